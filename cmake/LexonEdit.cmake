@@ -1,0 +1,50 @@
+# Shared helpers for the libraries, the program and the tests.
+
+set(LX_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch.h)
+
+function(lx_common_options target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
+endfunction()
+
+# lx_add_library(<name> [LIBS <libs>...] [SOURCES <extra sources>...])
+# Builds every .cpp/.h/.ui/.qrc of the calling folder (not its sub-folders) into
+# a static library. Sources include each other as "core/error.h" and so on.
+function(lx_add_library name)
+    cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE ${LX_PCH_HEADER})
+    lx_common_options(${name})
+endfunction()
+
+# lx_add_test(<name> SOURCES <files>... LIBS <libs>...)
+# One Qt Test executable, registered with CTest. Every test runs on the
+# offscreen platform with its own configuration folder, so no test touches
+# the user's settings or needs a display.
+function(lx_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE
+        LX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        LX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        LX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    target_precompile_headers(${name} PRIVATE ${LX_PCH_HEADER})
+    lx_common_options(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set(cfg ${PROJECT_BINARY_DIR}/test-home/${name})
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${cfg}/config;XDG_DATA_HOME=${cfg}/data;XDG_CACHE_HOME=${cfg}/cache;HOME=${cfg}")
+endfunction()
