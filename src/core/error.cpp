@@ -1,0 +1,66 @@
+#include "core/error.h"
+
+namespace {
+
+// Built before anything can run out of memory, so that reporting it needs no
+// allocation: every OutOfMemoryError shares this one string.
+const QString& outOfMemoryText()
+{
+    static const QString text = QStringLiteral("Out of memory");
+    return text;
+}
+
+[[maybe_unused]] const QString& outOfMemoryTextAtStartup = outOfMemoryText();
+
+} // namespace
+
+Error::Error(const QString& message, const QString& fileName, int lineNumber)
+    : m_message(message), m_fileName(fileName), m_lineNumber(lineNumber)
+{
+}
+
+Error::~Error() = default;
+
+QString Error::text() const
+{
+    // A null name is "no file"; an empty one still names a (nameless) file.
+    if (m_fileName.isNull())
+        return m_message;
+    if (m_lineNumber < 1)
+        return m_fileName + QLatin1String(": ") + m_message;
+    return m_fileName + QLatin1Char(':') + QString::number(m_lineNumber) + QLatin1String(": ") + m_message;
+}
+
+QString Error::htmlText() const
+{
+    QString html = m_message;
+    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    if (m_fileName.isNull())
+        return html;
+    const QString link = QLatin1String("<a href='file://") + m_fileName + QLatin1String("'>") + m_fileName
+                         + QLatin1String("</a><br> ");
+    if (m_lineNumber < 1)
+        return link + html;
+    return link + QLatin1String("Line ") + QString::number(m_lineNumber) + QLatin1String(": ") + html;
+}
+
+ErrorTypeConflict::ErrorTypeConflict(const QString& message) : Error(message) {}
+ErrorTypeConflict::~ErrorTypeConflict() = default;
+
+ErrorDoesNotExist::ErrorDoesNotExist(const QString& message) : Error(message) {}
+ErrorDoesNotExist::~ErrorDoesNotExist() = default;
+
+ErrorAlreadyExists::ErrorAlreadyExists(const QString& message) : Error(message) {}
+ErrorAlreadyExists::~ErrorAlreadyExists() = default;
+
+OutOfMemoryError::OutOfMemoryError() : Error(outOfMemoryText()) {}
+OutOfMemoryError::~OutOfMemoryError() = default;
+
+EncoderError::EncoderError(const QString& message) : Error(message) {}
+EncoderError::~EncoderError() = default;
+
+Warning::Warning(const QString& message) : Error(message)
+{
+    m_isWarning = true;
+}
+Warning::~Warning() = default;

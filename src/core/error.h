@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+/// Base of every exception the framework throws. Catch it by reference at the
+/// level of a user action and show `text()` (plain) or `htmlText()` (rich).
+class Error : public std::exception
+{
+public:
+    /// A null fileName means the error refers to no file; a lineNumber below 1 means no line.
+    Error(const QString& message, const QString& fileName = QString(), int lineNumber = -1);
+    ~Error() override;
+
+    /// "file:line: message", "file: message" or the bare message.
+    virtual QString text() const;
+    /// The message with line breaks as "<br>", preceded by a link to the file when there is one.
+    virtual QString htmlText() const;
+
+    QString message() const { return m_message; }
+    QString fileName() const { return m_fileName; }
+    int lineNumber() const { return m_lineNumber; }
+    bool isWarning() const { return m_isWarning; }
+
+protected:
+    QString m_message;
+    QString m_fileName;
+    int m_lineNumber = -1;
+    bool m_isWarning = false;
+};
+
+/// A value, list element or member of the wrong type, or an enumeration value without element.
+class ErrorTypeConflict : public Error
+{
+public:
+    explicit ErrorTypeConflict(const QString& message);
+    ~ErrorTypeConflict() override;
+};
+
+/// A lookup by name, key or index that found nothing.
+class ErrorDoesNotExist : public Error
+{
+public:
+    explicit ErrorDoesNotExist(const QString& message);
+    ~ErrorDoesNotExist() override;
+};
+
+/// Adding a named member or item that exists already.
+class ErrorAlreadyExists : public Error
+{
+public:
+    explicit ErrorAlreadyExists(const QString& message);
+    ~ErrorAlreadyExists() override;
+};
+
+/// Memory ran out; the message is always "Out of memory".
+class OutOfMemoryError : public Error
+{
+public:
+    OutOfMemoryError();
+    ~OutOfMemoryError() override;
+};
+
+/// A text that the target character set cannot hold.
+class EncoderError : public Error
+{
+public:
+    explicit EncoderError(const QString& message);
+    ~EncoderError() override;
+};
+
+/// A condition the user is to see as a warning rather than a failure.
+class Warning : public Error
+{
+public:
+    explicit Warning(const QString& message);
+    ~Warning() override;
+};

@@ -1,0 +1,109 @@
+#include "core/error.h"
+
+#include <QTest>
+
+#include <cstring>
+
+class tst_Error : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void forms_data();
+    void forms();
+    void subclasses();
+    void outOfMemorySharesItsMessage();
+    void whatIsNotTheMessage();
+    void copiesKeepEverything();
+};
+
+void tst_Error::forms_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("no file") << "x" << QString() << -1 << "x" << "x";
+    QTest::newRow("no file but a line") << "x" << QString() << 7 << "x" << "x";
+    QTest::newRow("line breaks in html only") << "a\nb" << QString() << -1 << "a\nb" << "a<br>b";
+    QTest::newRow("nothing else escaped") << "<b>&" << QString() << -1 << "<b>&" << "<b>&";
+    QTest::newRow("line 0 is no line") << "x" << "f.txt" << 0 << "f.txt: x"
+                                       << "<a href='file://f.txt'>f.txt</a><br> x";
+    QTest::newRow("negative line") << "x" << "f.txt" << -5 << "f.txt: x"
+                                   << "<a href='file://f.txt'>f.txt</a><br> x";
+    QTest::newRow("line") << "x" << "f.txt" << 12 << "f.txt:12: x"
+                          << "<a href='file://f.txt'>f.txt</a><br> Line 12: x";
+    QTest::newRow("line 1") << "a\nb" << "/p/q r.po" << 1 << "/p/q r.po:1: a\nb"
+                            << "<a href='file:///p/q r.po'>/p/q r.po</a><br> Line 1: a<br>b";
+    // Empty but not null still names a file.
+    QTest::newRow("empty file name") << "x" << QString(QLatin1String("")) << -1 << ": x"
+                                     << "<a href='file://'></a><br> x";
+}
+
+void tst_Error::forms()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, fileName);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+
+    const Error e(message, fileName, line);
+    QCOMPARE(e.text(), text);
+    QCOMPARE(e.htmlText(), html);
+    QCOMPARE(e.message(), message);
+    QCOMPARE(e.fileName().isNull(), fileName.isNull());
+    QCOMPARE(e.lineNumber(), line);
+    QVERIFY(!e.isWarning());
+}
+
+void tst_Error::subclasses()
+{
+    const auto check = [](const Error& e, const QString& message, bool warning) {
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.text(), message);
+        QVERIFY(e.fileName().isNull());
+        QCOMPARE(e.lineNumber(), -1);
+        QCOMPARE(e.isWarning(), warning);
+    };
+    check(ErrorTypeConflict(QStringLiteral("t")), QStringLiteral("t"), false);
+    check(ErrorDoesNotExist(QStringLiteral("d")), QStringLiteral("d"), false);
+    check(ErrorAlreadyExists(QStringLiteral("a")), QStringLiteral("a"), false);
+    check(EncoderError(QStringLiteral("e")), QStringLiteral("e"), false);
+    check(Warning(QStringLiteral("w")), QStringLiteral("w"), true);
+    check(OutOfMemoryError(), QStringLiteral("Out of memory"), false);
+
+    // Caught through the base, as the catch sites do.
+    try {
+        throw ErrorDoesNotExist(QStringLiteral("missing"));
+    } catch (const Error& e) {
+        QCOMPARE(e.text(), QStringLiteral("missing"));
+    }
+}
+
+void tst_Error::outOfMemorySharesItsMessage()
+{
+    const OutOfMemoryError a;
+    const OutOfMemoryError b;
+    QCOMPARE(a.message().constData(), b.message().constData());
+}
+
+void tst_Error::whatIsNotTheMessage()
+{
+    const Error e(QStringLiteral("the message"), QStringLiteral("f"), 3);
+    QVERIFY(e.what() != nullptr);
+    QVERIFY(std::strstr(e.what(), "the message") == nullptr);
+}
+
+void tst_Error::copiesKeepEverything()
+{
+    const Warning w(QStringLiteral("careful"));
+    const Error copy = w;
+    QVERIFY(copy.isWarning());
+    QCOMPARE(copy.text(), QStringLiteral("careful"));
+}
+
+QTEST_GUILESS_MAIN(tst_Error)
+#include "tst_error.moc"
