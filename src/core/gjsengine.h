@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QJSEngine>
+#include <QJSValue>
+#include <QString>
+
+/// The engine in which the program runs its scripts: a QJSEngine with the console and the
+/// two globals that scripts written for Node expect (`global` and `process.platform`).
+/// Used only by the thread that created it.
+class GJSEngine : public QJSEngine
+{
+public:
+    GJSEngine();
+    ~GJSEngine() override;
+
+    /// True when there is a script error to report: the engine's pending exception (which is
+    /// taken out of the engine) or else the value itself when it is an error object. Fills in
+    /// the message and, where the error carries them, the file name and line; out-parameters
+    /// the error does not carry keep their values.
+    bool checkError(const QJSValue& value, QString& message, QString& fileName, int& lineNumber);
+    /// True for a JavaScript error object, also one that only inherits from Error.prototype.
+    static bool isErrorObject(const QJSValue& value);
+    /// Throws the error that checkError finds, as an `Error` with file and line, after logging it;
+    /// does nothing when there is none. The context says which script failed.
+    void reportError(const QJSValue& value, const QString& context);
+    /// The value's JSON text.
+    QString stringify(const QJSValue& value);
+    /// Logs each own property of the value (debugging aid).
+    void printChildProps(const QJSValue& value);
+};
