@@ -1,0 +1,225 @@
+#include "core/error.h"
+#include "core/gjsengine.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestJSEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startupGlobals();
+    void plainValueIsNoError_data();
+    void plainValueIsNoError();
+    void errorObjects_data();
+    void errorObjects();
+    void moduleErrorCarriesPathAndLine();
+    void syntaxErrorCarriesPathAndLine();
+    void pendingExceptionWinsAndIsCleared();
+    void reportErrorThrowsWithFileAndLine();
+    void reportErrorWithoutErrorDoesNothing();
+    void stringify();
+
+private:
+    QString writeModule(const QString& name, const QByteArray& text);
+
+    QTemporaryDir m_dir;
+};
+
+void TestJSEngine::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestJSEngine::writeModule(const QString& name, const QByteArray& text)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return QString();
+    return path;
+}
+
+void TestJSEngine::startupGlobals()
+{
+    GJSEngine engine;
+    QVERIFY(engine.evaluate(QStringLiteral("global === Function('return this')()")).toBool());
+    QCOMPARE(engine.evaluate(QStringLiteral("process.platform")).toString(), QStringLiteral("macOS"));
+    QCOMPARE(engine.evaluate(QStringLiteral("typeof console.log")).toString(), QStringLiteral("function"));
+    QCOMPARE(engine.evaluate(QStringLiteral("typeof console.error")).toString(), QStringLiteral("function"));
+    QVERIFY(!engine.hasError());
+    // Each engine has its own globals.
+    engine.evaluate(QStringLiteral("global.marker = 1"));
+    GJSEngine other;
+    QVERIFY(other.evaluate(QStringLiteral("typeof marker")).toString() == QLatin1String("undefined"));
+}
+
+void TestJSEngine::plainValueIsNoError_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::newRow("number") << "42";
+    QTest::newRow("string") << "'Error'";
+    QTest::newRow("plain object") << "({ message: 'x', name: 'Error' })";
+    QTest::newRow("undefined") << "undefined";
+    QTest::newRow("null") << "null";
+    QTest::newRow("function named Error") << "(function Error() {})";
+}
+
+void TestJSEngine::plainValueIsNoError()
+{
+    QFETCH(QString, expression);
+    GJSEngine engine;
+    const QJSValue value = engine.evaluate(expression);
+    QString message = QStringLiteral("m");
+    QString fileName = QStringLiteral("f");
+    int line = 5;
+    QVERIFY(!engine.checkError(value, message, fileName, line));
+    QCOMPARE(message, QStringLiteral("m"));
+    QCOMPARE(fileName, QStringLiteral("f"));
+    QCOMPARE(line, 5);
+}
+
+void TestJSEngine::errorObjects_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Error") << "new Error('boom')" << "Error: boom";
+    QTest::newRow("TypeError") << "new TypeError('bad type')" << "TypeError: bad type";
+    QTest::newRow("created from the prototype") << "Object.create(Error.prototype)" << "Error";
+    QTest::newRow("two prototypes down") << "Object.create(Object.create(Error.prototype))" << "Error";
+    QTest::newRow("subclass") << "(function() { function MyError(m) { this.message = m; }"
+                                 " MyError.prototype = Object.create(Error.prototype);"
+                                 " MyError.prototype.name = 'MyError';"
+                                 " return new MyError('mine'); })()"
+                              << "MyError: mine";
+}
+
+void TestJSEngine::errorObjects()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, message);
+    GJSEngine engine;
+    const QJSValue value = engine.evaluate(expression);
+    QVERIFY(GJSEngine::isErrorObject(value));
+    QString text;
+    QString fileName;
+    int line = -1;
+    QVERIFY(engine.checkError(value, text, fileName, line));
+    QCOMPARE(text, message);
+}
+
+void TestJSEngine::moduleErrorCarriesPathAndLine()
+{
+    const QString path = writeModule(QStringLiteral("loader.mjs"),
+                                     "export function load() {\n"
+                                     "    var a = 1;\n"
+                                     "    var b = 2;\n"
+                                     "\n"
+                                     "\n"
+                                     "\n"
+                                     "    throw new Error('line seven');\n"
+                                     "}\n");
+    QVERIFY(!path.isEmpty());
+    GJSEngine engine;
+    const QJSValue module = engine.importModule(path);
+    QVERIFY(!module.isError());
+    const QJSValue result = module.property(QStringLiteral("load")).call();
+    QString message;
+    QString fileName;
+    int line = -1;
+    QVERIFY(engine.checkError(result, message, fileName, line));
+    QCOMPARE(message, QStringLiteral("Error: line seven"));
+    QCOMPARE(fileName, path);
+    QCOMPARE(line, 7);
+}
+
+void TestJSEngine::syntaxErrorCarriesPathAndLine()
+{
+    const QString path = writeModule(QStringLiteral("broken.mjs"), "export function f() {\n  return (1 +;\n}\n");
+    QVERIFY(!path.isEmpty());
+    GJSEngine engine;
+    const QJSValue module = engine.importModule(path);
+    QString message;
+    QString fileName;
+    int line = -1;
+    QVERIFY(engine.checkError(module, message, fileName, line));
+    QVERIFY2(message.startsWith(QLatin1String("SyntaxError")), qPrintable(message));
+    QCOMPARE(fileName, path);
+    QCOMPARE(line, 2);
+}
+
+void TestJSEngine::pendingExceptionWinsAndIsCleared()
+{
+    const QString path = writeModule(QStringLiteral("pending.mjs"),
+                                     "export function make() {\n"
+                                     "\n\n\n\n\n"
+                                     "    return new RangeError('pending');\n"
+                                     "}\n");
+    QVERIFY(!path.isEmpty());
+    GJSEngine engine;
+    const QJSValue pending = engine.importModule(path).property(QStringLiteral("make")).call();
+    engine.throwError(pending);
+    QVERIFY(engine.hasError());
+
+    // The value passed in is an error too, but the engine's pending exception is reported.
+    const QJSValue other = engine.evaluate(QStringLiteral("new Error('other')"));
+    QString message;
+    QString fileName;
+    int line = -1;
+    QVERIFY(engine.checkError(other, message, fileName, line));
+    QCOMPARE(message, QStringLiteral("RangeError: pending"));
+    QCOMPARE(fileName, path);
+    QCOMPARE(line, 7);
+    QVERIFY(!engine.hasError());
+    QVERIFY(!engine.checkError(QJSValue(1), message, fileName, line));
+
+    // A pending exception that is no error object still counts.
+    engine.throwError(QJSValue(QJSValue::UndefinedValue));
+    message.clear();
+    QVERIFY(engine.checkError(QJSValue(), message, fileName, line));
+    QCOMPARE(message, QStringLiteral("undefined"));
+}
+
+void TestJSEngine::reportErrorThrowsWithFileAndLine()
+{
+    const QString path = writeModule(QStringLiteral("exporter.mjs"), "export function run() {\n  missingFunction();\n}\n");
+    QVERIFY(!path.isEmpty());
+    GJSEngine engine;
+    const QJSValue result = engine.importModule(path).property(QStringLiteral("run")).call();
+    try {
+        engine.reportError(result, QStringLiteral("Failed to initialize exporter script"));
+        QFAIL("no error thrown");
+    } catch (const Error& e) {
+        QCOMPARE(e.fileName(), path);
+        QCOMPARE(e.lineNumber(), 2);
+        QCOMPARE(e.message(), QStringLiteral("Failed to initialize exporter script: "
+                                             "ReferenceError: missingFunction is not defined"));
+    }
+
+    // Without a file the error names none.
+    try {
+        engine.reportError(engine.evaluate(QStringLiteral("new Error('x')")), QStringLiteral("ctx"));
+        QFAIL("no error thrown");
+    } catch (const Error& e) {
+        QVERIFY(e.fileName().isNull());
+        QCOMPARE(e.text(), QStringLiteral("ctx: Error: x"));
+    }
+}
+
+void TestJSEngine::reportErrorWithoutErrorDoesNothing()
+{
+    GJSEngine engine;
+    engine.reportError(engine.evaluate(QStringLiteral("({ ok: true })")), QStringLiteral("ctx"));
+}
+
+void TestJSEngine::stringify()
+{
+    GJSEngine engine;
+    QCOMPARE(engine.stringify(engine.evaluate(QStringLiteral("({ a: 1 })"))), QStringLiteral("{\"a\":1}"));
+    QCOMPARE(engine.stringify(QJSValue(QStringLiteral("q\"uote"))), QStringLiteral("\"q\\\"uote\""));
+}
+
+QTEST_GUILESS_MAIN(TestJSEngine)
+#include "tst_jsengine.moc"
