@@ -1,0 +1,254 @@
+// A JSON reader that keeps what a writer needs to give the file back unchanged:
+// the order of keys (also integer-like ones), the raw text of every key and
+// scalar, the indentation, the text after the colon and around the document.
+
+import { lineAt, repeat } from './util.mjs';
+
+export class JsonSyntaxError {
+    constructor(message, line) {
+        this.message = message;
+        this.line = line;
+        this.name = 'JsonSyntaxError';
+    }
+    toString() { return this.message; }
+}
+
+export function parseJson(text) {
+    let pos = 0;
+    const n = text.length;
+
+    function fail(message, at) {
+        const where = at === undefined ? pos : at;
+        throw new JsonSyntaxError(message, lineAt(text, where));
+    }
+    function ws() {
+        while (pos < n) {
+            const c = text.charCodeAt(pos);
+            if (c === 32 || c === 9 || c === 10 || c === 13)
+                ++pos;
+            else
+                break;
+        }
+    }
+    function describe(at) {
+        return at >= n ? 'unexpected end of file' : "unexpected character '" + text.charAt(at) + "'";
+    }
+    function string() {
+        const start = pos;
+        ++pos;
+        while (pos < n) {
+            const c = text.charCodeAt(pos);
+            if (c === 34)
+                break;
+            if (c === 92)
+                ++pos;
+            else if (c < 32)
+                fail(c === 10 ? 'line break inside a string' : 'control character inside a string');
+            ++pos;
+        }
+        if (pos >= n)
+            fail('unterminated string', start);
+        ++pos;
+        const raw = text.slice(start, pos);
+        let value;
+        try {
+            value = JSON.parse(raw);
+        } catch (e) {
+            fail('invalid escape sequence in string', start);
+        }
+        return { raw: raw, value: value };
+    }
+    function value() {
+        ws();
+        const start = pos;
+        const c = text.charAt(pos);
+        if (c === '{') {
+            ++pos;
+            const node = { type: 'object', entries: [], line: lineAt(text, start) };
+            ws();
+            if (text.charAt(pos) === '}') {
+                node.inner = text.slice(start + 1, pos);
+                ++pos;
+                return node;
+            }
+            for (;;) {
+                ws();
+                if (text.charAt(pos) !== '"')
+                    fail(text.charAt(pos) === '}' ? 'trailing comma before \'}\'' : describe(pos) + ', expected a key in double quotes');
+                const keyStart = pos;
+                const key = string();
+                const colonStart = pos;
+                ws();
+                if (text.charAt(pos) !== ':')
+                    fail(describe(pos) + ", expected ':'");
+                ++pos;
+                const afterColon = pos;
+                ws();
+                const sep = text.slice(colonStart, pos);
+                const v = value();
+                node.entries.push({ key: key.value, rawKey: key.raw, sep: sep, value: v,
+                                    line: lineAt(text, keyStart), colonAt: afterColon });
+                ws();
+                const d = text.charAt(pos);
+                if (d === ',') {
+                    ++pos;
+                    continue;
+                }
+                if (d === '}') {
+                    ++pos;
+                    return node;
+                }
+                fail(describe(pos) + ", expected ',' or '}'");
+            }
+        }
+        if (c === '[') {
+            ++pos;
+            const node = { type: 'array', items: [], line: lineAt(text, start) };
+            ws();
+            if (text.charAt(pos) === ']') {
+                node.inner = text.slice(start + 1, pos);
+                ++pos;
+                return node;
+            }
+            for (;;) {
+                node.items.push(value());
+                node.raw = null;
+                ws();
+                const d = text.charAt(pos);
+                if (d === ',') {
+                    ++pos;
+                    ws();
+                    if (text.charAt(pos) === ']')
+                        fail("trailing comma before ']'");
+                    continue;
+                }
+                if (d === ']') {
+                    ++pos;
+                    // Lists are no translations: they are written back as they were.
+                    node.raw = text.slice(start, pos);
+                    return node;
+                }
+                fail(describe(pos) + ", expected ',' or ']'");
+            }
+        }
+        if (c === '"') {
+            const s = string();
+            return { type: 'string', value: s.value, raw: s.raw };
+        }
+        const re = /-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?|true|false|null/y;
+        re.lastIndex = pos;
+        const m = re.exec(text);
+        if (!m)
+            fail(describe(pos));
+        pos += m[0].length;
+        return { type: 'scalar', raw: m[0] };
+    }
+
+    const root = value();
+    const before = text.slice(0, text.length - text.replace(/^[\s\uFEFF]+/, '').length);
+    ws();
+    if (pos < n)
+        fail(describe(pos) + ' after the end of the document');
+    return { root: root, style: detectStyle(text, root, before) };
+}
+
+function detectStyle(text, root, before) {
+    const trimmed = text.replace(/\s+$/, '');
+    const style = {
+        before: before,
+        after: text.slice(trimmed.length),
+        indent: '  ',
+        sep: ': ',
+        compact: false,
+        compactComma: ',',
+        asciiOnly: false,
+        escapeSlash: false,
+        eol: '\n'
+    };
+    const body = trimmed.slice(before.length);
+    if (body.indexOf('\n') < 0 && (root.type === 'object' && root.entries.length > 0)) {
+        style.compact = true;
+        style.compactComma = /,[ ]/.test(body) ? ', ' : ',';
+    } else {
+        const m = /\n([ \t]+)\S/.exec(body);
+        if (m)
+            style.indent = m[1];
+    }
+    const first = firstEntry(root);
+    if (first && first.sep.indexOf('\n') < 0)
+        style.sep = first.sep;
+    // Files written with ASCII escapes get them for new texts too.
+    if (/\\u00[89a-fA-F][0-9a-fA-F]|\\u0[1-9a-fA-F][0-9a-fA-F]{2}|\\u[1-9a-fA-F][0-9a-fA-F]{3}/.test(text) &&
+        !/[^\u0000-\u007f\uFEFF]/.test(text))
+        style.asciiOnly = true;
+    if (text.indexOf('\\/') >= 0)
+        style.escapeSlash = true;
+    return style;
+}
+
+function firstEntry(node) {
+    if (node.type !== 'object')
+        return null;
+    for (let i = 0; i < node.entries.length; ++i)
+        return node.entries[i];
+    return null;
+}
+
+export function defaultStyle(indent) {
+    return { before: '', after: '\n', indent: indent || '  ', sep: ': ', compact: false, compactComma: ',',
+             asciiOnly: false, escapeSlash: false, eol: '\n' };
+}
+
+/// A JSON string literal in the file's style.
+export function quote(text, style) {
+    let s = JSON.stringify(String(text));
+    // The engine leaves these two line separators raw; JavaScript readers choke on them.
+    s = s.replace(/\u2028/g, '\\u2028').replace(/\u2029/g, '\\u2029');
+    if (style.asciiOnly) {
+        s = s.replace(/[^\u0000-\u007f]/g, ch => {
+            const hex = ch.charCodeAt(0).toString(16);
+            return '\\u' + '0000'.slice(hex.length) + hex;
+        });
+    }
+    if (style.escapeSlash)
+        s = s.replace(/\//g, '\\/');
+    return s;
+}
+
+export function stringNode(text, style) {
+    return { type: 'string', value: String(text), raw: quote(text, style) };
+}
+
+export function objectNode() {
+    return { type: 'object', entries: [] };
+}
+
+export function entry(key, value, style) {
+    return { key: key, rawKey: quote(key, style), sep: style.sep, value: value };
+}
+
+export function serialize(root, style) {
+    return style.before + write(root, 0, style) + style.after;
+}
+
+function write(node, depth, style) {
+    if (node.type === 'string' || node.type === 'scalar' || (node.type === 'array' && node.raw))
+        return node.raw;
+    const open = node.type === 'object' ? '{' : '[';
+    const close = node.type === 'object' ? '}' : ']';
+    const items = node.type === 'object' ? node.entries : node.items;
+    if (items.length === 0)
+        return open + (node.inner !== undefined && node.inner.indexOf('\n') < 0 ? node.inner : '') + close;
+    const parts = [];
+    for (let i = 0; i < items.length; ++i) {
+        const it = items[i];
+        if (node.type === 'object')
+            parts.push(it.rawKey + (style.compact ? style.sep : style.sep) + write(it.value, depth + 1, style));
+        else
+            parts.push(write(it, depth + 1, style));
+    }
+    if (style.compact)
+        return open + parts.join(style.compactComma) + close;
+    const pad = repeat(style.indent, depth + 1);
+    return open + style.eol + pad + parts.join(',' + style.eol + pad) + style.eol + repeat(style.indent, depth) + close;
+}

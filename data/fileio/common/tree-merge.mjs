@@ -1,0 +1,224 @@
+// Writing translations into the tree of an existing file.
+//
+// Every format module parses its file into the same shape: an object node
+// { type: 'object', entries: [ { key, value } ] } whose values are object nodes
+// or leaves of the format's own kinds. The merger puts each saved translation
+// where the file already had it (as nested keys, as a dotted key, or a mix),
+// keeps the leaf untouched when its text did not change, adds new keys in the
+// file's style, drops the translations that were not saved, and finally orders
+// every object by the order in which the translations were saved. Entries that
+// are no translations (numbers, lists, metadata) stay after the entry they
+// followed, or after the entry they belong to.
+
+import { splitAll, stableSortBy } from './util.mjs';
+
+export class TreeMerger {
+    // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
+    // makeEntry(key, value, parent), delimiter, nestNew (bool),
+    // attachedKey(key) -> the key an extra entry belongs to, or null.
+    constructor(root, options) {
+        this.root = root;
+        this.o = options;
+        this.counter = 0;
+        this.visited = new Map();   // entry -> order
+        markText(root, options.isText);
+    }
+
+    findEntry(obj, key) {
+        for (let i = 0; i < obj.entries.length; ++i) {
+            if (obj.entries[i].key === key)
+                return obj.entries[i];
+        }
+        return null;
+    }
+
+    // The entries along a path whose keys spell the segments, each key standing
+    // for one or more consecutive segments joined by the delimiter.
+    locate(obj, atoms, start) {
+        const d = this.o.delimiter;
+        let key = '';
+        for (let end = start; end < atoms.length; ++end) {
+            key = end === start ? atoms[start] : key + d + atoms[end];
+            const entry = this.findEntry(obj, key);
+            if (!entry)
+                continue;
+            const node = entry.value;
+            if (end === atoms.length - 1) {
+                if (node.type !== 'object' || this.o.isText(node))
+                    return [entry];
+            } else if (node.type === 'object' && !this.o.isText(node)) {
+                const rest = this.locate(node, atoms, end + 1);
+                if (rest)
+                    return [entry].concat(rest);
+            }
+        }
+        return null;
+    }
+
+    /// Stores one translation; the save order is the order of the calls.
+    put(segments, text, meta) {
+        let path = this.locate(this.root, segments, 0);
+        if (!path && this.o.delimiter) {
+            const atoms = splitAll(segments, this.o.delimiter);
+            if (atoms.length !== segments.length)
+                path = this.locate(this.root, atoms, 0);
+        }
+        let entry;
+        if (path) {
+            entry = path[path.length - 1];
+            const old = entry.value;
+            if (!(this.o.isText(old) && this.o.textOf(old) === text && !(meta && meta.changed)))
+                entry.value = this.o.makeText(text, old, meta);
+        } else {
+            entry = this.create(segments, text, meta);
+        }
+        entry.value.isText = true;
+        if (!this.visited.has(entry))
+            this.visited.set(entry, this.counter++);
+        return entry;
+    }
+
+    create(segments, text, meta) {
+        const o = this.o;
+        let obj = this.root;
+        if (!o.nestNew) {
+            const key = segments.join(o.delimiter);
+            const entry = o.makeEntry(key, o.makeText(text, null, meta), obj);
+            obj.entries.push(entry);
+            return entry;
+        }
+        const atoms = o.delimiter ? splitAll(segments, o.delimiter) : segments;
+        let i = 0;
+        for (; i < atoms.length - 1; ++i) {
+            const e = this.findEntry(obj, atoms[i]);
+            if (!e || e.value.type !== 'object' || o.isText(e.value))
+                break;
+            obj = e.value;
+        }
+        for (; i < atoms.length - 1; ++i) {
+            const child = o.makeObject();
+            child.hadText = true;
+            obj.entries.push(o.makeEntry(atoms[i], child, obj));
+            obj = child;
+        }
+        const entry = o.makeEntry(atoms[atoms.length - 1], o.makeText(text, null, meta), obj);
+        obj.entries.push(entry);
+        return entry;
+    }
+
+    /// Drops what was not saved and orders the entries; returns the root.
+    finish() {
+        this.arrange(this.root);
+        return this.root;
+    }
+
+    // Returns the smallest save order below the object, or Infinity.
+    arrange(obj) {
+        const o = this.o;
+        const keep = [];
+        const orders = new Map();
+        for (let i = 0; i < obj.entries.length; ++i) {
+            const entry = obj.entries[i];
+            const node = entry.value;
+            if (this.visited.has(entry)) {
+                orders.set(entry, this.visited.get(entry));
+                keep.push(entry);
+            } else if (node.type === 'object' && !o.isText(node)) {
+                const first = this.arrange(node);
+                if (node.entries.length === 0 && node.hadText)
+                    continue;
+                if (first !== Infinity)
+                    orders.set(entry, first);
+                keep.push(entry);
+            } else if (!node.isText) {
+                keep.push(entry);   // an extra
+            }
+        }
+        // Extras travel with the entry they belong to, or stay after the one before them.
+        const byKey = new Map();
+        for (let i = 0; i < keep.length; ++i)
+            byKey.set(keep[i].key, keep[i]);
+        let previous = -1;
+        let first = Infinity;
+        const kept = [];
+        for (let i = 0; i < keep.length; ++i) {
+            const entry = keep[i];
+            if (orders.has(entry)) {
+                previous = orders.get(entry);
+                first = Math.min(first, previous);
+                kept.push(entry);
+                continue;
+            }
+            const owner = o.attachedKey ? o.attachedKey(entry.key) : null;
+            if (owner !== null && owner !== undefined) {
+                const target = byKey.get(owner);
+                if (target && orders.has(target)) {
+                    orders.set(entry, orders.get(target) + 0.5);
+                    kept.push(entry);
+                } else if (!target && obj.hadText) {
+                    continue;   // its translation is gone
+                } else {
+                    orders.set(entry, previous + 0.25);
+                    kept.push(entry);
+                }
+                continue;
+            }
+            orders.set(entry, previous + 0.25);
+            kept.push(entry);
+        }
+        obj.entries = stableSortBy(kept, e => orders.get(e));
+        return first;
+    }
+}
+
+function markText(node, isText) {
+    if (node.type !== 'object')
+        return false;
+    let any = false;
+    for (let i = 0; i < node.entries.length; ++i) {
+        const v = node.entries[i].value;
+        if (isText(v)) {
+            v.isText = true;
+            any = true;
+        } else if (markText(v, isText)) {
+            any = true;
+        }
+    }
+    if (any)
+        node.hadText = true;
+    return any;
+}
+
+/// Walks the text leaves of a tree in file order: fn(keys, node, entry).
+export function walkTexts(node, isText, fn, keys) {
+    keys = keys || [];
+    for (let i = 0; i < node.entries.length; ++i) {
+        const entry = node.entries[i];
+        const v = entry.value;
+        const path = keys.concat([entry.key]);
+        if (isText(v))
+            fn(path, v, entry);
+        else if (v.type === 'object')
+            walkTexts(v, isText, fn, path);
+    }
+}
+
+/// The ID path the importer gets for the keys of a leaf.
+export function idPath(keys, delimiter, split) {
+    if (!split)
+        return [keys.join(delimiter)];
+    return splitAll(keys, delimiter);
+}
+
+/// Whether the tree has objects below its top level, ignoring entries that
+/// `ignore(key)` says are metadata.
+export function hasNesting(root, isText, ignore) {
+    for (let i = 0; i < root.entries.length; ++i) {
+        const e = root.entries[i];
+        if (ignore && ignore(e.key))
+            continue;
+        if (e.value.type === 'object' && !isText(e.value))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,117 @@
+// Helpers shared by the loader scripts.
+//
+// The scripts run in the program's script engine, which knows about ES2016 plus
+// optional chaining: no object spread, no lookbehind or named groups in regular
+// expressions, no globalThis. Plain objects reorder integer-like keys, so key
+// order is kept in arrays and Maps.
+
+/// The program calls prepareExport(path, configuration, language); accept the
+/// configuration first as well, so that either order of the two works.
+export function exportArguments(a, b, c) {
+    if (typeof a === 'object' && a !== null && typeof b === 'string')
+        return { path: b, config: a, language: c === undefined ? '' : String(c) };
+    return { path: a === undefined || a === null ? '' : String(a), config: (b && typeof b === 'object') ? b : {},
+             language: c === undefined || c === null ? '' : String(c) };
+}
+
+/// The 1-based line of a character offset.
+export function lineAt(text, offset) {
+    let line = 1;
+    const end = Math.min(offset, text.length);
+    for (let i = 0; i < end; ++i) {
+        if (text.charCodeAt(i) === 10)
+            ++line;
+    }
+    return line;
+}
+
+/// Tells from a file's IDs whether they are texts (0), keys with the delimiter
+/// (1) or keys without it (2), the way the built-in loaders classify them.
+export function classifyIds(ids, delimiter) {
+    if (ids.length === 0)
+        return 2;
+    let withDelimiter = false;
+    for (let i = 0; i < ids.length; ++i) {
+        const id = ids[i];
+        if (/[^\u0000-\u007f]/.test(id) || id.indexOf(' ') >= 0 || id.indexOf(delimiter + delimiter) >= 0)
+            return 0;
+        const last = id.charAt(id.length - 1);
+        if (last === '.' || last === '!' || last === '?')
+            return 0;
+        if (id.indexOf(delimiter) >= 0)
+            withDelimiter = true;
+    }
+    return withDelimiter ? 1 : 2;
+}
+
+/// Asks the program for the language of some of the texts; empty when it cannot tell.
+export function guessLanguage(texts) {
+    const api = typeof lexonedit !== 'undefined' ? lexonedit : undefined;
+    if (!api || typeof api.guessLanguage !== 'function')
+        return '';
+    let sample = '';
+    for (let i = 0; i < texts.length && sample.length < 2000; ++i) {
+        const t = texts[i];
+        if (typeof t === 'string' && t.trim() !== '')
+            sample += t + '\n';
+    }
+    if (sample === '')
+        return '';
+    const answer = api.guessLanguage(sample);
+    return typeof answer === 'string' ? answer : '';
+}
+
+/// The importer of the running import; throws when the program installed none.
+export function importer() {
+    if (typeof lexonedit === 'undefined' || !lexonedit || typeof lexonedit.addTranslation !== 'function')
+        throw new Error('no importer object available');
+    return lexonedit;
+}
+
+/// Splits a key at the delimiter unless that would make empty segments.
+export function splitKey(key, delimiter) {
+    if (!delimiter || key.indexOf(delimiter) < 0)
+        return [key];
+    const parts = key.split(delimiter);
+    for (let i = 0; i < parts.length; ++i) {
+        if (parts[i] === '')
+            return [key];
+    }
+    return parts;
+}
+
+export function splitAll(segments, delimiter) {
+    const out = [];
+    for (let i = 0; i < segments.length; ++i) {
+        const parts = splitKey(segments[i], delimiter);
+        for (let j = 0; j < parts.length; ++j)
+            out.push(parts[j]);
+    }
+    return out;
+}
+
+/// Sorts stably by a numeric key (the engine's sort need not be stable).
+export function stableSortBy(items, keyOf) {
+    const decorated = items.map((item, index) => ({ item: item, key: keyOf(item), index: index }));
+    decorated.sort((a, b) => (a.key < b.key ? -1 : a.key > b.key ? 1 : a.index - b.index));
+    return decorated.map(d => d.item);
+}
+
+export function repeat(s, n) {
+    let out = '';
+    for (let i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+/// The language code that a file name such as "messages_de_AT.properties",
+/// "app_de.arb" or "de-AT.json" carries, or ''.
+export function languageFromFileName(path) {
+    if (!path)
+        return '';
+    const name = String(path).replace(/\\/g, '/').split('/').pop().replace(/\.[^.]*$/, '');
+    const m = /(?:^|[_.-])([a-z]{2,3})(?:[_-]([A-Z]{2}|[A-Za-z]{4}|\d{3}))?$/.exec(name);
+    if (!m)
+        return '';
+    return m[2] ? m[1] + '_' + m[2] : m[1];
+}

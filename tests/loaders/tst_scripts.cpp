@@ -1,0 +1,600 @@
+// The loader scripts of the data folder, driven the way the script loader
+// drives them, over the fixture files listed in tests/data/fileio/cases.json.
+
+#include "scripthost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QStringList kFrameworks = {
+    QStringLiteral("generic-json"), QStringLiteral("generic-yaml"), QStringLiteral("i18next"),
+    QStringLiteral("vue-json"), QStringLiteral("react-json"), QStringLiteral("react-formatjs-extract"),
+    QStringLiteral("ngx-translate"), QStringLiteral("angular-transloco"), QStringLiteral("svelte-i18n"),
+    QStringLiteral("ember-json"), QStringLiteral("ember-yaml"), QStringLiteral("rails-yaml"),
+    QStringLiteral("laravel"), QStringLiteral("laravel-json"), QStringLiteral("arb"),
+    QStringLiteral("prop-files")};
+
+QString fileioDir()
+{
+    return QStringLiteral(LX_DATA_BUILD_DIR "/fileio");
+}
+
+QString scriptPath(const QString &framework)
+{
+    // The script loader's name rule: the one framework whose script is named otherwise.
+    const QString name = framework == QLatin1String("laravel") ? QStringLiteral("laravel-php") : framework;
+    return fileioDir() + QLatin1Char('/') + name + QStringLiteral(".mjs");
+}
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(LX_TEST_DATA_DIR "/fileio/") + name;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QJsonArray cases()
+{
+    static const QJsonArray all =
+        QJsonDocument::fromJson(readBytes(fixture(QStringLiteral("cases.json")))).array();
+    return all;
+}
+
+QString joinPath(const QStringList &path)
+{
+    return path.join(QLatin1Char('/'));
+}
+
+// What a project holds after loading a file, in file order.
+struct Loaded
+{
+    QList<ImportedEntry> entries;
+    QList<ImportedError> errors;
+    QString format;
+};
+
+struct Case
+{
+    QString framework;
+    QString file;
+    QString language;
+    QString format;
+    QString encoding;
+    bool primary = false;
+    QJsonObject json;
+};
+
+Case caseAt(const QJsonObject &o)
+{
+    Case c;
+    c.framework = o.value(QStringLiteral("framework")).toString();
+    c.file = o.value(QStringLiteral("file")).toString();
+    c.language = o.value(QStringLiteral("language")).toString(QStringLiteral("en"));
+    c.format = o.value(QStringLiteral("format")).toString();
+    c.encoding = o.value(QStringLiteral("encoding")).toString();
+    c.primary = o.value(QStringLiteral("primary")).toBool();
+    c.json = o;
+    return c;
+}
+
+// The harness mirrors what the program does around the script calls.
+class Harness
+{
+public:
+    explicit Harness(const Case &c) : c(c), host(scriptPath(c.framework))
+    {
+        const QJSValue info = host.info();
+        delimiter = info.property(QStringLiteral("delimiter")).toString();
+        if (delimiter.isEmpty() || info.property(QStringLiteral("delimiter")).isUndefined())
+            delimiter = QStringLiteral(".");
+    }
+
+    QString defaultFormat()
+    {
+        const QJSValue config = host.info().property(QStringLiteral("configuration"));
+        const int n = config.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < n; ++i) {
+            const QJSValue option = config.property(quint32(i));
+            if (option.property(QStringLiteral("name")).toString() == QLatin1String("format"))
+                return option.property(QStringLiteral("default")).toString();
+        }
+        return QStringLiteral("default");
+    }
+
+    QString format() { return c.format.isEmpty() ? defaultFormat() : c.format; }
+
+    bool isFlat(const QString &format)
+    {
+        const QJSValue flags = host.info().property(QStringLiteral("formats")).property(format).property(
+            QStringLiteral("flags"));
+        return !flags.property(QStringLiteral("nested-keys")).toBool()
+            && !flags.property(QStringLiteral("split-join-keys")).toBool();
+    }
+
+    Loaded loadText(const QString &text)
+    {
+        FakeImporter importer;
+        importer.language = c.language;
+        importer.sourceLanguage = c.primary;
+        host.importData(text, format(), &importer);
+        return {importer.entries, importer.errors, importer.fileFormat};
+    }
+
+    Loaded loadFile(const QString &path) { return loadText(ScriptHost::readText(path, c.encoding)); }
+
+    // The tree turns a flat format's path into one ID; the saved segments follow the tree.
+    QList<SaveItem> itemsFor(const QList<ImportedEntry> &entries)
+    {
+        QList<SaveItem> items;
+        const bool flat = isFlat(format());
+        for (const ImportedEntry &e : entries) {
+            SaveItem item;
+            item.segments = flat ? QStringList{e.path.join(delimiter)} : e.path;
+            item.text = e.text;
+            item.comment = e.comment;
+            for (const auto &p : e.parameters) {
+                item.parameterOrder.append(p.first);
+                item.parameters.insert(p.first, p.second);
+            }
+            items.append(item);
+        }
+        return items;
+    }
+
+    QVariantMap configuration()
+    {
+        QVariantMap config;
+        config.insert(QStringLiteral("format"), format());
+        if (!c.encoding.isEmpty())
+            config.insert(QStringLiteral("encoding"), c.encoding);
+        return config;
+    }
+
+    QString save(const QString &path, const QList<SaveItem> &items, const QString &existing)
+    {
+        const bool arb = host.info().property(QStringLiteral("name")).toString() == QLatin1String("arb");
+        return host.save(path, configuration(), c.language, items, existing, arb && c.primary);
+    }
+
+    Case c;
+    ScriptHost host;
+    QString delimiter;
+};
+
+QString describe(const QList<ImportedEntry> &entries)
+{
+    QStringList lines;
+    for (const ImportedEntry &e : entries)
+        lines.append(joinPath(e.path) + QStringLiteral(" = ") + e.text);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+        ++i;
+    const qsizetype from = qMax<qsizetype>(0, i - 40);
+    return QStringLiteral("first difference at byte %1\nexpected: ...%2\nactual:   ...%3")
+        .arg(i)
+        .arg(QString::fromUtf8(a.mid(from, 120)), QString::fromUtf8(b.mid(from, 120)));
+}
+
+} // namespace
+
+class TestScripts : public QObject
+{
+    Q_OBJECT
+
+private:
+    void addCaseRows(bool (*want)(const QJsonObject &))
+    {
+        QTest::addColumn<int>("index");
+        const QJsonArray all = cases();
+        for (int i = 0; i < all.size(); ++i) {
+            const QJsonObject o = all.at(i).toObject();
+            if (want(o))
+                QTest::newRow(qPrintable(o.value(QStringLiteral("file")).toString())) << i;
+        }
+    }
+
+private slots:
+    void everyFrameworkHasFixtures()
+    {
+        QSet<QString> covered;
+        const QJsonArray all = cases();
+        for (const QJsonValue &v : all) {
+            const QJsonObject o = v.toObject();
+            if (!o.contains(QStringLiteral("errorLine")))
+                covered.insert(o.value(QStringLiteral("framework")).toString());
+        }
+        for (const QString &framework : kFrameworks) {
+            if (QFileInfo::exists(scriptPath(framework)))
+                QVERIFY2(covered.contains(framework), qPrintable(framework));
+        }
+    }
+
+    void info_data()
+    {
+        QTest::addColumn<QString>("framework");
+        for (const QString &framework : kFrameworks) {
+            if (QFileInfo::exists(scriptPath(framework)))
+                QTest::newRow(qPrintable(framework)) << framework;
+        }
+    }
+
+    // The rules by which the program reads a framework definition.
+    void info()
+    {
+        QFETCH(QString, framework);
+        ScriptHost *hostPtr = nullptr;
+        try {
+            hostPtr = new ScriptHost(scriptPath(framework));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+        std::unique_ptr<ScriptHost> host(hostPtr);
+        const QJSValue info = host->info();
+        QCOMPARE(info.property(QStringLiteral("name")).toString(), framework);
+
+        const QString mode = info.property(QStringLiteral("file-mode")).toString();
+        QVERIFY2(mode == QLatin1String("language-file") || mode == QLatin1String("language-dir"),
+                 qPrintable(mode));
+        const QJSValue order = info.property(QStringLiteral("translation-order-default"));
+        if (!order.isUndefined()) {
+            QVERIFY(QStringList({QStringLiteral("alphabetically"), QStringLiteral("primary_language"),
+                                 QStringLiteral("keep_original")})
+                        .contains(order.toString()));
+        }
+        const QJSValue extensions = info.property(QStringLiteral("file-extensions"));
+        QVERIFY(extensions.isArray());
+        QVERIFY(extensions.property(QStringLiteral("length")).toInt() > 0);
+        for (const char *key : {"modifies-existing-files", "copy-without-namespace",
+                                "namespace-is-optional-in-source-code", "save-empty-translations-default",
+                                "source-language-is-mandatory", "source-language-is-readonly",
+                                "requires-reload-on-source-language-change", "enable-parameter-editor",
+                                "enable-id-extraction"}) {
+            const QJSValue v = info.property(QLatin1String(key));
+            QVERIFY2(v.isUndefined() || v.isBool(), key);
+        }
+        for (const char *key : {"file-extensions", "copy-template-defaults", "exclude-dirs",
+                                "sources-to-scan", "sources-to-exclude", "uses-explicit-plural-suffixes"}) {
+            const QJSValue v = info.property(QLatin1String(key));
+            QVERIFY2(v.isUndefined() || v.isArray(), key);
+            const int n = v.property(QStringLiteral("length")).toInt();
+            for (int i = 0; i < n; ++i)
+                QVERIFY2(v.property(quint32(i)).isString(), key);
+        }
+        // Every script writes back into the file it read, to keep what it does not own.
+        QVERIFY(info.property(QStringLiteral("modifies-existing-files")).toBool());
+
+        // Configuration: known types, enumeration defaults among the values, one "format" enum.
+        const QJSValue config = info.property(QStringLiteral("configuration"));
+        QVERIFY(config.isArray());
+        QStringList formatIds;
+        bool haveFormat = false;
+        const int n = config.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < n; ++i) {
+            const QJSValue option = config.property(quint32(i));
+            const QString type = option.property(QStringLiteral("type")).toString();
+            QVERIFY2(QStringList({QStringLiteral("enum"), QStringLiteral("string"), QStringLiteral("file"),
+                                  QStringLiteral("directory"), QStringLiteral("boolean")})
+                         .contains(type),
+                     qPrintable(type));
+            if (type != QLatin1String("enum"))
+                continue;
+            const QVariantMap values = option.property(QStringLiteral("values")).toVariant().toMap();
+            QVERIFY(!values.isEmpty());
+            QVERIFY(values.contains(option.property(QStringLiteral("default")).toString()));
+            if (option.property(QStringLiteral("name")).toString() == QLatin1String("format") && !haveFormat) {
+                haveFormat = true;
+                formatIds = values.keys();
+            }
+        }
+        QVERIFY(haveFormat);
+
+        // Formats: an entry per value; flat ones name no fallback; tree ones name a flat one.
+        const QJSValue formats = info.property(QStringLiteral("formats"));
+        QSet<QString> flat;
+        for (const QString &id : formatIds) {
+            const QJSValue f = formats.property(id);
+            QVERIFY2(f.isObject(), qPrintable(id));
+            const QJSValue flags = f.property(QStringLiteral("flags"));
+            for (const char *flag : {"nested-keys", "split-join-keys", "display-text-in-treeview",
+                                     "add-remove-rename-concepts"}) {
+                const QJSValue v = flags.property(QLatin1String(flag));
+                QVERIFY2(v.isUndefined() || v.isBool(), flag);
+            }
+            if (!flags.property(QStringLiteral("nested-keys")).toBool()
+                && !flags.property(QStringLiteral("split-join-keys")).toBool())
+                flat.insert(id);
+        }
+        for (const QString &id : formatIds) {
+            const QString fallback = formats.property(id).property(QStringLiteral("list-fallback-format")).toString();
+            const bool hasFallback = formats.property(id).property(QStringLiteral("list-fallback-format")).isString()
+                && !fallback.isEmpty();
+            if (flat.contains(id))
+                QVERIFY2(!hasFallback, qPrintable(id));
+            else if (!flat.isEmpty())
+                QVERIFY2(hasFallback && flat.contains(fallback), qPrintable(id));
+        }
+
+        // The source-scanner patterns hold an ID placeholder and compile once it is replaced.
+        const QJSValue rx = info.property(QStringLiteral("source-scanner-rx"));
+        if (rx.isString()) {
+            QString pattern = rx.toString();
+            QVERIFY(pattern.contains(QLatin1String("%QUOTEDID%")) || pattern.contains(QLatin1String("%ID%"))
+                    || pattern.contains(QLatin1String("%SIMPLEID%")));
+            int counter = 0;
+            auto replaceAll = [&](const QString &placeholder, const QString &replacement) {
+                qsizetype at = 0;
+                while ((at = pattern.indexOf(placeholder, at)) >= 0) {
+                    const QString r = QString(replacement).replace(QLatin1String("%1"), QString::number(++counter));
+                    pattern.replace(at, placeholder.size(), r);
+                    at += r.size();
+                }
+            };
+            replaceAll(QStringLiteral("%QUOTEDID%"),
+                       QStringLiteral("(['\"`])(?<id%1>(?:[^\\\\\\n]|\\\\.)+?)\\g{-2}"));
+            replaceAll(QStringLiteral("%ID%"), QStringLiteral("(?<id%1>.+?)"));
+            replaceAll(QStringLiteral("%SIMPLEID%"), QStringLiteral("(?<id%1>[A-Za-z0-9_\\$]+)"));
+            pattern.replace(QLatin1String("%STRING%"), QLatin1String("(['\"`])(?:[^\\\\\\n]|\\\\.)+?\\g{-1}"));
+            const QRegularExpression re(pattern, QRegularExpression::DotMatchesEverythingOption);
+            QVERIFY2(re.isValid(), qPrintable(re.errorString() + QStringLiteral(": ") + pattern));
+            for (const QString &sample : info.property(QStringLiteral("copy-template-defaults")).toVariant().toStringList()) {
+                if (!sample.contains(QLatin1String("'%1'")) && !sample.contains(QLatin1String("\"%1\"")))
+                    continue;
+                const QString code = QString(sample).replace(QLatin1String("%1"), QLatin1String("app.title"));
+                const QRegularExpressionMatch m = re.match(code);
+                QVERIFY2(m.hasMatch(), qPrintable(code));
+                bool found = false;
+                for (int g = 1; g <= counter; ++g)
+                    found = found || m.captured(QStringLiteral("id%1").arg(g)) == QLatin1String("app.title");
+                QVERIFY2(found, qPrintable(code));
+            }
+        }
+    }
+
+    void roundTrip_data()
+    {
+        addCaseRows([](const QJsonObject &o) { return !o.contains(QStringLiteral("errorLine")); });
+    }
+
+    // Loading reports the texts; saving them unchanged gives the file back byte for byte.
+    void roundTrip()
+    {
+        QFETCH(int, index);
+        const Case c = caseAt(cases().at(index).toObject());
+        try {
+            Harness h(c);
+            const QString path = fixture(c.file);
+            const Loaded loaded = h.loadFile(path);
+            for (const ImportedError &e : loaded.errors)
+                qWarning() << e.line << e.message;
+            QVERIFY(loaded.errors.isEmpty());
+            QVERIFY(!loaded.entries.isEmpty());
+
+            const QJsonObject expect = c.json.value(QStringLiteral("expect")).toObject();
+            for (auto it = expect.begin(); it != expect.end(); ++it) {
+                bool found = false;
+                for (const ImportedEntry &e : loaded.entries) {
+                    if (joinPath(e.path) == it.key()) {
+                        QCOMPARE(e.text, it.value().toString());
+                        found = true;
+                    }
+                }
+                QVERIFY2(found, qPrintable(it.key() + QStringLiteral(" not in\n") + describe(loaded.entries)));
+            }
+            const QJsonObject comments = c.json.value(QStringLiteral("comments")).toObject();
+            for (auto it = comments.begin(); it != comments.end(); ++it) {
+                bool found = false;
+                for (const ImportedEntry &e : loaded.entries) {
+                    if (joinPath(e.path) == it.key()) {
+                        QCOMPARE(e.comment, it.value().toString());
+                        found = true;
+                    }
+                }
+                QVERIFY2(found, qPrintable(it.key()));
+            }
+
+            const QString existing = ScriptHost::readText(path, c.encoding);
+            const QString saved = h.save(path, h.itemsFor(loaded.entries), existing);
+            const QByteArray original = readBytes(path);
+            const QByteArray bytes = ScriptHost::encode(saved, c.encoding);
+            QVERIFY2(bytes == original, qPrintable(firstDifference(original, bytes)));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    void edit_data()
+    {
+        addCaseRows([](const QJsonObject &o) { return o.contains(QStringLiteral("edit")); });
+    }
+
+    // Changing one text changes that text in the file and nothing else.
+    void edit()
+    {
+        QFETCH(int, index);
+        const Case c = caseAt(cases().at(index).toObject());
+        const QJsonObject edit = c.json.value(QStringLiteral("edit")).toObject();
+        const QString target = edit.value(QStringLiteral("path")).toString();
+        const QString newText = edit.value(QStringLiteral("text")).toString();
+        try {
+            Harness h(c);
+            const QString path = fixture(c.file);
+            const Loaded loaded = h.loadFile(path);
+            QVERIFY(loaded.errors.isEmpty());
+            QList<SaveItem> items = h.itemsFor(loaded.entries);
+            int at = -1;
+            for (int i = 0; i < loaded.entries.size(); ++i) {
+                if (joinPath(loaded.entries.at(i).path) == target)
+                    at = i;
+            }
+            QVERIFY2(at >= 0, qPrintable(target));
+            items[at].text = newText;
+            const QString saved = h.save(path, items, ScriptHost::readText(path, c.encoding));
+
+            // One contiguous change, holding the new text.
+            const QString original = ScriptHost::readText(path, c.encoding);
+            qsizetype head = 0;
+            while (head < original.size() && head < saved.size() && original.at(head) == saved.at(head))
+                ++head;
+            qsizetype tail = 0;
+            while (tail < original.size() - head && tail < saved.size() - head
+                   && original.at(original.size() - 1 - tail) == saved.at(saved.size() - 1 - tail))
+                ++tail;
+            const QString removed = original.mid(head, original.size() - head - tail);
+            const QString added = saved.mid(head, saved.size() - head - tail);
+            QVERIFY2(!removed.contains(QLatin1Char('\n')) || removed.count(QLatin1Char('\n')) <= 2,
+                     qPrintable(QStringLiteral("removed: ") + removed));
+            const QString expectedRaw = edit.value(QStringLiteral("raw")).toString(newText);
+            QVERIFY2(saved.contains(expectedRaw) && !original.contains(expectedRaw),
+                     qPrintable(QStringLiteral("added: ") + added));
+            QVERIFY2(added.size() <= expectedRaw.size() + 8 + removed.size(),
+                     qPrintable(QStringLiteral("added: ") + added));
+
+            // Loaded again, only that text differs.
+            const Loaded again = h.loadText(saved);
+            QVERIFY(again.errors.isEmpty());
+            QCOMPARE(again.entries.size(), loaded.entries.size());
+            for (int i = 0; i < again.entries.size(); ++i) {
+                QCOMPARE(again.entries.at(i).path, loaded.entries.at(i).path);
+                QCOMPARE(again.entries.at(i).text, i == at ? newText : loaded.entries.at(i).text);
+            }
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    void newFile_data()
+    {
+        addCaseRows([](const QJsonObject &o) { return !o.contains(QStringLiteral("errorLine")); });
+    }
+
+    // A file written from nothing loads back with the same texts, in saving order,
+    // also when that order differs from the file's.
+    void newFile()
+    {
+        QFETCH(int, index);
+        const Case c = caseAt(cases().at(index).toObject());
+        try {
+            Harness h(c);
+            const Loaded loaded = h.loadFile(fixture(c.file));
+            QVERIFY(loaded.errors.isEmpty());
+            QList<SaveItem> items = h.itemsFor(loaded.entries);
+            QTemporaryDir dir;
+            const QString target = dir.filePath(QFileInfo(c.file).fileName());
+            const QString fresh = h.save(target, items, QString());
+            QVERIFY(!fresh.isNull());
+            const Loaded again = h.loadText(fresh);
+            QVERIFY2(again.errors.isEmpty(), qPrintable(fresh));
+            QCOMPARE(describe(again.entries), describe(loaded.entries));
+
+            // Saved in reverse order into the existing file.
+            std::reverse(items.begin(), items.end());
+            const QString reordered = h.save(target, items, ScriptHost::readText(fixture(c.file), c.encoding));
+            const Loaded third = h.loadText(reordered);
+            QVERIFY(third.errors.isEmpty());
+            QList<ImportedEntry> reversed = loaded.entries;
+            std::reverse(reversed.begin(), reversed.end());
+            QCOMPARE(describe(third.entries), describe(reversed));
+
+            // An ID left out of the save is gone from the file.
+            items.removeLast();
+            const QString fewer = h.save(target, items, ScriptHost::readText(fixture(c.file), c.encoding));
+            const Loaded fourth = h.loadText(fewer);
+            QCOMPARE(fourth.entries.size(), loaded.entries.size() - 1);
+            QCOMPARE(describe(fourth.entries), describe(reversed.mid(0, reversed.size() - 1)));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    void inspect_data()
+    {
+        addCaseRows([](const QJsonObject &o) { return o.contains(QStringLiteral("inspect")); });
+    }
+
+    void inspect()
+    {
+        QFETCH(int, index);
+        const Case c = caseAt(cases().at(index).toObject());
+        const QJsonObject expected = c.json.value(QStringLiteral("inspect")).toObject();
+        try {
+            Harness h(c);
+            FakeCallbacks callbacks;
+            callbacks.answer = expected.value(QStringLiteral("guess")).toString();
+            const QVariantMap result = h.host.inspect(ScriptHost::readText(fixture(c.file), c.encoding), &callbacks);
+            for (const QString &key : {QStringLiteral("format"), QStringLiteral("idType"),
+                                       QStringLiteral("targetLanguage"), QStringLiteral("sourceLanguage")}) {
+                if (expected.contains(key))
+                    QCOMPARE(result.value(key).toString(), expected.value(key).toString());
+            }
+            // The guess is asked from the file's texts, not from its keys.
+            if (expected.contains(QStringLiteral("sample"))) {
+                QVERIFY(!callbacks.samples.isEmpty());
+                QVERIFY2(callbacks.samples.first().contains(expected.value(QStringLiteral("sample")).toString()),
+                         qPrintable(callbacks.samples.first()));
+            }
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    void malformed_data()
+    {
+        addCaseRows([](const QJsonObject &o) { return o.contains(QStringLiteral("errorLine")); });
+    }
+
+    // A syntax error is reported with its line, through the importer or as a failure.
+    void malformed()
+    {
+        QFETCH(int, index);
+        const Case c = caseAt(cases().at(index).toObject());
+        const int line = c.json.value(QStringLiteral("errorLine")).toInt();
+        std::unique_ptr<Harness> h;
+        try {
+            h.reset(new Harness(c));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+        try {
+            const Loaded loaded = h->loadFile(fixture(c.file));
+            QVERIFY2(!loaded.errors.isEmpty(), qPrintable(describe(loaded.entries)));
+            QCOMPARE(loaded.errors.first().line, line);
+            QVERIFY(!loaded.errors.first().message.isEmpty());
+        } catch (const ScriptFailure &f) {
+            QCOMPARE(f.line, line);
+        }
+        // Saving over a file that cannot be read fails instead of losing its content.
+        try {
+            const QString text = ScriptHost::readText(fixture(c.file), c.encoding);
+            SaveItem item;
+            item.segments = QStringList{QStringLiteral("x")};
+            item.text = QStringLiteral("y");
+            h->save(fixture(c.file), {item}, text);
+            QFAIL("saving over a broken file succeeded");
+        } catch (const ScriptFailure &f) {
+            QVERIFY(!f.message.isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScripts)
+#include "tst_scripts.moc"

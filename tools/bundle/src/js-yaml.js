@@ -1,0 +1,1 @@
+export { load, dump, YAMLException } from 'js-yaml';

@@ -1,0 +1,3 @@
+import './shim.js';
+import Engine from 'php-parser';
+export default Engine;
