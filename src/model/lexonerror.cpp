@@ -1,0 +1,114 @@
+#include "model/lexonerror.h"
+
+#include <typeinfo>
+
+const LexonError LexonError::noError(0, QStringLiteral("No error"), QStringList(), QString(), -1);
+
+LexonError::LexonError()
+    : Error(QStringLiteral("Default constructed error"), QString(), -1)
+    , m_code(16)
+{
+}
+
+LexonError::LexonError(int code, const QString &message, const QStringList &details)
+    : Error(message, QString(), -1)
+    , m_details(details)
+    , m_code(code)
+{
+}
+
+LexonError::LexonError(int code, const QString &message, const QString &fileName, int lineNumber)
+    : Error(message, fileName, lineNumber)
+    , m_code(code)
+{
+}
+
+LexonError::LexonError(int code, const QString &message, const QStringList &details, const QString &fileName,
+                       int lineNumber)
+    : Error(message, fileName, lineNumber)
+    , m_details(details)
+    , m_code(code)
+{
+}
+
+LexonError::~LexonError() = default;
+
+QString LexonError::formattedMessage() const
+{
+    // One pass over the message: a detail that itself holds "%2" (a path, a user's ID) must
+    // never be taken for a placeholder, which successive QString::arg calls would do.
+    const QString message = Error::message();
+    if (m_details.isEmpty())
+        return message;
+    QString result;
+    result.reserve(message.size());
+    const qsizetype size = message.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = message.at(i);
+        if (c == u'%' && i + 1 < size && message.at(i + 1).isDigit() && message.at(i + 1) != u'0') {
+            // Like QString::arg: one or two digits name the placeholder.
+            qsizetype end = i + 2;
+            int number = message.at(i + 1).digitValue();
+            if (end < size && message.at(end).isDigit()) {
+                number = number * 10 + message.at(end).digitValue();
+                ++end;
+            }
+            if (number <= m_details.size()) {
+                result += m_details.at(number - 1);
+                i = end;
+                continue;
+            }
+            result += message.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        result += c;
+        ++i;
+    }
+    return result;
+}
+
+QString LexonError::text() const
+{
+    const QString m = formattedMessage();
+    const QString file = fileName();
+    if (file.isNull())
+        return m;
+    if (lineNumber() < 1)
+        return file + QStringLiteral(": ") + m;
+    return file + u':' + QString::number(lineNumber()) + QStringLiteral(": ") + m;
+}
+
+QString LexonError::htmlText() const
+{
+    QString m = formattedMessage();
+    m.replace(u'\n', QStringLiteral("<br>"));
+    const QString file = fileName();
+    if (file.isNull())
+        return m;
+    const QString link = QStringLiteral("<a href='file://") + file + QStringLiteral("'>") + file
+        + QStringLiteral("</a><br> ");
+    if (lineNumber() < 1)
+        return link + m;
+    return link + QStringLiteral("Line ") + QString::number(lineNumber()) + QStringLiteral(": ") + m;
+}
+
+LexonError LexonError::fromError(const Error &error)
+{
+    const std::type_info &type = typeid(error);
+    if (type == typeid(LexonError))
+        return static_cast<const LexonError &>(error);
+    int code = 16;
+    if (type == typeid(Warning))
+        code = 1;
+    else if (type == typeid(OutOfMemoryError))
+        code = 12;
+    else if (type == typeid(ErrorTypeConflict))
+        code = 13;
+    else if (type == typeid(ErrorDoesNotExist))
+        code = 14;
+    else if (type == typeid(ErrorAlreadyExists))
+        code = 15;
+    return LexonError(code, error.message(), QStringList(), error.fileName(), error.lineNumber());
+}
