@@ -27,6 +27,7 @@ export function toStringArray(list) {
 //   languageOf(root): the language a file's content names, or ''
 //   beforeSave(root, style, state): called before the translations are put
 //   afterPut(entry, item, root, style, state): after each translation is put
+//   flatFile: new keys are written as dotted keys even in a tree format
 export function makeJsonFileio(options) {
     const o = Object.assign({
         delimiter: '.',
@@ -41,7 +42,8 @@ export function makeJsonFileio(options) {
         onImport: null,
         languageOf: null,
         beforeSave: null,
-        afterPut: null
+        afterPut: null,
+        flatFile: false
     }, options);
     const defaultFormat = o.nestedFormat || o.flatFormat;
 
@@ -168,6 +170,8 @@ export function makeJsonFileio(options) {
             let nestNew;
             if (hasNesting(root, o.isText, o.ignoreKey))
                 nestNew = true;
+            else if (o.flatFile)
+                nestNew = false;
             else if (o.nestedFormat && format !== o.flatFormat)
                 nestNew = !root.entries.some(e => !o.ignoreKey(e.key) && e.key.indexOf(o.delimiter) >= 0);
             else
@@ -182,7 +186,8 @@ export function makeJsonFileio(options) {
                 makeText: (text, old, item) => o.makeText(text, old, item, style, root),
                 makeObject: objectNode,
                 makeEntry: (key, value) => entry(key, value, style),
-                attachedKey: o.attachedKey
+                attachedKey: o.attachedKey,
+                ignoreKey: o.ignoreKey
             });
             for (let i = 0; i < s.items.length; ++i) {
                 const item = s.items[i];

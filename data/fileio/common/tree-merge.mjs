@@ -14,14 +14,14 @@ import { splitAll, stableSortBy } from './util.mjs';
 
 export class TreeMerger {
     // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
-    // makeEntry(key, value, parent), delimiter, nestNew (bool),
+    // makeEntry(key, value, parent), delimiter, nestNew (bool), ignoreKey(key),
     // attachedKey(key) -> the key an extra entry belongs to, or null.
     constructor(root, options) {
         this.root = root;
         this.o = options;
         this.counter = 0;
         this.visited = new Map();   // entry -> order
-        markText(root, options.isText);
+        markText(root, options.isText, options.ignoreKey || (() => false));
     }
 
     findEntry(obj, key) {
@@ -171,16 +171,18 @@ export class TreeMerger {
     }
 }
 
-function markText(node, isText) {
+function markText(node, isText, ignoreKey) {
     if (node.type !== 'object')
         return false;
     let any = false;
     for (let i = 0; i < node.entries.length; ++i) {
+        if (ignoreKey(node.entries[i].key))
+            continue;
         const v = node.entries[i].value;
         if (isText(v)) {
             v.isText = true;
             any = true;
-        } else if (markText(v, isText)) {
+        } else if (markText(v, isText, ignoreKey)) {
             any = true;
         }
     }

@@ -1,0 +1,196 @@
+// Flutter's Application Resource Bundle files (lib/l10n/app_de.arb): a flat JSON
+// object of ICU messages; "@@locale" names the file's language, and "@key" holds
+// the metadata of "key": its "description" (the ID's comment) and its
+// "placeholders" (the ID's parameters). The program sends comment and parameters
+// for the source language file only; the metadata of other files is kept as it is.
+
+import { makeJsonFileio } from './common/json-framework.mjs';
+import { stringNode, objectNode, entry, quote } from './common/json-doc.mjs';
+import { formatOption, listFormat } from './common/info.mjs';
+
+export const info = {
+    'name': 'arb',
+    'version': '1.0',
+    'description': 'Flutter: ARB files, one per language',
+    'delimiter': '.',
+    'file-mode': 'language-file',
+    'file-extensions': ['arb'],
+    'copy-template-defaults': ['AppLocalizations.of(context)!.%1', 'l10n.%1', '%1'],
+    'exclude-dirs': ['build', '.dart_tool', '.git', 'ios', 'android', 'web', 'linux', 'macos', 'windows'],
+    'modifies-existing-files': true,
+    'save-empty-translations-default': false,
+    'translation-order-default': 'primary_language',
+    'source-language-is-mandatory': true,
+    'enable-parameter-editor': true,
+    'enable-id-extraction': false,
+    'sources-to-scan': ['*.dart'],
+    'sources-to-exclude': ['*.g.dart', '*.freezed.dart', 'app_localizations*.dart'],
+    'source-scanner-rx': '\\b(?:AppLocalizations\\.of\\(\\s*context\\s*\\)!?|S\\.of\\(\\s*context\\s*\\)|S\\.current|l10n|loc)\\s*\\.\\s*%SIMPLEID%',
+    'configuration': [formatOption([['arb', 'ARB files']])],
+    'formats': { 'arb': listFormat() }
+};
+
+function field(node, name) {
+    if (!node || node.type !== 'object')
+        return null;
+    for (let i = 0; i < node.entries.length; ++i) {
+        if (node.entries[i].key === name)
+            return node.entries[i];
+    }
+    return null;
+}
+
+// The plain value of a parsed node.
+function valueOf(node) {
+    if (node.type === 'string')
+        return node.value;
+    if (node.type === 'scalar')
+        return JSON.parse(node.raw);
+    if (node.type === 'array') {
+        if (node.raw)
+            return JSON.parse(node.raw);
+        return node.items.map(valueOf);
+    }
+    const out = {};
+    for (let i = 0; i < node.entries.length; ++i)
+        out[node.entries[i].key] = valueOf(node.entries[i].value);
+    return out;
+}
+
+// A node for a plain value, in the file's style.
+function nodeOf(value, style) {
+    if (typeof value === 'string')
+        return stringNode(value, style);
+    if (Array.isArray(value))
+        return { type: 'array', items: value.map(v => nodeOf(v, style)) };
+    if (value !== null && typeof value === 'object') {
+        const obj = objectNode();
+        const keys = Object.keys(value);
+        for (let i = 0; i < keys.length; ++i)
+            obj.entries.push(entry(keys[i], nodeOf(value[keys[i]], style), style));
+        return obj;
+    }
+    return { type: 'scalar', raw: JSON.stringify(value === undefined ? null : value) };
+}
+
+// Texts that compare equal whatever the order of object keys.
+function canonical(value) {
+    if (Array.isArray(value))
+        return '[' + value.map(canonical).join(',') + ']';
+    if (value !== null && typeof value === 'object') {
+        const keys = Object.keys(value).sort();
+        return '{' + keys.map(k => JSON.stringify(k) + ':' + canonical(value[k])).join(',') + '}';
+    }
+    return JSON.stringify(value);
+}
+
+function plainParameters(value) {
+    const out = {};
+    if (!value || typeof value !== 'object')
+        return out;
+    const keys = Object.keys(value);
+    for (let i = 0; i < keys.length; ++i) {
+        const attributes = value[keys[i]];
+        out[keys[i]] = (attributes && typeof attributes === 'object') ? JSON.parse(JSON.stringify(attributes)) : {};
+    }
+    return out;
+}
+
+function setField(obj, name, node, style) {
+    const existing = field(obj, name);
+    if (existing)
+        existing.value = node;
+    else
+        obj.entries.push(entry(name, node, style));
+}
+
+function removeField(obj, name) {
+    obj.entries = obj.entries.filter(e => e.key !== name);
+}
+
+// Writes the comment and parameters the program sent into the entry "@key".
+function applyMetadata(keyEntry, item, root, style) {
+    const meta = item.meta;
+    if (!('comment' in meta) && !('parameters' in meta))
+        return;
+    const metaKey = '@' + keyEntry.key;
+    let metaEntry = field(root, metaKey);
+    const old = metaEntry && metaEntry.value.type === 'object' ? metaEntry.value : null;
+    const description = meta.comment === undefined || meta.comment === null ? '' : String(meta.comment);
+    const parameters = plainParameters(meta.parameters);
+    const names = Object.keys(parameters);
+
+    const oldDescription = old && field(old, 'description') ? valueOf(field(old, 'description').value) : '';
+    const oldPlaceholdersNode = old ? field(old, 'placeholders') : null;
+    const oldPlaceholders = oldPlaceholdersNode ? valueOf(oldPlaceholdersNode.value) : {};
+    const sameDescription = !('comment' in meta) || oldDescription === description;
+    const samePlaceholders = !('parameters' in meta) || canonical(oldPlaceholders) === canonical(parameters);
+    if (sameDescription && samePlaceholders)
+        return;
+
+    const updated = objectNode();
+    updated.entries = old ? old.entries.slice() : [];
+    if (!sameDescription) {
+        if (description === '')
+            removeField(updated, 'description');
+        else
+            setField(updated, 'description', stringNode(description, style), style);
+    }
+    if (!samePlaceholders) {
+        if (names.length === 0) {
+            removeField(updated, 'placeholders');
+        } else {
+            const placeholders = objectNode();
+            const oldNode = oldPlaceholdersNode && oldPlaceholdersNode.value.type === 'object' ? oldPlaceholdersNode.value : null;
+            for (let i = 0; i < names.length; ++i) {
+                const before = field(oldNode, names[i]);
+                const keep = before && canonical(valueOf(before.value)) === canonical(parameters[names[i]]);
+                placeholders.entries.push(keep ? before : entry(names[i], nodeOf(parameters[names[i]], style), style));
+            }
+            setField(updated, 'placeholders', placeholders, style);
+        }
+    }
+    if (updated.entries.length === 0) {
+        if (metaEntry)
+            root.entries = root.entries.filter(e => e !== metaEntry);
+        return;
+    }
+    if (metaEntry)
+        metaEntry.value = updated;
+    else
+        root.entries.push(entry(metaKey, updated, style));
+}
+
+export const fileio = makeJsonFileio({
+    delimiter: '.',
+    nestedFormat: null,
+    flatFormat: 'arb',
+    ignoreKey: key => key.charAt(0) === '@',
+    attachedKey: key => (key.charAt(0) === '@' && key.charAt(1) !== '@' ? key.slice(1) : null),
+    languageOf(root) {
+        const locale = field(root, '@@locale');
+        return locale && locale.value.type === 'string' ? locale.value.value : '';
+    },
+    onImport(path, node, e, imp, root) {
+        const meta = field(root, '@' + e.key);
+        if (!meta || meta.value.type !== 'object')
+            return;
+        const description = field(meta.value, 'description');
+        if (description && description.value.type === 'string')
+            imp.setComment(path, description.value.value);
+        const placeholders = field(meta.value, 'placeholders');
+        if (placeholders && placeholders.value.type === 'object') {
+            const names = placeholders.value.entries.map(p => p.key);
+            imp.setParameters(path, valueOf(placeholders.value), names);
+        }
+    },
+    beforeSave(root, style, state) {
+        if (root.entries.length === 0 && state.language) {
+            root.entries.push({ key: '@@locale', rawKey: quote('@@locale', style), sep: style.sep,
+                                value: stringNode(state.language, style) });
+        }
+    },
+    afterPut(keyEntry, item, root, style) {
+        applyMetadata(keyEntry, item, root, style);
+    }
+});
