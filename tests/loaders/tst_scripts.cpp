@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -214,6 +215,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // As in the program: the script compiler's notes about bundled code are no failures.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+    }
+
     void everyFrameworkHasFixtures()
     {
         QSet<QString> covered;

@@ -1,0 +1,356 @@
+// YAML translation files: js-yaml gives the values (and the syntax errors), a
+// line scanner of the block mappings gives what a writer needs to hand the file
+// back as it was: comments and blank lines before each key, the raw text of
+// every key line and of every value. Files the scanner does not understand
+// (flow mappings holding texts, anchors merged into mappings, several documents)
+// are written afresh from the values, without their comments.
+
+import { load, dump } from '../vendor/js-yaml.mjs';
+import { repeat } from './util.mjs';
+
+export class YamlSyntaxError {
+    constructor(message, line) {
+        this.message = message;
+        this.line = line;
+        this.name = 'YamlSyntaxError';
+    }
+    toString() { return this.message; }
+}
+
+class Unsupported {
+}
+
+function indentOf(line) {
+    const m = /^ */.exec(line);
+    return m[0].length;
+}
+
+function isTrivia(line) {
+    return /^\s*(#.*)?$/.test(line);
+}
+
+function isSequenceLine(line) {
+    return /^\s*-(\s|$)/.test(line);
+}
+
+const KEY_RE = /^( *)("(?:[^"\\]|\\.)*"|'(?:[^']|'')*'|[^\s#'"\[\]{}&*!|>%@`,?:-](?:[^:\n]|:(?!\s|$))*?|[-?:](?:[^\s:](?:[^:\n]|:(?!\s|$))*?))[ \t]*:(?=[ \t]|$)/;
+
+function decodeKey(raw) {
+    const c = raw.charAt(0);
+    if (c === '"' || c === "'")
+        return String(load(raw));
+    return raw.replace(/\s+$/, '');
+}
+
+// Parses the values; throws YamlSyntaxError.
+function loadValues(text) {
+    try {
+        return load(text);
+    } catch (e) {
+        if (e && e.name === 'YAMLException') {
+            const line = e.mark && typeof e.mark.line === 'number' ? e.mark.line + 1 : -1;
+            throw new YamlSyntaxError(String(e.reason || e.message), line);
+        }
+        throw e;
+    }
+}
+
+function scan(text) {
+    const lines = text.split('\n');
+    let finalNewline = false;
+    if (lines.length > 0 && lines[lines.length - 1] === '') {
+        lines.pop();
+        finalNewline = true;
+    }
+    const n = lines.length;
+    let i = 0;
+    const header = [];
+    while (i < n && (isTrivia(lines[i]) || /^(---\s*(#.*)?|%.*)$/.test(lines[i])))
+        header.push(lines[i++]);
+    const root = { type: 'object', entries: [] };
+
+    function block(keyIndent) {
+        // Lines that belong to the value of a key at keyIndent.
+        const start = i;
+        while (i < n && (lines[i].trim() === '' || indentOf(lines[i]) > keyIndent))
+            ++i;
+        let end = i;
+        while (end > start && lines[end - 1].trim() === '')
+            --end;
+        i = end;
+        return lines.slice(start, end);
+    }
+
+    function mapping(obj, indent) {
+        let lead = [];
+        while (i < n) {
+            const line = lines[i];
+            if (isTrivia(line)) {
+                lead.push(line);
+                ++i;
+                continue;
+            }
+            const ind = indentOf(line);
+            if (ind < indent)
+                break;
+            if (ind > indent || /^\t/.test(line.slice(ind)))
+                throw new Unsupported();
+            const m = KEY_RE.exec(line);
+            if (!m)
+                throw new Unsupported();
+            const head = m[0];
+            const tail = line.slice(head.length);
+            const entry = { key: decodeKey(m[2]), head: head, lead: lead, value: null };
+            lead = [];
+            ++i;
+            const rest = tail.replace(/^[ \t]+/, '');
+            if (rest === '' || rest.charAt(0) === '#') {
+                let j = i;
+                while (j < n && isTrivia(lines[j]))
+                    ++j;
+                if (j < n && indentOf(lines[j]) > indent && !isSequenceLine(lines[j])) {
+                    const child = { type: 'object', entries: [], tail: tail };
+                    mapping(child, indentOf(lines[j]));
+                    entry.value = child;
+                } else if (j < n && isSequenceLine(lines[j]) && indentOf(lines[j]) >= indent) {
+                    const start = i;
+                    let end = i;
+                    for (let k = i; k < n; ++k) {
+                        const l = lines[k];
+                        if (isTrivia(l))
+                            continue;
+                        if (indentOf(l) > indent || (indentOf(l) === indent && isSequenceLine(l)))
+                            end = k + 1;
+                        else
+                            break;
+                    }
+                    i = end;
+                    entry.value = { type: 'other', tail: tail, more: lines.slice(start, end) };
+                } else {
+                    entry.value = { type: 'other', tail: tail, more: [] };
+                }
+            } else if (rest.charAt(0) === '&' || rest.charAt(0) === '*' || rest.charAt(0) === '!') {
+                throw new Unsupported();
+            } else {
+                entry.value = { type: 'other', tail: tail, more: block(indent) };
+            }
+            obj.entries.push(entry);
+        }
+        i -= lead.length;
+    }
+
+    if (i < n)
+        mapping(root, indentOf(lines[i]));
+    const trailer = [];
+    while (i < n && isTrivia(lines[i]))
+        trailer.push(lines[i++]);
+    if (i < n)
+        throw new Unsupported();
+    return { root: root, header: header, trailer: trailer, finalNewline: finalNewline, exact: true };
+}
+
+function isPlainObject(v) {
+    return v !== null && typeof v === 'object' && !Array.isArray(v) && !(v instanceof Date);
+}
+
+// Gives the scanned leaves their values; false when scanner and parser disagree.
+function attachValues(obj, value) {
+    if (!isPlainObject(value) || Object.keys(value).length !== obj.entries.length)
+        return false;
+    for (let i = 0; i < obj.entries.length; ++i) {
+        const e = obj.entries[i];
+        if (!Object.prototype.hasOwnProperty.call(value, e.key))
+            return false;
+        const v = value[e.key];
+        if (e.value.type === 'object') {
+            if (!attachValues(e.value, v))
+                return false;
+        } else if (typeof v === 'string') {
+            e.value.type = 'string';
+            e.value.value = v;
+        } else if (isPlainObject(v) && Object.keys(v).length > 0) {
+            return false;   // a flow mapping: texts the scanner cannot place
+        } else {
+            e.value.value = v;
+        }
+    }
+    return true;
+}
+
+function fromValue(value) {
+    const obj = { type: 'object', entries: [] };
+    const keys = Object.keys(value);
+    for (let i = 0; i < keys.length; ++i) {
+        const v = value[keys[i]];
+        let node;
+        if (isPlainObject(v))
+            node = fromValue(v);
+        else if (typeof v === 'string')
+            node = { type: 'string', value: v, tail: null };
+        else
+            node = { type: 'other', value: v, tail: null };
+        obj.entries.push({ key: keys[i], head: null, lead: [], value: node });
+    }
+    return obj;
+}
+
+function detectStyle(text, doc) {
+    const style = { indent: '  ', quote: '"', literal: false };
+    const m = /\n( +)[^\s#]/.exec('\n' + text);
+    let nested = null;
+    (function find(obj, parentIndent) {
+        for (let i = 0; i < obj.entries.length && nested === null; ++i) {
+            const e = obj.entries[i];
+            const own = e.head ? indentOf(e.head) : 0;
+            if (parentIndent !== null && e.head) {
+                nested = own - parentIndent;
+                return;
+            }
+            if (e.value.type === 'object')
+                find(e.value, own);
+        }
+    })(doc.root, null);
+    if (nested && nested > 0)
+        style.indent = repeat(' ', nested);
+    else if (m && m[1].length > 0 && m[1].length <= 8)
+        style.indent = m[1];
+    const doubles = (text.match(/:[ \t]+"/g) || []).length;
+    const singles = (text.match(/:[ \t]+'/g) || []).length;
+    if (singles > doubles)
+        style.quote = "'";
+    style.literal = /:[ \t]+[|][+-]?[ \t]*(#.*)?\n/.test(text);
+    return style;
+}
+
+/// Reads a YAML text; throws YamlSyntaxError.
+export function parseYaml(text) {
+    const value = loadValues(text);
+    if (value === undefined || value === null) {
+        const empty = { root: { type: 'object', entries: [] }, header: [], trailer: [], finalNewline: true, exact: false };
+        empty.style = detectStyle(text, empty);
+        return empty;
+    }
+    if (!isPlainObject(value))
+        throw new YamlSyntaxError('the file must hold a mapping of keys to texts', 1);
+    let doc = null;
+    try {
+        doc = scan(text);
+        if (!attachValues(doc.root, value))
+            doc = null;
+    } catch (e) {
+        if (!(e instanceof Unsupported))
+            throw e;
+        doc = null;
+    }
+    if (!doc)
+        doc = { root: fromValue(value), header: [], trailer: [], finalNewline: true, exact: false };
+    doc.style = detectStyle(text, doc);
+    return doc;
+}
+
+export function emptyDocument(indent) {
+    return { root: { type: 'object', entries: [] }, header: [], trailer: [], finalNewline: true, exact: false,
+             style: { indent: indent || '  ', quote: '"', literal: false } };
+}
+
+const SPECIAL_PLAIN = /^(?:~|null|Null|NULL|true|True|TRUE|false|False|FALSE|y|Y|yes|Yes|YES|n|N|no|No|NO|on|On|ON|off|Off|OFF|[-+]?(?:\.?[0-9][0-9_.:eE+-]*|\.inf|\.Inf|\.INF)|\.nan|\.NaN|\.NAN|0x[0-9a-fA-F_]+|0o?[0-7_]+|0b[01_]+|<<|=)$/;
+
+function isPlainSafe(text) {
+    if (text === '' || SPECIAL_PLAIN.test(text))
+        return false;
+    if (/^[\s\-?:,\[\]{}#&*!|>'"%@`]/.test(text) || /\s$/.test(text))
+        return false;
+    if (/: |:$| #|[\n\r\t\u0000-\u001f\u007f\u0085\u2028\u2029\uFEFF]/.test(text))
+        return false;
+    return true;
+}
+
+function doubleQuoted(text) {
+    return JSON.stringify(text).replace(/\u2028/g, '\\L').replace(/\u2029/g, '\\P').replace(/\u0085/g, '\\N');
+}
+
+/// The key as it is written.
+export function formatKey(key) {
+    if (isPlainSafe(key) && !/[:#]/.test(key))
+        return key;
+    return doubleQuoted(key);
+}
+
+/// A text as the value of a key whose line is indented by `indent`: the rest of
+/// the key line and the lines after it.
+export function formatText(text, indent, style) {
+    if (isPlainSafe(text))
+        return { tail: ' ' + text, more: [] };
+    if (text.indexOf('\n') >= 0 && style.literal && literalSafe(text)) {
+        const body = text.replace(/\n+$/, '');
+        const trailing = text.length - body.length;
+        const chomp = trailing === 0 ? '-' : trailing === 1 ? '' : '+';
+        const lines = body.split('\n').map(l => (l === '' ? '' : indent + style.indent + l));
+        for (let k = 1; k < trailing; ++k)
+            lines.push('');
+        return { tail: ' |' + chomp, more: lines };
+    }
+    if (style.quote === "'" && !/[\n\r\t\u0000-\u001f\u007f\u0085\u2028\u2029]/.test(text))
+        return { tail: " '" + text.replace(/'/g, "''") + "'", more: [] };
+    return { tail: ' ' + doubleQuoted(text), more: [] };
+}
+
+function literalSafe(text) {
+    return !/^[ \t]/.test(text) && !/[\r\t\u0000-\u0008\u000b-\u001f\u007f\u0085\u2028\u2029\uFEFF]/.test(text) &&
+        !/[ ]\n|[ ]$/.test(text) && text.replace(/\n+$/, '') !== '';
+}
+
+function formatOther(value, indent, style) {
+    if (value === null || value === undefined)
+        return { tail: '', more: [] };
+    if (Array.isArray(value) || isPlainObject(value)) {
+        const text = dump(value, { indent: style.indent.length, lineWidth: -1 }).replace(/\n$/, '');
+        return { tail: '', more: text.split('\n').map(l => indent + style.indent + l) };
+    }
+    if (value instanceof Date)
+        return { tail: ' ' + value.toISOString(), more: [] };
+    return { tail: ' ' + String(value), more: [] };
+}
+
+export function serializeYaml(doc) {
+    const out = doc.header.slice();
+    const style = doc.style;
+    (function emit(obj, indent) {
+        for (let i = 0; i < obj.entries.length; ++i) {
+            const e = obj.entries[i];
+            for (let k = 0; k < (e.lead || []).length; ++k)
+                out.push(e.lead[k]);
+            const head = e.head || (indent + formatKey(e.key) + ':');
+            const own = e.head ? repeat(' ', indentOf(e.head)) : indent;
+            const v = e.value;
+            if (v.type === 'object') {
+                out.push(head + (v.tail || ''));
+                emit(v, childIndent(v, own, style));
+                continue;
+            }
+            let formatted;
+            if (typeof v.tail === 'string')
+                formatted = { tail: v.tail, more: v.more || [] };
+            else if (v.type === 'string')
+                formatted = formatText(v.value, own, style);
+            else
+                formatted = formatOther(v.value, own, style);
+            out.push(head + formatted.tail);
+            for (let k = 0; k < formatted.more.length; ++k)
+                out.push(formatted.more[k]);
+        }
+    })(doc.root, '');
+    for (let k = 0; k < doc.trailer.length; ++k)
+        out.push(doc.trailer[k]);
+    if (out.length === 0)
+        return doc.finalNewline ? '{}\n' : '{}';
+    return out.join('\n') + (doc.finalNewline ? '\n' : '');
+}
+
+function childIndent(obj, own, style) {
+    for (let i = 0; i < obj.entries.length; ++i) {
+        if (obj.entries[i].head)
+            return repeat(' ', indentOf(obj.entries[i].head));
+    }
+    return own + style.indent;
+}
