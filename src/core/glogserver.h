@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/gloglevel.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
@@ -12,16 +14,6 @@
 #include <cstdio>
 
 class QMessageLogContext;
-
-/// Level flags of a log record; a record carries exactly one, masks are ORs of them.
-enum GLogLevel {
-    DEBG = 1,
-    WARN = 2,
-    CRIT = 4,
-    FATAL = 8,
-    FUNC = 16,
-    INFO = 32,
-};
 
 /// The one process-wide sink of log records. Each record becomes one line (or one
 /// per line of its message) on standard error and, when FNB_LOG_FILE names a file,

@@ -1,5 +1,7 @@
 #include "core/glogstream.h"
 
+#include "core/glogserver.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/glogserver.h"
+#include "core/glogserver.h" // GLogLevel, and GLogServer for callers that configure it
 
+#include <QChar>
 #include <QString>
 
 class QByteArray;

@@ -21,6 +21,7 @@ private slots:
 
     void facilityName_data();
     void facilityName();
+    void facilityNameOfThisCompiler();
     void isEnabled_data();
     void isEnabled();
     void fatalIsAlwaysEnabled();
@@ -83,6 +84,14 @@ void tst_LogServer::facilityName_data()
         << QByteArray("{anonymous}::formatSlot()::<lambda(int)>") << "{anonymous}::formatSlot";
     QTest::newRow("empty parts kept") << QByteArray("::f()") << "::f";
     QTest::newRow("empty") << QByteArray("") << "";
+}
+
+void tst_LogServer::facilityNameOfThisCompiler()
+{
+    // What the logging macros hand over, as this compiler spells it.
+    QCOMPARE(GLogServer::facilityName(Q_FUNC_INFO), QStringLiteral("tst_LogServer::facilityNameOfThisCompiler"));
+    const auto inLambda = [] { return GLogServer::facilityName(Q_FUNC_INFO); };
+    QCOMPARE(inLambda(), QStringLiteral("tst_LogServer::facilityNameOfThisCompiler"));
 }
 
 void tst_LogServer::facilityName()

@@ -1,3 +1,4 @@
+#include "core/glogserver.h"
 #include "core/glogstream.h"
 #include "core/glogstreamgui.h"
 
