@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <atomic>
+#include <exception>
 #include <typeinfo>
 
 struct ChangeManagerHolder
@@ -211,16 +212,33 @@ void ChangeManager::endBulkOperation()
     struct DispatchScope
     {
         ChangeManager* self;
-        explicit DispatchScope(ChangeManager* self) : self(self) { ++self->m_dispatchDepth; }
-        // Also when a callback throws: no skip request outlives the dispatch.
+        const QList<Observable*>& order;
+        qsizetype next = 0;
+        const int exceptionsAtStart = std::uncaught_exceptions();
+
+        DispatchScope(ChangeManager* self, const QList<Observable*>& order) : self(self), order(order)
+        {
+            ++self->m_dispatchDepth;
+        }
         ~DispatchScope()
         {
+            if (std::uncaught_exceptions() > exceptionsAtStart) {
+                // A callback threw: what was not delivered yet (the observable whose
+                // delivery broke off included) waits for the next end of a bulk operation.
+                QList<Observable*> rest;
+                for (qsizetype i = next; i < order.size(); ++i) {
+                    if (self->m_pendingSet.contains(order.at(i)))
+                        rest.append(order.at(i));
+                }
+                self->m_pendingList = rest + self->m_pendingList;
+            }
             if (self->m_dispatchDepth > 0) // reset() from a callback leaves it at 0
                 --self->m_dispatchDepth;
             if (self->m_dispatchDepth != 0)
                 return;
             // What a callback queued in a bulk operation that it still holds open
-            // belongs to that operation and stays queued.
+            // belongs to that operation and stays queued. Skip requests end here,
+            // also when a callback threw.
             QSet<Observable*> stillQueued;
             for (Observable* observable : std::as_const(self->m_pendingList)) {
                 if (self->m_pendingSet.contains(observable))
@@ -229,11 +247,12 @@ void ChangeManager::endBulkOperation()
             self->m_pendingSet = std::move(stillQueued);
             self->m_skipped.clear();
         }
-    } scope(this);
+    } scope(this, order);
 
-    for (Observable* observable : std::as_const(order)) {
+    for (; scope.next < order.size(); ++scope.next) {
         if (m_pendingSet.isEmpty())
             break;
+        Observable* observable = order.at(scope.next);
         if (m_pendingSet.contains(observable))
             notifyChanged(observable);
     }
@@ -241,7 +260,10 @@ void ChangeManager::endBulkOperation()
 
 void ChangeManager::skipUntilDispatchEnds(Observer* observer)
 {
-    if (m_pendingSet.isEmpty())
+    // Only a running dispatch clears the skip set; outside one (changes may stay
+    // queued after a callback threw) a request would silence the observer for the
+    // whole of the next dispatch.
+    if (m_dispatchDepth == 0 || m_pendingSet.isEmpty())
         return;
     m_skipped.insert(observer);
 }

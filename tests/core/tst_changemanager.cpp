@@ -1,4 +1,5 @@
 #include "core/changemanager.h"
+#include "core/error.h"
 
 #include "logcapture.h"
 
@@ -83,6 +84,7 @@ private slots:
     void bulkInsideDispatch();
     void bulkOpenedInDispatchKeepsItsQueue();
     void unpairedEndStaysAtZeroAndIsLogged();
+    void throwingCallbackKeepsTheRestQueued();
     void compactionThreshold();
     void statistics();
 };
@@ -383,6 +385,44 @@ void tst_ChangeManager::unpairedEndStaysAtZeroAndIsLogged()
     QCOMPARE(journal.size(), 1);
     manager()->endBulkOperation();
     QCOMPARE(journal.size(), 2);
+}
+
+void tst_ChangeManager::throwingCallbackKeepsTheRestQueued()
+{
+    auto x = thing(QStringLiteral("x"));
+    auto y = thing(QStringLiteral("y"));
+    auto z = thing(QStringLiteral("z"));
+    Watcher a(QStringLiteral("A")), b(QStringLiteral("B"));
+    x->addObserver(&a);
+    y->addObserver(&b);
+    z->addObserver(&a);
+    bool fail = true;
+    a.onChanged = [&](Observable*) { a.skipUntilDispatchEnds(); };
+    b.onChanged = [&](Observable*) {
+        if (fail)
+            throw Error(QStringLiteral("view failed"));
+    };
+    manager()->beginBulkOperation();
+    x->change();
+    y->change();
+    z->change();
+    QVERIFY_THROWS_EXCEPTION(Error, manager()->endBulkOperation());
+    QCOMPARE(journal, (QStringList{"A:changed:x", "B:changed:y"}));
+
+    // The skip request ended with the broken dispatch, and one made outside a
+    // dispatch (while y and z wait) has no effect.
+    journal.clear();
+    x->change();
+    x->change();
+    QCOMPARE(journal, (QStringList{"A:changed:x", "A:changed:x"}));
+
+    // What was left is delivered at the next end of a bulk operation.
+    journal.clear();
+    fail = false;
+    a.onChanged = nullptr;
+    manager()->beginBulkOperation();
+    manager()->endBulkOperation();
+    QCOMPARE(journal, (QStringList{"B:changed:y", "A:changed:z"}));
 }
 
 void tst_ChangeManager::compactionThreshold()
