@@ -221,6 +221,12 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
     }
 
+    void everyFrameworkHasAScript()
+    {
+        for (const QString &framework : kFrameworks)
+            QVERIFY2(QFileInfo::exists(scriptPath(framework)), qPrintable(scriptPath(framework)));
+    }
+
     void everyFrameworkHasFixtures()
     {
         QSet<QString> covered;

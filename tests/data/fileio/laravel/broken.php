@@ -1,0 +1,7 @@
+<?php
+
+return [
+    'welcome' => 'Willkommen',
+    'missing' => 'Komma'
+    'next' => 'Wert',
+];
