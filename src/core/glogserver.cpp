@@ -210,7 +210,7 @@ void GLogServer::messageHandler(QtMsgType type, const QMessageLogContext& contex
     case QtInfoMsg: level = INFO; break;
     default: return;
     }
-    const char* source = context.file ? context.file : context.category;
+    const char* source = (context.file && *context.file) ? context.file : context.category;
     GLogStream stream(source, level);
     // Inserted whole and unquoted: Qt's text may contain anything, U+0000 included.
     stream.writeUnquoted(text);

@@ -332,6 +332,8 @@ void tst_LogStream::qtMessages_data()
                              << QByteArray("WARN") << QByteArray("/src/a.cpp") << int(WARN);
     QTest::newRow("critical without file") << int(QtCriticalMsg) << QByteArray() << QByteArray("qt.core")
                                            << QByteArray("CRIT") << QByteArray("qt.core") << int(CRIT);
+    QTest::newRow("empty file name") << int(QtWarningMsg) << QByteArray("") << QByteArray("qt.core")
+                                     << QByteArray("WARN") << QByteArray("qt.core") << int(WARN);
     QTest::newRow("info") << int(QtInfoMsg) << QByteArray() << QByteArray("lx.category") << QByteArray("INFO")
                           << QByteArray("lx.category") << int(INFO);
 }
