@@ -1,0 +1,442 @@
+#include "core/filetools.h"
+
+#include "core/directoryscanner.h"
+#include "core/error.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("FileTools", text);
+}
+
+[[noreturn]] void fail(const char *pattern, const QString &path, const QString &reason)
+{
+    throw Error(FileTools::errorText(tr(pattern), path, reason), QString(), -1);
+}
+
+bool isInside(const QString &canonicalPath, const QString &canonicalRoot)
+{
+    if (canonicalPath.isEmpty() || canonicalRoot.isEmpty())
+        return false;
+    if (canonicalPath == canonicalRoot)
+        return true;
+    if (canonicalRoot.endsWith(QLatin1Char('/')))
+        return canonicalPath.startsWith(canonicalRoot);
+    return canonicalPath.startsWith(canonicalRoot)
+        && canonicalPath.at(canonicalRoot.size()) == QLatin1Char('/');
+}
+
+// Links are followed only while they stay inside the tree being copied: a link to a folder
+// elsewhere (the user's home, "/") must not pull that folder into the copy, and a link back to
+// an ancestor must not make the walk endless.
+void collectFilesInside(const DirectoryScanner &scanner, const QString &path, const QString &canonicalRoot,
+    QStringList &ancestors, QStringList &result)
+{
+    const QDir dir(path);
+    for (const QFileInfo &file : scanner.files(dir)) {
+        if (file.isSymLink() && !isInside(file.canonicalFilePath(), canonicalRoot))
+            continue;
+        result.append(file.filePath());
+    }
+    for (const QFileInfo &subdirectory : scanner.subdirectories(dir)) {
+        const QString canonical = subdirectory.canonicalFilePath();
+        if (!isInside(canonical, canonicalRoot) || ancestors.contains(canonical))
+            continue;
+        ancestors.append(canonical);
+        collectFilesInside(scanner, subdirectory.filePath(), canonicalRoot, ancestors, result);
+        ancestors.removeLast();
+    }
+}
+
+} // namespace
+
+namespace FileTools {
+
+QString errorText(const QString &pattern, const QString &path, const QString &reason)
+{
+    return pattern.arg(path, reason);
+}
+
+QByteArray readFile(const QString &path, bool textMode)
+{
+    QFile file(path);
+    QIODevice::OpenMode mode = QIODevice::ReadOnly;
+    if (textMode)
+        mode |= QIODevice::Text;
+    if (!file.open(mode))
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to load %1: %2"), path, file.errorString());
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to read %1: %2"), path, file.errorString());
+    return content;
+}
+
+void writeFile(const QString &path, const QByteArray &content, bool textMode)
+{
+    ensureParentDirectory(path);
+    // The save file writes a temporary file and renames it over the target only when every
+    // byte arrived; leaving early by the exception discards it and keeps the old file.
+    QSaveFile file(path);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly;
+    if (textMode)
+        mode |= QIODevice::Text;
+    if (!file.open(mode))
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+    if (file.write(content) != content.size() || file.error() != QFileDevice::NoError || !file.commit())
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+}
+
+void saveFile(const QString &path, const QByteArray &content)
+{
+    writeFile(path, content, false);
+}
+
+void copyFile(const QString &sourcePath, const QString &targetPath)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to load %1: %2"), sourcePath, source.errorString());
+    const QByteArray content = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to read %1: %2"), sourcePath, source.errorString());
+    source.close();
+    writeFile(targetPath, content, false);
+}
+
+void copyDirectory(const QString &sourceFolder, const QString &targetFolder)
+{
+    const DirectoryScanner scanner;
+    const QString canonicalRoot = QFileInfo(sourceFolder).canonicalFilePath();
+    // The whole list is taken before the first write, so a target inside the source is not copied into
+    // itself.
+    QStringList files;
+    QStringList ancestors { canonicalRoot };
+    if (!canonicalRoot.isEmpty())
+        collectFilesInside(scanner, sourceFolder, canonicalRoot, ancestors, files);
+
+    const QDir source(sourceFolder);
+    const QDir target(targetFolder);
+    for (const QString &file : std::as_const(files)) {
+        const QString targetPath = target.absoluteFilePath(source.relativeFilePath(file));
+        writeFile(targetPath, readFile(file, false), false);
+    }
+}
+
+void ensureParentDirectory(const QString &filePath)
+{
+    const QDir folder = QFileInfo(filePath).absoluteDir();
+    if (!folder.exists())
+        folder.mkpath(QStringLiteral("."));
+}
+
+bool removeDirectory(const QString &folderPath)
+{
+    const QFileInfo info(folderPath);
+    // A link is removed as a link: whatever it points to lies outside the tree we were asked to remove.
+    if (info.isSymLink())
+        return QFile::remove(folderPath);
+    if (!info.exists())
+        return true;
+
+    DirectoryScanner scanner;
+    scanner.setIncludeHidden(true);
+    const QDir dir(folderPath);
+    const QList<QFileInfo> listing = scanner.entries(dir);
+    for (const QFileInfo &entry : listing) {
+        const QString name = entry.fileName();
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        if (entry.isDir() && !entry.isSymLink() && !removeDirectory(entry.absoluteFilePath()))
+            return false;
+    }
+    for (const QFileInfo &entry : listing) {
+        if (entry.isDir() && !entry.isSymLink())
+            continue;
+        // Files, links (to anything, broken ones too) and special files all go with the folder.
+        if (!QFile::remove(entry.absoluteFilePath()))
+            return false;
+    }
+    return QDir().rmdir(info.absoluteFilePath());
+}
+
+void deleteFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (path.isEmpty())
+            throw Error(QStringLiteral("Delete file: No name given"), QString(), -1);
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        if (!QFile::remove(path))
+            throw Error(QStringLiteral("%1: Failed to delete file").arg(path), QString(), -1);
+    }
+}
+
+void touchFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    char first = 0;
+    // Writing the first byte back changes the modification time and nothing else.
+    if (file.read(&first, 1) == 1 && file.seek(0))
+        file.write(&first, 1);
+}
+
+void touchFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        touchFile(path);
+}
+
+QStringList findFiles(const QStringList &paths, const QStringList &nameFilters)
+{
+    QStringList result;
+    QStringList work = paths;
+    // A folder reached a second time (through a link back into the tree) is not listed again.
+    QSet<QString> visitedFolders;
+    for (qsizetype i = 0; i < work.size(); ++i) {
+        const QString entry = work.at(i);
+        const QFileInfo info(entry);
+        if (info.isDir()) {
+            const QString canonical = info.canonicalFilePath();
+            if (visitedFolders.contains(canonical))
+                continue;
+            visitedFolders.insert(canonical);
+            const QStringList names
+                = QDir(entry).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
+            for (const QString &name : names)
+                work.append(entry + QLatin1Char('/') + name);
+        } else if (QDir::match(nameFilters, info.fileName())) {
+            result.append(QDir::cleanPath(entry));
+        }
+    }
+    return result;
+}
+
+QRegularExpression wildcardToRegularExpression(const QString &wildcard, Qt::CaseSensitivity sensitivity)
+{
+    static const QString specials = QStringLiteral("$(){}\\+.^|");
+    QString pattern;
+    pattern.reserve(wildcard.size() * 2 + 2);
+    pattern += QLatin1Char('^');
+    for (const QChar c : wildcard) {
+        if (c == QLatin1Char('*')) {
+            pattern += QLatin1String(".*");
+        } else if (c == QLatin1Char('?')) {
+            pattern += QLatin1Char('.');
+        } else {
+            if (specials.contains(c))
+                pattern += QLatin1Char('\\');
+            pattern += c;
+        }
+    }
+    pattern += QLatin1Char('$');
+    return QRegularExpression(pattern,
+        sensitivity == Qt::CaseSensitive ? QRegularExpression::NoPatternOption
+                                         : QRegularExpression::CaseInsensitiveOption);
+}
+
+QString commonPath(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return QString();
+    const QString &first = paths.constFirst();
+    QString candidate;
+    QString result;
+    while (candidate.size() < first.size()) {
+        candidate += first.at(candidate.size());
+        for (const QString &path : paths) {
+            if (!path.startsWith(candidate, Qt::CaseSensitive))
+                return result;
+        }
+        if (candidate.endsWith(QLatin1Char('/')))
+            result = candidate;
+    }
+    return result;
+}
+
+QStringList distinctPathSuffixes(const QStringList &paths)
+{
+    QList<QStringList> remaining;
+    QList<QStringList> suffixes(paths.size());
+    remaining.reserve(paths.size());
+    for (const QString &path : paths)
+        remaining.append(path.split(QLatin1Char('/'), Qt::KeepEmptyParts));
+
+    for (;;) {
+        bool moved = false;
+        for (qsizetype i = 0; i < remaining.size(); ++i) {
+            if (remaining[i].isEmpty())
+                continue;
+            suffixes[i].prepend(remaining[i].takeLast());
+            moved = true;
+        }
+        if (!moved)
+            break;
+        bool clash = false;
+        for (qsizetype i = 0; i < suffixes.size() && !clash; ++i) {
+            for (qsizetype j = i + 1; j < suffixes.size(); ++j) {
+                if (suffixes[i] == suffixes[j]) {
+                    clash = true;
+                    break;
+                }
+            }
+        }
+        if (!clash)
+            break;
+    }
+
+    QStringList result;
+    result.reserve(suffixes.size());
+    for (const QStringList &suffix : std::as_const(suffixes))
+        result.append(suffix.join(QLatin1Char('/')));
+    return result;
+}
+
+QStringList displayNames(const QStringList &paths)
+{
+    QStringList fileNames;
+    QHash<QString, QStringList> byName;
+    fileNames.reserve(paths.size());
+    for (const QString &path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        fileNames.append(name);
+        byName[name].append(path);
+    }
+    for (auto it = byName.begin(); it != byName.end();) {
+        if (it->size() == 1) {
+            it = byName.erase(it);
+        } else {
+            *it = distinctPathSuffixes(*it);
+            ++it;
+        }
+    }
+
+    QStringList result;
+    result.reserve(fileNames.size());
+    for (const QString &name : std::as_const(fileNames)) {
+        auto it = byName.find(name);
+        if (it != byName.end() && !it->isEmpty())
+            result.append(it->takeFirst());
+        else
+            result.append(name);
+    }
+    return result;
+}
+
+QString escapeString(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 7:
+            result += QLatin1String("\\a");
+            break;
+        case 8:
+            result += QLatin1String("\\b");
+            break;
+        case 9:
+            result += QLatin1String("\\t");
+            break;
+        case 10:
+            result += QLatin1String("\\n");
+            break;
+        case 11:
+            result += QLatin1String("\\v");
+            break;
+        case 12:
+            result += QLatin1String("\\f");
+            break;
+        case 13:
+            result += QLatin1String("\\r");
+            break;
+        case '"':
+            result += QLatin1String("\\\"");
+            break;
+        case '\\':
+            result += QLatin1String("\\\\");
+            break;
+        default:
+            result += c;
+            break;
+        }
+    }
+    return result;
+}
+
+QString unescapeString(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\\')))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\\')) {
+            result += c;
+            continue;
+        }
+        if (i + 1 == length) {
+            result += c;
+            break;
+        }
+        const QChar next = text.at(++i);
+        switch (next.unicode()) {
+        case '"':
+        case '\'':
+        case '?':
+        case '\\':
+            result += next;
+            break;
+        case 'a':
+            result += QChar(7);
+            break;
+        case 'b':
+            result += QChar(8);
+            break;
+        case 'f':
+            result += QChar(12);
+            break;
+        case 'n':
+            result += QChar(10);
+            break;
+        case 'r':
+            result += QChar(13);
+            break;
+        case 't':
+            result += QChar(9);
+            break;
+        case 'v':
+            result += QChar(11);
+            break;
+        default:
+            // Numeric escapes are not resolved: the pair stays as written.
+            result += c;
+            result += next;
+            break;
+        }
+    }
+    return result;
+}
+
+QString replaceTypographicSymbols(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1String("(TM)"), QString(QChar(0x2122)));
+    result.replace(QLatin1String("(R)"), QString(QChar(0x00AE)));
+    result.replace(QLatin1String("(C)"), QString(QChar(0x00A9)));
+    result.replace(QLatin1String("(c)"), QString(QChar(0x00A9)));
+    return result;
+}
+
+} // namespace FileTools

@@ -1,0 +1,583 @@
+#include "core/error.h"
+#include "core/filetools.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void put(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+// Lowers the process's file size limit for one scope, so that a write fails part-way as it
+// would on a full disk (as root too, where permissions stop nothing).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit saved {};
+    void (*oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestFileTools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readFileOfMissingFileThrows();
+    void readFileOfFolderThrows();
+    void writeFileCreatesFoldersAndReadsBack();
+    void writeFileReplacesWholeContent();
+    void writeFileFailingPartWayKeepsOldFile();
+    void writeFileFailingToOpenThrows();
+    void saveFileFailingKeepsOldFile();
+    void copyFile();
+    void copyFileOfMissingSourceThrows();
+    void copyDirectoryCopiesFilesButNotHidden();
+    void copyDirectoryDoesNotFollowLinksOutOfTree();
+    void copyDirectoryEndsOnLinkLoops();
+    void copyDirectoryIntoItself();
+    void removeDirectoryOfMissingPath();
+    void removeDirectoryRemovesHiddenAndLinks();
+    void removeDirectoryOfLinkRemovesOnlyLink();
+    void deleteFiles();
+    void deleteFilesWithEmptyNameThrows();
+    void touchFileKeepsContentAndUpdatesTime();
+    void touchFileLeavesEmptyFile();
+    void findFiles();
+    void findFilesEndsOnLinkLoops();
+
+    void wildcardToRegularExpression_data();
+    void wildcardToRegularExpression();
+    void wildcardCaseSensitivity();
+    void commonPath_data();
+    void commonPath();
+    void distinctPathSuffixes_data();
+    void distinctPathSuffixes();
+    void displayNames_data();
+    void displayNames();
+    void errorTextSubstitutesOnce();
+
+    void escapeString_data();
+    void escapeString();
+    void unescapeString_data();
+    void unescapeString();
+    void escapeRoundTrip_data();
+    void escapeRoundTrip();
+    void replaceTypographicSymbols_data();
+    void replaceTypographicSymbols();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestFileTools::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFileTools::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestFileTools::readFileOfMissingFileThrows()
+{
+    const QString missing = path(u"missing.txt"_s);
+    try {
+        FileTools::readFile(missing, false);
+        QFAIL("no error thrown");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().startsWith(u"Failed to load "_s + missing + u": "_s), qPrintable(e.message()));
+        QVERIFY(e.message().size() > missing.size() + 17);
+        QVERIFY(e.fileName().isNull());
+        QCOMPARE(e.lineNumber(), -1);
+    }
+}
+
+void TestFileTools::readFileOfFolderThrows()
+{
+    QVERIFY_THROWS_EXCEPTION(Error, FileTools::readFile(m_dir->path(), false));
+}
+
+void TestFileTools::writeFileCreatesFoldersAndReadsBack()
+{
+    const QString target = path(u"a/b/c.txt"_s);
+    const QByteArray content("line 1\nline 2\n\0binary", 20);
+    FileTools::writeFile(target, content, false);
+    QCOMPARE(FileTools::readFile(target, false), content);
+    QCOMPARE(FileTools::readFile(target, true), content);
+}
+
+void TestFileTools::writeFileReplacesWholeContent()
+{
+    const QString target = path(u"f.txt"_s);
+    put(target, "a long old content");
+    FileTools::writeFile(target, "new", true);
+    QCOMPARE(contentOf(target), QByteArray("new"));
+    // Nothing of the temporary file is left beside the target.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"f.txt"_s });
+}
+
+void TestFileTools::writeFileFailingPartWayKeepsOldFile()
+{
+    const QString target = path(u"keep.txt"_s);
+    put(target, "old content");
+    const QByteArray big(256 * 1024, 'x');
+    QString message;
+    {
+        FileSizeLimit limit(4096);
+        try {
+            FileTools::writeFile(target, big, false);
+        } catch (const Error &e) {
+            message = e.message();
+        }
+    }
+    QVERIFY2(message.startsWith(u"Failed to write "_s + target + u": "_s), qPrintable(message));
+    QCOMPARE(contentOf(target), QByteArray("old content"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"keep.txt"_s });
+}
+
+void TestFileTools::writeFileFailingToOpenThrows()
+{
+    // A plain file stands where the folder would have to be.
+    put(path(u"blocker"_s), "x");
+    const QString target = path(u"blocker/inner.txt"_s);
+    try {
+        FileTools::writeFile(target, "data", false);
+        QFAIL("no error thrown");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().startsWith(u"Failed to write "_s + target + u": "_s), qPrintable(e.message()));
+    }
+    QCOMPARE(contentOf(path(u"blocker"_s)), QByteArray("x"));
+}
+
+void TestFileTools::saveFileFailingKeepsOldFile()
+{
+    const QString target = path(u"project.ptf"_s);
+    put(target, "old");
+    {
+        FileSizeLimit limit(1024);
+        QVERIFY_THROWS_EXCEPTION(Error, FileTools::saveFile(target, QByteArray(64 * 1024, 'y')));
+    }
+    QCOMPARE(contentOf(target), QByteArray("old"));
+    FileTools::saveFile(target, "new");
+    QCOMPARE(contentOf(target), QByteArray("new"));
+}
+
+void TestFileTools::copyFile()
+{
+    put(path(u"src.bin"_s), QByteArray("\x00\x01\r\n", 4));
+    FileTools::copyFile(path(u"src.bin"_s), path(u"deep/er/dst.bin"_s));
+    QCOMPARE(contentOf(path(u"deep/er/dst.bin"_s)), QByteArray("\x00\x01\r\n", 4));
+}
+
+void TestFileTools::copyFileOfMissingSourceThrows()
+{
+    const QString source = path(u"nope"_s);
+    try {
+        FileTools::copyFile(source, path(u"target"_s));
+        QFAIL("no error thrown");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().startsWith(u"Failed to load "_s + source + u": "_s), qPrintable(e.message()));
+    }
+    QVERIFY(!QFileInfo::exists(path(u"target"_s)));
+}
+
+void TestFileTools::copyDirectoryCopiesFilesButNotHidden()
+{
+    put(path(u"src/a.txt"_s), "A");
+    put(path(u"src/sub/b.txt"_s), "B");
+    put(path(u"src/sub/deeper/c.txt"_s), "C");
+    put(path(u"src/.hidden"_s), "H");
+    QDir().mkpath(path(u"src/empty"_s));
+
+    FileTools::copyDirectory(path(u"src"_s), path(u"dst"_s));
+
+    QCOMPARE(contentOf(path(u"dst/a.txt"_s)), QByteArray("A"));
+    QCOMPARE(contentOf(path(u"dst/sub/b.txt"_s)), QByteArray("B"));
+    QCOMPARE(contentOf(path(u"dst/sub/deeper/c.txt"_s)), QByteArray("C"));
+    QVERIFY(!QFileInfo::exists(path(u"dst/.hidden"_s)));
+    QVERIFY(!QFileInfo::exists(path(u"dst/empty"_s)));
+}
+
+void TestFileTools::copyDirectoryDoesNotFollowLinksOutOfTree()
+{
+    put(path(u"outside/secret.txt"_s), "S");
+    put(path(u"src/a.txt"_s), "A");
+    put(path(u"src/inner/b.txt"_s), "B");
+    QVERIFY(QFile::link(path(u"outside"_s), path(u"src/to-outside"_s)));
+    QVERIFY(QFile::link(path(u"outside/secret.txt"_s), path(u"src/secret-link.txt"_s)));
+    QVERIFY(QFile::link(path(u"src/inner"_s), path(u"src/to-inner"_s)));
+
+    FileTools::copyDirectory(path(u"src"_s), path(u"dst"_s));
+
+    QCOMPARE(contentOf(path(u"dst/a.txt"_s)), QByteArray("A"));
+    QCOMPARE(contentOf(path(u"dst/inner/b.txt"_s)), QByteArray("B"));
+    // A link that stays inside the tree is copied as what it shows.
+    QCOMPARE(contentOf(path(u"dst/to-inner/b.txt"_s)), QByteArray("B"));
+    QVERIFY(!QFileInfo::exists(path(u"dst/to-outside"_s)));
+    QVERIFY(!QFileInfo::exists(path(u"dst/secret-link.txt"_s)));
+}
+
+void TestFileTools::copyDirectoryEndsOnLinkLoops()
+{
+    put(path(u"src/sub/f.txt"_s), "F");
+    QVERIFY(QFile::link(path(u"src"_s), path(u"src/sub/back"_s)));
+
+    FileTools::copyDirectory(path(u"src"_s), path(u"dst"_s));
+
+    QCOMPARE(contentOf(path(u"dst/sub/f.txt"_s)), QByteArray("F"));
+    QVERIFY(!QFileInfo::exists(path(u"dst/sub/back"_s)));
+}
+
+void TestFileTools::copyDirectoryIntoItself()
+{
+    put(path(u"src/a.txt"_s), "A");
+    FileTools::copyDirectory(path(u"src"_s), path(u"src/copy"_s));
+    QCOMPARE(contentOf(path(u"src/copy/a.txt"_s)), QByteArray("A"));
+    QVERIFY(!QFileInfo::exists(path(u"src/copy/copy"_s)));
+}
+
+void TestFileTools::removeDirectoryOfMissingPath()
+{
+    QVERIFY(FileTools::removeDirectory(path(u"not-there"_s)));
+}
+
+void TestFileTools::removeDirectoryRemovesHiddenAndLinks()
+{
+    put(path(u"outside/keep.txt"_s), "K");
+    put(path(u"tree/a.txt"_s), "A");
+    put(path(u"tree/.hidden"_s), "H");
+    put(path(u"tree/.git/config"_s), "C");
+    put(path(u"tree/sub/deep/b.txt"_s), "B");
+    QVERIFY(QFile::link(path(u"outside"_s), path(u"tree/sub/to-outside"_s)));
+    QVERIFY(QFile::link(path(u"outside/keep.txt"_s), path(u"tree/file-link"_s)));
+    QVERIFY(QFile::link(path(u"nowhere"_s), path(u"tree/broken-link"_s)));
+    QVERIFY(QFile::link(path(u"tree"_s), path(u"tree/sub/loop"_s)));
+
+    QVERIFY(FileTools::removeDirectory(path(u"tree"_s)));
+
+    QVERIFY(!QFileInfo(path(u"tree"_s)).exists());
+    QCOMPARE(contentOf(path(u"outside/keep.txt"_s)), QByteArray("K"));
+}
+
+void TestFileTools::removeDirectoryOfLinkRemovesOnlyLink()
+{
+    put(path(u"real/keep.txt"_s), "K");
+    QVERIFY(QFile::link(path(u"real"_s), path(u"link"_s)));
+
+    QVERIFY(FileTools::removeDirectory(path(u"link"_s)));
+
+    QVERIFY(!QFileInfo(path(u"link"_s)).isSymLink());
+    QCOMPARE(contentOf(path(u"real/keep.txt"_s)), QByteArray("K"));
+}
+
+void TestFileTools::deleteFiles()
+{
+    put(path(u"a"_s), "a");
+    put(path(u"b"_s), "b");
+    FileTools::deleteFiles({ path(u"a"_s), path(u"missing"_s), path(u"b"_s) });
+    QVERIFY(!QFileInfo::exists(path(u"a"_s)));
+    QVERIFY(!QFileInfo::exists(path(u"b"_s)));
+}
+
+void TestFileTools::deleteFilesWithEmptyNameThrows()
+{
+    put(path(u"a"_s), "a");
+    put(path(u"b"_s), "b");
+    try {
+        FileTools::deleteFiles({ path(u"a"_s), QString(), path(u"b"_s) });
+        QFAIL("no error thrown");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), u"Delete file: No name given"_s);
+    }
+    // Files before the bad entry stay deleted, files after it are untouched.
+    QVERIFY(!QFileInfo::exists(path(u"a"_s)));
+    QVERIFY(QFileInfo::exists(path(u"b"_s)));
+}
+
+void TestFileTools::touchFileKeepsContentAndUpdatesTime()
+{
+    const QString target = path(u"t.txt"_s);
+    put(target, "content");
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-2);
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(QFileInfo(target).lastModified() < QDateTime::currentDateTimeUtc().addDays(-1));
+
+    FileTools::touchFiles({ target, path(u"absent-dir/x"_s) });
+
+    QCOMPARE(contentOf(target), QByteArray("content"));
+    QVERIFY(QFileInfo(target).lastModified() > QDateTime::currentDateTimeUtc().addDays(-1));
+}
+
+void TestFileTools::touchFileLeavesEmptyFile()
+{
+    const QString target = path(u"empty.txt"_s);
+    put(target, QByteArray());
+    FileTools::touchFile(target);
+    QCOMPARE(QFileInfo(target).size(), 0);
+}
+
+void TestFileTools::findFiles()
+{
+    put(path(u"p/de.po"_s), "");
+    put(path(u"p/sub/FR.PO"_s), "");
+    put(path(u"p/sub/readme.txt"_s), "");
+    put(path(u"single.po"_s), "");
+    put(path(u"other.txt"_s), "");
+
+    QStringList found
+        = FileTools::findFiles({ path(u"p"_s), path(u"single.po"_s), path(u"other.txt"_s) }, { u"*.po"_s });
+    found.sort();
+    QStringList expected { QDir::cleanPath(path(u"p/de.po"_s)), QDir::cleanPath(path(u"p/sub/FR.PO"_s)),
+        QDir::cleanPath(path(u"single.po"_s)) };
+    expected.sort();
+    QCOMPARE(found, expected);
+
+    QVERIFY(FileTools::findFiles({ path(u"p"_s) }, {}).isEmpty());
+}
+
+void TestFileTools::findFilesEndsOnLinkLoops()
+{
+    put(path(u"p/sub/a.po"_s), "");
+    QVERIFY(QFile::link(path(u"p"_s), path(u"p/sub/back"_s)));
+    const QStringList found = FileTools::findFiles({ path(u"p"_s) }, { u"*.po"_s });
+    QCOMPARE(found, QStringList { QDir::cleanPath(path(u"p/sub/a.po"_s)) });
+}
+
+void TestFileTools::wildcardToRegularExpression_data()
+{
+    QTest::addColumn<QString>("wildcard");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("matching");
+    QTest::addColumn<QString>("notMatching");
+
+    QTest::newRow("star") << u"*.po"_s << u"^.*\\.po$"_s << u"/x/de.po"_s << u"de.pot"_s;
+    QTest::newRow("question mark") << u"a?c"_s << u"^a.c$"_s << u"abc"_s << u"ac"_s;
+    QTest::newRow("specials") << u"a+b(1)"_s << u"^a\\+b\\(1\\)$"_s << u"a+b(1)"_s << u"aab1"_s;
+    QTest::newRow("brackets stay a class") << u"[ab]*"_s << u"^[ab].*$"_s << u"b.txt"_s << u"c.txt"_s;
+    QTest::newRow("all escaped") << u"$(){}\\+.^|"_s << u"^\\$\\(\\)\\{\\}\\\\\\+\\.\\^\\|$"_s
+                                 << u"$(){}\\+.^|"_s << u"x"_s;
+    QTest::newRow("star crosses folders")
+        << u"*/gen/*"_s << u"^.*/gen/.*$"_s << u"/a/gen/b/c.h"_s << u"/a/generated/c.h"_s;
+    QTest::newRow("empty") << QString() << u"^$"_s << QString() << u"a"_s;
+}
+
+void TestFileTools::wildcardToRegularExpression()
+{
+    QFETCH(QString, wildcard);
+    QFETCH(QString, pattern);
+    QFETCH(QString, matching);
+    QFETCH(QString, notMatching);
+    const QRegularExpression expression = FileTools::wildcardToRegularExpression(wildcard, Qt::CaseSensitive);
+    QCOMPARE(expression.pattern(), pattern);
+    QVERIFY(expression.isValid());
+    QVERIFY(expression.match(matching).hasMatch());
+    QVERIFY(!expression.match(notMatching).hasMatch());
+}
+
+void TestFileTools::wildcardCaseSensitivity()
+{
+    const auto sensitive = FileTools::wildcardToRegularExpression(u"*.PO"_s, Qt::CaseSensitive);
+    const auto insensitive = FileTools::wildcardToRegularExpression(u"*.PO"_s, Qt::CaseInsensitive);
+    QVERIFY(!sensitive.match(u"de.po"_s).hasMatch());
+    QVERIFY(insensitive.match(u"de.po"_s).hasMatch());
+    QCOMPARE(insensitive.patternOptions(), QRegularExpression::CaseInsensitiveOption);
+    QCOMPARE(sensitive.patternOptions(), QRegularExpression::NoPatternOption);
+}
+
+void TestFileTools::commonPath_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("siblings") << QStringList { u"/a/b/c.txt"_s, u"/a/b/d.txt"_s } << u"/a/b/"_s;
+    QTest::newRow("no folder") << QStringList { u"abc"_s, u"abd"_s } << QString();
+    QTest::newRow("empty list") << QStringList() << QString();
+    QTest::newRow("identical") << QStringList { u"/a/b/c"_s, u"/a/b/c"_s } << u"/a/b/"_s;
+    QTest::newRow("common name start is not a folder")
+        << QStringList { u"/a/bc/x"_s, u"/a/bd/y"_s } << u"/a/"_s;
+    QTest::newRow("one is a folder of the other") << QStringList { u"/a/b/"_s, u"/a/b/c/d"_s } << u"/a/b/"_s;
+    QTest::newRow("single") << QStringList { u"/x/y/z.po"_s } << u"/x/y/"_s;
+    QTest::newRow("case counts") << QStringList { u"/A/b"_s, u"/a/b"_s } << u"/"_s;
+}
+
+void TestFileTools::commonPath()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QString, expected);
+    QCOMPARE(FileTools::commonPath(paths), expected);
+}
+
+void TestFileTools::distinctPathSuffixes_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("one depth for all") << QStringList { u"/x/a/f.po"_s, u"/y/a/f.po"_s, u"/z/b/f.po"_s }
+                                       << QStringList { u"x/a/f.po"_s, u"y/a/f.po"_s, u"z/b/f.po"_s };
+    QTest::newRow("two") << QStringList { u"/p/a/x.po"_s, u"/p/b/x.po"_s }
+                         << QStringList { u"a/x.po"_s, u"b/x.po"_s };
+    QTest::newRow("equal paths end whole")
+        << QStringList { u"/a/b"_s, u"/a/b"_s } << QStringList { u"/a/b"_s, u"/a/b"_s };
+    QTest::newRow("different depths")
+        << QStringList { u"a/f"_s, u"/q/r/a/f"_s } << QStringList { u"a/f"_s, u"r/a/f"_s };
+}
+
+void TestFileTools::distinctPathSuffixes()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, expected);
+    QCOMPARE(FileTools::distinctPathSuffixes(paths), expected);
+}
+
+void TestFileTools::displayNames_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("shared and unique") << QStringList { u"/p/a/x.po"_s, u"/p/b/x.po"_s, u"/p/y.po"_s }
+                                       << QStringList { u"a/x.po"_s, u"b/x.po"_s, u"y.po"_s };
+    QTest::newRow("interleaved groups")
+        << QStringList { u"/1/a.lexon"_s, u"/2/b.lexon"_s, u"/3/a.lexon"_s, u"/4/b.lexon"_s, u"/5/c.lexon"_s }
+        << QStringList { u"1/a.lexon"_s, u"2/b.lexon"_s, u"3/a.lexon"_s, u"4/b.lexon"_s, u"c.lexon"_s };
+    QTest::newRow("empty") << QStringList() << QStringList();
+}
+
+void TestFileTools::displayNames()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, expected);
+    QCOMPARE(FileTools::displayNames(paths), expected);
+}
+
+void TestFileTools::errorTextSubstitutesOnce()
+{
+    QCOMPARE(FileTools::errorText(u"Failed to write %1: %2"_s, u"/tmp/%2x"_s, u"No space"_s),
+        u"Failed to write /tmp/%2x: No space"_s);
+}
+
+void TestFileTools::escapeString_data()
+{
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("escaped");
+
+    QTest::newRow("nothing") << u"plain text"_s << u"plain text"_s;
+    QTest::newRow("controls") << u"\a\b\t\n\v\f\r"_s << u"\\a\\b\\t\\n\\v\\f\\r"_s;
+    QTest::newRow("quote and backslash") << u"say \"x\\y\""_s << u"say \\\"x\\\\y\\\""_s;
+    QTest::newRow("kept as is") << u"it's? \u00e9"_s << u"it's? \u00e9"_s;
+    QTest::newRow("other control") << QString(QChar(1)) << QString(QChar(1));
+}
+
+void TestFileTools::escapeString()
+{
+    QFETCH(QString, plain);
+    QFETCH(QString, escaped);
+    QCOMPARE(FileTools::escapeString(plain), escaped);
+}
+
+void TestFileTools::unescapeString_data()
+{
+    QTest::addColumn<QString>("escaped");
+    QTest::addColumn<QString>("plain");
+
+    QTest::newRow("nothing") << u"abc"_s << u"abc"_s;
+    QTest::newRow("all pairs") << u"\\\"\\'\\?\\\\\\a\\b\\f\\n\\r\\t\\v"_s << u"\"'?\\\a\b\f\n\r\t\v"_s;
+    QTest::newRow("trailing backslash") << u"end\\"_s << u"end\\"_s;
+    QTest::newRow("hex stays") << u"\\x41"_s << u"\\x41"_s;
+    QTest::newRow("octal stays") << u"\\101"_s << u"\\101"_s;
+    QTest::newRow("unicode stays") << u"\\u00e9"_s << u"\\u00e9"_s;
+    QTest::newRow("escaped backslash before n") << u"\\\\n"_s << u"\\n"_s;
+}
+
+void TestFileTools::unescapeString()
+{
+    QFETCH(QString, escaped);
+    QFETCH(QString, plain);
+    QCOMPARE(FileTools::unescapeString(escaped), plain);
+}
+
+void TestFileTools::escapeRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("mixed") << u"a\\nb \"q\" \\ \n\t end\\"_s;
+    QTest::newRow("backslash before letters") << u"\\x41\\u00e9\\101"_s;
+    QString all;
+    for (char16_t c = 0; c < 256; ++c)
+        all += QChar(c);
+    QTest::newRow("first 256") << all;
+}
+
+void TestFileTools::escapeRoundTrip()
+{
+    QFETCH(QString, text);
+    QCOMPARE(FileTools::unescapeString(FileTools::escapeString(text)), text);
+}
+
+void TestFileTools::replaceTypographicSymbols_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("trade mark and c") << u"Name(TM) and (c)"_s << u"Name\u2122 and \u00a9"_s;
+    QTest::newRow("registered and C") << u"(R) (C)"_s << u"\u00ae \u00a9"_s;
+    QTest::newRow("lower case stays") << u"Name(tm) (r)"_s << u"Name(tm) (r)"_s;
+}
+
+void TestFileTools::replaceTypographicSymbols()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(FileTools::replaceTypographicSymbols(text), expected);
+}
+
+QTEST_GUILESS_MAIN(TestFileTools)
+#include "tst_filetools.moc"
