@@ -70,6 +70,7 @@ private slots:
     void writeFileCreatesFoldersAndReadsBack();
     void writeFileReplacesWholeContent();
     void writeFileFailingPartWayKeepsOldFile();
+    void writeFileKeepsLinkAndPermissions();
     void writeFileFailingToOpenThrows();
     void saveFileFailingKeepsOldFile();
     void copyFile();
@@ -180,6 +181,28 @@ void TestFileTools::writeFileFailingPartWayKeepsOldFile()
     QVERIFY2(message.startsWith(u"Failed to write "_s + target + u": "_s), qPrintable(message));
     QCOMPARE(contentOf(target), QByteArray("old content"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"keep.txt"_s });
+}
+
+void TestFileTools::writeFileKeepsLinkAndPermissions()
+{
+    // Writing by replacement must not turn a linked file into a plain one, nor change who may read it.
+    const QString real = path(u"real.po"_s);
+    const QString link = path(u"link.po"_s);
+    put(real, "old");
+    const QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOwner;
+    QVERIFY(QFile::setPermissions(real, permissions));
+    QVERIFY(QFile::link(real, link));
+
+    FileTools::writeFile(link, "new", false);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(contentOf(real), QByteArray("new"));
+    QCOMPARE(QFile::permissions(real) & 0x7077, permissions & 0x7077);
+
+    const QString fresh = path(u"fresh.po"_s);
+    FileTools::writeFile(fresh, "x", false);
+    QVERIFY(QFile::permissions(fresh) & QFileDevice::ReadOther);
 }
 
 void TestFileTools::writeFileFailingToOpenThrows()
