@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+/// Receives what a loader reads from a translation file, through TranslationImporterObject.
+/// Paths are translation IDs as the loader reads them, one string per level.
+class ITranslationsConsumer
+{
+public:
+    /// Parameters of an ID in their declared order: name and attributes.
+    using Parameters = QList<QPair<QString, QJsonObject>>;
+
+    virtual ~ITranslationsConsumer() = default;
+
+    virtual void setSourceText(const QStringList& path, const QString& language, const QString& pluralForm,
+                               const QString& text) = 0;
+    virtual void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
+                                const QString& text) = 0;
+    virtual void setDescription(const QStringList& path, const QString& description) = 0;
+    virtual void setComment(const QStringList& path, const QString& comment) = 0;
+    virtual void setParameters(const QStringList& path, const Parameters& parameters) = 0;
+    virtual void setSourceChanged(const QStringList& path) = 0;
+    virtual void setFileFormat(const QString& format) = 0;
+    virtual void proposeAsSourceLanguage(const QString& language) = 0;
+};

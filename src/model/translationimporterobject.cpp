@@ -1,0 +1,111 @@
+#include "model/translationimporterobject.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include "model/compositename.h"
+#include "model/itranslationsconsumer.h"
+
+namespace {
+
+const int loaderErrorCode = 10;
+
+} // namespace
+
+TranslationImporterObject::TranslationImporterObject(ITranslationsConsumer* consumer)
+    : m_consumer(consumer)
+{
+}
+
+TranslationImporterObject::~TranslationImporterObject() = default;
+
+void TranslationImporterObject::setLanguage(const QString& languageCode, bool isSourceLanguage)
+{
+    m_language = languageCode;
+    m_isSourceLanguage = isSourceLanguage;
+}
+
+void TranslationImporterObject::setFileFormat(const QString& format)
+{
+    m_consumer->setFileFormat(format);
+}
+
+void TranslationImporterObject::addTranslation(const QStringList& path, const QString& translation,
+                                               const QString& pluralForm)
+{
+    m_consumer->addTranslation(path, m_language, pluralForm, translation);
+}
+
+QStringList TranslationImporterObject::addTranslationWithContextAndPluralization(const QStringList& path,
+                                                                                const QString& context,
+                                                                                const QString& pluralId,
+                                                                                const QString& translation,
+                                                                                const QString& pluralForm)
+{
+    if (path.isEmpty()) {
+        // A script bug; telling its author beats reporting a translation without an ID.
+        addError(QStringLiteral("addTranslationWithContextAndPluralization called with an empty path"));
+        return path;
+    }
+    QStringList compositePath = path;
+    compositePath.last() = joinCompositeName(path.last(), pluralId, context);
+    addTranslation(compositePath, translation, pluralForm);
+    return compositePath;
+}
+
+void TranslationImporterObject::setSourceText(const QStringList& path, const QString& language, const QString& text,
+                                              const QString& pluralForm)
+{
+    m_consumer->setSourceText(path, language, pluralForm, text);
+}
+
+void TranslationImporterObject::setSourceChanged(const QStringList& path)
+{
+    m_consumer->setSourceChanged(path);
+}
+
+void TranslationImporterObject::setDescription(const QStringList& path, const QString& description)
+{
+    m_consumer->setDescription(path, description);
+}
+
+void TranslationImporterObject::setComment(const QStringList& path, const QString& comment)
+{
+    m_consumer->setComment(path, comment);
+}
+
+void TranslationImporterObject::setParameters(const QStringList& path, const QJsonObject& params,
+                                              const QStringList& orderedParamNames)
+{
+    ITranslationsConsumer::Parameters parameters;
+    for (const QString& name : orderedParamNames) {
+        const QJsonValue value = params.value(name);
+        if (value.isObject())
+            parameters.append({name, value.toObject()});
+    }
+    m_consumer->setParameters(path, parameters);
+}
+
+void TranslationImporterObject::addError(const QString& error, int lineNumber)
+{
+    m_errors.append(LexonError(loaderErrorCode, error, m_file, lineNumber));
+}
+
+void TranslationImporterObject::proposeAsSourceLanguage()
+{
+    if (!m_isSourceLanguage)
+        m_consumer->proposeAsSourceLanguage(m_language);
+}
+
+bool TranslationImporterObject::checkAndReportJsonError(const QString& jsonData, int lineOffset)
+{
+    const QByteArray bytes = jsonData.toUtf8();
+    QJsonParseError parseError;
+    QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error == QJsonParseError::NoError)
+        return false;
+    // The parser's offset counts UTF-8 bytes, so the line feeds are counted in the bytes too.
+    const qsizetype lineFeeds = bytes.left(parseError.offset).count('\n');
+    addError(QStringLiteral("JSON parse error: ") + parseError.errorString(), lineOffset + int(lineFeeds) + 1);
+    return true;
+}

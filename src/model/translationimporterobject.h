@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "model/lexonerror.h"
+
+class ITranslationsConsumer;
+
+/// The object through which every loader, built-in or script, reports what it reads from
+/// one translation file. It keeps nothing but the errors: each report goes on to the
+/// consumer with the language of the file. Scripts see the slots as `lexonedit`.
+class TranslationImporterObject : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// The consumer is not owned and must outlive the importer.
+    explicit TranslationImporterObject(ITranslationsConsumer* consumer);
+    ~TranslationImporterObject() override;
+
+    void setFile(const QString& filePath) { m_file = filePath; }
+    void setLanguage(const QString& languageCode, bool isSourceLanguage);
+    QList<LexonError> errors() const { return m_errors; }
+
+public slots:
+    void setFileFormat(const QString& format);
+    void addTranslation(const QStringList& path, const QString& translation, const QString& pluralForm = QString());
+    /// Reports the translation under an ID whose last element combines the ID with the
+    /// plural ID and the context; returns that path for further calls about the same ID.
+    QStringList addTranslationWithContextAndPluralization(const QStringList& path, const QString& context,
+                                                          const QString& pluralId, const QString& translation,
+                                                          const QString& pluralForm = QString());
+    /// The language is the argument's, not the file's.
+    void setSourceText(const QStringList& path, const QString& language, const QString& text,
+                       const QString& pluralForm);
+    void setSourceChanged(const QStringList& path);
+    void setDescription(const QStringList& path, const QString& description);
+    void setComment(const QStringList& path, const QString& comment);
+    /// Passes the object-valued entries of `params` named by `orderedParamNames`, in that order.
+    void setParameters(const QStringList& path, const QJsonObject& params, const QStringList& orderedParamNames);
+    /// Records an error in the current file; -1 means no line.
+    void addError(const QString& error, int lineNumber = -1);
+    bool isSourceLanguage() const { return m_isSourceLanguage; }
+    /// Offers the file's language as the project's source language, unless it is that already.
+    void proposeAsSourceLanguage();
+
+public:
+    /// Returns whether `jsonData` is broken JSON, recording the error at the line it lies
+    /// on, counted from `lineOffset` + 1.
+    Q_INVOKABLE bool checkAndReportJsonError(const QString& jsonData, int lineOffset = 0);
+
+private:
+    ITranslationsConsumer* m_consumer;
+    QString m_file;
+    QString m_language;
+    bool m_isSourceLanguage = false;
+    QList<LexonError> m_errors;
+};
