@@ -1,0 +1,3 @@
+#include "properties/io/propertyfilesink.h"
+
+PropertyFileSink::~PropertyFileSink() = default;

@@ -1,0 +1,3 @@
+#include "properties/io/propertyfilesource.h"
+
+PropertyFileSource::~PropertyFileSource() = default;

@@ -1,0 +1,3 @@
+#include "properties/io/propertytextsource.h"
+
+PropertyTextSource::~PropertyTextSource() = default;

@@ -1,0 +1,191 @@
+#include "properties/io/xmlhelpers.h"
+
+#include <QDomDocument>
+#include <QTest>
+
+class tst_XmlHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodingDeclarations_data();
+    void encodingDeclarations();
+    void syntaxErrorGivesReaderMessageAndLine();
+    void keepsWhitespaceTextCdataAndComments();
+    void attributeOrderSurvivesRoundTrip();
+    void attributeOrderFallsBackToAlphabetical();
+    void unformattedTagsKeepTheirContent();
+    void documentWritesOnlyItsElement();
+    void indentWithTabsOrSpaces();
+    void setInnerXml_data();
+    void setInnerXml();
+    void innerXmlEscapes();
+};
+
+void tst_XmlHelpers::encodingDeclarations_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");
+
+    const QString refused = QStringLiteral("Encoding '%1' is not supported in XML files, please use UTF-8");
+    QTest::newRow("UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>") << true << QString();
+    QTest::newRow("lower case") << QByteArray("<?xml version='1.0' encoding='utf-8'?><a/>") << true << QString();
+    QTest::newRow("latin-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>") << false
+                             << refused.arg("ISO-8859-1");
+    QTest::newRow("no hyphen") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF8\"?><a/>") << false
+                               << refused.arg("UTF8");
+    QTest::newRow("utf-16 declared") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>") << false
+                                     << refused.arg("UTF-16");
+    // The check only knows the compact form; the reader then follows the declaration.
+    QTest::newRow("blanks around equals") << QByteArray("<?xml version=\"1.0\" encoding = \"ISO-8859-1\"?><a>\xe9</a>")
+                                          << true << QString();
+    QTest::newRow("no declaration") << QByteArray("<a>x</a>") << true << QString();
+}
+
+void tst_XmlHelpers::encodingDeclarations()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+
+    QDomDocument document;
+    document.setContent(QStringLiteral("<old/>"));
+    QString error;
+    int line = -7;
+    QCOMPARE(parseXml(document, data, nullptr, &error, &line), ok);
+    if (ok) {
+        QCOMPARE(document.documentElement().tagName(), QStringLiteral("a"));
+    } else {
+        QCOMPARE(error, message);
+        QCOMPARE(line, -7);
+        QCOMPARE(document.documentElement().tagName(), QStringLiteral("old"));
+    }
+}
+
+void tst_XmlHelpers::syntaxErrorGivesReaderMessageAndLine()
+{
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    QVERIFY(!parseXml(document, "<a>\n<b>\n</a>", nullptr, &error, &line));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(line, 3);
+    // Optional outputs may be absent.
+    QVERIFY(!parseXml(document, "<a>"));
+}
+
+void tst_XmlHelpers::keepsWhitespaceTextCdataAndComments()
+{
+    QDomDocument document;
+    QVERIFY(parseXml(document, "<!-- before --><a> <![CDATA[x<y]]><!--c--><b xmlns:p=\"u\" p:q=\"1\"/></a><!--after-->"));
+    const QDomElement a = document.documentElement();
+    QCOMPARE(document.childNodes().count(), 1);
+    QCOMPARE(a.childNodes().count(), 4);
+    QVERIFY(a.childNodes().at(0).isText());
+    QCOMPARE(a.childNodes().at(0).nodeValue(), QStringLiteral(" "));
+    QVERIFY(a.childNodes().at(1).isCDATASection());
+    QCOMPARE(a.childNodes().at(1).nodeValue(), QStringLiteral("x<y"));
+    QVERIFY(a.childNodes().at(2).isComment());
+    const QDomElement b = a.childNodes().at(3).toElement();
+    QCOMPARE(b.attribute("p:q"), QStringLiteral("1"));
+    QCOMPARE(b.attribute("xmlns:p"), QStringLiteral("u"));
+}
+
+void tst_XmlHelpers::attributeOrderSurvivesRoundTrip()
+{
+    const QByteArray data = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<r>\n  <e z=\"1\" a=\"2\" m=\"3\"/>\n  <e m=\"4\" z=\"5\" a=\"6\"/>\n</r>\n";
+    QDomDocument document;
+    XmlAttributeOrder order;
+    QVERIFY(parseXml(document, data, &order));
+    QCOMPARE(order.value("e:a,m,z"), QStringList({"m", "z", "a"}));
+    QCOMPARE(order.value("r:"), QStringList());
+
+    const QByteArray written = domToByteArray(document, order, QStringList(), 2);
+    QVERIFY2(written.contains("<e m=\"3\" z=\"1\" a=\"2\"/>"), written.constData());
+    QVERIFY2(written.contains("<e m=\"4\" z=\"5\" a=\"6\"/>"), written.constData());
+}
+
+void tst_XmlHelpers::attributeOrderFallsBackToAlphabetical()
+{
+    QDomDocument document;
+    XmlAttributeOrder order;
+    QVERIFY(parseXml(document, "<r><e z=\"1\" a=\"2\"/></r>", &order));
+    QDomElement e = document.documentElement().firstChildElement();
+    e.setAttribute("b", "3");
+
+    QVERIFY(domToByteArray(document, order, QStringList(), 2).contains("<e a=\"2\" b=\"3\" z=\"1\"/>"));
+    e.removeAttribute("b");
+    QVERIFY(domToByteArray(document, order, QStringList(), 2).contains("<e z=\"1\" a=\"2\"/>"));
+    QVERIFY(domToByteArray(document, XmlAttributeOrder(), QStringList(), 2).contains("<e a=\"2\" z=\"1\"/>"));
+}
+
+void tst_XmlHelpers::unformattedTagsKeepTheirContent()
+{
+    QDomDocument document;
+    QVERIFY(parseXml(document, "<r><source>  </source><target> a <g id=\"1\">b</g>\n</target><note>  </note></r>"));
+    const QByteArray written = domToByteArray(document, XmlAttributeOrder(), {"source", "target"}, 2);
+    QVERIFY2(written.contains("<source>  </source>"), written.constData());
+    QVERIFY2(written.contains("<target> a <g id=\"1\">b</g>\n</target>"), written.constData());
+    // Formatting is back on after the unformatted element: blanks-only content goes.
+    QVERIFY2(written.contains("<note></note>") || written.contains("<note/>"), written.constData());
+}
+
+void tst_XmlHelpers::documentWritesOnlyItsElement()
+{
+    QDomDocument document;
+    QVERIFY(parseXml(document, "<r>x</r>"));
+    document.insertBefore(document.createComment("lost"), document.documentElement());
+    const QByteArray written = domToByteArray(document);
+    QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+    QVERIFY(!written.contains("lost"));
+    QVERIFY(written.contains("<r>x</r>"));
+}
+
+void tst_XmlHelpers::indentWithTabsOrSpaces()
+{
+    QDomDocument document;
+    QVERIFY(parseXml(document, "<r><a><b/></a></r>"));
+    QVERIFY(domToByteArray(document, {}, {}, -1).contains("\n\t<a>\n\t\t<b/>"));
+    QVERIFY(domToByteArray(document, {}, {}, 2).contains("\n  <a>\n    <b/>"));
+}
+
+void tst_XmlHelpers::setInnerXml_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<int>("children");
+
+    QTest::newRow("bare ampersand") << "a & b" << "a &amp; b" << 1;
+    QTest::newRow("inline element") << "x <g id=\"1\">y</g>" << "x <g id=\"1\">y</g>" << 2;
+    QTest::newRow("unclosed tag") << "<b>x" << "&lt;b>x" << 1;
+    QTest::newRow("empty") << "" << "" << 0;
+    QTest::newRow("entity") << "1 &lt; 2" << "1 &lt; 2" << 1;
+}
+
+void tst_XmlHelpers::setInnerXml()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, inner);
+    QFETCH(int, children);
+
+    QDomDocument document;
+    QVERIFY(parseXml(document, "<r><t>old<x/></t></r>"));
+    QDomElement t = document.documentElement().firstChildElement();
+    ::setInnerXml(document, t, text);
+    QCOMPARE(t.childNodes().count(), children);
+    QCOMPARE(innerXml(t), inner);
+    if (children == 1 && inner.contains("&amp;"))
+        QCOMPARE(t.firstChild().nodeValue(), text);
+}
+
+void tst_XmlHelpers::innerXmlEscapes()
+{
+    QDomDocument document;
+    QVERIFY(parseXml(document, "<r>a &amp; b<c/></r>"));
+    QCOMPARE(innerXml(document.documentElement()), QStringLiteral("a &amp; b<c/>"));
+}
+
+QTEST_GUILESS_MAIN(tst_XmlHelpers)
+#include "tst_xmlhelpers.moc"
