@@ -1,0 +1,157 @@
+#include "loaders/gettext/languagefilesearch.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestLanguageFileSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void matchingFilesBelowFolder();
+    void matchingGivenFiles_data();
+    void matchingGivenFiles();
+    void folderGivenTwice();
+    void folders_data();
+    void folders();
+    void foldersOfExistingTree();
+    void ignoredProjectJsonFiles();
+    void canonicalPaths();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    void touch(const QString &relative);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestLanguageFileSearch::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    for (const QString &file : {u"de.po"_s, u"sub/fr.po"_s, u"sub/fr.pot"_s, u"README.md"_s,
+                                u"node_modules/x/en.po"_s, u"sub/node_modules_not/it.po"_s,
+                                u".hidden/es.po"_s, u"UPPER.PO"_s})
+        touch(file);
+}
+
+void TestLanguageFileSearch::touch(const QString &relative)
+{
+    const QString full = path(relative);
+    QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
+    QFile file(full);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+void TestLanguageFileSearch::matchingFilesBelowFolder()
+{
+    const QString root = m_dir->path();
+    const QStringList found =
+        findMatchingFiles({root}, u"*.po"_s, {u"node_modules"_s});
+    // Each folder's files come before its sub-folders, in name order.
+    const QStringList expected = {root + u"/UPPER.PO"_s, root + u"/de.po"_s,
+                                  root + u"/sub/fr.po"_s, root + u"/sub/node_modules_not/it.po"_s};
+    QCOMPARE(QSet<QString>(found.begin(), found.end()),
+             QSet<QString>(expected.begin(), expected.end()));
+    QCOMPARE(found.size(), expected.size());
+}
+
+void TestLanguageFileSearch::matchingGivenFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("other extension") << u"README.md"_s << u"*.po"_s << false;
+    QTest::newRow("upper-case extension") << u"UPPER.PO"_s << u"*.po"_s << true;
+    QTest::newRow("longer extension") << u"sub/fr.pot"_s << u"*.po"_s << false;
+    QTest::newRow("bare name matches no whole path") << u"de.po"_s << u"de.po"_s << false;
+    QTest::newRow("missing file") << u"missing.po"_s << u"*.po"_s << false;
+}
+
+void TestLanguageFileSearch::matchingGivenFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, pattern);
+    QFETCH(bool, taken);
+    const QStringList found = findMatchingFiles({path(file)}, pattern, {});
+    QCOMPARE(found, taken ? QStringList{path(file)} : QStringList());
+}
+
+void TestLanguageFileSearch::folderGivenTwice()
+{
+    const QString sub = path(u"sub"_s);
+    const QStringList found = findMatchingFiles({sub, path(u"sub/fr.po"_s), sub}, u"*.po"_s, {});
+    QCOMPARE(found.count(path(u"sub/fr.po"_s)), 3);
+    QCOMPARE(found.count(path(u"sub/node_modules_not/it.po"_s)), 2);
+}
+
+void TestLanguageFileSearch::folders_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("folders");
+
+    // None of these exist, so each counts as a file.
+    QTest::newRow("two folders")
+        << QStringList{u"/p/locales/de/a.json"_s, u"/p/locales/de/b.json"_s, u"/p/locales/fr/a.json"_s}
+        << QStringList{u"/p/locales/de/"_s, u"/p/locales/fr/"_s};
+    QTest::newRow("outer folder goes")
+        << QStringList{u"/p/locales/x.json"_s, u"/p/locales/de/a.json"_s}
+        << QStringList{u"/p/locales/de/"_s};
+    QTest::newRow("same name elsewhere stays")
+        << QStringList{u"/p/de/a.po"_s, u"/q/p/de/a.po"_s}
+        << QStringList{u"/p/de/"_s, u"/q/p/de/"_s};
+    QTest::newRow("name prefix is no parent")
+        << QStringList{u"/p/de/a.po"_s, u"/p/de-AT/a.po"_s}
+        << QStringList{u"/p/de-AT/"_s, u"/p/de/"_s};
+    QTest::newRow("siblings under an outer folder")
+        << QStringList{u"/a/x.po"_s, u"/a/b/x.po"_s, u"/a/b-c/x.po"_s, u"/a/c/x.po"_s}
+        << QStringList{u"/a/b-c/"_s, u"/a/b/"_s, u"/a/c/"_s};
+    QTest::newRow("file at the root") << QStringList{u"/x.po"_s} << QStringList{u"/"_s};
+    QTest::newRow("empty") << QStringList() << QStringList();
+}
+
+void TestLanguageFileSearch::folders()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, folders);
+    QCOMPARE(FoundLanguageFiles::folders(paths), folders);
+}
+
+void TestLanguageFileSearch::foldersOfExistingTree()
+{
+    QVERIFY(QDir().mkpath(path(u"a/b/c"_s)));
+    const QString root = QFileInfo(m_dir->path()).absoluteFilePath();
+    QCOMPARE(FoundLanguageFiles::folders({path(u"a"_s) + u'/', path(u"a/b/"_s), path(u"a/b/c"_s)}),
+             QStringList{root + u"/a/b/c/"_s});
+    QCOMPARE(FoundLanguageFiles::folders({path(u"sub"_s), path(u"sub/fr.po"_s), path(u"de.po"_s)}),
+             QStringList{root + u"/sub/"_s});
+}
+
+void TestLanguageFileSearch::ignoredProjectJsonFiles()
+{
+    const QStringList ignored = ::ignoredProjectJsonFiles();
+    QCOMPARE(ignored.size(), 9);
+    QVERIFY(ignored.contains(u".metadata.json"_s));
+    QCOMPARE(excludedFolderNames(), (QStringList{u"node_modules"_s, u"vendor"_s}));
+}
+
+void TestLanguageFileSearch::canonicalPaths()
+{
+    QVERIFY(QDir().mkpath(path(u"a/b"_s)));
+    QVERIFY(QFile::link(path(u"a/b"_s), path(u"link"_s)));
+    const QDir b(path(u"a/b"_s));
+    QVERIFY(canonicalPathsEqual(b, path(u"a/b"_s)));
+    QVERIFY(canonicalPathsEqual(b, path(u"a/../a/b/"_s)));
+    QVERIFY(canonicalPathsEqual(b, path(u"link"_s)));
+    QVERIFY(!canonicalPathsEqual(b, path(u"a"_s)));
+    QVERIFY(!canonicalPathsEqual(QDir(path(u"missing"_s)), path(u"missing"_s)));
+}
+
+QTEST_GUILESS_MAIN(TestLanguageFileSearch)
+#include "tst_languagefilesearch.moc"
