@@ -1,0 +1,71 @@
+#include "loaders/gettext/linebreaking.h"
+
+#include "loaders/gettext/fnbunilbrk.h"
+
+bool isSpecialMultibyteCharset(const QString &charset)
+{
+    static const QStringList names { QStringLiteral("EUC-JP"), QStringLiteral("GB2312"), QStringLiteral("GBK"),
+                                     QStringLiteral("EUC-TW"), QStringLiteral("BIG5"),   QStringLiteral("EUC-KR"),
+                                     QStringLiteral("CP949"),  QStringLiteral("JOHAB") };
+    return names.contains(charset);
+}
+
+int displayWidth(const QString &text, bool cjk)
+{
+    int width = 0;
+    const QList<uint> codePoints = text.toUcs4();
+    for (const uint codePoint : codePoints)
+        width += fnb_uc_width(codePoint, cjk);
+    return width;
+}
+
+bool canBreak(const QString &text, bool cjk)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return fnb_can_break(reinterpret_cast<const uint8_t *>(utf8.constData()), size_t(utf8.size()), cjk);
+}
+
+QStringList lineBreakPieces(const QString &text, int width, int startColumn, int endColumns, const QByteArray &marks,
+                            bool cjk)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.isEmpty())
+        return {};
+
+    // The writer marks UTF-16 positions; the library reads one mark per UTF-8 byte, on the
+    // first byte of each character.
+    QByteArray byteMarks;
+    if (!marks.isEmpty() && marks.size() == text.size()) {
+        byteMarks = QByteArray(utf8.size(), ' ');
+        qsizetype byte = 0;
+        qsizetype pos = 0;
+        while (pos < text.size() && byte < byteMarks.size()) {
+            byteMarks[byte] = marks.at(pos);
+            const bool pair = text.at(pos).isHighSurrogate() && pos + 1 < text.size()
+                && text.at(pos + 1).isLowSurrogate();
+            const char32_t code = pair ? QChar::surrogateToUcs4(text.at(pos), text.at(pos + 1))
+                                       : char32_t(text.at(pos).unicode());
+            // A lone surrogate becomes U+FFFD, three bytes, in toUtf8.
+            byte += code < 0x80 ? 1 : code < 0x800 ? 2 : (code < 0x10000 || !pair) ? 3 : 4;
+            pos += pair ? 2 : 1;
+        }
+        if (byte != utf8.size())
+            byteMarks.clear(); // cannot happen for valid text; never misplace a mark
+    }
+
+    QByteArray breaks(utf8.size(), 'x');
+    fnb_u8_width_linebreaks(reinterpret_cast<const uint8_t *>(utf8.constData()), size_t(utf8.size()), width,
+                            startColumn, endColumns, byteMarks.isEmpty() ? nullptr : byteMarks.constData(), cjk,
+                            breaks.data());
+
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < utf8.size(); ++i) {
+        if (breaks.at(i) == '!' || breaks.at(i) == '|') {
+            pieces.append(QString::fromUtf8(utf8.constData() + start, i - start));
+            start = i;
+        }
+    }
+    pieces.append(QString::fromUtf8(utf8.constData() + start, utf8.size() - start));
+    return pieces;
+}

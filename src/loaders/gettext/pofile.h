@@ -1,0 +1,59 @@
+#pragma once
+
+#include "loaders/gettext/poentry.h"
+#include "loaders/gettext/poheader.h"
+
+#include <QList>
+#include <QStringList>
+
+/// A gettext PO file in memory: header, entries, obsolete entries kept as their lines, and the
+/// width the file was wrapped at, so that an unchanged file is written back as it was.
+class POFile
+{
+public:
+    POHeader &header() { return m_header; }
+    const POHeader &header() const { return m_header; }
+
+    const QList<POEntry> &entries() const { return m_entries; }
+    int entryCount() const { return int(m_entries.size()); }
+    POEntry &entryAt(int index) { return m_entries[index]; }
+    const POEntry &entryAt(int index) const { return m_entries.at(index); }
+    void appendEntry(const POEntry &entry) { m_entries.append(entry); }
+
+    /// Each obsolete entry as the lines to write back: its comments, then its "#~" lines.
+    const QList<QStringList> &obsoleteEntries() const { return m_obsoleteEntries; }
+    int obsoleteEntryCount() const { return int(m_obsoleteEntries.size()); }
+    const QStringList &obsoleteEntry(int index) const { return m_obsoleteEntries.at(index); }
+    void appendObsoleteEntry(const QStringList &lines) { m_obsoleteEntries.append(lines); }
+
+    /// Display columns at which long strings are wrapped; -1 when the file is not wrapped.
+    int wrapWidth() const { return m_wrapWidth; }
+    void setWrapWidth(int width) { m_wrapWidth = width; }
+
+    /// The charset of the header's "Content-Type"; "UTF-8" when none is named.
+    static QString headerCharset(const POHeader &header);
+    QString charset() const { return headerCharset(m_header); }
+    /// The header's "Language" field; a null string when there is none.
+    static QString headerLanguage(const POHeader &header);
+    void setCharset(const QString &charset) { m_header.setContentType(charset); }
+
+    /// Problems met while loading that did not stop the load (text the charset could not decode).
+    const QStringList &warnings() const { return m_warnings; }
+    void addWarning(const QString &warning) { m_warnings.append(warning); }
+
+    void clear();
+
+    /// Reads and parses a file; throws Error when it cannot be read and LexonError (code 9) when
+    /// its text or charset is unusable.
+    static POFile load(const QString &path);
+    /// Writes the model in the charset its header names, through a save file. Throws EncoderError
+    /// (nothing written) when a text cannot be encoded, Error when the file cannot be written.
+    void save(const QString &path) const;
+
+private:
+    POHeader m_header;
+    QList<POEntry> m_entries;
+    QList<QStringList> m_obsoleteEntries;
+    int m_wrapWidth = -1;
+    QStringList m_warnings;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+/// The decoded lines of a PO file with a read cursor. While lines are read it measures how wide
+/// the file's string lines are, so that the writer can wrap the file as it was wrapped.
+class POLineReader
+{
+public:
+    /// Decodes the bytes in the charset and splits them into lines; resets cursor and measurement.
+    /// Throws LexonError (code 9) naming \a path when the charset is unknown.
+    void decode(const QByteArray &bytes, const QString &charset, const QString &path);
+
+    /// The next line, or a null string past the last one. Lines read while \a noWrap is false
+    /// are measured.
+    QString readLine(bool noWrap);
+    QString peekLine() const;
+    bool atEnd() const { return m_index >= m_lines.size(); }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    /// The 1-based number of the line read last.
+    int lineNumber() const { return m_index; }
+
+    /// Whether the quoted string on the line could have been broken.
+    bool lineCanBreak(const QString &line) const;
+    /// The widest breakable line when the file was found wrapped, else -1.
+    int wrapWidth() const { return m_wrapped ? m_maxWidth : -1; }
+    /// True when some bytes were not valid in the charset (they were left out or replaced).
+    bool decodingFailed() const { return m_decodingFailed; }
+
+private:
+    QStringList m_lines;
+    int m_index = 0;
+    int m_maxWidth = 0;
+    bool m_wrapped = false;
+    bool m_cjk = false;
+    bool m_decodingFailed = false;
+};

@@ -1,0 +1,174 @@
+#include "loaders/gettext/poparser.h"
+
+#include "core/filetools.h"
+#include "model/lexonerror.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool isQuoted(const QString &trimmed)
+{
+    return trimmed.size() >= 2 && trimmed.startsWith(u'"') && trimmed.endsWith(u'"');
+}
+
+} // namespace
+
+POParser::POParser(const QString &path)
+    : m_path(path)
+{
+}
+
+void POParser::fail(const QString &message) const
+{
+    throw LexonError(9, message, m_path, m_reader.lineNumber());
+}
+
+POParser::SplitLine POParser::splitLine(const QString &line)
+{
+    SplitLine result;
+    qsizetype space = 0;
+    while (space < line.size() && !line.at(space).isSpace())
+        ++space;
+    result.keyword = line.left(space);
+    result.value = space < line.size() ? line.mid(space + 1) : QString(QLatin1String(""));
+
+    const QString &keyword = result.keyword;
+    if (keyword == QLatin1String("#") || keyword == QLatin1String("#.") || keyword == QLatin1String("#,")
+        || keyword == QLatin1String("#:") || keyword == QLatin1String("#|") || keyword == QLatin1String("#~")) {
+        result.ok = true;
+        return result;
+    }
+
+    static const QRegularExpression indexedMsgstr(QStringLiteral("^msgstr\\[\\d+\\]$"));
+    if (keyword == QLatin1String("msgctxt") || keyword == QLatin1String("msgid")
+        || keyword == QLatin1String("msgid_plural") || keyword == QLatin1String("msgstr")
+        || indexedMsgstr.match(keyword).hasMatch()) {
+        const QString value = result.value.trimmed();
+        if (!isQuoted(value))
+            return result;
+        result.value = value.mid(1);
+        result.ok = true;
+        return result;
+    }
+
+    // Comment markers without a blank after them: "#~" stays obsolete, anything else is a
+    // translator comment holding the rest of the line.
+    if (line.startsWith(QLatin1String("#~"))) {
+        result.keyword = QStringLiteral("#~");
+        result.value = line.mid(2);
+        result.ok = true;
+    } else if (line.startsWith(u'#')) {
+        result.keyword = QStringLiteral("#");
+        result.value = line.mid(1);
+        result.ok = true;
+    }
+    return result;
+}
+
+QString POParser::readQuotedString(const QString &value)
+{
+    QString result = FileTools::unescapeString(value.left(value.size() - 1));
+    while (!m_reader.atEnd()) {
+        if (!isQuoted(m_reader.peekLine().trimmed()))
+            break;
+        const QString line = m_reader.readLine(m_noWrap).trimmed();
+        result += FileTools::unescapeString(line.mid(1, line.size() - 2));
+    }
+    // Two quotes with nothing between them are an empty string that is present.
+    if (result.isNull())
+        result = QString(QLatin1String(""));
+    return result;
+}
+
+bool POParser::parse(const QByteArray &bytes, const QString &charset)
+{
+    m_reader.decode(bytes, charset, m_path);
+    m_file.clear();
+    m_noWrap = false;
+    POEntry pending;
+
+    QString line = m_reader.readLine(false);
+    while (!line.isEmpty() || !m_reader.atEnd()) {
+        if (line.trimmed().isEmpty()) {
+            line = m_reader.readLine(m_noWrap);
+            continue;
+        }
+        const SplitLine split = splitLine(line);
+        if (!split.ok)
+            fail(QStringLiteral("Unexpected token: '") + line + u'\'');
+
+        const QString &keyword = split.keyword;
+        if (keyword == QLatin1String("#")) {
+            pending.addTranslatorComment(split.value);
+        } else if (keyword == QLatin1String("#.")) {
+            pending.addExtractedComment(split.value);
+        } else if (keyword == QLatin1String("#:")) {
+            pending.addReference(split.value);
+        } else if (keyword == QLatin1String("#|")) {
+            pending.addPrevious(split.value);
+        } else if (keyword == QLatin1String("#,")) {
+            const QStringList flags = split.value.split(u',');
+            for (const QString &flag : flags)
+                pending.addFlag(flag.trimmed());
+            m_noWrap = pending.hasFlag(QStringLiteral("no-wrap"));
+        } else if (keyword == QLatin1String("msgctxt")) {
+            pending.setMsgctxt(readQuotedString(split.value));
+        } else if (keyword == QLatin1String("msgid")) {
+            pending.setMsgid(readQuotedString(split.value));
+        } else if (keyword == QLatin1String("msgid_plural")) {
+            pending.setMsgidPlural(readQuotedString(split.value));
+        } else if (keyword == QLatin1String("msgstr")) {
+            if (pending.hasPlural())
+                fail(QStringLiteral("Singular form msgstr used together with msgid_plural"));
+            pending.addMsgstr(readQuotedString(split.value));
+        } else if (keyword.startsWith(QLatin1String("msgstr["))) {
+            if (!pending.hasPlural())
+                fail(QStringLiteral("Plural form msgstr used without msgid_plural"));
+            // Forms are kept in the order of their lines; the index is not looked at.
+            pending.addMsgstr(readQuotedString(split.value));
+        } else if (keyword == QLatin1String("#~")) {
+            QStringList lines { line };
+            while (!m_reader.atEnd() && m_reader.peekLine().startsWith(QLatin1String("#~")))
+                lines.append(m_reader.readLine(m_noWrap));
+            addObsoleteEntry(lines, pending);
+            pending.clear();
+        }
+
+        line = m_reader.readLine(m_noWrap);
+        if (!pending.msgstr().isEmpty() && !line.startsWith(QLatin1String("msgstr"))) {
+            if (!addEntry(pending))
+                return false;
+            pending.clear();
+        }
+    }
+    m_file.setWrapWidth(m_reader.wrapWidth());
+    return true;
+}
+
+bool POParser::addEntry(const POEntry &entry)
+{
+    if (entry.msgid().isEmpty() && entry.msgidPlural().isNull() && entry.msgctxt().isNull()) {
+        if (m_file.header().isEmpty())
+            m_file.header() = POHeader(entry);
+        return !m_headerPass;
+    }
+    m_file.appendEntry(entry);
+    return true;
+}
+
+bool POParser::addObsoleteEntry(const QStringList &lines, const POEntry &pending)
+{
+    QStringList out;
+    for (const QString &text : pending.translatorComments())
+        out.append(text.isEmpty() ? QStringLiteral("#") : QStringLiteral("# ") + text);
+    for (const QString &text : pending.extractedComments())
+        out.append(text.isEmpty() ? QStringLiteral("#.") : QStringLiteral("#. ") + text);
+    for (const QString &text : pending.references())
+        out.append(QStringLiteral("#: ") + text);
+    if (!pending.flags().isEmpty())
+        out.append(QStringLiteral("#, ") + pending.flags().join(QStringLiteral(", ")));
+    out.append(lines);
+    m_file.appendObsoleteEntry(out);
+    return true;
+}

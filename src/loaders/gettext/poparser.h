@@ -1,0 +1,42 @@
+#pragma once
+
+#include "loaders/gettext/pofile.h"
+#include "loaders/gettext/polinereader.h"
+
+/// One load of a PO file: recognises the lines of a pass and builds the model.
+class POParser
+{
+public:
+    explicit POParser(const QString &path);
+
+    void setHeaderPass(bool headerPass) { m_headerPass = headerPass; }
+    /// Decodes the bytes in the charset and parses them into the model. Returns false when the
+    /// header pass stopped at the header, true at the end of the text. Throws LexonError (code 9).
+    bool parse(const QByteArray &bytes, const QString &charset);
+
+    const POFile &file() const { return m_file; }
+    POFile takeFile() { return std::move(m_file); }
+    const POLineReader &reader() const { return m_reader; }
+
+    struct SplitLine
+    {
+        QString keyword;
+        QString value;
+        bool ok = false;
+    };
+    /// The keyword and value of a line; for string keywords the value starts after the opening
+    /// quote and still ends with the closing one.
+    static SplitLine splitLine(const QString &line);
+
+private:
+    QString readQuotedString(const QString &value);
+    bool addEntry(const POEntry &entry);
+    bool addObsoleteEntry(const QStringList &lines, const POEntry &pending);
+    [[noreturn]] void fail(const QString &message) const;
+
+    QString m_path;
+    bool m_headerPass = false;
+    POLineReader m_reader;
+    POFile m_file;
+    bool m_noWrap = false;
+};

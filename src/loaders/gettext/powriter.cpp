@@ -1,0 +1,203 @@
+#include "loaders/gettext/powriter.h"
+
+#include "core/filetools.h"
+#include "loaders/gettext/linebreaking.h"
+#include "loaders/gettext/pofile.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+struct Patterns
+{
+    QRegularExpression escape { QStringLiteral("\\\\[abfnrtv\"\\\\]") };
+    QRegularExpression percent { QStringLiteral("%%") };
+    QRegularExpression c { QStringLiteral(
+        "%[-+ #0]?(?:\\d+|\\*)?(?:\\.(?:\\d+|\\*))?(?:hh|h|ll|l|j|z|t|L)?[diouxXfFeEgGcspn]") };
+    QRegularExpression php { QStringLiteral("%(\\d+\\$)?[-+0 ']?\\d*(\\.\\d+)?[lL]?[bcdeEfFgGhHosuxX]") };
+    QRegularExpression brace { QStringLiteral(
+        "\\{\\d*(?::(?:[^{}][<>^])?[-+ ]?#?0?\\d*(?:\\.\\d+)?L?[a-zA-Z]?)?\\}") };
+    QRegularExpression other { QStringLiteral("%\\d*(?:\\.\\d+)?[lhL]?[diouxXfFeEgGcspn]|%\\(\\w+\\)") };
+};
+
+const Patterns &patterns()
+{
+    static const Patterns p;
+    return p;
+}
+
+// Length of a match that starts exactly at \a pos, or 0.
+qsizetype matchAt(const QRegularExpression &rx, const QString &text, qsizetype pos)
+{
+    const QRegularExpressionMatch m
+        = rx.match(text, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    return m.hasMatch() ? m.capturedLength() : 0;
+}
+
+// The string cut after each line feed; a string whose only line feed ends it is one segment.
+QStringList segments(const QString &text)
+{
+    const qsizetype firstFeed = text.indexOf(u'\n');
+    if (text.isEmpty() || firstFeed < 0 || firstFeed == text.size() - 1)
+        return { text };
+    QStringList result;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\n') {
+            result.append(text.mid(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        result.append(text.mid(start));
+    return result;
+}
+
+} // namespace
+
+POWriter::POWriter(const QString &charset)
+    : m_charset(charset)
+{
+}
+
+void POWriter::writeFile(const POFile &file)
+{
+    if (!file.header().isEmpty())
+        writeEntry(file.header(), file.wrapWidth());
+    for (const POEntry &entry : file.entries())
+        writeEntry(entry, file.wrapWidth());
+    for (const QStringList &obsolete : file.obsoleteEntries()) {
+        m_lines.append(obsolete);
+        m_lines.append(QString());
+    }
+}
+
+void POWriter::writeEntry(const POEntry &entry, int wrapWidth)
+{
+    m_flags = entry.flags();
+    commentLines(QStringLiteral("#"), entry.translatorComments());
+    commentLines(QStringLiteral("#."), entry.extractedComments());
+    commentLines(QStringLiteral("#:"), entry.references());
+    if (!entry.flags().isEmpty())
+        commentLines(QStringLiteral("#,"), QStringList { entry.flags().join(QStringLiteral(", ")) });
+    commentLines(QStringLiteral("#|"), entry.previous());
+    if (!entry.msgctxt().isNull())
+        writeKeyword(QStringLiteral("msgctxt "), entry.msgctxt(), wrapWidth);
+    writeKeyword(QStringLiteral("msgid "), entry.msgid(), wrapWidth);
+    if (entry.hasPlural()) {
+        writeKeyword(QStringLiteral("msgid_plural "), entry.msgidPlural(), wrapWidth);
+        const QStringList &texts = entry.msgstr();
+        // An entry without any translation still gets one line, so that it is read back.
+        if (texts.isEmpty())
+            writeKeyword(QStringLiteral("msgstr[0] "), QString(), wrapWidth);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            writeKeyword(QStringLiteral("msgstr[%1] ").arg(i), texts.at(i), wrapWidth);
+    } else {
+        writeKeyword(QStringLiteral("msgstr "), entry.msgstr().value(0), wrapWidth);
+    }
+    m_lines.append(QString());
+}
+
+void POWriter::commentLines(const QString &marker, const QStringList &texts)
+{
+    for (const QString &text : texts)
+        m_lines.append(text.isEmpty() ? marker : marker + u' ' + text);
+}
+
+void POWriter::writeKeyword(const QString &prefix, const QString &text, int wrapWidth)
+{
+    QStringList escaped = segments(text);
+    for (QString &segment : escaped)
+        segment = FileTools::escapeString(segment);
+
+    const bool wrap = wrapWidth != -1 && !m_flags.contains(QStringLiteral("no-wrap"));
+    if (!wrap) {
+        if (escaped.size() == 1)
+            m_lines.append(prefix + u'"' + escaped.first() + u'"');
+        else
+            multiLineForm(prefix, escaped);
+        return;
+    }
+    if (escaped.size() == 1) {
+        const QStringList pieces = wrapSegment(escaped.first(), wrapWidth - 2 - int(prefix.size()));
+        if (pieces.size() <= 1) {
+            m_lines.append(prefix + u'"' + escaped.first() + u'"');
+            return;
+        }
+    }
+    const int width = std::max(wrapWidth, 10) - 2;
+    QStringList pieces;
+    for (const QString &segment : std::as_const(escaped))
+        pieces.append(wrapSegment(segment, width));
+    multiLineForm(prefix, pieces);
+}
+
+void POWriter::multiLineForm(const QString &prefix, const QStringList &pieces)
+{
+    m_lines.append(prefix + QStringLiteral("\"\""));
+    for (const QString &piece : pieces)
+        m_lines.append(u'"' + piece + u'"');
+}
+
+QStringList POWriter::wrapSegment(const QString &segment, int width) const
+{
+    QByteArray marks(segment.size(), ' ');
+    markUnbreakable(segment, marks);
+    return lineBreakPieces(segment, width, 0, 0, marks, isSpecialMultibyteCharset(m_charset));
+}
+
+void POWriter::markUnbreakable(const QString &segment, QByteArray &marks) const
+{
+    const bool cLike = m_flags.contains(QStringLiteral("c-format")) || m_flags.contains(QStringLiteral("c++-format"));
+    const bool braces = m_flags.contains(QStringLiteral("c++-format"));
+    const bool php = m_flags.contains(QStringLiteral("php-format"));
+    bool other = false;
+    if (!cLike && !php) {
+        for (const QString &flag : m_flags) {
+            if (flag.contains(QLatin1String("-format"))) {
+                other = true;
+                break;
+            }
+        }
+    }
+    const bool percent = cLike || php || other;
+    const Patterns &p = patterns();
+
+    qsizetype pos = 0;
+    while (pos < segment.size()) {
+        const QChar c = segment.at(pos);
+        qsizetype length = 0;
+        if (c == u'%' && percent) {
+            length = matchAt(p.percent, segment, pos);
+            if (length == 0) {
+                if (cLike)
+                    length = matchAt(p.c, segment, pos);
+                else if (php)
+                    length = matchAt(p.php, segment, pos);
+                else if (other)
+                    length = matchAt(p.other, segment, pos);
+            }
+        } else if (c == u'{' && braces) {
+            length = matchAt(p.brace, segment, pos);
+        } else if (c == u'\\') {
+            length = matchAt(p.escape, segment, pos);
+        }
+        if (length > 0) {
+            for (qsizetype i = pos + 1; i < pos + length; ++i)
+                marks[i] = 'x';
+            pos += length;
+        } else {
+            ++pos;
+        }
+    }
+    // An escaped line feed that ends the segment stays on the line of the character before it.
+    if (segment.endsWith(QLatin1String("\\n"))) {
+        qsizetype backslashes = 0;
+        for (qsizetype i = segment.size() - 2; i >= 0 && segment.at(i) == u'\\'; --i)
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return; // an escaped backslash followed by the letter n
+        marks[segment.size() - 1] = 'x';
+        marks[segment.size() - 2] = 'x';
+    }
+}

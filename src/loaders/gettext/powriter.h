@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class POEntry;
+class POFile;
+
+/// Lays out a PO file's lines: comments, flags, keywords with escaped strings, wrapped at the
+/// file's width without breaking inside an escape or a format directive.
+class POWriter
+{
+public:
+    explicit POWriter(const QString &charset);
+
+    void writeFile(const POFile &file);
+    void writeEntry(const POEntry &entry, int wrapWidth);
+    const QStringList &lines() const { return m_lines; }
+
+    void commentLines(const QString &marker, const QStringList &texts);
+    void writeKeyword(const QString &prefix, const QString &text, int wrapWidth);
+    void multiLineForm(const QString &prefix, const QStringList &pieces);
+    QStringList wrapSegment(const QString &segment, int width) const;
+    /// Sets 'x' in \a marks at each position where a line must not begin.
+    void markUnbreakable(const QString &segment, QByteArray &marks) const;
+
+    /// Used by the tests and by writeEntry: the flags that decide the format directives.
+    void setFlags(const QStringList &flags) { m_flags = flags; }
+
+private:
+    QString m_charset;
+    QStringList m_flags;
+    QStringList m_lines;
+};

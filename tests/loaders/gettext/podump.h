@@ -1,0 +1,65 @@
+#pragma once
+
+// A compact, readable form of a PO model for comparisons in tests: null strings show as "-",
+// present ones in double quotes.
+
+#include "loaders/gettext/pofile.h"
+
+#include <QFile>
+
+inline QString poQuote(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("-") : u'"' + s + u'"';
+}
+
+inline QString poDump(const POEntry &e)
+{
+    QStringList parts;
+    if (!e.msgctxt().isNull())
+        parts << QStringLiteral("ctxt=") + poQuote(e.msgctxt());
+    parts << QStringLiteral("id=") + poQuote(e.msgid());
+    if (e.hasPlural())
+        parts << QStringLiteral("plural=") + poQuote(e.msgidPlural());
+    QStringList texts;
+    for (const QString &t : e.msgstr())
+        texts << poQuote(t);
+    parts << QStringLiteral("str=") + texts.join(u',');
+    if (!e.flags().isEmpty())
+        parts << QStringLiteral("flags=") + e.flags().join(u',');
+    if (!e.translatorComments().isEmpty())
+        parts << QStringLiteral("#=") + e.translatorComments().join(u'|');
+    if (!e.extractedComments().isEmpty())
+        parts << QStringLiteral("#.=") + e.extractedComments().join(u'|');
+    if (!e.references().isEmpty())
+        parts << QStringLiteral("#:=") + e.references().join(u'|');
+    if (!e.previous().isEmpty())
+        parts << QStringLiteral("#|=") + e.previous().join(u'|');
+    return parts.join(u' ');
+}
+
+inline QString poDump(const POFile &file)
+{
+    QStringList lines;
+    if (!file.header().isEmpty())
+        lines << QStringLiteral("header ") + poDump(file.header());
+    for (const POEntry &e : file.entries())
+        lines << poDump(e);
+    for (const QStringList &o : file.obsoleteEntries())
+        lines << QStringLiteral("obsolete ") + o.join(u'/');
+    return lines.join(u'\n');
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write test file");
+}
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}

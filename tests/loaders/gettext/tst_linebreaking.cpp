@@ -1,0 +1,127 @@
+#include "loaders/gettext/linebreaking.h"
+
+#include <QTest>
+
+class TestLineBreaking : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void specialCharset_data();
+    void specialCharset();
+    void width_data();
+    void width();
+    void canBreakText();
+    void pieces_data();
+    void pieces();
+    void markAfterSupplementaryCharacter();
+    void wrongMarkLengthIgnored();
+};
+
+void TestLineBreaking::specialCharset_data()
+{
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<bool>("special");
+    for (const char *name : { "EUC-JP", "GB2312", "GBK", "EUC-TW", "BIG5", "EUC-KR", "CP949", "JOHAB" })
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+    QTest::newRow("lower case") << "euc-kr" << false;
+    QTest::newRow("johab lower") << "johab" << false;
+    QTest::newRow("UTF-8") << "UTF-8" << false;
+    QTest::newRow("ISO-8859-1") << "ISO-8859-1" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestLineBreaking::specialCharset()
+{
+    QFETCH(QString, charset);
+    QFETCH(bool, special);
+    QCOMPARE(isSpecialMultibyteCharset(charset), special);
+}
+
+void TestLineBreaking::width_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cjk");
+    QTest::addColumn<int>("width");
+    QTest::newRow("ascii") << "msgid \"abc\"" << false << 11;
+    QTest::newRow("accented") << QString::fromUtf8("été") << false << 3;
+    QTest::newRow("wide ideographs") << QString::fromUtf8("日本語") << false << 6;
+    QTest::newRow("supplementary wide") << QString::fromUtf8("\xF0\x9F\x98\x80") << false << 2;
+    QTest::newRow("ambiguous narrow") << QString::fromUtf8("\xC2\xB1") << false << 1;
+    // Ambiguous-width characters take two columns in the East Asian charsets.
+    QTest::newRow("ambiguous cjk") << QString::fromUtf8("\xC2\xB1") << true << 2;
+    QTest::newRow("empty") << "" << false << 0;
+}
+
+void TestLineBreaking::width()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, cjk);
+    QFETCH(int, width);
+    QCOMPARE(displayWidth(text, cjk), width);
+}
+
+void TestLineBreaking::canBreakText()
+{
+    QVERIFY(canBreak(QStringLiteral("two words"), false));
+    QVERIFY(!canBreak(QStringLiteral("oneword"), false));
+    QVERIFY(!canBreak(QString(), false));
+    // Between ideographs a line may break without a blank.
+    QVERIFY(canBreak(QString::fromUtf8("日本語"), false));
+}
+
+void TestLineBreaking::pieces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("marks");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("fits") << "short text" << 20 << QByteArray() << QStringList { "short text" };
+    QTest::newRow("two lines") << "aaaa bbbb cccc" << 10 << QByteArray()
+                               << QStringList { "aaaa bbbb ", "cccc" };
+    QTest::newRow("no opportunity") << "abcdefghijklmnopqrstuvwxyz" << 5 << QByteArray()
+                                    << QStringList { "abcdefghijklmnopqrstuvwxyz" };
+    QTest::newRow("empty") << "" << 10 << QByteArray() << QStringList();
+    QTest::newRow("mark keeps words together") << "aaaa bbbb cccc" << 10 << QByteArray("          x   ")
+                                               << QStringList { "aaaa ", "bbbb cccc" };
+    QTest::newRow("multibyte") << QString::fromUtf8("ääää öööö üüüü") << 10 << QByteArray()
+                               << QStringList { QString::fromUtf8("ääää öööö "), QString::fromUtf8("üüüü") };
+    QTest::newRow("ideographs") << QString::fromUtf8("日本語日本語") << 6 << QByteArray()
+                                << QStringList { QString::fromUtf8("日本語"), QString::fromUtf8("日本語") };
+}
+
+void TestLineBreaking::pieces()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QByteArray, marks);
+    QFETCH(QStringList, expected);
+    const QStringList pieces = lineBreakPieces(text, width, 0, 0, marks, false);
+    QCOMPARE(pieces, expected);
+    QCOMPARE(pieces.join(QString()), text);
+}
+
+void TestLineBreaking::markAfterSupplementaryCharacter()
+{
+    // U+1F600 takes two UTF-16 positions and four UTF-8 bytes; the mark of the "b" after the
+    // blank must still land on the "b".
+    const QString text = QString::fromUtf8("a\xF0\x9F\x98\x80 bb cc");
+    QCOMPARE(text.size(), 9);
+    const QStringList unmarked = lineBreakPieces(text, 7, 0, 0, QByteArray(), false);
+    QCOMPARE(unmarked, (QStringList { QString::fromUtf8("a\xF0\x9F\x98\x80 bb "), "cc" }));
+    QByteArray marks(text.size(), ' ');
+    marks[7] = 'x'; // no line may begin at the first "c"
+    const QStringList marked = lineBreakPieces(text, 7, 0, 0, marks, false);
+    QCOMPARE(marked, (QStringList { QString::fromUtf8("a\xF0\x9F\x98\x80 "), "bb cc" }));
+}
+
+void TestLineBreaking::wrongMarkLengthIgnored()
+{
+    const QString text = QStringLiteral("aaaa bbbb cccc");
+    const QStringList pieces = lineBreakPieces(text, 10, 0, 0, QByteArray("xxxxxxxxxxxxxxxxxxxxx"), false);
+    QCOMPARE(pieces, (QStringList { "aaaa bbbb ", "cccc" }));
+}
+
+QTEST_GUILESS_MAIN(TestLineBreaking)
+#include "tst_linebreaking.moc"

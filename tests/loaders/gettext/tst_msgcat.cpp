@@ -1,0 +1,236 @@
+// Files laid out by GNU gettext's msgcat are written back byte for byte when nothing changed:
+// this keeps users' version-control diffs clean. The test data is made at run time from the
+// compiled catalogues installed on the machine and from a small hand-made catalogue.
+
+#include "loaders/gettext/pofile.h"
+#include "podump.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestMsgcat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void installedCatalogues_data();
+    void installedCatalogues();
+    void handMade_data();
+    void handMade();
+
+private:
+    bool run(const QString &program, const QStringList &arguments, QString *errorText);
+    bool unpackMo(const QString &moPath, const QString &poPath, const QStringList &msgcatOptions, QString *errorText);
+    void compareRoundTrip(const QString &poPath);
+
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+void TestMsgcat::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("msgunfmt")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("msgcat")).isEmpty())
+        QSKIP("GNU gettext's msgunfmt and msgcat are not installed");
+    QVERIFY(m_dir.isValid());
+}
+
+bool TestMsgcat::run(const QString &program, const QStringList &arguments, QString *errorText)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *errorText = program + u' ' + arguments.join(u' ') + QStringLiteral(": ")
+            + QString::fromLocal8Bit(process.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool TestMsgcat::unpackMo(const QString &moPath, const QString &poPath, const QStringList &msgcatOptions,
+                          QString *errorText)
+{
+    const QString raw = poPath + QStringLiteral(".raw");
+    if (!run(QStringLiteral("msgunfmt"), { moPath, QStringLiteral("-o"), raw }, errorText))
+        return false;
+    if (!QFile::exists(raw)) {
+        *errorText = moPath + QStringLiteral(" holds no messages");
+        return false;
+    }
+    return run(QStringLiteral("msgcat"), msgcatOptions + QStringList { QStringLiteral("-o"), poPath, raw }, errorText);
+}
+
+void TestMsgcat::compareRoundTrip(const QString &poPath)
+{
+    const QString savedPath = poPath + QStringLiteral(".saved.po");
+    const POFile file = POFile::load(poPath);
+    QVERIFY(file.warnings().isEmpty());
+    file.save(savedPath);
+    const QByteArray original = readBytes(poPath);
+    const QByteArray saved = readBytes(savedPath);
+    if (original == saved)
+        return;
+    // Show the first line that differs, with its number, rather than two whole files.
+    const QList<QByteArray> a = original.split('\n');
+    const QList<QByteArray> b = saved.split('\n');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QByteArray la = a.value(i);
+        const QByteArray lb = b.value(i);
+        if (la != lb) {
+            const QString message = QStringLiteral("%1 (wrap width %2) differs at line %3:\n  msgcat: %4\n  saved:  %5")
+                                        .arg(poPath)
+                                        .arg(file.wrapWidth())
+                                        .arg(i + 1)
+                                        .arg(QString::fromLatin1(la.toPercentEncoding(" \"\\:;,.!?()[]{}%#-_=+'/<>*&|@$~^`")),
+                                             QString::fromLatin1(lb.toPercentEncoding(" \"\\:;,.!?()[]{}%#-_=+'/<>*&|@$~^`")));
+            QFAIL(qPrintable(message));
+        }
+    }
+    QFAIL("the files differ");
+}
+
+void TestMsgcat::installedCatalogues_data()
+{
+    QTest::addColumn<QString>("moPath");
+    QTest::addColumn<QStringList>("options");
+
+    // A spread of scripts and plural rules; for each language a few catalogues in name order,
+    // so that the data is the same on every run on the same machine.
+    const QStringList languages { "de", "fr", "ru", "pl", "ja", "zh_CN", "ko", "ar", "he", "el", "vi", "uk", "cs" };
+    int rows = 0;
+    for (const QString &language : languages) {
+        const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(language));
+        const QStringList files = dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name);
+        for (qsizetype i = 0; i < files.size() && i < 4; ++i) {
+            const QString name = language + u'/' + files.at(i);
+            QTest::newRow(qPrintable(name)) << dir.filePath(files.at(i)) << QStringList();
+            ++rows;
+        }
+    }
+    // Other widths and charsets, the East Asian ones among them, where ambiguous characters
+    // take two columns. A row names a language; its test takes the first catalogue that
+    // msgcat can convert to the charset.
+    QTest::newRow("ja width 60") << QStringLiteral("ja") << QStringList { "--width=60" };
+    QTest::newRow("ja EUC-JP") << QStringLiteral("ja") << QStringList { "--to-code=EUC-JP" };
+    QTest::newRow("ko EUC-KR") << QStringLiteral("ko") << QStringList { "--to-code=EUC-KR" };
+    QTest::newRow("zh_CN GB2312") << QStringLiteral("zh_CN") << QStringList { "--to-code=GB2312" };
+    QTest::newRow("de ISO-8859-1 width 50") << QStringLiteral("de") << QStringList { "--to-code=ISO-8859-1", "-w", "50" };
+    QTest::newRow("ru KOI8-R") << QStringLiteral("ru") << QStringList { "--to-code=KOI8-R" };
+    QTest::newRow("de no-wrap") << QStringLiteral("de") << QStringList { "--no-wrap" };
+    if (rows == 0)
+        QTest::newRow("none") << QString() << QStringList();
+}
+
+void TestMsgcat::installedCatalogues()
+{
+    QFETCH(QString, moPath);
+    QFETCH(QStringList, options);
+    if (moPath.isEmpty())
+        QSKIP("no compiled catalogues installed");
+    QStringList candidates { moPath };
+    if (!moPath.endsWith(QLatin1String(".mo"))) {
+        const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(moPath));
+        candidates.clear();
+        for (const QString &name : dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name))
+            candidates.append(dir.filePath(name));
+    }
+    QString errorText = QStringLiteral("no catalogue for ") + moPath;
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QString poPath = m_dir.filePath(QStringLiteral("cat%1.po").arg(++m_count));
+        // An empty catalogue unpacks to nothing; one with characters outside the charset asked
+        // for cannot be converted. Neither is a fault of the code under test.
+        if (!unpackMo(candidate, poPath, options, &errorText) || !QFile::exists(poPath))
+            continue;
+        compareRoundTrip(poPath);
+        return;
+    }
+    QSKIP(qPrintable(errorText));
+}
+
+void TestMsgcat::handMade_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("default width") << QStringList();
+    QTest::newRow("width 40") << QStringList { "--width=40" };
+    QTest::newRow("width 120") << QStringList { "--width=120" };
+}
+
+void TestMsgcat::handMade()
+{
+    QFETCH(QStringList, options);
+    // Written without wrapping; msgcat lays it out its own way.
+    const QByteArray source
+        = "msgid \"\"\n"
+          "msgstr \"\"\n"
+          "\"Project-Id-Version: hand-made 1.0\\n\"\n"
+          "\"Language: de\\n\"\n"
+          "\"MIME-Version: 1.0\\n\"\n"
+          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+          "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+          "\n"
+          "# A translator's note\n"
+          "#. An extracted comment that is quite long, longer than any line of the file should be when wrapped\n"
+          "#: src/main.c:10 src/main.c:20 src/other/file/with/a/long/path.c:30 src/another/long/path/name.c:40\n"
+          "#, c-format\n"
+          "msgid \"Copying %s to %s failed after %d attempts because the destination disk %-10.3ld is full\"\n"
+          "msgstr \"Das Kopieren von %s nach %s ist nach %d Versuchen fehlgeschlagen, weil das Ziel %-10.3ld voll \"\n"
+          "\"ist\"\n"
+          "\n"
+          "#, c-format\n"
+          "msgid \"%d file was removed from the folder that you selected a moment ago in the window\"\n"
+          "msgid_plural \"%d files were removed from the folder that you selected a moment ago in the window\"\n"
+          "msgstr[0] \"%d Datei wurde aus dem Ordner entfernt, den Sie vor einem Moment im Fenster gewählt haben\"\n"
+          "msgstr[1] \"%d Dateien wurden aus dem Ordner entfernt, den Sie vor einem Moment im Fenster gewählt haben\"\n"
+          "\n"
+          "msgctxt \"menu entry in the main window that opens a file from the disk and shows it to the user\"\n"
+          "msgid \"Open\"\n"
+          "msgstr \"Öffnen\"\n"
+          "\n"
+          "msgctxt \"\"\n"
+          "msgid \"Empty context\"\n"
+          "msgstr \"Leerer Kontext\"\n"
+          "\n"
+          "msgid \"Line one of a text\\nLine two of a text that is long enough to need wrapping by the tool itself\\n"
+          "Last line\"\n"
+          "msgstr \"Zeile eins\\nZeile zwei, die lang genug ist, um vom Werkzeug selbst umbrochen werden zu müssen\\n"
+          "Letzte Zeile\\n\"\n"
+          "\n"
+          "#, python-format\n"
+          "msgid \"Hello %(name)s, you have %(count)d new messages waiting for you in the inbox of your account\"\n"
+          "msgstr \"Hallo %(name)s, in Ihrem Posteingang warten %(count)d neue Nachrichten auf Sie, bitte lesen\"\n"
+          "\n"
+          "msgid \"Quotes \\\"inside\\\" and a backslash \\\\ and a tab\\t in a string that is rather long as well\"\n"
+          "msgstr \"Anführungszeichen \\\"drinnen\\\" und ein Backslash \\\\ und ein Tabulator\\t in einer langen Zeile\"\n"
+          "\n"
+          "#, fuzzy, no-wrap\n"
+          "msgid \"A no-wrap entry whose text is long but must never be wrapped by any tool at all, whatever the width\"\n"
+          "msgstr \"Ein Eintrag, der nie umbrochen werden darf, egal wie lang er ist und welche Breite eingestellt ist\"\n"
+          "\n"
+          "msgid \"日本語のテキストはスペースなしで改行できます。日本語のテキストはスペースなしで改行できます。日本語のテキスト\"\n"
+          "msgstr \"中文文本也可以在没有空格的情况下换行。中文文本也可以在没有空格的情况下换行。中文文本也可以\"\n"
+          "\n"
+          "#~ msgid \"An obsolete entry\"\n"
+          "#~ msgstr \"Ein veralteter Eintrag\"\n";
+    const QString source_path = m_dir.filePath(QStringLiteral("hand%1.src").arg(++m_count));
+    writeBytes(source_path, source);
+    const QString poPath = m_dir.filePath(QStringLiteral("hand%1.po").arg(m_count));
+    QString errorText;
+    QVERIFY2(run(QStringLiteral("msgcat"), options + QStringList { QStringLiteral("-o"), poPath, source_path },
+                 &errorText),
+             qPrintable(errorText));
+    // The layout really is wrapped, so the test covers the writer's wrapping.
+    const POFile file = POFile::load(poPath);
+    if (!options.contains(QStringLiteral("--width=120")))
+        QVERIFY(file.wrapWidth() > 0);
+    QCOMPARE(file.entryCount(), 9);
+    QCOMPARE(file.obsoleteEntryCount(), 1);
+    compareRoundTrip(poPath);
+}
+
+QTEST_GUILESS_MAIN(TestMsgcat)
+#include "tst_msgcat.moc"

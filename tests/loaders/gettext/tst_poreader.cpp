@@ -1,0 +1,282 @@
+#include "loaders/gettext/pofile.h"
+#include "loaders/gettext/poparser.h"
+#include "model/lexonerror.h"
+#include "podump.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPOReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void errors_data();
+    void errors();
+    void wrapWidth_data();
+    void wrapWidth();
+    void charsets_data();
+    void charsets();
+    void undecodableBytesWarn_data();
+    void undecodableBytesWarn();
+    void missingFile();
+    void splitLine_data();
+    void splitLine();
+
+private:
+    QString write(const QByteArray &bytes);
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+QString TestPOReader::write(const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("f%1.po").arg(++m_count));
+    writeBytes(path, bytes);
+    return path;
+}
+
+void TestPOReader::read_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("simple") << QByteArray("msgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\"";
+    QTest::newRow("no blank lines between entries")
+        << QByteArray("msgid \"a\"\nmsgstr \"b\"\nmsgid \"c\"\nmsgstr \"d\"") << "id=\"a\" str=\"b\"\nid=\"c\" str=\"d\"";
+    QTest::newRow("header")
+        << QByteArray("# title\nmsgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n")
+        << "header id=\"\" str=\"Language: de\n\" #=title\nid=\"a\" str=\"b\"";
+    QTest::newRow("header not first, second one dropped")
+        << QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"\"\nmsgstr \"X: 1\\n\"\n\nmsgid \"\"\nmsgstr \"Y: 2\\n\"\n")
+        << "header id=\"\" str=\"X: 1\n\"\nid=\"a\" str=\"b\"";
+    QTest::newRow("empty context is an entry")
+        << QByteArray("msgctxt \"\"\nmsgid \"\"\nmsgstr \"x\"\n") << "ctxt=\"\" id=\"\" str=\"x\"";
+    QTest::newRow("comments of every kind")
+        << QByteArray("# tc\n#. ec\n#: a.c:1 b.c:2\n#: c.c:3\n#, fuzzy, c-format\n#| msgid \"old\"\nmsgid \"a\"\n"
+                      "msgstr \"b\"\n")
+        << "id=\"a\" str=\"b\" flags=fuzzy,c-format #=tc #.=ec #:=a.c:1 b.c:2|c.c:3 #|=msgid \"old\"";
+    QTest::newRow("comment values not trimmed")
+        << QByteArray("#   spaced  \nmsgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\" #=  spaced  ";
+    QTest::newRow("marker without blank is a translator comment")
+        << QByteArray("#text\n#,fuzzy\n#\nmsgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\" #=text|,fuzzy|";
+    QTest::newRow("flags with trailing comma")
+        << QByteArray("#, fuzzy, no-wrap,\nmsgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\" flags=fuzzy,no-wrap,";
+    QTest::newRow("continuation lines, indented")
+        << QByteArray("msgid \"\"\n  \"one \"\n\t\"two\"\nmsgstr \"x\"\n") << "id=\"one two\" str=\"x\"";
+    QTest::newRow("two singular msgstr") << QByteArray("msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n")
+                                         << "id=\"a\" str=\"b\",\"c\"";
+    QTest::newRow("plural forms in line order")
+        << QByteArray("msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[1] \"B\"\nmsgstr[0] \"A\"\nmsgstr[2] \"C\"\n")
+        << "id=\"one\" plural=\"many\" str=\"B\",\"A\",\"C\"";
+    QTest::newRow("empty translation kept") << QByteArray("msgid \"a\"\nmsgstr \"\"\n") << "id=\"a\" str=\"\"";
+    QTest::newRow("escapes") << QByteArray("msgid \"q\\\"b\\\\t\\tn\\n\\x\"\nmsgstr \"\\'\\?\"\n")
+                             << "id=\"q\"b\\t\tn\n\\x\" str=\"'?\"";
+    QTest::newRow("comments after msgstr belong to the next entry")
+        << QByteArray("msgid \"a\"\nmsgstr \"b\"\n# next\nmsgid \"c\"\nmsgstr \"d\"\n")
+        << "id=\"a\" str=\"b\"\nid=\"c\" str=\"d\" #=next";
+    QTest::newRow("same id twice kept")
+        << QByteArray("msgid \"a\"\nmsgstr \"1\"\n\nmsgid \"a\"\nmsgstr \"2\"\n") << "id=\"a\" str=\"1\"\nid=\"a\" str=\"2\"";
+    QTest::newRow("entry without translation dropped")
+        << QByteArray("msgid \"lost\"\n\nmsgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\"";
+    QTest::newRow("obsolete entries")
+        << QByteArray("# tc\n#. ec\n#: ref\n#, fuzzy\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n#~msgid \"x\"\n"
+                      "#~ msgstr \"y\"\nmsgid \"a\"\nmsgstr \"b\"\n")
+        << "id=\"a\" str=\"b\"\nobsolete # tc/#. ec/#: ref/#, fuzzy/#~ msgid \"old\"/#~ msgstr \"alt\"\n"
+           "obsolete #~msgid \"x\"/#~ msgstr \"y\"";
+    QTest::newRow("crlf line ends") << QByteArray("msgid \"a\"\r\nmsgstr \"b\"\r\n") << "id=\"a\" str=\"b\"";
+}
+
+void TestPOReader::read()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, expected);
+    const QString path = write(input);
+    const POFile file = POFile::load(path);
+    QCOMPARE(poDump(file), expected);
+    QVERIFY(file.warnings().isEmpty());
+}
+
+void TestPOReader::errors_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("indented keyword") << QByteArray("msgid \"a\"\nmsgstr \"b\"\n\n msgid \"c\"\nmsgstr \"d\"\n")
+                                      << "Unexpected token: ' msgid \"c\"'" << 4;
+    QTest::newRow("unquoted string") << QByteArray("msgid a\nmsgstr \"b\"\n") << "Unexpected token: 'msgid a'" << 1;
+    QTest::newRow("quote only at one end") << QByteArray("msgid \"a\nmsgstr \"b\"\n")
+                                           << "Unexpected token: 'msgid \"a'" << 1;
+    QTest::newRow("blank line ends a string") << QByteArray("msgid \"a\"\n\n\"b\"\nmsgstr \"c\"\n")
+                                              << "Unexpected token: '\"b\"'" << 3;
+    QTest::newRow("stray string") << QByteArray("\"abc\"\n") << "Unexpected token: '\"abc\"'" << 1;
+    QTest::newRow("unknown keyword") << QByteArray("msgid \"a\"\nmsgstr \"b\"\nmsgfoo \"c\"\n")
+                                     << "Unexpected token: 'msgfoo \"c\"'" << 3;
+    QTest::newRow("keyword case") << QByteArray("MSGID \"a\"\n") << "Unexpected token: 'MSGID \"a\"'" << 1;
+    QTest::newRow("singular with plural")
+        << QByteArray("# c\nmsgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"c\"\n")
+        << "Singular form msgstr used together with msgid_plural" << 4;
+    QTest::newRow("plural without plural id") << QByteArray("msgid \"a\"\nmsgstr[0] \"c\"\n")
+                                              << "Plural form msgstr used without msgid_plural" << 2;
+    QTest::newRow("unknown charset")
+        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=NO-SUCH-SET\\n\"\n")
+        << "Unsupported encoding: NO-SUCH-SET" << -1;
+}
+
+void TestPOReader::errors()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    QFETCH(int, line);
+    const QString path = write(input);
+    try {
+        POFile::load(path);
+        QFAIL("no error raised");
+    } catch (const LexonError &e) {
+        QCOMPARE(e.code(), 9);
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.fileName(), path);
+        QCOMPARE(e.lineNumber(), line);
+        const QString where = line > 0 ? path + u':' + QString::number(line) : path;
+        QCOMPARE(e.text(), where + QStringLiteral(": ") + message);
+    }
+}
+
+void TestPOReader::wrapWidth_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("single lines") << QByteArray("msgid \"a b\"\nmsgstr \"c d\"\n") << -1;
+    QTest::newRow("all lines end with line feeds")
+        << QByteArray("msgid \"\"\n\"one two\\n\"\n\"three four\\n\"\nmsgstr \"x\"\n") << -1;
+    // Widest breakable line: 'msgid "one two three four"' is 26 columns.
+    QTest::newRow("continued after empty first string")
+        << QByteArray("msgid \"one two three four\"\nmsgstr \"\"\n\"aaa bbb \"\nmsgid \"z\"\nmsgstr \"y\"\n") << 26;
+    QTest::newRow("two continuation lines")
+        << QByteArray("msgid \"x\"\nmsgstr \"q\"\n\"aaaa bbbb \"\n\"cc\"\n") << 12;
+    QTest::newRow("unbreakable line not measured")
+        << QByteArray("msgid \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\"\nmsgstr \"\"\n\"a b \"\n\"c\"\n") << 6;
+    QTest::newRow("no-wrap entry not measured")
+        << QByteArray("#, no-wrap\nmsgid \"a very long line with blanks\"\nmsgstr \"\"\n\"x y \"\n\"z\"\n") << -1;
+    QTest::newRow("measuring resumes after next flags line")
+        << QByteArray("#, no-wrap\nmsgid \"a very long line with blanks\"\nmsgstr \"b\"\n\n#, c-format\n"
+                      "msgid \"\"\n\"u v \"\n\"w\"\nmsgstr \"z\"\n")
+        << 6;
+}
+
+void TestPOReader::wrapWidth()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, width);
+    QCOMPARE(POFile::load(write(input)).wrapWidth(), width);
+}
+
+void TestPOReader::charsets_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QString>("translation");
+
+    QTest::newRow("latin1") << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                                          "msgid \"a\"\nmsgstr \"caf\xE9\"\n")
+                            << "ISO-8859-1" << QString::fromUtf8("café");
+    QTest::newRow("placeholder is UTF-8")
+        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CHARSET\\n\"\n\nmsgid \"a\"\n"
+                      "msgstr \"caf\xC3\xA9\"\n")
+        << "UTF-8" << QString::fromUtf8("café");
+    QTest::newRow("no header is UTF-8") << QByteArray("msgid \"a\"\nmsgstr \"caf\xC3\xA9\"\n") << "UTF-8"
+                                        << QString::fromUtf8("café");
+    QTest::newRow("euc-kr") << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EUC-KR\\n\"\n\n"
+                                          "msgid \"a\"\nmsgstr \"\xC7\xD1\"\n")
+                            << "EUC-KR" << QString::fromUtf8("한");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFmsgid \"a\"\nmsgstr \"b\"\n") << "UTF-8" << "b";
+}
+
+void TestPOReader::charsets()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, charset);
+    QFETCH(QString, translation);
+    const POFile file = POFile::load(write(input));
+    QCOMPARE(file.charset(), charset);
+    QCOMPARE(file.entryCount(), 1);
+    QCOMPARE(file.entryAt(0).msgstr(), QStringList { translation });
+    QVERIFY(file.warnings().isEmpty());
+}
+
+void TestPOReader::undecodableBytesWarn_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("charset");
+
+    QTest::newRow("invalid UTF-8") << QByteArray("msgid \"a\"\nmsgstr \"b\xFF\xFE" "c\"\n") << "UTF-8";
+    QTest::newRow("invalid in ASCII")
+        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ASCII\\n\"\n\nmsgid \"a\"\n"
+                      "msgstr \"b\xE9" "c\"\n")
+        << "ASCII";
+}
+
+void TestPOReader::undecodableBytesWarn()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, charset);
+    const QString path = write(input);
+    // The file still loads, but the loss is reported with the file's name.
+    const POFile file = POFile::load(path);
+    QCOMPARE(file.entryCount(), 1);
+    QCOMPARE(file.entryAt(0).msgid(), QStringLiteral("a"));
+    QCOMPARE(file.warnings().size(), 1);
+    QVERIFY2(file.warnings().first().contains(path), qPrintable(file.warnings().first()));
+    QVERIFY(file.warnings().first().contains(charset));
+}
+
+void TestPOReader::missingFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("missing.po"));
+    try {
+        POFile::load(path);
+        QFAIL("no error raised");
+    } catch (const LexonError &) {
+        QFAIL("a missing file is not a syntax error");
+    } catch (const Error &e) {
+        QVERIFY(e.message().contains(path));
+    }
+}
+
+void TestPOReader::splitLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("msgid") << "msgid  \"a\"  " << "msgid" << "a\"" << true;
+    QTest::newRow("indexed") << "msgstr[12] \"a\"" << "msgstr[12]" << "a\"" << true;
+    QTest::newRow("bad index") << "msgstr[x] \"a\"" << "msgstr[x]" << "" << false;
+    QTest::newRow("tab separates") << "msgid\t\"a\"" << "msgid" << "a\"" << true;
+    QTest::newRow("no-break space separates") << QString::fromUtf8("msgid\xC2\xA0\"a\"") << "msgid" << "a\"" << true;
+    QTest::newRow("flags") << "#, fuzzy" << "#," << "fuzzy" << true;
+    QTest::newRow("obsolete without blank") << "#~msgid" << "#~" << "msgid" << true;
+    QTest::newRow("comment without blank") << "#:x" << "#" << ":x" << true;
+}
+
+void TestPOReader::splitLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, keyword);
+    QFETCH(QString, value);
+    QFETCH(bool, ok);
+    const POParser::SplitLine split = POParser::splitLine(line);
+    QCOMPARE(split.ok, ok);
+    QCOMPARE(split.keyword, keyword);
+    if (ok)
+        QCOMPARE(split.value, value);
+}
+
+QTEST_GUILESS_MAIN(TestPOReader)
+#include "tst_poreader.moc"
