@@ -25,7 +25,8 @@ private slots:
 private:
     bool run(const QString &program, const QStringList &arguments, QString *errorText);
     bool unpackMo(const QString &moPath, const QString &poPath, const QStringList &msgcatOptions, QString *errorText);
-    void compareRoundTrip(const QString &poPath);
+    static QStringList catalogues(const QString &language);
+    void compareRoundTrip(const QString &poPath, const QString &origin);
 
     QTemporaryDir m_dir;
     int m_count = 0;
@@ -64,7 +65,16 @@ bool TestMsgcat::unpackMo(const QString &moPath, const QString &poPath, const QS
     return run(QStringLiteral("msgcat"), msgcatOptions + QStringList { QStringLiteral("-o"), poPath, raw }, errorText);
 }
 
-void TestMsgcat::compareRoundTrip(const QString &poPath)
+QStringList TestMsgcat::catalogues(const QString &language)
+{
+    const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(language));
+    QStringList paths;
+    for (const QString &name : dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name))
+        paths.append(dir.filePath(name));
+    return paths;
+}
+
+void TestMsgcat::compareRoundTrip(const QString &poPath, const QString &origin)
 {
     const QString savedPath = poPath + QStringLiteral(".saved.po");
     const POFile file = POFile::load(poPath);
@@ -82,7 +92,7 @@ void TestMsgcat::compareRoundTrip(const QString &poPath)
         const QByteArray lb = b.value(i);
         if (la != lb) {
             const QString message = QStringLiteral("%1 (wrap width %2) differs at line %3:\n  msgcat: %4\n  saved:  %5")
-                                        .arg(poPath)
+                                        .arg(origin)
                                         .arg(file.wrapWidth())
                                         .arg(i + 1)
                                         .arg(QString::fromLatin1(la.toPercentEncoding(" \"\\:;,.!?()[]{}%#-_=+'/<>*&|@$~^`")),
@@ -95,57 +105,45 @@ void TestMsgcat::compareRoundTrip(const QString &poPath)
 
 void TestMsgcat::installedCatalogues_data()
 {
-    QTest::addColumn<QString>("moPath");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("first");
     QTest::addColumn<QStringList>("options");
 
     // A spread of scripts and plural rules; for each language a few catalogues in name order,
     // so that the data is the same on every run on the same machine.
     const QStringList languages { "de", "fr", "ru", "pl", "ja", "zh_CN", "ko", "ar", "he", "el", "vi", "uk", "cs" };
-    int rows = 0;
     for (const QString &language : languages) {
-        const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(language));
-        const QStringList files = dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name);
-        for (qsizetype i = 0; i < files.size() && i < 4; ++i) {
-            const QString name = language + u'/' + files.at(i);
-            QTest::newRow(qPrintable(name)) << dir.filePath(files.at(i)) << QStringList();
-            ++rows;
-        }
+        const qsizetype count = catalogues(language).size();
+        for (int i = 0; i < count && i < 4; ++i)
+            QTest::addRow("%s #%d", qPrintable(language), i + 1) << language << i << QStringList();
     }
     // Other widths and charsets, the East Asian ones among them, where ambiguous characters
-    // take two columns. A row names a language; its test takes the first catalogue that
-    // msgcat can convert to the charset.
-    QTest::newRow("ja width 60") << QStringLiteral("ja") << QStringList { "--width=60" };
-    QTest::newRow("ja EUC-JP") << QStringLiteral("ja") << QStringList { "--to-code=EUC-JP" };
-    QTest::newRow("ko EUC-KR") << QStringLiteral("ko") << QStringList { "--to-code=EUC-KR" };
-    QTest::newRow("zh_CN GB2312") << QStringLiteral("zh_CN") << QStringList { "--to-code=GB2312" };
-    QTest::newRow("de ISO-8859-1 width 50") << QStringLiteral("de") << QStringList { "--to-code=ISO-8859-1", "-w", "50" };
-    QTest::newRow("ru KOI8-R") << QStringLiteral("ru") << QStringList { "--to-code=KOI8-R" };
-    QTest::newRow("de no-wrap") << QStringLiteral("de") << QStringList { "--no-wrap" };
-    if (rows == 0)
-        QTest::newRow("none") << QString() << QStringList();
+    // take two columns.
+    QTest::newRow("ja width 60") << QStringLiteral("ja") << 0 << QStringList { "--width=60" };
+    QTest::newRow("ja EUC-JP") << QStringLiteral("ja") << 0 << QStringList { "--to-code=EUC-JP" };
+    QTest::newRow("ko EUC-KR") << QStringLiteral("ko") << 0 << QStringList { "--to-code=EUC-KR" };
+    QTest::newRow("zh_CN GB2312") << QStringLiteral("zh_CN") << 0 << QStringList { "--to-code=GB2312" };
+    QTest::newRow("de ISO-8859-1 width 50") << QStringLiteral("de") << 0
+                                            << QStringList { "--to-code=ISO-8859-1", "-w", "50" };
+    QTest::newRow("ru KOI8-R") << QStringLiteral("ru") << 0 << QStringList { "--to-code=KOI8-R" };
+    QTest::newRow("de no-wrap") << QStringLiteral("de") << 0 << QStringList { "--no-wrap" };
 }
 
 void TestMsgcat::installedCatalogues()
 {
-    QFETCH(QString, moPath);
+    QFETCH(QString, language);
+    QFETCH(int, first);
     QFETCH(QStringList, options);
-    if (moPath.isEmpty())
-        QSKIP("no compiled catalogues installed");
-    QStringList candidates { moPath };
-    if (!moPath.endsWith(QLatin1String(".mo"))) {
-        const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(moPath));
-        candidates.clear();
-        for (const QString &name : dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name))
-            candidates.append(dir.filePath(name));
-    }
-    QString errorText = QStringLiteral("no catalogue for ") + moPath;
-    for (const QString &candidate : std::as_const(candidates)) {
+    // The row's catalogue, or the next one after it: an empty catalogue unpacks to nothing, and
+    // one with characters outside the charset asked for cannot be converted. Neither is a fault
+    // of the code under test.
+    const QStringList candidates = catalogues(language).mid(first);
+    QString errorText = QStringLiteral("no catalogue installed for ") + language;
+    for (const QString &candidate : candidates) {
         const QString poPath = m_dir.filePath(QStringLiteral("cat%1.po").arg(++m_count));
-        // An empty catalogue unpacks to nothing; one with characters outside the charset asked
-        // for cannot be converted. Neither is a fault of the code under test.
         if (!unpackMo(candidate, poPath, options, &errorText) || !QFile::exists(poPath))
             continue;
-        compareRoundTrip(poPath);
+        compareRoundTrip(poPath, candidate);
         return;
     }
     QSKIP(qPrintable(errorText));
@@ -229,7 +227,7 @@ void TestMsgcat::handMade()
         QVERIFY(file.wrapWidth() > 0);
     QCOMPARE(file.entryCount(), 9);
     QCOMPARE(file.obsoleteEntryCount(), 1);
-    compareRoundTrip(poPath);
+    compareRoundTrip(poPath, poPath);
 }
 
 QTEST_GUILESS_MAIN(TestMsgcat)
