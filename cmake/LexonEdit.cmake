@@ -2,11 +2,20 @@
 
 set(LX_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch.h)
 
+
 function(lx_common_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Winvalid-pch)
     target_compile_definitions(${target} PRIVATE
         QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
 endfunction()
+
+# One precompiled header for the whole tree: every library and test reuses it,
+# instead of building a copy per target (slow to build, hundreds of MB cached).
+file(WRITE ${PROJECT_BINARY_DIR}/lx_pch.cpp "// holds the shared precompiled header\n")
+add_library(lx_pch STATIC ${PROJECT_BINARY_DIR}/lx_pch.cpp)
+target_link_libraries(lx_pch PRIVATE Qt6::Core)
+target_precompile_headers(lx_pch PRIVATE ${LX_PCH_HEADER})
+lx_common_options(lx_pch)
 
 # lx_add_library(<name> [LIBS <libs>...] [SOURCES <extra sources>...])
 # Builds every .cpp/.h/.ui/.qrc of the calling folder (not its sub-folders) into
@@ -20,7 +29,7 @@ function(lx_add_library name)
     add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE ${LX_PCH_HEADER})
+    target_precompile_headers(${name} REUSE_FROM lx_pch)
     lx_common_options(${name})
 endfunction()
 
@@ -37,7 +46,7 @@ function(lx_add_test name)
         LX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
         LX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         LX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    target_precompile_headers(${name} PRIVATE ${LX_PCH_HEADER})
+    target_precompile_headers(${name} REUSE_FROM lx_pch)
     lx_common_options(${name})
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
