@@ -85,11 +85,13 @@ function buildArray(text, node) {
     const obj = { type: 'object', entries: [], open: text.slice(start, openEnd), close: text.slice(end - 1, end) };
     let cursor = openEnd;
     const items = node.items || [];
+    const suffixRe = /[ \t]*,?[ \t]*(?:\/\/[^\n]*|#[^\n]*|\/\*[^\n]*?\*\/)?/y;
     for (let i = 0; i < items.length; ++i) {
         const item = items[i];
         const s = item.loc.start.offset;
         const e = item.loc.end.offset;
-        const suffix = /^[ \t]*,?[ \t]*(?:\/\/[^\n]*|#[^\n]*|\/\*[^\n]*?\*\/)?/.exec(text.slice(e))[0];
+        suffixRe.lastIndex = e;
+        const suffix = suffixRe.exec(text)[0];
         const entry = { lead: text.slice(cursor, s), suffix: suffix };
         cursor = e + suffix.length;
         const key = item.kind === 'entry' ? keyText(item.key) : null;
@@ -116,7 +118,7 @@ function buildArray(text, node) {
     }
     obj.closing = text.slice(cursor, end - 1);
     obj.hadEntries = items.length > 0;
-    obj.trailingComma = items.length > 0 && /,/.test(obj.entries[obj.entries.length - 1].suffix);
+    obj.trailingComma = items.length > 0 && /^[ \t]*,/.test(obj.entries[obj.entries.length - 1].suffix);
     return obj;
 }
 

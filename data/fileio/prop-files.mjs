@@ -131,7 +131,7 @@ function detectStyle(text, doc, encoding) {
     const e = doc ? doc.root.entries[0] : null;
     if (e) {
         const m = /((?:[^\\:= \t\f\n]|\\[\s\S])*)([\s\S]*)$/.exec(e.head.replace(/^[ \t\f]*/, ''));
-        style.sep = m[2] === '' ? ' ' : m[2];
+        style.sep = m[2] === '' ? '=' : m[2];
     }
     const rawNonAscii = /[^\u0000-\u007f]/.test(text);
     const escapes = /\\u([0-9a-fA-F]{4})/.exec(text);

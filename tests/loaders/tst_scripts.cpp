@@ -4,6 +4,7 @@
 #include "scripthost.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -383,6 +384,304 @@ private slots:
         }
     }
 
+    // The engine of the program lacks these; a script that used them would fail
+    // only when the line runs.
+    void scriptsUseOnlyWhatTheEngineKnows()
+    {
+        QDirIterator it(QStringLiteral(LX_SOURCE_DIR "/data/fileio"), {QStringLiteral("*.mjs")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        int files = 0;
+        const QRegularExpression forbidden(QStringLiteral(
+            "\\(\\?<[=!A-Za-z]|\\bglobalThis\\b|\\.flat\\(|\\.flatMap\\(|Object\\.fromEntries|\\.matchAll\\(|"
+            "\\{\\s*\\.\\.\\.|\\basync\\s+function|\\bawait\\s"));
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("/vendor/")))
+                continue;
+            ++files;
+            const QString text = QString::fromUtf8(readBytes(path));
+            const QRegularExpressionMatch m = forbidden.match(text);
+            QVERIFY2(!m.hasMatch(), qPrintable(path + QStringLiteral(": ") + m.captured(0)));
+        }
+        QVERIFY(files >= kFrameworks.size());
+        // The bundles are lowered for the engine; regular-expression syntax is not.
+        for (const QString &bundle : {QStringLiteral("js-yaml.mjs"), QStringLiteral("php-parser.mjs")}) {
+            const QString text = QString::fromUtf8(readBytes(QStringLiteral(LX_SOURCE_DIR "/data/fileio/vendor/") + bundle));
+            QVERIFY(!text.isEmpty());
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\(\\?<[=!A-Za-z]"))), qPrintable(bundle));
+        }
+    }
+
+    // In the source language file, comments and parameters go to the "@key" entries.
+    void arbMetadata()
+    {
+        Case c;
+        c.framework = QStringLiteral("arb");
+        c.file = QStringLiteral("arb/app_en.arb");
+        c.format = QStringLiteral("arb");
+        c.primary = true;
+        try {
+            Harness h(c);
+            const QString path = fixture(c.file);
+            const Loaded loaded = h.loadFile(path);
+            QVERIFY(loaded.errors.isEmpty());
+            QList<SaveItem> items = h.itemsFor(loaded.entries);
+            for (SaveItem &item : items) {
+                const QString id = item.segments.join(QLatin1Char('.'));
+                if (id == QLatin1String("appTitle")) {
+                    item.comment = QStringLiteral("Shown in the title bar");
+                } else if (id == QLatin1String("helloWorld")) {
+                    item.parameters.insert(QStringLiteral("userName"), QJsonObject{{QStringLiteral("type"), QStringLiteral("String")}});
+                } else if (id == QLatin1String("pronoun")) {
+                    item.parameters = QJsonObject();
+                    item.parameterOrder.clear();
+                } else if (id == QLatin1String("plain")) {
+                    item.comment = QStringLiteral("Now described");
+                }
+            }
+            SaveItem added;
+            added.segments = QStringList{QStringLiteral("newKey")};
+            added.text = QStringLiteral("New {n}");
+            added.comment = QStringLiteral("Fresh");
+            added.parameterOrder = QStringList{QStringLiteral("n")};
+            added.parameters.insert(QStringLiteral("n"), QJsonObject{{QStringLiteral("type"), QStringLiteral("int")}});
+            items.insert(1, added);
+            const QString saved = h.save(path, items, ScriptHost::readText(path, QString()));
+            QJsonParseError error;
+            const QJsonObject o = QJsonDocument::fromJson(saved.toUtf8(), &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(saved));
+            QCOMPARE(o.value(QStringLiteral("@appTitle")).toObject().value(QStringLiteral("description")).toString(),
+                     QStringLiteral("Shown in the title bar"));
+            const QJsonObject hello = o.value(QStringLiteral("@helloWorld")).toObject();
+            QCOMPARE(hello.value(QStringLiteral("description")).toString(), QStringLiteral("Greets the user by name"));
+            QCOMPARE(hello.value(QStringLiteral("placeholders")).toObject().value(QStringLiteral("userName")).toObject(),
+                     (QJsonObject{{QStringLiteral("type"), QStringLiteral("String")}}));
+            QVERIFY(!o.contains(QStringLiteral("@pronoun")));
+            QCOMPARE(o.value(QStringLiteral("@newKey")).toObject().value(QStringLiteral("description")).toString(),
+                     QStringLiteral("Fresh"));
+            QCOMPARE(o.value(QStringLiteral("@newKey")).toObject().value(QStringLiteral("placeholders")).toObject()
+                         .value(QStringLiteral("n")).toObject().value(QStringLiteral("type")).toString(),
+                     QStringLiteral("int"));
+            // Metadata follows its key; what did not change keeps its text.
+            QVERIFY(saved.indexOf(QLatin1String("\"@newKey\"")) > saved.indexOf(QLatin1String("\"newKey\"")));
+            QVERIFY(saved.indexOf(QLatin1String("\"@newKey\"")) < saved.indexOf(QLatin1String("\"helloWorld\"")));
+            QVERIFY(saved.indexOf(QLatin1String("\"@plain\"")) > saved.indexOf(QLatin1String("\"plain\"")));
+            QVERIFY(saved.contains(QLatin1String("      \"count\": {\n        \"type\": \"num\",\n        \"format\": \"compact\"\n      }")));
+
+            // Reading the result gives the comments and parameters back.
+            const Loaded again = h.loadText(saved);
+            bool sawNew = false;
+            for (const ImportedEntry &e : again.entries) {
+                if (e.path == QStringList{QStringLiteral("newKey")}) {
+                    sawNew = true;
+                    QCOMPARE(e.comment, QStringLiteral("Fresh"));
+                    QCOMPARE(e.parameters.size(), 1);
+                    QCOMPARE(e.parameters.first().first, QStringLiteral("n"));
+                }
+            }
+            QVERIFY(sawNew);
+
+            // Another language's save sends no metadata: the entries stay, except those of removed keys.
+            Case other = c;
+            other.primary = false;
+            Harness h2(other);
+            QList<SaveItem> fewer = h2.itemsFor(loaded.entries);
+            fewer.removeFirst();   // appTitle
+            const QString saved2 = h2.save(path, fewer, ScriptHost::readText(path, QString()));
+            QVERIFY(!saved2.contains(QLatin1String("appTitle")));
+            QVERIFY(saved2.contains(QLatin1String("\"@helloWorld\": {\n    \"description\": \"Greets the user by name\"")));
+            QVERIFY(saved2.startsWith(QLatin1String("{\n  \"@@locale\": \"en\",\n  \"helloWorld\"")));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    void propertiesEncoding_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("latin-1") << QStringLiteral("ISO-8859-1")
+                                 << QByteArray("app.title=\\u00DCbersicht \\u2013 \\u20AC\n"
+                                               "key\\ with\\=sep=a\\nb\\\\c\n"
+                                               "lead=\\ leading space\n");
+        QTest::newRow("utf-8") << QStringLiteral("UTF-8")
+                               << QByteArray("app.title=\xc3\x9c" "bersicht \xe2\x80\x93 \xe2\x82\xac\n"
+                                             "key\\ with\\=sep=a\\nb\\\\c\n"
+                                             "lead=\\ leading space\n");
+    }
+
+    // A new properties file is written as Java reads it in the project's encoding.
+    void propertiesEncoding()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, expected);
+        Case c;
+        c.framework = QStringLiteral("prop-files");
+        c.format = QStringLiteral("properties");
+        c.encoding = encoding;
+        try {
+            Harness h(c);
+            QList<SaveItem> items;
+            items.append({QStringList{QStringLiteral("app.title")}, QStringLiteral("Übersicht – €")});
+            items.append({QStringList{QStringLiteral("key with=sep")}, QStringLiteral("a\nb\\c")});
+            items.append({QStringList{QStringLiteral("lead")}, QStringLiteral(" leading space")});
+            const QString saved = h.save(QStringLiteral("/tmp/x.properties"), items, QString());
+            const QByteArray bytes = ScriptHost::encode(saved, encoding);
+            QCOMPARE(bytes, expected);
+            const Loaded again = h.loadText(saved);
+            QCOMPARE(again.entries.size(), 3);
+            QCOMPARE(again.entries.at(1).path, QStringList{QStringLiteral("key with=sep")});
+            QCOMPARE(again.entries.at(1).text, QStringLiteral("a\nb\\c"));
+            QCOMPARE(again.entries.at(2).text, QStringLiteral(" leading space"));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    void newKeysFollowTheFile_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("segments");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("nested json") << "generic-json" << "generic-json/de.json" << "nested-json"
+                                     << QStringList{"app", "menu", "help"} << "Hilfe"
+                                     << "\"quit\": \"Beenden\",\n      \"help\": \"Hilfe\"\n    }";
+        QTest::newRow("dotted json") << "generic-json" << "generic-json/fr-flat.json" << "nested-json"
+                                     << QStringList{"app", "about"} << "À propos"
+                                     << "\n    \"app.about\": \"\\u00c0 propos\"";
+        QTest::newRow("react-intl tree") << "react-json" << "react-json/de.json" << "json-tree"
+                                         << QStringList{"cart", "empty"} << "Leer" << "\n  \"cart.empty\": \"Leer\"";
+        QTest::newRow("nested yaml") << "generic-yaml" << "generic-yaml/fr.yaml" << "nested-yaml"
+                                     << QStringList{"app", "menu", "help"} << "Aide: en ligne"
+                                     << "        quit: Quitter   # raccourci Ctrl+Q\n        help: \"Aide: en ligne\"\n";
+        QTest::newRow("rails") << "rails-yaml" << "rails-yaml/en.yml" << "nested-yaml"
+                               << QStringList{"messages", "farewell"} << "Bye" << "    greeting: Hi %{name}\n    farewell: Bye\n";
+        QTest::newRow("laravel") << "laravel" << "laravel/en/auth.php" << "php-tree"
+                                 << QStringList{"reset", "sent"} << "We've sent it."
+                                 << "seconds.',\n    'reset' => [\n        'sent' => 'We\\'ve sent it.',\n    ],\n\n];";
+        QTest::newRow("properties") << "prop-files" << "prop-files/messages_de_utf8.properties" << "properties-tree"
+                                    << QStringList{"app", "menu", "help"} << "Hilfe" << "\napp.menu.quit : Beenden\napp.menu.help=Hilfe\n\n";
+    }
+
+    // A key that the file lacks is written the way the file writes its keys, after the
+    // translations saved before it.
+    void newKeysFollowTheFile()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, file);
+        QFETCH(QString, format);
+        QFETCH(QStringList, segments);
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        Case c;
+        c.framework = framework;
+        c.file = file;
+        c.format = format;
+        c.encoding = framework == QLatin1String("prop-files") ? QStringLiteral("UTF-8") : QString();
+        try {
+            Harness h(c);
+            const QString path = fixture(file);
+            const Loaded loaded = h.loadFile(path);
+            QList<SaveItem> items = h.itemsFor(loaded.entries);
+            int after = -1;
+            for (int i = 0; i < items.size(); ++i) {
+                if (items.at(i).segments.mid(0, segments.size() - 1) == segments.mid(0, segments.size() - 1))
+                    after = i;
+            }
+            if (after < 0)
+                after = int(items.size()) - 1;
+            items.insert(after + 1, SaveItem{segments, text});
+            const QString saved = h.save(path, items, ScriptHost::readText(path, c.encoding));
+            QVERIFY2(saved.contains(written), qPrintable(saved));
+            const Loaded again = h.loadText(saved);
+            QCOMPARE(again.entries.size(), loaded.entries.size() + 1);
+            QCOMPARE(again.entries.at(after + 1).text, text);
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    void yamlBeyondTheScanner_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("anchors") << QStringLiteral("defaults: &defaults\n  ok: OK\n  cancel: Abbrechen\n"
+                                                   "dialog:\n  <<: *defaults\n  title: Dialog\n");
+        QTest::newRow("flow mapping") << QStringLiteral("menu: {file: Datei, quit: Beenden}\ntitle: Titel # Kopf\n");
+        QTest::newRow("tabs and documents") << QStringLiteral("---\na: b\n...\n");
+    }
+
+    // Files the line scanner cannot follow are still read and written correctly,
+    // only not in their own layout.
+    void yamlBeyondTheScanner()
+    {
+        QFETCH(QString, text);
+        Case c;
+        c.framework = QStringLiteral("generic-yaml");
+        c.format = QStringLiteral("nested-yaml");
+        try {
+            Harness h(c);
+            const Loaded loaded = h.loadText(text);
+            QVERIFY(loaded.errors.isEmpty());
+            QVERIFY(!loaded.entries.isEmpty());
+            const QString saved = h.save(QStringLiteral("/tmp/x.yaml"), h.itemsFor(loaded.entries), text);
+            const Loaded again = h.loadText(saved);
+            QVERIFY(again.errors.isEmpty());
+            QCOMPARE(describe(again.entries), describe(loaded.entries));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    // formatjs descriptions reach the importer; new messages take the file's object form.
+    void formatjsMessages()
+    {
+        Case c;
+        c.framework = QStringLiteral("react-formatjs-extract");
+        c.file = QStringLiteral("react-formatjs-extract/fr.json");
+        c.format = QStringLiteral("formatjs");
+        try {
+            Harness h(c);
+            const QString path = fixture(c.file);
+            const Loaded loaded = h.loadFile(path);
+            QCOMPARE(loaded.entries.first().description, QStringLiteral("Date shown in the header"));
+            QVERIFY(loaded.entries.first().hasDescription);
+            QList<SaveItem> items = h.itemsFor(loaded.entries);
+            items.append(SaveItem{QStringList{QStringLiteral("xT9mVw")}, QStringLiteral("{count, plural, one {# message} other {# messages}}")});
+            const QString saved = h.save(path, items, ScriptHost::readText(path, QString()));
+            QVERIFY2(saved.contains(QLatin1String("  \"xT9mVw\": {\n    \"defaultMessage\": \"{count, plural,")), qPrintable(saved));
+            QVERIFY(saved.contains(QLatin1String("\"description\": \"Title of the home page\"")));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    // Rails files name their language on top; a new file takes the project's code.
+    void railsNewFile()
+    {
+        Case c;
+        c.framework = QStringLiteral("rails-yaml");
+        c.format = QStringLiteral("nested-yaml");
+        c.language = QStringLiteral("pt_BR");
+        try {
+            Harness h(c);
+            QList<SaveItem> items;
+            items.append(SaveItem{QStringList{QStringLiteral("hello")}, QStringLiteral("Olá")});
+            items.append(SaveItem{QStringList{QStringLiteral("inbox"), QStringLiteral("one")}, QStringLiteral("1 mensagem")});
+            items.append(SaveItem{QStringList{QStringLiteral("inbox"), QStringLiteral("other")}, QStringLiteral("%{count} mensagens")});
+            items.append(SaveItem{QStringList{QStringLiteral("no")}, QStringLiteral("yes")});
+            const QString saved = h.save(QStringLiteral("/tmp/pt-BR.yml"), items, QString());
+            QCOMPARE(saved, QStringLiteral("pt-BR:\n  hello: Olá\n  inbox:\n    one: 1 mensagem\n    other: \"%{count} mensagens\"\n"
+                                           "  \"no\": \"yes\"\n"));
+            FakeCallbacks callbacks;
+            QCOMPARE(h.host.inspect(saved, &callbacks).value(QStringLiteral("targetLanguage")).toString(), QStringLiteral("pt-BR"));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     void roundTrip_data()
     {
         addCaseRows([](const QJsonObject &o) { return !o.contains(QStringLiteral("errorLine")); });
@@ -594,6 +893,14 @@ private slots:
             QVERIFY(!loaded.errors.first().message.isEmpty());
         } catch (const ScriptFailure &f) {
             QCOMPARE(f.line, line);
+        }
+        // Inspecting it says nothing rather than failing.
+        try {
+            FakeCallbacks callbacks;
+            const QVariantMap result = h->host.inspect(ScriptHost::readText(fixture(c.file), c.encoding), &callbacks);
+            QVERIFY(result.value(QStringLiteral("format")).toString().isEmpty());
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
         }
         // Saving over a file that cannot be read fails instead of losing its content.
         try {

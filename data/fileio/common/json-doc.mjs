@@ -64,7 +64,7 @@ export function parseJson(text) {
         const c = text.charAt(pos);
         if (c === '{') {
             ++pos;
-            const node = { type: 'object', entries: [], line: lineAt(text, start) };
+            const node = { type: 'object', entries: [], start: start };
             ws();
             if (text.charAt(pos) === '}') {
                 node.inner = text.slice(start + 1, pos);
@@ -75,19 +75,16 @@ export function parseJson(text) {
                 ws();
                 if (text.charAt(pos) !== '"')
                     fail(text.charAt(pos) === '}' ? 'trailing comma before \'}\'' : describe(pos) + ', expected a key in double quotes');
-                const keyStart = pos;
                 const key = string();
                 const colonStart = pos;
                 ws();
                 if (text.charAt(pos) !== ':')
                     fail(describe(pos) + ", expected ':'");
                 ++pos;
-                const afterColon = pos;
                 ws();
                 const sep = text.slice(colonStart, pos);
                 const v = value();
-                node.entries.push({ key: key.value, rawKey: key.raw, sep: sep, value: v,
-                                    line: lineAt(text, keyStart), colonAt: afterColon });
+                node.entries.push({ key: key.value, rawKey: key.raw, sep: sep, value: v });
                 ws();
                 const d = text.charAt(pos);
                 if (d === ',') {
@@ -103,7 +100,7 @@ export function parseJson(text) {
         }
         if (c === '[') {
             ++pos;
-            const node = { type: 'array', items: [], line: lineAt(text, start) };
+            const node = { type: 'array', items: [], start: start };
             ws();
             if (text.charAt(pos) === ']') {
                 node.inner = text.slice(start + 1, pos);
@@ -133,7 +130,7 @@ export function parseJson(text) {
         }
         if (c === '"') {
             const s = string();
-            return { type: 'string', value: s.value, raw: s.raw };
+            return { type: 'string', value: s.value, raw: s.raw, start: start };
         }
         const re = /-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?|true|false|null/y;
         re.lastIndex = pos;
@@ -141,10 +138,11 @@ export function parseJson(text) {
         if (!m)
             fail(describe(pos));
         pos += m[0].length;
-        return { type: 'scalar', raw: m[0] };
+        return { type: 'scalar', raw: m[0], start: start };
     }
 
     const root = value();
+    root.line = lineAt(text, root.start || 0);
     const before = text.slice(0, text.length - text.replace(/^[\s\uFEFF]+/, '').length);
     ws();
     if (pos < n)

@@ -24,12 +24,24 @@ export class TreeMerger {
         markText(root, options.isText, options.ignoreKey || (() => false));
     }
 
+    // Lookups go through an index per object, so that large flat files stay linear.
     findEntry(obj, key) {
-        for (let i = 0; i < obj.entries.length; ++i) {
-            if (obj.entries[i].key === key)
-                return obj.entries[i];
+        if (!obj.index || obj.indexed !== obj.entries) {
+            obj.index = new Map();
+            obj.indexed = obj.entries;
+            for (let i = 0; i < obj.entries.length; ++i) {
+                if (!obj.index.has(obj.entries[i].key))
+                    obj.index.set(obj.entries[i].key, obj.entries[i]);
+            }
         }
-        return null;
+        const e = obj.index.get(key);
+        return e === undefined ? null : e;
+    }
+
+    addEntry(obj, entry) {
+        obj.entries.push(entry);
+        if (obj.index && obj.indexed === obj.entries && !obj.index.has(entry.key))
+            obj.index.set(entry.key, entry);
     }
 
     // The entries along a path whose keys spell the segments, each key standing
@@ -84,7 +96,7 @@ export class TreeMerger {
         if (!o.nestNew) {
             const key = segments.join(o.delimiter);
             const entry = o.makeEntry(key, o.makeText(text, null, meta), obj);
-            obj.entries.push(entry);
+            this.addEntry(obj, entry);
             return entry;
         }
         const atoms = o.delimiter ? splitAll(segments, o.delimiter) : segments;
@@ -98,11 +110,11 @@ export class TreeMerger {
         for (; i < atoms.length - 1; ++i) {
             const child = o.makeObject();
             child.hadText = true;
-            obj.entries.push(o.makeEntry(atoms[i], child, obj));
+            this.addEntry(obj, o.makeEntry(atoms[i], child, obj));
             obj = child;
         }
         const entry = o.makeEntry(atoms[atoms.length - 1], o.makeText(text, null, meta), obj);
-        obj.entries.push(entry);
+        this.addEntry(obj, entry);
         return entry;
     }
 

@@ -2,7 +2,7 @@
 //
 // The scripts run in the program's script engine, which knows about ES2016 plus
 // optional chaining: no object spread, no lookbehind or named groups in regular
-// expressions, no globalThis. Plain objects reorder integer-like keys, so key
+// expressions, no global-this object. Plain objects reorder integer-like keys, so key
 // order is kept in arrays and Maps.
 
 /// The program calls prepareExport(path, configuration, language); accept the

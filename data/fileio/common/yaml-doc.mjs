@@ -312,6 +312,22 @@ function formatOther(value, indent, style) {
     return { tail: ' ' + String(value), more: [] };
 }
 
+/// The comment after a one-line value, kept when the value is replaced.
+export function trailingComment(node) {
+    if (!node || typeof node.tail !== 'string' || (node.more && node.more.length > 0))
+        return '';
+    const m = /^([ \t]+)("(?:[^"\\]|\\.)*"|'(?:[^']|'')*'|[^"'#\s].*?)([ \t]+#.*)$/.exec(node.tail);
+    if (!m)
+        return '';
+    try {
+        if (load(m[2]) !== node.value)
+            return '';
+    } catch (e) {
+        return '';
+    }
+    return m[3];
+}
+
 export function serializeYaml(doc) {
     const out = doc.header.slice();
     const style = doc.style;
@@ -335,6 +351,8 @@ export function serializeYaml(doc) {
                 formatted = formatText(v.value, own, style);
             else
                 formatted = formatOther(v.value, own, style);
+            if (typeof v.tail !== 'string' && v.comment && formatted.more.length === 0)
+                formatted.tail += v.comment;
             out.push(head + formatted.tail);
             for (let k = 0; k < formatted.more.length; ++k)
                 out.push(formatted.more[k]);

@@ -1,7 +1,7 @@
 // The fileio functions shared by the frameworks that keep their translations in
 // YAML mappings.
 
-import { YamlSyntaxError, parseYaml, serializeYaml, emptyDocument } from './yaml-doc.mjs';
+import { YamlSyntaxError, parseYaml, serializeYaml, emptyDocument, trailingComment } from './yaml-doc.mjs';
 import { TreeMerger, walkTexts, idPath, hasNesting } from './tree-merge.mjs';
 import { toStringArray } from './json-framework.mjs';
 import { classifyIds, exportArguments, guessLanguage, importer } from './util.mjs';
@@ -150,7 +150,7 @@ export function makeYamlFileio(options) {
                 nestNew: nestNew,
                 isText: isText,
                 textOf: node => node.value,
-                makeText: text => ({ type: 'string', value: text, tail: null }),
+                makeText: (text, old) => ({ type: 'string', value: text, tail: null, comment: trailingComment(old) }),
                 makeObject: () => ({ type: 'object', entries: [], tail: '' }),
                 makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value })
             });
