@@ -211,7 +211,7 @@ QVariantMap ScriptHost::inspect(const QString &text, FakeCallbacks *callbacks)
     return result.isObject() ? result.toVariant().toMap() : QVariantMap();
 }
 
-void ScriptHost::importData(const QString &text, const QString &format, FakeImporter *importer)
+void ScriptHost::importData(const QString &text, const QString &format, QObject *importer)
 {
     QJSValue obj = m_engine.newQObject(importer);
     QJSEngine::setObjectOwnership(importer, QJSEngine::CppOwnership);

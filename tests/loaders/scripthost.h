@@ -114,7 +114,8 @@ public:
     /// Throws ScriptFailure.
     QVariantMap inspect(const QString &text, FakeCallbacks *callbacks);
     /// Throws ScriptFailure.
-    void importData(const QString &text, const QString &format, FakeImporter *importer);
+    /// `importer` is a FakeImporter or the program's importer object.
+    void importData(const QString &text, const QString &format, QObject *importer);
     /// The sequence of calls of one save; a null result means that nothing is written.
     /// Throws ScriptFailure.
     QString save(const QString &path, const QVariantMap &configuration, const QString &language,

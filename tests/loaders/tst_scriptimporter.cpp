@@ -1,0 +1,148 @@
+// The loader scripts reporting to the program's own importer object, so that the
+// names and argument types the scripts use are those its slots offer.
+
+#include "scripthost.h"
+
+#include "model/itranslationsconsumer.h"
+#include "model/translationimporterobject.h"
+
+#include <QLoggingCategory>
+#include <QTest>
+
+namespace {
+
+struct Recorder : ITranslationsConsumer
+{
+    QStringList calls;
+    Parameters lastParameters;
+
+    void setSourceText(const QStringList &path, const QString &language, const QString &pluralForm,
+                       const QString &text) override
+    {
+        calls.append(QStringLiteral("source %1 %2 %3 %4").arg(path.join(QLatin1Char('/')), language, pluralForm, text));
+    }
+    void addTranslation(const QStringList &path, const QString &language, const QString &pluralForm,
+                        const QString &text) override
+    {
+        calls.append(QStringLiteral("add %1 [%2] %3").arg(path.join(QLatin1Char('/')), language, text));
+    }
+    void setDescription(const QStringList &path, const QString &description) override
+    {
+        calls.append(QStringLiteral("description %1 %2").arg(path.join(QLatin1Char('/')), description));
+    }
+    void setComment(const QStringList &path, const QString &comment) override
+    {
+        calls.append(QStringLiteral("comment %1 %2").arg(path.join(QLatin1Char('/')), comment));
+    }
+    void setParameters(const QStringList &path, const Parameters &parameters) override
+    {
+        QStringList names;
+        for (const auto &p : parameters)
+            names.append(p.first + QLatin1Char(':') + p.second.value(QStringLiteral("type")).toString());
+        calls.append(QStringLiteral("parameters %1 %2").arg(path.join(QLatin1Char('/')), names.join(QLatin1Char(','))));
+        lastParameters = parameters;
+    }
+    void setSourceChanged(const QStringList &path) override
+    {
+        calls.append(QStringLiteral("changed ") + path.join(QLatin1Char('/')));
+    }
+    void setFileFormat(const QString &format) override { calls.append(QStringLiteral("format ") + format); }
+    void proposeAsSourceLanguage(const QString &language) override
+    {
+        calls.append(QStringLiteral("propose ") + language);
+    }
+};
+
+QString script(const QString &name)
+{
+    return QStringLiteral(LX_DATA_BUILD_DIR "/fileio/") + name + QStringLiteral(".mjs");
+}
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(LX_TEST_DATA_DIR "/fileio/") + name;
+}
+
+} // namespace
+
+class TestScriptImporter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+    }
+
+    void arbReportsTextsCommentsAndParameters()
+    {
+        try {
+            ScriptHost host(script(QStringLiteral("arb")));
+            Recorder recorder;
+            TranslationImporterObject importer(&recorder);
+            importer.setLanguage(QStringLiteral("en"), true);
+            importer.setFile(fixture(QStringLiteral("arb/app_en.arb")));
+            host.importData(ScriptHost::readText(fixture(QStringLiteral("arb/app_en.arb")), QString()), QString(),
+                            &importer);
+            QVERIFY(importer.errors().isEmpty());
+            QCOMPARE(recorder.calls.first(), QStringLiteral("format arb"));
+            QVERIFY(recorder.calls.contains(QStringLiteral("add appTitle [en] Demo app")));
+            QVERIFY(recorder.calls.contains(QStringLiteral("comment appTitle The title of the application")));
+            QVERIFY(recorder.calls.contains(QStringLiteral("parameters helloWorld userName:String")));
+            QVERIFY(recorder.calls.contains(QStringLiteral("parameters nWombats count:num")));
+            QVERIFY(recorder.calls.contains(QStringLiteral("parameters pronoun gender:")));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    void nestedKeysArriveAsPaths()
+    {
+        try {
+            ScriptHost host(script(QStringLiteral("rails-yaml")));
+            Recorder recorder;
+            TranslationImporterObject importer(&recorder);
+            importer.setLanguage(QStringLiteral("de"), false);
+            host.importData(ScriptHost::readText(fixture(QStringLiteral("rails-yaml/de.yml")), QString()),
+                            QStringLiteral("nested-yaml"), &importer);
+            QVERIFY(importer.errors().isEmpty());
+            QVERIFY(recorder.calls.contains(QStringLiteral("add inbox/other [de] %{count} Nachrichten")));
+            QVERIFY(recorder.calls.contains(QStringLiteral("add activerecord/models/user/one [de] Benutzer")));
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    void syntaxErrorsAreRecordedWithTheirLine_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("line");
+        QTest::newRow("json") << "generic-json" << "generic-json/broken.json" << 7;
+        QTest::newRow("yaml") << "rails-yaml" << "rails-yaml/broken.yml" << 4;
+        QTest::newRow("php") << "laravel-php" << "laravel/broken.php" << 6;
+    }
+
+    void syntaxErrorsAreRecordedWithTheirLine()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, file);
+        QFETCH(int, line);
+        try {
+            ScriptHost host(script(framework));
+            Recorder recorder;
+            TranslationImporterObject importer(&recorder);
+            importer.setLanguage(QStringLiteral("de"), false);
+            importer.setFile(fixture(file));
+            host.importData(ScriptHost::readText(fixture(file), QString()), QString(), &importer);
+            QCOMPARE(importer.errors().size(), 1);
+            QCOMPARE(importer.errors().first().lineNumber(), line);
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScriptImporter)
+#include "tst_scriptimporter.moc"
