@@ -175,6 +175,11 @@ export const fileio = makeJsonFileio({
         const meta = field(root, '@' + e.key);
         if (!meta || meta.value.type !== 'object')
             return;
+        // Only the template file of an ARB project carries metadata: its language is the source.
+        if (!root.proposed && typeof imp.proposeAsSourceLanguage === 'function') {
+            root.proposed = true;
+            imp.proposeAsSourceLanguage();
+        }
         const description = field(meta.value, 'description');
         if (description && description.value.type === 'string')
             imp.setComment(path, description.value.value);

@@ -87,11 +87,26 @@ private slots:
                             &importer);
             QVERIFY(importer.errors().isEmpty());
             QCOMPARE(recorder.calls.first(), QStringLiteral("format arb"));
+            QVERIFY(recorder.calls.filter(QStringLiteral("propose")).isEmpty());
             QVERIFY(recorder.calls.contains(QStringLiteral("add appTitle [en] Demo app")));
             QVERIFY(recorder.calls.contains(QStringLiteral("comment appTitle The title of the application")));
             QVERIFY(recorder.calls.contains(QStringLiteral("parameters helloWorld userName:String")));
             QVERIFY(recorder.calls.contains(QStringLiteral("parameters nWombats count:num")));
             QVERIFY(recorder.calls.contains(QStringLiteral("parameters pronoun gender:")));
+
+            // A template file offers its language as the source language, once.
+            Recorder second;
+            TranslationImporterObject other(&second);
+            other.setLanguage(QStringLiteral("en"), false);
+            host.importData(ScriptHost::readText(fixture(QStringLiteral("arb/app_en.arb")), QString()), QString(),
+                            &other);
+            QCOMPARE(second.calls.filter(QStringLiteral("propose")), QStringList{QStringLiteral("propose en")});
+            Recorder third;
+            TranslationImporterObject translated(&third);
+            translated.setLanguage(QStringLiteral("de"), false);
+            host.importData(ScriptHost::readText(fixture(QStringLiteral("arb/app_de.arb")), QString()), QString(),
+                            &translated);
+            QVERIFY(third.calls.filter(QStringLiteral("propose")).isEmpty());
         } catch (const ScriptFailure &f) {
             QFAIL(qPrintable(f.toString()));
         }
