@@ -322,12 +322,12 @@ LanguageCodes::LanguageCodes()
 {
 }
 
-LanguageCodes::LanguageCodes(const QList<CustomLanguage> &customLanguages)
+LanguageCodes::LanguageCodes(const QList<CustomCode> &customLanguages)
     : LanguageCodes()
 {
     if (customLanguages.isEmpty())
         return;
-    for (const CustomLanguage &custom : customLanguages) {
+    for (const CustomCode &custom : customLanguages) {
         const QString key = custom.code.toLower();
         m_codeList.append(custom.code);
         m_nameByCode.insert(key, custom.name);

@@ -17,7 +17,7 @@ class LanguageCodes
 {
 public:
     /// A user-defined language as a project declares it.
-    struct CustomLanguage
+    struct CustomCode
     {
         QString code;
         QString name;
@@ -27,7 +27,7 @@ public:
     LanguageCodes();
     /// The built-in codes plus the given custom languages, in their order. A custom
     /// code equal to a built-in one apart from case takes over its name and spellings.
-    explicit LanguageCodes(const QList<CustomLanguage> &customLanguages);
+    explicit LanguageCodes(const QList<CustomCode> &customLanguages);
 
     /// Every known code, sorted by UTF-16 code units (custom duplicates included).
     QStringList codes() const;
