@@ -1,0 +1,62 @@
+#pragma once
+
+#include "properties/property.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+/// An ordered sequence of properties that the list shares ownership of. A sorted list
+/// keeps its items in sort-key order on insertion and finds by bisection. Every change
+/// exists undoable (one step that replaces the whole item list) and direct.
+class PropertyList : public Property
+{
+public:
+    using Items = QList<QSharedPointer<Property>>;
+
+    PropertyList(GProject* project, bool sorted, const QString& itemTag);
+    ~PropertyList() override;
+
+    void accept(PropertyVisitor* visitor) override;
+    /// Item by item in order; a list holding an item that is not comparable is never equal.
+    bool valueEquals(const Property& other) const override;
+
+    /// Undoable. The raw form takes a new item that no shared pointer owns yet.
+    virtual void append(Property* item, const QString& undoText);
+    virtual void append(QSharedPointer<Property> item, const QString& undoText);
+    virtual void appendWithoutUndo(Property* item);
+    virtual void appendWithoutUndo(QSharedPointer<Property> item);
+    /// Undoable; drops every occurrence of the item.
+    virtual void remove(Property* item, const QString& undoText);
+    virtual void removeAt(int index, const QString& undoText);
+    virtual void removeAtWithoutUndo(int index);
+    virtual void clear(const QString& undoText);
+    /// The element name under which a writer puts this item.
+    virtual QString itemTagFor(const Property* item) const;
+
+    bool isSorted() const { return m_sorted; }
+    const QString& itemTag() const { return m_itemTag; }
+    int count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    Property* at(int index) const { return m_items.at(index).data(); }
+    QSharedPointer<Property> sharedAt(int index) const { return m_items.at(index); }
+    Items items() const { return m_items; }
+    /// An item whose sort key equals key exactly (the first of several), or null.
+    Property* find(const QString& key) const;
+    /// Undoable ("sort list"); stable, so items of equal keys keep their order.
+    void sort();
+
+    /// Undoable replacement; records nothing when the same objects stand in the same order.
+    void setItemsUndoable(const Items& newItems, const QString& undoText);
+    /// Direct replacement: parents follow, one notification, no reordering.
+    void setItems(const Items& newItems);
+    /// Inserts at the upper bound of the item's key in a sorted list, else at the end.
+    void insertItem(Items& into, const QSharedPointer<Property>& item) const;
+
+protected:
+    Items m_items;
+
+private:
+    const bool m_sorted;
+    const QString m_itemTag;
+};
