@@ -46,6 +46,11 @@ void PropertyPresetCollection::append(Property* item, const QString& undoText)
     PropertyListT<PropertyPreset>::append(item, text);
 }
 
+void PropertyPresetCollection::append(QSharedPointer<Property> item, const QString& undoText)
+{
+    PropertyListT<PropertyPreset>::append(item, undoText);
+}
+
 void PropertyPresetCollection::remove(const QString& name, const QString& undoText)
 {
     QList<PropertyPreset*> matches;

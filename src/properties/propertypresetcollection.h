@@ -15,10 +15,11 @@ public:
 
     void accept(PropertyVisitor* visitor) override;
 
-    using PropertyListT<PropertyPreset>::append;
     /// Refuses an unnamed preset and a name already present. The undo text defaults to
     /// "Add <type> <name>". A refused item stays the caller's.
     void append(Property* item, const QString& undoText) override;
+    /// Like the typed list's: checks the class only (readers use it for stored presets).
+    void append(QSharedPointer<Property> item, const QString& undoText) override;
 
     using PropertyList::remove;
     /// Undoable; one step per preset of that name. The undo text defaults to
