@@ -1,0 +1,218 @@
+#include "loaders/loaderscript.h"
+
+#include <QObject>
+
+#include "core/gjsengine.h"
+#include "core/glogstream.h"
+#include "loaders/importerscriptcallbacks.h"
+#include "model/lexonerror.h"
+
+namespace {
+
+const char kFacility[] = "LoaderScript::initLoaderScript";
+const int kLoaderUnusable = 10;
+
+const QString kMissingExports = QStringLiteral("Loader script does not define fileio/info");
+
+} // namespace
+
+LoaderScript::LoaderScript() : m_engine(std::make_unique<GJSEngine>())
+{
+    m_guardedCall = m_engine->evaluate(QStringLiteral(
+        "(function (f, self, args) {\n"
+        "    try { return { value: f.apply(self, args) }; }\n"
+        "    catch (e) { return { failed: true, error: e }; }\n"
+        "})"));
+}
+
+LoaderScript::~LoaderScript() = default;
+
+void LoaderScript::initLoaderScript(const QString& scriptPath)
+{
+    const QJSValue module = m_engine->importModule(scriptPath);
+    scriptErrorToLexonError(module, QStringLiteral("Failed to initialize loader script"), scriptPath);
+
+    const QJSValue fileio = module.property(QStringLiteral("fileio"));
+    const QJSValue info = module.property(QStringLiteral("info"));
+    if (!fileio.isObject() || !info.isObject()) {
+        GLogStream(kFacility, CRIT) << scriptPath << "exports no fileio or info object";
+        throw LexonError(kLoaderUnusable, kMissingExports, scriptPath, -1);
+    }
+    const QJSValue importData = fileio.property(QStringLiteral("importData"));
+    const QJSValue prepareExport = fileio.property(QStringLiteral("prepareExport"));
+    const QJSValue saveTranslation = fileio.property(QStringLiteral("saveTranslation"));
+    const QJSValue getSaveFile = fileio.property(QStringLiteral("getSaveFile"));
+    for (const QJSValue* required : {&importData, &prepareExport, &saveTranslation, &getSaveFile}) {
+        if (!required->isCallable()) {
+            GLogStream(kFacility, CRIT) << scriptPath << "lacks one of the fileio functions importData,"
+                                        << "prepareExport, saveTranslation and getSaveFile";
+            throw LexonError(kLoaderUnusable, kMissingExports, scriptPath, -1);
+        }
+    }
+    m_fileio = fileio;
+    m_info = info;
+    m_inspectFile = fileio.property(QStringLiteral("inspectFile"));
+    m_importData = importData;
+    m_prepareExport = prepareExport;
+    m_saveTranslation = saveTranslation;
+    m_setMetadata = fileio.property(QStringLiteral("setMetadata"));
+    m_getSaveFile = getSaveFile;
+}
+
+QVariantMap LoaderScript::scriptInspectFile(const QString& path, const QString& content)
+{
+    if (!m_inspectFile.isCallable() || content.trimmed().isEmpty())
+        return {};
+    ImporterScriptCallbacks callbacks;
+    exposeImporterToScript(&callbacks);
+    QJSValue result;
+    try {
+        result = call(m_inspectFile, {QJSValue(content)}, QStringLiteral("Failed to inspect translation file"), path);
+    } catch (...) {
+        exposeImporterToScript(nullptr);
+        throw;
+    }
+    // The callbacks die with this call; the script must not keep reaching them.
+    exposeImporterToScript(nullptr);
+    if (!result.isObject())
+        return {};
+    return result.toVariant().toMap();
+}
+
+void LoaderScript::exposeImporterToScript(QObject* importer)
+{
+    QJSValue global = m_engine->globalObject();
+    if (!importer) {
+        global.setProperty(QStringLiteral("lexonedit"), QJSValue());
+        return;
+    }
+    // The program owns what it exposes; the engine must never delete it.
+    QJSEngine::setObjectOwnership(importer, QJSEngine::CppOwnership);
+    global.setProperty(QStringLiteral("lexonedit"), m_engine->newQObject(importer));
+}
+
+void LoaderScript::scriptImportData(const QString& path, const QString& content, const QString& format)
+{
+    if (content.trimmed().isEmpty())
+        return;
+    call(m_importData, {QJSValue(content), QJSValue(format)}, QStringLiteral("Failed to import translation file"),
+         path);
+}
+
+void LoaderScript::scriptPrepareExport(const QJSValue& configuration, const QString& path, const QString& language)
+{
+    call(m_prepareExport, {QJSValue(path), configuration, QJSValue(language)},
+         QStringLiteral("Failed to prepare saving file"), path);
+}
+
+void LoaderScript::scriptSaveTranslation(const QStringList& segments, const QString& text, const QString& pluralId,
+                                         const QString& context)
+{
+    call(m_saveTranslation, {segmentsToScript(segments), QJSValue(text), QJSValue(pluralId), QJSValue(context)},
+         QStringLiteral("Failed to save translation ") + segments.join(QLatin1Char('.')), QString());
+}
+
+void LoaderScript::scriptSetMetadata(const QStringList& segments, const QString& key, const QJSValue& value)
+{
+    if (!m_setMetadata.isCallable())
+        return;
+    call(m_setMetadata, {segmentsToScript(segments), QJSValue(key), value},
+         QStringLiteral("Failed to save metadata for ") + segments.join(QLatin1Char('.')), QString());
+}
+
+void LoaderScript::scriptSetParametersMetadata(const QStringList& segments, const QString& key,
+                                               const QList<Parameter>& parameters)
+{
+    scriptSetMetadata(segments, key, parametersToScript(parameters));
+}
+
+QString LoaderScript::scriptGetSaveFile(const QString& path, const QString& existingContent)
+{
+    const QJSValue result =
+        call(m_getSaveFile, {QJSValue(existingContent)}, QStringLiteral("Failed to save translation file"), path);
+    if (result.isUndefined())
+        return QString();
+    QString text = result.toString();
+    // An empty answer still means "write this": an empty file.
+    if (text.isNull())
+        text = QLatin1String("");
+    return text;
+}
+
+void LoaderScript::scriptErrorToLexonError(const QJSValue& value, const QString& context, const QString& file)
+{
+    QJSValue failure = value;
+    if (m_engine->hasError())
+        failure = m_engine->catchError();
+    else if (!GJSEngine::isErrorObject(value))
+        return;
+    throwFailure(failure, context, file);
+}
+
+void LoaderScript::throwFailure(const QJSValue& failure, const QString& context, const QString& file)
+{
+    QString message;
+    QString failureFile;
+    int line = -1;
+    // A thrown string or number is as much a failure as an error object; it only names no place.
+    if (!m_engine->checkError(failure, message, failureFile, line))
+        message = failure.toString();
+    if (failure.property(QStringLiteral("name")).toString() == QLatin1String("YAMLException")) {
+        message = failure.property(QStringLiteral("reason")).toString();
+        line = failure.property(QStringLiteral("mark")).property(QStringLiteral("line")).toInt() + 1;
+    }
+    QString errorFile = file;
+    if (!failureFile.isEmpty() && failureFile != file)
+        errorFile = QStringLiteral("%1 / %2").arg(file, failureFile);
+    if (errorFile.isEmpty())
+        errorFile = QString();
+    throw LexonError(kLoaderUnusable, context + QStringLiteral(": ") + message, errorFile, line);
+}
+
+QJSValue LoaderScript::call(const QJSValue& function, const QJSValueList& arguments, const QString& context,
+                            const QString& file)
+{
+    if (!function.isCallable())
+        return QJSValue();
+    QJSValue argumentArray = m_engine->newArray(uint(arguments.size()));
+    for (int i = 0; i < arguments.size(); ++i)
+        argumentArray.setProperty(quint32(i), arguments.at(i));
+    const QJSValue outcome = m_guardedCall.call({function, m_fileio, argumentArray});
+    if (m_engine->hasError()) {
+        // Only an interrupted engine gets past the guard.
+        throwFailure(m_engine->catchError(), context, file);
+    }
+    if (outcome.property(QStringLiteral("failed")).toBool())
+        throwFailure(outcome.property(QStringLiteral("error")), context, file);
+    const QJSValue result = outcome.property(QStringLiteral("value"));
+    scriptErrorToLexonError(result, context, file);
+    return result;
+}
+
+QJSValue LoaderScript::segmentsToScript(const QStringList& segments)
+{
+    QJSValue array = m_engine->newArray(uint(segments.size()));
+    for (int i = 0; i < segments.size(); ++i)
+        array.setProperty(quint32(i), segments.at(i));
+    return array;
+}
+
+QJSValue LoaderScript::configurationToScript(const QList<ConfigurationMember>& members)
+{
+    QJSValue object = m_engine->newObject();
+    for (const auto& [name, value] : members) {
+        if (value.typeId() == QMetaType::Bool)
+            object.setProperty(name, value.toBool());
+        else if (value.typeId() == QMetaType::QString)
+            object.setProperty(name, value.toString());
+    }
+    return object;
+}
+
+QJSValue LoaderScript::parametersToScript(const QList<Parameter>& parameters)
+{
+    QJSValue object = m_engine->newObject();
+    for (const auto& [name, attributes] : parameters)
+        object.setProperty(name, m_engine->toScriptValue(attributes));
+    return object;
+}

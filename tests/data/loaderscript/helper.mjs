@@ -1,0 +1,3 @@
+export function failElsewhere() {
+    throw new Error('failed in a helper module');
+}

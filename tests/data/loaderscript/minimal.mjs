@@ -1,0 +1,9 @@
+// Only the required functions: no inspectFile, no setMetadata.
+export const info = { name: 'minimal' };
+export const fileio = {
+    saved: [],
+    importData() {},
+    prepareExport() { this.saved = []; },
+    saveTranslation(segments, text) { this.saved.push(segments.join('.') + '=' + text); },
+    getSaveFile() { return this.saved.join('\n'); }
+};

@@ -1,0 +1,3 @@
+export const fileio = {
+    importData() {}, prepareExport() {}, saveTranslation() {}, getSaveFile() { return ''; }
+};

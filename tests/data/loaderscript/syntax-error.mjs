@@ -1,0 +1,4 @@
+export const info = { name: 'broken' };
+export const fileio = {
+    importData( {
+};

@@ -1,0 +1,2 @@
+export const info = { name: 'throws' };
+throw new Error('cannot start');
