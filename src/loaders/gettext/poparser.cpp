@@ -99,6 +99,14 @@ bool POParser::parse(const QByteArray &bytes, const QString &charset)
             fail(QStringLiteral("Unexpected token: '") + line + u'\'');
 
         const QString &keyword = split.keyword;
+        // An ID whose msgstr is missing is an untranslated message, not a fragment to
+        // merge into the next one: dropping it would lose it from the file on the next save.
+        if (!pending.msgid().isNull() && pending.msgstr().isEmpty() && keyword != QLatin1String("msgid_plural")
+            && !keyword.startsWith(QLatin1String("msgstr"))) {
+            if (!addUntranslatedEntry(pending))
+                return false;
+            pending.clear();
+        }
         if (keyword == QLatin1String("#")) {
             pending.addTranslatorComment(split.value);
         } else if (keyword == QLatin1String("#.")) {
@@ -142,8 +150,16 @@ bool POParser::parse(const QByteArray &bytes, const QString &charset)
             pending.clear();
         }
     }
+    if (!pending.msgid().isNull() && !addUntranslatedEntry(pending))
+        return false;
     m_file.setWrapWidth(m_reader.wrapWidth());
     return true;
+}
+
+bool POParser::addUntranslatedEntry(POEntry &entry)
+{
+    entry.addMsgstr(QString(QLatin1String("")));
+    return addEntry(entry);
 }
 
 bool POParser::addEntry(const POEntry &entry)

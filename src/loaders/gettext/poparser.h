@@ -31,6 +31,8 @@ public:
 private:
     QString readQuotedString(const QString &value);
     bool addEntry(const POEntry &entry);
+    /// Adds an entry that has an ID but no msgstr, with one empty text.
+    bool addUntranslatedEntry(POEntry &entry);
     bool addObsoleteEntry(const QStringList &lines, const POEntry &pending);
     [[noreturn]] void fail(const QString &message) const;
 

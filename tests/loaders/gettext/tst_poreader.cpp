@@ -80,8 +80,14 @@ void TestPOReader::read_data()
         << "id=\"a\" str=\"b\"\nid=\"c\" str=\"d\" #=next";
     QTest::newRow("same id twice kept")
         << QByteArray("msgid \"a\"\nmsgstr \"1\"\n\nmsgid \"a\"\nmsgstr \"2\"\n") << "id=\"a\" str=\"1\"\nid=\"a\" str=\"2\"";
-    QTest::newRow("entry without translation dropped")
-        << QByteArray("msgid \"lost\"\n\nmsgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\"";
+    QTest::newRow("entry without translation kept as untranslated")
+        << QByteArray("# one\nmsgid \"kept\"\n\n# two\nmsgid \"a\"\nmsgstr \"b\"\n")
+        << "id=\"kept\" str=\"\" #=one\nid=\"a\" str=\"b\" #=two";
+    QTest::newRow("ids without translation in a row")
+        << QByteArray("msgctxt \"c\"\nmsgid \"x\"\nmsgid \"y\"\nmsgid_plural \"ys\"\n")
+        << "ctxt=\"c\" id=\"x\" str=\"\"\nid=\"y\" plural=\"ys\" str=\"\"";
+    QTest::newRow("untranslated before obsolete")
+        << QByteArray("msgid \"kept\"\n#~ msgid \"old\"\n") << "id=\"kept\" str=\"\"\nobsolete #~ msgid \"old\"";
     QTest::newRow("obsolete entries")
         << QByteArray("# tc\n#. ec\n#: ref\n#, fuzzy\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n#~msgid \"x\"\n"
                       "#~ msgstr \"y\"\nmsgid \"a\"\nmsgstr \"b\"\n")
