@@ -1,0 +1,90 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/datadirectory.h"
+#include "core/error.h"
+#include "loaders/createfileloader.h"
+#include "model/ifileloader.h"
+#include "model/iframeworkinfo.h"
+
+class TestCreateFileLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void unknownFrameworks_data();
+    void unknownFrameworks();
+    void emptyIdGivesALoaderWithoutScript();
+    void everyCallMakesANewLoader();
+
+private:
+    QTemporaryDir m_dataDir;
+};
+
+void TestCreateFileLoader::initTestCase()
+{
+    QVERIFY(m_dataDir.isValid());
+    setDataDirectory(m_dataDir.path());
+}
+
+void TestCreateFileLoader::unknownFrameworks_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("letter case of a built-in id") << "RESX";
+    QTest::newRow("gettext variant") << "Gettext";
+    QTest::newRow("upper-case xliff") << "XLIFF";
+    QTest::newRow("laravel names the id, not the script") << "laravel";
+    QTest::newRow("no script") << "i18next";
+}
+
+void TestCreateFileLoader::unknownFrameworks()
+{
+    QFETCH(QString, id);
+    try {
+        createFileLoader(id);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QCOMPARE(error.message(), QStringLiteral("Unknown framework '%1'").arg(id));
+        QVERIFY(error.fileName().isNull());
+        QCOMPARE(error.lineNumber(), -1);
+    }
+}
+
+void TestCreateFileLoader::emptyIdGivesALoaderWithoutScript()
+{
+    const QSharedPointer<IFileLoader> loader = createFileLoader(QString());
+    QVERIFY(loader);
+    IFrameworkInfo* info = loader->frameworkInfo();
+    QVERIFY(info);
+    QCOMPARE(info->name(), QString());
+    QVERIFY(info->fileFormat(QStringLiteral("default")));
+
+    const QString file = m_dataDir.filePath(QStringLiteral("de.json"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(R"({"a": "b"})");
+    out.close();
+
+    QString source = QStringLiteral("x"), target = QStringLiteral("y"), format = QStringLiteral("z");
+    bool textIds = true;
+    QVERIFY(loader->inspectTranslationFile(file, QString(), source, target, format, textIds));
+    QVERIFY(source.isEmpty() && target.isEmpty() && format.isEmpty());
+    QVERIFY(!textIds);
+    loader->loadTranslationFile(file, QString(), nullptr, QString());
+    loader->saveTranslationFile({}, QStringLiteral("de"), nullptr, nullptr);
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), QByteArray(R"({"a": "b"})"));
+
+    QVERIFY_THROWS_EXCEPTION(Error, loader->loadTranslationFile(m_dataDir.filePath(QStringLiteral("missing.json")),
+                                                                QString(), nullptr, QString()));
+}
+
+void TestCreateFileLoader::everyCallMakesANewLoader()
+{
+    QVERIFY(createFileLoader(QString()) != createFileLoader(QString()));
+}
+
+QTEST_GUILESS_MAIN(TestCreateFileLoader)
+#include "tst_createfileloader.moc"
