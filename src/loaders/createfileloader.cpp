@@ -3,9 +3,11 @@
 #include <QFileInfo>
 #include <QObject>
 
+#include <memory>
+
 #include "core/datadirectory.h"
 #include "core/error.h"
-#include "core/filetools.h"
+#include "loaders/fileloader.h"
 #include "model/frameworkinfo.h"
 #include "model/ifileloader.h"
 
@@ -15,41 +17,6 @@ namespace {
 {
     throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
 }
-
-// The loader of a project whose framework is not chosen yet: a script loader without a
-// script. Its definition keeps the values of a framework that declares nothing.
-class ScriptlessFileLoader : public IFileLoader
-{
-public:
-    IFrameworkInfo* frameworkInfo() override { return &m_frameworkInfo; }
-
-    bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
-                                QString& targetLanguage, QString& format, bool& textIds) override
-    {
-        FileTools::readFile(path, true);
-        sourceLanguage = QString();
-        targetLanguage = QString();
-        format = QString();
-        textIds = false;
-        return true;
-    }
-
-    // Without a script nothing is parsed, but a file that cannot be read fails as it
-    // would with one.
-    void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
-                             const QString& encoding) override
-    {
-        FileTools::readFile(path, true);
-    }
-
-    void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
-                             IErrorReporter* reporter) override
-    {
-    }
-
-private:
-    FrameworkInfo m_frameworkInfo;
-};
 
 QString loaderScriptPath(const QString& frameworkId)
 {
@@ -71,10 +38,13 @@ QSharedPointer<IFileLoader> createFileLoader(const QString& frameworkId)
         unknownFramework(frameworkId);
 
     if (frameworkId.isEmpty())
-        return QSharedPointer<IFileLoader>(new ScriptlessFileLoader());
+        return QSharedPointer<IFileLoader>(new FileLoader());
 
-    if (!QFileInfo::exists(loaderScriptPath(frameworkId)))
+    const QString scriptPath = loaderScriptPath(frameworkId);
+    if (!QFileInfo::exists(scriptPath))
         unknownFramework(frameworkId);
-    // Loader scripts are not run yet: a framework whose script exists has no loader either.
-    unknownFramework(frameworkId);
+    // A loader whose script fails to load is never handed out.
+    auto loader = std::make_unique<FileLoader>();
+    loader->loadScript(scriptPath);
+    return QSharedPointer<IFileLoader>(loader.release());
 }

@@ -1,5 +1,5 @@
 // Only the required functions: no inspectFile, no setMetadata.
-export const info = { name: 'minimal' };
+export const info = { name: 'minimal', 'file-mode': 'language-file', formats: { default: {} } };
 export const fileio = {
     saved: [],
     importData() {},

@@ -3,7 +3,7 @@
 // fileio.fail and fileio.result.
 import { failElsewhere } from './helper.mjs';
 
-export const info = { name: 'recorder', version: '1' };
+export const info = { name: 'recorder', version: '1', 'file-mode': 'language-file', formats: { default: {} } };
 
 function run(self, name, args) {
     const list = Array.prototype.slice.call(args);

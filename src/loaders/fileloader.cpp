@@ -1,0 +1,172 @@
+#include "loaders/fileloader.h"
+
+#include <QFile>
+#include <QObject>
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "core/gstringconverter.h"
+#include "loaders/gettext/languagecodes.h"
+#include "model/translationimporterobject.h"
+
+namespace {
+
+// An empty name and every spelling of UTF-8 go through Qt's own UTF-8 codec.
+bool isUtf8(const QString& encoding)
+{
+    const QString name = encoding.trimmed().toLower();
+    return name.isEmpty() || name == QLatin1String("utf-8") || name == QLatin1String("utf8");
+}
+
+[[noreturn]] void unknownEncoding(const QString& encoding, const QString& path)
+{
+    throw Error(QObject::tr("Unknown encoding '%1'").arg(encoding), path);
+}
+
+QString decode(const QByteArray& bytes, const QString& encoding, const QString& path)
+{
+    QString text;
+    if (isUtf8(encoding)) {
+        text = QString::fromUtf8(bytes);
+    } else {
+        GStringConverter converter(encoding, QStringLiteral("UTF-8"));
+        if (!converter.isValid())
+            unknownEncoding(encoding, path);
+        bool failed = false;
+        const QByteArray utf8 = converter.convert(bytes, &failed);
+        // Bytes left out now would be missing from the file after the next save.
+        if (failed)
+            throw Error(FileTools::errorText(QObject::tr("Failed to read %1: %2"), path,
+                                             QObject::tr("the file is not valid %1 text").arg(encoding)),
+                        path);
+        text = QString::fromUtf8(utf8);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+QByteArray encode(const QString& text, const QString& encoding, const QString& path)
+{
+    if (isUtf8(encoding))
+        return text.toUtf8();
+    GStringEncoder encoder(encoding);
+    if (!encoder.isValid())
+        unknownEncoding(encoding, path);
+    bool failed = false;
+    const QByteArray bytes = encoder.encode(text, &failed);
+    if (failed)
+        throw Error(FileTools::errorText(QObject::tr("Failed to write %1: %2"), path,
+                                         QObject::tr("the text holds characters that %1 cannot represent")
+                                             .arg(encoding)),
+                    path);
+    return bytes;
+}
+
+// Whether the file at the path ends its lines with CR LF, judged by its first line end.
+bool usesCrLf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const qsizetype lineFeed = bytes.indexOf('\n');
+    return lineFeed > 0 && bytes.at(lineFeed - 1) == '\r';
+}
+
+} // namespace
+
+FileLoader::FileLoader() = default;
+
+FileLoader::~FileLoader() = default;
+
+void FileLoader::loadScript(const QString& scriptPath)
+{
+    m_script.initLoaderScript(scriptPath);
+    m_frameworkInfo.readInfo(m_script.info(), scriptPath);
+}
+
+bool FileLoader::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                        QString& targetLanguage, QString& format, bool& textIds)
+{
+    const QString content = readFileForScript(path, encoding);
+    QVariantMap answer;
+    try {
+        answer = m_script.scriptInspectFile(path, content);
+    } catch (const LexonError&) {
+        // A file the script cannot make sense of is simply not inspectable.
+        return false;
+    }
+    const LanguageCodes codes;
+    sourceLanguage = codes.normalizeCode(answer.value(QStringLiteral("sourceLanguage")).toString());
+    targetLanguage = codes.normalizeCode(answer.value(QStringLiteral("targetLanguage")).toString());
+    format = answer.value(QStringLiteral("format")).toString();
+    textIds = answer.value(QStringLiteral("idType")).toString() == QLatin1String("text");
+    return true;
+}
+
+void FileLoader::loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
+                                     const QString& encoding)
+{
+    const QString content = readFileForScript(path, encoding);
+    m_script.exposeImporterToScript(importer);
+    try {
+        m_script.scriptImportData(path, content, format);
+    } catch (...) {
+        m_script.exposeImporterToScript(nullptr);
+        throw;
+    }
+    // The importer belongs to the caller's load; the script must not reach it afterwards.
+    m_script.exposeImporterToScript(nullptr);
+}
+
+void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
+                                     IErrorReporter* reporter)
+{
+    // A loader without a script has no getSaveFile and so never writes.
+    if (!m_script.isLoaded())
+        return;
+    throw Error(QObject::tr("Saving translation files through a loader script is not available"));
+}
+
+QString FileLoader::exportToScript(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
+                                   const QString& language, bool primaryLanguage, const QList<ExportItem>& items,
+                                   const QString& existingContent)
+{
+    const QString framework = m_frameworkInfo.name();
+    const bool arbMetadata = framework == QLatin1String("arb") && primaryLanguage;
+    const bool gettextMetadata = framework == QLatin1String("gettext");
+
+    m_script.scriptPrepareExport(m_script.configurationToScript(configuration), path, language);
+    for (const ExportItem& item : items) {
+        m_script.scriptSaveTranslation(item.segments, item.text, item.pluralId, item.context);
+        if (arbMetadata) {
+            m_script.scriptSetMetadata(item.segments, QStringLiteral("comment"), QJSValue(item.comment));
+            m_script.scriptSetParametersMetadata(item.segments, QStringLiteral("parameters"), item.parameters);
+        }
+        if (gettextMetadata && item.pluralForm.isEmpty())
+            m_script.scriptSetMetadata(item.segments, QStringLiteral("sourceChanged"), QJSValue(item.sourceChanged));
+    }
+    return m_script.scriptGetSaveFile(path, existingContent);
+}
+
+QString FileLoader::readFileForScript(const QString& path, const QString& encoding)
+{
+    // Read as bytes: Qt's text mode would also drop a carriage return that stands alone.
+    QString text = decode(FileTools::readFile(path, false), encoding, path);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+void FileLoader::writeSavedFile(const QString& path, const QString& text, const QString& encoding)
+{
+    if (text.isNull())
+        return;
+    QString content = text;
+    // Scripts see and write LF only; a file that had CR LF keeps them.
+    if (usesCrLf(path)) {
+        content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        content.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+    FileTools::writeFile(path, encode(content, encoding, path), false);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "loaders/loaderscript.h"
+#include "model/frameworkinfo.h"
+#include "model/ifileloader.h"
+
+/// The loader of every framework whose files a loader script reads and writes: the script
+/// parses and produces the file text, this class does the rest (reading, decoding, encoding
+/// and writing files, collecting what to save, turning script failures into errors).
+class FileLoader : public IFileLoader
+{
+public:
+    /// One translation handed to the script while a file is saved.
+    struct ExportItem
+    {
+        QStringList segments;
+        QString text;
+        QString pluralId;
+        QString context;
+        QString pluralForm;
+        bool sourceChanged = false;
+        QString comment;
+        QList<LoaderScript::Parameter> parameters;
+    };
+
+    /// A loader without a script: it finds nothing in a file and writes nothing.
+    FileLoader();
+    ~FileLoader() override;
+
+    IFrameworkInfo* frameworkInfo() override { return &m_frameworkInfo; }
+    bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                QString& targetLanguage, QString& format, bool& textIds) override;
+    void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
+                             const QString& encoding) override;
+    void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
+                             IErrorReporter* reporter) override;
+
+    /// Loads the module and reads the framework definition from its `info`. Called once.
+    /// Throws LexonError 10 and the definition's errors.
+    virtual void loadScript(const QString& scriptPath);
+
+    LoaderScript& script() { return m_script; }
+
+    /// The calls of saving one file: prepareExport, saveTranslation (and the metadata the
+    /// framework takes) per item, then getSaveFile. The new text, or a null string when the
+    /// script wants nothing written. Throws LexonError 10.
+    QString exportToScript(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
+                           const QString& language, bool primaryLanguage, const QList<ExportItem>& items,
+                           const QString& existingContent);
+
+    /// The whole file as a script sees it: decoded, with every CR LF as a LF. An empty
+    /// encoding means UTF-8. Throws Error for a file that cannot be read, an unknown
+    /// encoding or bytes that are not text in the encoding.
+    static QString readFileForScript(const QString& path, const QString& encoding);
+    /// Writes the text through a save file in the encoding, with CR LF line ends where the
+    /// file on disk has them; a null text writes nothing. Throws Error for an unknown encoding,
+    /// text the encoding cannot hold, or a failed write (the old file then stays intact).
+    static void writeSavedFile(const QString& path, const QString& text, const QString& encoding);
+
+private:
+    FrameworkInfo m_frameworkInfo;
+    LoaderScript m_script;
+};

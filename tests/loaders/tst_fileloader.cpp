@@ -1,0 +1,366 @@
+// The script loader: files read and written as scripts expect them, and the loader's
+// own rules on top of the script calls, driven with fixture scripts.
+
+#include "core/error.h"
+#include "core/gjsengine.h"
+#include "core/datadirectory.h"
+#include "loaders/createfileloader.h"
+#include "loaders/fileloader.h"
+#include "model/iframeworkinfo.h"
+#include "model/itranslationsconsumer.h"
+#include "model/lexonerror.h"
+#include "model/translationimporterobject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(LX_TEST_DATA_DIR "/loaderscript/") + name;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList stringList(const QJSValue& array)
+{
+    QStringList list;
+    const int length = array.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < length; ++i)
+        list.append(array.property(quint32(i)).toString());
+    return list;
+}
+
+struct Consumer : ITranslationsConsumer
+{
+    QStringList calls;
+    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override {}
+    void addTranslation(const QStringList& path, const QString& language, const QString&, const QString& text) override
+    {
+        calls.append(QStringLiteral("%1 [%2] %3").arg(path.join(QLatin1Char('/')), language, text));
+    }
+    void setDescription(const QStringList&, const QString&) override {}
+    void setComment(const QStringList&, const QString&) override {}
+    void setParameters(const QStringList&, const Parameters&) override {}
+    void setSourceChanged(const QStringList&) override {}
+    void setFileFormat(const QString& format) override { calls.append(QStringLiteral("format ") + format); }
+    void proposeAsSourceLanguage(const QString&) override {}
+};
+
+} // namespace
+
+class TestFileLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        QVERIFY(m_dir.isValid());
+    }
+
+    void readingGivesLineFeeds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << QByteArray("a=1\r\nb=2\r\n") << QString() << QStringLiteral("a=1\nb=2\n");
+        QTest::newRow("a lone CR stays") << QByteArray("a=x\ry\n") << QString() << QStringLiteral("a=x\ry\n");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFk=v") << QString() << QStringLiteral("k=v");
+        QTest::newRow("Latin-1") << QByteArray("k=Gr\xFC\xDF") << QStringLiteral("ISO-8859-1")
+                                 << QStringLiteral("k=Grüß");
+        QTest::newRow("UTF-8 by name") << QByteArray("k=Gr\xC3\xBC\xC3\x9F") << QStringLiteral("UTF-8")
+                                       << QStringLiteral("k=Grüß");
+    }
+
+    void readingGivesLineFeeds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        QFETCH(QString, text);
+        const QString path = m_dir.filePath(QStringLiteral("read.txt"));
+        put(path, bytes);
+        QCOMPARE(FileLoader::readFileForScript(path, encoding), text);
+    }
+
+    void readingFailures()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("read-failure.txt"));
+        put(path, "k=v");
+        QVERIFY_THROWS_EXCEPTION(Error, FileLoader::readFileForScript(path, QStringLiteral("no-such-charset")));
+        QVERIFY_THROWS_EXCEPTION(Error, FileLoader::readFileForScript(m_dir.filePath(QStringLiteral("absent")), QString()));
+    }
+
+    void writing_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "<missing>": no file
+        QTest::addColumn<QString>("text");      // "<null>": a null text
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("null text writes nothing") << QByteArray("<missing>") << "<null>" << QString()
+                                                  << QByteArray("<missing>");
+        QTest::newRow("null text keeps the old file") << QByteArray("old") << "<null>" << QString() << QByteArray("old");
+        QTest::newRow("empty text writes an empty file") << QByteArray("old") << "" << QString() << QByteArray();
+        QTest::newRow("new file gets LF") << QByteArray("<missing>") << "a\nb\n" << QString() << QByteArray("a\nb\n");
+        QTest::newRow("CR LF file keeps CR LF") << QByteArray("x\r\ny\r\n") << "a\nb\n" << QString()
+                                                << QByteArray("a\r\nb\r\n");
+        QTest::newRow("LF file stays LF") << QByteArray("x\ny\n") << "a\nb\n" << QString() << QByteArray("a\nb\n");
+        QTest::newRow("Latin-1") << QByteArray("<missing>") << "k=Grüß" << "ISO-8859-1" << QByteArray("k=Gr\xFC\xDF");
+        QTest::newRow("UTF-8 without BOM") << QByteArray("<missing>") << "k=€" << QString()
+                                           << QByteArray("k=\xE2\x82\xAC");
+    }
+
+    void writing()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, text);
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, after);
+        const QString path = m_dir.filePath(QStringLiteral("write/%1.txt").arg(QTest::currentDataTag()));
+        if (before != "<missing>") {
+            QDir().mkpath(QFileInfo(path).path());
+            put(path, before);
+        }
+        FileLoader::writeSavedFile(path, text == QLatin1String("<null>") ? QString() : text, encoding);
+        QCOMPARE(contents(path), after);
+    }
+
+    void writingFailuresKeepTheOldFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text the encoding cannot hold") << "k=€" << "ISO-8859-1" << "cannot represent";
+        QTest::newRow("unknown encoding") << "k=v" << "no-such-charset" << "Unknown encoding 'no-such-charset'";
+    }
+
+    void writingFailuresKeepTheOldFile()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoding);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(QStringLiteral("kept.txt"));
+        put(path, "old");
+        try {
+            FileLoader::writeSavedFile(path, text, encoding);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            QCOMPARE(e.fileName(), path);
+        }
+        QCOMPARE(contents(path), QByteArray("old"));
+    }
+
+    void inspection_data()
+    {
+        QTest::addColumn<QString>("answer"); // script expression for inspectFile's result
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("result"); // source, target, format, text ids
+        QTest::newRow("languages normalised")
+            << "({ sourceLanguage: 'en_us', targetLanguage: 'de', format: 'nested', idType: 'text' })" << true
+            << QStringList{"en-US", "de-DE", "nested", "true"};
+        QTest::newRow("unknown language and TEXT")
+            << "({ targetLanguage: 'xx-nowhere', idType: 'TEXT' })" << true << QStringList{"", "", "", "false"};
+        QTest::newRow("not an object") << "'de'" << true << QStringList{"", "", "", "false"};
+    }
+
+    void inspection()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, result);
+        FileLoader loader;
+        loader.loadScript(fixture(QStringLiteral("recorder.mjs")));
+        loader.script().fileio().property(QStringLiteral("result")).setProperty(
+            QStringLiteral("inspectFile"), loader.script().engine().evaluate(answer));
+        const QString path = m_dir.filePath(QStringLiteral("inspect.json"));
+        put(path, "{}");
+        QString source, target, format;
+        bool textIds = false;
+        QCOMPARE(loader.inspectTranslationFile(path, QString(), source, target, format, textIds), ok);
+        QCOMPARE((QStringList{source, target, format, textIds ? QStringLiteral("true") : QStringLiteral("false")}),
+                 result);
+    }
+
+    void inspectionFailures()
+    {
+        FileLoader loader;
+        loader.loadScript(fixture(QStringLiteral("recorder.mjs")));
+        loader.script().fileio().property(QStringLiteral("fail")).setProperty(QStringLiteral("inspectFile"),
+                                                                               QStringLiteral("unreadable"));
+        const QString path = m_dir.filePath(QStringLiteral("inspect-failure.json"));
+        put(path, "{}");
+        QString source = QStringLiteral("s"), target = QStringLiteral("t"), format = QStringLiteral("f");
+        bool textIds = true;
+        // A script failure only makes the file uninspectable; the caller's values stay.
+        QVERIFY(!loader.inspectTranslationFile(path, QString(), source, target, format, textIds));
+        QCOMPARE((QStringList{source, target, format}), (QStringList{"s", "t", "f"}));
+        QVERIFY(textIds);
+        // An unreadable file is an error of its own.
+        QVERIFY_THROWS_EXCEPTION(Error, loader.inspectTranslationFile(m_dir.filePath(QStringLiteral("absent")),
+                                                                      QString(), source, target, format, textIds));
+    }
+
+    void loadingReportsToTheImporter()
+    {
+        FileLoader loader;
+        loader.loadScript(fixture(QStringLiteral("reporter.mjs")));
+        QCOMPARE(loader.frameworkInfo()->name(), QStringLiteral("reporter"));
+        const QString path = m_dir.filePath(QStringLiteral("load.txt"));
+        put(path, "greeting=Hallo\r\nfarewell=Tsch\xC3\xBC\x73\r\n");
+        Consumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setLanguage(QStringLiteral("de"), false);
+        importer.setFile(path);
+        loader.loadTranslationFile(path, QStringLiteral("flat"), &importer, QString());
+        QCOMPARE(consumer.calls, (QStringList{"format flat", "greeting [de] Hallo", "farewell [de] Tschüs"}));
+
+        // A blank file reaches no script.
+        put(path, "\n  \n");
+        consumer.calls.clear();
+        loader.loadTranslationFile(path, QString(), &importer, QString());
+        QVERIFY(consumer.calls.isEmpty());
+    }
+
+    void loadingFailuresAreThrown()
+    {
+        FileLoader loader;
+        loader.loadScript(fixture(QStringLiteral("recorder.mjs")));
+        loader.script().fileio().property(QStringLiteral("fail")).setProperty(QStringLiteral("importData"),
+                                                                               QStringLiteral("broken"));
+        const QString path = m_dir.filePath(QStringLiteral("load-failure.txt"));
+        put(path, "x");
+        Consumer consumer;
+        TranslationImporterObject importer(&consumer);
+        try {
+            loader.loadTranslationFile(path, QString(), &importer, QString());
+            QFAIL("no error");
+        } catch (const LexonError& e) {
+            QCOMPARE(e.code(), 10);
+            QCOMPARE(e.message(), QStringLiteral("Failed to import translation file: broken"));
+            QCOMPARE(e.fileName(), path);
+        }
+    }
+
+    void metadataFollowsTheFramework_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<QStringList>("calls");
+        const QStringList plain = {"prepareExport", "saveTranslation", "saveTranslation", "getSaveFile"};
+        QTest::newRow("arb, primary language")
+            << "as-arb.mjs" << true
+            << QStringList{"prepareExport", "saveTranslation", "setMetadata comment", "setMetadata parameters",
+                           "saveTranslation", "setMetadata comment", "setMetadata parameters", "getSaveFile"};
+        QTest::newRow("arb, other language") << "as-arb.mjs" << false << plain;
+        QTest::newRow("gettext: singular only")
+            << "as-gettext.mjs" << true
+            << QStringList{"prepareExport", "saveTranslation", "setMetadata sourceChanged", "saveTranslation",
+                           "getSaveFile"};
+        QTest::newRow("other framework") << "recorder.mjs" << true << plain;
+    }
+
+    void metadataFollowsTheFramework()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, primary);
+        QFETCH(QStringList, calls);
+        FileLoader loader;
+        loader.loadScript(fixture(script));
+        FileLoader::ExportItem singular;
+        singular.segments = {QStringLiteral("app"), QStringLiteral("title")};
+        singular.text = QStringLiteral("Titel");
+        singular.comment = QStringLiteral("window title");
+        singular.sourceChanged = true;
+        FileLoader::ExportItem plural = singular;
+        plural.pluralForm = QStringLiteral("other");
+        QVERIFY(loader.exportToScript({}, QStringLiteral("/tmp/de.arb"), QStringLiteral("de"), primary,
+                                      {singular, plural}, QString())
+                    .isNull());
+        QStringList names;
+        for (const QString& entry : stringList(loader.script().fileio().property(QStringLiteral("log")))) {
+            const QStringList words = entry.split(QLatin1Char(' '));
+            QString name = words.first();
+            if (name == QLatin1String("setMetadata"))
+                name += QLatin1Char(' ') + entry.section(QLatin1Char('"'), 5, 5);
+            names.append(name);
+        }
+        QCOMPARE(names, calls);
+    }
+
+    void emptyIdLoaderFindsAndWritesNothing()
+    {
+        FileLoader loader;
+        const QString path = m_dir.filePath(QStringLiteral("scriptless.json"));
+        put(path, "{\"a\": \"b\"}");
+        QString source = QStringLiteral("s"), target = QStringLiteral("t"), format = QStringLiteral("f");
+        bool textIds = true;
+        QVERIFY(loader.inspectTranslationFile(path, QString(), source, target, format, textIds));
+        QVERIFY(source.isEmpty() && target.isEmpty() && format.isEmpty() && !textIds);
+        Consumer consumer;
+        TranslationImporterObject importer(&consumer);
+        loader.loadTranslationFile(path, QString(), &importer, QString());
+        QVERIFY(consumer.calls.isEmpty());
+        QVERIFY(loader.exportToScript({}, path, QStringLiteral("de"), true, {}, QString()).isNull());
+    }
+
+    void factoryLoadsTheScript()
+    {
+        const QString data = m_dir.filePath(QStringLiteral("share"));
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/fileio")));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("minimal.mjs")), data + QStringLiteral("/fileio/minimal.mjs")));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("minimal.mjs")), data + QStringLiteral("/fileio/laravel-php.mjs")));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("no-info.mjs")), data + QStringLiteral("/fileio/broken.mjs")));
+        setDataDirectory(data);
+        QCOMPARE(createFileLoader(QStringLiteral("minimal"))->frameworkInfo()->name(), QStringLiteral("minimal"));
+        QCOMPARE(createFileLoader(QStringLiteral("laravel"))->frameworkInfo()->name(), QStringLiteral("minimal"));
+        try {
+            createFileLoader(QStringLiteral("broken"));
+            QFAIL("no error");
+        } catch (const LexonError& e) {
+            QCOMPARE(e.code(), 10);
+            QCOMPARE(e.message(), QStringLiteral("Loader script does not define fileio/info"));
+        }
+    }
+
+    void everyShippedScriptLoads()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        const QStringList scripts =
+            QDir(QStringLiteral(LX_DATA_BUILD_DIR "/fileio")).entryList({QStringLiteral("*.mjs")}, QDir::Files);
+        QVERIFY(scripts.size() >= 16);
+        for (const QString& script : scripts) {
+            const QString id = script.chopped(4);
+            try {
+                const QSharedPointer<IFileLoader> loader = createFileLoader(id);
+                QVERIFY2(!loader->frameworkInfo()->name().isEmpty(), qPrintable(id));
+            } catch (const Error& e) {
+                QFAIL(qPrintable(id + QStringLiteral(": ") + e.text()));
+            }
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestFileLoader)
+#include "tst_fileloader.moc"
