@@ -1,0 +1,32 @@
+#pragma once
+
+#include "properties/propertyenumelement.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Property;
+class PropertyDescriptionEnum;
+class PropertyList;
+class PropertyPreset;
+
+/// How the readers of property trees create what a file names but the tree does not
+/// hold yet: list items by element name, enumeration elements, private presets and the
+/// side data of byte arrays. Errors are thrown as Error.
+class PropertyFactory
+{
+public:
+    virtual ~PropertyFactory();
+
+    /// A new, parentless item of the kind tag stands for; the caller owns it. list is
+    /// null when an item is read on its own.
+    virtual Property* createElement(const QString& tag, PropertyList* list) = 0;
+    /// False makes the XML reader pass over such list elements.
+    virtual bool acceptsElement(const QString& tag);
+    virtual PropertyEnumElement enumElement(const PropertyDescriptionEnum* description, const QString& name) = 0;
+    /// A new unnamed preset of the type, owned by the caller; null when the factory
+    /// makes none.
+    virtual PropertyPreset* createPreset(const QString& presetType);
+    /// The still compressed side data stored under id.
+    virtual QByteArray loadBinaryLargeObject(const QString& id);
+};

@@ -1,0 +1,346 @@
+#include "properties/io/propertyfilereadvisitor.h"
+
+#include "core/error.h"
+#include "properties/gcircle.h"
+#include "properties/gfilename.h"
+#include "properties/gpolygonf.h"
+#include "properties/gproject.h"
+#include "properties/io/propertyfactory.h"
+#include "properties/io/propertyfilesource.h"
+#include "properties/propertybool.h"
+#include "properties/propertybytearray.h"
+#include "properties/propertycircle.h"
+#include "properties/propertycolor.h"
+#include "properties/propertydouble.h"
+#include "properties/propertyenum.h"
+#include "properties/propertyfilename.h"
+#include "properties/propertyint.h"
+#include "properties/propertyintlist.h"
+#include "properties/propertylist.h"
+#include "properties/propertypointf.h"
+#include "properties/propertypolygon.h"
+#include "properties/propertypreset.h"
+#include "properties/propertypresetcollection.h"
+#include "properties/propertyrect.h"
+#include "properties/propertyreference.h"
+#include "properties/propertysizef.h"
+#include "properties/propertystring.h"
+#include "properties/propertystringlist.h"
+#include "properties/propertystruct.h"
+#include "properties/propertyunsignedint.h"
+#include "properties/propertyunsignedlonglong.h"
+#include "properties/propertyvector3d.h"
+
+#include <QColor>
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("PropertyFileReadVisitor", text);
+}
+
+class SourceScope
+{
+public:
+    SourceScope(PropertyFileSource*& slot, PropertyFileSource* source)
+        : m_slot(slot)
+    {
+        m_slot = source;
+    }
+    ~SourceScope() { m_slot = nullptr; }
+
+private:
+    PropertyFileSource*& m_slot;
+};
+
+} // namespace
+
+PropertyFileReadVisitor::PropertyFileReadVisitor(GProject* project, PropertyFactory* factory)
+    : m_project(project)
+    , m_factory(factory)
+{
+}
+
+PropertyFileReadVisitor::~PropertyFileReadVisitor() = default;
+
+void PropertyFileReadVisitor::read(PropertyFileSource* source, Property* root, const QString& baseDirectory)
+{
+    SourceScope scope(m_source, source);
+    m_baseDirectory.setPath(baseDirectory);
+    root->accept(this);
+}
+
+QString PropertyFileReadVisitor::pooled(const QString& text)
+{
+    const auto it = m_stringPool.constFind(text);
+    if (it != m_stringPool.constEnd())
+        return *it;
+    m_stringPool.insert(text);
+    return text;
+}
+
+double PropertyFileReadVisitor::attributeDouble(const QString& name) const
+{
+    return m_source->attribute(name).toDouble();
+}
+
+void PropertyFileReadVisitor::readStruct(PropertyStruct* s)
+{
+    QSet<QString> seen;
+    while (m_source->nextChild()) {
+        const QString tag = m_source->tagName();
+        Property* member = seen.contains(tag) ? nullptr : s->member(tag);
+        if (!member || !member->isSaved()) {
+            m_source->leave();
+            continue;
+        }
+        seen.insert(tag);
+        member->accept(this);
+    }
+}
+
+void PropertyFileReadVisitor::readList(PropertyList* list)
+{
+    while (m_source->nextChild()) {
+        try {
+            const QString tag = m_source->tagName();
+            if (!m_factory->acceptsElement(tag)) {
+                m_source->leave();
+                continue;
+            }
+            std::unique_ptr<Property> item(m_factory->createElement(tag, list));
+            if (!item)
+                throw Error(tr("Unknown list element '%1'").arg(tag));
+            item->accept(this);
+            list->appendWithoutUndo(item.get());
+            item.release();
+        } catch (const Error& e) {
+            throw Error(tr("Failed to read list '%1' from XML!\n(%2)").arg(list->itemTag(), e.text()));
+        }
+    }
+}
+
+void PropertyFileReadVisitor::visit(PropertyBool* property)
+{
+    property->setValueWithoutUndo(m_source->text().trimmed() == QLatin1String("true"));
+}
+
+void PropertyFileReadVisitor::visit(PropertyString* property)
+{
+    property->setValueWithoutUndo(pooled(m_source->text()));
+}
+
+void PropertyFileReadVisitor::visit(PropertyInt* property)
+{
+    const QString text = m_source->text().trimmed();
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        throw Error(tr("Invalid integer '%1'").arg(text));
+    property->setValueWithoutUndo(value);
+}
+
+void PropertyFileReadVisitor::visit(PropertyUnsignedInt* property)
+{
+    const QString text = m_source->text().trimmed();
+    bool ok = false;
+    const unsigned int value = text.toUInt(&ok, 10);
+    if (!ok)
+        throw Error(tr("Invalid unsigned integer '%1'").arg(text));
+    property->setValueWithoutUndo(value);
+}
+
+void PropertyFileReadVisitor::visit(PropertyUnsignedLongLong* property)
+{
+    const QString text = m_source->text().trimmed();
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok, 10);
+    if (!ok)
+        throw Error(tr("Invalid unsigned integer '%1'").arg(text));
+    property->setValueWithoutUndo(value);
+}
+
+void PropertyFileReadVisitor::visit(PropertyDouble* property)
+{
+    const QString text = m_source->text().trimmed();
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        throw Error(tr("Invalid number '%1'").arg(text));
+    property->setValueWithoutUndo(value);
+}
+
+void PropertyFileReadVisitor::visit(PropertyPointF* property)
+{
+    const QPointF value(attributeDouble(QStringLiteral("x")), attributeDouble(QStringLiteral("y")));
+    m_source->leave();
+    property->setValueWithoutUndo(value);
+}
+
+void PropertyFileReadVisitor::visit(PropertySizeF* property)
+{
+    const QSizeF value(attributeDouble(QStringLiteral("w")), attributeDouble(QStringLiteral("h")));
+    m_source->leave();
+    property->setValueWithoutUndo(value);
+}
+
+void PropertyFileReadVisitor::visit(PropertyVector3D* property)
+{
+    const QVector3D value(m_source->attribute(QStringLiteral("x")).toFloat(),
+                          m_source->attribute(QStringLiteral("y")).toFloat(),
+                          m_source->attribute(QStringLiteral("z")).toFloat());
+    m_source->leave();
+    property->setValueWithoutUndo(value);
+}
+
+void PropertyFileReadVisitor::visit(PropertyColor* property)
+{
+    property->setValueWithoutUndo(QColor::fromString(m_source->text()));
+}
+
+void PropertyFileReadVisitor::visit(PropertyEnum* property)
+{
+    const QString name = m_source->text();
+    property->setValueWithoutUndo(m_factory->enumElement(property->description(), name));
+}
+
+void PropertyFileReadVisitor::visit(PropertyFilename* property)
+{
+    const QString text = m_source->text();
+    if (text.isEmpty())
+        property->setValueWithoutUndo(GFileName());
+    else
+        property->setValueWithoutUndo(GFileName(QDir::cleanPath(m_baseDirectory.absoluteFilePath(text))));
+}
+
+void PropertyFileReadVisitor::visit(PropertyCircle* property)
+{
+    const GCircle value(QPointF(attributeDouble(QStringLiteral("x")), attributeDouble(QStringLiteral("y"))),
+                        attributeDouble(QStringLiteral("radius")));
+    m_source->leave();
+    property->setValueWithoutUndo(value);
+}
+
+void PropertyFileReadVisitor::visit(PropertyPolygon* property)
+{
+    GPolygonF polygon;
+    while (m_source->nextChild()) {
+        if (m_source->tagName() == QLatin1String("point"))
+            polygon.append(QPointF(attributeDouble(QStringLiteral("x")), attributeDouble(QStringLiteral("y"))));
+        m_source->leave();
+    }
+    property->setValueWithoutUndo(polygon);
+}
+
+void PropertyFileReadVisitor::visit(PropertyRect* property)
+{
+    const QRectF value(attributeDouble(QStringLiteral("x")), attributeDouble(QStringLiteral("y")),
+                       attributeDouble(QStringLiteral("width")), attributeDouble(QStringLiteral("height")));
+    m_source->leave();
+    property->setValueWithoutUndo(value);
+}
+
+void PropertyFileReadVisitor::visit(PropertyByteArray* property)
+{
+    if (m_source->hasAttribute(QStringLiteral("datafile"))) {
+        const QString id = m_source->attribute(QStringLiteral("datafile"));
+        m_source->leave();
+        if (!id.isEmpty()) {
+            property->setDataWithoutUndo(qUncompress(m_factory->loadBinaryLargeObject(id)));
+            property->setDataFileId(id);
+        }
+        return;
+    }
+    property->setDataWithoutUndo(qUncompress(QByteArray::fromBase64(m_source->text().toLatin1())));
+}
+
+void PropertyFileReadVisitor::visit(PropertyReference* property)
+{
+    const QString member = m_source->tagName();
+    const QString type = m_source->attribute(QStringLiteral("type"));
+    const QString name = m_source->attribute(QStringLiteral("name"));
+    if (!name.isEmpty()) {
+        m_source->leave();
+        QSharedPointer<PropertyPreset> preset;
+        try {
+            if (!m_project)
+                throw Error(tr("no project to look presets up in"));
+            preset = m_project->presetCollection(type)->preset(name);
+        } catch (const Error& e) {
+            throw Error(tr("Reference '%1' cannot be resolved: %2").arg(member, e.text()));
+        }
+        property->setValueWithoutUndo(preset);
+        return;
+    }
+    // The written form of a reference without preset: keep the reference as made.
+    if (!m_source->hasAttribute(QStringLiteral("type"))) {
+        m_source->leave();
+        return;
+    }
+    QSharedPointer<PropertyPreset> preset(m_factory->createPreset(type));
+    if (!preset) {
+        m_source->leave();
+        throw Error(tr("No preset of type '%1' can be created for '%2'").arg(type, member));
+    }
+    readStruct(preset->data());
+    property->setValueWithoutUndo(preset);
+}
+
+void PropertyFileReadVisitor::visit(PropertyStringList* property)
+{
+    QList<QString> strings;
+    while (m_source->nextChild()) {
+        if (m_source->tagName() == QLatin1String("string"))
+            strings.append(m_source->text());
+        else
+            m_source->leave();
+    }
+    property->setValueWithoutUndo(strings);
+}
+
+void PropertyFileReadVisitor::visit(PropertyIntList* property)
+{
+    QList<int> values;
+    while (m_source->nextChild()) {
+        if (m_source->tagName() != QLatin1String("int")) {
+            m_source->leave();
+            continue;
+        }
+        const QString text = m_source->text();
+        bool ok = false;
+        const int value = text.toInt(&ok, 10);
+        if (!ok || value < 0)
+            throw Error(tr("Invalid integer '%1' in int list").arg(text));
+        values.append(value);
+    }
+    property->setValueWithoutUndo(values);
+}
+
+void PropertyFileReadVisitor::visit(PropertyList* list)
+{
+    readList(list);
+}
+
+void PropertyFileReadVisitor::visit(PropertyStruct* s)
+{
+    readStruct(s);
+}
+
+void PropertyFileReadVisitor::visit(PropertyPresetCollection* collection)
+{
+    readList(collection);
+}
+
+void PropertyFileReadVisitor::visit(PropertyPreset* preset)
+{
+    readStruct(preset);
+}
+
+void PropertyFileReadVisitor::visit(GProject* project)
+{
+    readStruct(project);
+}

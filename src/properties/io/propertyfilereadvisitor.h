@@ -1,0 +1,64 @@
+#pragma once
+
+#include "properties/propertyvisitor.h"
+
+#include <QDir>
+#include <QSet>
+#include <QString>
+
+class Property;
+class PropertyFactory;
+class PropertyFileSource;
+
+/// Fills an existing property tree from its XML form, through the setters that leave
+/// the undo stack alone. List items, enumeration elements, private presets and byte-
+/// array data come from the factory. Equal texts read by one reader share one string.
+class PropertyFileReadVisitor : protected PropertyVisitor
+{
+public:
+    /// Neither is owned; project is where named presets are looked up.
+    PropertyFileReadVisitor(GProject* project, PropertyFactory* factory);
+    ~PropertyFileReadVisitor() override;
+
+    /// Reads root from the element the source stands on; relative file names are made
+    /// absolute against baseDirectory. Errors are thrown as Error.
+    void read(PropertyFileSource* source, Property* root, const QString& baseDirectory);
+
+protected:
+    void visit(PropertyBool* property) override;
+    void visit(PropertyString* property) override;
+    void visit(PropertyInt* property) override;
+    void visit(PropertyUnsignedInt* property) override;
+    void visit(PropertyUnsignedLongLong* property) override;
+    void visit(PropertyDouble* property) override;
+    void visit(PropertyPointF* property) override;
+    void visit(PropertySizeF* property) override;
+    void visit(PropertyVector3D* property) override;
+    void visit(PropertyColor* property) override;
+    void visit(PropertyEnum* property) override;
+    void visit(PropertyFilename* property) override;
+    void visit(PropertyCircle* property) override;
+    void visit(PropertyPolygon* property) override;
+    void visit(PropertyRect* property) override;
+    void visit(PropertyByteArray* property) override;
+    void visit(PropertyReference* property) override;
+    void visit(PropertyStringList* property) override;
+    void visit(PropertyIntList* property) override;
+    void visit(PropertyList* list) override;
+    void visit(PropertyStruct* s) override;
+    void visit(PropertyPresetCollection* collection) override;
+    void visit(PropertyPreset* preset) override;
+    void visit(GProject* project) override;
+
+private:
+    void readStruct(PropertyStruct* s);
+    void readList(PropertyList* list);
+    QString pooled(const QString& text);
+    double attributeDouble(const QString& name) const;
+
+    PropertyFileSource* m_source = nullptr;
+    GProject* m_project;
+    PropertyFactory* m_factory;
+    QDir m_baseDirectory;
+    QSet<QString> m_stringPool;
+};
