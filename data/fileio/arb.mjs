@@ -5,7 +5,7 @@
 // for the source language file only; the metadata of other files is kept as it is.
 
 import { makeJsonFileio } from './common/json-framework.mjs';
-import { stringNode, objectNode, entry, quote } from './common/json-doc.mjs';
+import { stringNode, objectNode, entry, field, quote } from './common/json-doc.mjs';
 import { formatOption, listFormat } from './common/info.mjs';
 
 export const info = {
@@ -29,16 +29,6 @@ export const info = {
     'configuration': [formatOption([['arb', 'ARB files']])],
     'formats': { 'arb': listFormat() }
 };
-
-function field(node, name) {
-    if (!node || node.type !== 'object')
-        return null;
-    for (let i = 0; i < node.entries.length; ++i) {
-        if (node.entries[i].key === name)
-            return node.entries[i];
-    }
-    return null;
-}
 
 // The plain value of a parsed node.
 function valueOf(node) {

@@ -5,41 +5,26 @@
 // are no texts stay as they were.
 
 import Engine from './vendor/php-parser.mjs';
-import { TreeMerger, walkTexts, idPath, hasNesting } from './common/tree-merge.mjs';
-import { toStringArray } from './common/json-framework.mjs';
-import { treeAndList } from './common/info.mjs';
-import { classifyIds, exportArguments, guessLanguage, importer } from './common/util.mjs';
+import { TreeMerger } from './common/tree-merge.mjs';
+import { treeFormats, treeImport } from './common/tree-fileio.mjs';
+import { exportFunctions, exportFormat, parseExisting } from './common/export.mjs';
+import { laravelInfo, treeAndList } from './common/info.mjs';
+import { FileSyntaxError } from './common/util.mjs';
 
 const formats = treeAndList('php-tree', 'PHP array files (nested keys, tree view)',
                             'php-flat', 'PHP array files (flat keys, list view)');
 
-export const info = {
+export const info = laravelInfo({
     'name': 'laravel',
-    'version': '1.0',
     'description': 'Laravel: PHP array files, one folder per language and one file per namespace',
-    'delimiter': '.',
     'namespace-delimiter': '.',
     'file-mode': 'language-dir',
     'file-extensions': ['php'],
     'copy-template-defaults': ["__('%1')", "{{ __('%1') }}", "trans('%1')", "@lang('%1')"],
-    'exclude-dirs': ['vendor', 'node_modules', 'storage', 'bootstrap', '.git', 'public'],
-    'modifies-existing-files': true,
-    'save-empty-translations-default': false,
-    'translation-order-default': 'keep_original',
-    'enable-id-extraction': true,
-    'sources-to-scan': ['*.php'],
-    'sources-to-exclude': [],
     'source-scanner-rx': '(?:\\b__|\\btrans|\\btrans_choice|@lang|@choice|Lang::get|Lang::choice|Lang::has)\\(\\s*%QUOTEDID%',
     'configuration': formats.configuration,
     'formats': formats.formats
-};
-
-class PhpError {
-    constructor(message, line) {
-        this.message = message;
-        this.line = line;
-    }
-}
+});
 
 function parseCode(text) {
     const parser = new Engine({ parser: { extractDoc: true, php8: true }, ast: { withPositions: true } });
@@ -47,7 +32,7 @@ function parseCode(text) {
         return parser.parseCode(text, '');
     } catch (e) {
         if (e && typeof e.lineNumber === 'number')
-            throw new PhpError(String(e.message).replace(/ on line \d+$/, ''), e.lineNumber);
+            throw new FileSyntaxError(String(e.message).replace(/ on line \d+$/, ''), e.lineNumber);
         throw e;
     }
 }
@@ -131,7 +116,7 @@ function parse(text) {
             ret = c;
     }
     if (!ret)
-        throw new PhpError('the file must return an array of texts', 1);
+        throw new FileSyntaxError('the file must return an array of texts', 1);
     const root = buildArray(text, ret.expr);
     const doc = {
         before: text.slice(0, ret.expr.loc.start.offset),
@@ -207,109 +192,29 @@ function serialize(doc) {
 
 const isText = node => node.type === 'string';
 
-function keysOf(root) {
-    const ids = [];
-    walkTexts(root, isText, keys => ids.push(keys.join('.')));
-    return ids;
+const layout = treeFormats({ delimiter: '.', nestedFormat: 'php-tree', flatFormat: 'php-flat', isText: isText });
+
+function write(s, existing) {
+    const doc = parseExisting(existing, parse, 'cannot be read') || {
+        before: '<?php\n\nreturn ',
+        root: { type: 'object', entries: [], open: '[', close: ']', closing: '\n', trailingComma: true },
+        after: ';\n',
+        unit: '    '
+    };
+    const merger = new TreeMerger(doc.root, {
+        delimiter: '.',
+        nestNew: layout.nestNew(doc.root, exportFormat(s, layout.defaultFormat)),
+        isText: isText,
+        textOf: node => node.value,
+        makeText: text => ({ type: 'string', value: text }),
+        makeObject: () => ({ type: 'object', entries: [] }),
+        makeEntry: (key, value) => ({ key: key, value: value })
+    });
+    for (let i = 0; i < s.items.length; ++i)
+        merger.put(s.items[i].segments, s.items[i].text);
+    merger.finish();
+    return serialize(doc);
 }
 
-function guessFormat(root) {
-    if (hasNesting(root, isText))
-        return 'php-tree';
-    return classifyIds(keysOf(root), '.') === 0 ? 'php-flat' : 'php-tree';
-}
-
-let state = null;
-
-export const fileio = {
-    inspectFile(text) {
-        let doc;
-        try {
-            doc = parse(text);
-        } catch (e) {
-            if (e instanceof PhpError)
-                return {};
-            throw e;
-        }
-        const texts = [];
-        walkTexts(doc.root, isText, (keys, node) => texts.push(node.value));
-        return {
-            sourceLanguage: '',
-            targetLanguage: guessLanguage(texts),
-            format: guessFormat(doc.root),
-            idType: classifyIds(keysOf(doc.root), '.') === 0 ? 'text' : 'key'
-        };
-    },
-
-    importData(text, format) {
-        const imp = importer();
-        let doc;
-        try {
-            doc = parse(text);
-        } catch (e) {
-            if (e instanceof PhpError) {
-                imp.addError(e.message, e.line);
-                return;
-            }
-            throw e;
-        }
-        if (!format) {
-            format = guessFormat(doc.root);
-            imp.setFileFormat(format);
-        }
-        const split = format !== 'php-flat';
-        walkTexts(doc.root, isText, (keys, node) => imp.addTranslation(idPath(keys, '.', split), node.value));
-    },
-
-    prepareExport(a, b, c) {
-        const args = exportArguments(a, b, c);
-        state = { path: args.path, config: args.config, language: args.language, items: [] };
-    },
-
-    saveTranslation(segments, text) {
-        if (!state)
-            throw new Error('saveTranslation called before prepareExport');
-        state.items.push({ segments: toStringArray(segments), text: text === undefined || text === null ? '' : String(text) });
-    },
-
-    setMetadata() {
-    },
-
-    getSaveFile(existing) {
-        if (!state)
-            throw new Error('getSaveFile called before prepareExport');
-        const s = state;
-        state = null;
-        let doc;
-        if (typeof existing === 'string' && existing.trim() !== '') {
-            try {
-                doc = parse(existing);
-            } catch (e) {
-                if (e instanceof PhpError)
-                    throw new Error('The file on disk cannot be read (line ' + e.line + ': ' + e.message + '); it was not overwritten');
-                throw e;
-            }
-        } else {
-            doc = {
-                before: '<?php\n\nreturn ',
-                root: { type: 'object', entries: [], open: '[', close: ']', closing: '\n', trailingComma: true },
-                after: ';\n',
-                unit: '    '
-            };
-        }
-        const format = (s.config && s.config.format) ? String(s.config.format) : 'php-tree';
-        const merger = new TreeMerger(doc.root, {
-            delimiter: '.',
-            nestNew: hasNesting(doc.root, isText) || (format !== 'php-flat' && !doc.root.entries.some(e => e.key.indexOf('.') >= 0)),
-            isText: isText,
-            textOf: node => node.value,
-            makeText: text => ({ type: 'string', value: text }),
-            makeObject: () => ({ type: 'object', entries: [] }),
-            makeEntry: (key, value) => ({ key: key, value: value })
-        });
-        for (let i = 0; i < s.items.length; ++i)
-            merger.put(s.items[i].segments, s.items[i].text);
-        merger.finish();
-        return serialize(doc);
-    }
-};
+export const fileio = Object.assign(treeImport({ parse: parse, formats: layout, delimiter: '.', isText: isText }),
+                                   exportFunctions(write));

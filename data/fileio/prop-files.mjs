@@ -5,10 +5,10 @@
 // or UTF-8. Comments, blank lines, separators, continuation lines and the escapes
 // of unchanged texts are written back as they were.
 
-import { TreeMerger, idPath } from './common/tree-merge.mjs';
-import { toStringArray } from './common/json-framework.mjs';
+import { TreeMerger } from './common/tree-merge.mjs';
+import { exportFunctions, parseExisting, parseOrNull } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
-import { classifyIds, exportArguments, guessLanguage, importer, splitKey } from './common/util.mjs';
+import { FileSyntaxError, classifyIds, guessLanguage, importer, splitKey } from './common/util.mjs';
 
 const formats = treeAndList('properties-tree', 'Properties files (dotted keys shown as a tree)',
                             'properties', 'Properties files (flat keys, list view)');
@@ -40,13 +40,6 @@ export const info = {
     'formats': formats.formats
 };
 
-class PropertiesError {
-    constructor(message, line) {
-        this.message = message;
-        this.line = line;
-    }
-}
-
 function isBlankOrComment(line) {
     return /^[ \t\f]*([#!].*)?$/.test(line);
 }
@@ -72,7 +65,7 @@ function unescape(raw, line) {
         if (d === 'u') {
             const hex = raw.substr(i + 1, 4);
             if (!/^[0-9a-fA-F]{4}$/.test(hex))
-                throw new PropertiesError('malformed \\uXXXX escape', line);
+                throw new FileSyntaxError('malformed \\uXXXX escape', line);
             out += String.fromCharCode(parseInt(hex, 16));
             i += 4;
         } else if (d === 't') {
@@ -196,18 +189,30 @@ function keysOf(root) {
     return root.entries.map(e => e.key);
 }
 
-let state = null;
+function write(s, existing) {
+    const doc = parseExisting(existing, parse, 'cannot be read');
+    const style = detectStyle(doc ? existing : '', doc, s.config.encoding);
+    const out = doc || { root: { type: 'object', entries: [] }, trailer: [], finalNewline: true };
+    const merger = new TreeMerger(out.root, {
+        delimiter: '.',
+        nestNew: false,
+        isText: node => node.type === 'string',
+        textOf: node => node.value,
+        makeText: text => ({ type: 'string', value: text, raw: null }),
+        makeObject: () => ({ type: 'object', entries: [] }),
+        makeEntry: (key, value) => ({ key: key, lead: [], head: null, value: value })
+    });
+    for (let i = 0; i < s.items.length; ++i)
+        merger.put(s.items[i].segments, s.items[i].text);
+    merger.finish();
+    return serialize(out, style);
+}
 
-export const fileio = {
+export const fileio = Object.assign({
     inspectFile(text) {
-        let doc;
-        try {
-            doc = parse(text);
-        } catch (e) {
-            if (e instanceof PropertiesError)
-                return {};
-            throw e;
-        }
+        const doc = parseOrNull(text, parse);
+        if (!doc)
+            return {};
         const kind = classifyIds(keysOf(doc.root), '.');
         return {
             sourceLanguage: '',
@@ -219,16 +224,9 @@ export const fileio = {
 
     importData(text, format) {
         const imp = importer();
-        let doc;
-        try {
-            doc = parse(text);
-        } catch (e) {
-            if (e instanceof PropertiesError) {
-                imp.addError(e.message, e.line);
-                return;
-            }
-            throw e;
-        }
+        const doc = parseOrNull(text, parse, e => imp.addError(e.message, e.line));
+        if (!doc)
+            return;
         if (!format) {
             format = classifyIds(keysOf(doc.root), '.') === 0 ? 'properties' : 'properties-tree';
             imp.setFileFormat(format);
@@ -238,53 +236,5 @@ export const fileio = {
             const e = doc.root.entries[i];
             imp.addTranslation(split ? splitKey(e.key, '.') : [e.key], e.value.value);
         }
-    },
-
-    prepareExport(a, b, c) {
-        const args = exportArguments(a, b, c);
-        state = { path: args.path, config: args.config, language: args.language, items: [] };
-    },
-
-    saveTranslation(segments, text) {
-        if (!state)
-            throw new Error('saveTranslation called before prepareExport');
-        state.items.push({ segments: toStringArray(segments), text: text === undefined || text === null ? '' : String(text) });
-    },
-
-    setMetadata() {
-    },
-
-    getSaveFile(existing) {
-        if (!state)
-            throw new Error('getSaveFile called before prepareExport');
-        const s = state;
-        state = null;
-        let doc;
-        const hasFile = typeof existing === 'string' && existing.trim() !== '';
-        if (hasFile) {
-            try {
-                doc = parse(existing);
-            } catch (e) {
-                if (e instanceof PropertiesError)
-                    throw new Error('The file on disk cannot be read (line ' + e.line + ': ' + e.message + '); it was not overwritten');
-                throw e;
-            }
-        } else {
-            doc = { root: { type: 'object', entries: [] }, trailer: [], finalNewline: true };
-        }
-        const style = detectStyle(hasFile ? existing : '', hasFile ? doc : null, s.config.encoding);
-        const merger = new TreeMerger(doc.root, {
-            delimiter: '.',
-            nestNew: false,
-            isText: node => node.type === 'string',
-            textOf: node => node.value,
-            makeText: text => ({ type: 'string', value: text, raw: null }),
-            makeObject: () => ({ type: 'object', entries: [] }),
-            makeEntry: (key, value) => ({ key: key, lead: [], head: null, value: value })
-        });
-        for (let i = 0; i < s.items.length; ++i)
-            merger.put(s.items[i].segments, s.items[i].text);
-        merger.finish();
-        return serialize(doc, style);
     }
-};
+}, exportFunctions(write));

@@ -4,20 +4,14 @@
 // IDs come from the source code, often generated, so the tree shows the texts.
 
 import { makeJsonFileio } from './common/json-framework.mjs';
-import { stringNode, objectNode, entry } from './common/json-doc.mjs';
-import { formatOption, listFormat, WEB_EXCLUDE_DIRS } from './common/info.mjs';
+import { stringNode, objectNode, entry, field } from './common/json-doc.mjs';
+import { formatOption, languageFileInfo, listFormat } from './common/info.mjs';
 
-export const info = {
+export const info = languageFileInfo({
     'name': 'react-formatjs-extract',
-    'version': '1.0',
     'description': 'React with messages extracted by formatjs: JSON files, one per language',
-    'delimiter': '.',
-    'file-mode': 'language-file',
     'file-extensions': ['json'],
     'copy-template-defaults': ['<FormattedMessage id="%1" />', "intl.formatMessage({ id: '%1' })"],
-    'exclude-dirs': WEB_EXCLUDE_DIRS,
-    'modifies-existing-files': true,
-    'save-empty-translations-default': true,
     'translation-order-default': 'alphabetically',
     'source-language-is-readonly': true,
     'enable-id-extraction': false,
@@ -26,17 +20,7 @@ export const info = {
     'source-scanner-rx': '\\bid\\s*[=:]\\s*\\{?\\s*%QUOTEDID%',
     'configuration': [formatOption([['formatjs', 'formatjs extracted messages']])],
     'formats': { 'formatjs': listFormat({ 'display-text-in-treeview': true, 'add-remove-rename-concepts': false }) }
-};
-
-function field(node, name) {
-    if (node.type !== 'object')
-        return null;
-    for (let i = 0; i < node.entries.length; ++i) {
-        if (node.entries[i].key === name)
-            return node.entries[i];
-    }
-    return null;
-}
+});
 
 function isMessage(node) {
     if (node.type === 'string')

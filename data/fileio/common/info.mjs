@@ -40,3 +40,50 @@ export function treeAndList(treeId, treeLabel, listId, listLabel, defaultId) {
 }
 
 export const WEB_EXCLUDE_DIRS = ['node_modules', '.git', 'dist', 'build', 'coverage', '.angular', '.svelte-kit', 'tmp'];
+
+/// Test, minified and declaration files of JavaScript projects, which hold no IDs to extract.
+export const JS_TEST_EXCLUDES = ['*.spec.ts', '*.spec.js', '*.test.ts', '*.test.js', '*.min.js', '*.d.ts'];
+
+/// The info of a web framework with one file per language: the entries such frameworks
+/// share, overridden by the framework's own.
+export function languageFileInfo(own) {
+    return Object.assign({
+        'version': '1.0',
+        'delimiter': '.',
+        'file-mode': 'language-file',
+        'exclude-dirs': WEB_EXCLUDE_DIRS,
+        'modifies-existing-files': true,
+        'save-empty-translations-default': true,
+        'translation-order-default': 'keep_original',
+        'enable-id-extraction': true
+    }, own);
+}
+
+/// As languageFileInfo, in the formats "nested-<type>" and "flat-<type>" (type 'json' or
+/// 'yaml') of nested or flat keys.
+export function nestedFileInfo(type, own) {
+    const label = type.toUpperCase() + ' files';
+    const formats = treeAndList('nested-' + type, label + ' (nested keys, tree view)',
+                                'flat-' + type, label + ' (flat keys, list view)');
+    return languageFileInfo(Object.assign({
+        'file-extensions': [type],
+        'configuration': formats.configuration,
+        'formats': formats.formats
+    }, own));
+}
+
+/// The entries of Laravel's two kinds of translation files (PHP arrays and JSON), which
+/// live in the same projects.
+export function laravelInfo(own) {
+    return Object.assign({
+        'version': '1.0',
+        'delimiter': '.',
+        'exclude-dirs': ['vendor', 'node_modules', 'storage', 'bootstrap', '.git', 'public'],
+        'modifies-existing-files': true,
+        'save-empty-translations-default': false,
+        'translation-order-default': 'keep_original',
+        'enable-id-extraction': true,
+        'sources-to-scan': ['*.php'],
+        'sources-to-exclude': []
+    }, own);
+}

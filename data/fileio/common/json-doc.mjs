@@ -2,15 +2,9 @@
 // the order of keys (also integer-like ones), the raw text of every key and
 // scalar, the indentation, the text after the colon and around the document.
 
-import { lineAt, repeat } from './util.mjs';
+import { FileSyntaxError, lineAt, repeat } from './util.mjs';
 
-export class JsonSyntaxError {
-    constructor(message, line) {
-        this.message = message;
-        this.line = line;
-        this.name = 'JsonSyntaxError';
-    }
-    toString() { return this.message; }
+export class JsonSyntaxError extends FileSyntaxError {
 }
 
 export function parseJson(text) {
@@ -223,6 +217,17 @@ export function objectNode() {
 
 export function entry(key, value, style) {
     return { key: key, rawKey: quote(key, style), sep: style.sep, value: value };
+}
+
+/// The entry of an object node with the key name, or null (also when node is no object).
+export function field(node, name) {
+    if (!node || node.type !== 'object')
+        return null;
+    for (let i = 0; i < node.entries.length; ++i) {
+        if (node.entries[i].key === name)
+            return node.entries[i];
+    }
+    return null;
 }
 
 export function serialize(root, style) {

@@ -2,18 +2,9 @@
 // JSON objects (nested, flat with dotted keys, or a mix of both).
 
 import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry } from './json-doc.mjs';
-import { TreeMerger, walkTexts, idPath, hasNesting } from './tree-merge.mjs';
-import { classifyIds, exportArguments, guessLanguage, importer } from './util.mjs';
-
-export function toStringArray(list) {
-    const out = [];
-    if (list === undefined || list === null)
-        return out;
-    const n = list.length >>> 0;
-    for (let i = 0; i < n; ++i)
-        out.push(String(list[i]));
-    return out;
-}
+import { TreeMerger } from './tree-merge.mjs';
+import { treeFormats, treeImport } from './tree-fileio.mjs';
+import { exportFunctions, exportFormat, parseExisting } from './export.mjs';
 
 // options:
 //   delimiter: the ID separator of the framework's info
@@ -45,27 +36,7 @@ export function makeJsonFileio(options) {
         afterPut: null,
         flatFile: false
     }, options);
-    const defaultFormat = o.nestedFormat || o.flatFormat;
-
-    function keysOf(root) {
-        const ids = [];
-        walkTexts(root, o.isText, (keys) => {
-            if (!o.ignoreKey(keys[0]))
-                ids.push(keys.join(o.delimiter));
-        });
-        return ids;
-    }
-
-    function guessFormat(root) {
-        if (!o.nestedFormat || !o.flatFormat)
-            return defaultFormat;
-        if (hasNesting(root, o.isText, o.ignoreKey))
-            return o.nestedFormat;
-        const kind = classifyIds(keysOf(root), o.delimiter);
-        if (kind === 0)
-            return o.flatFormat;
-        return o.nestedFormat;
-    }
+    const formats = treeFormats(o);
 
     function parse(text) {
         const doc = parseJson(text);
@@ -74,129 +45,42 @@ export function makeJsonFileio(options) {
         return doc;
     }
 
-    let state = null;
-
-    return {
-        inspectFile(text) {
-            let doc;
-            try {
-                doc = parse(text);
-            } catch (e) {
-                if (e instanceof JsonSyntaxError)
-                    return {};
-                throw e;
-            }
-            const texts = [];
-            walkTexts(doc.root, o.isText, (keys, node) => {
-                if (!o.ignoreKey(keys[0]))
-                    texts.push(o.textOf(node));
-            });
-            const language = (o.languageOf && o.languageOf(doc.root)) || guessLanguage(texts);
-            return {
-                sourceLanguage: '',
-                targetLanguage: language,
-                format: guessFormat(doc.root),
-                idType: classifyIds(keysOf(doc.root), o.delimiter) === 0 ? 'text' : 'key'
-            };
-        },
-
-        importData(text, format) {
-            const imp = importer();
-            let doc;
-            try {
-                doc = parse(text);
-            } catch (e) {
-                if (e instanceof JsonSyntaxError) {
-                    imp.addError(e.message, e.line);
-                    return;
-                }
-                throw e;
-            }
-            if (!format) {
-                format = guessFormat(doc.root);
-                imp.setFileFormat(format);
-            }
-            const split = !!o.nestedFormat && format !== o.flatFormat;
-            walkTexts(doc.root, o.isText, (keys, node, e) => {
-                if (o.ignoreKey(keys[0]))
-                    return;
-                const path = idPath(keys, o.delimiter, split);
-                imp.addTranslation(path, o.textOf(node));
-                if (o.onImport)
-                    o.onImport(path, node, e, imp, doc.root);
-            });
-        },
-
-        prepareExport(a, b, c) {
-            const args = exportArguments(a, b, c);
-            state = { path: args.path, config: args.config, language: args.language, items: [] };
-        },
-
-        saveTranslation(segments, text, pluralId, context) {
-            if (!state)
-                throw new Error('saveTranslation called before prepareExport');
-            state.items.push({ segments: toStringArray(segments), text: text === undefined || text === null ? '' : String(text), meta: {} });
-        },
-
-        setMetadata(segments, key, value) {
-            if (!state || state.items.length === 0)
-                return;
-            state.items[state.items.length - 1].meta[String(key)] = value;
-        },
-
-        getSaveFile(existing) {
-            if (!state)
-                throw new Error('getSaveFile called before prepareExport');
-            const s = state;
-            state = null;
-            let root;
-            let style;
-            if (typeof existing === 'string' && existing.trim() !== '') {
-                let doc;
-                try {
-                    doc = parse(existing);
-                } catch (e) {
-                    if (e instanceof JsonSyntaxError)
-                        throw new Error('The file on disk is no valid JSON (line ' + e.line + ': ' + e.message + '); it was not overwritten');
-                    throw e;
-                }
-                root = doc.root;
-                style = doc.style;
-            } else {
-                root = objectNode();
-                style = defaultStyle(o.indent);
-            }
-            const format = (s.config && s.config.format) ? String(s.config.format) : defaultFormat;
-            let nestNew;
-            if (hasNesting(root, o.isText, o.ignoreKey))
-                nestNew = true;
-            else if (o.flatFile)
-                nestNew = false;
-            else if (o.nestedFormat && format !== o.flatFormat)
-                nestNew = !root.entries.some(e => !o.ignoreKey(e.key) && e.key.indexOf(o.delimiter) >= 0);
-            else
-                nestNew = false;
-            if (o.beforeSave)
-                o.beforeSave(root, style, s);
-            const merger = new TreeMerger(root, {
-                delimiter: o.delimiter,
-                nestNew: nestNew,
-                isText: o.isText,
-                textOf: o.textOf,
-                makeText: (text, old, item) => o.makeText(text, old, item, style, root),
-                makeObject: objectNode,
-                makeEntry: (key, value) => entry(key, value, style),
-                attachedKey: o.attachedKey,
-                ignoreKey: o.ignoreKey
-            });
-            for (let i = 0; i < s.items.length; ++i) {
-                const item = s.items[i];
-                const e = merger.put(item.segments, item.text, item);
-                if (o.afterPut)
-                    o.afterPut(e, item, root, style, s);
-            }
-            merger.finish();
-            return serialize(root, style);
+    function write(s, existing) {
+        const doc = parseExisting(existing, parse, 'is no valid JSON');
+        const root = doc ? doc.root : objectNode();
+        const style = doc ? doc.style : defaultStyle(o.indent);
+        const nestNew = formats.nestNew(root, exportFormat(s, formats.defaultFormat), o.flatFile);
+        if (o.beforeSave)
+            o.beforeSave(root, style, s);
+        const merger = new TreeMerger(root, {
+            delimiter: o.delimiter,
+            nestNew: nestNew,
+            isText: o.isText,
+            textOf: o.textOf,
+            makeText: (text, old, item) => o.makeText(text, old, item, style, root),
+            makeObject: objectNode,
+            makeEntry: (key, value) => entry(key, value, style),
+            attachedKey: o.attachedKey,
+            ignoreKey: o.ignoreKey
+        });
+        for (let i = 0; i < s.items.length; ++i) {
+            const item = s.items[i];
+            const e = merger.put(item.segments, item.text, item);
+            if (o.afterPut)
+                o.afterPut(e, item, root, style, s);
         }
-    };
+        merger.finish();
+        return serialize(root, style);
+    }
+
+    return Object.assign(treeImport({
+        parse: parse,
+        formats: formats,
+        delimiter: o.delimiter,
+        isText: o.isText,
+        textOf: o.textOf,
+        ignoreKey: o.ignoreKey,
+        languageOf: o.languageOf,
+        onImport: o.onImport
+    }), exportFunctions(write));
 }

@@ -5,6 +5,17 @@
 // expressions, no global-this object. Plain objects reorder integer-like keys, so key
 // order is kept in arrays and Maps.
 
+/// A file that does not parse, with the 1-based line of the fault: the loaders report it
+/// as the file's error (or refuse to overwrite the file) instead of failing.
+export class FileSyntaxError {
+    constructor(message, line) {
+        this.message = message;
+        this.line = line;
+        this.name = this.constructor.name;
+    }
+    toString() { return this.message; }
+}
+
 /// The program calls prepareExport(path, configuration, language); accept the
 /// configuration first as well, so that either order of the two works.
 export function exportArguments(a, b, c) {

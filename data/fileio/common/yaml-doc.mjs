@@ -6,15 +6,9 @@
 // are written afresh from the values, without their comments.
 
 import { load, dump } from '../vendor/js-yaml.mjs';
-import { repeat } from './util.mjs';
+import { FileSyntaxError, repeat } from './util.mjs';
 
-export class YamlSyntaxError {
-    constructor(message, line) {
-        this.message = message;
-        this.line = line;
-        this.name = 'YamlSyntaxError';
-    }
-    toString() { return this.message; }
+export class YamlSyntaxError extends FileSyntaxError {
 }
 
 class Unsupported {

@@ -1,0 +1,87 @@
+// What every loader script does around its own parser and writer: collecting the
+// texts of an export, reading the file on disk that the export updates, and turning
+// a syntax error (a FileSyntaxError from the parser) into an import error.
+
+import { FileSyntaxError, exportArguments } from './util.mjs';
+
+export function toStringArray(list) {
+    const out = [];
+    if (list === undefined || list === null)
+        return out;
+    const n = list.length >>> 0;
+    for (let i = 0; i < n; ++i)
+        out.push(String(list[i]));
+    return out;
+}
+
+/// prepareExport, saveTranslation, setMetadata and getSaveFile. The texts are kept
+/// until getSaveFile, which hands them to write(state, existing): state holds the
+/// export's path, config, language and items ({ segments, text, meta }).
+export function exportFunctions(write) {
+    let state = null;
+    return {
+        prepareExport(a, b, c) {
+            const args = exportArguments(a, b, c);
+            state = { path: args.path, config: args.config, language: args.language, items: [] };
+        },
+
+        saveTranslation(segments, text) {
+            if (!state)
+                throw new Error('saveTranslation called before prepareExport');
+            state.items.push({ segments: toStringArray(segments), text: text === undefined || text === null ? '' : String(text), meta: {} });
+        },
+
+        setMetadata(segments, key, value) {
+            if (!state || state.items.length === 0)
+                return;
+            state.items[state.items.length - 1].meta[String(key)] = value;
+        },
+
+        getSaveFile(existing) {
+            if (!state)
+                throw new Error('getSaveFile called before prepareExport');
+            const s = state;
+            // A failed write must not leave the texts behind for the next export.
+            state = null;
+            return write(s, existing);
+        }
+    };
+}
+
+/// The format the export is configured for, or fallback.
+export function exportFormat(state, fallback) {
+    return (state.config && state.config.format) ? String(state.config.format) : fallback;
+}
+
+export function hasContent(existing) {
+    return typeof existing === 'string' && existing.trim() !== '';
+}
+
+/// The parsed file on disk that an export updates, or null when there is none. A file
+/// that does not parse stops the export, so that it is not overwritten with the texts
+/// alone; problem says what is wrong with it ("is no valid JSON").
+export function parseExisting(existing, parse, problem) {
+    if (!hasContent(existing))
+        return null;
+    try {
+        return parse(existing);
+    } catch (e) {
+        if (e instanceof FileSyntaxError)
+            throw new Error('The file on disk ' + problem + ' (line ' + e.line + ': ' + e.message + '); it was not overwritten');
+        throw e;
+    }
+}
+
+/// The parsed file, or null when it does not parse; onError(error) learns why.
+export function parseOrNull(text, parse, onError) {
+    try {
+        return parse(text);
+    } catch (e) {
+        if (e instanceof FileSyntaxError) {
+            if (onError)
+                onError(e);
+            return null;
+        }
+        throw e;
+    }
+}

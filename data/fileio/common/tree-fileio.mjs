@@ -1,0 +1,117 @@
+// The import side of the fileio of frameworks whose files hold a tree of keys (nested
+// objects, dotted keys, or both): telling the format and kind of IDs of a file, and
+// handing its texts to the importer.
+
+import { walkTexts, idPath, hasNesting } from './tree-merge.mjs';
+import { parseOrNull } from './export.mjs';
+import { classifyIds, guessLanguage, importer } from './util.mjs';
+
+/// How a file of nested objects and dotted keys relates to a framework's tree format and
+/// its flat format. o: delimiter, nestedFormat, flatFormat (either may be null when the
+/// framework has one format), isText(node), ignoreKey(key) for metadata entries.
+export function treeFormats(o) {
+    const delimiter = o.delimiter;
+    const isText = o.isText;
+    const ignoreKey = o.ignoreKey || (() => false);
+    const defaultFormat = o.nestedFormat || o.flatFormat;
+
+    function keysOf(root) {
+        const ids = [];
+        walkTexts(root, isText, (keys) => {
+            if (!ignoreKey(keys[0]))
+                ids.push(keys.join(delimiter));
+        });
+        return ids;
+    }
+
+    return {
+        defaultFormat: defaultFormat,
+
+        /// Whether the file's IDs look like source texts ('text') or keys ('key').
+        idType(root) {
+            return classifyIds(keysOf(root), delimiter) === 0 ? 'text' : 'key';
+        },
+
+        guessFormat(root) {
+            if (!o.nestedFormat || !o.flatFormat)
+                return defaultFormat;
+            if (hasNesting(root, isText, ignoreKey))
+                return o.nestedFormat;
+            return classifyIds(keysOf(root), delimiter) === 0 ? o.flatFormat : o.nestedFormat;
+        },
+
+        /// Whether IDs are split at the delimiter when read in this format.
+        splits(format) {
+            return !!o.nestedFormat && format !== o.flatFormat;
+        },
+
+        /// Whether new keys go into nested objects: as the file has them, else as the
+        /// format says unless the file already uses dotted keys. flatFile: the framework
+        /// reads dotted keys only.
+        nestNew(root, format, flatFile) {
+            if (hasNesting(root, isText, ignoreKey))
+                return true;
+            if (flatFile)
+                return false;
+            if (o.nestedFormat && format !== o.flatFormat)
+                return !root.entries.some(e => !ignoreKey(e.key) && e.key.indexOf(delimiter) >= 0);
+            return false;
+        }
+    };
+}
+
+/// inspectFile and importData. o: parse(text) (throws FileSyntaxError), formats (of
+/// treeFormats), delimiter, isText(node), textOf(node), ignoreKey(key), and optionally
+///   tree(doc): { map, language } of the mapping that holds the translations and the
+///              language the file names, null when the file has no such mapping
+///              (default: the document's root, no language);
+///   languageOf(map): the language the content names, or '';
+///   onImport(path, node, entry, importer, map): after each addTranslation.
+export function treeImport(o) {
+    const ignoreKey = o.ignoreKey || (() => false);
+    const textOf = o.textOf || (node => node.value);
+    const tree = o.tree || (doc => ({ map: doc.root, language: '' }));
+
+    return {
+        inspectFile(text) {
+            const doc = parseOrNull(text, o.parse);
+            if (!doc)
+                return {};
+            const t = tree(doc) || { map: doc.root, language: '' };
+            const texts = [];
+            walkTexts(t.map, o.isText, (keys, node) => {
+                if (!ignoreKey(keys[0]))
+                    texts.push(textOf(node));
+            });
+            return {
+                sourceLanguage: '',
+                targetLanguage: t.language || (o.languageOf && o.languageOf(t.map)) || guessLanguage(texts),
+                format: o.formats.guessFormat(t.map),
+                idType: o.formats.idType(t.map)
+            };
+        },
+
+        importData(text, format) {
+            const imp = importer();
+            const doc = parseOrNull(text, o.parse, e => imp.addError(e.message, e.line));
+            if (!doc)
+                return;
+            const t = tree(doc);
+            if (!t)
+                return;
+            if (!format) {
+                format = o.formats.guessFormat(t.map);
+                imp.setFileFormat(format);
+            }
+            const split = o.formats.splits(format);
+            walkTexts(t.map, o.isText, (keys, node, e) => {
+                if (ignoreKey(keys[0]))
+                    return;
+                const path = idPath(keys, o.delimiter, split);
+                imp.addTranslation(path, textOf(node));
+                if (o.onImport)
+                    o.onImport(path, node, e, imp, t.map);
+            });
+        }
+    };
+}
