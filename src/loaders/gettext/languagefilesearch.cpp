@@ -2,6 +2,7 @@
 
 #include "core/directoryscanner.h"
 #include "core/filetools.h"
+#include "model/iframeworkinfo.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -64,4 +65,23 @@ bool canonicalPathsEqual(const QDir &directory, const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return !canonical.isEmpty() && canonical == directory.canonicalPath();
+}
+
+QStringList findLanguageFiles(const QStringList &paths, const IFrameworkInfo &framework)
+{
+    const QStringList excludedNames = framework.excludeDirs() + excludedFolderNames();
+    const QStringList ignored = ignoredProjectJsonFiles();
+    QStringList result;
+    for (const QString &extension : framework.fileExtensions()) {
+        const QStringList candidates =
+            findMatchingFiles(paths, QStringLiteral("*.") + extension, excludedNames);
+        for (const QString &candidate : candidates) {
+            const bool isProjectFile = std::any_of(
+                ignored.begin(), ignored.end(),
+                [&candidate](const QString &piece) { return candidate.contains(piece); });
+            if (!isProjectFile)
+                result.append(candidate);
+        }
+    }
+    return result;
 }

@@ -27,3 +27,7 @@ QStringList excludedFolderNames();
 QStringList ignoredProjectJsonFiles();
 /// True when the path exists and resolves to the same folder as the directory.
 bool canonicalPathsEqual(const QDir &directory, const QString &path);
+
+/// The framework's translation files among and below the paths, by extension in the
+/// framework's order, leaving out excluded folders and project description files.
+QStringList findLanguageFiles(const QStringList &paths, const IFrameworkInfo &framework);

@@ -1,8 +1,11 @@
 #include "loaders/gettext/languagefilesearch.h"
 
+#include "model/frameworkinfo.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtQml/QJSEngine>
 #include <QtTest/QtTest>
 
 using namespace Qt::StringLiterals;
@@ -22,8 +25,13 @@ private slots:
     void foldersOfExistingTree();
     void ignoredProjectJsonFiles();
     void canonicalPaths();
+    void languageFilesOfProjectFolder();
+    void languageFilesByExtensionOrder();
+    void languageFilesGivenOneByOne();
 
 private:
+    static std::unique_ptr<FrameworkInfo> makeFramework(const QString &extensions,
+                                                        const QString &excludeDirs);
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
     void touch(const QString &relative);
 
@@ -151,6 +159,50 @@ void TestLanguageFileSearch::canonicalPaths()
     QVERIFY(canonicalPathsEqual(b, path(u"link"_s)));
     QVERIFY(!canonicalPathsEqual(b, path(u"a"_s)));
     QVERIFY(!canonicalPathsEqual(QDir(path(u"missing"_s)), path(u"missing"_s)));
+}
+
+void TestLanguageFileSearch::languageFilesOfProjectFolder()
+{
+    for (const QString &file : {u"proj/src/locales/de.json"_s, u"proj/package.json"_s,
+                                u"proj/tsconfig.app.json"_s, u"proj/node_modules/lib/en.json"_s,
+                                u"proj/vendor/lib/fr.json"_s, u"proj/build/it.json"_s,
+                                u"proj/app.metadata.json"_s, u"proj/Package.json"_s,
+                                u"proj/src/composer.json.de.json"_s})
+        touch(file);
+    const auto framework = makeFramework(u"['json']"_s, u"['build']"_s);
+    const QString root = path(u"proj"_s);
+    QCOMPARE(findLanguageFiles({root}, *framework),
+             (QStringList{root + u"/Package.json"_s, root + u"/src/locales/de.json"_s}));
+}
+
+void TestLanguageFileSearch::languageFilesByExtensionOrder()
+{
+    for (const QString &file : {u"x/a.xliff"_s, u"x/b.xlf"_s, u"x/c.xliff"_s, u"x/sub/d.xlf"_s})
+        touch(file);
+    const auto framework = makeFramework(u"['xlf', 'xliff']"_s, u"[]"_s);
+    const QString root = path(u"x"_s);
+    QCOMPARE(findLanguageFiles({root}, *framework),
+             (QStringList{root + u"/b.xlf"_s, root + u"/sub/d.xlf"_s, root + u"/a.xliff"_s,
+                          root + u"/c.xliff"_s}));
+}
+
+void TestLanguageFileSearch::languageFilesGivenOneByOne()
+{
+    const auto framework = makeFramework(u"['po', 'pot']"_s, u"[]"_s);
+    QCOMPARE(findLanguageFiles({path(u"sub/fr.pot"_s), path(u"README.md"_s), path(u"de.po"_s)}, *framework),
+             (QStringList{path(u"de.po"_s), path(u"sub/fr.pot"_s)}));
+}
+
+std::unique_ptr<FrameworkInfo> TestLanguageFileSearch::makeFramework(const QString &extensions,
+                                                                     const QString &excludeDirs)
+{
+    QJSEngine engine;
+    const QJSValue info = engine.evaluate(u"({'file-mode': 'language-file', formats: {default: {}}, "
+                                          "'file-extensions': "_s
+                                          + extensions + u", 'exclude-dirs': "_s + excludeDirs + u"})"_s);
+    auto framework = std::make_unique<FrameworkInfo>();
+    framework->readInfo(info, u"test"_s);
+    return framework;
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFileSearch)
