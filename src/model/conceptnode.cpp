@@ -1,0 +1,167 @@
+#include "model/conceptnode.h"
+
+#include "model/compositename.h"
+#include "model/defaultprototypes.h"
+#include "model/iframeworkinfo.h"
+#include "model/itemtags.h"
+#include "model/lexonpropertyvisitor.h"
+#include "model/project.h"
+
+ConceptNode::ConceptNode(GProject* project)
+    : TreeNode(project)
+    , m_description(project)
+    , m_comment(project)
+    , m_translations(project, true, ItemTags::translation())
+    , m_conceptDisplayName(project, this)
+    , m_parameters(project)
+{
+    adoptDeclaredMembers(staticSchema());
+}
+
+ConceptNode::~ConceptNode()
+{
+    m_description.setParent(nullptr);
+    m_comment.setParent(nullptr);
+    m_translations.setParent(nullptr);
+    m_conceptDisplayName.setParent(nullptr);
+    m_parameters.setParent(nullptr);
+}
+
+const PropertyStructSchema* ConceptNode::staticSchema()
+{
+    static const PropertyStructSchema schema(
+        TreeNode::staticSchema(),
+        {
+            field(&ConceptNode::m_description, QStringLiteral("description")),
+            field(&ConceptNode::m_comment, QStringLiteral("comment")),
+            field(&ConceptNode::m_translations, QStringLiteral("translations")),
+            field(&ConceptNode::m_conceptDisplayName, QStringLiteral("concept_display_name")),
+            field(&ConceptNode::m_parameters, QStringLiteral("parameters"), PropertyFieldFlag::Transient),
+        });
+    return &schema;
+}
+
+const PropertyStructSchema* ConceptNode::schemaVirtual() const
+{
+    return staticSchema();
+}
+
+const PropertyStructStatic* ConceptNode::defaultPrototype() const
+{
+    return DefaultPrototypes::conceptNode();
+}
+
+void ConceptNode::accept(PropertyVisitor* visitor)
+{
+    if (auto* lexon = dynamic_cast<LexonPropertyVisitor*>(visitor))
+        lexon->visitConceptNode(this);
+    else
+        visitAsStruct(visitor);
+}
+
+QString ConceptNode::itemTag() const
+{
+    return ItemTags::conceptNode();
+}
+
+void ConceptNode::setDescription(const QString& text, const QString& undoText)
+{
+    m_description.setValue(text, undoText);
+}
+
+void ConceptNode::setComment(const QString& text, const QString& undoText)
+{
+    m_comment.setValue(text, undoText);
+}
+
+Translation* ConceptNode::findTranslation(const QString& language, const QString& pluralForm) const
+{
+    for (int i = 0; i < m_translations.count(); ++i) {
+        Translation* t = m_translations.at(i);
+        if (t->language() == language && t->pluralForm() == pluralForm)
+            return t;
+    }
+    return nullptr;
+}
+
+QList<Translation*> ConceptNode::translationsForLanguage(const QString& language) const
+{
+    QList<Translation*> result;
+    for (int i = 0; i < m_translations.count(); ++i) {
+        Translation* t = m_translations.at(i);
+        if (t->language() == language)
+            result.append(t);
+    }
+    return result;
+}
+
+QStringList ConceptNode::translationLanguages() const
+{
+    QStringList result;
+    for (int i = 0; i < m_translations.count(); ++i) {
+        const QString language = m_translations.at(i)->language();
+        if (!result.contains(language))
+            result.append(language);
+    }
+    return result;
+}
+
+QString ConceptNode::translationText(const QString& pluralForm, const QString& language) const
+{
+    QString code = language;
+    if (code.isEmpty()) {
+        const Project* p = lexonProject();
+        if (p)
+            code = p->primaryLanguageProperty()->value();
+        if (code.isEmpty())
+            return QString();
+    }
+    const QList<Translation*> translations = translationsForLanguage(code);
+    for (const Translation* t : translations) {
+        if (t->pluralForm() == pluralForm)
+            return t->text();
+    }
+    if (translations.isEmpty())
+        return QString();
+    if (translations.size() == 1 || pluralForm.isEmpty())
+        return translations.first()->text();
+    return translations.at(1)->text();
+}
+
+namespace {
+
+bool isGettextProject(const ConceptNode* node)
+{
+    const Project* p = node ? node->lexonProject() : nullptr;
+    return p && p->frameworkInfo() && p->frameworkInfo()->isGettext();
+}
+
+const QString pluralTextSeparator = QStringLiteral(" | ");
+
+} // namespace
+
+QString joinTranslationTexts(const ConceptNode* node, const QList<Translation*>& translations)
+{
+    if (isGettextProject(node)) {
+        QStringList parts;
+        parts.reserve(translations.size());
+        for (const Translation* t : translations)
+            parts.append(escapeNamePart(t->text(), pluralTextEscapePattern()));
+        return parts.join(pluralTextSeparator);
+    }
+    return translations.isEmpty() ? QString() : translations.first()->text();
+}
+
+void setTranslationTextsFromJoined(const ConceptNode* node, const QString& text,
+                                   const QList<Translation*>& translations, const QString& undoText)
+{
+    if (isGettextProject(node)) {
+        const QStringList parts = text.split(pluralTextSeparator);
+        const qsizetype n = std::min(parts.size(), translations.size());
+        for (qsizetype i = 0; i < n; ++i)
+            translations.at(i)->setText(unescapeNamePart(parts.at(i), pluralTextUnescapePattern()), undoText);
+        return;
+    }
+    if (!translations.isEmpty())
+        translations.first()->setText(text, undoText);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+class TreeNode;
+
+/// The plural categories a pluralization folder may hold, in the order the tree shows
+/// them: "zero", "one", "few", "many", "other".
+const QStringList& pluralCategoryNames();
+
+/// The order of two nodes in the tree: siblings by their shown names (plural categories
+/// by category order inside a pluralization folder), other nodes by their tree paths.
+/// Mode 1 compares through the process-wide collator, any other mode in natural order.
+bool treeNodeLessThan(const TreeNode* a, const TreeNode* b, int mode);

@@ -1,0 +1,254 @@
+#include "model/conceptnode.h"
+#include "model/conceptparameters.h"
+#include "model/translation.h"
+#include "properties/gundostack.h"
+#include "properties/propertylistt.h"
+#include "testframework.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+class TestConceptNode : public QObject
+{
+    Q_OBJECT
+
+private:
+    static Translation* addTranslation(ConceptNode* node, const QString& language, const QString& pluralForm,
+                                       const QString& text)
+    {
+        auto* t = new Translation(node->project());
+        t->languageProperty()->setValueWithoutUndo(language);
+        t->pluralFormProperty()->setValueWithoutUndo(pluralForm);
+        t->textProperty()->setValueWithoutUndo(text);
+        node->translations()->appendWithoutUndo(static_cast<Property*>(t));
+        return t;
+    }
+
+private slots:
+    void newTranslation()
+    {
+        auto project = makeProject();
+        Translation t(project.data());
+        QVERIFY(t.language().isEmpty() && t.pluralForm().isEmpty() && t.text().isEmpty());
+        QVERIFY(!t.isApproved() && !t.isSourceChanged());
+        QCOMPARE(t.sortId(), 2147483647);
+        QCOMPARE(t.memberNames(),
+                 QStringList({"language", "text", "approved", "source_changed", "sort_id", "plural_form"}));
+    }
+
+    void approvalOfPluralFormsIsIgnored()
+    {
+        auto project = makeProject();
+        Translation t(project.data());
+        t.pluralFormProperty()->setValueWithoutUndo("one");
+        t.setApproved(true, "approve");
+        QVERIFY(!t.isApproved());
+        QCOMPARE(project->undoStack()->count(), 0);
+    }
+
+    void approvalStepsNeverMerge()
+    {
+        auto project = makeProject();
+        Translation t(project.data());
+        t.setApproved(true, "approve");
+        QCOMPARE(project->undoStack()->count(), 1);
+        t.setApproved(true, "approve");
+        QCOMPARE(project->undoStack()->count(), 1);
+        t.setApproved(false, "unapprove");
+        QCOMPARE(project->undoStack()->count(), 2);
+        project->undoStack()->undo();
+        QVERIFY(t.isApproved());
+        project->undoStack()->undo();
+        QVERIFY(!t.isApproved());
+    }
+
+    void sourceChangedStepsMerge()
+    {
+        auto project = makeProject();
+        Translation t(project.data());
+        t.setSourceChanged(true, "mark");
+        t.setSourceChanged(false, "mark");
+        // The net effect is nothing, but the merged step stays.
+        QCOMPARE(project->undoStack()->count(), 1);
+        t.setSourceChanged(true, "mark");
+        QCOMPARE(project->undoStack()->count(), 1);
+        project->undoStack()->undo();
+        QVERIFY(!t.isSourceChanged());
+    }
+
+    void setTextUndoText()
+    {
+        auto project = makeProject();
+        Translation t(project.data());
+        t.setText("a", QString());
+        QCOMPARE(project->undoStack()->text(0), QStringLiteral("change translation"));
+        Translation u(project.data());
+        u.setText("b", "set translation text");
+        QCOMPARE(project->undoStack()->text(1), QStringLiteral("set translation text"));
+        t.setSortId(4);
+        QCOMPARE(project->undoStack()->text(2), QStringLiteral("update translation item position"));
+    }
+
+    void translationsSortByLanguage()
+    {
+        auto project = makeProject();
+        ConceptNode node(project.data());
+        Translation* de1 = addTranslation(&node, "de", "", "1");
+        addTranslation(&node, "en", "", "2");
+        Translation* de2 = addTranslation(&node, "de", "", "3");
+        addTranslation(&node, "Zh", "", "4");
+        QStringList order;
+        for (int i = 0; i < node.translations()->count(); ++i)
+            order.append(node.translations()->at(i)->text());
+        QCOMPARE(order, QStringList({"4", "1", "3", "2"}));
+        QCOMPARE(node.translationsForLanguage("de"), QList<Translation*>({de1, de2}));
+        QCOMPARE(node.translationLanguages(), QStringList({"Zh", "de", "en"}));
+    }
+
+    void findTranslation()
+    {
+        auto project = makeProject();
+        ConceptNode node(project.data());
+        Translation* one = addTranslation(&node, "ru", "one", "x");
+        QCOMPARE(node.findTranslation("ru", ""), nullptr);
+        QCOMPARE(node.findTranslation("ru", "one"), one);
+        QCOMPARE(node.findTranslation("RU", "one"), nullptr);
+    }
+
+    void translationText_data()
+    {
+        QTest::addColumn<QString>("pluralForm");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("exact plural form") << "one" << "de" << "de-one";
+        QTest::newRow("plural form missing, several") << "other" << "de" << "de-one";
+        QTest::newRow("no plural form") << "" << "de" << "de-none";
+        QTest::newRow("single translation") << "other" << "en" << "en";
+        QTest::newRow("primary language") << "" << "" << "en";
+        QTest::newRow("no translation") << "" << "fr" << "";
+    }
+    void translationText()
+    {
+        QFETCH(QString, pluralForm);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        auto project = makeProject();
+        project->primaryLanguageProperty()->setValueWithoutUndo("en");
+        ConceptNode node(project.data());
+        addTranslation(&node, "de", "", "de-none");
+        addTranslation(&node, "de", "one", "de-one");
+        addTranslation(&node, "en", "", "en");
+        QCOMPARE(node.translationText(pluralForm, language), expected);
+    }
+
+    void translationTextWithoutPrimaryLanguage()
+    {
+        auto project = makeProject();
+        ConceptNode node(project.data());
+        addTranslation(&node, "", "", "x");
+        QCOMPARE(node.translationText("", ""), QString());
+    }
+
+    void joinTexts_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("gettext empty") << "gettext" << QStringList{} << "";
+        QTest::newRow("gettext escapes bar") << "gettext" << QStringList{"a|b", "c"} << "a\\|b | c";
+        QTest::newRow("gettext keeps at sign") << "gettext" << QStringList{"a@b", "c\\"} << "a@b | c\\\\";
+        QTest::newRow("other first text") << "json" << QStringList{"a|b", "c"} << "a|b";
+        QTest::newRow("other empty") << "json" << QStringList{} << "";
+    }
+    void joinTexts()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, joined);
+        auto project = makeProject(framework);
+        ConceptNode node(project.data());
+        QList<Translation*> list;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            list.append(addTranslation(&node, "de", QString::number(i), texts.at(i)));
+        QCOMPARE(joinTranslationTexts(&node, list), joined);
+    }
+
+    void setJoinedTexts_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("gettext two parts") << "gettext" << "x \\| y | z" << 2 << QStringList{"x | y", "z"};
+        QTest::newRow("gettext surplus part dropped") << "gettext" << "a | b | c" << 2 << QStringList{"a", "b"};
+        QTest::newRow("gettext surplus translation kept") << "gettext" << "a" << 2 << QStringList{"a", "old1"};
+        QTest::newRow("gettext empty parts kept") << "gettext" << " | b" << 2 << QStringList{"", "b"};
+        QTest::newRow("other framework whole text") << "json" << "x \\| y | z" << 2
+                                                     << QStringList{"x \\| y | z", "old1"};
+    }
+    void setJoinedTexts()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(QStringList, expected);
+        auto project = makeProject(framework);
+        ConceptNode node(project.data());
+        QList<Translation*> list;
+        for (int i = 0; i < count; ++i)
+            list.append(addTranslation(&node, "de", QString::number(i), QStringLiteral("old%1").arg(i)));
+        setTranslationTextsFromJoined(&node, text, list, "import");
+        QStringList texts;
+        for (const Translation* t : list)
+            texts.append(t->text());
+        QCOMPARE(texts, expected);
+    }
+
+    void parametersRoundTrip()
+    {
+        auto project = makeProject();
+        ConceptNode node(project.data());
+        QVERIFY(node.parametersProperty()->parameters().isEmpty());
+        QVERIFY(node.parametersProperty()->parameterNames().isEmpty());
+        QJsonObject attributes;
+        attributes.insert("type", "int");
+        attributes.insert("format", "%d");
+        attributes.insert("example", "3");
+        const QList<ConceptParameter> parameters{ConceptParameter("b", attributes),
+                                                 ConceptParameter("a\"\\", QJsonObject())};
+        node.parametersProperty()->setParameters(parameters, "set concept parameters");
+        QCOMPARE(project->undoStack()->count(), 1);
+        QCOMPARE(node.parametersProperty()->value().first(),
+                 QStringLiteral(R"({"b":{"example":"3","format":"%d","type":"int"}})"));
+        QCOMPARE(node.parametersProperty()->value().last(), QStringLiteral(R"({"a\"\\":{}})"));
+        QCOMPARE(node.parametersProperty()->parameters(), parameters);
+        QCOMPARE(node.parametersProperty()->parameterNames(), QStringList({"b", "a\"\\"}));
+        node.parametersProperty()->setParameters(parameters, "set concept parameters");
+        QCOMPARE(project->undoStack()->count(), 1);
+    }
+
+    void malformedParameterTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not json") << "{oops";
+        QTest::newRow("array") << "[1,2]";
+        QTest::newRow("empty object") << "{}";
+    }
+    void malformedParameterTexts()
+    {
+        QFETCH(QString, text);
+        const ConceptParameter p = ConceptParameter::fromJsonText(text);
+        QVERIFY(p.name().isEmpty());
+        QVERIFY(p.attributes().isEmpty());
+    }
+
+    void parameterWithNonObjectValue()
+    {
+        const ConceptParameter p = ConceptParameter::fromJsonText(R"({"z":1,"a":"x"})");
+        QCOMPARE(p.name(), QStringLiteral("a"));
+        QVERIFY(p.attributes().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConceptNode)
+#include "tst_conceptnode.moc"

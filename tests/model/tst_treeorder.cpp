@@ -1,0 +1,148 @@
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/ispluralizationfolder.h"
+#include "model/packagenode.h"
+#include "model/treeorder.h"
+#include "core/observer.h"
+#include "testframework.h"
+
+#include <QLocale>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+class CountingObserver : public Observer
+{
+public:
+    int count = 0;
+    void observableChanged(Observable*) override { ++count; }
+};
+
+} // namespace
+
+class TestTreeOrder : public QObject
+{
+    Q_OBJECT
+
+private:
+    template<class N>
+    static N* add(FolderNode* parent, const QString& name)
+    {
+        auto* n = new N(parent->project());
+        n->nameProperty()->setValueWithoutUndo(name);
+        n->treePathProperty()->setValueWithoutUndo(parent->treePath() << name);
+        parent->children()->appendWithoutUndo(static_cast<Property*>(n));
+        return n;
+    }
+    static QStringList sorted(QList<TreeNode*> nodes, int mode)
+    {
+        std::stable_sort(nodes.begin(), nodes.end(),
+                         [mode](const TreeNode* a, const TreeNode* b) { return treeNodeLessThan(a, b, mode); });
+        QStringList names;
+        for (const TreeNode* n : nodes)
+            names.append(n->name());
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The collator takes the default locale when it is first used; the C locale has no numeric collation.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void pluralCategories()
+    {
+        QCOMPARE(pluralCategoryNames(), QStringList({"zero", "one", "few", "many", "other"}));
+    }
+
+    void siblingsInBothModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("natural") << 0;
+        QTest::newRow("collator") << 1;
+    }
+    void siblingsInBothModes()
+    {
+        QFETCH(int, mode);
+        auto project = makeProject();
+        auto* package = add<PackageNode>(project->folderNode(), "app");
+        QList<TreeNode*> nodes{add<ConceptNode>(package, "item10"), add<ConceptNode>(package, "item2")};
+        QCOMPARE(sorted(nodes, mode), QStringList({"item2", "item10"}));
+    }
+
+    void pluralizationFolderOrder_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("natural") << 0;
+        QTest::newRow("collator") << 1;
+    }
+    void pluralizationFolderOrder()
+    {
+        QFETCH(int, mode);
+        auto project = makeProject();
+        auto* package = add<PackageNode>(project->folderNode(), "app");
+        auto* folder = add<FolderNode>(package, "apples");
+        QList<TreeNode*> nodes{add<ConceptNode>(folder, "other"), add<ConceptNode>(folder, "one"),
+                               add<ConceptNode>(folder, "few")};
+        QVERIFY(folder->isPluralizationFolderProperty()->value());
+        QCOMPARE(sorted(nodes, mode), QStringList({"one", "few", "other"}));
+    }
+
+    void differentParentsByPath()
+    {
+        auto project = makeProject();
+        auto* package = add<PackageNode>(project->folderNode(), "main");
+        auto* a = add<FolderNode>(package, "a");
+        auto* z = add<ConceptNode>(a, "z");
+        auto* b = add<ConceptNode>(package, "b");
+        QVERIFY(treeNodeLessThan(z, b, 0));
+        QVERIFY(!treeNodeLessThan(b, z, 0));
+        QVERIFY(treeNodeLessThan(a, z, 0));
+        QVERIFY(!treeNodeLessThan(z, z, 0));
+    }
+
+    void pluralizationFolderFollowsChanges()
+    {
+        auto project = makeProject();
+        auto* package = add<PackageNode>(project->folderNode(), "app");
+        auto* folder = add<FolderNode>(package, "f");
+        IsPluralizationFolder* plural = folder->isPluralizationFolderProperty();
+        QVERIFY(plural->value());
+        add<ConceptNode>(folder, "one");
+        auto* other = add<ConceptNode>(folder, "other");
+        QVERIFY(plural->value());
+        CountingObserver observer;
+        plural->addObserver(&observer);
+        other->nameProperty()->setValueWithoutUndo("others");
+        QVERIFY(!plural->value());
+        QCOMPARE(observer.count, 1);
+        other->nameProperty()->setValueWithoutUndo("other");
+        QVERIFY(plural->value());
+        QCOMPARE(observer.count, 2);
+        other->nameProperty()->setValueWithoutUndo("many");
+        QVERIFY(plural->value());
+        QCOMPARE(observer.count, 2);
+        add<FolderNode>(folder, "zero");
+        QVERIFY(!plural->value());
+        QCOMPARE(observer.count, 3);
+    }
+
+    void removedChildIsForgotten()
+    {
+        auto project = makeProject();
+        auto* package = add<PackageNode>(project->folderNode(), "app");
+        auto* folder = add<FolderNode>(package, "f");
+        add<ConceptNode>(folder, "one");
+        QVERIFY(folder->isPluralizationFolderProperty()->value());
+        // The child goes with the list's last reference, before the list tells anyone.
+        folder->children()->setItems(PropertyList::Items());
+        QVERIFY(folder->isPluralizationFolderProperty()->value());
+        add<ConceptNode>(folder, "two");
+        QVERIFY(!folder->isPluralizationFolderProperty()->value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTreeOrder)
+#include "tst_treeorder.moc"
