@@ -35,6 +35,9 @@ namespace DefaultPrototypes {
 void create()
 {
     Project* project = Project::prototype();
+    PropertyStructStatic::registerSchemaType("Translation");
+    PropertyStructStatic::registerSchemaType("FolderNode");
+    PropertyStructStatic::registerSchemaType("ConceptNode");
     if (!translationPrototype)
         translationPrototype = new Translation(project);
     if (!folderPrototype)

@@ -52,11 +52,11 @@ Project::Project(QSharedPointer<IFileLoader> loader)
     setFileLoader(loader);
 }
 
-Project::~Project() = default;
+Project::~Project() = default; // the members go with GProject, the loader after them
 
 void Project::setFileLoader(QSharedPointer<IFileLoader> loader)
 {
-    m_fileLoader = loader;
+    LoaderHolder::fileLoader = loader;
     const IFrameworkInfo* info = frameworkInfo();
     const QList<PropertyDescription*> descriptions =
         info ? info->configurationDescriptions() : QList<PropertyDescription*>();
@@ -66,7 +66,7 @@ void Project::setFileLoader(QSharedPointer<IFileLoader> loader)
 
 const IFrameworkInfo* Project::frameworkInfo() const
 {
-    return m_fileLoader ? m_fileLoader->frameworkInfo() : nullptr;
+    return LoaderHolder::fileLoader ? LoaderHolder::fileLoader->frameworkInfo() : nullptr;
 }
 
 GFileName Project::sourceRootDir() const

@@ -55,6 +55,7 @@ public:
         QString id;
         bool nested;
         QString fallback;
+        bool displayText = false;
     };
     void addFormatOption(const QList<Format>& list)
     {
@@ -64,7 +65,7 @@ public:
         for (qsizetype i = 1; i < list.size(); ++i)
             description->addElement(list.at(i).id, list.at(i).id);
         for (const Format& f : list)
-            formats.insert(f.id, std::make_shared<FrameworkFileFormat>(f.id, f.nested, false, false, true, f.fallback));
+            formats.insert(f.id, std::make_shared<FrameworkFileFormat>(f.id, f.nested, false, f.displayText, true, f.fallback));
         descriptions.push_back(std::move(description));
     }
     void addEncodingOption(const QStringList& names)
@@ -102,8 +103,8 @@ inline QSharedPointer<TestFileLoader> makeLoader(const QString& framework, int f
     } else if (framework == QLatin1String("gettext")) {
         info.addFormatOption({{QStringLiteral("plaintext-msgid"), false, QString()}});
     } else if (framework == QLatin1String("xliff")) {
-        info.addFormatOption({{QStringLiteral("xliff-1.2"), true, QStringLiteral("xliff-1.2-flat")},
-                              {QStringLiteral("xliff-1.2-flat"), false, QString()}});
+        info.addFormatOption({{QStringLiteral("xliff-1.2"), true, QStringLiteral("xliff-1.2-flat"), true},
+                              {QStringLiteral("xliff-1.2-flat"), false, QString(), true}});
     } else {
         info.addFormatOption({{QStringLiteral("default"), true, QString()}});
     }
