@@ -24,7 +24,8 @@ void IsPluralizationFolder::releaseNames()
 
 void IsPluralizationFolder::observableDestroyed(Observable* observable)
 {
-    m_heldNames.removeAll(static_cast<Property*>(observable));
+    // The property is half destroyed: compare addresses only, never cast down.
+    m_heldNames.removeIf([observable](Property* name) { return static_cast<Observable*>(name) == observable; });
 }
 
 void IsPluralizationFolder::observe()
