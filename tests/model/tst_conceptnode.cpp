@@ -1,3 +1,4 @@
+#include "model/compositename.h"
 #include "model/conceptnode.h"
 #include "model/conceptparameters.h"
 #include "model/translation.h"
@@ -202,6 +203,40 @@ private slots:
         for (const Translation* t : list)
             texts.append(t->text());
         QCOMPARE(texts, expected);
+    }
+
+    void compositeNames_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("pluralId");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("joined");
+        QTest::addColumn<QString>("withoutContext");
+        QTest::newRow("all three") << "apple" << "apples" << "fruit" << "apple | apples @fruit" << "apple | apples";
+        QTest::newRow("bar in id") << "a|b" << "" << "" << R"(a\|b)" << R"(a\|b)";
+        QTest::newRow("space and at sign in id") << "x @y" << "" << "" << R"(x \@y)" << R"(x \@y)";
+        QTest::newRow("id ending in backslash") << R"(p\)" << "q" << "" << R"(p\\ | q)" << R"(p\\ | q)";
+        QTest::newRow("context only") << "msg" << "" << "ctx" << "msg @ctx" << "msg";
+        QTest::newRow("plural and context") << "a" << "b" << "c" << "a | b @c" << "a | b";
+    }
+    void compositeNames()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, pluralId);
+        QFETCH(QString, context);
+        QFETCH(QString, joined);
+        QFETCH(QString, withoutContext);
+        QCOMPARE(joinCompositeName(id, pluralId, context), joined);
+        const CompositeNameParts parts = splitCompositeName(joined);
+        QCOMPARE(parts.id, id);
+        QCOMPARE(parts.pluralId, pluralId);
+        QCOMPARE(parts.context, context);
+        QCOMPARE(stripContextFromCompositeName(joined), withoutContext);
+    }
+
+    void bareBackslashStays()
+    {
+        QCOMPARE(splitCompositeName(R"(a\nb)").id, QStringLiteral(R"(a\nb)"));
     }
 
     void parametersRoundTrip()
