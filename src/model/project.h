@@ -110,6 +110,12 @@ public:
     QList<PackageNode*> packageNodes() const;
     bool hasPackageContent() const;
 
+    // Tree checks and clean-ups (defined in projecttree.cpp)
+    /// 0 when the path fits the tree, else the code whose text isValidPathMessage gives.
+    int validatePath(const QStringList& path) const;
+    void removeTranslationsForLanguage(const QString& languageCode);
+    void removeEmptyFolders();
+
     // Framework configuration
     /// Throws ErrorDoesNotExist or ErrorTypeConflict when "format" is missing or no enumeration.
     PropertyEnum* fileFormatProperty() const;

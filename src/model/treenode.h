@@ -69,6 +69,11 @@ public:
     /// The node's translation ID in the given TranslationIdMode; empty outside a project.
     QString translationId(int mode) const;
 
+    /// Recomputes the stored tree paths of this node and everything below it, without undo.
+    void updateTreePaths(Project* project);
+    /// The same as one undo step "update full name"; unchanged paths add nothing.
+    void updateTreePathsUndoable(Project* project);
+
     /// Tree paths compared segment by segment in natural order, a proper prefix first.
     static bool lessThanByTreePath(const TreeNode* a, const TreeNode* b);
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/lexonpropertyvisitor.h"
+
+#include <QStringList>
+
+class Project;
+
+/// Gives every concept at and below a start node an empty translation without plural form
+/// for each of a set of languages that it lacks.
+class CreateEmptyTranslationsVisitor : public LexonPropertyVisitor
+{
+public:
+    /// A null start node stands for the project's root folder.
+    CreateEmptyTranslationsVisitor(Project* project, const QStringList& languageCodes, TreeNode* start);
+    ~CreateEmptyTranslationsVisitor() override;
+
+    void visitConceptNode(ConceptNode* node) override;
+    void run();
+
+private:
+    Project* m_project;
+    QStringList m_languageCodes;
+    TreeNode* m_start;
+};
+
+/// For every language of the project, the source language included.
+void createEmptyTranslations(Project* project, TreeNode* start);
+void createEmptyTranslationsForLanguage(Project* project, const QString& languageCode, TreeNode* start);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/lexonpropertyvisitor.h"
+
+#include <QStringList>
+
+class Project;
+
+/// Follows a tree path from the root folder and records how it meets the existing tree
+/// (codes of Project::validatePath). Nodes off the path are not visited.
+class IsValidPathVisitor : public LexonPropertyVisitor
+{
+public:
+    explicit IsValidPathVisitor(const QStringList& path);
+    ~IsValidPathVisitor() override;
+
+    void visitFolderNode(FolderNode* node) override;
+    void visitConceptNode(ConceptNode* node) override;
+
+    int result() const { return m_result; }
+    /// True for the codes that only report a clash with existing IDs: 0, 3, 6 and 7.
+    static bool isAcceptableResult(int code);
+
+private:
+    int m_result = 0;
+    QStringList m_remaining;
+};
+
+/// The message of a Project::validatePath code, with the values of the project's framework.
+QString isValidPathMessage(const Project* project, int code);
+/// True when the segment is empty after trimming white space.
+bool isBlankSegment(const QString& segment);

@@ -1,0 +1,65 @@
+// The members of Project and TreeNode that check, update and clean up the ID tree.
+
+#include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
+#include "model/isvalidpathvisitor.h"
+#include "model/project.h"
+#include "model/removeemptyfoldersvisitor.h"
+#include "model/removetranslationsforlanguagevisitor.h"
+#include "model/updatefullnamevisitor.h"
+#include "properties/gundomacroguard.h"
+
+#include <QObject>
+
+int Project::validatePath(const QStringList& path) const
+{
+    const qsizetype n = path.size();
+    if (n < 2)
+        return 1;
+    if (n == 2 && isBlankSegment(path.at(1)))
+        return 1;
+    if (isBlankSegment(path.at(1)))
+        return 8;
+    const IFrameworkInfo* info = frameworkInfo();
+    if (info && info->fileMode() == 1) {
+        if (n == 2)
+            return 5;
+        if (n == 3 && isBlankSegment(path.at(2)))
+            return 5;
+        const QString forbidden = forbiddenNameCharacters(info);
+        for (const QChar c : forbidden) {
+            if (path.at(1).contains(c))
+                return 4;
+        }
+    }
+    if (isBlankSegment(path.last()))
+        return 9;
+    IsValidPathVisitor visitor(path);
+    folderNode()->accept(&visitor);
+    return visitor.result();
+}
+
+void Project::removeTranslationsForLanguage(const QString& languageCode)
+{
+    RemoveTranslationsForLanguageVisitor visitor(languageCode);
+    folderNode()->accept(&visitor);
+}
+
+void Project::removeEmptyFolders()
+{
+    RemoveEmptyFoldersVisitor visitor;
+    folderNode()->accept(&visitor);
+}
+
+void TreeNode::updateTreePaths(Project* project)
+{
+    UpdateFullNameVisitor visitor(this, project->folderNode(), false);
+    accept(&visitor);
+}
+
+void TreeNode::updateTreePathsUndoable(Project* project)
+{
+    GUndoMacroGuard guard(project->undoStack(), QObject::tr("update full name"), true);
+    UpdateFullNameVisitor visitor(this, project->folderNode(), true);
+    accept(&visitor);
+}

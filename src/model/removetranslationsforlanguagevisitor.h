@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/lexonpropertyvisitor.h"
+
+#include <QString>
+
+/// Removes every translation of one language, all plural forms, from the concepts it visits.
+class RemoveTranslationsForLanguageVisitor : public LexonPropertyVisitor
+{
+public:
+    explicit RemoveTranslationsForLanguageVisitor(const QString& languageCode);
+    ~RemoveTranslationsForLanguageVisitor() override;
+
+    void visitConceptNode(ConceptNode* node) override;
+
+private:
+    QString m_languageCode;
+};

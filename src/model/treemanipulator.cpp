@@ -1,0 +1,270 @@
+#include "model/treemanipulator.h"
+
+#include "model/conceptnode.h"
+#include "model/createemptytranslationsvisitor.h"
+#include "model/createfolderpathvisitor.h"
+#include "model/foldernode.h"
+#include "model/frameworkfileformat.h"
+#include "model/iframeworkinfo.h"
+#include "model/isvalidpathvisitor.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "properties/gundomacroguard.h"
+
+#include <QObject>
+#include <QRegularExpression>
+#include <QSet>
+
+TreeManipulator::TreeManipulator(Project* project)
+    : m_project(project)
+{
+}
+
+TreeManipulator::TreeManipulator(const QSharedPointer<Project>& project)
+    : m_project(project.data())
+{
+}
+
+bool TreeManipulator::hasNestedKeys() const
+{
+    // A format the framework does not define splits nothing: IDs stay whole.
+    const FrameworkFileFormat* format = m_project->fileFormat();
+    return format && format->nestedKeys();
+}
+
+QString TreeManipulator::delimiter() const
+{
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    return info ? info->delimiter() : QString();
+}
+
+ConceptNode* TreeManipulator::findConcept(const QStringList& path) const
+{
+    return dynamic_cast<ConceptNode*>(m_project->folderNode()->findByPath(path));
+}
+
+void TreeManipulator::createEmptyTranslations(ConceptNode* conceptNode)
+{
+    ::createEmptyTranslations(m_project, conceptNode);
+}
+
+void TreeManipulator::removeTranslationsForLanguage(const QString& languageCode)
+{
+    m_project->removeTranslationsForLanguage(languageCode);
+}
+
+LexonError TreeManipulator::checkIdSeparators(const QString& id) const
+{
+    const QString d = delimiter();
+    // An empty delimiter splits nothing, so there is nothing to check; a substring test
+    // would otherwise reject every ID.
+    if (d.isEmpty())
+        return LexonError::noError;
+    if (id.startsWith(d) || id.endsWith(d))
+        return LexonError(2, QStringLiteral("ID may not start/end with '%1': %2"), {d, id});
+    if (id.contains(d + d))
+        return LexonError(2, QStringLiteral("ID may not contain two consecutive '%1': %2"), {d, id});
+    return LexonError::noError;
+}
+
+QStringList TreeManipulator::treePathFromId(const QString& id, bool withoutPackage) const
+{
+    QStringList path;
+    if (id.isEmpty())
+        return path;
+    QString rest = id;
+    if (!withoutPackage) {
+        const qsizetype colon = id.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            return {id};
+        path.append(id.left(colon));
+        rest = id.mid(colon + 1);
+        const IFrameworkInfo* info = m_project->frameworkInfo();
+        if (info && info->fileMode() == 1) {
+            const QString ns = info->namespaceDelimiter();
+            const qsizetype at = ns.isEmpty() ? -1 : rest.indexOf(ns);
+            if (at < 0) {
+                path.append(rest);
+                return path;
+            }
+            path.append(rest.left(at));
+            rest = rest.mid(at + ns.size());
+        }
+    }
+    const QString d = delimiter();
+    if (hasNestedKeys() && !d.isEmpty())
+        path.append(rest.split(d));
+    else
+        path.append(rest);
+    return path;
+}
+
+TreeManipulator::ConceptResult TreeManipulator::addConcept(const QStringList& path)
+{
+    const int code = m_project->validatePath(path);
+    if (!IsValidPathVisitor::isAcceptableResult(code)) {
+        return {nullptr, LexonError(6,
+                                    QStringLiteral("Invalid translation ID: '%1' (") + isValidPathMessage(m_project, code)
+                                        + QStringLiteral(")"),
+                                    {m_project->translationIdForPath(path, WithoutPackage)})};
+    }
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("add translation id"), true);
+    // A failure leaves no folders behind and no empty step on the stack.
+    QStringList folderPath = path;
+    const QString name = folderPath.takeLast();
+    const FolderPathResult folder = createFolderPath(m_project, folderPath, name);
+    if (!folder.folder) {
+        guard.revert();
+        return {nullptr, folder.error};
+    }
+    TreeNode* existing = folder.folder->findChild(name);
+    if (existing)
+        guard.revert();
+    if (existing && existing->isFolder()) {
+        const QString folderId = existing->translationId(PackageWhenSeveral);
+        return {nullptr, LexonError(2,
+                                    QStringLiteral("Failed to create translation '%2': There are already other "
+                                                   "translation IDs starting with '%1'"),
+                                    {folderId + QStringLiteral(".*"), folderId})};
+    }
+    if (existing) {
+        return {nullptr, LexonError(15, QStringLiteral("Translation ID '%1' already exists"),
+                                    {existing->translationId(PackageWhenSeveral)})};
+    }
+    auto* conceptNode = new ConceptNode(m_project);
+    conceptNode->nameProperty()->setValueWithoutUndo(name);
+    conceptNode->treePathProperty()->setValueWithoutUndo(path);
+    ::createEmptyTranslations(m_project, conceptNode);
+    folder.folder->children()->append(static_cast<TreeNode*>(conceptNode), QObject::tr("add translation id"));
+    return {conceptNode, LexonError::noError};
+}
+
+TreeManipulator::ConceptResult TreeManipulator::findOrAddConcept(const QStringList& path)
+{
+    if (ConceptNode* conceptNode = findConcept(path))
+        return {conceptNode, LexonError::noError};
+    return addConcept(path);
+}
+
+void TreeManipulator::makeNameUnique(const QSharedPointer<TreeNode>& node, FolderNode* folder)
+{
+    if (!node || !folder)
+        return;
+    QSet<QString> names;
+    const TreeNodeList* children = folder->children();
+    for (int i = 0; i < children->count(); ++i) {
+        if (const Property* child = children->PropertyList::at(i))
+            names.insert(child->sortKey());
+    }
+    const QString name = node->name();
+    if (!names.contains(name))
+        return;
+    static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
+    QString base = name;
+    int number = 2;
+    const QRegularExpressionMatch match = numbered.match(name);
+    if (match.hasMatch()) {
+        base = match.captured(1);
+        bool ok = false;
+        const int read = match.captured(2).toInt(&ok);
+        number = (ok ? read : 0) + 1;
+    }
+    QString candidate;
+    do {
+        candidate = QStringLiteral("%1 (%2)").arg(base).arg(number++);
+    } while (names.contains(candidate));
+    node->nameProperty()->setValueWithoutUndo(candidate);
+}
+
+QList<FolderNode*> TreeManipulator::foldersAlongPath(const QStringList& path) const
+{
+    QList<FolderNode*> chain{m_project->folderNode()};
+    for (const QString& segment : path) {
+        FolderNode* next = chain.last()->findChildFolder(segment);
+        if (!next)
+            return {};
+        chain.append(next);
+    }
+    return chain;
+}
+
+void TreeManipulator::removeEmptyFolderChain(QList<FolderNode*> chain)
+{
+    if (chain.isEmpty())
+        return;
+    FolderNode* folder = chain.takeLast();
+    while (folder->children()->isEmpty() && !chain.isEmpty() && !folder->isPackage()) {
+        FolderNode* parent = chain.takeLast();
+        parent->children()->remove(folder, QObject::tr("remove empty folder"));
+        folder = parent;
+    }
+}
+
+void TreeManipulator::removeNode(TreeNode* node, bool removeEmptyFolders)
+{
+    if (!node)
+        return;
+    QStringList folderPath = node->treePath();
+    if (folderPath.isEmpty())
+        return; // the root has no folder to be removed from
+    folderPath.removeLast();
+    const QList<FolderNode*> chain = foldersAlongPath(folderPath);
+    if (chain.isEmpty())
+        return;
+    TreeNodeList* children = chain.last()->children();
+    bool held = false;
+    for (int i = 0; i < children->count() && !held; ++i)
+        held = children->PropertyList::at(i) == node;
+    if (!held)
+        return;
+    children->remove(node, QObject::tr("remove node"));
+    if (removeEmptyFolders)
+        removeEmptyFolderChain(chain);
+}
+
+void TreeManipulator::removeNodeAtPath(const QStringList& path, bool removeEmptyFolders)
+{
+    if (path.isEmpty())
+        return;
+    if (TreeNode* node = m_project->findNode(path))
+        removeNode(node, removeEmptyFolders);
+}
+
+LexonError TreeManipulator::rename(const QStringList& path, const QString& newName)
+{
+    const QList<TreeNode*> nodes = path.isEmpty() ? QList<TreeNode*>() : m_project->nodesAlongPath(path);
+    if (nodes.size() < 2)
+        return LexonError(6, QStringLiteral("No translation ID at '%1'"), {path.join(QLatin1Char('/'))});
+    TreeNode* node = nodes.last();
+    auto* parent = dynamic_cast<FolderNode*>(nodes.at(nodes.size() - 2));
+    if (!parent)
+        return LexonError(6, QStringLiteral("No translation ID at '%1'"), {path.join(QLatin1Char('/'))});
+    const QString d = delimiter();
+    if (newName.trimmed().isEmpty())
+        return LexonError(6, QStringLiteral("Name must not be empty!"), {newName});
+    if (hasNestedKeys() && !d.isEmpty() && newName.contains(d))
+        return LexonError(6, QStringLiteral("Name may not contain '") + d + QStringLiteral("' !"), {newName});
+    if (node->isFile()) {
+        const QString forbidden = forbiddenNameCharacters(m_project->frameworkInfo());
+        for (const QChar c : forbidden) {
+            if (newName.contains(c))
+                return LexonError(6, QStringLiteral("Name may not contain the characters ") + forbidden, {newName});
+        }
+    }
+    if (parent->findChildConcept(newName))
+        return LexonError(3, QStringLiteral("A translation ID with this name already exists!"), {newName});
+    if (node->isConcept() && parent->findChildFolder(newName))
+        return LexonError(3, QStringLiteral("A translation ID starting with this name already exists!"), {newName});
+    if (node->isFolder() && parent->findChildFolder(newName))
+        return LexonError(3, QStringLiteral("A folder with this name already exists!"), {newName});
+    QStringList newPath = path;
+    newPath.last() = newName;
+    if (m_project->validatePath(newPath) == 4)
+        return LexonError(6, QStringLiteral("Invalid namespace!"), {newName});
+
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("rename id"), true);
+    node->setName(newName, QObject::tr("rename id"));
+    parent->children()->sort();
+    node->updateTreePathsUndoable(m_project);
+    return LexonError::noError;
+}

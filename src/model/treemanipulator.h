@@ -1,0 +1,65 @@
+#pragma once
+
+#include "model/lexonerror.h"
+
+#include <QList>
+#include <QPair>
+#include <QSharedPointer>
+#include <QStringList>
+
+class ConceptNode;
+class FolderNode;
+class Project;
+class TreeNode;
+
+/// The operations that restructure the ID tree of a project. A value over a non-owning
+/// project pointer, made on the stack for one action; each user-level operation is one
+/// named undo macro.
+class TreeManipulator
+{
+public:
+    using ConceptResult = QPair<ConceptNode*, LexonError>;
+
+    explicit TreeManipulator(Project* project);
+    /// Takes the plain pointer only; the project's lifetime is not extended.
+    explicit TreeManipulator(const QSharedPointer<Project>& project);
+
+    ConceptNode* findConcept(const QStringList& path) const;
+    void createEmptyTranslations(ConceptNode* conceptNode);
+    void removeTranslationsForLanguage(const QString& languageCode);
+
+    /// Code 2 when the ID starts or ends with the delimiter or holds it twice in a row.
+    LexonError checkIdSeparators(const QString& id) const;
+    /// Splits "package:rest" (or a bare rest with withoutPackage) into tree-path segments.
+    QStringList treePathFromId(const QString& id, bool withoutPackage) const;
+
+    // Editing
+    ConceptResult addConcept(const QStringList& path);
+    ConceptResult findOrAddConcept(const QStringList& path);
+    /// Renames a node that is about to enter folder when its name is taken there.
+    void makeNameUnique(const QSharedPointer<TreeNode>& node, FolderNode* folder);
+    QList<FolderNode*> foldersAlongPath(const QStringList& path) const;
+    void removeEmptyFolderChain(QList<FolderNode*> chain);
+    void removeNode(TreeNode* node, bool removeEmptyFolders);
+    void removeNodeAtPath(const QStringList& path, bool removeEmptyFolders);
+    LexonError rename(const QStringList& path, const QString& newName);
+
+    // Whole-tree conversions
+    /// Code 2 with a report when two IDs would get the same flat name; then nothing changes.
+    LexonError checkTreeFlattenable() const;
+    /// Refuses (and changes nothing) when checkTreeFlattenable reports an error.
+    LexonError flattenTree();
+    void moveConceptsToTopLevel(FolderNode* topNode);
+    LexonError checkTreeBuildable() const;
+    bool findIdConflicts(const QList<QStringList>& paths, QString& report) const;
+    LexonError buildTree();
+    LexonError moveConceptsIntoTree(FolderNode* topNode);
+
+private:
+    bool hasNestedKeys() const;
+    QString delimiter() const;
+    /// The nodes that hold flat IDs: the packages, or their file nodes in "language-dir" mode.
+    QList<FolderNode*> topNodes() const;
+
+    Project* m_project;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/lexonpropertyvisitor.h"
+
+#include <QStringList>
+
+/// Rewrites the stored tree path of a node and of every node below it from their names.
+class UpdateFullNameVisitor : public LexonPropertyVisitor
+{
+public:
+    /// The running path starts as the start node's stored path without its own segment.
+    UpdateFullNameVisitor(TreeNode* start, TreeNode* root, bool undoable);
+    ~UpdateFullNameVisitor() override;
+
+    void visitTreeNode(TreeNode* node) override;
+
+private:
+    QStringList m_path;
+    TreeNode* m_root;
+    bool m_undoable;
+};

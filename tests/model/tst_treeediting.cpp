@@ -1,0 +1,445 @@
+#include "model/collectnodesvisitor.h"
+#include "model/createfolderpathvisitor.h"
+#include "model/isvalidpathvisitor.h"
+#include "model/treemanipulator.h"
+#include "properties/gundomacroguard.h"
+#include "treefixture.h"
+
+#include <QTest>
+
+using namespace treefixture;
+
+class TestTreeEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void validatePath_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<int>("code");
+        QTest::newRow("package alone") << 0 << QStringList{"app"} << 1;
+        QTest::newRow("blank second") << 0 << QStringList{"app", " "} << 1;
+        QTest::newRow("blank second of three") << 0 << QStringList{"app", " ", "a"} << 8;
+        QTest::newRow("blank last") << 0 << QStringList{"app", "a", " "} << 9;
+        QTest::newRow("blank last, dir mode") << 1 << QStringList{"app", "a", " "} << 5;
+        QTest::newRow("file only, dir mode") << 1 << QStringList{"app", "common"} << 5;
+        QTest::newRow("slash in file") << 1 << QStringList{"app", "a/b", "x"} << 4;
+        QTest::newRow("colon in file") << 1 << QStringList{"app", "a:b", "x"} << 4;
+        QTest::newRow("unknown package") << 0 << QStringList{"nope", "a", "b"} << 0;
+        QTest::newRow("blank inside, unknown package") << 0 << QStringList{"nope", "a", "", "b"} << 2;
+        QTest::newRow("existing conceptNode") << 0 << QStringList{"app", "title"} << 6;
+        QTest::newRow("below a conceptNode") << 0 << QStringList{"app", "title", "x"} << 3;
+        QTest::newRow("existing folder") << 0 << QStringList{"app", "menu"} << 7;
+        QTest::newRow("new below folder") << 0 << QStringList{"app", "menu", "new"} << 0;
+        QTest::newRow("leading space does not match") << 0 << QStringList{"app", " menu", "open"} << 0;
+    }
+    void validatePath()
+    {
+        QFETCH(int, fileMode);
+        QFETCH(QStringList, path);
+        QFETCH(int, code);
+        auto project = makeProject(QStringLiteral("json"), fileMode);
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), {"app", "title"});
+        addConceptAt(project.data(), {"app", "menu", "open"});
+        QCOMPARE(project->validatePath(path), code);
+        QCOMPARE(IsValidPathVisitor::isAcceptableResult(code), code == 0 || code == 3 || code == 6 || code == 7);
+    }
+
+    void validPathMessages_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("0") << 0 << "OK.";
+        QTest::newRow("1") << 1 << "ID must not be empty.";
+        QTest::newRow("2") << 2 << "ID must not contain '..'";
+        QTest::newRow("3") << 3 << "ID is in conflict with an existing translation.";
+        QTest::newRow("4") << 4 << "Invalid namespace (namespace must not contain *\"?<>|/\\:)";
+        QTest::newRow("5") << 5 << "Namespace required (e.g. <namespace>:<id>)";
+        QTest::newRow("6") << 6 << "A translation for this ID already exists.";
+        QTest::newRow("7") << 7 << "ID is already part of another translation's ID.";
+        QTest::newRow("8") << 8 << "ID must not start with ':'";
+        QTest::newRow("9") << 9 << "ID must not end with '.'";
+        QTest::newRow("12") << 12 << "Internal error";
+    }
+    void validPathMessages()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        auto project = makeProject();
+        QCOMPARE(isValidPathMessage(project.data(), code), message);
+    }
+
+    void checkIdSeparators_data()
+    {
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "." << "a.b" << "";
+        QTest::newRow("delimiter only") << "." << "." << "ID may not start/end with '.': .";
+        QTest::newRow("leading") << "." << ".a" << "ID may not start/end with '.': .a";
+        QTest::newRow("trailing") << "." << "a." << "ID may not start/end with '.': a.";
+        QTest::newRow("doubled") << "." << "a..b" << "ID may not contain two consecutive '.': a..b";
+        QTest::newRow("leading and doubled") << "." << ".a..b" << "ID may not start/end with '.': .a..b";
+        QTest::newRow("empty delimiter") << "" << "a.b" << "";
+    }
+    void checkIdSeparators()
+    {
+        QFETCH(QString, delimiter);
+        QFETCH(QString, id);
+        QFETCH(QString, text);
+        auto loader = makeLoader(QStringLiteral("json"));
+        loader->info.idDelimiter = delimiter;
+        Project project(loader);
+        const LexonError error = TreeManipulator(&project).checkIdSeparators(id);
+        QCOMPARE(error.isSet(), !text.isEmpty());
+        if (error.isSet()) {
+            QCOMPARE(error.code(), 2);
+            QCOMPARE(error.formattedMessage(), text);
+        }
+    }
+
+    void treePathFromId_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("withoutPackage");
+        QTest::addColumn<QStringList>("path");
+        QTest::newRow("nested") << "json" << 0 << "main:menu.file.open" << false
+                                << QStringList{"main", "menu", "file", "open"};
+        QTest::newRow("package only") << "json" << 0 << "main" << false << QStringList{"main"};
+        QTest::newRow("package and colon") << "json" << 0 << "main:" << false << QStringList{"main", ""};
+        QTest::newRow("empty package") << "json" << 0 << ":a.b" << false << QStringList{"", "a", "b"};
+        QTest::newRow("flat format") << "gettext" << 0 << "main:menu.file.open" << false
+                                     << QStringList{"main", "menu.file.open"};
+        QTest::newRow("no package prefix") << "json" << 0 << "main:a.b.c" << true << QStringList{"main:a", "b", "c"};
+        QTest::newRow("doubled delimiter") << "json" << 0 << "m:a..b" << false << QStringList{"m", "a", "", "b"};
+        QTest::newRow("empty") << "json" << 0 << "" << false << QStringList{};
+        QTest::newRow("dir: file only") << "json" << 1 << "main:common" << false << QStringList{"main", "common"};
+        QTest::newRow("dir: file and id") << "json" << 1 << "main:common:a.b" << false
+                                          << QStringList{"main", "common", "a", "b"};
+        QTest::newRow("dir: no namespace delimiter") << "json" << 1 << "main:a.b" << false
+                                                     << QStringList{"main", "a.b"};
+    }
+    void treePathFromId()
+    {
+        QFETCH(QString, framework);
+        QFETCH(int, fileMode);
+        QFETCH(QString, id);
+        QFETCH(bool, withoutPackage);
+        QFETCH(QStringList, path);
+        auto project = makeProject(framework, fileMode);
+        TreeManipulator manipulator(project);
+        QCOMPARE(manipulator.treePathFromId(id, withoutPackage), path);
+        if (!withoutPackage && !path.isEmpty() && !path.contains(QString()))
+            QCOMPARE(manipulator.treePathFromId(project->translationIdForPath(path, FullId), false), path);
+    }
+
+    void makeNameUnique_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("unique");
+        QTest::newRow("taken") << "Label" << "Label (4)";
+        QTest::newRow("numbered") << "Label (2)" << "Label (4)";
+        QTest::newRow("free") << "Other" << "Other";
+        QTest::newRow("zero") << "Total (0)" << "Total (1)";
+        QTest::newRow("overflow") << "Label (99999999999)" << "Label (1)";
+    }
+    void makeNameUnique()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, unique);
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        for (const char* n : {"Label", "Label (2)", "Label (3)", "Total (0)", "Label (99999999999)"})
+            addConceptAt(project.data(), {"app", n});
+        QSharedPointer<TreeNode> node(new ConceptNode(project.data()));
+        node->nameProperty()->setValueWithoutUndo(name);
+        const int commands = project->undoStack()->count();
+        TreeManipulator(project).makeNameUnique(node, project->findFolder({"app"}));
+        QCOMPARE(node->name(), unique);
+        QCOMPARE(project->undoStack()->count(), commands);
+    }
+
+    void addConceptCreatesFoldersInOneStep()
+    {
+        auto project = makeProject();
+        addLanguage(project.data(), "de");
+        addLanguage(project.data(), "en");
+        addPackage(project.data(), "app");
+        const QStringList before = dump(project.data());
+        const auto [conceptNode, error] = TreeManipulator(project).addConcept({"app", "menu", "file", "open"});
+        QVERIFY(!error.isSet());
+        QVERIFY(conceptNode);
+        QCOMPARE(conceptNode->treePath(), (QStringList{"app", "menu", "file", "open"}));
+        QCOMPARE(conceptNode->translationLanguages(), (QStringList{"de", "en"}));
+        const QStringList after{"app/", "app/menu/", "app/menu/file/", "app/menu/file/open"};
+        QCOMPARE(dump(project.data()), after);
+        QCOMPARE(project->undoStack()->count(), 1);
+        QCOMPARE(project->undoStack()->undoText(), QStringLiteral("add translation id"));
+        project->undoStack()->undo();
+        QCOMPARE(dump(project.data()), before);
+        project->undoStack()->redo();
+        QCOMPARE(dump(project.data()), after);
+    }
+
+    void addConceptFailures_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("invalid") << QStringList{"app", "a", ""} << 6
+                                 << "Invalid translation ID: 'a.' (ID must not end with '.')";
+        QTest::newRow("folder exists") << QStringList{"app", "menu"} << 2
+                                       << "Failed to create translation 'menu': There are already other translation "
+                                          "IDs starting with 'menu.*'";
+        QTest::newRow("id exists") << QStringList{"app", "menu", "open"} << 15
+                                   << "Translation ID 'menu.open' already exists";
+        QTest::newRow("no package") << QStringList{"nope", "x", "y"} << 4 << "Package nope not found";
+        QTest::newRow("concept on the way") << QStringList{"app", "title", "x", "y"} << 2
+                                            << "Failed to create translation 'title.x.y': There is already "
+                                               "a translation ID 'title'.";
+    }
+    void addConceptFailures()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), {"app", "menu", "open"});
+        addConceptAt(project.data(), {"app", "title"});
+        const QStringList before = dump(project.data());
+        const auto [conceptNode, error] = TreeManipulator(project).addConcept(path);
+        QVERIFY(!conceptNode);
+        QCOMPARE(error.code(), code);
+        QCOMPARE(error.formattedMessage(), text);
+        // Nothing stays behind: no folders created on the way, no step on the stack.
+        QCOMPARE(dump(project.data()), before);
+        QCOMPARE(project->undoStack()->count(), 0);
+    }
+
+    void findOrAddConceptFindsWithoutChange()
+    {
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        ConceptNode* existing = addConceptAt(project.data(), {"app", "title"});
+        const auto [conceptNode, error] = TreeManipulator(project).findOrAddConcept({"app", "title"});
+        QCOMPARE(conceptNode, existing);
+        QVERIFY(!error.isSet());
+        QCOMPARE(project->undoStack()->count(), 0);
+    }
+
+    void removeNodeRemovesEmptyFolders()
+    {
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), {"app", "a", "b", "x"});
+        addConceptAt(project.data(), {"app", "keep"});
+        TreeManipulator manipulator(project);
+        {
+            GUndoMacroGuard guard(project->undoStack(), "remove translation id");
+            manipulator.removeNodeAtPath({"app", "a", "b", "x"}, false);
+        }
+        QCOMPARE(dump(project.data()), (QStringList{"app/", "app/a/", "app/a/b/", "app/keep"}));
+        project->undoStack()->undo();
+        {
+            GUndoMacroGuard guard(project->undoStack(), "remove translation id");
+            manipulator.removeNodeAtPath({"app", "a", "b", "x"}, true);
+            manipulator.removeNodeAtPath({"app", "keep"}, true);
+        }
+        // The package stays even when it is empty.
+        QCOMPARE(dump(project.data()), (QStringList{"app/"}));
+        project->undoStack()->undo();
+        QCOMPARE(dump(project.data()), (QStringList{"app/", "app/a/", "app/a/b/", "app/a/b/x", "app/keep"}));
+    }
+
+    void renameFolderUpdatesPaths()
+    {
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), {"app", "b", "x", "y"});
+        addConceptAt(project.data(), {"app", "c"});
+        const QStringList before = dump(project.data());
+        const LexonError error = TreeManipulator(project).rename({"app", "b"}, "d");
+        QVERIFY2(!error.isSet(), qPrintable(error.text()));
+        QCOMPARE(dump(project.data()), (QStringList{"app/", "app/c", "app/d/", "app/d/x/", "app/d/x/y"}));
+        QCOMPARE(project->undoStack()->count(), 1);
+        QCOMPARE(project->undoStack()->undoText(), QStringLiteral("rename id"));
+        project->undoStack()->undo();
+        QCOMPARE(dump(project.data()), before);
+        project->undoStack()->redo();
+        QCOMPARE(dump(project.data()), (QStringList{"app/", "app/c", "app/d/", "app/d/x/", "app/d/x/y"}));
+    }
+
+    void renameChecks_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank") << QStringList{"app", "title"} << "  " << 6 << "Name must not be empty!";
+        QTest::newRow("delimiter") << QStringList{"app", "title"} << "a.b" << 6 << "Name may not contain '.' !";
+        QTest::newRow("conceptNode exists") << QStringList{"app", "menu"} << "title" << 3
+                                        << "A translation ID with this name already exists!";
+        QTest::newRow("folder for conceptNode") << QStringList{"app", "title"} << "menu" << 3
+                                            << "A translation ID starting with this name already exists!";
+        QTest::newRow("folder for folder") << QStringList{"app", "other"} << "menu" << 3
+                                           << "A folder with this name already exists!";
+        QTest::newRow("case differs") << QStringList{"app", "title"} << "Title" << 0 << "";
+    }
+    void renameChecks()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, newName);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), {"app", "title"});
+        addConceptAt(project.data(), {"app", "menu", "open"});
+        addConceptAt(project.data(), {"app", "other", "x"});
+        const LexonError error = TreeManipulator(project).rename(path, newName);
+        QCOMPARE(error.code(), code);
+        if (code) {
+            QCOMPARE(error.formattedMessage(), message);
+            QCOMPARE(project->undoStack()->count(), 0);
+        }
+    }
+
+    void flattenAndBuildRoundTrip()
+    {
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), {"app", "menu", "file", "open"});
+        addConceptAt(project.data(), {"app", "menu", "file", "close"});
+        addConceptAt(project.data(), {"app", "title"});
+        const QStringList tree = dump(project.data());
+        TreeManipulator manipulator(project);
+        QVERIFY(!manipulator.flattenTree().isSet());
+        const QStringList flat{"app/", "app/menu.file.close", "app/menu.file.open", "app/title"};
+        QCOMPARE(dump(project.data()), flat);
+        QCOMPARE(project->undoStack()->count(), 1);
+        QCOMPARE(project->undoStack()->undoText(), QStringLiteral("flatten tree"));
+        project->undoStack()->undo();
+        QCOMPARE(dump(project.data()), tree);
+        project->undoStack()->redo();
+        QCOMPARE(dump(project.data()), flat);
+
+        QVERIFY(!manipulator.checkTreeBuildable().isSet());
+        const LexonError built = manipulator.buildTree();
+        QVERIFY2(!built.isSet(), qPrintable(built.text()));
+        QCOMPARE(dump(project.data()), tree);
+        QCOMPARE(project->undoStack()->undoText(), QStringLiteral("build tree"));
+        project->undoStack()->undo();
+        QCOMPARE(dump(project.data()), flat);
+    }
+
+    void flattenRefusesCollidingNames()
+    {
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), {"app", "a", "b"});
+        addConceptAt(project.data(), {"app", "a.b"});
+        const QStringList tree = dump(project.data());
+        const LexonError error = TreeManipulator(project).flattenTree();
+        QCOMPARE(error.code(), 2);
+        QVERIFY2(error.text().contains(QStringLiteral("  - app:a.b")), qPrintable(error.text()));
+        QCOMPARE(dump(project.data()), tree);
+        QCOMPARE(project->undoStack()->count(), 0);
+    }
+
+    void buildRefusesConflicts()
+    {
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), {"app", "menu"});
+        addConceptAt(project.data(), {"app", "menu.open"});
+        const QStringList flat = dump(project.data());
+        const LexonError error = TreeManipulator(project).buildTree();
+        QCOMPARE(error.code(), 2);
+        QCOMPARE(error.formattedMessage(), QStringLiteral("Conflicting translation IDs:\n\n  - app:menu / app:menu.*"));
+        QCOMPARE(dump(project.data()), flat);
+        QCOMPARE(project->undoStack()->count(), 0);
+    }
+
+    void checkTreeBuildable_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("doubled") << QStringList{"app", "a..b"} << 2 << "ID may not contain two consecutive '.': a..b";
+        QTest::newRow("trailing") << QStringList{"app", "a."} << 2 << "ID may not start/end with '.': a.";
+        QTest::newRow("leading") << QStringList{"app", ".a"} << 2 << "ID may not contain two consecutive '.': .a";
+        QTest::newRow("not flat") << QStringList{"app", "f", "x"} << 16 << "Invalid ID found: app:f.x";
+    }
+    void checkTreeBuildable()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), path);
+        const LexonError error = TreeManipulator(project).checkTreeBuildable();
+        QCOMPARE(error.code(), code);
+        QCOMPARE(error.formattedMessage(), message);
+    }
+
+    void findIdConflictsEmpty()
+    {
+        auto project = makeProject();
+        QString report = QStringLiteral("stale");
+        TreeManipulator manipulator(project);
+        QVERIFY(!manipulator.findIdConflicts({}, report));
+        QVERIFY(report.isEmpty());
+        QVERIFY(!manipulator.findIdConflicts({{"a"}, {"b"}, {"a"}}, report));
+        QVERIFY(report.isEmpty());
+    }
+
+    void flattenPerFile()
+    {
+        auto project = makeProject(QStringLiteral("json"), 1);
+        addPackage(project.data(), "app");
+        addNode<FileNode>(project.data(), {"app", "common"});
+        addConceptAt(project.data(), {"app", "common", "menu", "open"});
+        QVERIFY(!TreeManipulator(project).flattenTree().isSet());
+        QCOMPARE(dump(project.data()), (QStringList{"app/", "app/common/", "app/common/menu.open"}));
+    }
+
+    void createFolderPathPerFile()
+    {
+        auto project = makeProject(QStringLiteral("json"), 1);
+        addPackage(project.data(), "app");
+        const FolderPathResult result = createFolderPath(project.data(), {"app", "common", "menu"}, "x");
+        QVERIFY(result.folder);
+        QVERIFY(project->findNode({"app", "common"})->isFile());
+        QVERIFY(!project->findNode({"app", "common", "menu"})->isFile());
+        const int commands = project->undoStack()->count();
+        QCOMPARE(createFolderPath(project.data(), {"app", "common", "menu"}, "x").folder, result.folder);
+        QCOMPARE(project->undoStack()->count(), commands);
+        QCOMPARE(createFolderPath(project.data(), {"app"}, "x").folder, project->findFolder({"app"}));
+    }
+
+    void collectNodesInPreOrder()
+    {
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        ConceptNode* open = addConceptAt(project.data(), {"app", "menu", "open"});
+        addConceptAt(project.data(), {"app", "title"});
+        CollectNodesVisitor all(project->folderNode());
+        QCOMPARE(all.folderNodes().size(), 3);
+        QCOMPARE(all.folderNodes().first(), project->folderNode());
+        QCOMPARE(all.conceptTreePaths(), (QList<QStringList>{{"app", "menu", "open"}, {"app", "title"}}));
+        QCOMPARE(all.nodes().size(), 5);
+        CollectNodesVisitor one(open);
+        QVERIFY(one.folderNodes().isEmpty());
+        QCOMPARE(one.nodes(), QList<TreeNode*>{open});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTreeEditing)
+#include "tst_treeediting.moc"
