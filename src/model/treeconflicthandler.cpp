@@ -1,0 +1,63 @@
+#include "model/treeconflicthandler.h"
+
+#include "model/collectnodesvisitor.h"
+#include "model/foldernode.h"
+#include "model/frameworkfileformat.h"
+#include "model/ierrorreporter.h"
+#include "model/lexonerror.h"
+#include "model/project.h"
+#include "model/translationbuffer.h"
+#include "model/treeconflicthandlerrails.h"
+#include "model/treemanipulator.h"
+
+TreeConflictHandler::TreeConflictHandler(IErrorReporter* errorReporter)
+    : m_errorReporter(errorReporter)
+{
+}
+
+TreeConflictHandler::~TreeConflictHandler() = default;
+
+QSharedPointer<TreeConflictHandler> TreeConflictHandler::create(const QString& frameworkId,
+                                                                IErrorReporter* errorReporter)
+{
+    if (frameworkId == QLatin1String("rails-yaml"))
+        return QSharedPointer<TreeConflictHandler>(new TreeConflictHandlerRails(errorReporter));
+    return QSharedPointer<TreeConflictHandler>(new TreeConflictHandler(errorReporter));
+}
+
+bool TreeConflictHandler::handleConflicts(Project* project, TranslationBuffer* buffer, bool reloadAll)
+{
+    QList<QStringList> paths;
+    if (!reloadAll)
+        paths = CollectNodesVisitor(project->folderNode()).conceptTreePaths();
+    paths.append(buffer->sortedIdPaths());
+
+    TreeManipulator manipulator(project);
+    QString report;
+    if (!manipulator.findIdConflicts(paths, report))
+        return true;
+
+    // A format the framework does not define is taken as flat: there is no list form to go to.
+    const FrameworkFileFormat* format = project->fileFormat();
+    const bool canFlatten = format && !format->isFlat() && !manipulator.checkTreeFlattenable().isSet();
+    if (canFlatten && project->switchToListFallbackFormat()) {
+        manipulator.flattenTree();
+        if (m_errorReporter) {
+            m_errorReporter->reportError(
+                LexonError(5,
+                           QStringLiteral("Tree view has been disabled due to conflicting translation IDs:\n\n%1\n\n"
+                                          "You can switch back to tree format in 'Configuration' as soon as the IDs "
+                                          "have been fixed."),
+                           {report}));
+        }
+        return true;
+    }
+    if (m_errorReporter) {
+        m_errorReporter->reportError(
+            LexonError(10,
+                       QStringLiteral("Failed to load translations due to conflicting translation IDs:\n\n%1\n\n"
+                                      "Please fix these collisions and try again!"),
+                       {report}));
+    }
+    return false;
+}
