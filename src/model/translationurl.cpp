@@ -1,6 +1,9 @@
 #include "model/translationurl.h"
 
 #include "model/project.h"
+#include "model/translationfiles.h"
+
+#include <QFile>
 
 #include <QObject>
 
@@ -23,4 +26,35 @@ QString TranslationUrl::sortKey() const
 void TranslationUrl::setPath(const QString& path)
 {
     m_path->setValue(GFileName(path), QObject::tr("change translation file path"));
+}
+
+QStringList TranslationUrl::files() const
+{
+    return listTranslationFiles(m_frameworkInfo, path());
+}
+
+void TranslationUrl::rememberFileState()
+{
+    filesSizeAndModificationTime(files(), m_fileSize, m_fileTime);
+    m_fileHash = filesContentHash(files());
+}
+
+bool TranslationUrl::filesChangedOnDisk() const
+{
+    const QStringList current = files();
+    qint64 size = 0;
+    qint64 time = 0;
+    filesSizeAndModificationTime(current, size, time);
+    if (size != m_fileSize)
+        return true;
+    if (time != m_fileTime)
+        return filesContentHash(current) != m_fileHash;
+    return false;
+}
+
+void TranslationUrl::deleteFiles()
+{
+    for (const QString& file : files())
+        QFile::remove(file);
+    rememberFileState();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "properties/propertyfilename.h"
+#include <QStringList>
 #include "properties/propertystring.h"
 #include "properties/propertystructdynamic.h"
 
@@ -26,8 +27,25 @@ public:
     /// The framework of the owning project when the URL was made; may be null.
     const IFrameworkInfo* frameworkInfo() const { return m_frameworkInfo; }
 
+    /// The translation files of the URL's path (see listTranslationFiles).
+    QStringList files() const;
+    /// Takes a new snapshot of the files: total size, latest modification time, content hash.
+    void rememberFileState();
+    /// True when the files differ from the snapshot. Contents are read only when the size
+    /// matches and the modification time moved.
+    bool filesChangedOnDisk() const;
+    /// Removes the URL's files (those that cannot be removed stay), then takes a new snapshot.
+    void deleteFiles();
+
+    qint64 rememberedSize() const { return m_fileSize; }
+    qint64 rememberedModificationTime() const { return m_fileTime; }
+    quint64 rememberedContentHash() const { return m_fileHash; }
+
 private:
     PropertyFilename* m_path;
     PropertyString* m_language;
     const IFrameworkInfo* m_frameworkInfo = nullptr;
+    qint64 m_fileSize = 0;
+    qint64 m_fileTime = 0;
+    quint64 m_fileHash = 0;
 };

@@ -1,0 +1,295 @@
+#include "model/ierrorreporter.h"
+#include "model/translationbuffer.h"
+#include "model/translationfiles.h"
+#include "model/translationimporterobject.h"
+#include "model/translationurl.h"
+#include "treefixture.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <functional>
+
+using namespace treefixture;
+
+namespace {
+
+class ScriptedLoader : public TestFileLoader
+{
+public:
+    QMap<QString, std::function<void(TranslationImporterObject*)>> scripts;
+
+    void loadTranslationFile(const QString& path, const QString&, TranslationImporterObject* importer,
+                             const QString&) override
+    {
+        const auto script = scripts.value(QFileInfo(path).fileName());
+        if (script)
+            script(importer);
+    }
+};
+
+class Reporter : public IErrorReporter
+{
+public:
+    QList<LexonError> errors;
+    void reportError(const Error& error) override
+    {
+        if (auto* e = dynamic_cast<const LexonError*>(&error))
+            errors.append(*e);
+        else
+            errors.append(LexonError::fromError(error));
+    }
+    void reportWarning(const Error&) override {}
+    void beginBatch() override {}
+    void endBatch() override {}
+};
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+void setModified(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+class TestTranslationBuffer : public QObject
+{
+    Q_OBJECT
+
+    QSharedPointer<ScriptedLoader> loader;
+    QSharedPointer<Project> project;
+    QTemporaryDir dir;
+    Reporter reporter;
+
+    QString file(const QString& name, const QByteArray& content = QByteArray())
+    {
+        const QString path = dir.filePath(name);
+        writeFile(path, content);
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        loader.reset(new ScriptedLoader);
+        loader->info.frameworkName = QStringLiteral("json");
+        loader->info.addFormatOption({{QStringLiteral("nested"), true, QString()}});
+        project.reset(new Project(loader));
+        reporter.errors.clear();
+    }
+
+    void recordsPerPath()
+    {
+        const QString en = file("en.json");
+        loader->scripts.insert("en.json", [](TranslationImporterObject* importer) {
+            importer->addTranslation({"a", "b"}, QStringLiteral("line\u2028break"));
+            importer->setComment({"a", "b"}, QStringLiteral("note"));
+            importer->addTranslation({"a", "c"}, QStringLiteral("many"), QStringLiteral("other"));
+            importer->setSourceChanged({"a", "c"});
+        });
+        TranslationBuffer buffer(project, &reporter);
+        QVERIFY(buffer.loadFile("app", "en", en));
+        QCOMPARE(buffer.loadedPaths(), QStringList{en});
+        const BufferedTranslationUrl* entry = buffer.findEntry(en);
+        QVERIFY(entry);
+        QCOMPARE(entry->language, QStringLiteral("en"));
+        QCOMPARE(entry->translations.size(), 2);
+        QCOMPARE(entry->translations.at(0).text, QStringLiteral("line\nbreak"));
+        QVERIFY(entry->translations.at(0).hasComment);
+        QCOMPARE(entry->translations.at(0).comment, QStringLiteral("note"));
+        // Only the last record without a plural form can be marked, and only for its own path.
+        QVERIFY(!entry->translations.at(0).sourceChanged);
+        QVERIFY(!entry->translations.at(1).sourceChanged);
+        QCOMPARE(buffer.sortedIdPaths(), (QList<QStringList>{{"app", "a", "b"}, {"app", "a", "c"}}));
+        buffer.appendPathSegment({{"app", "a", "c"}}, QStringLiteral("other"));
+        QCOMPARE(buffer.findEntry(en)->translations.at(1).path, (QStringList{"a", "c", "other"}));
+        QCOMPARE(buffer.findEntry(en)->translations.at(0).path, (QStringList{"a", "b"}));
+        buffer.clear();
+        QVERIFY(!buffer.findEntry(en));
+        QVERIFY(buffer.loadedPaths().isEmpty());
+    }
+
+    void pathOfOtherPackageIsRefused()
+    {
+        const QString en = file("en.json");
+        TranslationBuffer buffer(project, &reporter);
+        QVERIFY(buffer.loadFile("app", "en", en));
+        QVERIFY(buffer.loadFile("app", "en", en));
+        QCOMPARE(buffer.loadedPaths(), (QStringList{en, en}));
+        QVERIFY(!buffer.loadFile("lib", "en", en));
+        QVERIFY(!buffer.loadFile("app", "de", en));
+        QCOMPARE(reporter.errors.size(), 2);
+        QCOMPARE(reporter.errors.first().code(), 15);
+        QCOMPARE(reporter.errors.first().formattedMessage(),
+                 QStringLiteral("Path '%1' already used for other package / language").arg(en));
+        QVERIFY(buffer.findEntry(en));
+    }
+
+    void failedFileDropsItsPath()
+    {
+        const QString en = file("en.json");
+        loader->scripts.insert("en.json", [](TranslationImporterObject* importer) {
+            importer->addTranslation({"a"}, QStringLiteral("x"));
+            importer->addError(QStringLiteral("broken"), 3);
+        });
+        TranslationBuffer buffer(project, &reporter);
+        QVERIFY(!buffer.loadFile("app", "en", en));
+        QVERIFY(!buffer.findEntry(en));
+        QVERIFY(buffer.loadedPaths().isEmpty());
+        QCOMPARE(reporter.errors.size(), 1);
+        // A missing path has no files, which is no error.
+        QVERIFY(buffer.loadFile("app", "de", dir.filePath("missing.json")));
+    }
+
+    void sourceTexts()
+    {
+        project->setEmbeddedSourceTexts(true);
+        const QString de = file("de.json");
+        const QString fr = file("fr.json");
+        loader->scripts.insert("de.json", [](TranslationImporterObject* importer) {
+            importer->setSourceText({"b10"}, QStringLiteral("en"), QStringLiteral("ten"), QString());
+            importer->setSourceText({"b9"}, QStringLiteral("en"), QStringLiteral("nine"), QString());
+            importer->setSourceText({"b9"}, QStringLiteral("fr"), QStringLiteral("neuf"), QString());
+        });
+        loader->scripts.insert("fr.json", [](TranslationImporterObject* importer) {
+            importer->setSourceText({"b9"}, QStringLiteral("en"), QStringLiteral("nine"), QString());
+            importer->setSourceText({"b9"}, QStringLiteral("en"), QStringLiteral("nines"), QStringLiteral("other"));
+        });
+        TranslationBuffer buffer(project, &reporter);
+        QVERIFY(buffer.loadFile("app", "de", de));
+        QVERIFY(buffer.loadFile("app", "fr", fr));
+        buffer.collectSourceTexts();
+        const QList<BufferedTranslation> texts = buffer.sourceTexts();
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(texts.at(0).text, QStringLiteral("nine"));
+        QCOMPARE(texts.at(1).text, QStringLiteral("nines"));
+        QCOMPARE(texts.at(2).text, QStringLiteral("ten"));
+
+        loader->scripts.insert("fr.json", [](TranslationImporterObject* importer) {
+            importer->setSourceText({"b9"}, QStringLiteral("en"), QStringLiteral("other text"), QString());
+        });
+        buffer.clear();
+        QVERIFY(buffer.loadFile("app", "de", de));
+        QVERIFY(buffer.loadFile("app", "fr", fr));
+        try {
+            buffer.collectSourceTexts();
+            QFAIL("two source texts for one ID must be refused");
+        } catch (const LexonError& error) {
+            QCOMPARE(error.code(), 3);
+            QCOMPARE(error.formattedMessage(), QStringLiteral("ID app.b9 () already exists with different source text"));
+        }
+    }
+
+    void directoryNamespace()
+    {
+        loader->info.mode = 1;
+        project.reset(new Project(loader));
+        QDir(dir.path()).mkdir("en");
+        const QString enDir = dir.filePath("en");
+        writeFile(enDir + "/common.JSON", QByteArray());
+        writeFile(enDir + "/main.json", QByteArray());
+        writeFile(enDir + "/notes.txt", QByteArray());
+        loader->scripts.insert("main.json", [](TranslationImporterObject* importer) {
+            importer->addTranslation({"a"}, QStringLiteral("x"));
+        });
+        TranslationBuffer buffer(project, &reporter);
+        QCOMPARE(buffer.fileNamespace(enDir + "/common.JSON"), QStringLiteral("common"));
+        QCOMPARE(buffer.fileNamespace(enDir + "/notes.txt"), QStringLiteral("notes.txt"));
+        QVERIFY(buffer.loadFile("app", "en", enDir));
+        QCOMPARE(buffer.sortedIdPaths(), (QList<QStringList>{{"app", "main", "a"}}));
+        QCOMPARE(flatIdPathSegments(buffer.findEntry(enDir)->translations.first(), "."),
+                 (QStringList{"app", "main", "a"}));
+    }
+
+    void helpers()
+    {
+        QCOMPARE(normalizeLineSeparators(QStringLiteral("a\u2029b\uFDD0c\uFDD1d")), QStringLiteral("a\nb\nc\nd"));
+        QVERIFY(stringListStartsWith({"a", "b"}, {}));
+        QVERIFY(stringListStartsWith({"a", "b"}, {"a"}));
+        QVERIFY(!stringListStartsWith({"a"}, {"a", "b"}));
+        QVERIFY(stringListLessThan({"a", "b9"}, {"a", "b10"}));
+        QVERIFY(stringListLessThan({"a"}, {"a", "b"}));
+        QVERIFY(!stringListLessThan({"a", "b"}, {"a", "b"}));
+    }
+
+    void listTranslationFilesByMode()
+    {
+        TestFrameworkInfo perDir;
+        perDir.mode = 1;
+        TestFrameworkInfo perFile;
+        QDir(dir.path()).mkdir("d");
+        const QString d = dir.filePath("d");
+        writeFile(d + "/a.json", "1");
+        writeFile(d + "/B.json", "22");
+        writeFile(d + "/c.txt", "333");
+        QCOMPARE(listTranslationFiles(&perDir, d), (QStringList{d + "/a.json", d + "/B.json"}));
+        QCOMPARE(listTranslationFiles(&perDir, d + "/c.txt"), QStringList{d + "/c.txt"});
+        QCOMPARE(listTranslationFiles(&perFile, d), QStringList{d});
+        QVERIFY(listTranslationFiles(&perFile, d + "/none").isEmpty());
+        qint64 size = -1;
+        qint64 time = -1;
+        filesSizeAndModificationTime({d}, size, time);
+        QCOMPARE(size, 0);
+        QCOMPARE(time, 0);
+        filesSizeAndModificationTime({d + "/a.json", d + "/B.json"}, size, time);
+        QCOMPARE(size, 3);
+    }
+
+    void contentHashOfNothing()
+    {
+        const QByteArray digest = QCryptographicHash::hash(QByteArray(), QCryptographicHash::Md5);
+        const quint64 expected = qFromLittleEndian<quint64>(digest.constData())
+                                 ^ qFromLittleEndian<quint64>(digest.constData() + 8);
+        QCOMPARE(filesContentHash({}), expected);
+        QCOMPARE(filesContentHash({dir.filePath("unreadable")}), expected);
+    }
+
+    void snapshot()
+    {
+        TranslationPackage* package = addPackage(project.data(), "app");
+        auto* url = new TranslationUrl(project.data());
+        const QString path = dir.filePath("snap.json");
+        url->pathProperty()->setValueWithoutUndo(GFileName(path));
+        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+
+        url->rememberFileState();
+        QCOMPARE(url->rememberedSize(), 0);
+        QVERIFY(!url->filesChangedOnDisk());
+        writeFile(path, QByteArray());
+        QVERIFY(!url->filesChangedOnDisk()); // same size, same hash as no input
+        writeFile(path, "abcd");
+        QVERIFY(url->filesChangedOnDisk());
+
+        const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1700000000);
+        setModified(path, t0);
+        url->rememberFileState();
+        QVERIFY(!url->filesChangedOnDisk());
+        setModified(path, t0.addSecs(60)); // touched only
+        QVERIFY(!url->filesChangedOnDisk());
+        writeFile(path, "wxyz");
+        setModified(path, t0);
+        QVERIFY(!url->filesChangedOnDisk()); // same size and time: contents are not read
+        setModified(path, t0.addSecs(120));
+        QVERIFY(url->filesChangedOnDisk());
+
+        url->deleteFiles();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(url->rememberedSize(), 0);
+        QVERIFY(!url->filesChangedOnDisk());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslationBuffer)
+#include "tst_translationbuffer.moc"
