@@ -24,7 +24,8 @@ QStringList frameworkFileExtensions(const IFrameworkInfo* info)
 {
     if (!info)
         return {};
-    return {info->defaultFileExtension()};
+    const QStringList extensions = info->fileExtensions();
+    return extensions.isEmpty() ? QStringList{info->defaultFileExtension()} : extensions;
 }
 
 } // namespace
