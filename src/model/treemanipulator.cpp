@@ -99,6 +99,39 @@ QStringList TreeManipulator::treePathFromId(const QString& id, bool withoutPacka
     return path;
 }
 
+LexonError TreeManipulator::checkFolderPathAndName(const QStringList& folderPath, const QString& name) const
+{
+    FolderNode* folder = m_project->folderNode();
+    for (qsizetype i = 0; i < folderPath.size(); ++i) {
+        TreeNode* child = folder->findChild(folderPath.at(i));
+        if (!child) {
+            if (i == 0)
+                return LexonError(4, QStringLiteral("Package %1 not found"), {folderPath.at(i)});
+            return LexonError::noError; // the rest of the path is created, so the name is free
+        }
+        if (!child->isFolder()) {
+            const QString newId = m_project->translationIdForPath(QStringList(folderPath) << name, PackageWhenSeveral);
+            return LexonError(2,
+                              QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
+                              {child->translationId(PackageWhenSeveral), newId});
+        }
+        folder = static_cast<FolderNode*>(child);
+    }
+    TreeNode* existing = folder->findChild(name);
+    if (existing && existing->isFolder()) {
+        const QString folderId = existing->translationId(PackageWhenSeveral);
+        return LexonError(2,
+                          QStringLiteral("Failed to create translation '%2': There are already other "
+                                         "translation IDs starting with '%1'"),
+                          {folderId + QStringLiteral(".*"), folderId});
+    }
+    if (existing) {
+        return LexonError(15, QStringLiteral("Translation ID '%1' already exists"),
+                          {existing->translationId(PackageWhenSeveral)});
+    }
+    return LexonError::noError;
+}
+
 TreeManipulator::ConceptResult TreeManipulator::addConcept(const QStringList& path)
 {
     const int code = m_project->validatePath(path);
@@ -108,28 +141,19 @@ TreeManipulator::ConceptResult TreeManipulator::addConcept(const QStringList& pa
                                         + QStringLiteral(")"),
                                     {m_project->translationIdForPath(path, WithoutPackage)})};
     }
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("add translation id"), true);
-    // A failure leaves no folders behind and no empty step on the stack.
     QStringList folderPath = path;
     const QString name = folderPath.takeLast();
+    // Every failure is found before anything changes, so that a failed add leaves nothing
+    // behind, also inside a caller's macro, which cannot undo part of itself.
+    const LexonError blocked = checkFolderPathAndName(folderPath, name);
+    if (blocked.isSet())
+        return {nullptr, blocked};
+
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("add translation id"), true);
     const FolderPathResult folder = createFolderPath(m_project, folderPath, name);
     if (!folder.folder) {
         guard.revert();
         return {nullptr, folder.error};
-    }
-    TreeNode* existing = folder.folder->findChild(name);
-    if (existing)
-        guard.revert();
-    if (existing && existing->isFolder()) {
-        const QString folderId = existing->translationId(PackageWhenSeveral);
-        return {nullptr, LexonError(2,
-                                    QStringLiteral("Failed to create translation '%2': There are already other "
-                                                   "translation IDs starting with '%1'"),
-                                    {folderId + QStringLiteral(".*"), folderId})};
-    }
-    if (existing) {
-        return {nullptr, LexonError(15, QStringLiteral("Translation ID '%1' already exists"),
-                                    {existing->translationId(PackageWhenSeveral)})};
     }
     auto* conceptNode = new ConceptNode(m_project);
     conceptNode->nameProperty()->setValueWithoutUndo(name);

@@ -56,6 +56,8 @@ public:
     LexonError moveConceptsIntoTree(FolderNode* topNode);
 
 private:
+    /// The error adding name below folderPath would meet, found without changing anything.
+    LexonError checkFolderPathAndName(const QStringList& folderPath, const QString& name) const;
     bool hasNestedKeys() const;
     QString delimiter() const;
     /// The nodes that hold flat IDs: the packages, or their file nodes in "language-dir" mode.

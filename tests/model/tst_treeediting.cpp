@@ -1,4 +1,5 @@
 #include "model/collectnodesvisitor.h"
+#include "model/createemptytranslationsvisitor.h"
 #include "model/createfolderpathvisitor.h"
 #include "model/isvalidpathvisitor.h"
 #include "model/treemanipulator.h"
@@ -220,6 +221,12 @@ private slots:
         // Nothing stays behind: no folders created on the way, no step on the stack.
         QCOMPARE(dump(project.data()), before);
         QCOMPARE(project->undoStack()->count(), 0);
+        // Inside a caller's macro, which cannot be partly undone, nothing is created either.
+        {
+            GUndoMacroGuard outer(project->undoStack(), QStringLiteral("outer"));
+            QVERIFY(!TreeManipulator(project).addConcept(path).first);
+            QCOMPARE(dump(project.data()), before);
+        }
     }
 
     void findOrAddConceptFindsWithoutChange()
@@ -422,6 +429,63 @@ private slots:
         QCOMPARE(createFolderPath(project.data(), {"app", "common", "menu"}, "x").folder, result.folder);
         QCOMPARE(project->undoStack()->count(), commands);
         QCOMPARE(createFolderPath(project.data(), {"app"}, "x").folder, project->findFolder({"app"}));
+    }
+
+    void updateTreePathsBelowRenamedNode()
+    {
+        auto project = makeProject();
+        addPackage(project.data(), "pkg");
+        FolderNode* a = addNode<FolderNode>(project.data(), {"pkg", "x"});
+        a = addNode<FolderNode>(project.data(), {"pkg", "x", "a"});
+        addConceptAt(project.data(), {"pkg", "x", "a", "c"});
+        a->nameProperty()->setValueWithoutUndo(QStringLiteral("b"));
+        a->updateTreePathsUndoable(project.data());
+        QCOMPARE(a->treePath(), (QStringList{"pkg", "x", "b"}));
+        QCOMPARE(a->children()->at(0)->treePath(), (QStringList{"pkg", "x", "b", "c"}));
+        QCOMPARE(project->undoStack()->count(), 1);
+        QCOMPARE(project->undoStack()->undoText(), QStringLiteral("update full name"));
+        project->undoStack()->undo();
+        QCOMPARE(a->children()->at(0)->treePath(), (QStringList{"pkg", "x", "a", "c"}));
+    }
+
+    void translationsPerLanguage()
+    {
+        auto project = makeProject();
+        addLanguage(project.data(), "de");
+        addLanguage(project.data(), "en");
+        addPackage(project.data(), "app");
+        ConceptNode* plural = addConceptAt(project.data(), {"app", "menu", "items"});
+        ConceptNode* plain = addConceptAt(project.data(), {"app", "title"});
+        auto* one = new Translation(project.data());
+        one->languageProperty()->setValueWithoutUndo(QStringLiteral("de"));
+        one->pluralFormProperty()->setValueWithoutUndo(QStringLiteral("one"));
+        plural->translations()->appendWithoutUndo(static_cast<Property*>(one));
+        createEmptyTranslations(project.data(), nullptr);
+        QCOMPARE(plural->translationsForLanguage(QStringLiteral("de")).size(), 2);
+        QCOMPARE(plain->translationLanguages(), (QStringList{"de", "en"}));
+        const int commands = project->undoStack()->count();
+        createEmptyTranslations(project.data(), plain);
+        QCOMPARE(project->undoStack()->count(), commands);
+
+        TreeManipulator(project).removeTranslationsForLanguage(QStringLiteral("de"));
+        QVERIFY(plural->translationsForLanguage(QStringLiteral("de")).isEmpty());
+        QCOMPARE(plural->translationLanguages(), QStringList{"en"});
+        QCOMPARE(plain->translationLanguages(), QStringList{"en"});
+    }
+
+    void removeEmptyFoldersBottomUp()
+    {
+        auto project = makeProject(QStringLiteral("json"), 1);
+        addPackage(project.data(), "app");
+        addPackage(project.data(), "empty");
+        addNode<FileNode>(project.data(), {"app", "common"});
+        addNode<FileNode>(project.data(), {"app", "main"});
+        addNode<FolderNode>(project.data(), {"app", "main", "a"});
+        addNode<FolderNode>(project.data(), {"app", "main", "a", "b"});
+        addConceptAt(project.data(), {"app", "main", "keep", "x"});
+        project->removeEmptyFolders();
+        QCOMPARE(dump(project.data()), (QStringList{"app/", "app/common/", "app/main/", "app/main/keep/",
+                                                    "app/main/keep/x", "empty/"}));
     }
 
     void collectNodesInPreOrder()
