@@ -1,5 +1,10 @@
 #include "loaders/gettext/languagecodes.h"
 
+#include "model/customlanguage.h"
+#include "model/customlanguagelist.h"
+#include "model/editorconfiguration.h"
+#include "model/project.h"
+
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -313,6 +318,17 @@ const SharedTables &sharedTables()
     return tables;
 }
 
+QList<LanguageCodes::CustomCode> customCodesOf(const Project &project)
+{
+    QList<LanguageCodes::CustomCode> codes;
+    const CustomLanguageList *list = project.editorConfiguration()->customLanguages();
+    for (int i = 0; i < list->count(); ++i) {
+        const CustomLanguage *language = list->at(i);
+        codes.append({language->code(), language->name()});
+    }
+    return codes;
+}
+
 } // namespace
 
 LanguageCodes::LanguageCodes()
@@ -335,6 +351,16 @@ LanguageCodes::LanguageCodes(const QList<CustomCode> &customLanguages)
         m_codeBySpelling.insert(QString(key).replace(u'-', u'_'), custom.code);
     }
     std::sort(m_codeList.begin(), m_codeList.end());
+}
+
+LanguageCodes::LanguageCodes(const Project &project)
+    : LanguageCodes(customCodesOf(project))
+{
+}
+
+LanguageCodes LanguageCodes::forProject(const QSharedPointer<Project> &project)
+{
+    return project ? LanguageCodes(*project) : LanguageCodes();
 }
 
 QStringList LanguageCodes::codes() const

@@ -2,9 +2,11 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QSharedPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class Project;
 class QRegularExpression;
 
 /// The table of known language codes ("de-DE", "sr-Latn-RS"): which codes exist,
@@ -28,6 +30,10 @@ public:
     /// The built-in codes plus the given custom languages, in their order. A custom
     /// code equal to a built-in one apart from case takes over its name and spellings.
     explicit LanguageCodes(const QList<CustomCode> &customLanguages);
+    /// The built-in codes plus the custom languages of the project's editor configuration.
+    explicit LanguageCodes(const Project &project);
+    /// The project's table; the built-in one when there is no project.
+    static LanguageCodes forProject(const QSharedPointer<Project> &project);
 
     /// Every known code, sorted by UTF-16 code units (custom duplicates included).
     QStringList codes() const;

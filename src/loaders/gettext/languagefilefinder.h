@@ -1,0 +1,83 @@
+#pragma once
+
+#include "loaders/gettext/languagecodes.h"
+
+#include <QtCore/QList>
+#include <QtCore/QSharedPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class Project;
+
+/// One examined translation file of a drop or a choice.
+struct FoundLanguageFile
+{
+    QString path;
+    /// The path below the common root, for display (".../locales/de.po").
+    QString displayPath;
+    /// The source language the file declares; empty if none.
+    QString sourceLanguage;
+    /// The target language the file declares, else the one its path shows, else empty.
+    QString language;
+    /// The format name the loader's inspection reported; empty if none.
+    QString format;
+    /// The file's IDs are source texts rather than keys.
+    bool idIsText = false;
+    /// Higher is better: 40 for a declared language, 20 for one seen in the path, 10
+    /// per translation word in the display path; -10 when the file cannot be inspected.
+    int score = 0;
+};
+
+/// Turns the translation files a user dropped or picked into the proposal of the
+/// language mapping: the new files with their languages, ranked, and apart from them
+/// the dropped files the project already has. Made for one user action.
+class LanguageFileFinder
+{
+public:
+    explicit LanguageFileFinder(const QSharedPointer<Project> &project);
+    ~LanguageFileFinder();
+
+    /// The project's translation files below the paths, or in frameworks with one
+    /// folder per language, the innermost folders that hold them.
+    QStringList findLanguageFilesForProject(const QStringList &paths) const;
+    /// Examines and ranks the files (from findLanguageFilesForProject); the ones the
+    /// project already has go to the known lists instead.
+    void addDroppedFiles(const QStringList &files);
+    /// Makes the one file the only entry and empties the known lists.
+    void addPickedFile(const QString &path);
+
+    /// The examined new files, best first.
+    const QList<FoundLanguageFile> &entries() const { return m_entries; }
+    /// The dropped files the project already has: their display paths, or as dropped.
+    QStringList paths(bool displayPaths) const;
+    /// Whether the best file's IDs are source texts; false with no entries.
+    bool firstEntryFlag() const;
+    QString mostCommonSourceLanguage() const;
+    QString mostCommonFormat() const;
+
+    /// The path with the root replaced by "...", and in frameworks with one folder per
+    /// language ending in "/"; a path outside the root stays whole.
+    QString displayPath(const QString &path, const QString &root) const;
+    FoundLanguageFile examineFile(const QString &path, const QString &root) const;
+    /// Removes the files the project already has from `files` and returns them.
+    QStringList takeKnownFiles(QStringList &files, const QString &root);
+
+private:
+    bool isLanguageDirMode() const;
+
+    QSharedPointer<Project> m_project;
+    LanguageCodes m_languageCodes;
+    QList<FoundLanguageFile> m_entries;
+    QStringList m_knownFiles;
+    QStringList m_knownFileDisplayPaths;
+};
+
+/// The most frequent string of the list; of equally frequent ones the smallest; ""
+/// for an empty list.
+QString mostFrequentString(const QStringList &strings);
+/// The first of the usual source languages that the codes hold, or "".
+QString preferredSourceLanguage(const QStringList &codes);
+/// The nearest folder at or above the start path that holds a "composer.json" or
+/// "package.json", as an absolute path; "" when the search reaches the stop folder,
+/// the file-system root or an unreadable folder first.
+QString findProjectRoot(const QString &start, const QString &stop);

@@ -1,0 +1,357 @@
+#include "loaders/gettext/languagefilefinder.h"
+
+#include "core/error.h"
+#include "model/customlanguage.h"
+#include "model/customlanguagelist.h"
+#include "model/editorconfiguration.h"
+#include "model/frameworkinfo.h"
+#include "model/ifileloader.h"
+#include "model/project.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "properties/gfilename.h"
+#include "properties/propertyfilename.h"
+#include "properties/propertylistt.h"
+#include "properties/propertystring.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtQml/QJSEngine>
+#include <QtTest/QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers inspections from tables instead of reading the files.
+class FakeLoader : public IFileLoader
+{
+public:
+    explicit FakeLoader(const QString &fileMode)
+    {
+        QJSEngine engine;
+        info.readInfo(engine.evaluate(u"({'file-mode': '"_s + fileMode
+                                      + u"', formats: {default: {}}, 'file-extensions': ['po', 'json']})"_s),
+                      u"test"_s);
+    }
+
+    FrameworkInfo info;
+    QHash<QString, QString> targetLanguages;
+    QSet<QString> failing;
+    QSet<QString> throwing;
+    int inspections = 0;
+
+    IFrameworkInfo *frameworkInfo() override { return &info; }
+    bool inspectTranslationFile(const QString &path, const QString &, QString &sourceLanguage,
+                                QString &targetLanguage, QString &format, bool &textIds) override
+    {
+        ++inspections;
+        sourceLanguage = u"en-US"_s;
+        if (throwing.contains(path))
+            throw Error(u"broken"_s, path, 3);
+        if (failing.contains(path))
+            return false;
+        targetLanguage = targetLanguages.value(path);
+        format = u"po"_s;
+        textIds = true;
+        return true;
+    }
+    void loadTranslationFile(const QString &, const QString &, TranslationImporterObject *,
+                             const QString &) override
+    {
+    }
+    void saveTranslationFile(const QSharedPointer<Project> &, const QString &, TreeNode *,
+                             IErrorReporter *) override
+    {
+    }
+};
+
+} // namespace
+
+class TestLanguageFileFinder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void dropRanksFiles();
+    void dropKeepsKnownFilesApart();
+    void pickReplacesEverything();
+    void failedInspectionCostsOnlyThatFile();
+    void wordScores_data();
+    void wordScores();
+    void equalScoresByPath();
+    void languageDirMode();
+    void displayPathOutsideRoot();
+    void projectRoot();
+    void customLanguagesOfProject();
+    void mostFrequentString_data();
+    void mostFrequentString();
+    void preferredSourceLanguage_data();
+    void preferredSourceLanguage();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    void touch(const QString &relative);
+    QSharedPointer<Project> makeProject(const QString &fileMode = u"language-file"_s);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QSharedPointer<FakeLoader> m_loader;
+};
+
+void TestLanguageFileFinder::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestLanguageFileFinder::touch(const QString &relative)
+{
+    const QString full = path(relative);
+    QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
+    QFile file(full);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+QSharedPointer<Project> TestLanguageFileFinder::makeProject(const QString &fileMode)
+{
+    m_loader.reset(new FakeLoader(fileMode));
+    return QSharedPointer<Project>(new Project(m_loader));
+}
+
+void TestLanguageFileFinder::dropRanksFiles()
+{
+    touch(u"p/app/package.json"_s);
+    touch(u"p/app/locales/de.po"_s);
+    touch(u"p/app/locales/messages_fr.po"_s);
+    touch(u"p/app/locales/readme.po"_s);
+    LanguageFileFinder finder(makeProject());
+    m_loader->targetLanguages.insert(path(u"p/app/locales/de.po"_s), u"de-DE"_s);
+
+    const QStringList files = finder.findLanguageFilesForProject({path(u"p"_s)});
+    QCOMPARE(files.size(), 3);
+    finder.addDroppedFiles(files);
+
+    const QList<FoundLanguageFile> entries = finder.entries();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.at(0).displayPath, u".../locales/de.po"_s);
+    QCOMPARE(entries.at(0).language, u"de-DE"_s);
+    QCOMPARE(entries.at(0).score, 50);
+    QCOMPARE(entries.at(1).displayPath, u".../locales/messages_fr.po"_s);
+    QCOMPARE(entries.at(1).language, u"fr-FR"_s);
+    QCOMPARE(entries.at(1).score, 30);
+    QCOMPARE(entries.at(2).language, QString());
+    QCOMPARE(entries.at(2).score, 10);
+    QCOMPARE(finder.mostCommonSourceLanguage(), u"en-US"_s);
+    QCOMPARE(finder.mostCommonFormat(), u"po"_s);
+    QVERIFY(finder.firstEntryFlag());
+    QVERIFY(finder.paths(false).isEmpty());
+}
+
+void TestLanguageFileFinder::dropKeepsKnownFilesApart()
+{
+    touch(u"w/de.po"_s);
+    touch(u"w/fr.po"_s);
+    const QSharedPointer<Project> project = makeProject();
+    auto *package = new TranslationPackage(project.data());
+    project->translationPackages()->appendWithoutUndo(static_cast<Property *>(package));
+    for (const QString &file : {path(u"w/de.po"_s), path(u"w/de.po"_s), path(u"elsewhere.po"_s)}) {
+        auto *url = new TranslationUrl(project.data());
+        url->pathProperty()->setValueWithoutUndo(GFileName(file));
+        package->translationUrls()->appendWithoutUndo(static_cast<Property *>(url));
+    }
+
+    LanguageFileFinder finder(project);
+    finder.addDroppedFiles({path(u"w/de.po"_s), path(u"w/fr.po"_s), path(u"w/de.po"_s)});
+    QCOMPARE(finder.entries().size(), 1);
+    QCOMPARE(finder.entries().first().path, path(u"w/fr.po"_s));
+    QCOMPARE(finder.paths(false), QStringList{path(u"w/de.po"_s)});
+    QCOMPARE(finder.paths(true), QStringList{u".../de.po"_s});
+}
+
+void TestLanguageFileFinder::pickReplacesEverything()
+{
+    touch(u"p/app/package.json"_s);
+    touch(u"p/app/locales/de.po"_s);
+    const QSharedPointer<Project> project = makeProject();
+    auto *package = new TranslationPackage(project.data());
+    project->translationPackages()->appendWithoutUndo(static_cast<Property *>(package));
+    auto *url = new TranslationUrl(project.data());
+    url->pathProperty()->setValueWithoutUndo(GFileName(path(u"p/app/locales/de.po"_s)));
+    package->translationUrls()->appendWithoutUndo(static_cast<Property *>(url));
+
+    LanguageFileFinder finder(project);
+    finder.addDroppedFiles({path(u"p/app/locales/de.po"_s)});
+    QCOMPARE(finder.paths(false).size(), 1);
+
+    finder.addPickedFile(path(u"p/app/locales/de.po"_s));
+    QCOMPARE(finder.entries().size(), 1);
+    QCOMPARE(finder.entries().first().displayPath, u".../de.po"_s);
+    QCOMPARE(finder.entries().first().language, u"de-DE"_s);
+    QVERIFY(finder.paths(false).isEmpty());
+    QVERIFY(finder.paths(true).isEmpty());
+
+    finder.addPickedFile(u"de.po"_s);
+    QCOMPARE(finder.entries().first().displayPath, u"de.po"_s);
+}
+
+void TestLanguageFileFinder::failedInspectionCostsOnlyThatFile()
+{
+    const QStringList files = {path(u"i18n/bad.po"_s), path(u"i18n/broken.po"_s), path(u"other/de.po"_s)};
+    LanguageFileFinder finder(makeProject());
+    m_loader->failing.insert(files.at(0));
+    m_loader->throwing.insert(files.at(1));
+    finder.addDroppedFiles(files);
+
+    QCOMPARE(m_loader->inspections, 3);
+    const QList<FoundLanguageFile> entries = finder.entries();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.at(0).path, files.at(2));
+    QCOMPARE(entries.at(0).score, 20);
+    for (int i : {1, 2}) {
+        QCOMPARE(entries.at(i).score, -10);
+        QCOMPARE(entries.at(i).language, QString());
+        QCOMPARE(entries.at(i).sourceLanguage, QString());
+    }
+    QCOMPARE(entries.at(1).path, files.at(0));
+}
+
+void TestLanguageFileFinder::wordScores_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("score");
+
+    QTest::newRow("two words") << u"x/translations/i18n/de.po"_s << 40;
+    QTest::newRow("case-insensitive") << u"x/Locale/de.po"_s << 30;
+    QTest::newRow("once per word") << u"x/locale/locales/de.po"_s << 30;
+    QTest::newRow("all words")
+        << u"x/translate-translation-i18n-intl-language-locale/de.po"_s << 20 + 60;
+    QTest::newRow("none") << u"x/y/readme.po"_s << 0;
+}
+
+void TestLanguageFileFinder::wordScores()
+{
+    QFETCH(QString, file);
+    QFETCH(int, score);
+    LanguageFileFinder finder(makeProject());
+    // A second file below x/ keeps the words of the first in its display path.
+    finder.addDroppedFiles({path(file), path(u"x/other.po"_s)});
+    for (const FoundLanguageFile &entry : finder.entries()) {
+        if (entry.path == path(file))
+            QCOMPARE(entry.score, score);
+    }
+}
+
+void TestLanguageFileFinder::equalScoresByPath()
+{
+    LanguageFileFinder finder(makeProject());
+    finder.addDroppedFiles({path(u"x/b/de.po"_s), path(u"x/a/de.po"_s), path(u"x/c/fr.po"_s)});
+    QStringList order;
+    for (const FoundLanguageFile &entry : finder.entries())
+        order.append(entry.path);
+    QCOMPARE(order, (QStringList{path(u"x/a/de.po"_s), path(u"x/b/de.po"_s), path(u"x/c/fr.po"_s)}));
+}
+
+void TestLanguageFileFinder::languageDirMode()
+{
+    for (const QString &file : {u"d/locales/de/a.json"_s, u"d/locales/de/b.json"_s,
+                                u"d/locales/de/c.json"_s, u"d/locales/fr/a.json"_s,
+                                u"d/locales/fr/b.json"_s})
+        touch(file);
+    LanguageFileFinder finder(makeProject(u"language-dir"_s));
+    const QStringList folders = finder.findLanguageFilesForProject({path(u"d"_s)});
+    const QString root = QFileInfo(path(u"d"_s)).absoluteFilePath();
+    QCOMPARE(folders, (QStringList{root + u"/locales/de/"_s, root + u"/locales/fr/"_s}));
+
+    finder.addDroppedFiles(folders);
+    QCOMPARE(m_loader->inspections, 0);
+    QCOMPARE(finder.entries().size(), 2);
+    QCOMPARE(finder.entries().at(0).displayPath, u".../de/"_s);
+    QCOMPARE(finder.entries().at(0).language, u"de-DE"_s);
+    QCOMPARE(finder.entries().at(0).score, 20);
+    QVERIFY(!finder.firstEntryFlag());
+}
+
+void TestLanguageFileFinder::displayPathOutsideRoot()
+{
+    LanguageFileFinder finder(makeProject());
+    QCOMPARE(finder.displayPath(u"/home/u/app/src/i18n/de.po"_s, u"/home/u/app"_s),
+             u".../src/i18n/de.po"_s);
+    QCOMPARE(finder.displayPath(u"/home/u/app/src/de.po"_s, u"/home/u/app/"_s), u".../src/de.po"_s);
+    QCOMPARE(finder.displayPath(u"/other/de.po"_s, u"/home/u/app"_s), u"/other/de.po"_s);
+    QCOMPARE(finder.displayPath(u"/other/de.po"_s, QString()), u"/other/de.po"_s);
+    QVERIFY(!finder.firstEntryFlag());
+}
+
+void TestLanguageFileFinder::projectRoot()
+{
+    touch(u"home/package.json"_s);
+    QVERIFY(QDir().mkpath(path(u"home/a/b"_s)));
+    const QString home = path(u"home"_s);
+    QCOMPARE(findProjectRoot(path(u"home/a/b"_s), home), QString());
+    QCOMPARE(findProjectRoot(home, home), QString());
+    QCOMPARE(findProjectRoot(QString(), home), QString());
+
+    touch(u"home/a/composer.json"_s);
+    touch(u"home/a/b/x.po"_s);
+    const QString expected = QFileInfo(path(u"home/a"_s)).absoluteFilePath();
+    QCOMPARE(findProjectRoot(path(u"home/a/b/x.po"_s), home), expected);
+    QCOMPARE(findProjectRoot(path(u"home/a/b/missing.po"_s), home), expected);
+    QCOMPARE(findProjectRoot(path(u"home/a/b"_s), home), expected);
+}
+
+void TestLanguageFileFinder::customLanguagesOfProject()
+{
+    const QSharedPointer<Project> project = makeProject();
+    auto *custom = new CustomLanguage(project.data());
+    custom->nameProperty()->setValueWithoutUndo(u"Klingon"_s);
+    custom->codeProperty()->setValueWithoutUndo(u"tlh-KL"_s);
+    project->editorConfiguration()->customLanguages()->appendWithoutUndo(static_cast<Property *>(custom));
+
+    const LanguageCodes codes = LanguageCodes::forProject(project);
+    QCOMPARE(codes.codes().size(), 201);
+    QCOMPARE(codes.languageName(u"TLH-kl"_s), u"Klingon"_s);
+    QCOMPARE(codes.normalizeCode(u"tlh_kl"_s), u"tlh-KL"_s);
+    QCOMPARE(LanguageCodes().codes().size(), 200);
+    QCOMPARE(LanguageCodes::forProject(nullptr).codes().size(), 200);
+}
+
+void TestLanguageFileFinder::mostFrequentString_data()
+{
+    QTest::addColumn<QStringList>("strings");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("empty strings win") << QStringList{u"de-DE"_s, u""_s, u""_s, u"en-US"_s} << u""_s;
+    QTest::newRow("tie: smaller") << QStringList{u"fr-FR"_s, u"de-DE"_s} << u"de-DE"_s;
+    QTest::newRow("most frequent")
+        << QStringList{u"a"_s, u"b"_s, u"b"_s, u"c"_s, u"c"_s, u"c"_s} << u"c"_s;
+    QTest::newRow("none") << QStringList() << QString();
+}
+
+void TestLanguageFileFinder::mostFrequentString()
+{
+    QFETCH(QStringList, strings);
+    QFETCH(QString, result);
+    QCOMPARE(::mostFrequentString(strings), result);
+}
+
+void TestLanguageFileFinder::preferredSourceLanguage_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("earlier in the preference") << QStringList{u"fr-FR"_s, u"de-DE"_s} << u"de-DE"_s;
+    QTest::newRow("none preferred") << QStringList{u"pl-PL"_s} << QString();
+    QTest::newRow("exact case") << QStringList{u"en-us"_s, u"pt-BR"_s} << u"pt-BR"_s;
+}
+
+void TestLanguageFileFinder::preferredSourceLanguage()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(QString, result);
+    QCOMPARE(::preferredSourceLanguage(codes), result);
+}
+
+QTEST_GUILESS_MAIN(TestLanguageFileFinder)
+#include "tst_languagefilefinder.moc"
