@@ -1,0 +1,364 @@
+#include "loaders/gettext/fileloaderpo.h"
+
+#include "core/error.h"
+#include "loaders/gettext/languagecodes.h"
+#include "loaders/gettext/languageguess.h"
+#include "loaders/gettext/metrics.h"
+#include "loaders/gettext/pofile.h"
+#include "loaders/gettext/savetranslationfilevisitor.h"
+#include "model/classifyidsbyspaces.h"
+#include "model/compositename.h"
+#include "model/conceptnode.h"
+#include "model/encodingchangedwarning.h"
+#include "model/foldernode.h"
+#include "model/frameworkinfo.h"
+#include "model/ierrorreporter.h"
+#include "model/lexonpropertyvisitor.h"
+#include "model/lexonwarning.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationimporterobject.h"
+#include "properties/propertylistt.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
+#include <QJSEngine>
+#include <QObject>
+
+const QString gettextInfoScript = QStringLiteral(R"js(info = {
+    "name": "gettext",
+    "version": "1.0.0",
+    "description": "gettext PO files",
+    "file-mode": "language-file",
+    "delimiter": ".",
+    "modifies-existing-files": true,
+    "file-extensions": ["po", "pot"],
+    "copy-template-defaults": ["_('%1')"],
+    "exclude-dirs": ["node_modules", "vendor", "dist"],
+    "configuration": [
+        {
+            "name": "format",
+            "displayName": "Format",
+            "type": "enum",
+            "default": "plaintext-msgid",
+            "values": { "plaintext-msgid": "PO files" }
+        }
+    ],
+    "sources-to-scan": ["*.js", "*.ts", "*.cpp", "*.c", "*.h", "*.hpp", "*.cs", "*.java", "*.hbs", "*.vue", "*.php", "*.py"],
+    "sources-to-exclude": [],
+    "source-scanner-rx": "%QUOTEDID%",
+    "formats": {
+        "plaintext-msgid": {
+            "flags": { "nested-keys": false, "split-join-keys": false, "add-remove-rename-concepts": false }
+        }
+    }
+};)js");
+
+namespace {
+
+const QString fuzzyFlag = QStringLiteral("fuzzy");
+
+/// The concepts below a node, depth-first in list order.
+class ConceptCollector : public LexonPropertyVisitor
+{
+public:
+    void visitConceptNode(ConceptNode* node) override { concepts.append(node); }
+
+    QList<ConceptNode*> concepts;
+};
+
+/// What identifies a message of a PO file: its context and its msgid. An absent context
+/// equals an empty one, as strings do.
+using MessageKey = QPair<QString, QString>;
+
+struct MessageName
+{
+    QString msgid;
+    QString pluralId;
+    QString context;
+};
+
+/// The message of a translation ID: the path below the package, its last segment taken
+/// apart into msgid, plural msgid and context.
+MessageName messageName(const TreeNode* node, const QString& delimiter)
+{
+    QStringList segments = node->treePath().mid(1);
+    MessageName name;
+    if (segments.isEmpty())
+        return name;
+    const CompositeNameParts parts = splitCompositeName(segments.takeLast());
+    segments.append(parts.id);
+    name.msgid = segments.join(delimiter);
+    name.pluralId = parts.pluralId;
+    name.context = parts.context;
+    return name;
+}
+
+/// The index of a plural form among an entry's texts: 0 for the singular, 1 for "plural",
+/// n for "plural n"; -1 for a form that names no index.
+int pluralFormIndex(const QString& pluralForm)
+{
+    if (pluralForm.isEmpty())
+        return 0;
+    static const QString plural = QStringLiteral("plural");
+    if (pluralForm == plural)
+        return 1;
+    if (!pluralForm.startsWith(plural + u' '))
+        return -1;
+    bool ok = false;
+    const int index = pluralForm.mid(plural.size() + 1).toInt(&ok);
+    return ok && index >= 1 ? index : -1;
+}
+
+void setTextAt(QStringList& texts, int index, const QString& text)
+{
+    if (index < 0) {
+        texts.append(text);
+        return;
+    }
+    while (texts.size() <= index)
+        texts.append(QString(QLatin1String("")));
+    texts[index] = text;
+}
+
+} // namespace
+
+FileLoaderPO::FileLoaderPO(const QString& frameworkId)
+    : m_frameworkInfo(std::make_unique<FrameworkInfo>())
+{
+    if (frameworkId != QLatin1String("gettext"))
+        throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
+    QJSEngine engine;
+    engine.evaluate(gettextInfoScript, QString(), 1);
+    m_frameworkInfo->readInfo(engine.globalObject().property(QStringLiteral("info")), QStringLiteral("internal"));
+}
+
+FileLoaderPO::~FileLoaderPO() = default;
+
+IFrameworkInfo* FileLoaderPO::frameworkInfo()
+{
+    return m_frameworkInfo.get();
+}
+
+bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                          QString& targetLanguage, QString& format, bool& textIds)
+{
+    try {
+        const POFile file = POFile::load(path);
+        QStringList ids;
+        ids.reserve(file.entryCount());
+        for (const POEntry& entry : file.entries())
+            ids.append(entry.msgid());
+        const bool isText = classifyIdsBySpaces(ids, m_frameworkInfo->delimiter()) == 0;
+        const LanguageCodes codes;
+        QString source = sourceLanguage;
+        if (isText)
+            source = codes.normalizeCode(detectTextLanguage(codes, ids.join(u' ')));
+        const QString target = codes.normalizeCode(POFile::headerLanguage(file.header()));
+
+        textIds = isText;
+        format = QStringLiteral("plaintext-msgid");
+        sourceLanguage = source;
+        targetLanguage = target;
+        return true;
+    } catch (const std::exception&) {
+        // Inspection only asks whether the file is one of ours; a broken one is not.
+        return false;
+    }
+}
+
+void FileLoaderPO::loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
+                                       const QString& encoding)
+{
+    bool split = false;
+    if (!format.isEmpty()) {
+        if (const FrameworkFileFormat* fileFormat = m_frameworkInfo->fileFormat(format))
+            split = fileFormat->splitJoinKeys();
+    }
+    const QString delimiter = m_frameworkInfo->delimiter();
+    const POFile file = POFile::load(path);
+
+    static const QString plural = QStringLiteral("plural");
+    for (const POEntry& entry : file.entries()) {
+        QStringList idPath { entry.msgid() };
+        QString pluralId = entry.msgidPlural();
+        if (split) {
+            idPath = entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);
+            pluralId = QString();
+        }
+        const QStringList& texts = entry.msgstr();
+        // An entry without any msgstr is an untranslated one, not a broken one.
+        const QStringList reported = importer->addTranslationWithContextAndPluralization(
+            idPath, entry.msgctxt(), pluralId, texts.value(0, QString(QLatin1String(""))), QString());
+        if (texts.size() == 2) {
+            importer->addTranslation(reported, texts.at(1), plural);
+        } else if (texts.size() > 2) {
+            for (int i = 1; i < texts.size(); ++i)
+                importer->addTranslation(reported, texts.at(i), plural + u' ' + QString::number(i));
+        }
+        importer->setSourceText(reported, QString(), entry.msgid(), QString());
+        if (!pluralId.isEmpty())
+            importer->setSourceText(reported, QString(), pluralId, plural);
+        importer->setComment(reported, entry.extractedComments().join(u'\n'));
+        if (entry.hasFlag(fuzzyFlag))
+            importer->setSourceChanged(reported);
+    }
+}
+
+QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
+{
+    const QString delimiter = m_frameworkInfo->delimiter();
+    QList<POEntry> entries;
+    // A message written twice would make the file invalid, so every plural form of an ID
+    // joins its one entry wherever the order placed it.
+    QHash<QStringList, qsizetype> entryByName;
+    for (const TranslationToSave& pair : pairs) {
+        const MessageName name = messageName(pair.node(), delimiter);
+        const Translation* translation = pair.translation();
+        const QStringList nameKey { name.context, name.msgid, name.pluralId };
+        const auto found = entryByName.constFind(nameKey);
+        const int index = pluralFormIndex(translation->pluralForm());
+        if (found != entryByName.constEnd()) {
+            POEntry& entry = entries[found.value()];
+            QStringList texts = entry.msgstr();
+            setTextAt(texts, index, translation->text());
+            entry.setMsgstr(texts);
+            continue;
+        }
+        QStringList texts;
+        setTextAt(texts, index, translation->text());
+        QStringList flags;
+        if (translation->isSourceChanged())
+            flags.append(fuzzyFlag);
+        entryByName.insert(nameKey, entries.size());
+        entries.append(POEntry(name.msgid, name.pluralId, name.context, texts, flags));
+    }
+    return entries;
+}
+
+void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                       TreeNode* node, IErrorReporter* reporter)
+{
+    const QString path = project->translationFilePath(language, node);
+    if (path.isEmpty())
+        throw Error(QCoreApplication::translate("FileLoaderPO", "No translation file is set for language '%1'.")
+                        .arg(language));
+
+    POFile file;
+    if (QFileInfo::exists(path)) {
+        file = POFile::load(path);
+        // Text the file's charset could not decode is not in the model, so this save drops it.
+        for (const QString& warning : file.warnings()) {
+            if (reporter)
+                reporter->reportWarning(LexonWarning(warning));
+        }
+    }
+
+    QHash<MessageKey, int> positionByKey;
+    for (int i = 0; i < file.entryCount(); ++i) {
+        const POEntry& entry = file.entryAt(i);
+        positionByKey.insert(MessageKey(entry.msgctxt(), entry.msgid()), i);
+    }
+
+    const QList<POEntry> entries = buildEntries(collectTranslationsToSave(node, *project, language));
+    QSet<MessageKey> written;
+    for (const POEntry& entry : entries) {
+        const MessageKey key(entry.msgctxt(), entry.msgid());
+        written.insert(key);
+        const auto found = positionByKey.constFind(key);
+        if (found == positionByKey.constEnd()) {
+            file.appendEntry(entry);
+            continue;
+        }
+        POEntry& existing = file.entryAt(found.value());
+        QStringList texts = entry.msgstr();
+        // Plural forms the project left out (untranslated ones) are written empty, so that
+        // the entry keeps the number of forms its language has.
+        while (texts.size() < existing.msgstr().size())
+            texts.append(QString(QLatin1String("")));
+        existing.setMsgstr(texts);
+        if (entry.hasFlag(fuzzyFlag))
+            existing.addFlag(fuzzyFlag);
+        else
+            existing.removeFlag(fuzzyFlag);
+    }
+
+    // A translation the user emptied is left out of the entries when empty texts are not
+    // saved; its message must not keep the old text, or the text would come back on reload.
+    ConceptCollector collector;
+    if (node)
+        node->accept(&collector);
+    const QString delimiter = m_frameworkInfo->delimiter();
+    for (ConceptNode* conceptNode : std::as_const(collector.concepts)) {
+        if (conceptNode->translationsForLanguage(language).isEmpty())
+            continue;
+        const MessageName name = messageName(conceptNode, delimiter);
+        const MessageKey key(name.context, name.msgid);
+        const auto found = positionByKey.constFind(key);
+        if (written.contains(key) || found == positionByKey.constEnd())
+            continue;
+        POEntry& existing = file.entryAt(found.value());
+        QStringList texts;
+        for (qsizetype i = 0; i < std::max<qsizetype>(1, existing.msgstr().size()); ++i)
+            texts.append(QString(QLatin1String("")));
+        existing.setMsgstr(texts);
+    }
+
+    try {
+        file.save(path);
+    } catch (const EncoderError&) {
+        const QString previousCharset = file.charset();
+        const QString utf8 = QStringLiteral("UTF-8");
+        file.setCharset(utf8);
+        file.save(path);
+        if (reporter) {
+            reporter->reportWarning(EncodingChangedWarning(
+                QCoreApplication::translate("FileLoaderPO",
+                                            "Translations contain characters which are not part of the currently "
+                                            "used %2 charset.\nChanged encoding of file '%1' to %3 to avoid data "
+                                            "loss."),
+                QFileInfo(path).fileName(), previousCharset, utf8));
+        }
+    }
+}
+
+QVariantHash FileLoaderPO::gettextFormatGuess(const Project& project)
+{
+    ConceptCollector collector;
+    project.folderNode()->accept(&collector);
+    QStringList ids;
+    ids.reserve(collector.concepts.size());
+    for (const ConceptNode* conceptNode : std::as_const(collector.concepts)) {
+        const QStringList path = conceptNode->treePath();
+        if (!path.isEmpty())
+            ids.append(splitCompositeName(path.last()).id);
+    }
+    const IFrameworkInfo* info = project.frameworkInfo();
+    const QString delimiter = info ? info->delimiter() : QStringLiteral(".");
+    QString guess;
+    switch (classifyIdsBySpaces(ids, delimiter)) {
+    case 0:
+        guess = QStringLiteral("plaintext");
+        break;
+    case 1:
+        guess = QStringLiteral("keybased");
+        break;
+    default:
+        guess = QStringLiteral("unknown");
+        break;
+    }
+    QString source;
+    if (!project.hasPrimaryLanguage())
+        source = QStringLiteral("none");
+    else if (project.hasEmbeddedSourceTexts())
+        source = QStringLiteral("embedded");
+    else
+        source = QStringLiteral("source");
+    return QVariantHash { { QStringLiteral("format guess"), guess }, { QStringLiteral("source language"), source } };
+}
+
+void FileLoaderPO::reportGettextFormatGuess(const QSharedPointer<Project>& project)
+{
+    Metrics::track(QStringLiteral("lx gettext info"), gettextFormatGuess(*project));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/ifileloader.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantHash>
+
+#include <memory>
+
+class FrameworkInfo;
+class POEntry;
+class TranslationToSave;
+
+/// The built-in declaration of the "gettext" framework: a script that assigns the
+/// definition to the global `info`, read like the `info` of any loader script.
+extern const QString gettextInfoScript;
+
+/// The loader of the "gettext" framework: inspects, reads and writes PO files. Saving
+/// merges the project's texts into the existing file, so that comments, references,
+/// flags, the header and entries the project does not hold stay as they were.
+class FileLoaderPO : public IFileLoader
+{
+public:
+    /// Throws Error "Unknown framework '%1'" for any id but "gettext".
+    explicit FileLoaderPO(const QString& frameworkId);
+    ~FileLoaderPO() override;
+
+    IFrameworkInfo* frameworkInfo() override;
+    /// Never throws: a file that cannot be read or parsed answers false and leaves the
+    /// results as they were. The encoding is not used; a PO file names its own.
+    bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                QString& targetLanguage, QString& format, bool& textIds) override;
+    void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
+                             const QString& encoding) override;
+    /// Throws what loading the existing file or writing throws. When a text does not fit
+    /// the file's charset, the file is written in UTF-8 and `reporter` is warned.
+    void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
+                             IErrorReporter* reporter) override;
+
+    /// One PO entry per ID: the translations of an ID's plural forms become its texts,
+    /// each at the index its plural form names.
+    QList<POEntry> buildEntries(const QList<TranslationToSave>& pairs) const;
+
+    /// Sends the usage event telling what the project's IDs look like.
+    void reportGettextFormatGuess(const QSharedPointer<Project>& project);
+    /// The properties of that event: "format guess" and "source language".
+    static QVariantHash gettextFormatGuess(const Project& project);
+
+private:
+    std::unique_ptr<FrameworkInfo> m_frameworkInfo;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "loaders/gettext/translationtosave.h"
+#include "model/lexonpropertyvisitor.h"
+
+#include <QList>
+#include <QString>
+
+class IFrameworkInfo;
+class Project;
+class TreeNode;
+
+/// Walks the part of the ID tree that one file covers and picks the translations of the
+/// file's language that are to be written, each with the number that orders it.
+class SaveTranslationFileVisitor : public LexonPropertyVisitor
+{
+public:
+    /// Reads the project's settings once; later changes do not affect the walk.
+    SaveTranslationFileVisitor(const Project& project, const QString& language);
+    ~SaveTranslationFileVisitor() override;
+
+    void visitConceptNode(ConceptNode* node) override;
+
+    const QList<TranslationToSave>& entries() const { return m_entries; }
+
+private:
+    QString m_primaryLanguage;
+    QString m_language;
+    bool m_saveEmptyTranslations = false;
+    bool m_usePrimaryLanguageOrder = false;
+    const IFrameworkInfo* m_frameworkInfo = nullptr;
+    QString m_delimiter;
+    QList<TranslationToSave> m_entries;
+};
+
+/// The translations of `language` that its file below `node` is to hold, in the order of
+/// the project's "translation_order": tree order when "alphabetically", else by the
+/// position each had in its file (or in the source-language file, for "primary_language").
+/// Empty texts are left out, except where the source-language file or the settings keep them.
+QList<TranslationToSave> collectTranslationsToSave(TreeNode* node, const Project& project, const QString& language);

@@ -1,0 +1,476 @@
+#include "core/error.h"
+#include "loaders/gettext/languagecodes.h"
+#include "loaders/gettext/pofile.h"
+#include "loaders/gettext/translationtosave.h"
+#include "model/frameworkinfo.h"
+#include "model/ierrorreporter.h"
+#include "model/lexonerror.h"
+#include "poproject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+/// Every report of a loader as one line, in order.
+class RecordingConsumer : public ITranslationsConsumer
+{
+public:
+    QStringList lines;
+
+    void setSourceText(const QStringList& path, const QString& language, const QString& pluralForm,
+                       const QString& text) override
+    {
+        lines << QStringLiteral("source %1 [%2] [%3] %4").arg(path.join(u'/'), language, pluralForm, text);
+    }
+    void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
+                        const QString& text) override
+    {
+        lines << QStringLiteral("add %1 %2 [%3] %4").arg(path.join(u'/'), language, pluralForm, text);
+    }
+    void setDescription(const QStringList& path, const QString& description) override
+    {
+        lines << QStringLiteral("description %1 %2").arg(path.join(u'/'), description);
+    }
+    void setComment(const QStringList& path, const QString& comment) override
+    {
+        lines << QStringLiteral("comment %1 [%2]").arg(path.join(u'/'), comment);
+    }
+    void setParameters(const QStringList& path, const Parameters&) override { lines << QStringLiteral("parameters"); }
+    void setSourceChanged(const QStringList& path) override
+    {
+        lines << QStringLiteral("changed %1").arg(path.join(u'/'));
+    }
+    void setFileFormat(const QString& format) override { lines << QStringLiteral("format ") + format; }
+    void proposeAsSourceLanguage(const QString&) override { lines << QStringLiteral("propose"); }
+};
+
+class RecordingReporter : public IErrorReporter
+{
+public:
+    QStringList errors;
+    QStringList warnings;
+
+    void reportError(const Error& error) override { errors << error.text(); }
+    void reportWarning(const Error& warning) override { warnings << warning.text(); }
+    void beginBatch() override {}
+    void endBatch() override {}
+};
+
+const QByteArray header = "msgid \"\"\n"
+                          "msgstr \"\"\n"
+                          "\"Project-Id-Version: demo 1.0\\n\"\n"
+                          "\"Language: de\\n\"\n"
+                          "\"MIME-Version: 1.0\\n\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
+
+} // namespace
+
+class TestFileLoaderPO : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString write(const QString& name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write the test file %s", qPrintable(path));
+        return path;
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    /// A gettext project with the package "main" whose German file is `path`.
+    struct Fixture
+    {
+        QSharedPointer<Project> project;
+        PackageNode* package;
+    };
+    static Fixture projectFor(const QString& path, bool load = true)
+    {
+        Fixture f { makeGettextProject(), nullptr };
+        f.package = addPackage(f.project.data(), QStringLiteral("main"), { { QStringLiteral("de"), path } });
+        if (load)
+            loadIntoProject(f.project.data(), f.package, QStringLiteral("de"), path);
+        return f;
+    }
+    static ConceptNode* conceptNamed(PackageNode* package, const QString& name)
+    {
+        ConceptNode* node = package->findChildConcept(name);
+        if (!node)
+            qFatal("no concept %s", qPrintable(name));
+        return node;
+    }
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void declaration()
+    {
+        FileLoaderPO loader(QStringLiteral("gettext"));
+        IFrameworkInfo* info = loader.frameworkInfo();
+        QCOMPARE(info->name(), QStringLiteral("gettext"));
+        QCOMPARE(info->version(), QStringLiteral("1.0.0"));
+        QCOMPARE(info->description(), QStringLiteral("gettext PO files"));
+        QCOMPARE(info->defaultFileExtension(), QStringLiteral("po"));
+        QCOMPARE(info->fileExtensions(), QStringList({ "po", "pot" }));
+        QCOMPARE(info->fileMode(), 0);
+        QCOMPARE(info->delimiter(), QStringLiteral("."));
+        QVERIFY(info->modifiesExistingFiles());
+        QCOMPARE(info->copyTemplateDefaults(), QStringList({ "_('%1')" }));
+        QCOMPARE(info->excludeDirs(), QStringList({ "node_modules", "vendor", "dist" }));
+        QCOMPARE(info->sourcesToScan().size(), 12);
+        QVERIFY(info->sourcesToScan().contains(QStringLiteral("*.py")));
+        QVERIFY(info->sourcesToExclude().isEmpty());
+        QCOMPARE(info->configurationDescriptions().size(), 1);
+        const FrameworkFileFormat* format = info->fileFormat(QStringLiteral("plaintext-msgid"));
+        QVERIFY(format);
+        QVERIFY(!format->nestedKeys());
+        QVERIFY(!format->splitJoinKeys());
+        QVERIFY(!format->addRemoveRenameConcepts());
+        QVERIFY(info->isGettext());
+    }
+
+    void unknownFramework_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("other") << QStringLiteral("resx");
+        QTest::newRow("case") << QStringLiteral("Gettext");
+        QTest::newRow("empty") << QString();
+    }
+    void unknownFramework()
+    {
+        QFETCH(QString, id);
+        try {
+            FileLoaderPO loader(id);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.text(), QStringLiteral("Unknown framework '%1'").arg(id));
+            QCOMPARE(e.lineNumber(), -1);
+        }
+    }
+
+    void inspect_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("textIds");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+
+        const LanguageCodes codes;
+        QTest::newRow("sentences")
+            << header + "\nmsgid \"The file could not be opened because it does not exist.\"\nmsgstr \"\"\n\n"
+                        "msgid \"Please choose another folder and try again later.\"\nmsgstr \"\"\n\n"
+                        "msgid \"Do you really want to delete all of the selected items?\"\nmsgstr \"\"\n"
+            << true << true << codes.normalizeCode(QStringLiteral("en")) << codes.normalizeCode(QStringLiteral("de"));
+        QTest::newRow("keys") << header + "\nmsgid \"menu.file.open\"\nmsgstr \"Öffnen\"\n"
+                              << true << false << QStringLiteral("untouched") << codes.normalizeCode("de");
+        QTest::newRow("no header") << QByteArray("msgid \"menu.file\"\nmsgstr \"\"\n") << true << false
+                                   << QStringLiteral("untouched") << QString();
+        QTest::newRow("syntax error") << header + "\nmsgid \"a\"\nmsgstr \"b\"\nnonsense\n" << false << false
+                                      << QStringLiteral("untouched") << QStringLiteral("untouched");
+        QTest::newRow("unterminated") << QByteArray("msgid \"a\nmsgstr \"b\"\n") << false << false
+                                      << QStringLiteral("untouched") << QStringLiteral("untouched");
+        QTest::newRow("unknown charset")
+            << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=NO-SUCH-CHARSET\\n\"\n") << false
+            << false << QStringLiteral("untouched") << QStringLiteral("untouched");
+        QTest::newRow("binary") << QByteArray("\x01\x02\x00\xff\xfe garbage", 14) << false << false
+                                << QStringLiteral("untouched") << QStringLiteral("untouched");
+    }
+    void inspect()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, result);
+        QFETCH(bool, textIds);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        const QString path = write(QStringLiteral("inspect.po"), content);
+        FileLoaderPO loader(QStringLiteral("gettext"));
+        QString sourceLanguage = QStringLiteral("untouched");
+        QString targetLanguage = QStringLiteral("untouched");
+        QString format = QStringLiteral("untouched");
+        bool ids = false;
+        QCOMPARE(loader.inspectTranslationFile(path, QString(), sourceLanguage, targetLanguage, format, ids), result);
+        QCOMPARE(ids, textIds);
+        QCOMPARE(sourceLanguage, source);
+        QCOMPARE(targetLanguage, target);
+        QCOMPARE(format, result ? QStringLiteral("plaintext-msgid") : QStringLiteral("untouched"));
+    }
+
+    void inspectMissingFile()
+    {
+        FileLoaderPO loader(QStringLiteral("gettext"));
+        QString s, t, f;
+        bool ids = true;
+        QVERIFY(!loader.inspectTranslationFile(m_dir.filePath("nothing.po"), QString(), s, t, f, ids));
+        QVERIFY(ids);
+    }
+
+    void load()
+    {
+        const QString path = write(QStringLiteral("load.po"),
+                                   header
+                                       + "\n# translator\n#. first line\n#. second line\n#: src/a.c:1\n#, fuzzy, c-format\n"
+                                         "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                                         "msgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n\n"
+                                         "msgid \"apple\"\nmsgid_plural \"apples\"\n"
+                                         "msgstr[0] \"jablko\"\nmsgstr[1] \"jablka\"\nmsgstr[2] \"jablek\"\n\n"
+                                         "#, Fuzzy\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
+                                         "msgctxt \"\"\nmsgid \"Empty context\"\nmsgstr \"\"\n\n"
+                                         "msgid \"No text\"\n");
+        FileLoaderPO loader(QStringLiteral("gettext"));
+        RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setLanguage(QStringLiteral("de"), false);
+        loader.loadTranslationFile(path, QStringLiteral("plaintext-msgid"), &importer, QString());
+        QCOMPARE(importer.errors().size(), 0);
+        const QStringList expected {
+            "add %d file | %d files de [] %d Datei",
+            "add %d file | %d files de [plural] %d Dateien",
+            "source %d file | %d files [] [] %d file",
+            "source %d file | %d files [] [plural] %d files",
+            "comment %d file | %d files [first line\nsecond line]",
+            "changed %d file | %d files",
+            "add apple | apples de [] jablko",
+            "add apple | apples de [plural 1] jablka",
+            "add apple | apples de [plural 2] jablek",
+            "source apple | apples [] [] apple",
+            "source apple | apples [] [plural] apples",
+            "comment apple | apples []",
+            "add Open @menu de [] Öffnen",
+            "source Open @menu [] [] Open",
+            "comment Open @menu []",
+            "add Empty context de [] ",
+            "source Empty context [] [] Empty context",
+            "comment Empty context []",
+            "add No text de [] ",
+            "source No text [] [] No text",
+            "comment No text []",
+        };
+        for (qsizetype i = 0; i < std::min(consumer.lines.size(), expected.size()); ++i)
+            QCOMPARE(consumer.lines.at(i), expected.at(i));
+        QCOMPARE(consumer.lines.size(), expected.size());
+    }
+
+    void loadErrorNamesFileAndLine()
+    {
+        const QString path = write(QStringLiteral("broken.po"), header + "\nmsgid \"a\"\nmsgstr \"b\"\nbad\n");
+        FileLoaderPO loader(QStringLiteral("gettext"));
+        RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        try {
+            loader.loadTranslationFile(path, QString(), &importer, QString());
+            QFAIL("no error");
+        } catch (const LexonError& e) {
+            QCOMPARE(e.code(), 9);
+            QCOMPARE(e.fileName(), path);
+            QCOMPARE(e.lineNumber(), 12);
+        }
+    }
+
+    void buildEntries()
+    {
+        auto project = makeGettextProject();
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {});
+        auto* plural = addTreeNode<ConceptNode>(project.data(), package, QStringLiteral("apple | apples @fruit"));
+        Translation* first = addTranslation(plural, QStringLiteral("de"), QString(), QStringLiteral("Apfel"));
+        first->sourceChangedProperty()->setValueWithoutUndo(true);
+        Translation* third = addTranslation(plural, QStringLiteral("de"), QStringLiteral("plural 2"), QStringLiteral("Äpfel 2"));
+        auto* single = addTreeNode<ConceptNode>(project.data(), package, QStringLiteral("Pear"));
+        Translation* pear = addTranslation(single, QStringLiteral("de"), QString(), QStringLiteral("Birne"));
+        FileLoaderPO* loader = static_cast<FileLoaderPO*>(project->fileLoader().data());
+        // The second plural form comes after another ID, as an order by sort ids may place it.
+        const QList<POEntry> entries = loader->buildEntries(
+            { TranslationToSave(plural, first, 0), TranslationToSave(single, pear, 1), TranslationToSave(plural, third, 2) });
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0).msgid(), QStringLiteral("apple"));
+        QCOMPARE(entries.at(0).msgidPlural(), QStringLiteral("apples"));
+        QCOMPARE(entries.at(0).msgctxt(), QStringLiteral("fruit"));
+        QCOMPARE(entries.at(0).msgstr(), QStringList({ "Apfel", "", "Äpfel 2" }));
+        QCOMPARE(entries.at(0).flags(), QStringList({ "fuzzy" }));
+        QCOMPARE(entries.at(1).msgid(), QStringLiteral("Pear"));
+        QVERIFY(!entries.at(1).hasPlural());
+        QVERIFY(entries.at(1).msgctxt().isNull());
+        QVERIFY(entries.at(1).flags().isEmpty());
+    }
+
+    void saveMerges()
+    {
+        const QByteArray original = header
+            + "\n# translator comment\n#. extracted comment\n#: src/main.c:10\n#, c-format\n"
+              "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n"
+              "\n#, fuzzy\nmsgid \"Fuzzy one\"\nmsgstr \"Unscharf\"\n"
+              "\nmsgid \"Twice\"\nmsgstr \"Erstes\"\n"
+              "\nmsgid \"Twice\"\nmsgstr \"Zweites\"\n"
+              "\n#| msgid \"Old\"\nmsgid \"Unchanged\"\nmsgstr \"Unverändert\"\n"
+              "\n#~ msgid \"Obsolete\"\n#~ msgstr \"Veraltet\"\n";
+        const QString path = write(QStringLiteral("merge.po"), original);
+        Fixture f = projectFor(path);
+        // Loaded and saved unchanged, the file stays as it was.
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+        QCOMPARE(read(path), original);
+
+        ConceptNode* files = conceptNamed(f.package, QStringLiteral("%d file | %d files"));
+        files->translations()->at(1)->textProperty()->setValueWithoutUndo(QStringLiteral("%d Dateien!"));
+        files->translations()->at(0)->sourceChangedProperty()->setValueWithoutUndo(true);
+        ConceptNode* fuzzy = conceptNamed(f.package, QStringLiteral("Fuzzy one"));
+        fuzzy->translations()->at(0)->sourceChangedProperty()->setValueWithoutUndo(false);
+        conceptNamed(f.package, QStringLiteral("Twice"))->translations()->at(0)->textProperty()->setValueWithoutUndo(
+            QStringLiteral("Neu"));
+        auto* added = addTreeNode<ConceptNode>(f.project.data(), f.package, QStringLiteral("Added @ctx"));
+        addTranslation(added, QStringLiteral("de"), QString(), QStringLiteral("Hinzugefügt"));
+        RecordingReporter reporter;
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, &reporter);
+        QCOMPARE(reporter.warnings, QStringList());
+        const QByteArray expected = header
+            + "\n# translator comment\n#. extracted comment\n#: src/main.c:10\n#, c-format, fuzzy\n"
+              "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien!\"\n"
+              "\nmsgid \"Fuzzy one\"\nmsgstr \"Unscharf\"\n"
+              "\nmsgid \"Twice\"\nmsgstr \"Erstes\"\n"
+              "\nmsgid \"Twice\"\nmsgstr \"Neu\"\n"
+              "\n#| msgid \"Old\"\nmsgid \"Unchanged\"\nmsgstr \"Unverändert\"\n"
+              "\nmsgctxt \"ctx\"\nmsgid \"Added\"\nmsgstr \"Hinzugefügt\"\n"
+              "\n#~ msgid \"Obsolete\"\n#~ msgstr \"Veraltet\"\n";
+        QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
+    }
+
+    void saveEmptiedTranslation()
+    {
+        const QByteArray original = header
+            + "\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n"
+              "\nmsgid \"Cleared\"\nmsgstr \"Gelöscht\"\n"
+              "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"Apfel\"\nmsgstr[1] \"Äpfel\"\n";
+        const QString path = write(QStringLiteral("cleared.po"), original);
+        Fixture f = projectFor(path);
+        f.project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        f.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+        conceptNamed(f.package, QStringLiteral("Cleared"))->translations()->at(0)->textProperty()->setValueWithoutUndo(QString());
+        // An emptied plural form must not move the next form into its place.
+        ConceptNode* apple = conceptNamed(f.package, QStringLiteral("apple | apples"));
+        apple->translations()->at(0)->textProperty()->setValueWithoutUndo(QString());
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+        const QByteArray expected = header
+            + "\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n"
+              "\nmsgid \"Cleared\"\nmsgstr \"\"\n"
+              "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"\"\nmsgstr[1] \"Äpfel\"\n";
+        QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
+    }
+
+    void saveSwitchesToUtf8()
+    {
+        QByteArray latin1Header = header;
+        latin1Header.replace("charset=UTF-8", "charset=ISO-8859-1");
+        const QByteArray original = latin1Header + "\nmsgid \"Price\"\nmsgstr \"Pr\xe4is\"\n";
+        const QString path = write(QStringLiteral("latin1.po"), original);
+        Fixture f = projectFor(path);
+        ConceptNode* price = conceptNamed(f.package, QStringLiteral("Price"));
+        QCOMPARE(price->translations()->at(0)->text(), QStringLiteral("Präis"));
+        price->translations()->at(0)->textProperty()->setValueWithoutUndo(QStringLiteral("Preis in €"));
+        RecordingReporter reporter;
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, &reporter);
+        QCOMPARE(reporter.warnings,
+                 QStringList("Translations contain characters which are not part of the currently used ISO-8859-1 "
+                             "charset.\nChanged encoding of file 'latin1.po' to UTF-8 to avoid data loss."));
+        QCOMPARE(QString::fromUtf8(read(path)),
+                 QString::fromUtf8(header + "\nmsgid \"Price\"\nmsgstr \"Preis in €\"\n"));
+    }
+
+    void saveNewFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("new/de.po"));
+        Fixture f = projectFor(path, false);
+        auto* hello = addTreeNode<ConceptNode>(f.project.data(), f.package, QStringLiteral("Hello"));
+        addTranslation(hello, QStringLiteral("de"), QString(), QStringLiteral("Hallo"));
+        addTranslation(hello, QStringLiteral("fr"), QString(), QStringLiteral("Bonjour"));
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+        const QByteArray saved = read(path);
+        QVERIFY2(saved.endsWith("msgid \"Hello\"\nmsgstr \"Hallo\"\n"), saved.constData());
+        QVERIFY(!saved.contains("Bonjour"));
+        const POFile file = POFile::load(path);
+        QCOMPARE(file.entryCount(), 1);
+    }
+
+    void saveWithoutTranslationsKeepsFile()
+    {
+        const QByteArray original = header + "\n#: a.c:1\nmsgid \"Only in the file\"\nmsgstr \"Nur in der Datei\"\n";
+        const QString path = write(QStringLiteral("nothing.po"), original);
+        Fixture f = projectFor(path, false);
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+        QCOMPARE(read(path), original);
+    }
+
+    void saveFailureKeepsFile()
+    {
+        const QByteArray original = header + "\nmsgid \"A\"\nmsgstr \"B\"\n";
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("readonly")));
+        const QString path = write(QStringLiteral("readonly/de.po"), original);
+        Fixture f = projectFor(path);
+        conceptNamed(f.package, QStringLiteral("A"))->translations()->at(0)->textProperty()->setValueWithoutUndo(
+            QStringLiteral("C"));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("readonly")), QFile::ReadOwner | QFile::ExeOwner);
+        bool failed = false;
+        try {
+            f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+        } catch (const Error&) {
+            failed = true;
+        }
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("readonly")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!failed)
+            QSKIP("the folder stays writable (running with privileges)");
+        QCOMPARE(read(path), original);
+    }
+
+    void formatGuess_data()
+    {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<bool>("embedded");
+        QTest::addColumn<QString>("guess");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("sentences") << QStringList { "Open the file", "Close" } << "en" << true << "plaintext"
+                                   << "embedded";
+        QTest::newRow("keys") << QStringList { "menu.file.open", "menu.file.close" } << "en" << false << "keybased"
+                              << "source";
+        QTest::newRow("plain words") << QStringList { "open", "close @menu" } << "" << true << "unknown" << "none";
+        QTest::newRow("empty") << QStringList() << "" << false << "unknown" << "none";
+        QTest::newRow("question") << QStringList { "menu.open", "Really?" } << "" << false << "plaintext" << "none";
+        QTest::newRow("double delimiter") << QStringList { "menu.open", "a..b" } << "" << false << "plaintext"
+                                          << "none";
+        QTest::newRow("context and plural ignored") << QStringList { "menu.open | menu.opens @some context" } << ""
+                                                    << false << "keybased" << "none";
+    }
+    void formatGuess()
+    {
+        QFETCH(QStringList, ids);
+        QFETCH(QString, primary);
+        QFETCH(bool, embedded);
+        QFETCH(QString, guess);
+        QFETCH(QString, source);
+        auto project = makeGettextProject();
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {});
+        for (const QString& id : ids)
+            addTreeNode<ConceptNode>(project.data(), package, id);
+        project->primaryLanguageProperty()->setValueWithoutUndo(primary);
+        project->embeddedSourceTextsProperty()->setValueWithoutUndo(embedded);
+        const QVariantHash properties = FileLoaderPO::gettextFormatGuess(*project);
+        QCOMPARE(properties.size(), 2);
+        QCOMPARE(properties.value("format guess").toString(), guess);
+        QCOMPARE(properties.value("source language").toString(), source);
+        // Without a usage-statistics client the report goes nowhere and raises nothing.
+        static_cast<FileLoaderPO*>(project->fileLoader().data())->reportGettextFormatGuess(project);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileLoaderPO)
+#include "tst_fileloaderpo.moc"

@@ -1,0 +1,155 @@
+#include "loaders/gettext/savetranslationfilevisitor.h"
+#include "model/iframeworkinfo.h"
+#include "model/frameworkinfo.h"
+#include "properties/propertyenum.h"
+#include "poproject.h"
+
+#include <QJSEngine>
+#include <QTest>
+
+class TestSaveTranslations : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Fixture
+    {
+        explicit Fixture(QSharedPointer<IFileLoader> loader = QSharedPointer<IFileLoader>(new FileLoaderPO("gettext")))
+            : project(new Project(loader))
+            , package(addPackage(project.data(), QStringLiteral("main"), {}))
+        {
+        }
+        QSharedPointer<Project> project;
+        PackageNode* package;
+
+        ConceptNode* addConcept(const QString& name) { return addTreeNode<ConceptNode>(project.data(), package, name); }
+        void configure(int order, const QString& primary, bool saveEmpty)
+        {
+            project->editorConfiguration()->setTranslationOrder(order);
+            project->primaryLanguageProperty()->setValueWithoutUndo(primary);
+            project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(saveEmpty);
+        }
+        /// Each entry as "ID/plural form=text".
+        QStringList collect(const QString& language)
+        {
+            QStringList result;
+            for (const TranslationToSave& entry : collectTranslationsToSave(package, *project, language)) {
+                result << entry.node()->name() + u'/' + entry.translation()->pluralForm() + u'='
+                        + entry.translation()->text();
+            }
+            return result;
+        }
+    };
+
+private slots:
+    void languageAndPluralForms()
+    {
+        Fixture f;
+        f.configure(EditorConfiguration::Alphabetically, QString(), false);
+        ConceptNode* c = f.addConcept(QStringLiteral("apple | apples"));
+        addTranslation(c, "de", "", "Apfel");
+        addTranslation(c, "fr", "", "pomme");
+        addTranslation(c, "de", "plural 1", "Äpfel 1");
+        addTranslation(c, "en", "", "apple");
+        addTranslation(c, "de", "plural 2", "Äpfel 2");
+        QCOMPARE(f.collect("de"),
+                 QStringList({ "apple | apples/=Apfel", "apple | apples/plural 1=Äpfel 1", "apple | apples/plural 2=Äpfel 2" }));
+        QCOMPARE(f.collect("it"), QStringList());
+    }
+
+    void emptyTexts_data()
+    {
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<bool>("saveEmpty");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all { "a/=", "b/=text", "c_plural/=" };
+        QTest::newRow("other language drops empty") << "en" << false << "de" << QStringList { "b/=text" };
+        QTest::newRow("other language, save empty") << "en" << true << "de" << all;
+        QTest::newRow("primary keeps empty but plural suffix") << "de" << false << "de"
+                                                               << QStringList { "a/=", "b/=text" };
+        QTest::newRow("no primary keeps all") << "" << false << "de" << all;
+    }
+    void emptyTexts()
+    {
+        QFETCH(QString, primary);
+        QFETCH(bool, saveEmpty);
+        QFETCH(QString, language);
+        QFETCH(QStringList, expected);
+        // A framework whose IDs may end with a plural suffix.
+        QSharedPointer<IFileLoader> loader(new FileLoaderPO("gettext"));
+        QJSEngine engine;
+        engine.evaluate(gettextInfoScript.chopped(2) + QStringLiteral(", \"uses-explicit-plural-suffixes\": [\"_plural\"] };"));
+        loader->frameworkInfo()->readInfo(engine.globalObject().property("info"), "test");
+        QVERIFY(loader->frameworkInfo()->hasPluralSuffix("c_plural"));
+        Fixture f(loader);
+        f.configure(EditorConfiguration::Alphabetically, primary, saveEmpty);
+        addTranslation(f.addConcept("a"), "de", "", "");
+        addTranslation(f.addConcept("b"), "de", "", "text");
+        addTranslation(f.addConcept("c_plural"), "de", "", "");
+        QCOMPARE(f.collect(language), expected);
+    }
+
+    void order_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("alphabetically: tree order") << int(EditorConfiguration::Alphabetically) << "de"
+                                                    << QStringList { "a/=A", "b/=B", "c/=C", "d/=D", "e/=E" };
+        QTest::newRow("keep original: own sort ids, new ones last in tree order")
+            << int(EditorConfiguration::KeepOriginal) << "de" << QStringList { "c/=C", "a/=A", "d/=D", "b/=B", "e/=E" };
+        QTest::newRow("primary language: source file's order")
+            << int(EditorConfiguration::PrimaryLanguage) << "de" << QStringList { "a/=A", "b/=B", "d/=D", "c/=C", "e/=E" };
+        QTest::newRow("primary language file itself: own sort ids")
+            << int(EditorConfiguration::PrimaryLanguage) << "en"
+            << QStringList { "a/=source a", "b/=", "c/=source c" };
+    }
+    void order()
+    {
+        QFETCH(int, order);
+        QFETCH(QString, language);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        f.configure(order, QStringLiteral("en"), false);
+        ConceptNode* a = f.addConcept("a");
+        ConceptNode* b = f.addConcept("b");
+        ConceptNode* c = f.addConcept("c");
+        ConceptNode* d = f.addConcept("d");
+        ConceptNode* e = f.addConcept("e");
+        // Own sort ids: c 1, a 2, d 5, b and e new. Source file: a 3, b 4, c 7 (d and e have none).
+        addTranslation(a, "de", "", "A", 2);
+        addTranslation(b, "de", "", "B");
+        addTranslation(c, "de", "", "C", 1);
+        addTranslation(d, "de", "", "D", 5);
+        addTranslation(e, "de", "", "E");
+        addTranslation(a, "en", "", "source a", 3);
+        addTranslation(c, "en", "", "source c", 7);
+        addTranslation(b, "en", "", "", 4);
+        QCOMPARE(f.collect(language), expected);
+    }
+
+    void pluralFormsStayTogether()
+    {
+        Fixture f;
+        f.configure(EditorConfiguration::PrimaryLanguage, QStringLiteral("en"), false);
+        ConceptNode* x = f.addConcept("x | xs");
+        ConceptNode* y = f.addConcept("y");
+        addTranslation(x, "en", "", "x", 2);
+        addTranslation(y, "en", "", "y", 1);
+        addTranslation(x, "de", "", "X", 10);
+        addTranslation(x, "de", "plural", "Xs", 11);
+        addTranslation(y, "de", "", "Y", 12);
+        QCOMPARE(f.collect("de"), QStringList({ "y/=Y", "x | xs/=X", "x | xs/plural=Xs" }));
+    }
+
+    void emptyTree()
+    {
+        Fixture f;
+        QCOMPARE(f.collect("de"), QStringList());
+        QCOMPARE(collectTranslationsToSave(nullptr, *f.project, "de").size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveTranslations)
+#include "tst_savetranslations.moc"
