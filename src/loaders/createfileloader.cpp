@@ -8,6 +8,7 @@
 #include "core/datadirectory.h"
 #include "core/error.h"
 #include "loaders/fileloader.h"
+#include "loaders/gettext/fileloaderpo.h"
 #include "model/frameworkinfo.h"
 #include "model/ifileloader.h"
 
@@ -33,7 +34,7 @@ QSharedPointer<IFileLoader> createFileLoader(const QString& frameworkId)
     if (frameworkId == QLatin1String("resx"))
         unknownFramework(frameworkId);
     if (frameworkId == QLatin1String("gettext"))
-        unknownFramework(frameworkId);
+        return QSharedPointer<IFileLoader>(new FileLoaderPO(frameworkId));
     if (frameworkId.contains(QLatin1String("xliff")))
         unknownFramework(frameworkId);
 

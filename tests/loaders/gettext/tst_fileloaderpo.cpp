@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "loaders/createfileloader.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/translationtosave.h"
@@ -138,6 +139,13 @@ private slots:
         QVERIFY(!format->splitJoinKeys());
         QVERIFY(!format->addRemoveRenameConcepts());
         QVERIFY(info->isGettext());
+    }
+
+    void madeByTheFactory()
+    {
+        const QSharedPointer<IFileLoader> loader = createFileLoader(QStringLiteral("gettext"));
+        QVERIFY(dynamic_cast<FileLoaderPO*>(loader.data()));
+        QCOMPARE(loader->frameworkInfo()->name(), QStringLiteral("gettext"));
     }
 
     void unknownFramework_data()
