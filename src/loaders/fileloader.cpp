@@ -1,5 +1,6 @@
 #include "loaders/fileloader.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QObject>
 
@@ -7,7 +8,18 @@
 #include "core/filetools.h"
 #include "core/gstringconverter.h"
 #include "loaders/gettext/languagecodes.h"
+#include "loaders/gettext/savetranslationfilevisitor.h"
+#include "model/compositename.h"
+#include "model/conceptnode.h"
+#include "model/conceptparameters.h"
+#include "model/project.h"
+#include "model/translation.h"
 #include "model/translationimporterobject.h"
+#include "properties/propertybool.h"
+#include "properties/propertyenum.h"
+#include "properties/propertyfilename.h"
+#include "properties/propertystring.h"
+#include "properties/propertystructdynamic.h"
 
 namespace {
 
@@ -126,7 +138,75 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
     // A loader without a script has no getSaveFile and so never writes.
     if (!m_script.isLoaded())
         return;
-    throw Error(QObject::tr("Saving translation files through a loader script is not available"));
+    const QString path = project->translationFilePath(language, node);
+    if (path.isEmpty()) {
+        qWarning() << "Empty path, won't save language" << language << ", tree node" << node->translationId(0);
+        return;
+    }
+    const QString encoding = project->encoding();
+    QString existingContent;
+    if (m_frameworkInfo.modifiesExistingFiles()) {
+        try {
+            existingContent = readFileForScript(path, encoding);
+        } catch (const Error&) {
+            // A file that does not exist yet is simply new.
+            existingContent = QString();
+        }
+    }
+    QList<ExportItem> items;
+    for (const TranslationToSave& entry : collectTranslationsToSave(node, *project, language))
+        items.append(exportItem(entry.node(), entry.translation()));
+    const QString text = exportToScript(configurationMembers(*project), path, language,
+                                        project->isPrimaryLanguage(language), items, existingContent);
+    writeSavedFile(path, text, encoding);
+}
+
+FileLoader::ExportItem FileLoader::exportItem(const TreeNode* node, const Translation* translation) const
+{
+    ExportItem item;
+    QStringList segments = node->treePath();
+    if (!segments.isEmpty())
+        segments.removeFirst(); // the package
+    if (m_frameworkInfo.fileMode() == 1 && !segments.isEmpty())
+        segments.removeFirst(); // the file of a language folder
+    if (m_frameworkInfo.usesCompositeNames() && !segments.isEmpty()) {
+        const CompositeNameParts parts = splitCompositeName(segments.last());
+        segments.last() = parts.id;
+        item.pluralId = parts.pluralId;
+        item.context = parts.context;
+    }
+    item.segments = segments;
+    item.text = translation->text();
+    item.pluralForm = translation->pluralForm();
+    item.sourceChanged = translation->isSourceChanged();
+    if (const auto* conceptNode = dynamic_cast<const ConceptNode*>(node)) {
+        item.comment = conceptNode->comment();
+        for (const ConceptParameter& parameter : conceptNode->parametersProperty()->parameters())
+            item.parameters.append({parameter.name(), parameter.attributes()});
+    }
+    return item;
+}
+
+QList<LoaderScript::ConfigurationMember> FileLoader::configurationMembers(const Project& project)
+{
+    QList<LoaderScript::ConfigurationMember> members;
+    const PropertyStructDynamic* configuration = project.configuration();
+    if (!configuration)
+        return members;
+    for (const QString& name : configuration->memberNames()) {
+        const Property* member = configuration->member(name);
+        if (!member)
+            throw ErrorDoesNotExist(QObject::tr("requested undefined property '%1'").arg(name));
+        if (const auto* option = dynamic_cast<const PropertyEnum*>(member))
+            members.append({name, option->value().name()});
+        else if (const auto* text = dynamic_cast<const PropertyString*>(member))
+            members.append({name, text->value()});
+        else if (const auto* file = dynamic_cast<const PropertyFilename*>(member))
+            members.append({name, file->value().path()});
+        else if (const auto* flag = dynamic_cast<const PropertyBool*>(member))
+            members.append({name, flag->value()});
+    }
+    return members;
 }
 
 QString FileLoader::exportToScript(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,

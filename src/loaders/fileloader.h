@@ -8,6 +8,8 @@
 #include "model/frameworkinfo.h"
 #include "model/ifileloader.h"
 
+class Translation;
+
 /// The loader of every framework whose files a loader script reads and writes: the script
 /// parses and produces the file text, this class does the rest (reading, decoding, encoding
 /// and writing files, collecting what to save, turning script failures into errors).
@@ -60,6 +62,14 @@ public:
     /// file on disk has them; a null text writes nothing. Throws Error for an unknown encoding,
     /// text the encoding cannot hold, or a failed write (the old file then stays intact).
     static void writeSavedFile(const QString& path, const QString& text, const QString& encoding);
+
+    /// What the script is told of one translation: the ID's segments below the package (and
+    /// below the file, for a language folder), split into ID, plural ID and context where the
+    /// framework joins them into one name.
+    ExportItem exportItem(const TreeNode* node, const Translation* translation) const;
+    /// The options of the project's framework configuration that a script can take, in order.
+    /// Throws ErrorDoesNotExist for a member the configuration names but cannot deliver.
+    static QList<LoaderScript::ConfigurationMember> configurationMembers(const Project& project);
 
 private:
     FrameworkInfo m_frameworkInfo;

@@ -102,7 +102,7 @@ private slots:
                                      QString(), QString());
         loader.scriptSetMetadata({QStringLiteral("app"), QStringLiteral("title")}, QStringLiteral("comment"),
                                  QJSValue(QStringLiteral("ignored")));
-        QCOMPARE(loader.scriptGetSaveFile(QStringLiteral("/tmp/a.json"), QString()), QStringLiteral("app.title=Titel"));
+        QCOMPARE(loader.scriptGetSaveFile(QStringLiteral("/tmp/a.json"), QString()), QStringLiteral("app.title=Titel\n"));
     }
 
     void oneSaveCallsInOrderWithFileioAsThis()

@@ -5,5 +5,5 @@ export const fileio = {
     importData() {},
     prepareExport() { this.saved = []; },
     saveTranslation(segments, text) { this.saved.push(segments.join('.') + '=' + text); },
-    getSaveFile() { return this.saved.join('\n'); }
+    getSaveFile() { return this.saved.map(function (line) { return line + '\n'; }).join(''); }
 };
