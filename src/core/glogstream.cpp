@@ -310,12 +310,13 @@ GLogStream operator<<(GLogStream s, const QRectF& v)
     return writeValue(s, "QRectF(", v.x(), v.y(), v.width(), v.height());
 }
 
-GLogStream operator<<(GLogStream s, const QLine& v)
+template<typename Line>
+static GLogStream writeLine(GLogStream s, const char* opening, const Line& v)
 {
     if (s.isNull())
         return s;
     s.nospace();
-    s << "QLine(";
+    s << opening;
     s = s << v.p1();
     s << " - ";
     s = s << v.p2();
@@ -324,18 +325,14 @@ GLogStream operator<<(GLogStream s, const QLine& v)
     return s;
 }
 
+GLogStream operator<<(GLogStream s, const QLine& v)
+{
+    return writeLine(s, "QLine(", v);
+}
+
 GLogStream operator<<(GLogStream s, const QLineF& v)
 {
-    if (s.isNull())
-        return s;
-    s.nospace();
-    s << "QLineF(";
-    s = s << v.p1();
-    s << " - ";
-    s = s << v.p2();
-    s << ")";
-    s.space();
-    return s;
+    return writeLine(s, "QLineF(", v);
 }
 
 GLogStream operator<<(GLogStream s, const QDate& v)

@@ -1,4 +1,5 @@
 #include "properties/io/propertyfilereadvisitor.h"
+#include "properties/io/storedfilename.h"
 
 #include "core/error.h"
 #include "properties/gcircle.h"
@@ -210,11 +211,7 @@ void PropertyFileReadVisitor::visit(PropertyEnum* property)
 
 void PropertyFileReadVisitor::visit(PropertyFilename* property)
 {
-    const QString text = m_source->text();
-    if (text.isEmpty())
-        property->setValueWithoutUndo(GFileName());
-    else
-        property->setValueWithoutUndo(GFileName(QDir::cleanPath(m_baseDirectory.absoluteFilePath(text))));
+    property->setValueWithoutUndo(fileNameFromStored(m_baseDirectory, m_source->text()));
 }
 
 void PropertyFileReadVisitor::visit(PropertyCircle* property)

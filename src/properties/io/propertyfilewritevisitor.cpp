@@ -1,4 +1,5 @@
 #include "properties/io/propertyfilewritevisitor.h"
+#include "properties/io/storedfilename.h"
 
 #include "core/error.h"
 #include "properties/gcircle.h"
@@ -140,14 +141,7 @@ void PropertyFileWriteVisitor::visit(PropertyEnum* property)
 
 void PropertyFileWriteVisitor::visit(PropertyFilename* property)
 {
-    const QString path = property->value().path();
-    if (path.isEmpty()) {
-        m_sink->addText(QString());
-        return;
-    }
-    const QString relative = m_baseDirectory.relativeFilePath(path);
-    // Qt answers "." (older versions an empty text) for the directory itself.
-    m_sink->addText(relative.isEmpty() || relative == QLatin1String(".") ? QStringLiteral("./") : relative);
+    m_sink->addText(storedFileName(m_baseDirectory, property->value()));
 }
 
 void PropertyFileWriteVisitor::visit(PropertyCircle* property)

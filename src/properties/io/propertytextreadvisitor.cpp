@@ -1,4 +1,5 @@
 #include "properties/io/propertytextreadvisitor.h"
+#include "properties/io/storedfilename.h"
 
 #include "core/error.h"
 #include "properties/gcircle.h"
@@ -284,11 +285,7 @@ void PropertyTextReadVisitor::visit(PropertyEnum* property)
 
 void PropertyTextReadVisitor::visit(PropertyFilename* property)
 {
-    const QString text = QString::fromUtf8(m_source->value());
-    if (text.isEmpty())
-        property->setValueWithoutUndo(GFileName());
-    else
-        property->setValueWithoutUndo(GFileName(QDir::cleanPath(m_baseDirectory.absoluteFilePath(text))));
+    property->setValueWithoutUndo(fileNameFromStored(m_baseDirectory, QString::fromUtf8(m_source->value())));
 }
 
 void PropertyTextReadVisitor::visit(PropertyCircle* property)

@@ -1,4 +1,5 @@
 #include "properties/io/propertytextwritevisitor.h"
+#include "properties/io/storedfilename.h"
 
 #include "core/error.h"
 #include "core/glogstream.h"
@@ -192,14 +193,7 @@ void PropertyTextWriteVisitor::visit(PropertyEnum* property)
 
 void PropertyTextWriteVisitor::visit(PropertyFilename* property)
 {
-    const QString path = property->value().path();
-    if (path.isEmpty()) {
-        m_emitter->writeString(QString());
-        return;
-    }
-    const QString relative = m_baseDirectory.relativeFilePath(path);
-    // Qt answers "." (older versions an empty text) for the directory itself.
-    m_emitter->writeString(relative.isEmpty() || relative == QLatin1String(".") ? QStringLiteral("./") : relative);
+    m_emitter->writeString(storedFileName(m_baseDirectory, property->value()));
 }
 
 void PropertyTextWriteVisitor::visit(PropertyCircle* property)
