@@ -89,7 +89,10 @@ void writeFile(const QString &path, const QByteArray &content, bool textMode)
         mode |= QIODevice::Text;
     if (!file.open(mode))
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
-    if (file.write(content) != content.size() || file.error() != QFileDevice::NoError || !file.commit())
+    // A short file stays in the device's buffer until commit, and QSaveFile::commit does not
+    // notice a failed flush (it would rename a truncated file over the target): flush first.
+    if (file.write(content) != content.size() || !file.flush() || file.error() != QFileDevice::NoError
+        || !file.commit())
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
 }
 

@@ -8,8 +8,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include "support/filesizelimit.h"
+
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,29 +31,6 @@ QByteArray contentOf(const QString &path)
     return file.readAll();
 }
 
-// Lowers the process's file size limit for one scope, so that a write fails part-way as it
-// would on a full disk (as root too, where permissions stop nothing).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit saved {};
-    void (*oldHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -69,6 +46,7 @@ private slots:
     void readFileOfFolderThrows();
     void writeFileCreatesFoldersAndReadsBack();
     void writeFileReplacesWholeContent();
+    void writeFileFailingPartWayKeepsOldFile_data();
     void writeFileFailingPartWayKeepsOldFile();
     void writeFileKeepsLinkAndPermissions();
     void writeFileFailingToOpenThrows();
@@ -164,14 +142,25 @@ void TestFileTools::writeFileReplacesWholeContent()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"f.txt"_s });
 }
 
+void TestFileTools::writeFileFailingPartWayKeepsOldFile_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("limit");
+    // A large write fails at once; a short one only when the buffer is flushed at commit.
+    QTest::newRow("larger than the buffer") << 256 * 1024 << 4096;
+    QTest::newRow("held in the buffer") << 240 << 16;
+}
+
 void TestFileTools::writeFileFailingPartWayKeepsOldFile()
 {
+    QFETCH(int, size);
+    QFETCH(int, limit);
     const QString target = path(u"keep.txt"_s);
     put(target, "old content");
-    const QByteArray big(256 * 1024, 'x');
+    const QByteArray big(size, 'x');
     QString message;
     {
-        FileSizeLimit limit(4096);
+        FileSizeLimit sizeLimit(limit);
         try {
             FileTools::writeFile(target, big, false);
         } catch (const Error &e) {

@@ -7,6 +7,7 @@
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
 #include "poproject.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -420,22 +421,21 @@ private slots:
     void saveFailureKeepsFile()
     {
         const QByteArray original = header + "\nmsgid \"A\"\nmsgstr \"B\"\n";
-        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("readonly")));
-        const QString path = write(QStringLiteral("readonly/de.po"), original);
+        const QString path = write(QStringLiteral("de.po"), original);
         Fixture f = projectFor(path);
         conceptNamed(f.package, QStringLiteral("A"))->translations()->at(0)->textProperty()->setValueWithoutUndo(
             QStringLiteral("C"));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("readonly")), QFile::ReadOwner | QFile::ExeOwner);
         bool failed = false;
-        try {
-            f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
-        } catch (const Error&) {
-            failed = true;
+        {
+            // The write fails part-way, as on a full disk; permissions would stop nothing for root.
+            FileSizeLimit limit(16);
+            try {
+                f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+            } catch (const Error&) {
+                failed = true;
+            }
         }
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("readonly")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (!failed)
-            QSKIP("the folder stays writable (running with privileges)");
+        QVERIFY(failed);
         QCOMPARE(read(path), original);
     }
 
