@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/glogstream.h"
+#include "core/metrics.h"
 #include "core/textutils.h"
 #include "model/frameworkfileformat.h"
 #include "model/ierrorreporter.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QObject>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -283,6 +285,21 @@ void TranslationBuffer::clear()
 
 void reportTranslationFileError(TranslationBuffer* buffer, const Error& error)
 {
+    // The event says what kind of error users meet, never what their files contain:
+    // quoted parts (IDs, texts, file names) are masked.
+    static const QRegularExpression quoted(QStringLiteral(R"((["'])(.*?\1))"));
+    QString masked = error.message();
+    masked.replace(quoted, QStringLiteral("'XXX'"));
+    QVariantHash properties;
+    if (buffer && buffer->project()) {
+        if (const IFrameworkInfo* info = buffer->project()->frameworkInfo()) {
+            properties.insert(QStringLiteral("framework"), info->name());
+            properties.insert(QStringLiteral("file extension"), info->defaultFileExtension());
+        }
+    }
+    properties.insert(QStringLiteral("version number"), 50700);
+    properties.insert(QStringLiteral("error message"), masked);
+    Metrics::track(QStringLiteral("translation file error"), properties);
     if (buffer && buffer->errorReporter())
         buffer->errorReporter()->reportError(error);
 }

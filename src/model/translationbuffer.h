@@ -88,6 +88,7 @@ public:
     QString fileNamespace(const QString& file) const;
 
     IErrorReporter* errorReporter() const { return m_errorReporter; }
+    const QSharedPointer<Project>& project() const { return m_project; }
 
 private:
     BufferedTranslationUrl* entryForPath(const QString& package, const QString& language, const QString& path);
@@ -106,7 +107,8 @@ private:
     QString m_sourceTextLanguage;
 };
 
-/// Passes a translation file error on to the buffer's error reporter.
+/// Sends the usage event of a translation file error (quoted parts masked) and passes the
+/// error on, unchanged, to the buffer's error reporter.
 void reportTranslationFileError(TranslationBuffer* buffer, const Error& error);
 /// The package, the namespace when there is one, then the elements of the path.
 QStringList idPathSegments(const BufferedTranslation& record);

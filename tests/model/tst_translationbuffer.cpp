@@ -1,3 +1,4 @@
+#include "core/metrics.h"
 #include "model/ierrorreporter.h"
 #include "model/translationbuffer.h"
 #include "model/translationfiles.h"
@@ -8,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QJsonObject>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +153,31 @@ private slots:
         QCOMPARE(reporter.errors.size(), 1);
         // A missing path has no files, which is no error.
         QVERIFY(buffer.loadFile("app", "de", dir.filePath("missing.json")));
+    }
+
+    void errorSendsMaskedUsageEvent()
+    {
+        const QString en = file("en.json");
+        loader->scripts.insert("en.json", [](TranslationImporterObject* importer) {
+            importer->addError(QStringLiteral("Bad key 'secret.key' in \"x.json\""), 3);
+        });
+        Metrics* metrics = Metrics::create(QStringLiteral("test"));
+        QList<QPair<QString, QJsonObject>> events;
+        connect(metrics, &Metrics::threadSafeSubmit, this,
+                [&events](const QString& event, const QJsonObject& properties) { events.append({event, properties}); });
+        TranslationBuffer buffer(project, &reporter);
+        QVERIFY(!buffer.loadFile("app", "en", en));
+        Metrics::destroyGlobal();
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().first, QStringLiteral("translation file error"));
+        const QJsonObject properties = events.first().second;
+        QCOMPARE(properties.value("framework").toString(), QStringLiteral("json"));
+        QCOMPARE(properties.value("version number").toInt(), 50700);
+        // Quoted parts (IDs, file names) never leave the machine; the reporter sees them whole.
+        QVERIFY(properties.value("error message").toString().contains(QStringLiteral("Bad key 'XXX' in 'XXX'")));
+        QVERIFY(!properties.value("error message").toString().contains(QStringLiteral("secret")));
+        QCOMPARE(reporter.errors.size(), 1);
+        QVERIFY(reporter.errors.first().formattedMessage().contains(QStringLiteral("'secret.key'")));
     }
 
     void sourceTexts()

@@ -3,7 +3,7 @@
 #include "core/error.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
-#include "loaders/gettext/metrics.h"
+#include "core/metrics.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
 #include "model/classifyidsbyspaces.h"
