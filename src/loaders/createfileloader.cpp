@@ -8,6 +8,7 @@
 #include "core/datadirectory.h"
 #include "core/error.h"
 #include "loaders/fileloader.h"
+#include "loaders/fileloaderresx.h"
 #include "loaders/gettext/fileloaderpo.h"
 #include "model/frameworkinfo.h"
 #include "model/ifileloader.h"
@@ -32,7 +33,7 @@ QSharedPointer<IFileLoader> createFileLoader(const QString& frameworkId)
 {
     // The built-in loaders register here as they become available.
     if (frameworkId == QLatin1String("resx"))
-        unknownFramework(frameworkId);
+        return QSharedPointer<IFileLoader>(new FileLoaderRESX(frameworkId));
     if (frameworkId == QLatin1String("gettext"))
         return QSharedPointer<IFileLoader>(new FileLoaderPO(frameworkId));
     if (frameworkId.contains(QLatin1String("xliff")))

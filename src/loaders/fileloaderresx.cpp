@@ -1,0 +1,274 @@
+#include "loaders/fileloaderresx.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "loaders/gettext/languagecodes.h"
+#include "loaders/gettext/languageguess.h"
+#include "loaders/gettext/savetranslationfilevisitor.h"
+#include "model/classifyidsbyspaces.h"
+#include "model/conceptnode.h"
+#include "model/editorconfiguration.h"
+#include "model/frameworkfileformat.h"
+#include "model/frameworkinfo.h"
+#include "model/lexonerror.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationimporterobject.h"
+#include "model/treenode.h"
+#include "properties/io/xmlhelpers.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFileInfo>
+#include <QHash>
+#include <QJSEngine>
+#include <QObject>
+
+const QString resxInfoScript = QStringLiteral(R"js(info = {
+    "name": "resx",
+    "version": "1.0.0",
+    "description": ".NET XML resource file",
+    "file-mode": "language-file",
+    "file-extensions": ["resx"],
+    "delimiter": ".",
+    "requires-reload-on-source-language-change": true,
+    "translation-order-default": "keep_original",
+    "configuration": [
+        {
+            "name": "format",
+            "displayName": "Format",
+            "type": "enum",
+            "default": "resx",
+            "values": {
+                "resx": ".NET resource XML files",
+                "plaintext-resx": ".NET resource XML files (plaintext keys)"
+            }
+        }
+    ],
+    "formats": {
+        "resx": {
+            "flags": { "nested-keys": true, "split-join-keys": true },
+            "list-fallback-format": "plaintext-resx"
+        },
+        "plaintext-resx": {
+            "flags": { "nested-keys": false, "split-join-keys": false }
+        }
+    }
+};)js");
+
+namespace {
+
+// The error code of a translation file that cannot be read.
+constexpr int unreadableFileCode = 9;
+
+const QString dataTag = QStringLiteral("data");
+const QString valueTag = QStringLiteral("value");
+const QString commentTag = QStringLiteral("comment");
+const QString nameAttribute = QStringLiteral("name");
+
+// The XML of an entry's child, empty (never null) when the entry has none: an empty
+// translation is a translation, not a missing one.
+QString childXml(const QDomElement& entry, const QString& childName)
+{
+    const QString xml = innerXml(entry.firstChildElement(childName));
+    return xml.isNull() ? QString(QLatin1String("")) : xml;
+}
+
+} // namespace
+
+struct FileLoaderRESX::Document
+{
+    QDomDocument document;
+    XmlAttributeOrder attributeOrder;
+    QDomElement root;
+};
+
+FileLoaderRESX::FileLoaderRESX(const QString& frameworkId)
+    : m_frameworkInfo(std::make_unique<FrameworkInfo>())
+    , m_document(std::make_unique<Document>())
+{
+    if (frameworkId != QLatin1String("resx"))
+        throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
+    QJSEngine engine;
+    engine.evaluate(resxInfoScript, QString(), 1);
+    m_frameworkInfo->readInfo(engine.globalObject().property(QStringLiteral("info")), QStringLiteral("internal"));
+}
+
+FileLoaderRESX::~FileLoaderRESX() = default;
+
+IFrameworkInfo* FileLoaderRESX::frameworkInfo()
+{
+    return m_frameworkInfo.get();
+}
+
+void FileLoaderRESX::parse(const QString& path)
+{
+    const QByteArray data = FileTools::readFile(path, true);
+    m_document->attributeOrder.clear();
+    m_document->root = QDomElement();
+    QString message;
+    int line = 0;
+    if (!parseXml(m_document->document, data, &m_document->attributeOrder, &message, &line)) {
+        // A half-read document must not be written back by a later save.
+        m_document->document = QDomDocument();
+        throw LexonError(unreadableFileCode, message, path, line);
+    }
+    const QDomElement root = m_document->document.documentElement();
+    if (root.tagName() != QLatin1String("root")) {
+        m_document->document = QDomDocument();
+        throw LexonError(unreadableFileCode, QStringLiteral("File does not contain valid resource data"), path, -1);
+    }
+    m_document->root = root;
+}
+
+void FileLoaderRESX::newDocument()
+{
+    QDomDocument& document = m_document->document;
+    document = QDomDocument();
+    QDomElement root = document.createElement(QStringLiteral("root"));
+    document.appendChild(root);
+    const QList<QPair<QString, QString>> headers { { QStringLiteral("resmimetype"), QStringLiteral("text/microsoft-resx") },
+                                                  { QStringLiteral("version"), QStringLiteral("2.0") } };
+    for (const auto& header : headers) {
+        QDomElement element = document.createElement(QStringLiteral("resheader"));
+        element.setAttribute(nameAttribute, header.first);
+        QDomElement value = document.createElement(valueTag);
+        value.appendChild(document.createTextNode(header.second));
+        element.appendChild(value);
+        root.appendChild(element);
+    }
+    m_document->root = root;
+}
+
+QList<QDomElement> FileLoaderRESX::dataElements() const
+{
+    // Binary resources (images, serialised objects) are no texts to translate.
+    QList<QDomElement> entries;
+    for (QDomElement element = m_document->root.firstChildElement(dataTag); !element.isNull();
+         element = element.nextSiblingElement(dataTag)) {
+        if (element.attribute(nameAttribute).isEmpty())
+            continue;
+        if (element.attribute(QStringLiteral("mimetype")).contains(QLatin1String("base64")))
+            continue;
+        entries.append(element);
+    }
+    return entries;
+}
+
+bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                            QString& targetLanguage, QString& format, bool& textIds)
+{
+    try {
+        parse(path);
+        QStringList ids;
+        QStringList texts;
+        for (const QDomElement& entry : dataElements()) {
+            ids.append(entry.attribute(nameAttribute));
+            texts.append(childXml(entry, valueTag));
+        }
+        const bool isText = classifyIdsBySpaces(ids, m_frameworkInfo->delimiter()) == 0;
+        const LanguageCodes codes;
+        const QString target = codes.normalizeCode(detectTextLanguage(codes, texts.join(u' ')));
+
+        format = isText ? QStringLiteral("plaintext-resx") : QStringLiteral("resx");
+        textIds = isText;
+        targetLanguage = target;
+        return true;
+    } catch (const Error&) {
+        // Inspection only asks whether the file is one of ours; a broken one is not.
+        return false;
+    }
+}
+
+void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& format,
+                                         TranslationImporterObject* importer, const QString& encoding)
+{
+    bool split = true;
+    if (!format.isEmpty()) {
+        if (const FrameworkFileFormat* fileFormat = m_frameworkInfo->fileFormat(format))
+            split = fileFormat->splitJoinKeys();
+    }
+    const QString delimiter = m_frameworkInfo->delimiter();
+    parse(path);
+
+    for (const QDomElement& entry : dataElements()) {
+        const QString name = entry.attribute(nameAttribute);
+        const QStringList idPath = split ? name.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive)
+                                         : QStringList { name };
+        importer->addTranslation(idPath, childXml(entry, valueTag), QString());
+        // Every file reports its comments; only the source-language file's reach the IDs.
+        importer->setComment(idPath, childXml(entry, commentTag));
+    }
+}
+
+void FileLoaderRESX::setChildXml(const QString& text, QDomElement& entry, const QString& childName)
+{
+    QDomElement child = entry.firstChildElement(childName);
+    if (child.isNull()) {
+        child = m_document->document.createElement(childName);
+        // The resource schema wants the value before the comment.
+        const QDomElement comment = entry.firstChildElement(commentTag);
+        if (childName == valueTag && !comment.isNull())
+            entry.insertBefore(child, comment);
+        else
+            entry.appendChild(child);
+    }
+    setInnerXml(m_document->document, child, text);
+}
+
+void FileLoaderRESX::writeDocument(const Project& project, const QString& language, TreeNode* node)
+{
+    // A later entry of the same name takes the place of an earlier one, which stays untouched.
+    QHash<QString, QDomElement> unwritten;
+    for (const QDomElement& entry : dataElements())
+        unwritten.insert(entry.attribute(nameAttribute), entry);
+
+    const bool isSourceFile = project.isPrimaryLanguage(language);
+    const int order = project.editorConfiguration()->translationOrder();
+    const bool moveToEnd = order == 0 || (order == 1 && !isSourceFile);
+
+    // An ID that comes twice (plural forms) fills its one entry: two entries of one name
+    // would make the file unusable for the resource compiler.
+    QHash<QString, QDomElement> written;
+    for (const TranslationToSave& pair : collectTranslationsToSave(node, project, language)) {
+        const QString id = pair.node()->translationId(WithoutPackageAndFile);
+        QDomElement entry = written.value(id);
+        if (entry.isNull()) {
+            entry = unwritten.take(id);
+            if (entry.isNull()) {
+                entry = m_document->document.createElement(dataTag);
+                entry.setAttribute(nameAttribute, id);
+                m_document->root.appendChild(entry);
+            } else if (moveToEnd) {
+                m_document->root.appendChild(entry);
+            }
+            written.insert(id, entry);
+        }
+        setChildXml(pair.translation()->text(), entry, valueTag);
+        if (isSourceFile) {
+            const auto* conceptNode = dynamic_cast<const ConceptNode*>(pair.node());
+            setChildXml(conceptNode ? conceptNode->comment() : QString(), entry, commentTag);
+        }
+    }
+
+    for (const QDomElement& entry : std::as_const(unwritten))
+        m_document->root.removeChild(entry);
+}
+
+void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                         TreeNode* node, IErrorReporter* reporter)
+{
+    const QString path = project->translationFilePath(language, node);
+    if (path.isEmpty())
+        throw Error(QCoreApplication::translate("FileLoaderRESX", "No translation file is set for language '%1'.")
+                        .arg(language));
+    // A file that cannot be read stops the save here, before anything is written.
+    if (QFileInfo::exists(path))
+        parse(path);
+    else
+        newDocument();
+    writeDocument(*project, language, node);
+    const QByteArray bytes = domToByteArray(m_document->document, m_document->attributeOrder, { valueTag }, 2);
+    FileTools::writeFile(path, bytes, true);
+}

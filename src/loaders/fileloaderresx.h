@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/ifileloader.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class FrameworkInfo;
+class QDomElement;
+
+/// The built-in declaration of the "resx" framework: a script that assigns the definition
+/// to the global `info`, read like the `info` of any loader script.
+extern const QString resxInfoScript;
+
+/// The loader of the "resx" framework: .NET XML resource files, one per language and
+/// package. Saving updates the language's file in place: only the `value` (and, in the
+/// source-language file, the `comment`) of the entries the project writes change; the
+/// header, the schema, binary resources and everything else stay as they were.
+class FileLoaderRESX : public IFileLoader
+{
+public:
+    /// Throws Error "Unknown framework '%1'" for any id but "resx".
+    explicit FileLoaderRESX(const QString& frameworkId);
+    ~FileLoaderRESX() override;
+
+    IFrameworkInfo* frameworkInfo() override;
+    /// Never throws: a file that cannot be read or is no resource file answers false and
+    /// leaves the results as they were. The encoding is not used: the files are UTF-8 XML.
+    bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                QString& targetLanguage, QString& format, bool& textIds) override;
+    /// Throws Error when the file cannot be read, LexonError (code 9, with file and line)
+    /// when it is not well-formed XML or not a resource file.
+    void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
+                             const QString& encoding) override;
+    /// Throws what reading the existing file throws, before anything is written, and
+    /// FileTools' Error when the file cannot be written.
+    void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
+                             IErrorReporter* reporter) override;
+
+private:
+    void parse(const QString& path);
+    void newDocument();
+    QList<QDomElement> dataElements() const;
+    void writeDocument(const Project& project, const QString& language, TreeNode* node);
+    void setChildXml(const QString& text, QDomElement& entry, const QString& childName);
+
+    // The document of the current call, its root and the attribute order it was read with.
+    struct Document;
+
+    std::unique_ptr<FrameworkInfo> m_frameworkInfo;
+    std::unique_ptr<Document> m_document;
+};

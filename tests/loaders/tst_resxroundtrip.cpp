@@ -1,0 +1,279 @@
+// Real resource files go through a project: GNU gettext unpacks compiled catalogues installed
+// on the machine into PO files, translate-toolkit's resx2po, msgmerge and po2resx turn them
+// into a source-language RESX file and its translation, the RESX loader reads both into the
+// ID tree and writes them back. Saved unchanged, nothing a user wrote is lost, changed or
+// moved; with every translation edited, only the translations change.
+
+#include "core/error.h"
+#include "resxtesttools.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestRESXRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* tool : { "msgunfmt", "msgcat", "msgmerge", "resx2po", "po2resx" }) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+        }
+        QVERIFY(m_dir.isValid());
+    }
+
+    void installedCatalogues_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("first");
+        for (const char* language : { "de", "fr", "ru", "pl", "ja", "ar", "cs" }) {
+            for (int i = 0; i < 2; ++i)
+                QTest::addRow("%s #%d", language, i + 1) << QString::fromLatin1(language) << i * 3;
+        }
+    }
+    void installedCatalogues()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, first);
+        // The row's catalogue or one after it: some unpack to nothing.
+        QString errorText = QStringLiteral("no catalogue installed for ") + language;
+        for (const QString& candidate : catalogues(language).mid(first)) {
+            const QString folder = m_dir.filePath(QStringLiteral("run%1").arg(++m_count));
+            QDir().mkpath(folder);
+            const QString poPath = folder + QStringLiteral("/catalogue.po");
+            if (!unpackMo(candidate, poPath, &errorText))
+                continue;
+            QString sourcePath, translationPath;
+            if (!makeResourceFiles(folder, poPath, language, &sourcePath, &translationPath, &errorText))
+                QFAIL(qPrintable(errorText));
+            if (sourcePath.isEmpty())
+                continue;
+            try {
+                roundTrip(sourcePath, translationPath, language);
+            } catch (const Error& error) {
+                QFAIL(qPrintable(error.text()));
+            }
+            return;
+        }
+        QSKIP(qPrintable(errorText));
+    }
+
+private:
+    static QStringList catalogues(const QString& language)
+    {
+        const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(language));
+        QStringList paths;
+        for (const QString& name : dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name))
+            paths.append(dir.filePath(name));
+        return paths;
+    }
+
+    static bool run(const QString& program, const QStringList& arguments, QString* errorText)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            *errorText = program + u' ' + arguments.join(u' ') + QStringLiteral(": ")
+                + QString::fromLocal8Bit(process.readAllStandardError());
+            return false;
+        }
+        return true;
+    }
+
+    static bool unpackMo(const QString& moPath, const QString& poPath, QString* errorText)
+    {
+        const QString raw = poPath + QStringLiteral(".raw");
+        if (!run(QStringLiteral("msgunfmt"), { moPath, QStringLiteral("-o"), raw }, errorText))
+            return false;
+        if (!QFile::exists(raw)) {
+            *errorText = moPath + QStringLiteral(" holds no messages");
+            return false;
+        }
+        return run(QStringLiteral("msgcat"), { QStringLiteral("-o"), poPath, raw }, errorText) && QFile::exists(poPath);
+    }
+
+    /// The messages of a PO file that a resource file can hold: no plural forms, no contexts.
+    static QStringList singularMessages(const QString& poPath)
+    {
+        // msgcat writes every msgid as a run of quoted lines.
+        const QString text = QString::fromUtf8(readBytes(poPath));
+        QStringList messages;
+        static const QRegularExpression entry(
+            QStringLiteral("(?:^|\\n)(msgctxt [^\\n]*\\n(?:\"[^\\n]*\\n)*)?msgid ((?:\"[^\\n]*\"\\n)+)(msgid_plural )?"));
+        for (auto it = entry.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (!match.captured(1).isEmpty() || !match.captured(3).isEmpty())
+                continue;
+            QString msgid;
+            for (QString line : match.captured(2).split(u'\n', Qt::SkipEmptyParts)) {
+                line = line.mid(1, line.size() - 2);
+                for (qsizetype i = 0; i < line.size(); ++i) {
+                    if (line.at(i) != u'\\' || i + 1 == line.size()) {
+                        msgid += line.at(i);
+                        continue;
+                    }
+                    const QChar next = line.at(++i);
+                    msgid += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+                }
+            }
+            if (!msgid.isEmpty())
+                messages.append(msgid);
+        }
+        return messages;
+    }
+
+    /// A resource name in the way code names them: the first words of the text run together.
+    static QString resourceName(const QString& text, QSet<QString>& taken)
+    {
+        QString name;
+        int words = 0;
+        static const QRegularExpression word(QStringLiteral("[A-Za-z0-9]+"));
+        for (auto it = word.globalMatch(text); it.hasNext() && words < 4; ++words) {
+            const QString w = it.next().captured();
+            name += w.left(1).toUpper() + w.mid(1);
+        }
+        if (name.isEmpty() || name.at(0).isDigit())
+            name.prepend(QStringLiteral("Text"));
+        QString unique = name;
+        for (int i = 2; taken.contains(unique); ++i)
+            unique = name + QString::number(i);
+        taken.insert(unique);
+        return unique;
+    }
+
+    static QString escaped(const QString& text)
+    {
+        QString result = text.toHtmlEscaped();
+        return result.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    }
+
+    /// Writes the source-language file and the translation as the tools make them; empty paths
+    /// when the catalogue holds no message a resource file can take.
+    bool makeResourceFiles(const QString& folder, const QString& poPath, const QString& language, QString* sourcePath,
+                           QString* translationPath, QString* errorText)
+    {
+        const QStringList messages = singularMessages(poPath);
+        if (messages.isEmpty())
+            return true;
+        // A project's strings laid out by the resource editor: some entries carry a note for
+        // the translators.
+        QByteArray entries;
+        QSet<QString> taken;
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            entries += "  <data name=\"" + resourceName(messages.at(i), taken).toUtf8()
+                + "\" xml:space=\"preserve\">\n    <value>" + escaped(messages.at(i)).toUtf8() + "</value>\n";
+            if (i % 3 == 0)
+                entries += "    <comment>Message " + QByteArray::number(i + 1) + " of the catalogue</comment>\n";
+            entries += "  </data>\n";
+        }
+        QByteArray skeleton = readBytes(QStringLiteral(LX_TEST_DATA_DIR "/resx/vs-empty.resx"));
+        skeleton.insert(skeleton.lastIndexOf("</root>"), entries);
+        const QString templatePath = folder + QStringLiteral("/template.resx");
+        writeBytes(templatePath, skeleton);
+
+        const QString potPath = folder + QStringLiteral("/template.pot");
+        const QString mergedPath = folder + QStringLiteral("/merged.po");
+        const QString untranslatedPath = folder + QStringLiteral("/untranslated.po");
+        *sourcePath = folder + QStringLiteral("/Strings.resx");
+        *translationPath = folder + QStringLiteral("/Strings.") + language + QStringLiteral(".resx");
+        return run(QStringLiteral("resx2po"), { QStringLiteral("--progress=none"), templatePath, potPath }, errorText)
+            && run(QStringLiteral("msgmerge"),
+                   { QStringLiteral("--no-fuzzy-matching"), QStringLiteral("--quiet"), QStringLiteral("-o"), mergedPath,
+                     poPath, potPath },
+                   errorText)
+            // po2resx takes no template catalogue: the untranslated one goes in as a PO file.
+            && QFile::copy(potPath, untranslatedPath)
+            && run(QStringLiteral("po2resx"),
+                   { QStringLiteral("--progress=none"), QStringLiteral("-t"), templatePath, QStringLiteral("-i"),
+                     untranslatedPath, QStringLiteral("-o"), *sourcePath },
+                   errorText)
+            && run(QStringLiteral("po2resx"),
+                   { QStringLiteral("--progress=none"), QStringLiteral("-t"), templatePath, QStringLiteral("-i"),
+                     mergedPath, QStringLiteral("-o"), *translationPath },
+                   errorText)
+            && producedFiles({ *sourcePath, *translationPath }, errorText);
+    }
+
+    /// The converters report an input they cannot handle as a warning and succeed.
+    static bool producedFiles(const QStringList& paths, QString* errorText)
+    {
+        for (const QString& path : paths) {
+            if (!QFileInfo(path).isFile()) {
+                *errorText = QStringLiteral("po2resx wrote no ") + path;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// Every text of the translation's entries with "!" appended: what editing them all gives.
+    static QStringList withEditedValues(const QStringList& dump)
+    {
+        QStringList result;
+        bool inData = false;
+        for (qsizetype i = 0; i < dump.size(); ++i) {
+            const QString& line = dump.at(i);
+            if (line.startsWith(QLatin1String("<data ")))
+                inData = true;
+            else if (line == QLatin1String("</data>"))
+                inData = false;
+            result.append(line);
+            if (inData && line == QLatin1String("<value>")) {
+                if (dump.value(i + 1).startsWith(QLatin1String("text:")))
+                    result.append(dump.at(++i) + u'!');
+                else
+                    result.append(QStringLiteral("text:!"));
+            }
+        }
+        return result;
+    }
+
+    void roundTrip(const QString& sourcePath, const QString& translationPath, const QString& language)
+    {
+        const QByteArray source = readBytes(sourcePath);
+        const QByteArray translation = readBytes(translationPath);
+        QVERIFY(resxDump(translation) != resxDump(source));
+
+        auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
+        PackageNode* package = addPackage(project.data(), QStringLiteral("Strings"),
+                                          { { QStringLiteral("en"), sourcePath }, { language, translationPath } });
+        loadResx(project.data(), package, QStringLiteral("en"), sourcePath);
+        loadResx(project.data(), package, language, translationPath);
+        QCOMPARE(package->children()->count(), source.count("<data "));
+
+        IFileLoader* loader = project->fileLoader().data();
+        loader->saveTranslationFile(project, QStringLiteral("en"), package, nullptr);
+        loader->saveTranslationFile(project, language, package, nullptr);
+        QCOMPARE(resxDump(readBytes(sourcePath)), resxDump(source));
+        const QByteArray savedTranslation = readBytes(translationPath);
+        QCOMPARE(resxDump(savedTranslation), resxDump(translation));
+
+        // A second save of an unchanged project changes not a byte.
+        loader->saveTranslationFile(project, language, package, nullptr);
+        QCOMPARE(readBytes(translationPath), savedTranslation);
+
+        for (int i = 0; i < package->children()->count(); ++i) {
+            auto* node = dynamic_cast<ConceptNode*>(package->children()->at(i));
+            QVERIFY(node);
+            Translation* t = node->findTranslation(language, QString());
+            QVERIFY(t);
+            t->textProperty()->setValueWithoutUndo(t->text() + u'!');
+        }
+        loader->saveTranslationFile(project, language, package, nullptr);
+        QCOMPARE(resxDump(readBytes(translationPath)), withEditedValues(resxDump(translation)));
+    }
+
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+QTEST_GUILESS_MAIN(TestRESXRoundTrip)
+#include "tst_resxroundtrip.moc"
