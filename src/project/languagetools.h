@@ -1,0 +1,61 @@
+#pragma once
+
+#include "project/sourcelanguagetools.h"
+
+#include <QSharedPointer>
+#include <QString>
+
+class IErrorReporter;
+class Language;
+class Project;
+class TranslationPackage;
+
+/// The project's operations on languages, translation packages and translation-file
+/// paths. Each user-level operation is one named undo macro; a refusal is reported once
+/// through the error reporter and changes nothing. Keeps every package with exactly one
+/// translation URL per language with files (none for an embedded source language) and
+/// every package with its package node below the root.
+class LanguageTools
+{
+public:
+    /// The reporter is not owned.
+    LanguageTools(QSharedPointer<Project> project, IErrorReporter* errorReporter);
+
+    // Languages
+    /// True when the code may be added; otherwise reports why.
+    bool checkNewLanguage(const QString& code);
+    /// Adds a language that checkNewLanguage accepted, with a URL in every package and an
+    /// empty translation in every ID. An embedded source language becomes one with files.
+    Language* addLanguage(const QString& code);
+    /// Removes the language with its URLs and translations, or reports that there is none.
+    void removeLanguage(const QString& code);
+
+    // Packages and translation files
+    /// True when a package of that name may be created; otherwise reports why.
+    bool checkPackageName(const QString& name);
+    /// Creates the package (unchecked) and its package node.
+    TranslationPackage* addPackage(const QString& name);
+    /// False, without a report, when the old name is unknown or the names are equal.
+    bool renamePackage(const QString& oldName, const QString& newName);
+    /// Removes the package, its node and its IDs; the last package takes the languages along.
+    void removePackage(const QString& name);
+    void addTranslationUrls(const QString& code);
+    void removeTranslationUrls(const QString& code);
+    /// True when the path may become the file of that package and language; otherwise reports why.
+    bool checkTranslationPath(const QString& packageName, const QString& code, const QString& path);
+    /// Makes language and package exist and sets the path, inside the caller's macro.
+    /// Files on disk are left alone.
+    void ensureTranslationUrl(const QString& packageName, const QString& code, const QString& path);
+    bool hasTranslationUrlWithoutPath() const;
+
+    SourceLanguageTools& sourceLanguageTools() { return m_sourceLanguageTools; }
+
+private:
+    void removeLanguageEntry(Language* language);
+    void removeAllIds();
+    void report(int code, const QString& message, const QString& argument);
+
+    QSharedPointer<Project> m_project;
+    SourceLanguageTools m_sourceLanguageTools;
+    IErrorReporter* m_errorReporter;
+};

@@ -1,0 +1,196 @@
+#include "project/sourcelanguagetools.h"
+
+#include "loaders/gettext/languagecodes.h"
+#include "loaders/gettext/languagefilefinder.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/createemptytranslationsvisitor.h"
+#include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
+#include "model/language.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "model/treemanipulator.h"
+#include "properties/propertylistt.h"
+#include "properties/propertystring.h"
+
+#include <QObject>
+
+SourceLanguageTools::SourceLanguageTools(QSharedPointer<Project> project)
+    : m_project(std::move(project))
+{
+}
+
+void SourceLanguageTools::setSourceLanguage(const QString& code, bool embedded, bool& needsReload)
+{
+    needsReload = false;
+    if (embedded && code.isEmpty())
+        return;
+    if (!embedded && !code.isEmpty() && !m_project->findLanguage(code))
+        return;
+
+    const QString oldCode = m_project->primaryLanguageProperty()->value();
+    const bool oldEmbedded = m_project->hasEmbeddedSourceTexts();
+    if (oldCode == code && oldEmbedded == embedded)
+        return;
+
+    m_project->primaryLanguageProperty()->setValue(
+        code, code.isEmpty() ? QObject::tr("clear source language") : QObject::tr("set source language"));
+    m_project->setEmbeddedSourceTexts(embedded);
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    needsReload = info && info->requiresReloadOnSourceLanguageChange();
+
+    if (oldEmbedded && !embedded) {
+        // The embedded language that becomes one with files keeps its entry and texts;
+        // removing it would leave a source language that is no project language.
+        if (oldCode != code)
+            removeLanguageStep(oldCode);
+    } else if (!oldEmbedded && embedded) {
+        addLanguageStep(code);
+        needsReload = true;
+    } else if (oldEmbedded && embedded) {
+        if (oldCode.isEmpty()) {
+            addLanguageStep(code);
+            needsReload = true;
+        } else if (!changeLanguage(oldCode, code)) {
+            // The new code has an entry of its own: the old embedded language would stay
+            // behind as a language with files but without any, so it goes, and the new
+            // one's texts must come from the source texts of the files again.
+            removeLanguageStep(oldCode);
+            addLanguageStep(code);
+            needsReload = true;
+        }
+    }
+
+    // An embedded source language has no files; a language with files has one per package.
+    matchTranslationUrls(code);
+    if (oldCode != code)
+        matchTranslationUrls(oldCode);
+}
+
+void SourceLanguageTools::clearSourceLanguage()
+{
+    bool ignored = false;
+    setSourceLanguage(QString(), false, ignored);
+}
+
+void SourceLanguageTools::proposeSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
+                                                const LanguageFileFinder& finder, bool& needsReload)
+{
+    needsReload = false;
+    if (m_project->hasPrimaryLanguage() || filePaths.isEmpty())
+        return;
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    if (!info || !info->supportsEmbeddedSourceTexts())
+        return;
+
+    const QStringList projectCodes = m_project->languageCodes(0);
+    const bool singleFile = filePaths.size() == 1;
+    const LanguageCodes table = LanguageCodes::forProject(m_project);
+    QString proposal;
+    bool embedded = false;
+    if (finder.firstEntryFlag()) {
+        // A file names its source language in its own spelling; a code the table does not
+        // know would make the project fail its check when it is opened next.
+        const QString named = table.normalizeCode(finder.mostCommonSourceLanguage());
+        if (!finder.mostCommonSourceLanguage().isEmpty()) {
+            proposal = named;
+            embedded = !projectCodes.contains(named);
+        } else if (singleFile) {
+            const QString fallback = QStringLiteral("en-US");
+            if (!projectCodes.contains(fallback))
+                proposal = fallback;
+            embedded = true;
+        } else {
+            proposal = preferredSourceLanguage(projectCodes);
+        }
+    } else if (singleFile) {
+        proposal = languageCodes.value(0);
+    } else {
+        proposal = preferredSourceLanguage(projectCodes);
+    }
+
+    if (!proposal.isEmpty())
+        setSourceLanguage(proposal, embedded, needsReload);
+}
+
+void SourceLanguageTools::addTranslationUrls(Project* project, const QString& code)
+{
+    PropertyListT<TranslationPackage>* packages = project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i)
+        addTranslationUrl(project, packages->at(i), code);
+}
+
+void SourceLanguageTools::addTranslationUrl(Project* project, TranslationPackage* package, const QString& code)
+{
+    auto* url = new TranslationUrl(project);
+    url->languageProperty()->setValue(code, QObject::tr("initialize translation URL"));
+    package->translationUrls()->append(url, QObject::tr("add translation URL to package ") + package->name());
+}
+
+void SourceLanguageTools::removeTranslationUrls(Project* project, const QString& code)
+{
+    PropertyListT<TranslationPackage>* packages = project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        TranslationPackage* package = packages->at(i);
+        if (TranslationUrl* url = package->findTranslationUrl(code))
+            package->translationUrls()->remove(url, QObject::tr("remove translation URL from package"));
+    }
+}
+
+void SourceLanguageTools::addLanguageStep(const QString& code)
+{
+    if (code.isEmpty() || m_project->findLanguage(code))
+        return;
+    auto* language = new Language(m_project.data());
+    language->codeProperty()->setValueWithoutUndo(code);
+    m_project->languages()->append(language, QObject::tr("add language"));
+    createEmptyTranslationsForLanguage(m_project.data(), code, nullptr);
+}
+
+void SourceLanguageTools::removeLanguageStep(const QString& code)
+{
+    Language* language = m_project->findLanguage(code);
+    if (!language)
+        return;
+    TreeManipulator(m_project).removeTranslationsForLanguage(code);
+    m_project->languages()->remove(language, QObject::tr("remove language"));
+}
+
+bool SourceLanguageTools::changeLanguage(const QString& oldCode, const QString& newCode)
+{
+    Language* language = m_project->findLanguage(oldCode);
+    if (!language || m_project->findLanguage(newCode))
+        return false;
+    language->codeProperty()->setValue(newCode, QObject::tr("change language"));
+    // Both lists are sorted by code and searched by bisection; a renamed entry must move
+    // to its place, and every ID must list its languages in the project's order.
+    m_project->languages()->sort();
+    const QList<ConceptNode*> concepts = CollectNodesVisitor(m_project->folderNode()).conceptNodes();
+    for (ConceptNode* conceptNode : concepts) {
+        const QList<Translation*> translations = conceptNode->translationsForLanguage(oldCode);
+        for (Translation* translation : translations)
+            translation->setLanguage(newCode, QObject::tr("change translation"));
+        if (!translations.isEmpty())
+            conceptNode->translations()->sort();
+    }
+    return true;
+}
+
+void SourceLanguageTools::matchTranslationUrls(const QString& code)
+{
+    if (code.isEmpty())
+        return;
+    if (!m_project->languageCodes(0).contains(code)) {
+        removeTranslationUrls(m_project.data(), code);
+        return;
+    }
+    PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        TranslationPackage* package = packages->at(i);
+        if (!package->findTranslationUrl(code))
+            addTranslationUrl(m_project.data(), package, code);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+class LanguageFileFinder;
+class Project;
+class TranslationPackage;
+
+/// Keeps a project's source language ("primary_language") and the way it lives (with
+/// files of its own, or embedded in the other languages' files) in step with the
+/// language list, the translations and the translation URLs. A small value over the
+/// project; the operations open no undo macro of their own, their callers hold one.
+class SourceLanguageTools
+{
+public:
+    explicit SourceLanguageTools(QSharedPointer<Project> project);
+
+    /// Sets source language and embedded flag and adjusts the languages. A code that
+    /// cannot be the source language (empty and embedded, or not a project language and
+    /// not embedded) changes nothing. needsReload tells the caller to reload the
+    /// translation files.
+    void setSourceLanguage(const QString& code, bool embedded, bool& needsReload);
+    /// No source language; an embedded one leaves the language list with its translations.
+    void clearSourceLanguage();
+    /// Picks and sets a source language for a gettext project that has none, after the
+    /// files (paths and their chosen codes, parallel lists) that finder found were added.
+    void proposeSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
+                               const LanguageFileFinder& finder, bool& needsReload);
+
+    /// Gives every package an empty-path URL for the code ("add translation URL to package").
+    static void addTranslationUrls(Project* project, const QString& code);
+    /// Gives one package an empty-path URL for the code.
+    static void addTranslationUrl(Project* project, TranslationPackage* package, const QString& code);
+    /// Removes every package's URL for the code.
+    static void removeTranslationUrls(Project* project, const QString& code);
+
+private:
+    void addLanguageStep(const QString& code);
+    void removeLanguageStep(const QString& code);
+    /// False when nothing was renamed (the old code names no language or the new one does).
+    bool changeLanguage(const QString& oldCode, const QString& newCode);
+    /// Packages have a URL exactly for the languages with files; keeps that true for code.
+    void matchTranslationUrls(const QString& code);
+
+    QSharedPointer<Project> m_project;
+};
