@@ -112,6 +112,7 @@ private slots:
     void ensureTranslationUrlLeavesFilesOnDisk();
     void ensureTranslationUrlForEmbeddedSourceLanguage();
     void hasTranslationUrlWithoutPath();
+    void failurePartWayLeavesNothing();
 };
 
 void TestLanguageTools::checkNewLanguage_data()
@@ -501,6 +502,24 @@ void TestLanguageTools::hasTranslationUrlWithoutPath()
     QVERIFY(!tools.hasTranslationUrlWithoutPath());
     project->findTranslationUrl(u"b"_s, u"en-US"_s)->pathProperty()->setValueWithoutUndo(GFileName());
     QVERIFY(tools.hasTranslationUrlWithoutPath());
+}
+
+void TestLanguageTools::failurePartWayLeavesNothing()
+{
+    // An item of the wrong kind in the package list makes the model throw after the
+    // language entry was already added.
+    QSharedPointer<Project> project = makeTwoLanguageProject();
+    auto* intruder = new Language(project.data());
+    intruder->codeProperty()->setValueWithoutUndo(u"zz"_s);
+    PropertyList::Items items = project->translationPackages()->items();
+    items.append(QSharedPointer<Property>(intruder));
+    project->translationPackages()->PropertyList::setItems(items);
+    LanguageTools tools(project, nullptr);
+    QVERIFY_THROWS_EXCEPTION(ErrorTypeConflict, tools.addLanguage(u"it-IT"_s));
+    QCOMPARE(project->languageCodes(1), (QStringList{u"de-DE"_s, u"en-US"_s}));
+    QCOMPARE(project->undoStack()->count(), 0);
+    for (ConceptNode* node : CollectNodesVisitor(project->folderNode()).conceptNodes())
+        QCOMPARE(node->translationLanguages(), (QStringList{u"de-DE"_s, u"en-US"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestLanguageTools)
