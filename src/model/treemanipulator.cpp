@@ -1,10 +1,12 @@
 #include "model/treemanipulator.h"
 
+#include "core/glogstream.h"
 #include "model/conceptnode.h"
 #include "model/createemptytranslationsvisitor.h"
 #include "model/createfolderpathvisitor.h"
 #include "model/foldernode.h"
 #include "model/frameworkfileformat.h"
+#include "model/inodetextcodec.h"
 #include "model/iframeworkinfo.h"
 #include "model/isvalidpathvisitor.h"
 #include "model/packagenode.h"
@@ -291,4 +293,31 @@ LexonError TreeManipulator::rename(const QStringList& path, const QString& newNa
     parent->children()->sort();
     node->updateTreePathsUndoable(m_project);
     return LexonError::noError;
+}
+
+TreeNode* TreeManipulator::duplicate(TreeNode* node, INodeTextCodec& codec)
+{
+    // The copy goes through the text form of the clipboard, which recreates every member
+    // the way a pasted node would have it.
+    QSharedPointer<TreeNode> copy;
+    QString reason;
+    FolderNode* folder = m_project->parentFolderOf(node);
+    if (node && folder) {
+        try {
+            const QString text = codec.nodesToText(m_project, {node});
+            const QList<QSharedPointer<Property>> items = codec.readNodesFromText(m_project, text);
+            if (!items.isEmpty())
+                copy = items.first().dynamicCast<TreeNode>();
+        } catch (const Error& error) {
+            reason = error.text();
+        }
+    }
+    if (!copy) {
+        GLogStream("TreeManipulator", CRIT) << "duplication of tree node failed" << reason;
+        return nullptr;
+    }
+    makeNameUnique(copy, folder);
+    folder->children()->append(copy, QObject::tr("duplicate"));
+    folder->updateTreePaths(m_project);
+    return copy.get();
 }

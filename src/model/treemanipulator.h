@@ -9,6 +9,7 @@
 
 class ConceptNode;
 class FolderNode;
+class INodeTextCodec;
 class Project;
 class TreeNode;
 
@@ -43,6 +44,9 @@ public:
     void removeNode(TreeNode* node, bool removeEmptyFolders);
     void removeNodeAtPath(const QStringList& path, bool removeEmptyFolders);
     LexonError rename(const QStringList& path, const QString& newName);
+    /// A copy of the node and everything below it, under a free name in the node's folder:
+    /// one undo step "duplicate". Null, with nothing changed, when the copy cannot be made.
+    TreeNode* duplicate(TreeNode* node, INodeTextCodec& codec);
 
     // Whole-tree conversions
     /// Code 2 with a report when two IDs would get the same flat name; then nothing changes.

@@ -1,0 +1,3 @@
+#include "model/inodetextcodec.h"
+
+INodeTextCodec::~INodeTextCodec() = default;
