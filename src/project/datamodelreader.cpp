@@ -1,0 +1,443 @@
+#include "project/datamodelreader.h"
+
+#include "core/changemanager.h"
+#include "core/error.h"
+#include "loaders/createfileloader.h"
+#include "model/conceptnode.h"
+#include "model/customlanguage.h"
+#include "model/filenode.h"
+#include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
+#include "model/itemtags.h"
+#include "model/language.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "project/projectfileformat.h"
+#include "properties/gfilename.h"
+#include "properties/io/detectfileformat.h"
+#include "properties/io/propertyfilereadvisitor.h"
+#include "properties/io/propertyfilesourcexmldom.h"
+#include "properties/io/propertytextreadvisitor.h"
+#include "properties/io/propertytextsourcebuffer.h"
+#include "properties/propertydescriptionenum.h"
+#include "properties/propertyfilename.h"
+#include "properties/propertystring.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QVersionNumber>
+
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+const QByteArray ptfSignature = QByteArrayLiteral("!ptf-");
+const QByteArray ptfDocumentStart = QByteArrayLiteral("\n!ptf-");
+
+/// Error messages quote a payload that failed to parse; a clipboard may hold megabytes.
+constexpr qsizetype maxQuotedPayload = 300;
+
+QString quotedPayload(const QString& text)
+{
+    if (text.size() <= maxQuotedPayload)
+        return text;
+    return text.left(maxQuotedPayload) + QStringLiteral("...");
+}
+
+QString notAProjectFile(const QString& fileName)
+{
+    return QObject::tr("'%1' is not a LexonEdit project file").arg(fileName);
+}
+
+QString notAValidProjectFile(const QString& fileName)
+{
+    return QObject::tr("'%1' is not a valid LexonEdit project file").arg(fileName);
+}
+
+QString absoluteFolderOf(const QString& fileName)
+{
+    return QFileInfo(fileName).absolutePath();
+}
+
+/// The version the document names equals `version` only when written with two parts:
+/// "1.2.0" is no 1.2 file.
+bool versionEquals(const QVersionNumber& v, int major, int minor)
+{
+    return v.segmentCount() == 2 && v == QVersionNumber(major, minor);
+}
+
+QDomElement appendTextElement(QDomDocument& document, QDomElement parent, const QString& name, const QString& text)
+{
+    QDomElement element = document.createElement(name);
+    element.appendChild(document.createTextNode(text));
+    parent.appendChild(element);
+    return element;
+}
+
+/// The framework ids of retired frameworks: "react-intl" and the React Intl plug-in of
+/// the JavaScript compiler, whose id is the compiler's name and "-plugin-react-intl".
+bool isRetiredReactIntlFramework(const QString& framework)
+{
+    static const QLatin1String pluginSuffix("-plugin-react-intl");
+    return framework == QLatin1String("react-intl")
+        || (framework.endsWith(pluginSuffix) && framework.size() > pluginSuffix.size());
+}
+
+/// The framework id stored in a PTF project: the root record's "framework" field.
+QString frameworkFromPtf(const QByteArray& bytes, const QString& fileName)
+{
+    PropertyTextSourceBuffer source(bytes);
+    QByteArrayView typeName;
+    QByteArrayView application;
+    int format = 0;
+    int schema = 0;
+    source.readHeader(typeName, format, schema, application);
+    if (!source.next())
+        throw Error(notAProjectFile(fileName));
+    if (source.valueKind() != PropertyTextSource::Struct)
+        throw Error(notAValidProjectFile(fileName));
+    source.enter();
+    while (source.next()) {
+        if (source.key() == QByteArrayView("framework")) {
+            if (source.valueKind() != PropertyTextSource::Scalar)
+                throw Error(notAValidProjectFile(fileName));
+            return QString::fromUtf8(source.value());
+        }
+        source.skipValue();
+    }
+    throw Error(QObject::tr("'%1' is missing its framework").arg(fileName));
+}
+
+/// Errors about a file's content should say which file: a plain Error that does not
+/// name it yet gets the file name; every other error passes on unchanged.
+[[noreturn]] void rethrowNamingFile(const Error& error, const QString& fileName)
+{
+    if (typeid(error) != typeid(Error) || !error.fileName().isNull() || error.message().contains(fileName))
+        throw;
+    throw Error(error.message(), fileName, error.lineNumber());
+}
+
+QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArray& bytes, const QString& fileName)
+{
+    {
+        PropertyTextSourceBuffer header(bytes);
+        QByteArrayView typeName;
+        QByteArrayView application;
+        int format = 0;
+        int schema = 0;
+        if (header.readHeader(typeName, format, schema, application)) {
+            if (typeName != QByteArrayView("lexonedit_project"))
+                throw Error(notAProjectFile(fileName));
+            if (schema > 1)
+                throw Error(QObject::tr("This file was created with a newer version of LexonEdit"));
+            return reader.readFromText(bytes, fileName);
+        }
+    }
+
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(bytes, &message, &line, &column))
+        throw Error(QObject::tr("XML parser error: %1 (line %2)").arg(message, QString::number(line)), fileName,
+                    line);
+    if (document.documentElement().tagName() != QLatin1String("lexonedit_project"))
+        throw Error(notAProjectFile(fileName));
+    upgradeProjectDom(document);
+    return reader.readFromDom(document, fileName);
+}
+
+} // namespace
+
+DataModelReader::DataModelReader(const ReaderLimits& limits)
+    : m_limits(limits)
+{
+}
+
+DataModelReader::~DataModelReader() = default;
+
+Property* DataModelReader::createElement(const QString& tag, PropertyList* list)
+{
+    if (tag == ItemTags::conceptNode())
+        return new ConceptNode(m_project);
+    if (tag == ItemTags::folderNode()) {
+        // Frameworks with one file per language folder keep file nodes below the
+        // packages; files written before file nodes existed name them folders.
+        const auto* project = dynamic_cast<const Project*>(m_project);
+        if (project && list && project->frameworkInfo() && project->frameworkInfo()->fileMode() == 1
+            && list == static_cast<const PropertyList*>(project->folderNode()->children()))
+            return new FileNode(m_project);
+        return new FolderNode(m_project);
+    }
+    if (tag == ItemTags::fileNode())
+        return new FileNode(m_project);
+    if (tag == ItemTags::packageNode())
+        return new PackageNode(m_project);
+    if (tag == ItemTags::language())
+        return new Language(m_project);
+    if (tag == ItemTags::translation())
+        return new Translation(m_project);
+    if (tag == ItemTags::translationPackage())
+        return new TranslationPackage(m_project);
+    if (tag == ItemTags::translationUrl())
+        return new TranslationUrl(m_project);
+    if (tag == ItemTags::customLanguage())
+        return new CustomLanguage(m_project);
+    if (tag == ItemTags::copyTemplate())
+        return new PropertyString(m_project, QString());
+    throw Error(QObject::tr("Unknown list element '%1'").arg(tag));
+}
+
+PropertyEnumElement DataModelReader::enumElement(const PropertyDescriptionEnum* description, const QString& name)
+{
+    return description->element(name);
+}
+
+QSharedPointer<Project> DataModelReader::createProject(const QString& frameworkId)
+{
+    QSharedPointer<Project> project(new Project(createFileLoader(frameworkId)));
+    project->frameworkProperty()->setValueWithoutUndo(frameworkId);
+    return project;
+}
+
+QSharedPointer<Project> DataModelReader::readFromDom(const QDomDocument& document, const QString& fileName)
+{
+    const QDomElement root = document.documentElement();
+    QSharedPointer<Project> project = createProject(root.firstChildElement(QStringLiteral("framework")).text());
+    m_project = project.get();
+    performRead(fileName, int(ProjectWriteFormat::Xml), [&] {
+        PropertyFileSourceXmlDom source(root);
+        PropertyFileReadVisitor visitor(project.get(), this);
+        visitor.read(&source, project.get(), absoluteFolderOf(fileName));
+    });
+    return project;
+}
+
+QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, const QString& fileName)
+{
+    QSharedPointer<Project> project = createProject(frameworkFromPtf(bytes, fileName));
+    m_project = project.get();
+    performRead(fileName, int(ProjectWriteFormat::Ptf), [&] {
+        PropertyTextSourceBuffer source(bytes);
+        QByteArrayView typeName;
+        QByteArrayView application;
+        int format = 0;
+        int schema = 0;
+        source.readHeader(typeName, format, schema, application);
+        PropertyTextReadVisitor visitor(project.get(), this);
+        visitor.read(&source, project.get(), absoluteFolderOf(fileName));
+    });
+    return project;
+}
+
+void DataModelReader::performRead(const QString& fileName, int writeFormat, const std::function<void()>& read)
+{
+    auto* project = static_cast<Project*>(m_project);
+    ChangeManager* changes = ChangeManager::instance();
+    changes->beginBulkOperation();
+    try {
+        read();
+        project->folderNode()->updateTreePaths(project);
+    } catch (...) {
+        changes->endBulkOperation();
+        throw;
+    }
+    changes->endBulkOperation();
+    project->fixFileFormat();
+    project->filenameProperty()->setValueWithoutUndo(GFileName(QFileInfo(fileName).canonicalFilePath()));
+    project->setWriteFormat(ProjectWriteFormat(writeFormat));
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readNodesFromData(GProject* project, const QByteArray& data)
+{
+    if (data.size() > m_limits.maxPayloadBytes)
+        throw Error(QObject::tr("Clipboard payload is too large to paste"));
+    qint64 documents = 0;
+    if (!data.isEmpty()) {
+        documents = 1;
+        for (qsizetype at = data.indexOf(ptfDocumentStart, 5); at >= 0; at = data.indexOf(ptfDocumentStart, at + 6)) {
+            if (++documents > m_limits.maxPayloadItems)
+                break;
+        }
+    }
+    if (documents > m_limits.maxPayloadItems)
+        throw Error(QObject::tr("Clipboard payload holds too many items to paste"));
+    m_project = project;
+    return readNodes(data);
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readNodesFromText(GProject* project, const QString& text)
+{
+    m_project = project;
+    return readNodes(text.toUtf8());
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readNodes(const QByteArray& data)
+{
+    if (detectFileFormat(data) == DetectedFormat::Xml)
+        return readXmlFragment(QString::fromUtf8(data));
+    return readPtfPayload(data);
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QString& text)
+{
+    QDomDocument document;
+    if (!document.setContent(text))
+        throw Error(QObject::tr("Failed to parse XML: %1").arg(quotedPayload(text)));
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("properties"))
+        throw Error(QObject::tr("Not a valid property list: %1").arg(quotedPayload(text)));
+    QList<QSharedPointer<Property>> result;
+    PropertyFileReadVisitor visitor(m_project, this);
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        QSharedPointer<Property> item(createElement(element.tagName(), nullptr));
+        PropertyFileSourceXmlDom source(element);
+        visitor.read(&source, item.get(), QStringLiteral("/"));
+        result.append(item);
+    }
+    return result;
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readPtfPayload(const QByteArray& data)
+{
+    if (!data.startsWith(ptfSignature))
+        throw Error(QObject::tr("Not a valid clipboard payload"));
+    QList<QSharedPointer<Property>> result;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        const qsizetype boundary = data.indexOf(ptfDocumentStart, start + 1);
+        const qsizetype end = boundary < 0 ? data.size() : boundary + 1;
+        const QByteArray document = data.mid(start, end - start);
+        start = end;
+
+        PropertyTextSourceBuffer source(document);
+        QByteArrayView typeName;
+        QByteArrayView application;
+        int format = 0;
+        int schema = 0;
+        source.readHeader(typeName, format, schema, application);
+        if (schema > 1)
+            throw Error(QObject::tr("This clipboard payload was created with a newer version of LexonEdit"));
+        QSharedPointer<Property> item(createElement(QString::fromUtf8(typeName), nullptr));
+        PropertyTextReadVisitor visitor(m_project, this);
+        visitor.read(&source, item.get(), QStringLiteral("/"));
+        result.append(item);
+    }
+    return result;
+}
+
+QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QObject::tr("Failed to open file '%1'").arg(fileName));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    try {
+        return readProjectBytes(reader, bytes, fileName);
+    } catch (const Error& error) {
+        rethrowNamingFile(error, fileName);
+    }
+}
+
+void upgradeProjectDom(QDomDocument& document)
+{
+    QDomElement root = document.documentElement();
+    const QString versionText = root.attribute(QStringLiteral("version"));
+    QVersionNumber version = QVersionNumber::fromString(versionText);
+
+    // Files of the first releases name no framework: they were all of one kind.
+    if (versionText.isEmpty()) {
+        appendTextElement(document, root, QStringLiteral("framework"), QStringLiteral("ngx-translate"));
+        version = QVersionNumber(1, 0);
+    }
+
+    // 1.0 kept one translation file per language apart from the language list.
+    if (versionEquals(version, 1, 0)) {
+        const QDomElement files = root.firstChildElement(QStringLiteral("translation_files"));
+        QDomElement languages = document.createElement(QStringLiteral("languages"));
+        root.insertBefore(languages, files);
+        const QDomNodeList entries = files.elementsByTagName(QStringLiteral("translation_file"));
+        for (int i = 0; i < entries.count(); ++i) {
+            const QDomElement entry = entries.at(i).toElement();
+            QDomElement language = document.createElement(QStringLiteral("language"));
+            appendTextElement(document, language, QStringLiteral("code"),
+                              entry.firstChildElement(QStringLiteral("language")).text());
+            appendTextElement(document, language, QStringLiteral("source_file"),
+                              entry.firstChildElement(QStringLiteral("file")).text());
+            languages.appendChild(language);
+        }
+        version = QVersionNumber(1, 2);
+    }
+
+    if (versionEquals(version, 1, 1))
+        version = QVersionNumber(1, 2);
+
+    if (version > projectFormatVersion())
+        throw Error(QStringLiteral(
+            "This file cannot be loaded because it was created with a newer version of LexonEdit"));
+
+    const QString framework = root.firstChildElement(QStringLiteral("framework")).text().trimmed();
+    if (isRetiredReactIntlFramework(framework))
+        throw Error(QStringLiteral("LexonEdit no longer supports the framework type used in this file.\n"
+                                   "Please downgrade to LexonEdit version 2.9.2 or older, or use project type "
+                                   "\"React formatjs extract\"!"));
+    if (framework == QLatin1String("vue-sfc"))
+        throw Error(QStringLiteral("LexonEdit no longer supports the translation of \"single file component\" vue "
+                                   "files.\nPlease downgrade to LexonEdit version 3.0.1 or older, or use vue-i18n "
+                                   "JSON files!"));
+
+    // Up to 1.2 a project had one implicit package; it becomes the package "main".
+    if (versionEquals(version, 1, 2)) {
+        QDomElement packages = document.createElement(QStringLiteral("translation_packages"));
+        root.insertAfter(packages, root.firstChildElement(QStringLiteral("translation_files")));
+        QDomElement package = document.createElement(QStringLiteral("translation_package"));
+        packages.appendChild(package);
+        appendTextElement(document, package, QStringLiteral("name"), QStringLiteral("main"));
+        QDomElement urls = document.createElement(QStringLiteral("translation_urls"));
+        package.appendChild(urls);
+        const QDomNodeList languages =
+            root.firstChildElement(QStringLiteral("languages")).elementsByTagName(QStringLiteral("language"));
+        for (int i = 0; i < languages.count(); ++i) {
+            const QDomElement language = languages.at(i).toElement();
+            QDomElement url = document.createElement(QStringLiteral("translation_url"));
+            appendTextElement(document, url, QStringLiteral("language"),
+                              language.firstChildElement(QStringLiteral("code")).text());
+            appendTextElement(document, url, QStringLiteral("path"),
+                              language.firstChildElement(QStringLiteral("source_file")).text());
+            urls.appendChild(url);
+        }
+
+        QDomElement folder = root.firstChildElement(QStringLiteral("folder_node"));
+        const QDomElement oldChildren = folder.firstChildElement(QStringLiteral("children"));
+        QDomElement packageNode = document.createElement(QStringLiteral("package_node"));
+        appendTextElement(document, packageNode, QStringLiteral("name"), QStringLiteral("main"));
+        packageNode.appendChild(oldChildren);
+        QDomElement children = document.createElement(QStringLiteral("children"));
+        folder.appendChild(children);
+        children.appendChild(packageNode);
+        version = QVersionNumber(1, 3);
+    }
+
+    // Laravel projects once kept the choice to drop empty translations in the framework's
+    // own configuration; the editor configuration holds it now.
+    if (version <= projectFormatVersion()
+        && root.firstChildElement(QStringLiteral("framework")).text() == QLatin1String("laravel")) {
+        const QString emptyTranslations = root.firstChildElement(QStringLiteral("configuration"))
+                                              .firstChildElement(QStringLiteral("emptyTranslations"))
+                                              .text();
+        if (emptyTranslations == QLatin1String("remove")) {
+            QDomNode text = root.firstChildElement(QStringLiteral("editor_configuration"))
+                                .firstChildElement(QStringLiteral("save_empty_translations"))
+                                .firstChild();
+            if (!text.isNull())
+                text.setNodeValue(QStringLiteral("false"));
+        }
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "properties/io/propertyfactory.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+#include <functional>
+
+class GProject;
+class Project;
+class QDomDocument;
+
+/// Bounds of what a pasted node payload may hold, so that a hostile or broken clipboard
+/// cannot make the program read without end.
+struct ReaderLimits
+{
+    qint64 maxPayloadBytes = 134217728;
+    qint64 maxPayloadItems = 100000;
+};
+
+/// Builds projects from project files and free-standing nodes from node payloads. It is
+/// the element factory of the property readers: it makes the model object that an
+/// element name stands for, for the project being read. Made on the stack for one read.
+class DataModelReader : public PropertyFactory
+{
+public:
+    explicit DataModelReader(const ReaderLimits& limits = ReaderLimits());
+    ~DataModelReader() override;
+
+    /// Throws Error "Unknown list element '%1'" for a name the project file does not use.
+    Property* createElement(const QString& tag, PropertyList* list) override;
+    PropertyEnumElement enumElement(const PropertyDescriptionEnum* description, const QString& name) override;
+
+    /// A project from an XML document in the current layout (see upgradeProjectDom).
+    QSharedPointer<Project> readFromDom(const QDomDocument& document, const QString& fileName);
+    /// A project from a PTF document.
+    QSharedPointer<Project> readFromText(const QByteArray& bytes, const QString& fileName);
+    /// A new, empty project for the framework; throws when no loader exists for it.
+    QSharedPointer<Project> createProject(const QString& frameworkId);
+
+    /// The nodes of a clipboard payload (XML fragment or PTF documents), made for the
+    /// project but inserted nowhere. Refuses payloads beyond the reader's limits.
+    QList<QSharedPointer<Property>> readNodesFromData(GProject* project, const QByteArray& data);
+    /// The same for a payload this program made itself, without the limits.
+    QList<QSharedPointer<Property>> readNodesFromText(GProject* project, const QString& text);
+
+    const ReaderLimits& limits() const { return m_limits; }
+
+private:
+    void performRead(const QString& fileName, int writeFormat, const std::function<void()>& read);
+    QList<QSharedPointer<Property>> readNodes(const QByteArray& data);
+    QList<QSharedPointer<Property>> readXmlFragment(const QString& text);
+    QList<QSharedPointer<Property>> readPtfPayload(const QByteArray& data);
+
+    GProject* m_project = nullptr;
+    ReaderLimits m_limits;
+};
+
+/// Reads a project file of either form; XML files of older layouts are converted in
+/// memory. Throws Error for files that are unreadable, foreign, corrupt or too new.
+QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName);
+
+/// Converts the document of an XML project file of an older layout to the current one in
+/// place; throws Error for files of a newer format or of a framework no longer supported.
+void upgradeProjectDom(QDomDocument& document);

@@ -1,0 +1,117 @@
+#include "project/datamodelwriter.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "model/conceptnode.h"
+#include "model/project.h"
+#include "model/projectwriteformat.h"
+#include "model/translation.h"
+#include "model/treenode.h"
+#include "project/projectfileformat.h"
+#include "project/projectptfwriter.h"
+#include "properties/io/propertyfilesink.h"
+#include "properties/io/xmlhelpers.h"
+#include "properties/propertyfilename.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QObject>
+
+DataModelWriter::DataModelWriter(Project* project)
+    : PropertyXMLWriter(QStringLiteral("/"), &m_serializer)
+    , m_project(project)
+{
+}
+
+DataModelWriter::~DataModelWriter() = default;
+
+void DataModelWriter::visitStruct(PropertyStruct* s)
+{
+    if (!m_omitTextFields || !s) {
+        PropertyFileWriteVisitor::visitStruct(s);
+        return;
+    }
+    // A project file keeps the shape of the tree; texts and their states live in the
+    // translation files, tree paths and parameters are derived on loading.
+    if (const auto* translation = dynamic_cast<const Translation*>(s)) {
+        static const QStringList singular{QStringLiteral("text"), QStringLiteral("sort_id"),
+                                          QStringLiteral("source_changed"), QStringLiteral("plural_form")};
+        static const QStringList plural{QStringLiteral("text"), QStringLiteral("sort_id"),
+                                        QStringLiteral("source_changed"), QStringLiteral("approved")};
+        visitStructWithExcludes(s, translation->pluralForm().isEmpty() ? singular : plural);
+    } else if (dynamic_cast<const ConceptNode*>(s)) {
+        static const QStringList excludes{QStringLiteral("tree_path"), QStringLiteral("parameters")};
+        visitStructWithExcludes(s, excludes);
+    } else if (dynamic_cast<const TreeNode*>(s)) {
+        static const QStringList excludes{QStringLiteral("tree_path")};
+        visitStructWithExcludes(s, excludes);
+    } else {
+        PropertyFileWriteVisitor::visitStruct(s);
+    }
+}
+
+void DataModelWriter::visitStructWithExcludes(PropertyStruct* s, const QStringList& excludes)
+{
+    s->forEachMember([this, &excludes](const QString& name, Property* member) {
+        if (excludes.contains(name) || !member->isSaved())
+            return;
+        sink()->beginElement(name);
+        member->accept(this);
+        sink()->endElement();
+    });
+}
+
+QString DataModelWriter::nodesToText(Project* project, const QList<Property*>& nodes)
+{
+    if (ptfWriteFormatRequested()) {
+        ProjectPtfWriter writer(project);
+        return nodesToPtf(writer, nodes);
+    }
+    DataModelWriter writer(project);
+    return writePropertiesFragment(writer, nodes);
+}
+
+void writeProjectXml(DataModelWriter& writer)
+{
+    writer.setOmitTextFields(true);
+    Project* project = writer.project();
+    const QString fileName = project->filenameProperty()->value().path();
+    if (fileName.isEmpty())
+        throw Error(QObject::tr("No filename set on project"));
+    writer.setBaseDirectory(QFileInfo(fileName).absolutePath());
+
+    QDomDocument document = writer.writeDocument(project, QStringLiteral("lexonedit_project"));
+    QDomElement root = document.documentElement();
+    root.setAttribute(QStringLiteral("version"), projectFormatVersion().toString());
+    root.setAttribute(QStringLiteral("lx_version"), projectFileProgramVersion());
+    root.insertBefore(document.createComment(projectFileHeaderComment()), root.firstChild());
+
+    FileTools::writeFile(fileName, domToByteArray(document, XmlAttributeOrder(), QStringList(), -1), false);
+}
+
+QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>& nodes)
+{
+    const QList<TreeNode*> treeNodes = toTreeNodes(nodes);
+    writer.setOmitTextFields(false);
+    writer.setBaseDirectory(QStringLiteral("/"));
+    QByteArray text = QByteArrayLiteral("<properties>");
+    for (TreeNode* node : treeNodes) {
+        const QDomDocument document = writer.writeDocument(node, node->itemTag());
+        text += domToByteArray(document.documentElement(), XmlAttributeOrder(), QStringList(), 1);
+    }
+    text += QByteArrayLiteral("</properties>");
+    return QString::fromUtf8(text);
+}
+
+QList<TreeNode*> toTreeNodes(const QList<Property*>& nodes)
+{
+    QList<TreeNode*> result;
+    result.reserve(nodes.size());
+    for (Property* property : nodes) {
+        auto* node = dynamic_cast<TreeNode*>(property);
+        if (!node)
+            throw Error(QObject::tr("Cannot serialize a property that is not a tree node"));
+        result.append(node);
+    }
+    return result;
+}

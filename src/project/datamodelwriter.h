@@ -1,0 +1,51 @@
+#pragma once
+
+#include "properties/io/propertyserializer.h"
+#include "properties/io/propertyxmlwriter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Project;
+class Property;
+class TreeNode;
+
+/// Writes a project as an XML project file, and tree nodes as the XML payloads of the
+/// clipboard and of duplication. Made on the stack for one write.
+class DataModelWriter : public PropertyXMLWriter
+{
+public:
+    explicit DataModelWriter(Project* project);
+    ~DataModelWriter() override;
+
+    Project* project() const { return m_project; }
+    /// While set, the members that a project file does not keep (tree paths, parameters,
+    /// translation texts and states) are left out.
+    bool omitTextFields() const { return m_omitTextFields; }
+    void setOmitTextFields(bool omit) { m_omitTextFields = omit; }
+
+    /// The nodes as text in the form LX_WRITE_PTF chooses: PTF documents or an XML fragment.
+    static QString nodesToText(Project* project, const QList<Property*>& nodes);
+
+protected:
+    void visitStruct(PropertyStruct* s) override;
+    void visitStructWithExcludes(PropertyStruct* s, const QStringList& excludes);
+
+private:
+    Project* m_project;
+    PropertySerializer m_serializer;
+    bool m_omitTextFields = true;
+};
+
+/// Writes the project to the file its "filename" names, through a save file: a failed
+/// write leaves the old file as it was. Throws Error.
+void writeProjectXml(DataModelWriter& writer);
+
+/// The nodes with every member as "<properties>...</properties>". Throws Error for an
+/// entry that is not a tree node.
+QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>& nodes);
+
+/// The entries as tree nodes; throws Error "Cannot serialize a property that is not a
+/// tree node" for a null entry or one of another kind.
+QList<TreeNode*> toTreeNodes(const QList<Property*>& nodes);

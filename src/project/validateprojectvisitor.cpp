@@ -1,0 +1,153 @@
+#include "project/validateprojectvisitor.h"
+
+#include "loaders/gettext/languagecodes.h"
+#include "model/conceptnode.h"
+#include "model/editorconfiguration.h"
+#include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
+#include "model/lexonerror.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "properties/propertylistt.h"
+#include "properties/propertystring.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+[[noreturn]] void inconsistentProjectError(const QString& check, const QString& argument = QString())
+{
+    const QString detail = check.contains(QLatin1String("%1")) ? check.arg(argument) : check;
+    throw LexonError(10,
+                     QStringLiteral("The .lexon project file is inconsistent and can't be opened.\n"
+                                    "This might happen if two files have been merged by your version control "
+                                    "system.\n\n(")
+                         + detail + QLatin1Char(')'),
+                     QStringList());
+}
+
+QStringList sorted(QStringList list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+ValidateProjectVisitor::ValidateProjectVisitor() = default;
+
+ValidateProjectVisitor::~ValidateProjectVisitor() = default;
+
+void ValidateProjectVisitor::validate(Project* project)
+{
+    const IFrameworkInfo* info = project->frameworkInfo();
+    m_fileNodesAllowed = info && info->fileMode() == 1;
+    m_projectLanguages = sorted(project->languageCodes(1));
+    project->accept(this);
+    validatePackages(project);
+    validateLanguages(project);
+}
+
+void ValidateProjectVisitor::visitFolderNode(FolderNode* node)
+{
+    const TreeNodeList* children = node->children();
+    QSet<QString> names;
+    for (int i = 0; i < children->count(); ++i) {
+        const TreeNode* child = children->at(i);
+        const QString name = child->name();
+        if (name.isEmpty())
+            inconsistentProjectError(QStringLiteral("Node with empty name detected in '%1'"),
+                                     node->translationId(FullId));
+        if (names.contains(name))
+            inconsistentProjectError(QStringLiteral("Duplicate node name detected: %1"),
+                                     child->translationId(FullId));
+        names.insert(name);
+    }
+
+    const qsizetype depth = node->treePath().size();
+    if (node->isPackage()) {
+        if (depth != 1)
+            inconsistentProjectError(QStringLiteral("Package nodes are only allowed on toplevel"));
+    } else if (depth == 1) {
+        inconsistentProjectError(QStringLiteral("Toplevel nodes must be package nodes"));
+    }
+
+    if (m_fileNodesAllowed) {
+        if (node->isFile() && depth != 2)
+            inconsistentProjectError(QStringLiteral("File nodes are only allowed as children of package nodes"));
+        if (node->nodeKind() == NodeKind::Folder && depth == 2)
+            inconsistentProjectError(QStringLiteral("Children of package node must be file nodes"));
+    } else if (node->isFile()) {
+        inconsistentProjectError(QStringLiteral("File nodes not allowed for this framework"));
+    }
+
+    visitTreeNode(node);
+}
+
+void ValidateProjectVisitor::visitConceptNode(ConceptNode* node)
+{
+    // Each language starts with its singular entry; only plural forms may follow it.
+    const PropertyListT<Translation>* translations = node->translations();
+    QStringList languages;
+    for (int i = 0; i < translations->count(); ++i) {
+        const Translation* translation = translations->at(i);
+        const bool isNew = !languages.contains(translation->language());
+        if (isNew)
+            languages.append(translation->language());
+        if (translation->pluralForm().isEmpty() != isNew)
+            inconsistentProjectError(QStringLiteral("Invalid plural forms for translation id '%1'"),
+                                     node->translationId(FullId));
+    }
+    if (languages != m_projectLanguages)
+        inconsistentProjectError(QStringLiteral("Languages of id '%1' do not match project languages"),
+                                 node->translationId(FullId));
+}
+
+void ValidateProjectVisitor::validatePackages(Project* project)
+{
+    QStringList nodeNames;
+    const TreeNodeList* children = project->folderNode()->children();
+    for (int i = 0; i < children->count(); ++i)
+        nodeNames.append(children->at(i)->name());
+    nodeNames = sorted(nodeNames);
+
+    // With embedded source texts the source language has no file of its own.
+    QStringList expected = m_projectLanguages;
+    if (project->hasEmbeddedSourceTexts())
+        expected.removeOne(project->primaryLanguageProperty()->value());
+
+    QStringList packageNames;
+    const PropertyListT<TranslationPackage>* packages = project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const TranslationPackage* package = packages->at(i);
+        QStringList urlLanguages;
+        const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        for (int j = 0; j < urls->count(); ++j)
+            urlLanguages.append(urls->at(j)->languageProperty()->value());
+        if (sorted(urlLanguages) != expected)
+            inconsistentProjectError(QStringLiteral("Languages of package '%1' do not match project languages"),
+                                     package->name());
+        packageNames.append(package->name());
+    }
+    if (sorted(packageNames) != nodeNames)
+        inconsistentProjectError(QStringLiteral("Package definitions do not match package nodes"));
+}
+
+void ValidateProjectVisitor::validateLanguages(Project* project)
+{
+    const LanguageCodes table(*project);
+    const QStringList known = table.codes();
+    for (const QString& code : std::as_const(m_projectLanguages)) {
+        if (!std::binary_search(known.cbegin(), known.cend(), code))
+            inconsistentProjectError(QStringLiteral("Unknown language '%1'"), code);
+    }
+    const QString primary = project->primaryLanguageProperty()->value();
+    if (!primary.isEmpty() && !m_projectLanguages.contains(primary))
+        inconsistentProjectError(QStringLiteral("Unknown source language '%1'"), primary);
+    if (project->hasEmbeddedSourceTexts() && primary.isEmpty())
+        inconsistentProjectError(QStringLiteral("Language of embedded source texts not specified"));
+}

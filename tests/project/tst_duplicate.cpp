@@ -1,0 +1,129 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/error.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/foldernode.h"
+#include "model/project.h"
+#include "model/treemanipulator.h"
+#include "project/datamodelreader.h"
+#include "project/nodetextcodec.h"
+#include "properties/gundostack.h"
+#include "properties/propertylistt.h"
+
+namespace {
+
+/// A codec whose text cannot be read back.
+class FailingCodec : public INodeTextCodec
+{
+public:
+    QString nodesToText(Project*, const QList<Property*>&) override { return QStringLiteral("<broken"); }
+    QList<QSharedPointer<Property>> readNodesFromText(Project*, const QString& text) override
+    {
+        throw Error(QStringLiteral("cannot read %1").arg(text));
+    }
+};
+
+QStringList childNames(const FolderNode* folder)
+{
+    QStringList names;
+    for (int i = 0; i < folder->children()->count(); ++i)
+        names.append(folder->children()->at(i)->name());
+    return names;
+}
+
+} // namespace
+
+class TestDuplicate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void conceptGetsAFreeName();
+    void folderCopiesItsSubtree();
+    void failedCopyChangesNothing();
+
+private:
+    QTemporaryDir m_dir;
+    QSharedPointer<Project> m_project;
+};
+
+void TestDuplicate::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    createDefaultPrototypes();
+}
+
+void TestDuplicate::init()
+{
+    const QString path = m_dir.filePath(QStringLiteral("duplicate.lexon"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QStringLiteral(LX_TEST_DATA_DIR "/project/roundtrip.lexon"), path));
+    DataModelReader reader;
+    m_project = readProjectFile(reader, path);
+    m_project->undoStack()->clear();
+}
+
+void TestDuplicate::conceptGetsAFreeName()
+{
+    auto* files = static_cast<FolderNode*>(m_project->findNode({"main", "files"}));
+    TreeManipulator manipulator(m_project.get());
+    NodeTextCodec codec;
+    auto* open = static_cast<ConceptNode*>(m_project->findNode({"main", "files", "open"}));
+    open->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("Öffnen"), QString());
+    m_project->undoStack()->clear();
+
+    TreeNode* first = manipulator.duplicate(open, codec);
+    QVERIFY(first);
+    QCOMPARE(first->name(), QStringLiteral("open (2)"));
+    TreeNode* second = manipulator.duplicate(open, codec);
+    QVERIFY(second);
+    QCOMPARE(second->name(), QStringLiteral("open (3)"));
+    QCOMPARE(second->treePath(), QStringList({"main", "files", "open (3)"}));
+    QCOMPARE(childNames(files), QStringList({"%d files", "open", "open (2)", "open (3)"}));
+    // The copy is a copy of everything, texts included.
+    auto* copy = static_cast<ConceptNode*>(second);
+    QCOMPARE(copy->findTranslation(QStringLiteral("de-DE"), QString())->text(), QStringLiteral("Öffnen"));
+    QCOMPARE(copy->description(), open->description());
+
+    QCOMPARE(m_project->undoStack()->count(), 2);
+    QCOMPARE(m_project->undoStack()->text(1), QStringLiteral("duplicate"));
+    m_project->undoStack()->undo();
+    QCOMPARE(childNames(files), QStringList({"%d files", "open", "open (2)"}));
+}
+
+void TestDuplicate::folderCopiesItsSubtree()
+{
+    auto* package = static_cast<FolderNode*>(m_project->findNode({"main"}));
+    TreeManipulator manipulator(m_project.get());
+    NodeTextCodec codec;
+    TreeNode* copy = manipulator.duplicate(m_project->findNode({"main", "files"}), codec);
+    QVERIFY(copy);
+    QCOMPARE(childNames(package), QStringList({"files", "files (2)", "hello"}));
+    auto* folder = dynamic_cast<FolderNode*>(copy);
+    QVERIFY(folder);
+    QCOMPARE(childNames(folder), QStringList({"%d files", "open"}));
+    QCOMPARE(folder->children()->at(0)->treePath(), QStringList({"main", "files (2)", "%d files"}));
+    QCOMPARE(folder->children()->at(1)->treePath(), QStringList({"main", "files (2)", "open"}));
+    QCOMPARE(static_cast<ConceptNode*>(folder->children()->at(0))->translations()->count(), 6);
+}
+
+void TestDuplicate::failedCopyChangesNothing()
+{
+    auto* files = static_cast<FolderNode*>(m_project->findNode({"main", "files"}));
+    TreeManipulator manipulator(m_project.get());
+    FailingCodec codec;
+    QCOMPARE(manipulator.duplicate(m_project->findNode({"main", "files", "open"}), codec), nullptr);
+    QCOMPARE(childNames(files), QStringList({"%d files", "open"}));
+    QCOMPARE(m_project->undoStack()->count(), 0);
+    // The root has no folder to hold a copy.
+    NodeTextCodec realCodec;
+    QCOMPARE(manipulator.duplicate(m_project->folderNode(), realCodec), nullptr);
+}
+
+QTEST_GUILESS_MAIN(TestDuplicate)
+#include "tst_duplicate.moc"

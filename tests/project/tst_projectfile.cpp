@@ -1,0 +1,643 @@
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include "core/datadirectory.h"
+#include "core/error.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/customlanguagelist.h"
+#include "model/defaultprototypes.h"
+#include "model/editorconfiguration.h"
+#include "model/foldernode.h"
+#include "model/language.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "project/datamodelreader.h"
+#include "project/datamodelwriter.h"
+#include "project/projectptfwriter.h"
+#include "project/validateprojectvisitor.h"
+#include "properties/gfilename.h"
+#include "properties/propertybool.h"
+#include "properties/propertyfilename.h"
+#include "properties/propertylistt.h"
+#include "properties/propertystring.h"
+#include "support/filesizelimit.h"
+
+namespace {
+
+const QString fixtureDir = QStringLiteral(LX_TEST_DATA_DIR "/project");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+/// The message of the Error that `action` throws; "<no error>" when it throws none.
+QString thrownMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+/// Every node of the tree below the root as its tree path joined with "/", in tree order.
+QStringList treePaths(Project* project)
+{
+    CollectNodesVisitor visitor(project->folderNode());
+    QStringList paths;
+    for (TreeNode* node : visitor.nodes()) {
+        if (!node->isRoot())
+            paths.append(node->treePath().join(QLatin1Char('/')));
+    }
+    return paths;
+}
+
+QStringList languageCodes(Project* project)
+{
+    return project->languageCodes(1);
+}
+
+/// Each URL of each package as "package:language=path", the path relative to base.
+QStringList urls(Project* project, const QDir& base)
+{
+    QStringList result;
+    const PropertyListT<TranslationPackage>* packages = project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const PropertyListT<TranslationUrl>* list = packages->at(i)->translationUrls();
+        for (int j = 0; j < list->count(); ++j)
+            result.append(packages->at(i)->name() + QLatin1Char(':') + list->at(j)->languageProperty()->value()
+                          + QLatin1Char('=') + base.relativeFilePath(list->at(j)->path()));
+    }
+    return result;
+}
+
+const char* const emptyGettextProject = R"(<?xml version="1.0" encoding="UTF-8"?>
+<lexonedit_project lx_version="5.7.0" version="1.3">
+	<!--
+
+    LexonEdit project file
+    https://lexonedit.example.org
+
+    This file contains meta data for all translations, but not the translation texts itself.
+    They are stored in framework-specific message files (.json / .vue / .yaml / .properties)
+
+    -->
+	<preset_collections/>
+	<framework>gettext</framework>
+	<filename>empty.lexon</filename>
+	<source_root_dir/>
+	<folder_node>
+		<name/>
+		<children/>
+	</folder_node>
+	<embedded_source_texts>false</embedded_source_texts>
+	<isTemplateProject>false</isTemplateProject>
+	<languages/>
+	<translation_packages/>
+	<editor_configuration>
+		<save_empty_translations>true</save_empty_translations>
+		<translation_order>alphabetically</translation_order>
+		<copy_templates/>
+		<custom_languages/>
+		<id_extractor_ignores/>
+		<machine_translation_formality>default</machine_translation_formality>
+		<machine_translation_context/>
+	</editor_configuration>
+	<primary_language/>
+	<configuration>
+		<format>plaintext-msgid</format>
+	</configuration>
+</lexonedit_project>
+)";
+
+} // namespace
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void emptyProjectWritesEveryRootMember();
+    void xmlRoundTripIsByteIdentical();
+    void xmlFileLeavesOutWhatTheTranslationFilesHold();
+    void ptfRoundTrip();
+    void saveWithoutFileNameWritesNothing();
+    void failedSaveKeepsTheOldFile();
+
+    void upgrades_data();
+    void upgrades();
+    void laravelEmptyTranslationsMoveToEditorConfiguration_data();
+    void laravelEmptyTranslationsMoveToEditorConfiguration();
+    void refusals_data();
+    void refusals();
+    void corruptXmlNamesFileAndLine();
+    void corruptPtfNamesFile();
+    void readingToleratesUnknownAndRepeatedElements();
+
+    void xmlPayloadKeepsEveryMember();
+    void ptfPayloadRoundTrip();
+    void payloadSizeLimit();
+    void payloadItemLimit();
+    void payloadRefusals_data();
+    void payloadRefusals();
+    void brokenPayloadIsQuotedShort();
+
+private:
+    QSharedPointer<Project> readFixtureCopy(const QString& name, QString* path = nullptr);
+
+    QTemporaryDir m_dir;
+};
+
+void TestProjectFile::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    setDataDirectory(QStringLiteral(LX_SOURCE_DIR "/data"));
+    createDefaultPrototypes();
+}
+
+QSharedPointer<Project> TestProjectFile::readFixtureCopy(const QString& name, QString* path)
+{
+    const QString target = m_dir.filePath(name);
+    QFile::remove(target);
+    if (!QFile::copy(fixtureDir + QLatin1Char('/') + name, target))
+        return {};
+    if (path)
+        *path = target;
+    DataModelReader reader;
+    return readProjectFile(reader, target);
+}
+
+void TestProjectFile::emptyProjectWritesEveryRootMember()
+{
+    DataModelReader reader;
+    QSharedPointer<Project> project = reader.createProject(QStringLiteral("gettext"));
+    const QString path = m_dir.filePath(QStringLiteral("empty.lexon"));
+    project->filenameProperty()->setValueWithoutUndo(GFileName(path));
+    DataModelWriter writer(project.get());
+    writeProjectXml(writer);
+    QCOMPARE(QString::fromUtf8(fileBytes(path)), QString::fromUtf8(emptyGettextProject));
+}
+
+void TestProjectFile::xmlRoundTripIsByteIdentical()
+{
+    QString path;
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
+    QVERIFY(project);
+    QCOMPARE(project->writeFormat(), ProjectWriteFormat::Xml);
+    QCOMPARE(project->filenameProperty()->value().path(), QFileInfo(path).canonicalFilePath());
+    QCOMPARE(languageCodes(project.get()), QStringList({"de-DE", "en-US"}));
+    QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+    QCOMPARE(urls(project.get(), QDir(m_dir.path())),
+             QStringList({"main:de-DE=locale/de.po", "main:en-US=locale/en.po"}));
+    QCOMPARE(project->sourceRootDir().path(), m_dir.path());
+    QCOMPARE(treePaths(project.get()),
+             QStringList({"main", "main/files", "main/files/%d files", "main/files/open", "main/hello"}));
+    QCOMPARE(project->editorConfiguration()->customLanguages()->count(), 1);
+    QCOMPARE(project->editorConfiguration()->copyTemplates()->count(), 2);
+    QCOMPARE(project->editorConfiguration()->copyTemplates()->at(1)->value(), QStringLiteral("_(\"%1\")"));
+
+    // Two plural entries of one language keep their order.
+    auto* plural = static_cast<ConceptNode*>(project->findNode({"main", "files", "%d files"}));
+    QVERIFY(plural);
+    const QList<Translation*> german = plural->translationsForLanguage(QStringLiteral("de-DE"));
+    QCOMPARE(german.size(), 3);
+    QCOMPARE(german.at(1)->pluralForm(), QStringLiteral("one"));
+    QCOMPARE(german.at(2)->pluralForm(), QStringLiteral("other"));
+    ValidateProjectVisitor().validate(project.get());
+
+    DataModelWriter writer(project.get());
+    writeProjectXml(writer);
+    QCOMPARE(QString::fromUtf8(fileBytes(path)), QString::fromUtf8(fileBytes(fixtureDir + "/roundtrip.lexon")));
+}
+
+void TestProjectFile::xmlFileLeavesOutWhatTheTranslationFilesHold()
+{
+    QString path;
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
+    QVERIFY(project);
+    auto* hello = static_cast<ConceptNode*>(project->findNode({"main", "hello"}));
+    QVERIFY(hello);
+    hello->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("Hallo"), QString());
+    hello->findTranslation(QStringLiteral("de-DE"), QString())->setSourceChanged(true, QStringLiteral("x"));
+    DataModelWriter writer(project.get());
+    writeProjectXml(writer);
+    const QByteArray written = fileBytes(path);
+    QCOMPARE(written, fileBytes(fixtureDir + "/roundtrip.lexon"));
+    QVERIFY(!written.contains("Hallo"));
+    QVERIFY(!written.contains("tree_path"));
+    QVERIFY(!written.contains("<parameters"));
+    QVERIFY(!written.contains("sort_id"));
+}
+
+void TestProjectFile::ptfRoundTrip()
+{
+    QString xmlPath;
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &xmlPath);
+    QVERIFY(project);
+    const QString ptfPath = m_dir.filePath(QStringLiteral("roundtrip-ptf.lexon"));
+    project->filenameProperty()->setValueWithoutUndo(GFileName(ptfPath));
+    ProjectPtfWriter ptfWriter(project.get());
+    writeProjectPtf(ptfWriter);
+    const QByteArray ptf = fileBytes(ptfPath);
+    QVERIFY2(ptf.startsWith("!ptf-1 lexonedit_project schema=1"), ptf.left(60).constData());
+    // Default-valued members of nodes and translations are left out.
+    QVERIFY(!ptf.contains("source_changed"));
+
+    DataModelReader reader;
+    QSharedPointer<Project> reread = readProjectFile(reader, ptfPath);
+    QCOMPARE(reread->writeFormat(), ProjectWriteFormat::Ptf);
+    QCOMPARE(treePaths(reread.get()), treePaths(project.get()));
+    QCOMPARE(urls(reread.get(), QDir(m_dir.path())), urls(project.get(), QDir(m_dir.path())));
+    ValidateProjectVisitor().validate(reread.get());
+
+    // Written back as XML under the original name, the PTF project gives the fixture.
+    reread->filenameProperty()->setValueWithoutUndo(GFileName(xmlPath));
+    DataModelWriter writer(reread.get());
+    writeProjectXml(writer);
+    QCOMPARE(QString::fromUtf8(fileBytes(xmlPath)), QString::fromUtf8(fileBytes(fixtureDir + "/roundtrip.lexon")));
+    // A second PTF save of an unchanged project gives the same bytes.
+    reread->filenameProperty()->setValueWithoutUndo(GFileName(ptfPath));
+    ProjectPtfWriter again(reread.get());
+    writeProjectPtf(again);
+    QCOMPARE(fileBytes(ptfPath), ptf);
+}
+
+void TestProjectFile::saveWithoutFileNameWritesNothing()
+{
+    DataModelReader reader;
+    QSharedPointer<Project> project = reader.createProject(QStringLiteral("gettext"));
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+    DataModelWriter writer(project.get());
+    QCOMPARE(thrownMessage([&] { writeProjectXml(writer); }), QStringLiteral("No filename set on project"));
+    ProjectPtfWriter ptfWriter(project.get());
+    QCOMPARE(thrownMessage([&] { writeProjectPtf(ptfWriter); }), QStringLiteral("No filename set on project"));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+}
+
+void TestProjectFile::failedSaveKeepsTheOldFile()
+{
+    QString path;
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
+    QVERIFY(project);
+    const QByteArray old = fileBytes(path);
+    project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("de"));
+    {
+        // The write fails part-way, as on a full disk.
+        FileSizeLimit limit(64);
+        DataModelWriter writer(project.get());
+        QVERIFY(thrownMessage([&] { writeProjectXml(writer); }).startsWith(QStringLiteral("Failed to write")));
+        ProjectPtfWriter ptfWriter(project.get());
+        QVERIFY(thrownMessage([&] { writeProjectPtf(ptfWriter); }).startsWith(QStringLiteral("Failed to write")));
+    }
+    QCOMPARE(fileBytes(path), old);
+}
+
+void TestProjectFile::upgrades_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("framework");
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<QStringList>("paths");
+
+    const QStringList converted{"main", "main/hello", "main/menu", "main/menu/open"};
+    const QStringList twoUrls{"main:de-DE=locale/de.po", "main:en-US=locale/en.po"};
+    QTest::newRow("no version: ngx-translate") << "upgrade-noversion.lexon"
+                                               << "ngx-translate" << QStringList({"de-DE", "en-US"})
+                                               << QStringList({"main:de-DE=i18n/de.json", "main:en-US=i18n/en.json"})
+                                               << converted;
+    QTest::newRow("1.0: translation files") << "upgrade-1.0.lexon"
+                                            << "gettext" << QStringList({"de-DE", "en-US"}) << twoUrls << converted;
+    QTest::newRow("1.1: languages with files") << "upgrade-1.1.lexon"
+                                               << "gettext" << QStringList({"de-DE", "en-US"}) << twoUrls << converted;
+    QTest::newRow("1.2: languages with files") << "upgrade-1.2.lexon"
+                                               << "gettext" << QStringList({"de-DE", "en-US"}) << twoUrls << converted;
+    // Three parts or no number at all: read as they are, in the current layout.
+    QTest::newRow("1.2.0 is no 1.2") << "upgrade-1.2.0.lexon"
+                                     << "gettext" << QStringList({"de-DE"}) << QStringList({"app:de-DE=de.po"})
+                                     << QStringList({"app", "app/hello"});
+    QTest::newRow("letters") << "upgrade-letters.lexon"
+                             << "gettext" << QStringList({"de-DE"}) << QStringList({"app:de-DE=de.po"})
+                             << QStringList({"app", "app/hello"});
+}
+
+void TestProjectFile::upgrades()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, framework);
+    QFETCH(QStringList, languages);
+    QFETCH(QStringList, urls);
+    QFETCH(QStringList, paths);
+
+    QSharedPointer<Project> project = readFixtureCopy(fixture);
+    QVERIFY(project);
+    QCOMPARE(project->frameworkProperty()->value(), framework);
+    QCOMPARE(languageCodes(project.get()), languages);
+    QCOMPARE(::urls(project.get(), QDir(m_dir.path())), urls);
+    QCOMPARE(treePaths(project.get()), paths);
+    QVERIFY(project->folderNode()->children()->at(0)->isPackage());
+    ValidateProjectVisitor().validate(project.get());
+}
+
+void TestProjectFile::laravelEmptyTranslationsMoveToEditorConfiguration_data()
+{
+    QTest::addColumn<QString>("framework");
+    QTest::addColumn<QString>("emptyTranslations");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("remove") << "laravel"
+                            << "remove"
+                            << "false";
+    QTest::newRow("keep") << "laravel"
+                          << "keep"
+                          << "true";
+    QTest::newRow("leading space is another framework") << " laravel"
+                                                        << "remove"
+                                                        << "true";
+}
+
+void TestProjectFile::laravelEmptyTranslationsMoveToEditorConfiguration()
+{
+    QFETCH(QString, framework);
+    QFETCH(QString, emptyTranslations);
+    QFETCH(QString, expected);
+    QDomDocument document;
+    QVERIFY(document.setContent(QStringLiteral("<lexonedit_project version=\"1.3\"><framework>%1</framework>"
+                                               "<editor_configuration><save_empty_translations>true"
+                                               "</save_empty_translations></editor_configuration>"
+                                               "<configuration><emptyTranslations>%2</emptyTranslations>"
+                                               "</configuration></lexonedit_project>")
+                                    .arg(framework, emptyTranslations)));
+    upgradeProjectDom(document);
+    QCOMPARE(document.documentElement()
+                 .firstChildElement(QStringLiteral("editor_configuration"))
+                 .firstChildElement(QStringLiteral("save_empty_translations"))
+                 .text(),
+             expected);
+}
+
+void TestProjectFile::refusals_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    const QString newer =
+        QStringLiteral("This file cannot be loaded because it was created with a newer version of LexonEdit");
+    const QString reactIntl = QStringLiteral(
+        "LexonEdit no longer supports the framework type used in this file.\nPlease downgrade to LexonEdit version "
+        "2.9.2 or older, or use project type \"React formatjs extract\"!");
+    const QString vueSfc = QStringLiteral(
+        "LexonEdit no longer supports the translation of \"single file component\" vue files.\nPlease downgrade to "
+        "LexonEdit version 3.0.1 or older, or use vue-i18n JSON files!");
+    const QString notProject = QStringLiteral("'%1' is not a LexonEdit project file");
+
+    QTest::newRow("newer version, before the framework")
+        << QByteArray("<lexonedit_project version=\"1.4\"><framework>vue-sfc</framework></lexonedit_project>")
+        << newer;
+    QTest::newRow("1.3.0 is newer than 1.3")
+        << QByteArray("<lexonedit_project version=\"1.3.0\"><framework>gettext</framework></lexonedit_project>")
+        << newer;
+    QTest::newRow("vue-sfc with blanks")
+        << QByteArray("<lexonedit_project version=\"1.3\"><framework> vue-sfc </framework></lexonedit_project>")
+        << vueSfc;
+    QTest::newRow("react-intl, old layout")
+        << QByteArray("<lexonedit_project version=\"1.1\"><framework>react-intl</framework></lexonedit_project>")
+        << reactIntl;
+    QTest::newRow("react-intl compiler plug-in")
+        << QByteArray("<lexonedit_project version=\"1.3\"><framework>jscompiler-plugin-react-intl</framework>"
+                      "</lexonedit_project>")
+        << reactIntl;
+    QTest::newRow("foreign root") << QByteArray("<?xml version=\"1.0\"?><project/>") << notProject;
+    QTest::newRow("ptf of a newer schema") << QByteArray("!ptf-1 lexonedit_project schema=2\n{\n\tframework=gettext\n}\n")
+                                           << QStringLiteral("This file was created with a newer version of LexonEdit");
+    QTest::newRow("ptf of another type") << QByteArray("!ptf-1 folder_node schema=1\n{\n\tname=a\n}\n") << notProject;
+    QTest::newRow("ptf without framework")
+        << QByteArray("!ptf-1 lexonedit_project schema=1\n{\n\tprimary_language=de\n}\n")
+        << QStringLiteral("'%1' is missing its framework");
+    QTest::newRow("ptf with a record for framework")
+        << QByteArray("!ptf-1 lexonedit_project schema=1\n{\n\tframework={\n\t}\n}\n")
+        << QStringLiteral("'%1' is not a valid LexonEdit project file");
+    QTest::newRow("unknown framework")
+        << QByteArray("<lexonedit_project version=\"1.3\"><framework>no-such-framework</framework></lexonedit_project>")
+        << QStringLiteral("Unknown framework 'no-such-framework'");
+}
+
+void TestProjectFile::refusals()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(QStringLiteral("refused.lexon"));
+    QVERIFY(writeBytes(path, content));
+    DataModelReader reader;
+    QCOMPARE(thrownMessage([&] { readProjectFile(reader, path); }), message.replace(QLatin1String("%1"), path));
+}
+
+void TestProjectFile::corruptXmlNamesFileAndLine()
+{
+    const QString path = m_dir.filePath(QStringLiteral("corrupt.lexon"));
+    QVERIFY(writeBytes(path, "<lexonedit_project version=\"1.3\">\n<framework>gettext</framework>\n<languages>\n"
+                             "</lexonedit_project>\n"));
+    DataModelReader reader;
+    try {
+        readProjectFile(reader, path);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("XML parser error: ")), qPrintable(error.message()));
+        QVERIFY(error.message().endsWith(QStringLiteral(" (line 4)")));
+        QCOMPARE(error.fileName(), path);
+        QCOMPARE(error.lineNumber(), 4);
+    }
+
+    const QString missing = m_dir.filePath(QStringLiteral("missing.lexon"));
+    QCOMPARE(thrownMessage([&] { readProjectFile(reader, missing); }),
+             QStringLiteral("Failed to open file '%1'").arg(missing));
+}
+
+void TestProjectFile::corruptPtfNamesFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("corrupt-ptf.lexon"));
+    QVERIFY(writeBytes(path, "!ptf-1 lexonedit_project schema=1\n{\n\tframework=gettext\n\tlanguages=[\n}\n"));
+    DataModelReader reader;
+    try {
+        readProjectFile(reader, path);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("project file error: ")), qPrintable(error.message()));
+        QCOMPARE(error.fileName(), path);
+    }
+}
+
+void TestProjectFile::readingToleratesUnknownAndRepeatedElements()
+{
+    const QString path = m_dir.filePath(QStringLiteral("tolerant.lexon"));
+    QVERIFY(writeBytes(path, "<lexonedit_project version=\"1.3\"><framework>gettext</framework>"
+                             "<framework>resx</framework><!-- a comment -->"
+                             "<editor_configuration><no_such_member>x</no_such_member>"
+                             "<save_empty_translations> true </save_empty_translations>"
+                             "<translation_order>keep_original</translation_order></editor_configuration>"
+                             "<primary_language>de</primary_language></lexonedit_project>"));
+    DataModelReader reader;
+    QSharedPointer<Project> project = readProjectFile(reader, path);
+    QCOMPARE(project->frameworkProperty()->value(), QStringLiteral("gettext"));
+    QCOMPARE(project->editorConfiguration()->translationOrder(), int(EditorConfiguration::KeepOriginal));
+    QVERIFY(project->editorConfiguration()->saveEmptyTranslationsProperty()->value());
+    QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("de"));
+
+    QVERIFY(writeBytes(path, "<lexonedit_project version=\"1.3\"><framework>gettext</framework>"
+                             "<languages><lingo/></languages></lexonedit_project>"));
+    QCOMPARE(thrownMessage([&] { readProjectFile(reader, path); }),
+             QStringLiteral("Failed to read list 'language' from XML!\n(Unknown list element 'lingo')"));
+}
+
+void TestProjectFile::xmlPayloadKeepsEveryMember()
+{
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"));
+    QVERIFY(project);
+    auto* plural = static_cast<ConceptNode*>(project->findNode({"main", "files", "%d files"}));
+    plural->translations()->at(1)->setText(QStringLiteral("eine Datei"), QString());
+    DataModelWriter writer(project.get());
+    const QString text = writePropertiesFragment(writer, {plural});
+    QVERIFY2(text.startsWith(QStringLiteral("<properties>\n<concept_node>\n <name>%d files</name>")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("</concept_node></properties>")), qPrintable(text.right(40)));
+    QVERIFY(text.contains(QStringLiteral("<tree_path>\n  <string>main</string>")));
+    QVERIFY(text.contains(QStringLiteral("<parameters")));
+    QVERIFY(text.contains(QStringLiteral("<text>eine Datei</text>")));
+    // A plural entry keeps its approval flag in a payload.
+    QCOMPARE(text.count(QStringLiteral("<approved>")), 6);
+    // What a project file leaves out stays out of it after a payload was written.
+    QVERIFY(writer.omitTextFields() == false);
+
+    DataModelReader reader;
+    const QList<QSharedPointer<Property>> nodes = reader.readNodesFromData(project.get(), text.toUtf8());
+    QCOMPARE(nodes.size(), 1);
+    auto copy = nodes.first().dynamicCast<ConceptNode>();
+    QVERIFY(copy);
+    QCOMPARE(copy->treePath(), QStringList({"main", "files", "%d files"}));
+    QCOMPARE(copy->translations()->count(), 6);
+    QCOMPARE(copy->translations()->at(1)->text(), QStringLiteral("eine Datei"));
+    QCOMPARE(copy->translations()->at(1)->pluralForm(), QStringLiteral("one"));
+}
+
+void TestProjectFile::ptfPayloadRoundTrip()
+{
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"));
+    QVERIFY(project);
+    TreeNode* folder = project->findNode({"main", "files"});
+    TreeNode* hello = project->findNode({"main", "hello"});
+    ProjectPtfWriter writer(project.get());
+    const QString text = nodesToPtf(writer, {folder, hello});
+    QCOMPARE(text.count(QStringLiteral("!ptf-1 ")), 2);
+    QVERIFY(text.startsWith(QStringLiteral("!ptf-1 folder_node schema=1")));
+
+    DataModelReader reader;
+    const QList<QSharedPointer<Property>> nodes = reader.readNodesFromText(project.get(), text);
+    QCOMPARE(nodes.size(), 2);
+    auto folderCopy = nodes.at(0).dynamicCast<FolderNode>();
+    QVERIFY(folderCopy);
+    QCOMPARE(folderCopy->children()->count(), 2);
+    QCOMPARE(nodes.at(1).dynamicCast<ConceptNode>()->name(), QStringLiteral("hello"));
+
+    QCOMPARE(thrownMessage([&] { nodesToPtf(writer, {folder, nullptr}); }),
+             QStringLiteral("Cannot serialize a property that is not a tree node"));
+    QCOMPARE(thrownMessage([&] { nodesToPtf(writer, {project->languages()}); }),
+             QStringLiteral("Cannot serialize a property that is not a tree node"));
+}
+
+void TestProjectFile::payloadSizeLimit()
+{
+    QCOMPARE(ReaderLimits().maxPayloadBytes, qint64(134217728));
+    QCOMPARE(ReaderLimits().maxPayloadItems, qint64(100000));
+
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"));
+    QVERIFY(project);
+    ProjectPtfWriter writer(project.get());
+    const QByteArray payload = nodesToPtf(writer, {project->findNode({"main", "hello"})}).toUtf8();
+
+    ReaderLimits limits;
+    limits.maxPayloadBytes = payload.size();
+    DataModelReader exact(limits);
+    QCOMPARE(exact.readNodesFromData(project.get(), payload).size(), 1);
+    limits.maxPayloadBytes = payload.size() - 1;
+    DataModelReader smaller(limits);
+    QCOMPARE(thrownMessage([&] { smaller.readNodesFromData(project.get(), payload); }),
+             QStringLiteral("Clipboard payload is too large to paste"));
+}
+
+void TestProjectFile::payloadItemLimit()
+{
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"));
+    QVERIFY(project);
+    ProjectPtfWriter writer(project.get());
+    TreeNode* hello = project->findNode({"main", "hello"});
+    const QByteArray payload = nodesToPtf(writer, {hello, hello, hello}).toUtf8();
+
+    ReaderLimits limits;
+    limits.maxPayloadItems = 3;
+    DataModelReader exact(limits);
+    QCOMPARE(exact.readNodesFromData(project.get(), payload).size(), 3);
+    limits.maxPayloadItems = 2;
+    DataModelReader smaller(limits);
+    QCOMPARE(thrownMessage([&] { smaller.readNodesFromData(project.get(), payload); }),
+             QStringLiteral("Clipboard payload holds too many items to paste"));
+    // The text form of a payload is the program's own and has no limits.
+    QCOMPARE(smaller.readNodesFromText(project.get(), QString::fromUtf8(payload)).size(), 3);
+}
+
+void TestProjectFile::payloadRefusals_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("blank before ptf") << QByteArray(" !ptf-1 concept_node schema=1\n{\n}\n")
+                                      << QStringLiteral("Not a valid clipboard payload");
+    QTest::newRow("plain text") << QByteArray("hello") << QStringLiteral("Not a valid clipboard payload");
+    QTest::newRow("newer schema") << QByteArray("!ptf-1 concept_node schema=2\n{\n}\n")
+                                  << QStringLiteral("This clipboard payload was created with a newer version of "
+                                                    "LexonEdit");
+    QTest::newRow("unknown type") << QByteArray("!ptf-1 widget schema=1\n{\n}\n")
+                                  << QStringLiteral("Unknown list element 'widget'");
+    QTest::newRow("other root") << QByteArray("<nodes><concept_node/></nodes>")
+                                << QStringLiteral("Not a valid property list: <nodes><concept_node/></nodes>");
+}
+
+void TestProjectFile::payloadRefusals()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, message);
+    QSharedPointer<Project> project = DataModelReader().createProject(QStringLiteral("gettext"));
+    DataModelReader reader;
+    QCOMPARE(thrownMessage([&] { reader.readNodesFromData(project.get(), payload); }), message);
+}
+
+void TestProjectFile::brokenPayloadIsQuotedShort()
+{
+    QSharedPointer<Project> project = DataModelReader().createProject(QStringLiteral("gettext"));
+    const QByteArray payload = "<properties><concept_node>" + QByteArray(1 << 20, 'x');
+    DataModelReader reader;
+    const QString message = thrownMessage([&] { reader.readNodesFromData(project.get(), payload); });
+    QVERIFY2(message.startsWith(QStringLiteral("Failed to parse XML: <properties><concept_node>xxx")),
+             qPrintable(message.left(80)));
+    QVERIFY(message.size() < 400);
+}
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_projectfile.moc"

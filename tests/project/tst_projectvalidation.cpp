@@ -1,0 +1,207 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/datadirectory.h"
+#include "model/lexonerror.h"
+#include "model/project.h"
+#include "project/datamodelreader.h"
+#include "project/validateprojectvisitor.h"
+#include "properties/propertystring.h"
+
+namespace {
+
+QString languages(const QStringList& codes)
+{
+    QString xml = QStringLiteral("<languages>");
+    for (const QString& code : codes)
+        xml += QStringLiteral("<language><code>%1</code></language>").arg(code);
+    return xml + QStringLiteral("</languages>");
+}
+
+/// One translation package per entry, "name:de,en" giving its URL languages.
+QString packages(const QStringList& specs)
+{
+    QString xml = QStringLiteral("<translation_packages>");
+    for (const QString& spec : specs) {
+        const QString name = spec.section(QLatin1Char(':'), 0, 0);
+        const QString codes = spec.section(QLatin1Char(':'), 1);
+        xml += QStringLiteral("<translation_package><name>%1</name><translation_urls>").arg(name);
+        for (const QString& code : codes.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            xml += QStringLiteral("<translation_url><path>%1.po</path><language>%1</language></translation_url>")
+                       .arg(code);
+        xml += QStringLiteral("</translation_urls></translation_package>");
+    }
+    return xml + QStringLiteral("</translation_packages>");
+}
+
+QString node(const QString& tag, const QString& name, const QString& children = QString())
+{
+    return QStringLiteral("<%1><name>%2</name><children>%3</children></%1>").arg(tag, name, children);
+}
+
+/// An ID with one translation per entry: "de" or "de:one" for a plural form.
+QString id(const QString& name, const QStringList& translations = QStringList())
+{
+    QString xml = QStringLiteral("<concept_node><name>%1</name><translations>").arg(name);
+    for (const QString& t : translations) {
+        xml += QStringLiteral("<translation><language>%1</language>").arg(t.section(QLatin1Char(':'), 0, 0));
+        if (t.contains(QLatin1Char(':')))
+            xml += QStringLiteral("<plural_form>%1</plural_form>").arg(t.section(QLatin1Char(':'), 1));
+        xml += QStringLiteral("</translation>");
+    }
+    return xml + QStringLiteral("</translations></concept_node>");
+}
+
+QString tree(const QString& children)
+{
+    return QStringLiteral("<folder_node><name></name><children>%1</children></folder_node>").arg(children);
+}
+
+} // namespace
+
+class TestProjectValidation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void checks_data();
+    void checks();
+    void messageFrame();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestProjectValidation::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    setDataDirectory(QStringLiteral(LX_SOURCE_DIR "/data"));
+}
+
+void TestProjectValidation::checks_data()
+{
+    QTest::addColumn<QString>("framework");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("check");
+
+    const QString gettext = QStringLiteral("gettext");
+    const QString laravel = QStringLiteral("laravel");
+    const QString deEn = languages({"de-DE", "en-US"}) + packages({"main:de-DE,en-US"});
+
+    QTest::newRow("no languages, one package")
+        << gettext << packages({"main:"}) + tree(node("package_node", "main", id("a") + node("folder_node", "f", id("b"))))
+        << QString();
+    QTest::newRow("two packages of one name")
+        << gettext << packages({"a:", "b:"}) + tree(node("package_node", "a") + node("package_node", "a"))
+        << "Duplicate node name detected: a";
+    QTest::newRow("empty name")
+        << gettext << packages({"main:"}) + tree(node("package_node", "main", node("folder_node", "f", id(""))))
+        << "Node with empty name detected in 'main:f'";
+    QTest::newRow("package below the top")
+        << gettext << packages({"main:"}) + tree(node("package_node", "main", node("package_node", "inner")))
+        << "Package nodes are only allowed on toplevel";
+    QTest::newRow("folder on top") << gettext << tree(node("folder_node", "f")) << "Toplevel nodes must be package nodes";
+    QTest::newRow("file node in a language-file framework")
+        << gettext << packages({"main:"}) + tree(node("package_node", "main", node("file_node", "messages")))
+        << "File nodes not allowed for this framework";
+    QTest::newRow("folder directly below a package in a language-dir framework")
+        << laravel << packages({"main:"}) + tree(node("package_node", "main", node("folder_node", "f")))
+        << "Children of package node must be file nodes";
+    QTest::newRow("file node below a file node")
+        << laravel
+        << packages({"main:"})
+               + tree(node("package_node", "main", node("file_node", "messages", node("file_node", "inner"))))
+        << "File nodes are only allowed as children of package nodes";
+    QTest::newRow("ID directly below a package in a language-dir framework")
+        << laravel << packages({"main:"}) + tree(node("package_node", "main", id("a") + node("file_node", "messages")))
+        << QString();
+    QTest::newRow("plural forms after the singular")
+        << gettext << deEn + tree(node("package_node", "main", id("a", {"de-DE", "de-DE:one", "en-US"}))) << QString();
+    QTest::newRow("plural form first")
+        << gettext << deEn + tree(node("package_node", "main", id("a", {"de-DE:one", "de-DE", "en-US"})))
+        << "Invalid plural forms for translation id 'main:a'";
+    QTest::newRow("ID lacks a language")
+        << gettext << deEn + tree(node("package_node", "main", id("a", {"de-DE"})))
+        << "Languages of id 'main:a' do not match project languages";
+    QTest::newRow("embedded source texts: package with a source file")
+        << gettext
+        << "<embedded_source_texts>true</embedded_source_texts><primary_language>en-US</primary_language>" + deEn
+               + tree(node("package_node", "main"))
+        << "Languages of package 'main' do not match project languages";
+    QTest::newRow("embedded source texts: package without a source file")
+        << gettext
+        << "<embedded_source_texts>true</embedded_source_texts><primary_language>en-US</primary_language>"
+               + languages({"de-DE", "en-US"}) + packages({"main:de-DE"}) + tree(node("package_node", "main"))
+        << QString();
+    QTest::newRow("ID on top without package")
+        << gettext << tree(id("x")) << "Package definitions do not match package nodes";
+    QTest::newRow("ID on top named like a package") << gettext << packages({"x:"}) + tree(id("x")) << QString();
+    QTest::newRow("package without node")
+        << gettext << packages({"main:", "other:"}) + tree(node("package_node", "main"))
+        << "Package definitions do not match package nodes";
+    QTest::newRow("unknown language")
+        << gettext << languages({"de-DE", "xx-nowhere"}) + packages({"main:de-DE,xx-nowhere"}) + tree(node("package_node", "main"))
+        << "Unknown language 'xx-nowhere'";
+    QTest::newRow("custom language")
+        << gettext
+        << "<editor_configuration><custom_languages><custom_language><name>Elvish</name><code>xx-nowhere</code>"
+           "</custom_language></custom_languages></editor_configuration>"
+               + languages({"de-DE", "xx-nowhere"}) + packages({"main:de-DE,xx-nowhere"}) + tree(node("package_node", "main"))
+        << QString();
+    QTest::newRow("source language is no project language")
+        << gettext << "<primary_language>fr</primary_language>" + deEn + tree(node("package_node", "main"))
+        << "Unknown source language 'fr'";
+    QTest::newRow("embedded source texts without source language")
+        << gettext << "<embedded_source_texts>true</embedded_source_texts>" + deEn + tree(node("package_node", "main"))
+        << "Language of embedded source texts not specified";
+}
+
+void TestProjectValidation::checks()
+{
+    QFETCH(QString, framework);
+    QFETCH(QString, body);
+    QFETCH(QString, check);
+
+    const QString path = m_dir.filePath(QStringLiteral("check.lexon"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("<lexonedit_project version=\"1.3\"><framework>%1</framework>%2</lexonedit_project>")
+                   .arg(framework, body)
+                   .toUtf8());
+    file.close();
+    DataModelReader reader;
+    const QSharedPointer<Project> project = readProjectFile(reader, path);
+
+    QString found;
+    try {
+        ValidateProjectVisitor().validate(project.get());
+    } catch (const LexonError& error) {
+        QCOMPARE(error.code(), 10);
+        found = error.formattedMessage().section(QLatin1Char('('), 1);
+        found.chop(1);
+    }
+    QCOMPARE(found, check);
+}
+
+void TestProjectValidation::messageFrame()
+{
+    DataModelReader reader;
+    const QSharedPointer<Project> project = reader.createProject(QStringLiteral("gettext"));
+    project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("de"));
+    try {
+        ValidateProjectVisitor().validate(project.get());
+        QFAIL("no error");
+    } catch (const LexonError& error) {
+        QCOMPARE(error.code(), 10);
+        QVERIFY(error.details().isEmpty());
+        QCOMPARE(error.message(),
+                 QStringLiteral("The .lexon project file is inconsistent and can't be opened.\n"
+                                "This might happen if two files have been merged by your version control system.\n"
+                                "\n(Unknown source language 'de')"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProjectValidation)
+#include "tst_projectvalidation.moc"
