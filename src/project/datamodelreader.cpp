@@ -15,6 +15,7 @@
 #include "model/translation.h"
 #include "model/translationpackage.h"
 #include "model/translationurl.h"
+#include "project/arbupgrade.h"
 #include "project/projectfileformat.h"
 #include "properties/gfilename.h"
 #include "properties/io/detectfileformat.h"
@@ -216,6 +217,8 @@ QSharedPointer<Project> DataModelReader::readFromDom(const QDomDocument& documen
         PropertyFileReadVisitor visitor(project.get(), this);
         visitor.read(&source, project.get(), absoluteFolderOf(fileName));
     });
+    if (upgradeArbDescriptionsInDom(document, project.get()))
+        project->setPendingUpgrade(QString::fromLatin1(arbUpgradeStep));
     return project;
 }
 

@@ -154,6 +154,8 @@ private slots:
     void corruptXmlNamesFileAndLine();
     void corruptPtfNamesFile();
     void readingToleratesUnknownAndRepeatedElements();
+    void oldArbProjectIsMarkedForUpgrade_data();
+    void oldArbProjectIsMarkedForUpgrade();
 
     void xmlPayloadKeepsEveryMember();
     void ptfPayloadRoundTrip();
@@ -507,6 +509,35 @@ void TestProjectFile::readingToleratesUnknownAndRepeatedElements()
                              "<languages><lingo/></languages></lexonedit_project>"));
     QCOMPARE(thrownMessage([&] { readProjectFile(reader, path); }),
              QStringLiteral("Failed to read list 'language' from XML!\n(Unknown list element 'lingo')"));
+}
+
+void TestProjectFile::oldArbProjectIsMarkedForUpgrade_data()
+{
+    QTest::addColumn<QString>("programVersion");
+    QTest::addColumn<QString>("pending");
+    QTest::newRow("before 3.0.0") << "2.9.9"
+                                  << "upgrade-arb";
+    QTest::newRow("3.0.0") << "3.0.0" << QString();
+}
+
+void TestProjectFile::oldArbProjectIsMarkedForUpgrade()
+{
+    QFETCH(QString, programVersion);
+    QFETCH(QString, pending);
+    const QString path = m_dir.filePath(QStringLiteral("arb.lexon"));
+    QVERIFY(writeBytes(path, QStringLiteral("<lexonedit_project lx_version=\"%1\" version=\"1.3\"><framework>arb</framework>"
+                                            "<folder_node><children><package_node><name>main</name><children>"
+                                            "<concept_node><name>a</name><description>d</description>"
+                                            "<comment>c</comment></concept_node></children></package_node>"
+                                            "</children></folder_node></lexonedit_project>")
+                                 .arg(programVersion)
+                                 .toUtf8()));
+    DataModelReader reader;
+    QSharedPointer<Project> project = readProjectFile(reader, path);
+    QCOMPARE(project->pendingUpgrade(), pending);
+    auto* node = static_cast<ConceptNode*>(project->findNode({"main", "a"}));
+    QVERIFY(node);
+    QCOMPARE(node->description(), pending.isEmpty() ? QStringLiteral("d") : QString());
 }
 
 void TestProjectFile::xmlPayloadKeepsEveryMember()
