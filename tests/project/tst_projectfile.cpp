@@ -164,6 +164,7 @@ private slots:
     void payloadRefusals_data();
     void payloadRefusals();
     void brokenPayloadIsQuotedShort();
+    void xmlPayloadReadsOnlyElements();
 
 private:
     QSharedPointer<Project> readFixtureCopy(const QString& name, QString* path = nullptr);
@@ -646,6 +647,9 @@ void TestProjectFile::payloadRefusals_data()
                                                     "LexonEdit");
     QTest::newRow("unknown type") << QByteArray("!ptf-1 widget schema=1\n{\n}\n")
                                   << QStringLiteral("Unknown list element 'widget'");
+    QTest::newRow("ptf cut after a line feed") << QByteArray("!ptf-1 concept_node schema=1\n{\n}\n!ptf-1 concept_node schema=2\n{\n}\n")
+                                               << QStringLiteral("This clipboard payload was created with a newer "
+                                                                 "version of LexonEdit");
     QTest::newRow("other root") << QByteArray("<nodes><concept_node/></nodes>")
                                 << QStringLiteral("Not a valid property list: <nodes><concept_node/></nodes>");
 }
@@ -668,6 +672,18 @@ void TestProjectFile::brokenPayloadIsQuotedShort()
     QVERIFY2(message.startsWith(QStringLiteral("Failed to parse XML: <properties><concept_node>xxx")),
              qPrintable(message.left(80)));
     QVERIFY(message.size() < 400);
+}
+
+void TestProjectFile::xmlPayloadReadsOnlyElements()
+{
+    QSharedPointer<Project> project = DataModelReader().createProject(QStringLiteral("gettext"));
+    DataModelReader reader;
+    const QList<QSharedPointer<Property>> nodes = reader.readNodesFromData(
+        project.get(), "\xEF\xBB\xBF <properties>text<!-- c --><folder_node><name>a</name></folder_node> more "
+                       "<concept_node><name>b</name></concept_node></properties>");
+    QCOMPARE(nodes.size(), 2);
+    QCOMPARE(nodes.at(0).dynamicCast<FolderNode>()->name(), QStringLiteral("a"));
+    QCOMPARE(nodes.at(1).dynamicCast<ConceptNode>()->name(), QStringLiteral("b"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)
