@@ -1,0 +1,188 @@
+#include "project/translationloadtools.h"
+
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/ierrorreporter.h"
+#include "model/isvalidpathvisitor.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "model/translationbuffer.h"
+#include "model/translationfiles.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "model/treeconflicthandler.h"
+#include "project/pendingidtree.h"
+#include "properties/gundomacroguard.h"
+#include "properties/gundostack.h"
+
+#include <QObject>
+
+TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter)
+    : m_project(project)
+    , m_errorReporter(errorReporter)
+    , m_buffer(new TranslationBuffer(project, errorReporter))
+{
+}
+
+TranslationLoadTools::~TranslationLoadTools()
+{
+    delete m_buffer;
+}
+
+bool TranslationLoadTools::loadFiles(const QStringList& paths)
+{
+    bool result = true;
+    for (const QString& path : paths) {
+        QString package;
+        const TranslationUrl* url = m_project->findTranslationUrlByPath(path, &package);
+        const QString language = url ? url->sortKey() : QString();
+        const bool loaded = m_buffer->loadFile(package, language, path);
+        // What a replacing load cannot read again stays as it is: emptying it would make
+        // the next save write the file without the texts the project still held.
+        if (!loaded) {
+            m_keptLanguages.insert(PackageLanguage(package, language));
+        } else if (listTranslationFiles(m_project->frameworkInfo(), path).isEmpty()) {
+            m_missingPaths.insert(path);
+            m_keptLanguages.insert(PackageLanguage(package, language));
+        }
+        result = loaded && result;
+    }
+    return result;
+}
+
+QString TranslationLoadTools::loadedFileFormat() const
+{
+    return m_buffer->fileFormat();
+}
+
+bool TranslationLoadTools::checkLoadedIds()
+{
+    bool result = true;
+    const QList<QStringList> paths = m_buffer->sortedIdPaths();
+    for (const QStringList& path : paths) {
+        const int code = m_project->validatePath(path);
+        if (IsValidPathVisitor::isAcceptableResult(code))
+            continue;
+        const LexonError error(6,
+                               QStringLiteral("Invalid translation ID: '%1' (") + isValidPathMessage(m_project.data(), code)
+                                   + QStringLiteral(")"),
+                               {m_project->translationIdForPath(path, WithoutPackage)});
+        reportTranslationFileError(m_buffer, error);
+        result = false;
+    }
+    return result;
+}
+
+bool TranslationLoadTools::collectSourceTexts()
+{
+    try {
+        m_buffer->collectSourceTexts();
+    } catch (const LexonError& error) {
+        reportTranslationFileError(m_buffer, error);
+        return false;
+    }
+    return true;
+}
+
+bool TranslationLoadTools::handleIdConflicts(bool replace)
+{
+    const QSharedPointer<TreeConflictHandler> handler =
+        TreeConflictHandler::create(m_project->frameworkProperty()->value(), m_errorReporter);
+    return handler->handleConflicts(m_project.data(), m_buffer, replace);
+}
+
+bool TranslationLoadTools::applyLoadedTranslations(bool replace)
+{
+    // One undo step for the whole load, whatever the caller holds open, and one refresh
+    // of the views per loaded file (the per-file macros below are bulk operations too).
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load translations"), true);
+    bool result = true;
+    if (replace) {
+        QList<ConceptNode*> keptUnloaded;
+        const QList<ConceptNode*> loaded = removeIdsNotLoaded(&keptUnloaded);
+        if (m_keptLanguages.isEmpty()) {
+            resetTranslations(loaded, QString());
+        } else {
+            resetTranslationsWhere(loaded, [this](const ConceptNode* conceptNode, const QString& language) {
+                return !isKept(conceptNode, language);
+            });
+            // No loaded file holds these IDs, so no loaded file brings their source texts again.
+            const QString embeddedSource =
+                m_project->hasEmbeddedSourceTexts() ? m_project->primaryLanguageProperty()->value() : QString();
+            resetTranslationsWhere(keptUnloaded, [this, embeddedSource](const ConceptNode* conceptNode,
+                                                                        const QString& language) {
+                return !isKept(conceptNode, language) && (embeddedSource.isEmpty() || language != embeddedSource);
+            });
+        }
+    }
+
+    const QStringList targets = m_project->languageCodes(0);
+    m_firstTargetLanguage = targets.isEmpty() ? QString() : targets.first();
+
+    const QStringList paths = m_buffer->loadedPaths();
+    for (const QString& path : paths)
+        result = loadTranslations(path, !replace) && result;
+    if (m_project->hasEmbeddedSourceTexts())
+        result = loadSourceTexts() && result;
+    return result;
+}
+
+void TranslationLoadTools::clearBuffer()
+{
+    m_buffer->clear();
+    m_missingPaths.clear();
+    m_keptLanguages.clear();
+}
+
+bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
+{
+    const BufferedTranslationUrl* entry = m_buffer->findEntry(path);
+    if (!entry)
+        return true;
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load translations"), true);
+    // A path without files brought nothing that could replace the texts it stands for.
+    if (reset && !m_missingPaths.contains(path)) {
+        if (PackageNode* packageNode = m_project->folderNode()->findChildPackage(entry->package))
+            resetTranslations(CollectNodesVisitor(packageNode).conceptNodes(), entry->language);
+    }
+    TranslationUrl* url = m_project->findTranslationUrl(entry->package, entry->language);
+    if (url)
+        url->setPath(entry->path);
+    const bool result = applyRecords(entry->language, entry->translations);
+    if (url)
+        url->rememberFileState();
+    return result;
+}
+
+bool TranslationLoadTools::loadSourceTexts()
+{
+    const QString sourceLanguage = m_project->primaryLanguageProperty()->value();
+    if (sourceLanguage.isEmpty())
+        return true;
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load source texts"), true);
+    return applyRecords(sourceLanguage, m_buffer->sourceTexts());
+}
+
+void TranslationLoadTools::recordFileStates()
+{
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
+        for (int j = 0; j < urls->count(); ++j)
+            urls->at(j)->rememberFileState();
+    }
+}
+
+bool TranslationLoadTools::filesChangedOnDisk() const
+{
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
+        for (int j = 0; j < urls->count(); ++j) {
+            if (urls->at(j)->filesChangedOnDisk())
+                return true;
+        }
+    }
+    return false;
+}

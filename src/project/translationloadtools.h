@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ConceptNode;
+class IErrorReporter;
+class PendingIdTree;
+class Project;
+class Translation;
+class TranslationBuffer;
+struct BufferedTranslation;
+
+/// Brings the contents of a project's translation files into its ID tree: loads the files
+/// into its TranslationBuffer, checks the loaded IDs and merges them into the tree, one
+/// undo macro per loaded file. The controller makes one per bound project and drives a
+/// load in this order: loadFiles, checkLoadedIds, collectSourceTexts, handleIdConflicts,
+/// applyLoadedTranslations, clearBuffer.
+class TranslationLoadTools
+{
+public:
+    TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter);
+    ~TranslationLoadTools();
+    TranslationLoadTools(const TranslationLoadTools&) = delete;
+    TranslationLoadTools& operator=(const TranslationLoadTools&) = delete;
+
+    /// Loads every path (each the path of a translation URL) into the buffer; true when
+    /// every file loaded. Every path is tried, also after a failure.
+    bool loadFiles(const QStringList& paths);
+    /// The file format the loaders reported; empty when none did.
+    QString loadedFileFormat() const;
+    /// True when every buffered ID path is acceptable; reports each one that is not.
+    bool checkLoadedIds();
+    /// False when two files gave one ID different source texts (reported).
+    bool collectSourceTexts();
+    /// The verdict of the framework's conflict handler on the buffered IDs.
+    bool handleIdConflicts(bool replace);
+    /// Merges the buffer into the tree. With replace set, the project's translations are
+    /// replaced by the files' contents, except those of files that failed to load or are
+    /// missing, which keep their IDs and texts. False when some ID could not be created
+    /// (reported; only its records were skipped).
+    bool applyLoadedTranslations(bool replace);
+    void clearBuffer();
+
+    /// Remembers the state of the files of every translation URL.
+    void recordFileStates();
+    /// True when the files of some translation URL differ from their remembered state.
+    bool filesChangedOnDisk() const;
+
+    /// Writes records into the translations of one language, creating IDs and plural forms
+    /// as needed. A record whose ID cannot be created is reported and skipped; the result
+    /// is then false.
+    bool applyRecords(const QString& language, const QList<BufferedTranslation>& records);
+    /// Fills the translation from the record and, for the source language (in gettext
+    /// projects also the first target language), the ID's description, comment and parameters.
+    void applyRecord(ConceptNode* conceptNode, Translation* translation, const BufferedTranslation& record);
+    /// Sets the description, comment and parameters that the record carries.
+    void setConceptTexts(ConceptNode* conceptNode, const BufferedTranslation& record);
+    /// Empties the translations of the IDs in the language (all languages when empty):
+    /// singular texts are cleared and lose their position, plural forms are removed.
+    void resetTranslations(const QList<ConceptNode*>& ids, const QString& language);
+    /// Removes the IDs of the list whose translations no load filled.
+    void removeUnloadedIds(const QList<ConceptNode*>& ids);
+
+    TranslationBuffer* buffer() const { return m_buffer; }
+    int translationCounter() const { return m_translationCounter; }
+    QString firstTargetLanguage() const { return m_firstTargetLanguage; }
+
+private:
+    /// Key of a package's language: the package name and the language code.
+    using PackageLanguage = QPair<QString, QString>;
+
+    /// Removes every ID that no loaded file holds, except those that a file that was not
+    /// read again may hold (they go to keptUnloaded); returns the loaded IDs that stay.
+    QList<ConceptNode*> removeIdsNotLoaded(QList<ConceptNode*>* keptUnloaded);
+    /// Removes the IDs with the folders above them that become empty, one undo step per folder.
+    void removeIds(const QList<ConceptNode*>& ids);
+    bool loadTranslations(const QString& path, bool reset);
+    bool loadSourceTexts();
+    void resetTranslationsWhere(const QList<ConceptNode*>& ids,
+                                const std::function<bool(const ConceptNode*, const QString&)>& resets);
+    /// True when the ID's package has that language in a path that did not load or
+    /// denotes no file: such contents stay as they are on a replacing load.
+    bool isKept(const ConceptNode* conceptNode, const QString& language) const;
+    bool isPending(const ConceptNode* conceptNode) const;
+
+    QSharedPointer<Project> m_project;
+    IErrorReporter* m_errorReporter;
+    TranslationBuffer* m_buffer;
+    int m_translationCounter = 0;
+    QString m_firstTargetLanguage;
+    /// Paths that loadFiles found without files; loaded, but holding nothing.
+    QSet<QString> m_missingPaths;
+    /// The package and language of every path that failed to load or has no files.
+    QSet<PackageLanguage> m_keptLanguages;
+    /// IDs created by the current applyRecords, not yet in the tree.
+    PendingIdTree* m_pending = nullptr;
+};

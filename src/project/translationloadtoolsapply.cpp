@@ -1,0 +1,271 @@
+// The members of TranslationLoadTools that write loaded records into the ID tree and
+// clean it up around them.
+
+#include "project/translationloadtools.h"
+
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/conceptparameter.h"
+#include "model/foldernode.h"
+#include "model/frameworkfileformat.h"
+#include "model/iframeworkinfo.h"
+#include "model/ierrorreporter.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationbuffer.h"
+#include "project/arbupgrade.h"
+#include "project/pendingidtree.h"
+
+#include <QObject>
+
+namespace {
+
+QList<ConceptParameter> conceptParameters(const ITranslationsConsumer::Parameters& pairs)
+{
+    QList<ConceptParameter> parameters;
+    parameters.reserve(pairs.size());
+    for (const auto& pair : pairs)
+        parameters.append(ConceptParameter(pair.first, pair.second));
+    return parameters;
+}
+
+/// A string property set with an undo step, or directly on an ID that is not in the tree yet.
+void setString(PropertyString* property, const QString& value, const QString& undoText, bool undoable)
+{
+    if (undoable)
+        property->setValue(value, undoText);
+    else
+        property->setValueWithoutUndo(value);
+}
+
+/// Makes pending the one PendingIdTree of an applyRecords call while it runs.
+class PendingScope
+{
+public:
+    PendingScope(PendingIdTree*& slot, PendingIdTree* pending)
+        : m_slot(slot)
+    {
+        m_slot = pending;
+    }
+    ~PendingScope() { m_slot = nullptr; }
+
+private:
+    PendingIdTree*& m_slot;
+};
+
+} // namespace
+
+bool TranslationLoadTools::isPending(const ConceptNode* conceptNode) const
+{
+    return m_pending && m_pending->isPending(conceptNode);
+}
+
+bool TranslationLoadTools::isKept(const ConceptNode* conceptNode, const QString& language) const
+{
+    const QStringList path = conceptNode->treePath();
+    return !path.isEmpty() && m_keptLanguages.contains(PackageLanguage(path.first(), language));
+}
+
+bool TranslationLoadTools::applyRecords(const QString& language, const QList<BufferedTranslation>& records)
+{
+    m_translationCounter = 0;
+    if (records.isEmpty())
+        return true;
+    const FrameworkFileFormat* format = m_project->fileFormat();
+    const bool nested = format && format->nestedKeys();
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    const QString delimiter = info ? info->delimiter() : QString();
+
+    PendingIdTree pending(m_project.data());
+    PendingScope scope(m_pending, &pending);
+    bool result = true;
+    // Each ID that cannot be created is reported once; its other records are skipped too.
+    QSet<QStringList> failed;
+    for (const BufferedTranslation& record : records) {
+        const QStringList path = nested ? idPathSegments(record) : flatIdPathSegments(record, delimiter);
+        if (failed.contains(path))
+            continue;
+        LexonError error;
+        ConceptNode* conceptNode = pending.findOrAddConcept(path, error);
+        if (!conceptNode) {
+            if (m_errorReporter)
+                m_errorReporter->reportError(error);
+            failed.insert(path);
+            result = false;
+            continue;
+        }
+        Translation* translation = conceptNode->findTranslation(language, record.pluralForm);
+        if (!translation) {
+            translation = new Translation(m_project.data());
+            translation->languageProperty()->setValueWithoutUndo(language);
+            translation->pluralFormProperty()->setValueWithoutUndo(record.pluralForm);
+            if (pending.isPending(conceptNode))
+                conceptNode->translations()->appendWithoutUndo(static_cast<Property*>(translation));
+            else
+                conceptNode->translations()->append(translation, QObject::tr("add plural form"));
+        }
+        applyRecord(conceptNode, translation, record);
+    }
+    pending.commit(QObject::tr("add translation id"));
+    return result;
+}
+
+void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* translation,
+                                       const BufferedTranslation& record)
+{
+    const bool undoable = !isPending(conceptNode);
+    setString(translation->textProperty(), record.text, QObject::tr("set translation text"), undoable);
+    if (undoable) {
+        translation->setSortId(m_translationCounter);
+        translation->setSourceChanged(record.sourceChanged, QObject::tr("set change flag"));
+    } else {
+        translation->sortIdProperty()->setValueWithoutUndo(m_translationCounter);
+        translation->sourceChangedProperty()->setValueWithoutUndo(record.sourceChanged);
+    }
+    ++m_translationCounter;
+
+    const QString language = translation->language();
+    if (m_project->isPrimaryLanguage(language)
+        || (m_project->frameworkProperty()->value() == QLatin1String("gettext") && language == m_firstTargetLanguage))
+        setConceptTexts(conceptNode, record);
+}
+
+void TranslationLoadTools::setConceptTexts(ConceptNode* conceptNode, const BufferedTranslation& record)
+{
+    const bool undoable = !isPending(conceptNode);
+    if (record.hasDescription)
+        setString(conceptNode->descriptionProperty(), record.description, QObject::tr("set description"), undoable);
+    if (record.hasComment) {
+        if (m_project->pendingUpgrade() == QLatin1String(arbUpgradeStep))
+            mergeArbDescriptionIntoComment(conceptNode, record.comment);
+        else
+            setString(conceptNode->commentProperty(), record.comment, QObject::tr("set comment"), undoable);
+    }
+    if (record.hasParameters) {
+        const QList<ConceptParameter> parameters = conceptParameters(record.parameters);
+        if (undoable) {
+            conceptNode->parametersProperty()->setParameters(parameters, QObject::tr("set concept parameters"));
+        } else {
+            QStringList texts;
+            for (const ConceptParameter& parameter : parameters)
+                texts.append(parameter.toJsonText());
+            conceptNode->parametersProperty()->setValueWithoutUndo(texts);
+        }
+    }
+}
+
+void TranslationLoadTools::resetTranslations(const QList<ConceptNode*>& ids, const QString& language)
+{
+    resetTranslationsWhere(ids, [&language](const ConceptNode*, const QString& translationLanguage) {
+        return language.isEmpty() || translationLanguage == language;
+    });
+}
+
+void TranslationLoadTools::resetTranslationsWhere(
+    const QList<ConceptNode*>& ids, const std::function<bool(const ConceptNode*, const QString&)>& resets)
+{
+    for (ConceptNode* conceptNode : ids) {
+        PropertyListT<Translation>* translations = conceptNode->translations();
+        const PropertyList::Items items = translations->items();
+        PropertyList::Items remaining;
+        bool removed = false;
+        for (qsizetype i = items.size() - 1; i >= 0; --i) {
+            auto* translation = static_cast<Translation*>(items.at(i).data());
+            if (!resets(conceptNode, translation->language())) {
+                remaining.prepend(items.at(i));
+                continue;
+            }
+            if (translation->pluralForm().isEmpty()) {
+                translation->setText(QString(), QObject::tr("clear translation"));
+                translation->setSortId(Translation::NoSortId);
+                remaining.prepend(items.at(i));
+            } else {
+                removed = true;
+            }
+        }
+        // The plural forms of an ID go in one step rather than one copy of its list each.
+        if (removed)
+            translations->setItemsUndoable(remaining, QObject::tr("remove plural form"));
+    }
+}
+
+void TranslationLoadTools::removeUnloadedIds(const QList<ConceptNode*>& ids)
+{
+    QList<ConceptNode*> unloaded;
+    for (ConceptNode* conceptNode : ids) {
+        const PropertyListT<Translation>* translations = conceptNode->translations();
+        bool filled = false;
+        for (int i = 0; i < translations->count() && !filled; ++i) {
+            const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
+            filled = !translation->text().isEmpty() || translation->sortId() != Translation::NoSortId;
+        }
+        if (!filled)
+            unloaded.append(conceptNode);
+    }
+    removeIds(unloaded);
+}
+
+QList<ConceptNode*> TranslationLoadTools::removeIdsNotLoaded(QList<ConceptNode*>* keptUnloaded)
+{
+    const QList<QStringList> loadedPaths = m_buffer->sortedIdPaths();
+    const QSet<QStringList> loaded(loadedPaths.cbegin(), loadedPaths.cend());
+    QList<ConceptNode*> remaining;
+    QList<ConceptNode*> unloaded;
+    const QList<ConceptNode*> all = CollectNodesVisitor(m_project->folderNode()).conceptNodes();
+    for (ConceptNode* conceptNode : all) {
+        if (loaded.contains(conceptNode->treePath())) {
+            remaining.append(conceptNode);
+            continue;
+        }
+        // An ID that a file not read again filled (or the user typed) may be only there.
+        bool kept = false;
+        if (!m_keptLanguages.isEmpty()) {
+            const PropertyListT<Translation>* translations = conceptNode->translations();
+            for (int i = 0; i < translations->count() && !kept; ++i) {
+                const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
+                kept = isKept(conceptNode, translation->language())
+                    && (!translation->text().isEmpty() || translation->sortId() != Translation::NoSortId);
+            }
+        }
+        if (kept)
+            keptUnloaded->append(conceptNode);
+        else
+            unloaded.append(conceptNode);
+    }
+    removeIds(unloaded);
+    return remaining;
+}
+
+void TranslationLoadTools::removeIds(const QList<ConceptNode*>& ids)
+{
+    // Removing nodes one by one copies their folder's children once per node; grouped by
+    // folder, each folder changes once, and so does each folder left empty above them.
+    QList<TreeNode*> level(ids.cbegin(), ids.cend());
+    QString undoText = QObject::tr("remove node");
+    while (!level.isEmpty()) {
+        QList<FolderNode*> folders;
+        QHash<FolderNode*, QSet<const Property*>> doomed;
+        for (TreeNode* node : std::as_const(level)) {
+            FolderNode* folder = node->parentFolder();
+            if (!folder)
+                continue;
+            auto it = doomed.find(folder);
+            if (it == doomed.end()) {
+                it = doomed.insert(folder, {});
+                folders.append(folder);
+            }
+            it->insert(node);
+        }
+        QList<TreeNode*> emptied;
+        for (FolderNode* folder : std::as_const(folders)) {
+            const QSet<const Property*>& gone = doomed[folder];
+            PropertyList::Items items = folder->children()->items();
+            items.removeIf([&gone](const QSharedPointer<Property>& item) { return gone.contains(item.data()); });
+            folder->children()->setItemsUndoable(items, undoText);
+            if (items.isEmpty() && !folder->isPackage() && !folder->isRoot())
+                emptied.append(folder);
+        }
+        level = emptied;
+        undoText = QObject::tr("remove empty folder");
+    }
+}

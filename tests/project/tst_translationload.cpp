@@ -1,0 +1,499 @@
+// Loading translation files into a project's ID tree: PO files through the built-in
+// loader, JSON files through the shipped loader script, merges, undo, reloads with files
+// that are missing or broken, and IDs that cannot be created.
+
+#include "core/datadirectory.h"
+#include "loaders/createfileloader.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/createemptytranslationsvisitor.h"
+#include "model/ierrorreporter.h"
+#include "model/lexonerror.h"
+#include "model/translationbuffer.h"
+#include "model/translationurl.h"
+#include "project/translationloadtools.h"
+#include "properties/gundostack.h"
+#include "model/treefixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace treefixture;
+
+namespace {
+
+class RecordingReporter : public IErrorReporter
+{
+public:
+    QList<LexonError> errors;
+    int depth = 0;
+    int batches = 0;
+
+    void reportError(const Error& error) override { errors.append(LexonError::fromError(error)); }
+    void reportWarning(const Error& warning) override { errors.append(LexonError::fromError(warning)); }
+    void beginBatch() override
+    {
+        if (depth++ == 0)
+            ++batches;
+    }
+    void endBatch() override { --depth; }
+
+    QList<int> codes() const
+    {
+        QList<int> list;
+        for (const LexonError& e : errors)
+            list.append(e.code());
+        return list;
+    }
+};
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(content);
+}
+
+QByteArray poFile(const QByteArray& language, const QByteArray& body)
+{
+    return "msgid \"\"\nmsgstr \"\"\n\"Language: " + language
+        + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+        + body;
+}
+
+const QByteArray germanBody = "#. greeting at start\n"
+                              "msgid \"Hello\"\nmsgstr \"Hallo\"\n\n"
+                              "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
+                              "msgid \"One file\"\nmsgid_plural \"%d files\"\n"
+                              "msgstr[0] \"Eine Datei\"\nmsgstr[1] \"%d Dateien\"\n";
+const QByteArray frenchBody = "#. salut\n"
+                              "msgid \"Hello\"\nmsgstr \"Bonjour\"\n\n"
+                              "msgid \"Only French\"\nmsgstr \"Seulement\"\n";
+
+const QString hello = QStringLiteral("Hello");
+const QString openMenu = QStringLiteral("Open @menu");
+const QString files = QStringLiteral("One file | %d files");
+const QString onlyFrench = QStringLiteral("Only French");
+
+TranslationUrl* addUrl(Project* project, TranslationPackage* package, const QString& language, const QString& path)
+{
+    auto* url = new TranslationUrl(project);
+    url->languageProperty()->setValueWithoutUndo(language);
+    url->pathProperty()->setValueWithoutUndo(GFileName(path));
+    package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+    return url;
+}
+
+ConceptNode* conceptAt(Project* project, const QStringList& path)
+{
+    return dynamic_cast<ConceptNode*>(project->findNode(path));
+}
+
+QString textOf(Project* project, const QStringList& path, const QString& language,
+               const QString& pluralForm = QString())
+{
+    ConceptNode* node = conceptAt(project, path);
+    if (!node)
+        return QStringLiteral("<no id>");
+    Translation* translation = node->findTranslation(language, pluralForm);
+    return translation ? translation->text() : QStringLiteral("<no translation>");
+}
+
+int sortIdOf(Project* project, const QStringList& path, const QString& language, const QString& pluralForm = QString())
+{
+    ConceptNode* node = conceptAt(project, path);
+    Translation* translation = node ? node->findTranslation(language, pluralForm) : nullptr;
+    return translation ? translation->sortId() : -1;
+}
+
+/// The road of a load as the controller takes it.
+bool runLoad(TranslationLoadTools& tools, Project* project, IErrorReporter* reporter, const QStringList& paths,
+             bool replace)
+{
+    reporter->beginBatch();
+    bool result = tools.loadFiles(paths);
+    if (project->canAutoChooseFileFormat() && !tools.loadedFileFormat().isEmpty())
+        project->setDetectedFileFormat(tools.loadedFileFormat());
+    if (tools.checkLoadedIds() && tools.collectSourceTexts() && tools.handleIdConflicts(replace)) {
+        result = tools.applyLoadedTranslations(replace) && result;
+        project->updateTranslationPackagesFromTree();
+    } else {
+        result = false;
+    }
+    tools.clearBuffer();
+    reporter->endBatch();
+    return result;
+}
+
+/// Every ID of the tree with its texts, for comparing whole states.
+QStringList snapshot(Project* project)
+{
+    QStringList lines;
+    for (ConceptNode* node : collectConceptNodes(project->folderNode())) {
+        QString line = node->treePath().join(QLatin1Char('/')) + QStringLiteral(" [") + node->comment()
+            + QStringLiteral("]");
+        for (int i = 0; i < node->translations()->count(); ++i) {
+            const Translation* t = node->translations()->at(i);
+            line += QStringLiteral(" %1%2=%3#%4")
+                        .arg(t->language(), t->pluralForm().isEmpty() ? QString() : QLatin1Char('/') + t->pluralForm(),
+                             t->text())
+                        .arg(t->sortId());
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestTranslationLoad : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    /// A gettext project: source language en embedded in the files, targets de and fr
+    /// of the package "main".
+    QSharedPointer<Project> makePoProject()
+    {
+        QSharedPointer<Project> project(new Project(createFileLoader(QStringLiteral("gettext"))));
+        project->frameworkProperty()->setValueWithoutUndo(QStringLiteral("gettext"));
+        project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
+        project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        for (const char* code : {"en", "de", "fr"})
+            addLanguage(project.data(), QString::fromLatin1(code));
+        TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
+        addUrl(project.data(), package, QStringLiteral("de"), path(QStringLiteral("de.po")));
+        addUrl(project.data(), package, QStringLiteral("fr"), path(QStringLiteral("fr.po")));
+        return project;
+    }
+
+    /// A generic-json project: en (the source language, with its own file) and de, in "main".
+    QSharedPointer<Project> makeJsonProject()
+    {
+        QSharedPointer<Project> project(new Project(createFileLoader(QStringLiteral("generic-json"))));
+        project->frameworkProperty()->setValueWithoutUndo(QStringLiteral("generic-json"));
+        project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        for (const char* code : {"en", "de"})
+            addLanguage(project.data(), QString::fromLatin1(code));
+        TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
+        addUrl(project.data(), package, QStringLiteral("en"), path(QStringLiteral("en.json")));
+        addUrl(project.data(), package, QStringLiteral("de"), path(QStringLiteral("de.json")));
+        return project;
+    }
+
+    void writePoFiles()
+    {
+        writeFile(path(QStringLiteral("de.po")), poFile("de", germanBody));
+        writeFile(path(QStringLiteral("fr.po")), poFile("fr", frenchBody));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+    }
+
+    void cleanup()
+    {
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files))
+            QFile::remove(path(name));
+    }
+
+    void poFilesFillTheTree()
+    {
+        writePoFiles();
+        QSharedPointer<Project> project = makePoProject();
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QCOMPARE(reporter.codes(), QList<int>());
+
+        QCOMPARE(textOf(project.data(), {"main", hello}, "de"), QStringLiteral("Hallo"));
+        QCOMPARE(textOf(project.data(), {"main", hello}, "fr"), QStringLiteral("Bonjour"));
+        QCOMPARE(textOf(project.data(), {"main", hello}, "en"), QStringLiteral("Hello"));
+        QCOMPARE(textOf(project.data(), {"main", openMenu}, "de"), QStringLiteral("Öffnen"));
+        QCOMPARE(textOf(project.data(), {"main", files}, "de"), QStringLiteral("Eine Datei"));
+        QCOMPARE(textOf(project.data(), {"main", files}, "de", "plural"), QStringLiteral("%d Dateien"));
+        QCOMPARE(textOf(project.data(), {"main", files}, "en", "plural"), QStringLiteral("%d files"));
+        // An ID only one file holds still has an (empty) translation in every language.
+        QCOMPARE(textOf(project.data(), {"main", onlyFrench}, "de"), QString());
+        QCOMPARE(textOf(project.data(), {"main", onlyFrench}, "fr"), QStringLiteral("Seulement"));
+
+        // Positions within each file's records.
+        QCOMPARE(sortIdOf(project.data(), {"main", hello}, "de"), 0);
+        QCOMPARE(sortIdOf(project.data(), {"main", openMenu}, "de"), 1);
+        QCOMPARE(sortIdOf(project.data(), {"main", files}, "de", "plural"), 3);
+        QCOMPARE(sortIdOf(project.data(), {"main", onlyFrench}, "fr"), 1);
+        QCOMPARE(sortIdOf(project.data(), {"main", onlyFrench}, "de"), Translation::NoSortId);
+
+        // gettext: the first target language (de) gives the ID's comment, fr does not.
+        QCOMPARE(conceptAt(project.data(), {"main", hello})->comment(), QStringLiteral("greeting at start"));
+        QCOMPARE(conceptAt(project.data(), {"main", onlyFrench})->comment(), QString());
+
+        // Every file's state was remembered while it was merged.
+        QVERIFY(!tools.filesChangedOnDisk());
+        writeFile(path(QStringLiteral("fr.po")), poFile("fr", frenchBody + "\nmsgid \"x\"\nmsgstr \"y\"\n"));
+        QVERIFY(tools.filesChangedOnDisk());
+        tools.recordFileStates();
+        QVERIFY(!tools.filesChangedOnDisk());
+    }
+
+    void addingFilesMergesIntoExistingIds()
+    {
+        writePoFiles();
+        QSharedPointer<Project> project = makePoProject();
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(runLoad(tools, project.data(), &reporter, {path(QStringLiteral("de.po"))}, true));
+        // An ID of the project that the French file does not know, with a French text that
+        // the file replaces: only French in this package is emptied before the merge.
+        ConceptNode* keep = conceptAt(project.data(), {"main", openMenu});
+        keep->findTranslation("fr", QString())->setText(QStringLiteral("old"), QString());
+        TranslationPackage* other = addPackage(project.data(), QStringLiteral("other"));
+        Q_UNUSED(other);
+        ConceptNode* elsewhere = addConceptAt(project.data(), {"other", "x"});
+        auto* french = new Translation(project.data());
+        french->languageProperty()->setValueWithoutUndo(QStringLiteral("fr"));
+        french->textProperty()->setValueWithoutUndo(QStringLiteral("ailleurs"));
+        elsewhere->translations()->appendWithoutUndo(static_cast<Property*>(french));
+
+        QVERIFY(runLoad(tools, project.data(), &reporter, {path(QStringLiteral("fr.po"))}, false));
+        QCOMPARE(reporter.codes(), QList<int>());
+        QVERIFY(conceptAt(project.data(), {"main", openMenu}));
+        QCOMPARE(textOf(project.data(), {"main", openMenu}, "fr"), QString());
+        QCOMPARE(textOf(project.data(), {"main", openMenu}, "de"), QStringLiteral("Öffnen"));
+        QCOMPARE(textOf(project.data(), {"main", hello}, "de"), QStringLiteral("Hallo"));
+        QCOMPARE(textOf(project.data(), {"main", hello}, "fr"), QStringLiteral("Bonjour"));
+        QCOMPARE(textOf(project.data(), {"main", onlyFrench}, "fr"), QStringLiteral("Seulement"));
+        QCOMPARE(textOf(project.data(), {"other", "x"}, "fr"), QStringLiteral("ailleurs"));
+        // Existing IDs keep the comment the first target language gave them.
+        QCOMPARE(conceptAt(project.data(), {"main", hello})->comment(), QStringLiteral("greeting at start"));
+    }
+
+    void reloadIsOneUndoStep()
+    {
+        writePoFiles();
+        QSharedPointer<Project> project = makePoProject();
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        project->undoStack()->clear();
+        const QStringList before = snapshot(project.data());
+
+        writeFile(path(QStringLiteral("de.po")),
+                  poFile("de", "msgid \"Hello\"\nmsgstr \"Servus\"\n\nmsgid \"New\"\nmsgstr \"Neu\"\n"));
+        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QCOMPARE(reporter.codes(), QList<int>());
+        const QStringList after = snapshot(project.data());
+        QVERIFY(after != before);
+        QVERIFY(!conceptAt(project.data(), {"main", openMenu}));
+        QCOMPARE(textOf(project.data(), {"main", "New"}, "de"), QStringLiteral("Neu"));
+        QCOMPARE(textOf(project.data(), {"main", hello}, "de"), QStringLiteral("Servus"));
+
+        GUndoStack* stack = project->undoStack();
+        QCOMPARE(stack->count(), 1);
+        stack->undo();
+        QCOMPARE(snapshot(project.data()), before);
+        stack->redo();
+        QCOMPARE(snapshot(project.data()), after);
+        stack->undo();
+        QCOMPARE(snapshot(project.data()), before);
+    }
+
+    void reloadKeepsFilesItCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("french");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("missing") << QByteArray() << true << QList<int>();
+        QTest::newRow("broken") << QByteArray("msgid \"Hello\"\nmsgstr \"unterminated\n") << false << QList<int>{9};
+    }
+
+    void reloadKeepsFilesItCannotRead()
+    {
+        QFETCH(QByteArray, french);
+        QFETCH(bool, result);
+        QFETCH(QList<int>, codes);
+        writePoFiles();
+        QSharedPointer<Project> project = makePoProject();
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        // An unsaved French text of an ID that only German holds.
+        conceptAt(project.data(), {"main", openMenu})->findTranslation("fr", QString())->setText("Ouvrir", QString());
+
+        // German changes on disk (one ID gone), French can no longer be read.
+        writeFile(path(QStringLiteral("de.po")), poFile("de", "msgid \"Hello\"\nmsgstr \"Servus\"\n"));
+        if (french.isNull())
+            QVERIFY(QFile::remove(path(QStringLiteral("fr.po"))));
+        else
+            writeFile(path(QStringLiteral("fr.po")), poFile("fr", french));
+
+        QCOMPARE(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true), result);
+        QCOMPARE(reporter.codes(), codes);
+        // German comes from the file again.
+        QCOMPARE(textOf(project.data(), {"main", hello}, "de"), QStringLiteral("Servus"));
+        // French keeps every ID and text it had, so that a save cannot write them empty.
+        QCOMPARE(textOf(project.data(), {"main", hello}, "fr"), QStringLiteral("Bonjour"));
+        QCOMPARE(textOf(project.data(), {"main", onlyFrench}, "fr"), QStringLiteral("Seulement"));
+        QCOMPARE(sortIdOf(project.data(), {"main", onlyFrench}, "fr"), 1);
+        QCOMPARE(textOf(project.data(), {"main", openMenu}, "fr"), QStringLiteral("Ouvrir"));
+        // ...and the source texts of IDs that only French may still hold.
+        QCOMPARE(textOf(project.data(), {"main", onlyFrench}, "en"), onlyFrench);
+        // An ID that no file holds and French never filled goes.
+        QVERIFY(!conceptAt(project.data(), {"main", files}));
+    }
+
+    void uncreatableIdSkipsOnlyItsRecords()
+    {
+        QSharedPointer<Project> project = makeJsonProject();
+        project->fixFileFormat();
+        addConceptAt(project.data(), {"main", "a"});
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        auto record = [](const QStringList& path, const QString& text, const QString& pluralForm = QString()) {
+            BufferedTranslation r;
+            r.package = QStringLiteral("main");
+            r.path = path;
+            r.text = text;
+            r.pluralForm = pluralForm;
+            return r;
+        };
+        const QList<BufferedTranslation> records{
+            record({"b"}, "B"), record({"a", "x"}, "blocked"), record({"a", "x"}, "blocked too", "other"),
+            record({"c", "d"}, "D")};
+        project->undoStack()->beginMacro(QStringLiteral("test"));
+        QVERIFY(!tools.applyRecords(QStringLiteral("de"), records));
+        project->undoStack()->endMacro();
+        QCOMPARE(reporter.codes(), QList<int>{2});
+        QCOMPARE(textOf(project.data(), {"main", "b"}, "de"), QStringLiteral("B"));
+        QCOMPARE(textOf(project.data(), {"main", "c", "d"}, "de"), QStringLiteral("D"));
+        QCOMPARE(sortIdOf(project.data(), {"main", "c", "d"}, "de"), 1);
+        QVERIFY(!project->findNode({"main", "a", "x"}));
+        QCOMPARE(dump(project.data()), QStringList({"main/", "main/a", "main/b", "main/c/", "main/c/d"}));
+        project->undoStack()->undo();
+        QCOMPARE(dump(project.data()), QStringList({"main/", "main/a"}));
+    }
+
+    void scriptLoadedJsonFiles()
+    {
+        writeFile(path(QStringLiteral("en.json")),
+                  R"({"menu": {"open": "Open", "close": "Close"}, "title": "Title"})");
+        writeFile(path(QStringLiteral("de.json")), R"({"title": "Titel", "menu": {"open": "Öffnen"}})");
+        QSharedPointer<Project> project = makeJsonProject();
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QCOMPARE(reporter.codes(), QList<int>());
+        QCOMPARE(project->fileFormat()->id(), QStringLiteral("nested-json"));
+        QCOMPARE(dump(project.data()),
+                 QStringList({"main/", "main/menu/", "main/menu/close", "main/menu/open", "main/title"}));
+        QCOMPARE(textOf(project.data(), {"main", "menu", "open"}, "de"), QStringLiteral("Öffnen"));
+        QCOMPARE(textOf(project.data(), {"main", "menu", "close"}, "en"), QStringLiteral("Close"));
+        QCOMPARE(textOf(project.data(), {"main", "menu", "close"}, "de"), QString());
+        QCOMPARE(sortIdOf(project.data(), {"main", "title"}, "en"), 2);
+        QCOMPARE(sortIdOf(project.data(), {"main", "title"}, "de"), 0);
+
+        // Many new IDs: each folder's children change in one step, not once per ID.
+        QByteArray many = "{";
+        for (int i = 0; i < 300; ++i)
+            many += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\": \"v\"";
+        writeFile(path(QStringLiteral("de.json")), many + "}");
+        project->undoStack()->clear();
+        QVERIFY(runLoad(tools, project.data(), &reporter, {path(QStringLiteral("de.json"))}, false));
+        QCOMPARE(textOf(project.data(), {"main", "k299"}, "de"), QStringLiteral("v"));
+        QCOMPARE(project->undoStack()->count(), 1);
+        const QUndoCommand* load = project->undoStack()->command(0);
+        int steps = 0;
+        for (int i = 0; i < load->childCount(); ++i)
+            steps += qMax(1, load->child(i)->childCount());
+        QVERIFY2(steps < 40, qPrintable(QString::number(steps)));
+    }
+
+    void invalidIdsChangeNothing()
+    {
+        writeFile(path(QStringLiteral("en.json")), R"({"a": {" ": "x"}, "ok": "fine", "b": {"": "y"}})");
+        QSharedPointer<Project> project = makeJsonProject();
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(!runLoad(tools, project.data(), &reporter, {path(QStringLiteral("en.json"))}, true));
+        QCOMPARE(reporter.codes(), (QList<int>{6, 6}));
+        QVERIFY(reporter.errors.first().formattedMessage().startsWith(QStringLiteral("Invalid translation ID: 'a. '")));
+        QCOMPARE(dump(project.data()), QStringList({"main/"}));
+    }
+
+    void conflictingIds()
+    {
+        // Tree and list forms: an ID that is also the start of another switches to the list.
+        writeFile(path(QStringLiteral("en.json")), R"({"a": "A"})");
+        writeFile(path(QStringLiteral("de.json")), R"({"a": {"b": "B"}})");
+        QSharedPointer<Project> project = makeJsonProject();
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QCOMPARE(reporter.codes(), QList<int>{5});
+        QCOMPARE(project->fileFormat()->id(), QStringLiteral("flat-json"));
+        QCOMPARE(dump(project.data()), QStringList({"main/", "main/a", "main/a.b"}));
+
+        // A tree that cannot become a list (two IDs would get one flat name): the load
+        // stops and the tree stays as it was.
+        QSharedPointer<Project> nested = makeJsonProject();
+        nested->fixFileFormat();
+        addConceptAt(nested.data(), {"main", "x.y"});
+        addConceptAt(nested.data(), {"main", "x", "y"});
+        createEmptyTranslations(nested.data(), nullptr);
+        TranslationLoadTools nestedTools(nested, &reporter);
+        reporter.errors.clear();
+        const QStringList before = snapshot(nested.data());
+        writeFile(path(QStringLiteral("de.json")), R"({"x": "3"})");
+        QVERIFY(!runLoad(nestedTools, nested.data(), &reporter, {path(QStringLiteral("de.json"))}, false));
+        QCOMPARE(reporter.codes(), QList<int>{10});
+        QCOMPARE(snapshot(nested.data()), before);
+    }
+
+    void resetAndRemoveUnloaded()
+    {
+        QSharedPointer<Project> project = makeJsonProject();
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        project->fixFileFormat();
+        auto record = [](const QStringList& path, const QString& text, const QString& pluralForm = QString()) {
+            BufferedTranslation r;
+            r.package = QStringLiteral("main");
+            r.path = path;
+            r.text = text;
+            r.pluralForm = pluralForm;
+            return r;
+        };
+        QVERIFY(tools.applyRecords(QStringLiteral("de"), {record({"n"}, "1"), record({"n"}, "2", "other"),
+                                                          record({"e"}, QString()), record({"n"}, "3")}));
+        // The second record of one ID and form overwrites the first and takes its position.
+        QCOMPARE(textOf(project.data(), {"main", "n"}, "de"), QStringLiteral("3"));
+        QCOMPARE(sortIdOf(project.data(), {"main", "n"}, "de"), 3);
+        QCOMPARE(tools.translationCounter(), 4);
+        addConceptAt(project.data(), {"main", "never"});
+        createEmptyTranslations(project.data(), nullptr);
+
+        QList<ConceptNode*> ids = collectConceptNodes(project->folderNode());
+        tools.resetTranslations(ids, QStringLiteral("de"));
+        ConceptNode* n = conceptAt(project.data(), {"main", "n"});
+        QCOMPARE(n->translationsForLanguage(QStringLiteral("de")).size(), 1);
+        QCOMPARE(textOf(project.data(), {"main", "n"}, "de"), QString());
+        QCOMPARE(sortIdOf(project.data(), {"main", "n"}, "de"), Translation::NoSortId);
+
+        // "e" was filled (with an empty text) by a load, "never" never was.
+        QVERIFY(tools.applyRecords(QStringLiteral("de"), {record({"e"}, QString())}));
+        tools.removeUnloadedIds(collectConceptNodes(project->folderNode()));
+        QCOMPARE(dump(project.data()), QStringList({"main/", "main/e"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslationLoad)
+#include "tst_translationload.moc"
