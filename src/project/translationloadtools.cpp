@@ -97,23 +97,25 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
     // One undo step for the whole load, whatever the caller holds open, and one refresh
     // of the views per loaded file (the per-file macros below are bulk operations too).
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load translations"), true);
+    // What an earlier load left deferred when it was cut short by an exception is stale.
+    m_deferredResets.clear();
+    m_unfilled.clear();
     bool result = true;
     if (replace) {
         QList<ConceptNode*> keptUnloaded;
         const QList<ConceptNode*> loaded = removeIdsNotLoaded(&keptUnloaded);
-        if (m_keptLanguages.isEmpty()) {
-            resetTranslations(loaded, QString());
-        } else {
-            resetTranslationsWhere(loaded, [this](const ConceptNode* conceptNode, const QString& language) {
-                return !isKept(conceptNode, language);
-            });
+        resetTranslationsWhere(
+            loaded,
+            [this](const ConceptNode* conceptNode, const QString& language) { return !isKept(conceptNode, language); },
+            true);
+        if (!m_keptLanguages.isEmpty()) {
             // No loaded file holds these IDs, so no loaded file brings their source texts again.
             const QString embeddedSource =
                 m_project->hasEmbeddedSourceTexts() ? m_project->primaryLanguageProperty()->value() : QString();
             resetTranslationsWhere(keptUnloaded, [this, embeddedSource](const ConceptNode* conceptNode,
                                                                         const QString& language) {
                 return !isKept(conceptNode, language) && (embeddedSource.isEmpty() || language != embeddedSource);
-            });
+            }, true);
         }
     }
 
@@ -125,6 +127,7 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         result = loadTranslations(path, !replace) && result;
     if (m_project->hasEmbeddedSourceTexts())
         result = loadSourceTexts() && result;
+    finishDeferredResets();
     return result;
 }
 
@@ -133,6 +136,8 @@ void TranslationLoadTools::clearBuffer()
     m_buffer->clear();
     m_missingPaths.clear();
     m_keptLanguages.clear();
+    m_deferredResets.clear();
+    m_unfilled.clear();
 }
 
 bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)

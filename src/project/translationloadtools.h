@@ -83,8 +83,13 @@ private:
     void removeIds(const QList<ConceptNode*>& ids);
     bool loadTranslations(const QString& path, bool reset);
     bool loadSourceTexts();
+    /// With defer set, singular translations are emptied only by finishDeferredResets and
+    /// only when no record filled them meanwhile: a reload of unchanged files then records
+    /// no change at all instead of two per translation.
     void resetTranslationsWhere(const QList<ConceptNode*>& ids,
-                                const std::function<bool(const ConceptNode*, const QString&)>& resets);
+                                const std::function<bool(const ConceptNode*, const QString&)>& resets,
+                                bool defer = false);
+    void finishDeferredResets();
     /// True when the ID's package has that language in a path that did not load or
     /// denotes no file: such contents stay as they are on a replacing load.
     bool isKept(const ConceptNode* conceptNode, const QString& language) const;
@@ -99,6 +104,10 @@ private:
     QSet<QString> m_missingPaths;
     /// The package and language of every path that failed to load or has no files.
     QSet<PackageLanguage> m_keptLanguages;
+    /// Singular translations to empty at the end of a replacing load, in tree order, and
+    /// those of them that no record has filled yet.
+    QList<Translation*> m_deferredResets;
+    QSet<const Translation*> m_unfilled;
     /// IDs created by the current applyRecords, not yet in the tree.
     PendingIdTree* m_pending = nullptr;
 };

@@ -18,6 +18,8 @@
 
 #include <QObject>
 
+#include <utility>
+
 namespace {
 
 QList<ConceptParameter> conceptParameters(const ITranslationsConsumer::Parameters& pairs)
@@ -114,6 +116,8 @@ void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* tr
                                        const BufferedTranslation& record)
 {
     const bool undoable = !isPending(conceptNode);
+    if (!m_unfilled.isEmpty())
+        m_unfilled.remove(translation);
     setString(translation->textProperty(), record.text, QObject::tr("set translation text"), undoable);
     if (undoable) {
         translation->setSortId(m_translationCounter);
@@ -162,7 +166,7 @@ void TranslationLoadTools::resetTranslations(const QList<ConceptNode*>& ids, con
 }
 
 void TranslationLoadTools::resetTranslationsWhere(
-    const QList<ConceptNode*>& ids, const std::function<bool(const ConceptNode*, const QString&)>& resets)
+    const QList<ConceptNode*>& ids, const std::function<bool(const ConceptNode*, const QString&)>& resets, bool defer)
 {
     for (ConceptNode* conceptNode : ids) {
         PropertyListT<Translation>* translations = conceptNode->translations();
@@ -176,8 +180,13 @@ void TranslationLoadTools::resetTranslationsWhere(
                 continue;
             }
             if (translation->pluralForm().isEmpty()) {
-                translation->setText(QString(), QObject::tr("clear translation"));
-                translation->setSortId(Translation::NoSortId);
+                if (defer) {
+                    m_deferredResets.append(translation);
+                    m_unfilled.insert(translation);
+                } else {
+                    translation->setText(QString(), QObject::tr("clear translation"));
+                    translation->setSortId(Translation::NoSortId);
+                }
                 remaining.prepend(items.at(i));
             } else {
                 removed = true;
@@ -187,6 +196,18 @@ void TranslationLoadTools::resetTranslationsWhere(
         if (removed)
             translations->setItemsUndoable(remaining, QObject::tr("remove plural form"));
     }
+}
+
+void TranslationLoadTools::finishDeferredResets()
+{
+    const QList<Translation*> translations = std::exchange(m_deferredResets, {});
+    for (Translation* translation : translations) {
+        if (!m_unfilled.contains(translation))
+            continue;
+        translation->setText(QString(), QObject::tr("clear translation"));
+        translation->setSortId(Translation::NoSortId);
+    }
+    m_unfilled.clear();
 }
 
 void TranslationLoadTools::removeUnloadedIds(const QList<ConceptNode*>& ids)

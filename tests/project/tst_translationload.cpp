@@ -286,16 +286,26 @@ private slots:
         QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
         project->undoStack()->clear();
         const QStringList before = snapshot(project.data());
+        // Files that did not change give the tree they gave before.
+        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QCOMPARE(snapshot(project.data()), before);
+        project->undoStack()->clear();
 
         writeFile(path(QStringLiteral("de.po")),
                   poFile("de", "msgid \"Hello\"\nmsgstr \"Servus\"\n\nmsgid \"New\"\nmsgstr \"Neu\"\n"));
+        writeFile(path(QStringLiteral("fr.po")), poFile("fr", "msgid \"Only French\"\nmsgstr \"Seulement\"\n"));
         QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
         QCOMPARE(reporter.codes(), QList<int>());
         const QStringList after = snapshot(project.data());
         QVERIFY(after != before);
         QVERIFY(!conceptAt(project.data(), {"main", openMenu}));
+        QVERIFY(!conceptAt(project.data(), {"main", files}));
         QCOMPARE(textOf(project.data(), {"main", "New"}, "de"), QStringLiteral("Neu"));
         QCOMPARE(textOf(project.data(), {"main", hello}, "de"), QStringLiteral("Servus"));
+        // A text that its file no longer holds is emptied and loses its position.
+        QCOMPARE(textOf(project.data(), {"main", hello}, "fr"), QString());
+        QCOMPARE(sortIdOf(project.data(), {"main", hello}, "fr"), Translation::NoSortId);
+        QCOMPARE(sortIdOf(project.data(), {"main", onlyFrench}, "fr"), 0);
 
         GUndoStack* stack = project->undoStack();
         QCOMPARE(stack->count(), 1);
@@ -345,6 +355,8 @@ private slots:
         QCOMPARE(textOf(project.data(), {"main", onlyFrench}, "fr"), QStringLiteral("Seulement"));
         QCOMPARE(sortIdOf(project.data(), {"main", onlyFrench}, "fr"), 1);
         QCOMPARE(textOf(project.data(), {"main", openMenu}, "fr"), QStringLiteral("Ouvrir"));
+        QCOMPARE(textOf(project.data(), {"main", openMenu}, "de"), QString());
+        QCOMPARE(sortIdOf(project.data(), {"main", openMenu}, "de"), Translation::NoSortId);
         // ...and the source texts of IDs that only French may still hold.
         QCOMPARE(textOf(project.data(), {"main", onlyFrench}, "en"), onlyFrench);
         // An ID that no file holds and French never filled goes.
