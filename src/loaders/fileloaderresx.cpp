@@ -82,6 +82,7 @@ struct FileLoaderRESX::Document
     QDomDocument document;
     XmlAttributeOrder attributeOrder;
     QDomElement root;
+    bool crlf = false;
 };
 
 FileLoaderRESX::FileLoaderRESX(const QString& frameworkId)
@@ -104,7 +105,11 @@ IFrameworkInfo* FileLoaderRESX::frameworkInfo()
 
 void FileLoaderRESX::parse(const QString& path)
 {
-    const QByteArray data = FileTools::readFile(path, true);
+    // Read as bytes to see the file's line ends, which a save keeps: resource files made on
+    // Windows end their lines with CR LF. The XML reader treats both kinds alike.
+    const QByteArray data = FileTools::readFile(path, false);
+    const qsizetype firstLineEnd = data.indexOf('\n');
+    m_document->crlf = firstLineEnd > 0 && data.at(firstLineEnd - 1) == '\r';
     m_document->attributeOrder.clear();
     m_document->root = QDomElement();
     QString message;
@@ -126,6 +131,7 @@ void FileLoaderRESX::newDocument()
 {
     QDomDocument& document = m_document->document;
     document = QDomDocument();
+    m_document->crlf = false;
     QDomElement root = document.createElement(QStringLiteral("root"));
     document.appendChild(root);
     const QList<QPair<QString, QString>> headers { { QStringLiteral("resmimetype"), QStringLiteral("text/microsoft-resx") },
@@ -269,6 +275,11 @@ void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project,
     else
         newDocument();
     writeDocument(*project, language, node);
-    const QByteArray bytes = domToByteArray(m_document->document, m_document->attributeOrder, { valueTag }, 2);
-    FileTools::writeFile(path, bytes, true);
+    QByteArray bytes = domToByteArray(m_document->document, m_document->attributeOrder, { valueTag }, 2);
+    if (m_document->crlf) {
+        bytes.replace("\n", "\r\n");
+        FileTools::writeFile(path, bytes, false);
+    } else {
+        FileTools::writeFile(path, bytes, true);
+    }
 }

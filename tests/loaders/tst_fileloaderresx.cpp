@@ -305,14 +305,19 @@ private slots:
     void saveUnchanged_data()
     {
         QTest::addColumn<QString>("primaryLanguage");
-        QTest::newRow("a translation's file") << "en";
-        QTest::newRow("the source-language file") << "de";
-        QTest::newRow("no source language") << "";
+        QTest::addColumn<bool>("crlf");
+        QTest::newRow("a translation's file") << "en" << false;
+        QTest::newRow("the source-language file") << "de" << false;
+        QTest::newRow("no source language") << "" << false;
+        QTest::newRow("lines ending in CR LF") << "en" << true;
     }
     void saveUnchanged()
     {
         QFETCH(QString, primaryLanguage);
+        QFETCH(bool, crlf);
         const QString path = copyFixture("layout.resx");
+        if (crlf)
+            writeBytes(path, readBytes(path).replace("\n", "\r\n"));
         auto project = makeResxProject(primaryLanguage, QStringLiteral("keep_original"));
         PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { "de", path } });
         loadResx(project.data(), package, QStringLiteral("de"), path);
@@ -320,14 +325,17 @@ private slots:
 
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
         const QByteArray saved = readBytes(path);
+        const QByteArray lineEnd = crlf ? "\r\n" : "\n";
         // The entry without a value gets an empty one, in its place before the comment.
         QCOMPARE(resxDump(saved), withEmptyValue(resxDump(original), "NoValue"));
         // Attributes in the order the file had them, not alphabetically, and the binary
         // resource's text exactly.
         QVERIFY(saved.contains("<data name=\"Logo\" type=\"System.Drawing.Bitmap, System.Drawing\" mimetype="));
         QVERIFY(saved.contains("<xsd:element name=\"value\" type=\"xsd:string\" minOccurs=\"0\" msdata:Ordinal=\"1\"/>"));
-        QVERIFY(saved.contains("<value>\n        iVBORw0KGgo"));
-        QVERIFY(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <!--"));
+        QVERIFY(saved.contains(QByteArray("<value>" + lineEnd + "        iVBORw0KGgo")));
+        QVERIFY(saved.startsWith(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + lineEnd + "<root>" + lineEnd + "  <!--")));
+        // Every line ends as the file's lines did.
+        QCOMPARE(saved.count("\r\n"), crlf ? saved.count('\n') : 0);
 
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
         QCOMPARE(readBytes(path), saved);
