@@ -8,7 +8,9 @@
 #include "model/conceptnode.h"
 #include "model/createemptytranslationsvisitor.h"
 #include "model/ierrorreporter.h"
+#include "model/filenode.h"
 #include "model/lexonerror.h"
+#include "model/translationimporterobject.h"
 #include "model/translationbuffer.h"
 #include "model/translationurl.h"
 #include "project/translationloadtools.h"
@@ -108,6 +110,25 @@ int sortIdOf(Project* project, const QStringList& path, const QString& language,
     Translation* translation = node ? node->findTranslation(language, pluralForm) : nullptr;
     return translation ? translation->sortId() : -1;
 }
+
+/// A loader of "key.path=text" lines, one translation per line.
+class LineLoader : public TestFileLoader
+{
+public:
+    void loadTranslationFile(const QString& path, const QString&, TranslationImporterObject* importer,
+                             const QString&) override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("cannot open"), path, -1);
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0)
+                importer->addTranslation(QString::fromUtf8(line.left(equals)).split(QLatin1Char('.')),
+                                         QString::fromUtf8(line.mid(equals + 1)));
+        }
+    }
+};
 
 /// The road of a load as the controller takes it.
 bool runLoad(TranslationLoadTools& tools, Project* project, IErrorReporter* reporter, const QStringList& paths,
@@ -468,6 +489,54 @@ private slots:
         QVERIFY(!runLoad(nestedTools, nested.data(), &reporter, {path(QStringLiteral("de.json"))}, false));
         QCOMPARE(reporter.codes(), QList<int>{10});
         QCOMPARE(snapshot(nested.data()), before);
+    }
+
+    void directoryOfFilesPerLanguage()
+    {
+        // One folder per language; each file becomes a file node named after it.
+        QSharedPointer<LineLoader> loader(new LineLoader);
+        loader->info.frameworkName = QStringLiteral("lines");
+        loader->info.mode = 1;
+        loader->info.addFormatOption({{QStringLiteral("default"), true, QString()}});
+        QSharedPointer<Project> project(new Project(loader));
+        project->frameworkProperty()->setValueWithoutUndo(QStringLiteral("lines"));
+        project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        addLanguage(project.data(), QStringLiteral("en"));
+        addLanguage(project.data(), QStringLiteral("de"));
+        TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
+        for (const char* code : {"en", "de"}) {
+            QVERIFY(QDir(m_dir.path()).mkpath(QString::fromLatin1(code)));
+            addUrl(project.data(), package, QString::fromLatin1(code), path(QString::fromLatin1(code)));
+        }
+        writeFile(path(QStringLiteral("en/Menu.json")), "file.open=Open\nfile.close=Close\n");
+        writeFile(path(QStringLiteral("en/Other.json")), "x=X\n");
+        writeFile(path(QStringLiteral("de/Menu.json")), "file.open=Öffnen\n");
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QCOMPARE(reporter.codes(), QList<int>());
+        QCOMPARE(dump(project.data()), QStringList({"main/", "main/Menu/", "main/Menu/file/", "main/Menu/file/close",
+                                                    "main/Menu/file/open", "main/Other/", "main/Other/x"}));
+        QVERIFY(project->findNode({"main", "Menu"})->isFile());
+        QVERIFY(!project->findNode({"main", "Menu", "file"})->isFile());
+        QCOMPARE(textOf(project.data(), {"main", "Menu", "file", "open"}, "de"), QStringLiteral("Öffnen"));
+        QCOMPARE(textOf(project.data(), {"main", "Other", "x"}, "en"), QStringLiteral("X"));
+
+        // With its directory gone, the German texts stay for the next save to write.
+        QVERIFY(QDir(path(QStringLiteral("de"))).removeRecursively());
+        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QCOMPARE(textOf(project.data(), {"main", "Menu", "file", "open"}, "de"), QStringLiteral("Öffnen"));
+        QCOMPARE(textOf(project.data(), {"main", "Menu", "file", "open"}, "en"), QStringLiteral("Open"));
+    }
+
+    void emptyReloadRemovesEveryId()
+    {
+        QSharedPointer<Project> project = makeJsonProject();
+        addConceptAt(project.data(), {"main", "a", "b"});
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(runLoad(tools, project.data(), &reporter, {}, true));
+        QCOMPARE(dump(project.data()), QStringList({"main/"}));
     }
 
     void resetAndRemoveUnloaded()
