@@ -1,0 +1,217 @@
+#include "project/projecttools.h"
+
+#include "core/glogstream.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/createfolderpathvisitor.h"
+#include "model/foldernode.h"
+#include "model/ierrorreporter.h"
+#include "model/lexonerror.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/treemanipulator.h"
+#include "project/itemselectionmodel.h"
+#include "project/treenodeclipboard.h"
+#include "properties/gundomacroguard.h"
+
+#include <QObject>
+#include <QQueue>
+#include <QSet>
+
+namespace {
+
+/// The nodes a removal of the selection takes out of the tree: every selected node with
+/// everything below it, except that a selected package node itself stays.
+QSet<const TreeNode*> nodesRemovedWith(const QList<TreeNode*>& selection)
+{
+    QSet<const TreeNode*> removed;
+    for (TreeNode* node : selection) {
+        if (!node)
+            continue;
+        const QList<TreeNode*> below = CollectNodesVisitor(node).nodes();
+        for (const TreeNode* n : below) {
+            if (n != node || !node->isPackage())
+                removed.insert(n);
+        }
+    }
+    return removed;
+}
+
+} // namespace
+
+ProjectTools::ProjectTools(QSharedPointer<Project> project, IErrorReporter* errorReporter)
+    : m_project(std::move(project))
+    , m_errorReporter(errorReporter)
+{
+}
+
+ConceptNode* ProjectTools::addTranslationId(const QStringList& path)
+{
+    TreeManipulator manipulator(m_project);
+    const TreeManipulator::ConceptResult result = manipulator.findOrAddConcept(path);
+    if (result.second.isSet()) {
+        m_errorReporter->reportError(result.second);
+        return nullptr;
+    }
+    return result.first;
+}
+
+void ProjectTools::removeIds(ItemSelectionModel* selection)
+{
+    const QList<TreeNode*> nodes = selection->selectedNodes();
+    if (nodes.isEmpty())
+        return;
+    const bool several = nodes.size() > 1 || (nodes.first() && nodes.first()->isFolder());
+    GUndoMacroGuard guard(m_project->undoStack(),
+                          several ? QObject::tr("remove translation ids") : QObject::tr("remove translation id"), true);
+    // Cleared inside the step, so that undoing the removal brings the selection back too.
+    selection->clearSelection();
+    TreeManipulator manipulator(m_project);
+    QQueue<TreeNode*> queue;
+    for (TreeNode* node : nodes)
+        queue.enqueue(node);
+    while (!queue.isEmpty()) {
+        TreeNode* node = queue.dequeue();
+        if (!node)
+            continue;
+        if (node->isPackage()) {
+            // A package node belongs to its translation package: only its content goes.
+            const TreeNodeList* children = static_cast<FolderNode*>(node)->children();
+            for (int i = 0; i < children->count(); ++i)
+                queue.enqueue(children->at(i));
+            continue;
+        }
+        manipulator.removeNode(node, true);
+    }
+}
+
+TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, const QStringList& targetPath, bool copy)
+{
+    const QList<TreeNode*> selected = selection->selectedNodes();
+    QList<TreeNode*> nodes = selected;
+    if (nodes.size() == 1 && nodes.first() && nodes.first()->isFolder() && m_project->validatePath(targetPath) == 0) {
+        // Nothing stands at the target yet: the folder's content goes there, which renames the folder.
+        const TreeNodeList* children = static_cast<FolderNode*>(nodes.first())->children();
+        nodes.clear();
+        for (int i = 0; i < children->count(); ++i)
+            nodes.append(children->at(i));
+    }
+    const QString firstName = nodes.isEmpty() || !nodes.first() ? QString() : nodes.first()->name();
+
+    // Everything that can make the operation fail is checked before anything changes: a
+    // move would otherwise leave the user's IDs removed behind an error message.
+    const LexonError blocked = checkTargetFolder(selected, targetPath, firstName, !copy);
+    if (blocked.isSet()) {
+        m_errorReporter->reportError(blocked);
+        return nullptr;
+    }
+    TreeNodeClipboard clipboard;
+    clipboard.setProject(m_project);
+    for (TreeNode* node : std::as_const(nodes)) {
+        if (!node)
+            continue;
+        if (!clipboard.hasCompatibleLanguages(node)) {
+            m_errorReporter->reportError(LexonError(16, QObject::tr("Incompatible languages."), QStringList()));
+            return nullptr;
+        }
+        // A node the target cannot take would be left out of the paste: moved, it would be lost.
+        if (!copy && clipboard.wouldSkip(node, targetPath.isEmpty(), targetPath.size() == 1)) {
+            m_errorReporter->reportError(
+                LexonError(16, QObject::tr("Select a package or folder as target for paste"), QStringList()));
+            return nullptr;
+        }
+    }
+
+    // The copy changes nothing in the project, so it goes first: a failure leaves no step.
+    try {
+        clipboard.copyNodesWithIds(nodes);
+    } catch (const Error& error) {
+        m_errorReporter->reportError(LexonError::fromError(error));
+        return nullptr;
+    }
+
+    GUndoMacroGuard guard(m_project->undoStack(),
+                          copy ? QObject::tr("copy translation ids") : QObject::tr("move translation ids"), true);
+    if (!copy)
+        removeIds(selection);
+    const FolderPathResult folder = createFolderPath(m_project.data(), targetPath, firstName);
+    if (!folder.folder) {
+        m_errorReporter->reportError(folder.error);
+        return nullptr;
+    }
+    QString message;
+    clipboard.paste(folder.folder, &message);
+    if (!message.isEmpty())
+        GLogStream("ProjectTools::moveSelectedConcepts", WARN) << message;
+    return folder.folder;
+}
+
+LexonError ProjectTools::checkTargetFolder(const QList<TreeNode*>& selection, const QStringList& targetPath,
+                                           const QString& firstName, bool move) const
+{
+    // The nodes a move removes first no longer stand in the target's way.
+    const QSet<const TreeNode*> removed = move ? nodesRemovedWith(selection) : QSet<const TreeNode*>();
+    FolderNode* folder = m_project->folderNode();
+    for (qsizetype i = 0; i < targetPath.size(); ++i) {
+        TreeNode* child = folder->findChild(targetPath.at(i));
+        if (!child || removed.contains(child)) {
+            if (i == 0)
+                return LexonError(4, QStringLiteral("Package %1 not found"), {targetPath.at(i)});
+            return LexonError::noError; // the rest of the path is created
+        }
+        if (!child->isFolder()) {
+            const QString newId =
+                m_project->translationIdForPath(QStringList(targetPath) << firstName, PackageWhenSeveral);
+            return LexonError(
+                2, QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
+                {child->translationId(PackageWhenSeveral), newId});
+        }
+        folder = static_cast<FolderNode*>(child);
+    }
+    return LexonError::noError;
+}
+
+QList<ConceptNode*> ProjectTools::collectUnusedTranslations() const
+{
+    QList<ConceptNode*> unused;
+    if (!m_project->hasPrimaryLanguage())
+        return unused;
+    const QString source = m_project->primaryLanguageProperty()->value();
+    const QList<ConceptNode*> concepts = CollectNodesVisitor(m_project->folderNode()).conceptNodes();
+    for (ConceptNode* conceptNode : concepts) {
+        bool hasText = false;
+        const QList<Translation*> translations = conceptNode->translationsForLanguage(source);
+        for (const Translation* t : translations)
+            hasText = hasText || !t->text().isEmpty();
+        if (!hasText)
+            unused.append(conceptNode);
+    }
+    return unused;
+}
+
+void ProjectTools::deleteUnusedTranslations()
+{
+    const QList<ConceptNode*> unused = collectUnusedTranslations();
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("Delete unused translations"), true);
+    TreeManipulator manipulator(m_project);
+    for (ConceptNode* conceptNode : unused)
+        manipulator.removeNode(conceptNode, true);
+}
+
+void ProjectTools::fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
+                                         const QList<ConceptNode*>& ids)
+{
+    if (sourceLanguage.isEmpty() || targetLanguages.isEmpty() || ids.isEmpty())
+        return;
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("Fill empty translations"), true);
+    for (ConceptNode* conceptNode : ids) {
+        for (const QString& language : targetLanguages) {
+            const QList<Translation*> translations = conceptNode->translationsForLanguage(language);
+            for (Translation* translation : translations) {
+                if (translation->text().isEmpty())
+                    translation->setText(conceptNode->translationText(translation->pluralForm(), sourceLanguage),
+                                         QString());
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/lexonerror.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QStringList>
+
+class ConceptNode;
+class IErrorReporter;
+class ItemSelectionModel;
+class FolderNode;
+class Project;
+class TreeNode;
+
+/// The controller's operations on translation IDs as a whole: adding, removing, copying
+/// and moving, deleting IDs without source text and filling empty translations. Each
+/// change is one named undo step; failures go to the error reporter, never to the caller,
+/// and leave the tree and the undo stack as they were.
+class ProjectTools
+{
+public:
+    ProjectTools(QSharedPointer<Project> project, IErrorReporter* errorReporter);
+
+    /// The ID at the path, created with its folders when missing; null after a reported error.
+    ConceptNode* addTranslationId(const QStringList& path);
+    /// Removes the selected nodes; a selected package keeps its node and loses its content.
+    void removeIds(ItemSelectionModel* selection);
+    /// Copies (copy set) or moves the selected nodes into the folder at targetPath, through
+    /// the system clipboard; returns that folder, or null after a reported error.
+    TreeNode* moveSelectedConcepts(ItemSelectionModel* selection, const QStringList& targetPath, bool copy);
+    /// The IDs without a source text, in tree walk order; empty without a source language.
+    QList<ConceptNode*> collectUnusedTranslations() const;
+    void deleteUnusedTranslations();
+    /// Fills each empty translation of the target languages from the source language's text.
+    void fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
+                               const QList<ConceptNode*>& ids);
+
+private:
+    /// The error that making the target folder would meet, found without changing anything.
+    LexonError checkTargetFolder(const QList<TreeNode*>& selection, const QStringList& targetPath,
+                                 const QString& firstName, bool move) const;
+
+    QSharedPointer<Project> m_project;
+    IErrorReporter* m_errorReporter;
+};

@@ -1,0 +1,272 @@
+#include "project/treenodeclipboard.h"
+
+#include "core/error.h"
+#include "core/glogstream.h"
+#include "core/textutils.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/frameworkfileformat.h"
+#include "model/iframeworkinfo.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/treemanipulator.h"
+#include "project/datamodelreader.h"
+#include "project/datamodelwriter.h"
+#include "properties/io/detectfileformat.h"
+#include "properties/gundomacroguard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QObject>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+/// The system clipboard, or null in a process without a GUI application (a command-line
+/// tool), where nothing can be copied or pasted.
+QClipboard* systemClipboard()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        GLogStream("TreeNodeClipboard", CRIT) << "no clipboard without a GUI application";
+        return nullptr;
+    }
+    return QGuiApplication::clipboard();
+}
+
+bool childrenAreConcepts(const TreeNode* node)
+{
+    const TreeNodeList* children = static_cast<const FolderNode*>(node)->children();
+    for (int i = 0; i < children->count(); ++i) {
+        const auto* child = dynamic_cast<const TreeNode*>(children->PropertyList::at(i));
+        if (!child || !child->isConcept())
+            return false;
+    }
+    return true;
+}
+
+QStringList sortedCaseSensitive(QStringList list)
+{
+    std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    return list;
+}
+
+} // namespace
+
+TreeNodeClipboard::TreeNodeClipboard() = default;
+
+void TreeNodeClipboard::setProject(const QSharedPointer<Project>& project)
+{
+    m_project = project;
+}
+
+QString TreeNodeClipboard::mimeType()
+{
+    return QStringLiteral("application/lexonedit-treenodes");
+}
+
+bool TreeNodeClipboard::canPaste() const
+{
+    QClipboard* clipboard = systemClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    return data && data->hasFormat(mimeType());
+}
+
+void TreeNodeClipboard::copyNodes(const QList<TreeNode*>& nodes, const QString& text)
+{
+    QClipboard* clipboard = systemClipboard();
+    if (!clipboard)
+        return;
+    if (nodes.isEmpty()) {
+        clipboard->clear(QClipboard::Clipboard);
+        return;
+    }
+    const QList<TreeNode*> outermost = outermostNodes(nodes);
+    QList<Property*> properties;
+    for (TreeNode* node : outermost)
+        properties.append(node);
+    DataModelWriter writer(m_project.data());
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    data->setData(mimeType(), writePropertiesFragment(writer, properties).toUtf8());
+    clipboard->setMimeData(data.release(), QClipboard::Clipboard);
+}
+
+void TreeNodeClipboard::copyNode(TreeNode* node, const QString& text)
+{
+    copyNodes({node}, text);
+}
+
+void TreeNodeClipboard::copyNodesWithIds(const QList<TreeNode*>& nodes)
+{
+    const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
+    const int mode = info && info->copyWithoutNamespace() ? WithoutPackageAndFile : WithoutPackage;
+    QStringList ids;
+    for (TreeNode* node : nodes) {
+        if (!node)
+            continue;
+        const QList<ConceptNode*> concepts = CollectNodesVisitor(node).conceptNodes();
+        for (const ConceptNode* conceptNode : concepts)
+            ids.append(conceptNode->translationId(mode));
+    }
+    ids = sortedCaseSensitive(ids);
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    QString text = ids.join(QLatin1Char('\n'));
+    if (ids.size() >= 2)
+        text += QLatin1Char('\n');
+    copyNodes(nodes, text);
+}
+
+QList<TreeNode*> TreeNodeClipboard::outermostNodes(const QList<TreeNode*>& nodes)
+{
+    QList<TreeNode*> sorted;
+    for (TreeNode* node : nodes) {
+        if (node)
+            sorted.append(node);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TreeNode* a, const TreeNode* b) {
+        return pathListLessThan(a->treePath(), b->treePath(), NaturalNameOrder);
+    });
+    // After sorting, a node comes before everything below it, so one pass suffices.
+    QSet<const TreeNode*> covered;
+    QList<TreeNode*> kept;
+    for (TreeNode* node : std::as_const(sorted)) {
+        if (covered.contains(node))
+            continue;
+        kept.append(node);
+        const QList<TreeNode*> below = CollectNodesVisitor(node).nodes();
+        for (const TreeNode* n : below)
+            covered.insert(n);
+    }
+    return kept;
+}
+
+QList<QSharedPointer<TreeNode>> TreeNodeClipboard::readNodes() const
+{
+    QClipboard* clipboard = systemClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!data || !data->hasFormat(mimeType()) || !m_project)
+        return {};
+    try {
+        const QByteArray bytes = data->data(mimeType());
+        // Only the XML form is ever put on the clipboard; PTF there came from elsewhere.
+        if (detectFileFormat(bytes) == DetectedFormat::Ptf)
+            throw Error(QObject::tr("Not a valid clipboard payload"));
+        DataModelReader reader;
+        const QList<QSharedPointer<Property>> objects = reader.readNodesFromData(m_project.data(), bytes);
+        QList<QSharedPointer<TreeNode>> nodes;
+        for (const QSharedPointer<Property>& object : objects)
+            nodes.append(object.dynamicCast<TreeNode>());
+        return nodes;
+    } catch (const Error&) {
+        // A clipboard that holds no usable nodes simply has nothing to paste.
+        return {};
+    }
+}
+
+FolderNode* TreeNodeClipboard::paste(TreeNode* target, QString* error)
+{
+    error->clear();
+    if (!m_project)
+        return nullptr;
+    const QList<QSharedPointer<TreeNode>> nodes = readNodes();
+    if (!target) {
+        const TreeNodeList* packages = m_project->folderNode()->children();
+        if (packages->count() != 1) {
+            *error = QObject::tr("Select a package or folder as target for paste");
+            return nullptr;
+        }
+        target = dynamic_cast<TreeNode*>(packages->PropertyList::at(0));
+    }
+    FolderNode* folder = target->isConcept() ? m_project->parentFolderOf(target) : static_cast<FolderNode*>(target);
+    if (!folder)
+        return nullptr;
+    // Objects of the payload that are no nodes (a language, say) are not pasted; with
+    // nothing left there is nothing to paste and no undo step.
+    const bool anyNode = std::any_of(nodes.begin(), nodes.end(), [](const auto& node) { return !node.isNull(); });
+    if (!anyNode)
+        return nullptr;
+
+    {
+        GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("paste from clipboard"), true);
+        TreeManipulator manipulator(m_project);
+        for (QSharedPointer<TreeNode> node : nodes) {
+            if (!node)
+                continue;
+            if (!hasCompatibleLanguages(node.data())) {
+                *error = QObject::tr("Incompatible languages.");
+                break;
+            }
+            node = fitNodeToTarget(node, folder);
+            if (!node)
+                continue;
+            manipulator.makeNameUnique(node, folder);
+            folder->children()->append(node, QObject::tr("paste item"));
+        }
+        folder->updateTreePaths(m_project.data());
+    }
+    return folder;
+}
+
+bool TreeNodeClipboard::hasCompatibleLanguages(TreeNode* node) const
+{
+    const QStringList projectLanguages = sortedCaseSensitive(m_project->languageCodes(1));
+    const QList<ConceptNode*> concepts = CollectNodesVisitor(node).conceptNodes();
+    for (const ConceptNode* conceptNode : concepts) {
+        QStringList languages;
+        const PropertyListT<Translation>* translations = conceptNode->translations();
+        for (int i = 0; i < translations->count(); ++i)
+            languages.append(translations->at(i)->language());
+        if (sortedCaseSensitive(languages) != projectLanguages)
+            return false;
+    }
+    return true;
+}
+
+TreeNodeClipboard::Fit TreeNodeClipboard::fitFor(const TreeNode* node, bool intoRoot, bool intoPackage) const
+{
+    if (intoRoot)
+        return Fit::Skip;
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    const bool languageDir = info && info->fileMode() == 1;
+    const FrameworkFileFormat* format = m_project->fileFormat();
+    const bool nested = format && format->nestedKeys();
+
+    if (!languageDir || !intoPackage) {
+        if (!nested)
+            return node->isConcept() ? Fit::Insert : Fit::Skip;
+        return node->isFile() ? Fit::ToFolderNode : Fit::Insert;
+    }
+    // A package of a language-dir project holds file nodes only.
+    if (node->isConcept())
+        return Fit::Skip;
+    if (!nested && !childrenAreConcepts(node))
+        return Fit::Skip;
+    return node->isFile() ? Fit::Insert : Fit::ToFileNode;
+}
+
+bool TreeNodeClipboard::wouldSkip(const TreeNode* node, bool intoRoot, bool intoPackage) const
+{
+    return fitFor(node, intoRoot, intoPackage) == Fit::Skip;
+}
+
+QSharedPointer<TreeNode> TreeNodeClipboard::fitNodeToTarget(QSharedPointer<TreeNode> node, FolderNode* folder) const
+{
+    switch (fitFor(node.data(), folder == m_project->folderNode(), folder->isPackage())) {
+    case Fit::Skip:
+        return {};
+    case Fit::Insert:
+        break;
+    case Fit::ToFolderNode:
+        convertToFolderNode(node, m_project.data());
+        break;
+    case Fit::ToFileNode:
+        convertToFileNode(node, m_project.data());
+        break;
+    }
+    return node;
+}

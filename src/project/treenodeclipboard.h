@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+class FolderNode;
+class Project;
+class TreeNode;
+
+/// Copies nodes of the ID tree to the system clipboard and pastes them back into a project
+/// as one undo step. A copy carries the nodes in the project-file format, for this or
+/// another open project, and a plain text (the translation IDs, or the caller's text) for
+/// other programs. Every copy or paste needs a project set.
+class TreeNodeClipboard
+{
+public:
+    TreeNodeClipboard();
+
+    void setProject(const QSharedPointer<Project>& project);
+    static QString mimeType();
+
+    /// Whether the clipboard offers copied nodes; their content is not checked.
+    bool canPaste() const;
+    /// Puts the nodes (each with everything below it) and text on the clipboard; an empty
+    /// list clears the clipboard.
+    void copyNodes(const QList<TreeNode*>& nodes, const QString& text);
+    void copyNode(TreeNode* node, const QString& text);
+    /// copyNodes with the sorted translation IDs at and below the nodes as text.
+    void copyNodesWithIds(const QList<TreeNode*>& nodes);
+    /// The nodes of the clipboard, made in the project but inserted nowhere; empty when the
+    /// clipboard holds none or its payload is unreadable.
+    QList<QSharedPointer<TreeNode>> readNodes() const;
+    /// Pastes the clipboard's nodes into the target's folder (beside a target ID) as one undo
+    /// step "paste from clipboard". Returns the receiving folder; null when nothing could
+    /// start, with a message in error when the target or the languages do not fit.
+    FolderNode* paste(TreeNode* target, QString* error);
+
+    /// Whether every ID at or below the node has exactly one translation per language of the
+    /// project, so that it can enter this project's tree.
+    bool hasCompatibleLanguages(TreeNode* node) const;
+    /// Whether paste would leave the node out of a folder that is (or will be) a package
+    /// node (intoPackage) or a folder below one (the root receives nothing).
+    bool wouldSkip(const TreeNode* node, bool intoRoot, bool intoPackage) const;
+
+private:
+    enum class Fit { Skip, Insert, ToFolderNode, ToFileNode };
+
+    static QList<TreeNode*> outermostNodes(const QList<TreeNode*>& nodes);
+    Fit fitFor(const TreeNode* node, bool intoRoot, bool intoPackage) const;
+    QSharedPointer<TreeNode> fitNodeToTarget(QSharedPointer<TreeNode> node, FolderNode* folder) const;
+
+    QSharedPointer<Project> m_project;
+};

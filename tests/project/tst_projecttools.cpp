@@ -1,0 +1,365 @@
+#include "model/collectnodesvisitor.h"
+#include "project/itemselectionmodel.h"
+#include "project/projecttools.h"
+#include "project/treenodeclipboard.h"
+#include "idfixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTest>
+
+using namespace treefixture;
+using namespace idfixture;
+
+class TestProjectTools : public QObject
+{
+    Q_OBJECT
+
+    QSharedPointer<Project> project;
+    RecordingErrorReporter reporter;
+    ItemSelectionModel* selection = nullptr;
+    ProjectTools* tools = nullptr;
+
+    GUndoStack* stack() const { return project->undoStack(); }
+    QString topText() const { return stack()->command(stack()->count() - 1)->text(); }
+    TreeNode* node(const QString& path) const { return project->findNode(path.split(QLatin1Char('/'))); }
+    QStringList selectedPaths() const
+    {
+        QStringList paths;
+        for (TreeNode* n : selection->selectedNodes())
+            paths << n->treePath().join(QLatin1Char('/'));
+        return paths;
+    }
+
+    /// app/title, app/menu/open, app/menu/close, app/menu/sub/deep
+    void buildTree()
+    {
+        addId(project.data(), {"app", "title"});
+        addId(project.data(), {"app", "menu", "open"});
+        addId(project.data(), {"app", "menu", "close"});
+        addId(project.data(), {"app", "menu", "sub", "deep"});
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init()
+    {
+        project = makeProject();
+        setUp(project.data());
+        buildTree();
+        reporter = RecordingErrorReporter();
+        selection = new ItemSelectionModel;
+        selection->setProject(project.data());
+        tools = new ProjectTools(project, &reporter);
+    }
+    void cleanup()
+    {
+        delete tools;
+        delete selection;
+        project.reset();
+    }
+
+    void addTranslationId()
+    {
+        ConceptNode* created = tools->addTranslationId({"app", "help", "about"});
+        QVERIFY(created);
+        QCOMPARE(created->treePath(), QStringList({"app", "help", "about"}));
+        QCOMPARE(created->translations()->count(), 2);
+        QCOMPARE(stack()->count(), 1);
+        QCOMPARE(topText(), "add translation id");
+        QCOMPARE(tools->addTranslationId({"app", "help", "about"}), created);
+        QCOMPARE(stack()->count(), 1);
+        stack()->undo();
+        QVERIFY(!node("app/help"));
+        QVERIFY(reporter.errors.isEmpty());
+    }
+
+    void addTranslationIdFails_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("code");
+        QTest::newRow("below other ids") << QStringList{"app", "menu"}
+                                         << "Failed to create translation 'menu': There are already other "
+                                            "translation IDs starting with 'menu.*'"
+                                         << 2;
+        QTest::newRow("below an id") << QStringList{"app", "title", "x"}
+                                     << "Failed to create translation 'title.x': There is already a translation "
+                                        "ID 'title'."
+                                     << 2;
+        QTest::newRow("empty") << QStringList{"app"} << "Invalid translation ID: '' (ID must not be empty.)" << 6;
+    }
+    void addTranslationIdFails()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, message);
+        QFETCH(int, code);
+        const QStringList before = dump(project.data());
+        QCOMPARE(tools->addTranslationId(path), nullptr);
+        QCOMPARE(reporter.errors, QStringList{message});
+        QCOMPARE(reporter.codes, QList<int>{code});
+        QCOMPARE(dump(project.data()), before);
+        QCOMPARE(stack()->count(), 0);
+    }
+
+    void removeIds_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("macro");
+        QTest::addColumn<QStringList>("remaining");
+        QTest::newRow("one id") << QStringList{"app/title"} << "remove translation id"
+                                << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/menu/sub/",
+                                               "app/menu/sub/deep"};
+        QTest::newRow("two ids") << QStringList{"app/title", "app/menu/open"} << "remove translation ids"
+                                 << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/sub/",
+                                                "app/menu/sub/deep"};
+        QTest::newRow("one folder") << QStringList{"app/menu/sub"} << "remove translation ids"
+                                    << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open",
+                                                   "app/title"};
+        // The folder above the last ID goes too once it is empty.
+        QTest::newRow("emptied folders") << QStringList{"app/menu/sub/deep"} << "remove translation id"
+                                         << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open",
+                                                        "app/title"};
+        QTest::newRow("package keeps its node") << QStringList{"app"} << "remove translation ids"
+                                                << QStringList{"app/"};
+    }
+    void removeIds()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QString, macro);
+        QFETCH(QStringList, remaining);
+        const QStringList before = dump(project.data());
+        QList<TreeNode*> nodes;
+        for (const QString& path : selected)
+            nodes << node(path);
+        selection->setSelection(nodes);
+        const int count = stack()->count();
+        tools->removeIds(selection);
+        QCOMPARE(stack()->count(), count + 1);
+        QCOMPARE(topText(), macro);
+        QCOMPARE(dump(project.data()), remaining);
+        QVERIFY(selection->selectedNodes().isEmpty());
+
+        stack()->undo();
+        QCOMPARE(dump(project.data()), before);
+        QCOMPARE(selectedPaths(), selected);
+        stack()->redo();
+        QCOMPARE(dump(project.data()), remaining);
+        QVERIFY(selection->selectedNodes().isEmpty());
+    }
+
+    void removeNothing()
+    {
+        tools->removeIds(selection);
+        QCOMPARE(stack()->count(), 0);
+    }
+
+    void moveAndCopy_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("target");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("clipboardText");
+        // A single folder moved to a free path takes its content there: a rename.
+        QTest::newRow("folder to free path")
+            << QStringList{"app/menu"} << QStringList{"app", "main"} << false
+            << QStringList{"app/", "app/main/", "app/main/close", "app/main/open", "app/main/sub/",
+                           "app/main/sub/deep", "app/title"}
+            << "menu.close\nmenu.open\nmenu.sub.deep\n";
+        QTest::newRow("folder onto a folder")
+            << QStringList{"app/menu/sub"} << QStringList{"app", "menu"} << false
+            << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/menu/sub/",
+                           "app/menu/sub/deep", "app/title"}
+            << "menu.sub.deep";
+        QTest::newRow("ids into a new folder")
+            << QStringList{"app/title", "app/menu/open"} << QStringList{"app", "moved"} << false
+            << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/sub/", "app/menu/sub/deep", "app/moved/",
+                           "app/moved/open", "app/moved/title"}
+            << "menu.open\ntitle\n";
+        QTest::newRow("copy ids")
+            << QStringList{"app/title", "app/menu/open"} << QStringList{"app", "menu", "sub"} << true
+            << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/menu/sub/",
+                           "app/menu/sub/deep", "app/menu/sub/open", "app/menu/sub/title", "app/title"}
+            << "menu.open\ntitle\n";
+        QTest::newRow("copy beside itself")
+            << QStringList{"app/title"} << QStringList{"app"} << true
+            << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/menu/sub/",
+                           "app/menu/sub/deep", "app/title", "app/title (2)"}
+            << "title";
+        // The ID standing where a folder is needed is the one that moves away.
+        QTest::newRow("move out of its own way")
+            << QStringList{"app/title"} << QStringList{"app", "title", "inner"} << false
+            << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/menu/sub/",
+                           "app/menu/sub/deep", "app/title/", "app/title/inner/", "app/title/inner/title"}
+            << "title";
+    }
+    void moveAndCopy()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, target);
+        QFETCH(bool, copy);
+        QFETCH(QStringList, after);
+        QFETCH(QString, clipboardText);
+        const QStringList before = dump(project.data());
+        QList<TreeNode*> nodes;
+        for (const QString& path : selected)
+            nodes << node(path);
+        selection->setSelection(nodes);
+        const int count = stack()->count();
+
+        TreeNode* folder = tools->moveSelectedConcepts(selection, target, copy);
+        QVERIFY2(reporter.errors.isEmpty(), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY(folder);
+        QCOMPARE(folder->treePath(), target);
+        QCOMPARE(dump(project.data()), after);
+        QCOMPARE(stack()->count(), count + 1);
+        QCOMPARE(topText(), copy ? "copy translation ids" : "move translation ids");
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboardText);
+        // The pasted IDs keep their translations.
+        for (ConceptNode* c : CollectNodesVisitor(project->folderNode()).conceptNodes())
+            QCOMPARE(c->translations()->count(), 2);
+        if (copy)
+            QCOMPARE(selectedPaths(), selected);
+        else
+            QVERIFY(selection->selectedNodes().isEmpty());
+
+        stack()->undo();
+        QCOMPARE(dump(project.data()), before);
+        QCOMPARE(selectedPaths(), selected);
+        stack()->redo();
+        QCOMPARE(dump(project.data()), after);
+    }
+
+    void moveFails_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("move") << false;
+        QTest::newRow("copy") << true;
+    }
+    void moveFails()
+    {
+        QFETCH(bool, copy);
+        const QStringList before = dump(project.data());
+        selection->setSelection({node("app/menu/open")});
+        const int count = stack()->count();
+        QCOMPARE(tools->moveSelectedConcepts(selection, {"app", "title", "x"}, copy), nullptr);
+        QCOMPARE(reporter.errors,
+                 QStringList{"Failed to create translation 'title.x.open': There is already a translation ID 'title'."});
+        QCOMPARE(reporter.codes, QList<int>{2});
+        QCOMPARE(dump(project.data()), before);
+        QCOMPARE(stack()->count(), count);
+        QCOMPARE(selectedPaths(), QStringList{"app/menu/open"});
+
+        reporter = RecordingErrorReporter();
+        QCOMPARE(tools->moveSelectedConcepts(selection, {"nope", "x"}, copy), nullptr);
+        QCOMPARE(reporter.errors, QStringList{"Package nope not found"});
+        QCOMPARE(stack()->count(), count);
+    }
+
+    void moveRefusesIncompatibleLanguages()
+    {
+        // An ID that lacks a translation of a project language could not be pasted back.
+        ConceptNode* partial = addConceptAt(project.data(), {"app", "partial"});
+        addTranslation(project.data(), partial, "en", "partial");
+        const QStringList before = dump(project.data());
+        selection->setSelection({partial});
+        const int count = stack()->count();
+        QCOMPARE(tools->moveSelectedConcepts(selection, {"app", "menu"}, false), nullptr);
+        QCOMPARE(reporter.errors, QStringList{"Incompatible languages."});
+        QCOMPARE(dump(project.data()), before);
+        QCOMPARE(stack()->count(), count);
+    }
+
+    void moveRefusesWhatTheTargetDrops()
+    {
+        // A flat project takes IDs only: a moved folder would vanish.
+        project = makeProject(QStringLiteral("gettext"));
+        setUp(project.data());
+        addId(project.data(), {"app", "menu", "open"});
+        delete tools;
+        tools = new ProjectTools(project, &reporter);
+        selection->setProject(project.data());
+        selection->setSelection({node("app/menu")});
+        const QStringList before = dump(project.data());
+        QCOMPARE(tools->moveSelectedConcepts(selection, {"app", "menu"}, false), nullptr);
+        QCOMPARE(reporter.errors, QStringList{"Select a package or folder as target for paste"});
+        QCOMPARE(dump(project.data()), before);
+    }
+
+    void unusedTranslations()
+    {
+        ConceptNode* noSource = addId(project.data(), {"app", "nosource"});
+        noSource->findTranslation("en", QString())->textProperty()->setValueWithoutUndo(QString());
+        ConceptNode* bare = addConceptAt(project.data(), {"app", "menu", "bare"});
+        // A plural form with text is a source text.
+        ConceptNode* plural = addConceptAt(project.data(), {"app", "plural"});
+        addTranslation(project.data(), plural, "en", QString());
+        addTranslation(project.data(), plural, "en", "items", "other");
+        addTranslation(project.data(), plural, "de", QString());
+        QCOMPARE(tools->collectUnusedTranslations(), (QList<ConceptNode*>{bare, noSource}));
+
+        const QStringList before = dump(project.data());
+        tools->deleteUnusedTranslations();
+        QCOMPARE(topText(), "Delete unused translations");
+        QVERIFY(!node("app/nosource"));
+        QVERIFY(!node("app/menu/bare"));
+        QVERIFY(node("app/plural"));
+        stack()->undo();
+        QCOMPARE(dump(project.data()), before);
+    }
+
+    void unusedWithoutSourceLanguage()
+    {
+        addConceptAt(project.data(), {"app", "bare"});
+        project->primaryLanguageProperty()->setValueWithoutUndo(QString());
+        QVERIFY(tools->collectUnusedTranslations().isEmpty());
+        const QStringList before = dump(project.data());
+        tools->deleteUnusedTranslations();
+        QCOMPARE(dump(project.data()), before);
+    }
+
+    void fillEmptyTranslations()
+    {
+        treefixture::addLanguage(project.data(), "fr");
+        ConceptNode* title = static_cast<ConceptNode*>(node("app/title"));
+        Translation* fr = addTranslation(project.data(), title, "fr", "Titre");
+        ConceptNode* open = static_cast<ConceptNode*>(node("app/menu/open"));
+        ConceptNode* plural = addConceptAt(project.data(), {"app", "plural"});
+        addTranslation(project.data(), plural, "en", "item");
+        addTranslation(project.data(), plural, "en", "items", "other");
+        Translation* deOne = addTranslation(project.data(), plural, "de", QString(), "one");
+        Translation* deOther = addTranslation(project.data(), plural, "de", QString(), "other");
+        ConceptNode* noSource = addId(project.data(), {"app", "nosource"});
+        noSource->findTranslation("en", QString())->textProperty()->setValueWithoutUndo(QString());
+        const int translationsBefore = title->translations()->count();
+
+        tools->fillEmptyTranslations("en", {"de", "fr", "en"}, {title, open, plural, noSource});
+        QCOMPARE(topText(), "Fill empty translations");
+        QCOMPARE(title->findTranslation("de", QString())->text(), "title");
+        QCOMPARE(fr->text(), "Titre");        // never overwritten
+        QCOMPARE(title->translations()->count(), translationsBefore);  // never created
+        QVERIFY(!open->findTranslation("fr", QString()));
+        QCOMPARE(open->findTranslation("de", QString())->text(), "open");
+        QCOMPARE(deOne->text(), "items");     // no "one" in the source: its second text
+        QCOMPARE(deOther->text(), "items");
+        QCOMPARE(noSource->findTranslation("de", QString())->text(), QString());
+
+        stack()->undo();
+        QCOMPARE(title->findTranslation("de", QString())->text(), QString());
+        QCOMPARE(deOne->text(), QString());
+    }
+
+    void fillNothing()
+    {
+        ConceptNode* title = static_cast<ConceptNode*>(node("app/title"));
+        tools->fillEmptyTranslations(QString(), {"de"}, {title});
+        tools->fillEmptyTranslations("en", {}, {title});
+        tools->fillEmptyTranslations("en", {"de"}, {});
+        QCOMPARE(stack()->count(), 0);
+    }
+};
+
+QTEST_MAIN(TestProjectTools)
+#include "tst_projecttools.moc"

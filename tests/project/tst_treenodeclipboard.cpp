@@ -1,0 +1,310 @@
+#include "model/collectnodesvisitor.h"
+#include "project/treenodeclipboard.h"
+#include "idfixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMimeData>
+#include <QTest>
+
+using namespace treefixture;
+using namespace idfixture;
+
+namespace {
+
+QByteArray payload()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->data(TreeNodeClipboard::mimeType()) : QByteArray();
+}
+
+void putPayload(const QByteArray& bytes)
+{
+    auto* data = new QMimeData;
+    data->setData(TreeNodeClipboard::mimeType(), bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
+class TestTreeNodeClipboard : public QObject
+{
+    Q_OBJECT
+
+    QSharedPointer<Project> project;
+    TreeNodeClipboard clipboard;
+
+    TreeNode* node(const QString& path) const { return project->findNode(path.split(QLatin1Char('/'))); }
+    GUndoStack* stack() const { return project->undoStack(); }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init()
+    {
+        project = makeProject();
+        setUp(project.data());
+        addId(project.data(), {"app", "welcome"});
+        addId(project.data(), {"app", "menu", "open"});
+        addId(project.data(), {"app", "menu", "close"});
+        clipboard.setProject(project);
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup() { project.reset(); }
+
+    void mimeType() { QCOMPARE(TreeNodeClipboard::mimeType(), "application/lexonedit-treenodes"); }
+
+    void copyEmptyClears()
+    {
+        clipboard.copyNodesWithIds({node("app/welcome")});
+        QVERIFY(clipboard.canPaste());
+        clipboard.copyNodes({}, QStringLiteral("ignored"));
+        QVERIFY(!clipboard.canPaste());
+    }
+
+    void copyText_data()
+    {
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one id, no line end") << QStringList{"app/welcome"} << "welcome";
+        QTest::newRow("two ids, each ended") << QStringList{"app/welcome", "app/menu/open"} << "menu.open\nwelcome\n";
+        QTest::newRow("folder and its id once") << QStringList{"app/menu", "app/menu/open"}
+                                                << "menu.close\nmenu.open\n";
+        QTest::newRow("package") << QStringList{"app"} << "menu.close\nmenu.open\nwelcome\n";
+    }
+    void copyText()
+    {
+        QFETCH(QStringList, nodes);
+        QFETCH(QString, text);
+        QList<TreeNode*> list;
+        for (const QString& path : nodes)
+            list << node(path);
+        clipboard.copyNodesWithIds(list);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        const QByteArray bytes = payload();
+        QVERIFY(bytes.startsWith("<properties>"));
+        QVERIFY(bytes.trimmed().endsWith("</properties>"));
+    }
+
+    void outermostNodesOnly()
+    {
+        clipboard.copyNodes({node("app/menu/open"), node("app/menu"), node("app/menu")}, QStringLiteral("text"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), "text");
+        const QByteArray bytes = payload();
+        QCOMPARE(bytes.count("<folder_node>"), 1);
+        QCOMPARE(bytes.count("<concept_node>"), 2);
+    }
+
+    void numericPayloadOrder()
+    {
+        addId(project.data(), {"app", "item10"});
+        addId(project.data(), {"app", "item2"});
+        clipboard.copyNodes({node("app/item10"), node("app/item2")}, QString());
+        const QByteArray bytes = payload();
+        QVERIFY(bytes.indexOf("item2") >= 0);
+        QVERIFY(bytes.indexOf("item2") < bytes.indexOf("item10"));
+    }
+
+    void roundTrip()
+    {
+        ConceptNode* welcome = static_cast<ConceptNode*>(node("app/welcome"));
+        welcome->findTranslation("de", QString())->textProperty()->setValueWithoutUndo("Willkommen");
+        welcome->commentProperty()->setValueWithoutUndo("greeting");
+        clipboard.copyNodesWithIds({node("app/menu"), welcome});
+
+        auto other = makeProject();
+        setUp(other.data());
+        addPackage(other.data(), "lib");
+        TreeNodeClipboard target;
+        target.setProject(other);
+        QVERIFY(target.canPaste());
+        QString error = QStringLiteral("stale");
+        FolderNode* folder = target.paste(other->findNode({"lib"}), &error);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(folder, other->findFolder({"lib"}));
+        QCOMPARE(dump(other.data()), QStringList({"app/", "lib/", "lib/menu/", "lib/menu/close", "lib/menu/open",
+                                                  "lib/welcome"}));
+        auto* pasted = static_cast<ConceptNode*>(other->findNode({"lib", "welcome"}));
+        QCOMPARE(pasted->findTranslation("de", QString())->text(), "Willkommen");
+        QCOMPARE(pasted->findTranslation("en", QString())->text(), "welcome");
+        QCOMPARE(pasted->comment(), "greeting");
+        QCOMPARE(other->undoStack()->count(), 1);
+        QCOMPARE(other->undoStack()->command(0)->text(), "paste from clipboard");
+        QCOMPARE(other->undoStack()->command(0)->child(1)->text(), "paste item");
+        other->undoStack()->undo();
+        QCOMPARE(dump(other.data()), QStringList({"app/", "lib/"}));
+    }
+
+    void pasteTarget_data()
+    {
+        QTest::addColumn<QStringList>("packages");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("pastedAt");
+        QTest::newRow("no target, one package") << QStringList{"app"} << QString() << QString() << "app/welcome (2)";
+        QTest::newRow("no target, two packages") << QStringList{"app", "lib"} << QString()
+                                                 << "Select a package or folder as target for paste" << QString();
+        QTest::newRow("beside an id") << QStringList{"app"} << "app/menu/open" << QString() << "app/menu/welcome";
+        QTest::newRow("into a folder") << QStringList{"app"} << "app/menu" << QString() << "app/menu/welcome";
+    }
+    void pasteTarget()
+    {
+        QFETCH(QStringList, packages);
+        QFETCH(QString, target);
+        QFETCH(QString, error);
+        QFETCH(QString, pastedAt);
+        for (const QString& name : packages.mid(1))
+            addPackage(project.data(), name);
+        clipboard.copyNodesWithIds({node("app/welcome")});
+        QString message;
+        FolderNode* folder = clipboard.paste(target.isEmpty() ? nullptr : node(target), &message);
+        QCOMPARE(message, error);
+        if (pastedAt.isEmpty()) {
+            QCOMPARE(folder, nullptr);
+            QCOMPARE(stack()->count(), 0);
+        } else {
+            QVERIFY(folder);
+            QVERIFY(node(pastedAt));
+            QCOMPARE(node(pastedAt)->treePath(), pastedAt.split(QLatin1Char('/')));
+            QCOMPARE(stack()->count(), 1);
+        }
+    }
+
+    void uniqueNames()
+    {
+        clipboard.copyNodesWithIds({node("app/welcome")});
+        QString message;
+        clipboard.paste(node("app"), &message);
+        QVERIFY(node("app/welcome (2)"));
+        clipboard.copyNodesWithIds({node("app/welcome (2)")});
+        clipboard.paste(node("app"), &message);
+        QVERIFY(node("app/welcome (3)"));
+    }
+
+    void incompatibleLanguages()
+    {
+        auto other = makeProject();
+        setUp(other.data(), {"app"}, {"en"});
+        addId(other.data(), {"app", "a"});
+        ConceptNode* b = addId(other.data(), {"app", "b"});
+        addTranslation(other.data(), b, "de", QString());
+        TreeNodeClipboard source;
+        source.setProject(other);
+        // In this project "a" lacks German; "b" has both languages.
+        source.copyNodesWithIds({b, other->findNode({"app", "a"})});
+
+        QString message;
+        FolderNode* folder = clipboard.paste(node("app/menu"), &message);
+        QCOMPARE(message, "Incompatible languages.");
+        QCOMPARE(folder, node("app/menu"));
+        // Payload order is a before b: the stop comes first, nothing is pasted, one step.
+        QVERIFY(!node("app/menu/a"));
+        QVERIFY(!node("app/menu/b"));
+        QCOMPARE(stack()->count(), 1);
+
+        // The payload is in path order: b and c come before the incompatible z.
+        ConceptNode* c = addId(other.data(), {"app", "c"});
+        addTranslation(other.data(), c, "de", QString());
+        ConceptNode* z = addId(other.data(), {"app", "z"});
+        source.copyNodes({z, c, b}, QString());
+        clipboard.paste(node("app/menu"), &message);
+        QCOMPARE(message, "Incompatible languages.");
+        QVERIFY(node("app/menu/b"));
+        QVERIFY(node("app/menu/c"));
+        QVERIFY(!node("app/menu/z"));
+        QCOMPARE(stack()->count(), 2);
+        stack()->undo();
+        QVERIFY(!node("app/menu/b"));
+        QVERIFY(!node("app/menu/c"));
+    }
+
+    void unusablePayloads_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ptf") << QByteArray("!ptf-1 concept_node schema=1\n{\nname=x\n}\n");
+        QTest::newRow("not xml") << QByteArray("<properties><concept_node>");
+        QTest::newRow("wrong root") << QByteArray("<nodes><concept_node><name>x</name></concept_node></nodes>");
+        QTest::newRow("empty list") << QByteArray("<properties></properties>");
+        // Objects that are no nodes are not pasted; with nothing else there is no step.
+        QTest::newRow("language only") << QByteArray("<properties><language><code>fr</code></language></properties>");
+    }
+    void unusablePayloads()
+    {
+        QFETCH(QByteArray, bytes);
+        putPayload(bytes);
+        QVERIFY(clipboard.canPaste());
+        QString message;
+        QCOMPARE(clipboard.paste(node("app"), &message), nullptr);
+        QVERIFY(message.isEmpty());
+        QCOMPARE(stack()->count(), 0);
+    }
+
+    void skipsObjectsThatAreNoNodes()
+    {
+        clipboard.copyNodes({node("app/welcome")}, QString());
+        QByteArray bytes = payload();
+        bytes.replace("<properties>", "<properties><language><code>fr</code></language>");
+        putPayload(bytes);
+        QCOMPARE(clipboard.readNodes().size(), 2);
+        QString message;
+        QCOMPARE(clipboard.paste(node("app/menu"), &message), node("app/menu"));
+        QVERIFY(message.isEmpty());
+        QVERIFY(node("app/menu/welcome"));
+        QCOMPARE(stack()->count(), 1);
+    }
+
+    void fitToTarget_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<bool>("nested");
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("result");   // the kind that arrives, or "" when skipped
+        QTest::newRow("flat: id") << 0 << false << "app/f/x" << "lib" << "concept_node";
+        QTest::newRow("flat: folder skipped") << 0 << false << "app/f" << "lib" << "";
+        QTest::newRow("nested: folder") << 0 << true << "app/f" << "lib" << "folder_node";
+        QTest::newRow("dir, nested: file into folder") << 1 << true << "app/f" << "lib/g" << "folder_node";
+        QTest::newRow("dir, nested: file into package") << 1 << true << "app/f" << "lib" << "file_node";
+        QTest::newRow("dir: id into package skipped") << 1 << true << "app/f/x" << "lib" << "";
+        QTest::newRow("dir: id into file") << 1 << false << "app/f/x" << "lib/g" << "concept_node";
+        QTest::newRow("dir, flat: file of ids into package") << 1 << false << "app/f" << "lib" << "file_node";
+        QTest::newRow("dir, flat: file with a folder skipped") << 1 << false << "app/k" << "lib" << "";
+        QTest::newRow("dir, flat: folder of ids becomes a file") << 1 << false << "app/k/sub" << "lib" << "file_node";
+        QTest::newRow("dir, nested: folder becomes a file") << 1 << true << "app/k/sub" << "lib" << "file_node";
+    }
+    void fitToTarget()
+    {
+        QFETCH(int, fileMode);
+        QFETCH(bool, nested);
+        QFETCH(QString, copied);
+        QFETCH(QString, target);
+        QFETCH(QString, result);
+        project = makeProject(nested ? QStringLiteral("json") : QStringLiteral("gettext"), fileMode);
+        setUp(project.data(), {"app", "lib"});
+        if (fileMode == 1) {
+            addNode<FileNode>(project.data(), {"app", "f"});
+            addNode<FileNode>(project.data(), {"app", "k"});
+            addNode<FileNode>(project.data(), {"lib", "g"});
+        }
+        addId(project.data(), {"app", "f", "x"});
+        addId(project.data(), {"app", "k", "sub", "y"});
+        clipboard.setProject(project);
+        clipboard.copyNodes({node(copied)}, QString());
+        QString message;
+        FolderNode* folder = clipboard.paste(node(target), &message);
+        QVERIFY(message.isEmpty());
+        QCOMPARE(folder, node(target));
+        const QString name = copied.section(QLatin1Char('/'), -1);
+        TreeNode* pasted = static_cast<FolderNode*>(node(target))->findChild(name);
+        QCOMPARE(pasted ? pasted->itemTag() : QString(), result);
+        if (pasted && pasted->isFolder()) {
+            const TreeNodeList* children = static_cast<FolderNode*>(pasted)->children();
+            QCOMPARE(children->count(), 1);
+            QCOMPARE(children->at(0)->treePath(),
+                     QStringList(target.split(QLatin1Char('/'))) << name << children->at(0)->name());
+        }
+    }
+};
+
+QTEST_MAIN(TestTreeNodeClipboard)
+#include "tst_treenodeclipboard.moc"
