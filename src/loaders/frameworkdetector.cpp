@@ -1,0 +1,269 @@
+#include "loaders/frameworkdetector.h"
+
+#include "core/filetools.h"
+#include "loaders/gettext/languagefilesearch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <yaml-cpp/yaml.h>
+
+#include <string>
+
+namespace {
+
+struct PackageRow
+{
+    const char* package;
+    const char* id;
+};
+
+const PackageRow frameworkTable[] = {
+    { "laravel/framework", "laravel" },
+    { "laravel/framework", "laravel-json" },
+    { "@angular/core", "ng-xliff" },
+    { "@ngx-translate/core", "ngx-translate" },
+    { "@ngneat/transloco", "angular-transloco" },
+    { "@jsverse/transloco", "angular-transloco" },
+    { "i18next", "i18next" },
+    { "react-i18next", "i18next" },
+    { "vue-i18n", "vue-json" },
+    { "ember-intl", "ember-yaml" },
+    { "ember-intl", "ember-json" },
+    { "svelte-i18n", "svelte-i18n" },
+    { "react-intl", "react-json" },
+    { "@formatjs/cli", "react-formatjs-extract" },
+};
+
+// A package written "*/name" is published under a personal scope or vendor name (several
+// forks of one tool among them): any scope or vendor matches.
+const PackageRow toolTable[] = {
+    { "*/laravel-translatable-string-exporter", "laravel-translatable-string-exporter" },
+    { "*/localizator", "localizator" },
+    { "*/ngx-translate-extract", "ngx-translate-extract" },
+    { "@ngneat/transloco-keys-manager", "transloco-keys-manager" },
+    { "i18next-scanner", "i18next-scanner" },
+    { "i18next-parser", "i18next-parser" },
+    { "babel-plugin-i18next-extract", "babel-plugin-i18next-extract" },
+    { "vue-i18n-extract", "vue-i18n-extract" },
+};
+
+const char* const manifestNames[] = { "composer.json", "package.json", "pubspec.yaml", "Gemfile" };
+
+// Manifests and tool configuration files that share a suffix with translation files but never
+// hold translations. The Dart manifest is one of them: counted, it would make every Flutter
+// project look like one with YAML translations.
+const char* const ignoredEndings[] = { "/composer.json",  "/package.json",    "/package-lock.json",
+                                       "/tsconfig.",      "/tslint.json",     ".metadata.json",
+                                       "/schema.json",    "/proxy.conf.json", "/angular.json",
+                                       "/pubspec.yaml" };
+
+bool dependsOn(const QJsonObject& dependencies, const QString& package)
+{
+    if (!package.startsWith(QLatin1String("*/")))
+        return dependencies.contains(package);
+    const QString suffix = package.mid(1);
+    for (auto it = dependencies.begin(); it != dependencies.end(); ++it) {
+        if (it.key().endsWith(suffix))
+            return true;
+    }
+    return false;
+}
+
+void checkJsonDependency(const QJsonObject& manifest, const QString& package, const QString& id, QStringList& list)
+{
+    if (list.contains(id))
+        return;
+    for (const char* key : { "dependencies", "devDependencies", "require", "require-dev" }) {
+        const QJsonValue value = manifest.value(QLatin1String(key));
+        if (value.isObject() && dependsOn(value.toObject(), package)) {
+            list.append(id);
+            return;
+        }
+    }
+}
+
+QStringList readJsonManifest(const QString& path, QStringList& tools)
+{
+    const QByteArray text = FileTools::readFile(path, false);
+    const QJsonObject manifest = QJsonDocument::fromJson(text).object();
+    QStringList frameworks;
+    for (const PackageRow& row : frameworkTable)
+        checkJsonDependency(manifest, QLatin1String(row.package), QLatin1String(row.id), frameworks);
+    // The extraction tool of react-intl replaces its plain JSON files.
+    if (frameworks.contains(QLatin1String("react-formatjs-extract")))
+        frameworks.removeAll(QStringLiteral("react-json"));
+    for (const PackageRow& row : toolTable)
+        checkJsonDependency(manifest, QLatin1String(row.package), QLatin1String(row.id), tools);
+
+    // These tools come with the framework and show only in the scripts that call them.
+    if (frameworks.contains(QLatin1String("react-formatjs-extract")) && text.contains("formatjs extract"))
+        tools.append(QStringLiteral("formatjs-extract"));
+    if (frameworks.contains(QLatin1String("svelte-i18n")) && text.contains("svelte-i18n extract"))
+        tools.append(QStringLiteral("svelte-i18n-extract"));
+    if (frameworks.contains(QLatin1String("ng-xliff")) && (text.contains("ng extract-i18n") || text.contains("ng xi18n")))
+        tools.append(QStringLiteral("ng-extract-i18n"));
+    return frameworks;
+}
+
+QStringList readGemfileManifest(const QString& path, QStringList& tools)
+{
+    QString text = QString::fromUtf8(FileTools::readFile(path, false)).simplified();
+    text.replace(u'"', u'\'');
+    QStringList frameworks;
+    if (text.contains(QLatin1String("gem 'rails'")))
+        frameworks.append(QStringLiteral("rails-yaml"));
+    for (const char* gem : { "extract_i18n", "slimkeyfy", "i15r", "i18n-html_extractor" }) {
+        if (text.contains(QStringLiteral("gem '%1'").arg(QLatin1String(gem))))
+            tools.append(QLatin1String(gem));
+    }
+    return frameworks;
+}
+
+QStringList readPubspecManifest(const QString& path)
+{
+    const QByteArray text = FileTools::readFile(path, false);
+    const YAML::Node document = YAML::Load(std::string(text.constData(), size_t(text.size())));
+    const YAML::Node dependencies = document["dependencies"];
+    if (!dependencies.IsMap())
+        return {};
+    if (dependencies["flutter"].IsDefined() && dependencies["intl"].IsDefined())
+        return { QStringLiteral("arb") };
+    return {};
+}
+
+QStringList readManifest(const QString& path, QStringList& tools)
+{
+    // A manifest that cannot be read or parsed names nothing; detection goes on without it.
+    try {
+        if (path.endsWith(QLatin1String(".json")))
+            return readJsonManifest(path, tools);
+        if (path.endsWith(QLatin1String(".yaml")))
+            return readPubspecManifest(path);
+        if (path.endsWith(QLatin1String("Gemfile")))
+            return readGemfileManifest(path, tools);
+    } catch (...) {
+    }
+    return {};
+}
+
+QStringList findManifests(const QString& path)
+{
+    // Paths without a common folder have no project folder; an empty path would stand for
+    // the working folder of the process.
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    QDir folder(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    QStringList manifests;
+    QString previous;
+    // The home and root folders hold no project of their own; what lies there belongs to no
+    // project below them.
+    while (folder.isReadable() && !folder.isRoot() && folder.absolutePath() != previous
+           && !canonicalPathsEqual(folder, QDir::homePath())) {
+        for (const char* name : manifestNames) {
+            const QString file = folder.filePath(QLatin1String(name));
+            if (QFileInfo(file).isFile())
+                manifests.append(file);
+        }
+        previous = folder.absolutePath();
+        if (!folder.cdUp())
+            break;
+    }
+    return manifests;
+}
+
+QStringList findTranslationFileCandidates(const QStringList& paths, const QStringList& patterns)
+{
+    const QStringList excluded { QStringLiteral("node_modules"), QStringLiteral("vendor") };
+    QStringList candidates;
+    for (const QString& pattern : patterns)
+        candidates += findMatchingFiles(paths, pattern, excluded);
+    candidates.removeIf([](const QString& file) {
+        for (const char* ending : ignoredEndings) {
+            if (file.endsWith(QLatin1String(ending)))
+                return true;
+        }
+        return false;
+    });
+    return candidates;
+}
+
+} // namespace
+
+void FrameworkDetector::countTranslationFileExtensions(const QStringList& paths)
+{
+    m_php = m_json = m_yaml = m_arb = m_properties = m_xliff = m_resx = m_po = 0;
+    for (const QString& file : findTranslationFileCandidates(paths, { QStringLiteral("*") })) {
+        const QString suffix = QFileInfo(file).suffix();
+        if (suffix == QLatin1String("php"))
+            ++m_php;
+        else if (suffix == QLatin1String("json"))
+            ++m_json;
+        else if (suffix == QLatin1String("yaml") || suffix == QLatin1String("yml"))
+            ++m_yaml;
+        else if (suffix == QLatin1String("arb"))
+            ++m_arb;
+        else if (suffix == QLatin1String("properties"))
+            ++m_properties;
+        else if (suffix == QLatin1String("xlf") || suffix == QLatin1String("xliff"))
+            ++m_xliff;
+        else if (suffix == QLatin1String("resx"))
+            ++m_resx;
+        else if (suffix == QLatin1String("po"))
+            ++m_po;
+    }
+}
+
+QStringList FrameworkDetector::detectFramework(const QStringList& paths, QStringList* tools)
+{
+    countTranslationFileExtensions(paths);
+    const QString base = paths.size() == 1 ? paths.first() : FileTools::commonPath(paths);
+
+    QStringList foundTools;
+    QStringList frameworks;
+    for (const QString& manifest : findManifests(base))
+        frameworks += readManifest(manifest, foundTools);
+    if (tools)
+        *tools = foundTools;
+
+    // A framework counts only where files of its kind exist.
+    const auto dropUnless = [&frameworks](int count, std::initializer_list<const char*> ids) {
+        if (count > 0)
+            return;
+        for (const char* id : ids)
+            frameworks.removeAll(QLatin1String(id));
+    };
+    dropUnless(m_php, { "laravel" });
+    dropUnless(m_json, { "ngx-translate", "react-json", "react-formatjs-extract", "i18next", "laravel-json", "vue-json",
+                         "ember-json", "svelte-i18n" });
+    dropUnless(m_yaml, { "ember-yaml" });
+    dropUnless(m_arb, { "arb" });
+    dropUnless(m_xliff, { "ng-xliff" });
+
+    if (!frameworks.isEmpty()) {
+        frameworks.sort(Qt::CaseSensitive);
+        return frameworks;
+    }
+    if (m_json > 0)
+        frameworks.append(QStringLiteral("generic-json"));
+    if (m_yaml > 0)
+        frameworks.append(QStringLiteral("generic-yaml"));
+    if (m_properties > 0)
+        frameworks.append(QStringLiteral("prop-files"));
+    if (m_arb > 0)
+        frameworks.append(QStringLiteral("arb"));
+    if (m_resx > 0)
+        frameworks.append(QStringLiteral("resx"));
+    if (m_po > 0)
+        frameworks.append(QStringLiteral("gettext"));
+    return frameworks;
+}
+
+QString FrameworkDetector::manifestFolder(const QString& path) const
+{
+    const QStringList manifests = findManifests(path);
+    return manifests.isEmpty() ? QString() : QFileInfo(manifests.first()).absolutePath();
+}
