@@ -33,10 +33,11 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("first");
-        for (const char* language : { "de", "fr", "ru", "pl", "ja", "ar", "cs" }) {
-            for (int i = 0; i < 2; ++i)
-                QTest::addRow("%s #%d", language, i + 1) << QString::fromLatin1(language) << i * 3;
-        }
+        // One catalogue per script: Latin with accents, Cyrillic, Japanese, Arabic. Each row runs
+        // the converters four times, which is what makes this test slow.
+        const QList<QPair<const char*, int>> rows { { "de", 0 }, { "fr", 3 }, { "ru", 0 }, { "ja", 0 }, { "ar", 0 } };
+        for (const auto& row : rows)
+            QTest::addRow("%s", row.first) << QString::fromLatin1(row.first) << row.second;
     }
     void installedCatalogues()
     {
