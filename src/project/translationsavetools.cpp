@@ -1,0 +1,173 @@
+#include "project/translationsavetools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/error.h"
+#include "core/glogstream.h"
+#include "model/foldernode.h"
+#include "model/frameworkfileformat.h"
+#include "model/ierrorreporter.h"
+#include "model/ifileloader.h"
+#include "model/iframeworkinfo.h"
+#include "model/lexonerror.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "model/treenodelist.h"
+#include "properties/propertylistt.h"
+
+namespace {
+
+constexpr int languageDirMode = 1;
+
+// Ends the reporter's batch also when something unexpected leaves the save.
+class ErrorBatch
+{
+public:
+    explicit ErrorBatch(IErrorReporter* reporter)
+        : m_reporter(reporter)
+    {
+        if (m_reporter)
+            m_reporter->beginBatch();
+    }
+    ~ErrorBatch()
+    {
+        if (m_reporter)
+            m_reporter->endBatch();
+    }
+    ErrorBatch(const ErrorBatch&) = delete;
+    ErrorBatch& operator=(const ErrorBatch&) = delete;
+
+private:
+    IErrorReporter* m_reporter;
+};
+
+// The names come from the project file; one such as "../x" or "a/b" would reach files
+// that are none of the package's.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+} // namespace
+
+TranslationSaveTools::TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter)
+    : m_project(std::move(project))
+    , m_errorReporter(errorReporter)
+{
+}
+
+bool TranslationSaveTools::saveTranslationFiles()
+{
+    const QList<TreeNode*> units = collectSaveUnits();
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+
+    bool skipSourceLanguage = false;
+    if (m_project->hasPrimaryLanguage() && info && info->sourceLanguageIsReadonly()) {
+        // A read-only source file is written only where the format lets the user change its
+        // IDs; a format that cannot be told counts as one that does not.
+        const FrameworkFileFormat* format = nullptr;
+        try {
+            format = m_project->fileFormat();
+        } catch (const Error&) {
+            format = nullptr;
+        }
+        skipSourceLanguage = !format || !format->addRemoveRenameConcepts();
+    }
+
+    ErrorBatch batch(m_errorReporter);
+    bool result = true;
+    QSet<QString> savedLanguages;
+    for (const QString& language : m_project->languageCodes(0)) {
+        if (skipSourceLanguage && m_project->isPrimaryLanguage(language))
+            continue;
+        if (saveUnits(units, language))
+            savedLanguages.insert(language);
+        else
+            result = false;
+    }
+    removeStaleNamespaceFiles(savedLanguages);
+    return result;
+}
+
+QList<TreeNode*> TranslationSaveTools::collectSaveUnits() const
+{
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    const bool perChild = info && info->fileMode() == languageDirMode;
+    QList<TreeNode*> units;
+    for (PackageNode* package : m_project->packageNodes()) {
+        if (!package) {
+            // Every child of the root is a package; anything else has no file to go to.
+            GLogStream("TranslationSaveTools::collectSaveUnits", WARN) << "node below the root is no package";
+            continue;
+        }
+        if (!perChild) {
+            units.append(package);
+            continue;
+        }
+        const TreeNodeList* children = package->children();
+        for (int i = 0; i < children->count(); ++i) {
+            if (TreeNode* child = children->at(i))
+                units.append(child);
+        }
+    }
+    return units;
+}
+
+bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QString& language)
+{
+    for (TreeNode* unit : units) {
+        const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+        try {
+            loader->saveTranslationFile(m_project, language, unit, m_errorReporter);
+        } catch (const Error& error) {
+            if (m_errorReporter)
+                m_errorReporter->reportError(LexonError::fromError(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TranslationSaveTools::removeStaleNamespaceFiles(const QSet<QString>& savedLanguages)
+{
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    if (!info || info->fileMode() != languageDirMode)
+        return;
+    const QString extension = info->defaultFileExtension();
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const TranslationPackage* package = packages->at(i);
+        const FolderNode* packageNode = m_project->folderNode()->findChildPackage(package->name());
+        if (!packageNode)
+            continue; // nothing of it was written
+        QStringList staleNames;
+        for (const QString& name : package->fileNodeNames()) {
+            if (!packageNode->findChildFolder(name) && isPlainFileName(name))
+                staleNames.append(name);
+        }
+        if (staleNames.isEmpty())
+            continue;
+        const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        for (int j = 0; j < urls->count(); ++j) {
+            const TranslationUrl* url = urls->at(j);
+            // A language whose files were not all written still needs its old files: a
+            // renamed child's texts would otherwise be on disk nowhere.
+            if (!savedLanguages.contains(url->language()))
+                continue;
+            const QString directory = url->path();
+            if (directory.isEmpty() || !QFileInfo(directory).isDir())
+                continue;
+            for (const QString& name : std::as_const(staleNames)) {
+                const QString path = directory + QLatin1Char('/') + name + QLatin1Char('.') + extension;
+                if (QFileInfo(path).isDir())
+                    continue;
+                QFile::remove(path);
+            }
+        }
+    }
+}

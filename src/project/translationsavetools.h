@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+
+class IErrorReporter;
+class Project;
+class TreeNode;
+
+/// Writes every translation file of a project back from its ID tree through the project's
+/// loader, and removes the files of a "language-dir" package's children that are gone.
+/// One of the project controller's tool objects, remade for every project it binds.
+class TranslationSaveTools
+{
+public:
+    /// The reporter is not owned and must outlive this object.
+    TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter);
+
+    /// Writes every save unit in every language that is written; each failure is reported,
+    /// all in one batch of the reporter. True when nothing failed.
+    bool saveTranslationFiles();
+
+private:
+    /// The nodes that hold one file per language: the packages, or in "language-dir"
+    /// frameworks the children of each package.
+    QList<TreeNode*> collectSaveUnits() const;
+    /// Writes the units of one language; the first failure is reported and ends it.
+    bool saveUnits(const QList<TreeNode*>& units, const QString& language);
+    /// Deletes, in the directories of the languages given, the files of package children
+    /// that were removed or renamed since the packages were last refreshed from the tree.
+    void removeStaleNamespaceFiles(const QSet<QString>& savedLanguages);
+
+    QSharedPointer<Project> m_project;
+    IErrorReporter* m_errorReporter;
+};
