@@ -1,0 +1,422 @@
+// Every loader script the program ships, driven the way the program drives it: a fixture
+// file of the framework is loaded into a project, saved unchanged (it must come back byte
+// for byte), saved after one edit (only that text may change), and a malformed file must
+// give an error that names its line. The fixtures are listed in tests/data/fileio/cases.json.
+
+#include "core/datadirectory.h"
+#include "core/error.h"
+#include "loaders/createfileloader.h"
+#include "model/collectnodesvisitor.h"
+#include "model/editorconfiguration.h"
+#include "model/ierrorreporter.h"
+#include "model/iframeworkinfo.h"
+#include "model/lexonerror.h"
+#include "model/translationurl.h"
+#include "model/treefixture.h"
+#include "project/translationloadtools.h"
+#include "project/translationsavetools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace treefixture;
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(LX_TEST_DATA_DIR "/fileio/") + name;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+QJsonArray cases()
+{
+    return QJsonDocument::fromJson(readBytes(fixture(QStringLiteral("cases.json")))).array();
+}
+
+// Where two byte strings part, with some context, for a readable failure.
+QString firstDifference(const QByteArray& expected, const QByteArray& actual)
+{
+    qsizetype at = 0;
+    while (at < expected.size() && at < actual.size() && expected.at(at) == actual.at(at))
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 40);
+    return QStringLiteral("differ at byte %1\nexpected: %2\nactual:   %3")
+        .arg(at)
+        .arg(QString::fromUtf8(expected.mid(from, 120)), QString::fromUtf8(actual.mid(from, 120)));
+}
+
+class RecordingReporter : public IErrorReporter
+{
+public:
+    void reportError(const Error& error) override { errors.append(LexonError::fromError(error)); }
+    void reportWarning(const Error& warning) override { errors.append(LexonError::fromError(warning)); }
+    void beginBatch() override {}
+    void endBatch() override {}
+
+    QString describe() const
+    {
+        QStringList lines;
+        for (const LexonError& error : errors)
+            lines.append(error.text());
+        return lines.join(u'\n');
+    }
+
+    QList<LexonError> errors;
+};
+
+// The frameworks whose own fixtures hold no malformed file share one of the same syntax.
+const QHash<QString, QString>& sharedBrokenFixtures()
+{
+    static const QHash<QString, QString> shared {
+        {QStringLiteral("json"), QStringLiteral("generic-json/broken.json")},
+        {QStringLiteral("yaml"), QStringLiteral("generic-yaml/broken.yaml")},
+    };
+    return shared;
+}
+
+// One project of one language and one package over a copy of a fixture file.
+struct Setup
+{
+    QString framework;
+    QString language;
+    QString format;
+    QString encoding;
+    bool primary = false;
+    // The order in which the file had its entries, instead of the framework's default.
+    bool keepOriginalOrder = true;
+
+    QSharedPointer<Project> project;
+    QString urlPath;  // the package's file, or its language's folder
+    QString filePath; // the copy of the fixture
+    QString nameSpace;
+
+    // Throws what the loader factory throws.
+    void make(const QDir& dir, const QString& fixtureFile)
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        project.reset(new Project(createFileLoader(framework)));
+        const IFrameworkInfo* info = project->frameworkInfo();
+        project->frameworkProperty()->setValueWithoutUndo(framework);
+        project->editorConfiguration()->applyFrameworkDefaults(info);
+        if (keepOriginalOrder)
+            project->editorConfiguration()->setTranslationOrder(EditorConfiguration::KeepOriginal);
+        if (!format.isEmpty())
+            project->setDetectedFileFormat(format);
+        if (!encoding.isEmpty())
+            project->setFileEncoding(encoding);
+        addLanguage(project.data(), language);
+        if (primary)
+            project->primaryLanguageProperty()->setValueWithoutUndo(language);
+        TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
+
+        const QString fileName = QFileInfo(fixtureFile).fileName();
+        if (info->fileMode() == 1) {
+            urlPath = dir.filePath(language);
+            nameSpace = QFileInfo(fixtureFile).completeBaseName();
+        } else {
+            urlPath = dir.filePath(QStringLiteral("files"));
+        }
+        QDir().mkpath(urlPath);
+        filePath = urlPath + QLatin1Char('/') + fileName;
+        if (info->fileMode() != 1)
+            urlPath = filePath;
+        QFile::copy(fixture(fixtureFile), filePath);
+        QFile(filePath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        auto* url = new TranslationUrl(project.data());
+        url->languageProperty()->setValueWithoutUndo(language);
+        url->setPath(urlPath);
+        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+    }
+
+    // The whole road of a reload, as the controller runs it.
+    bool load(IErrorReporter* reporter) const
+    {
+        TranslationLoadTools tools(project, reporter);
+        bool result = tools.loadFiles(project->translationUrlPaths());
+        if (project->canAutoChooseFileFormat() && !tools.loadedFileFormat().isEmpty())
+            project->setDetectedFileFormat(tools.loadedFileFormat());
+        if (tools.checkLoadedIds() && tools.collectSourceTexts() && tools.handleIdConflicts(true)) {
+            result = tools.applyLoadedTranslations(true) && result;
+            project->updateTranslationPackagesFromTree();
+        } else {
+            result = false;
+        }
+        tools.clearBuffer();
+        return result;
+    }
+
+    // The path of an ID as the fixtures list it: below the package (and the file, in
+    // frameworks with one folder per language), segments joined by "/".
+    QString idOf(const ConceptNode* node) const
+    {
+        QStringList path = node->treePath().mid(1);
+        if (!nameSpace.isEmpty() && !path.isEmpty())
+            path.removeFirst();
+        return path.join(QLatin1Char('/'));
+    }
+
+    // Every translation of the language, by ID and plural form.
+    QMap<QString, QString> texts() const
+    {
+        QMap<QString, QString> result;
+        for (ConceptNode* node : collectConceptNodes(project->folderNode())) {
+            for (const Translation* translation : node->translationsForLanguage(language)) {
+                QString key = idOf(node);
+                if (!translation->pluralForm().isEmpty())
+                    key += QStringLiteral(" [") + translation->pluralForm() + QLatin1Char(']');
+                result.insert(key, translation->text());
+            }
+        }
+        return result;
+    }
+
+    Translation* findTranslation(const QString& id) const
+    {
+        for (ConceptNode* node : collectConceptNodes(project->folderNode())) {
+            if (idOf(node) == id)
+                return node->findTranslation(language, QString());
+        }
+        return nullptr;
+    }
+};
+
+Setup setupFor(const QJsonObject& c)
+{
+    Setup s;
+    s.framework = c.value(QStringLiteral("framework")).toString();
+    s.language = c.value(QStringLiteral("language")).toString(QStringLiteral("en"));
+    s.format = c.value(QStringLiteral("format")).toString();
+    s.encoding = c.value(QStringLiteral("encoding")).toString();
+    s.primary = c.value(QStringLiteral("primary")).toBool();
+    return s;
+}
+
+QString describeTexts(const QMap<QString, QString>& texts)
+{
+    QStringList lines;
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        lines.append(it.key() + QStringLiteral(" = ") + it.value());
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+class TestFileIoRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        QVERIFY(!cases().isEmpty());
+    }
+
+    void init()
+    {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        m_dir.setPath(m_tmp->path());
+    }
+    void cleanup() { m_tmp.reset(); }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QJsonObject>("fixtureCase");
+        for (const QJsonValue& value : cases()) {
+            const QJsonObject c = value.toObject();
+            if (c.contains(QStringLiteral("errorLine")))
+                continue;
+            QTest::addRow("%s %s %s", qPrintable(c.value(QStringLiteral("framework")).toString()),
+                          qPrintable(c.value(QStringLiteral("file")).toString()),
+                          qPrintable(c.value(QStringLiteral("format")).toString()))
+                << c;
+        }
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QJsonObject, fixtureCase);
+        const QString file = fixtureCase.value(QStringLiteral("file")).toString();
+        Setup s = setupFor(fixtureCase);
+        s.make(m_dir, file);
+        const QByteArray original = readBytes(s.filePath);
+
+        RecordingReporter reporter;
+        QVERIFY2(s.load(&reporter), qPrintable(reporter.describe()));
+        QVERIFY2(reporter.errors.isEmpty(), qPrintable(reporter.describe()));
+        const QMap<QString, QString> loaded = s.texts();
+        QVERIFY(!loaded.isEmpty());
+        const QJsonObject expect = fixtureCase.value(QStringLiteral("expect")).toObject();
+        for (auto it = expect.begin(); it != expect.end(); ++it) {
+            QVERIFY2(loaded.contains(it.key()), qPrintable(it.key() + QStringLiteral(" not in\n") + describeTexts(loaded)));
+            QCOMPARE(loaded.value(it.key()), it.value().toString());
+        }
+
+        // Saved without a change, the file stays as it was.
+        TranslationSaveTools saveTools(s.project, &reporter);
+        QVERIFY2(saveTools.saveTranslationFiles(), qPrintable(reporter.describe()));
+        QVERIFY2(reporter.errors.isEmpty(), qPrintable(reporter.describe()));
+        const QByteArray unchanged = readBytes(s.filePath);
+        QVERIFY2(unchanged == original, qPrintable(firstDifference(original, unchanged)));
+
+        // In the framework's own order (where that is not the file's), a save sorts the
+        // entries once: saving that result again changes nothing, and no text is lost.
+        if (s.project->frameworkInfo()->translationOrderDefault() != QLatin1String("keep_original")) {
+            QByteArray first;
+            for (int round = 0; round < 2; ++round) {
+                Setup sorted = setupFor(fixtureCase);
+                sorted.keepOriginalOrder = false;
+                QTemporaryDir sortedDir;
+                QVERIFY(sortedDir.isValid());
+                sorted.make(QDir(sortedDir.path()), file);
+                if (round == 1) {
+                    QFile::remove(sorted.filePath);
+                    QFile out(sorted.filePath);
+                    QVERIFY(out.open(QIODevice::WriteOnly));
+                    out.write(first);
+                }
+                QVERIFY2(sorted.load(&reporter), qPrintable(reporter.describe()));
+                QCOMPARE(describeTexts(sorted.texts()), describeTexts(loaded));
+                QVERIFY2(TranslationSaveTools(sorted.project, &reporter).saveTranslationFiles(),
+                         qPrintable(reporter.describe()));
+                const QByteArray bytes = readBytes(sorted.filePath);
+                if (round == 0)
+                    first = bytes;
+                else
+                    QVERIFY2(bytes == first, qPrintable(firstDifference(first, bytes)));
+            }
+        }
+
+        // One text edited: that text changes in one place, and nothing else does.
+        const QJsonObject edit = fixtureCase.value(QStringLiteral("edit")).toObject();
+        if (edit.isEmpty())
+            return;
+        const QString target = edit.value(QStringLiteral("path")).toString();
+        const QString newText = edit.value(QStringLiteral("text")).toString();
+        Translation* translation = s.findTranslation(target);
+        QVERIFY2(translation, qPrintable(target + QStringLiteral(" not in\n") + describeTexts(loaded)));
+        translation->textProperty()->setValueWithoutUndo(newText);
+        QVERIFY2(saveTools.saveTranslationFiles(), qPrintable(reporter.describe()));
+        const QByteArray edited = readBytes(s.filePath);
+        QVERIFY(edited != original);
+
+        qsizetype head = 0;
+        while (head < original.size() && head < edited.size() && original.at(head) == edited.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < original.size() - head && tail < edited.size() - head
+               && original.at(original.size() - 1 - tail) == edited.at(edited.size() - 1 - tail))
+            ++tail;
+        const QByteArray removed = original.mid(head, original.size() - head - tail);
+        const QByteArray added = edited.mid(head, edited.size() - head - tail);
+        // The edited value, or the entry a new value needs, spans at most a few lines.
+        QVERIFY2(removed.count('\n') <= 2, removed.constData());
+        QVERIFY2(added.count('\n') <= removed.count('\n') + 2, added.constData());
+        const QString raw = edit.value(QStringLiteral("raw")).toString(newText);
+        const QString editedText = s.encoding.isEmpty() || s.encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
+            ? QString::fromUtf8(edited)
+            : QString::fromLatin1(edited);
+        QVERIFY2(editedText.contains(raw), edited.constData());
+
+        // Loaded again into a new project, only the edited text differs.
+        Setup again = setupFor(fixtureCase);
+        QTemporaryDir otherDir;
+        QVERIFY(otherDir.isValid());
+        again.make(QDir(otherDir.path()), file);
+        QFile::remove(again.filePath);
+        QVERIFY(QFile::copy(s.filePath, again.filePath));
+        QVERIFY2(again.load(&reporter), qPrintable(reporter.describe()));
+        QMap<QString, QString> expected = loaded;
+        expected.insert(target, newText);
+        QCOMPARE(describeTexts(again.texts()), describeTexts(expected));
+    }
+
+    void malformedFileNamesItsLine_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("line");
+        QSet<QString> covered;
+        QHash<QString, int> sharedLines;
+        const QJsonArray all = cases();
+        for (const QJsonValue& value : all) {
+            const QJsonObject c = value.toObject();
+            if (!c.contains(QStringLiteral("errorLine")))
+                continue;
+            const QString framework = c.value(QStringLiteral("framework")).toString();
+            const QString file = c.value(QStringLiteral("file")).toString();
+            const int line = c.value(QStringLiteral("errorLine")).toInt();
+            covered.insert(framework);
+            sharedLines.insert(file, line);
+            QTest::addRow("%s", qPrintable(file))
+                << framework << file << c.value(QStringLiteral("encoding")).toString() << line;
+        }
+        // Every other framework with a loader script reads a broken file of its syntax.
+        QSet<QString> rest;
+        for (const QJsonValue& value : all) {
+            const QJsonObject c = value.toObject();
+            const QString framework = c.value(QStringLiteral("framework")).toString();
+            if (covered.contains(framework) || rest.contains(framework))
+                continue;
+            rest.insert(framework);
+            const QString extension = QFileInfo(c.value(QStringLiteral("file")).toString()).suffix();
+            const QString syntax = extension == QLatin1String("yml") ? QStringLiteral("yaml") : extension;
+            const QString file = sharedBrokenFixtures().value(syntax);
+            QVERIFY2(!file.isEmpty(), qPrintable(framework));
+            QTest::addRow("%s %s", qPrintable(framework), qPrintable(file))
+                << framework << file << QString() << sharedLines.value(file);
+        }
+    }
+
+    void malformedFileNamesItsLine()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, file);
+        QFETCH(QString, encoding);
+        QFETCH(int, line);
+        Setup s;
+        s.framework = framework;
+        s.language = QStringLiteral("de");
+        s.encoding = encoding;
+        s.make(m_dir, file);
+        const QByteArray original = readBytes(s.filePath);
+
+        RecordingReporter reporter;
+        QVERIFY(!s.load(&reporter));
+        QVERIFY2(!reporter.errors.isEmpty(), "no error reported");
+        const LexonError& error = reporter.errors.first();
+        QVERIFY2(error.fileName().contains(QFileInfo(file).fileName()), qPrintable(error.text()));
+        QCOMPARE(error.lineNumber(), line);
+        QVERIFY(!error.formattedMessage().isEmpty());
+
+        // Saving must not replace the file that could not be read with what little loaded.
+        reporter.errors.clear();
+        TranslationSaveTools(s.project, &reporter).saveTranslationFiles();
+        QCOMPARE(readBytes(s.filePath), original);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestFileIoRoundTrip)
+#include "tst_fileioroundtrip.moc"
