@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "loaders/fileloader.h"
 #include "loaders/fileloaderresx.h"
+#include "loaders/fileloaderxliff.h"
 #include "loaders/gettext/fileloaderpo.h"
 #include "model/frameworkinfo.h"
 #include "model/ifileloader.h"
@@ -37,7 +38,7 @@ QSharedPointer<IFileLoader> createFileLoader(const QString& frameworkId)
     if (frameworkId == QLatin1String("gettext"))
         return QSharedPointer<IFileLoader>(new FileLoaderPO(frameworkId));
     if (frameworkId.contains(QLatin1String("xliff")))
-        unknownFramework(frameworkId);
+        return QSharedPointer<IFileLoader>(new FileLoaderXLIFF(frameworkId));
 
     if (frameworkId.isEmpty())
         return QSharedPointer<IFileLoader>(new FileLoader());

@@ -1,0 +1,467 @@
+#include "loaders/fileloaderxliff.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/editorconfiguration.h"
+#include "model/frameworkinfo.h"
+#include "model/lexonerror.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationimporterobject.h"
+#include "properties/io/xmlhelpers.h"
+#include "properties/propertybool.h"
+#include "properties/propertystring.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QHash>
+#include <QJSEngine>
+#include <QObject>
+#include <QSet>
+
+namespace {
+
+QString definitionScript(bool angular)
+{
+    const QString name = angular ? QStringLiteral("ng-xliff") : QStringLiteral("xliff");
+    const QString description = angular ? QStringLiteral("Angular, XLIFF 1.2 format")
+                                        : QStringLiteral("Generic XLIFF format");
+    const QString canEditIds = angular ? QStringLiteral("false") : QStringLiteral("true");
+    // Angular projects take their IDs and source texts from the extraction tool, never from here.
+    const QString angularKeys = angular ? QStringLiteral(R"js(
+    "source-language-is-readonly": true,
+    "modifies-existing-files": true,
+    "sources-to-scan": ["*.ts", "*.html"],
+    "sources-to-exclude": [],
+    "source-scanner-rx": "@@%ID%['\":]",)js")
+                                        : QString();
+    const QString templates = angular ? QStringLiteral(R"js(["i18n=\"@@%1\""])js") : QStringLiteral("[]");
+    return QStringLiteral(R"js(info = {
+    "name": "%1",
+    "version": "1.0.0",
+    "description": "%2",
+    "file-mode": "language-file",
+    "file-extensions": ["xlf", "xliff"],
+    "delimiter": ".",
+    "save-empty-translations-default": false,
+    "source-language-is-mandatory": true,
+    "requires-reload-on-source-language-change": true,%3
+    "copy-template-defaults": %4,
+    "exclude-dirs": ["node_modules", "vendor", "dist"],
+    "configuration": [
+        {
+            "name": "format",
+            "displayName": "Format",
+            "type": "enum",
+            "default": "xliff-1.2",
+            "values": {
+                "xliff-1.2": "XLIFF 1.2 files (hierarchical IDs, tree view)",
+                "xliff-1.2-flat": "XLIFF 1.2 files (flat IDs)"
+            }
+        }
+    ],
+    "formats": {
+        "xliff-1.2": {
+            "flags": { "nested-keys": true, "split-join-keys": true, "display-text-in-treeview": true,
+                       "add-remove-rename-concepts": %5 },
+            "list-fallback-format": "xliff-1.2-flat"
+        },
+        "xliff-1.2-flat": {
+            "flags": { "nested-keys": false, "split-join-keys": false, "display-text-in-treeview": true,
+                       "add-remove-rename-concepts": %5 }
+        }
+    }
+};)js")
+        .arg(name, description, angularKeys, templates, canEditIds);
+}
+
+const QString unitTag = QStringLiteral("trans-unit");
+const QString sourceTag = QStringLiteral("source");
+const QString targetTag = QStringLiteral("target");
+const QString noteTag = QStringLiteral("note");
+const QString idAttribute = QStringLiteral("id");
+const QString fromAttribute = QStringLiteral("from");
+// The one attribute of a unit that tells about its translation rather than its source.
+const QString approvedAttribute = QStringLiteral("approved");
+// Wraps a text while it is written out; never part of a file.
+const QString wrapperTag = QStringLiteral("lx-text");
+
+/// The key under which the attribute-order record of the XML helpers knows an element kind.
+QString attributeOrderKey(const QString& tagName, QStringList names)
+{
+    names.sort();
+    return tagName + QLatin1Char(':') + names.join(QLatin1Char(','));
+}
+
+QStringList attributeNames(const QDomElement& element)
+{
+    const QDomNamedNodeMap map = element.attributes();
+    QStringList names;
+    names.reserve(map.count());
+    for (int i = 0; i < map.count(); ++i)
+        names.append(map.item(i).nodeName());
+    return names;
+}
+
+/// What tells a child of a unit apart from its siblings when the children of two units
+/// are matched: the tag, and for notes who they are from.
+QString childKey(const QDomElement& element)
+{
+    if (element.tagName() == noteTag)
+        return noteTag + QLatin1Char(':') + element.attribute(fromAttribute);
+    return element.tagName();
+}
+
+} // namespace
+
+const QString xliffInfoScript = definitionScript(false);
+const QString ngXliffInfoScript = definitionScript(true);
+
+/// One XLIFF document with what the loader knows of it.
+struct FileLoaderXLIFF::Document
+{
+    QDomDocument document;
+    QDomElement body;
+    /// The unit of each ID; of several units with one ID, the last.
+    QHash<QString, QDomElement> units;
+    /// The IDs in the order of their units in the document.
+    QStringList ids;
+    XmlAttributeOrder attributeOrder;
+
+    /// The element's content as XML text. Attributes of inline elements come in the order
+    /// the file gave them, not in the order of the DOM's hash, which differs from run to run.
+    QString innerMarkup(const QDomElement& element) const
+    {
+        QDomDocument scratch;
+        QDomElement wrapper = scratch.createElement(wrapperTag);
+        scratch.appendChild(wrapper);
+        for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+            wrapper.appendChild(scratch.importNode(child, true));
+        // The writer lays out the wrapper itself; only what is inside it is the text.
+        const QString text = QString::fromUtf8(domToByteArray(wrapper, attributeOrder, { wrapperTag }, 2)).trimmed();
+        const QString open = QLatin1Char('<') + wrapperTag + QLatin1Char('>');
+        const QString close = QStringLiteral("</") + wrapperTag + QLatin1Char('>');
+        if (!text.startsWith(open) || !text.endsWith(close))
+            return QString(QLatin1String("")); // written as an empty element
+        return text.mid(open.size(), text.size() - open.size() - close.size());
+    }
+};
+
+FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
+    : m_frameworkInfo(std::make_unique<FrameworkInfo>())
+{
+    QString script;
+    if (frameworkId == QLatin1String("xliff"))
+        script = xliffInfoScript;
+    else if (frameworkId == QLatin1String("ng-xliff"))
+        script = ngXliffInfoScript;
+    else
+        throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
+    QJSEngine engine;
+    engine.evaluate(script, QString(), 1);
+    m_frameworkInfo->readInfo(engine.globalObject().property(QStringLiteral("info")), QStringLiteral("internal"));
+}
+
+FileLoaderXLIFF::~FileLoaderXLIFF() = default;
+
+IFrameworkInfo* FileLoaderXLIFF::frameworkInfo()
+{
+    return m_frameworkInfo.get();
+}
+
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path)
+{
+    const QByteArray data = FileTools::readFile(path, true);
+    auto result = std::make_unique<Document>();
+    QString message;
+    int line = 0;
+    if (!parseXml(result->document, data, &result->attributeOrder, &message, &line))
+        throw LexonError(9, message, path, line);
+
+    const QDomElement root = result->document.documentElement();
+    result->body = root.firstChildElement(QStringLiteral("file")).firstChildElement(QStringLiteral("body"));
+    if (root.tagName() != QLatin1String("xliff") || result->body.isNull())
+        throw LexonError(9, QStringLiteral("File does not contain valid XLIFF v1.2 data"), path, -1);
+
+    // Units may sit at any depth: in groups, and in the bodies of further files.
+    QList<QDomElement> stack { root };
+    while (!stack.isEmpty()) {
+        const QDomElement element = stack.takeLast();
+        if (element.tagName() == unitTag) {
+            const QString id = element.attribute(idAttribute);
+            // A unit without an id cannot be told apart from others; it is left as it is.
+            if (!id.isEmpty()) {
+                if (!result->units.contains(id))
+                    result->ids.append(id);
+                result->units.insert(id, element);
+            }
+        }
+        for (QDomElement child = element.lastChildElement(); !child.isNull(); child = child.previousSiblingElement())
+            stack.append(child);
+    }
+    return result;
+}
+
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QString& sourceLanguage)
+{
+    auto result = std::make_unique<Document>();
+    QDomDocument& document = result->document;
+    QDomElement root = document.createElement(QStringLiteral("xliff"));
+    root.setAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
+    root.setAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:oasis:names:tc:xliff:document:1.2"));
+    document.appendChild(root);
+    QDomElement file = document.createElement(QStringLiteral("file"));
+    file.setAttribute(QStringLiteral("datatype"), QStringLiteral("plaintext"));
+    file.setAttribute(QStringLiteral("source-language"), sourceLanguage);
+    root.appendChild(file);
+    result->body = document.createElement(QStringLiteral("body"));
+    file.appendChild(result->body);
+    return result;
+}
+
+void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& format,
+                                          TranslationImporterObject* importer, const QString& encoding)
+{
+    bool split = true;
+    if (!format.isEmpty()) {
+        if (const FrameworkFileFormat* fileFormat = m_frameworkInfo->fileFormat(format))
+            split = fileFormat->splitJoinKeys();
+    }
+    const QString delimiter = m_frameworkInfo->delimiter();
+    m_document = parse(path);
+    const QString& textTag = importer->isSourceLanguage() ? sourceTag : targetTag;
+
+    for (const QString& id : std::as_const(m_document->ids)) {
+        const QDomElement unit = m_document->units.value(id);
+        const QStringList idPath = split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList { id };
+        const QDomElement textElement = unit.firstChildElement(textTag);
+        const QString text = textElement.isNull() ? QString(QLatin1String("")) : m_document->innerMarkup(textElement);
+        importer->addTranslation(idPath, text, QString());
+        importer->setDescription(idPath, readNotes(unit));
+    }
+}
+
+QString FileLoaderXLIFF::readNotes(const QDomElement& unit)
+{
+    // Notes at any depth count, in document order.
+    const QDomNodeList notes = unit.elementsByTagName(noteTag);
+    for (int i = 0; i < notes.count(); ++i) {
+        const QDomElement note = notes.item(i).toElement();
+        if (note.attribute(fromAttribute) == QLatin1String("description"))
+            return note.text();
+    }
+    return QString(QLatin1String(""));
+}
+
+void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                          TreeNode* node, IErrorReporter* reporter)
+{
+    m_project = project.data();
+    m_sourceLanguage = project->primaryLanguageProperty()->value();
+    m_fileLanguage = language;
+
+    const QString targetPath = project->translationFilePath(language, node);
+    if (targetPath.isEmpty())
+        throw Error(QCoreApplication::translate("FileLoaderXLIFF", "No translation file is set for language '%1'.")
+                        .arg(language));
+    const QString sourcePath
+        = m_sourceLanguage.isEmpty() ? QString() : project->translationFilePath(m_sourceLanguage, node);
+
+    // Everything that has to be read is read before anything is written, so that a broken
+    // file stops the save with the old files intact.
+    m_previous.reset();
+    const bool targetExists = QFileInfo::exists(targetPath);
+    if (!sourcePath.isEmpty() && QFileInfo::exists(sourcePath)) {
+        m_document = parse(sourcePath);
+        // The template knows nothing of what a translator wrote into this language's file.
+        if (targetExists && QFileInfo(targetPath) != QFileInfo(sourcePath)) {
+            m_previous = parse(targetPath);
+            for (auto it = m_previous->attributeOrder.constBegin(); it != m_previous->attributeOrder.constEnd(); ++it) {
+                if (!m_document->attributeOrder.contains(it.key()))
+                    m_document->attributeOrder.insert(it.key(), it.value());
+            }
+        }
+    } else if (targetExists) {
+        // Without a template the file itself is the best one: its header, groups and notes stay.
+        m_document = parse(targetPath);
+    } else {
+        m_document = newDocument(m_sourceLanguage);
+    }
+
+    writeDocument(node);
+    m_previous.reset();
+
+    // Laying out the content of these would change it: a blank between two inline elements
+    // is text, and a note may consist of blanks.
+    static const QStringList contentTags { sourceTag, targetTag, QStringLiteral("seg-source"), noteTag };
+    const QByteArray bytes = domToByteArray(m_document->document, m_document->attributeOrder, contentTags, 2);
+    FileTools::writeFile(targetPath, bytes, true);
+}
+
+void FileLoaderXLIFF::writeDocument(TreeNode* node)
+{
+    const QDomElement root = m_document->document.documentElement();
+    for (QDomElement file = root.firstChildElement(QStringLiteral("file")); !file.isNull();
+         file = file.nextSiblingElement(QStringLiteral("file"))) {
+        static const QString sourceLanguageAttribute = QStringLiteral("source-language");
+        if (file.attribute(sourceLanguageAttribute).isEmpty())
+            setAttributeKeepingOrder(file, sourceLanguageAttribute, m_sourceLanguage);
+        if (m_sourceLanguage != m_fileLanguage)
+            setAttributeKeepingOrder(file, QStringLiteral("target-language"), m_fileLanguage);
+    }
+
+    QSet<QString> pending(m_document->ids.cbegin(), m_document->ids.cend());
+    if (node) {
+        for (ConceptNode* conceptNode : collectConceptNodes(node)) {
+            if (writeNode(conceptNode))
+                pending.remove(conceptNode->translationId(WithoutPackageAndFile));
+        }
+    }
+    // Only units the body holds directly go; a stale unit inside a group is the group's business.
+    for (const QString& id : std::as_const(m_document->ids)) {
+        if (!pending.contains(id))
+            continue;
+        QDomElement unit = m_document->units.value(id);
+        if (unit.parentNode() == m_document->body)
+            m_document->body.removeChild(unit);
+    }
+}
+
+bool FileLoaderXLIFF::writeNode(ConceptNode* node)
+{
+    const Translation* translation = node->findTranslation(m_fileLanguage, QString());
+    const QString text = translation ? translation->text() : QString(QLatin1String(""));
+    const bool saveEmpty = m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
+    const QString id = node->translationId(WithoutPackageAndFile);
+    if (!saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage) {
+        // Left pending, so that a unit of the template without a translation here goes.
+        return false;
+    }
+
+    bool created = false;
+    QDomElement unit = writeUnit(node, &created);
+    QDomElement previous;
+    if (m_previous)
+        previous = m_previous->units.value(id);
+    if (created && !previous.isNull()) {
+        // A unit only this language's file had keeps what it held.
+        QDomElement copy = m_document->document.importNode(previous, true).toElement();
+        m_document->body.replaceChild(copy, unit);
+        m_document->units.insert(id, copy);
+        unit = copy;
+        previous = QDomElement();
+    }
+
+    QDomElement source;
+    if (!m_sourceLanguage.isEmpty()) {
+        source = ensureChildElement(unit, sourceTag, QDomElement());
+        const Translation* sourceTranslation = node->findTranslation(m_sourceLanguage, QString());
+        setText(source, sourceTranslation ? sourceTranslation->text() : QString(QLatin1String("")));
+    }
+    if (m_sourceLanguage == m_fileLanguage) {
+        const QDomElement target = unit.firstChildElement(targetTag);
+        if (!target.isNull())
+            unit.removeChild(target);
+        return true;
+    }
+    QDomElement target = ensureChildElement(unit, targetTag, source);
+    setText(target, text);
+    if (!previous.isNull())
+        takeOverTargetSide(unit, previous, target);
+    return true;
+}
+
+QDomElement FileLoaderXLIFF::writeUnit(ConceptNode* node, bool* created)
+{
+    const QString id = node->translationId(WithoutPackageAndFile);
+    const auto found = m_document->units.constFind(id);
+    *created = found == m_document->units.constEnd();
+    if (!*created)
+        return found.value();
+    QDomElement unit = m_document->document.createElement(unitTag);
+    unit.setAttribute(idAttribute, id);
+    m_document->body.appendChild(unit);
+    m_document->units.insert(id, unit);
+    return unit;
+}
+
+void FileLoaderXLIFF::takeOverTargetSide(QDomElement& unit, const QDomElement& previous, const QDomElement& target)
+{
+    const QDomNamedNodeMap unitAttributes = previous.attributes();
+    for (int i = 0; i < unitAttributes.count(); ++i) {
+        const QDomAttr attribute = unitAttributes.item(i).toAttr();
+        if (!unit.hasAttribute(attribute.name()) || attribute.name() == approvedAttribute)
+            setAttributeKeepingOrder(unit, attribute.name(), attribute.value());
+    }
+
+    // The state of the translation lives in the target's attributes.
+    const QDomElement previousTarget = previous.firstChildElement(targetTag);
+    if (!previousTarget.isNull()) {
+        QDomElement element = target;
+        for (const QString& name : attributeNames(element)) {
+            if (!previousTarget.hasAttribute(name))
+                element.removeAttribute(name);
+        }
+        const QDomNamedNodeMap targetAttributes = previousTarget.attributes();
+        for (int i = 0; i < targetAttributes.count(); ++i) {
+            const QDomAttr attribute = targetAttributes.item(i).toAttr();
+            element.setAttribute(attribute.name(), attribute.value());
+        }
+    }
+
+    // Notes and other elements of a kind the template does not have are the translator's;
+    // they follow the target, in their old order.
+    QSet<QString> templateKeys;
+    for (QDomElement child = unit.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        templateKeys.insert(childKey(child));
+    QDomNode anchor = target;
+    for (QDomElement child = previous.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (templateKeys.contains(childKey(child)))
+            continue;
+        anchor = unit.insertAfter(m_document->document.importNode(child, true), anchor);
+    }
+}
+
+QDomElement FileLoaderXLIFF::ensureChildElement(QDomElement& parent, const QString& tagName, const QDomElement& after)
+{
+    QDomElement child = parent.firstChildElement(tagName);
+    if (!child.isNull())
+        return child;
+    child = parent.ownerDocument().createElement(tagName);
+    if (after.isNull())
+        parent.appendChild(child);
+    else
+        parent.insertAfter(child, after);
+    return child;
+}
+
+void FileLoaderXLIFF::setText(QDomElement& element, const QString& text)
+{
+    // An unchanged text keeps its element exactly as read (escapes, CDATA sections).
+    if (m_document->innerMarkup(element) == text)
+        return;
+    setInnerXml(m_document->document, element, text);
+}
+
+void FileLoaderXLIFF::setAttributeKeepingOrder(QDomElement& element, const QString& name, const QString& value)
+{
+    if (element.hasAttribute(name)) {
+        element.setAttribute(name, value);
+        return;
+    }
+    // A new attribute goes behind those the element had, which keep their order.
+    const QStringList names = attributeNames(element);
+    const QString oldKey = attributeOrderKey(element.tagName(), names);
+    QStringList order = m_document->attributeOrder.value(oldKey);
+    if (order.isEmpty()) {
+        order = names;
+        order.sort();
+    }
+    element.setAttribute(name, value);
+    const QString newKey = attributeOrderKey(element.tagName(), names + QStringList { name });
+    if (!m_document->attributeOrder.contains(newKey))
+        m_document->attributeOrder.insert(newKey, order + QStringList { name });
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/ifileloader.h"
+
+#include <QString>
+
+#include <memory>
+
+class ConceptNode;
+class FrameworkInfo;
+class QDomElement;
+
+/// The built-in declarations of the "xliff" and "ng-xliff" frameworks: scripts that assign
+/// the definition to the global `info`, read like the `info` of any loader script.
+extern const QString xliffInfoScript;
+extern const QString ngXliffInfoScript;
+
+/// The loader of XLIFF 1.2 files, generic ("xliff") and Angular ("ng-xliff"). The file of
+/// the source language is the template of every other language's file: a save reads it,
+/// puts the project's texts into its units and writes the result. Texts are XML fragments,
+/// so inline markup inside a unit survives a load and a save as markup; elements the loader
+/// does not own are written back as they were read.
+class FileLoaderXLIFF : public IFileLoader
+{
+public:
+    /// Throws Error "Unknown framework '%1'" for any id but "xliff" and "ng-xliff".
+    explicit FileLoaderXLIFF(const QString& frameworkId);
+    ~FileLoaderXLIFF() override;
+
+    IFrameworkInfo* frameworkInfo() override;
+    /// Reports the text (`source` in the source-language file, `target` in the others) and
+    /// the description of every unit with an id. The encoding is not used: XLIFF is UTF-8.
+    /// Throws the Error of reading, or LexonError code 9 naming the file (and, for XML that
+    /// is not well formed, the line) when the file is not XLIFF 1.2.
+    void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
+                             const QString& encoding) override;
+    /// Writes the language's file from the source-language file. Parts of the existing file
+    /// that belong to its translations (the `target` element's attributes, the unit's
+    /// "approved" and attributes the template lacks, notes and other elements the template
+    /// has none of) are kept. Nothing is written when a file that has to be read is broken.
+    void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
+                             IErrorReporter* reporter) override;
+
+private:
+    struct Document;
+
+    /// Reads and checks a file; throws as loadTranslationFile does.
+    static std::unique_ptr<Document> parse(const QString& path);
+    static std::unique_ptr<Document> newDocument(const QString& sourceLanguage);
+    void writeDocument(TreeNode* node);
+    /// False when the ID is left out of the file.
+    bool writeNode(ConceptNode* node);
+    QDomElement writeUnit(ConceptNode* node, bool* created);
+    void takeOverTargetSide(QDomElement& unit, const QDomElement& previous, const QDomElement& target);
+    static QDomElement ensureChildElement(QDomElement& parent, const QString& tagName, const QDomElement& after);
+    static QString readNotes(const QDomElement& unit);
+    void setText(QDomElement& element, const QString& text);
+    void setAttributeKeepingOrder(QDomElement& element, const QString& name, const QString& value);
+
+    std::unique_ptr<FrameworkInfo> m_frameworkInfo;
+    std::unique_ptr<Document> m_document;
+    /// The language's file as it was before the save, when it exists and is not the template.
+    std::unique_ptr<Document> m_previous;
+    QString m_fileLanguage;
+    QString m_sourceLanguage;
+    const Project* m_project = nullptr;
+};

@@ -1,0 +1,588 @@
+// The XLIFF 1.2 loader over small hand-written files: what a load reports, how a save builds a
+// language's file from the source-language file, and what happens with files that are no XLIFF.
+
+#include "core/error.h"
+#include "loaders/createfileloader.h"
+#include "model/collectnodesvisitor.h"
+#include "model/frameworkinfo.h"
+#include "xliffproject.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+/// Every translation and description a loader reports, one line each.
+class RecordingConsumer : public ITranslationsConsumer
+{
+public:
+    QStringList lines;
+
+    void setSourceText(const QStringList& path, const QString& language, const QString&, const QString& text) override
+    {
+        lines << QStringLiteral("source %1 %2 %3").arg(path.join(u'/'), language, text);
+    }
+    void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
+                        const QString& text) override
+    {
+        lines << QStringLiteral("add %1 %2 [%3] %4").arg(path.join(u'|'), language, pluralForm, text);
+    }
+    void setDescription(const QStringList& path, const QString& description) override
+    {
+        lines << QStringLiteral("description %1 %2").arg(path.join(u'|'), description);
+    }
+    void setComment(const QStringList&, const QString&) override { lines << QStringLiteral("comment"); }
+    void setParameters(const QStringList&, const Parameters&) override { lines << QStringLiteral("parameters"); }
+    void setSourceChanged(const QStringList&) override { lines << QStringLiteral("changed"); }
+    void setFileFormat(const QString& format) override { lines << QStringLiteral("format ") + format; }
+    void proposeAsSourceLanguage(const QString&) override { lines << QStringLiteral("propose"); }
+};
+
+QString dataPath(const QString& name)
+{
+    return QStringLiteral(LX_TEST_DATA_DIR "/xliff/") + name;
+}
+
+QDomDocument readDom(const QString& path)
+{
+    QDomDocument document;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        document.setContent(&file);
+    return document;
+}
+
+/// The unit of that id in a parsed file, searched at any depth; the last one of several.
+QDomElement unitOf(const QDomDocument& document, const QString& id)
+{
+    QDomElement found;
+    const QDomNodeList units = document.elementsByTagName(QStringLiteral("trans-unit"));
+    for (int i = 0; i < units.count(); ++i) {
+        if (units.item(i).toElement().attribute(QStringLiteral("id")) == id)
+            found = units.item(i).toElement();
+    }
+    return found;
+}
+
+QStringList unitIds(const QDomDocument& document)
+{
+    QStringList ids;
+    const QDomNodeList units = document.elementsByTagName(QStringLiteral("trans-unit"));
+    for (int i = 0; i < units.count(); ++i)
+        ids << units.item(i).toElement().attribute(QStringLiteral("id"));
+    return ids;
+}
+
+QStringList childTags(const QDomElement& element)
+{
+    QStringList tags;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        tags << child.tagName();
+    return tags;
+}
+
+} // namespace
+
+class TestFileLoaderXLIFF : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void frameworks_data();
+    void frameworks();
+    void otherIdsAreRefused();
+    void defaultInspection();
+
+    void load_data();
+    void load();
+    void brokenFiles_data();
+    void brokenFiles();
+
+    void saveGermanFromTemplate();
+    void saveSourceLanguage();
+    void untranslatedIdsLeaveTheFile();
+    void newIdsAreAppended();
+    void withoutSourceLanguage();
+    void inlineMarkupRoundTrip();
+    void bareAmpersandIsEscaped();
+    void translatorsPartsOfTheFileStay();
+    void brokenFilesStopTheSave_data();
+    void brokenFilesStopTheSave();
+    void failedWriteIsReported();
+
+private:
+    /// A project over the fixtures, copied into the temporary folder: "en" the source
+    /// language with en.xlf, "de" with de.xlf; both loaded.
+    void openFixtureProject(const QString& format = QStringLiteral("xliff-1.2"));
+    ConceptNode* idNode(const QString& id) const;
+
+    QTemporaryDir m_dir;
+    QSharedPointer<Project> m_project;
+    PackageNode* m_package = nullptr;
+    QString m_enPath;
+    QString m_dePath;
+};
+
+void TestFileLoaderXLIFF::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_project.reset();
+    m_package = nullptr;
+}
+
+void TestFileLoaderXLIFF::openFixtureProject(const QString& format)
+{
+    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+    QDir().mkpath(folder);
+    m_enPath = folder + QStringLiteral("/en.xlf");
+    m_dePath = folder + QStringLiteral("/de.xlf");
+    QFile::remove(m_enPath);
+    QFile::remove(m_dePath);
+    QVERIFY(QFile::copy(dataPath(QStringLiteral("en.xlf")), m_enPath));
+    QVERIFY(QFile::copy(dataPath(QStringLiteral("de.xlf")), m_dePath));
+    QFile::setPermissions(m_enPath, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(m_dePath, QFile::ReadOwner | QFile::WriteOwner);
+    m_project = makeXliffProject(QStringLiteral("en"));
+    m_package = addPackage(m_project.data(), QStringLiteral("main"), { { QStringLiteral("en"), m_enPath },
+                                                                       { QStringLiteral("de"), m_dePath } });
+    loadXliff(m_project.data(), m_package, QStringLiteral("en"), m_enPath, format);
+    loadXliff(m_project.data(), m_package, QStringLiteral("de"), m_dePath, format);
+}
+
+ConceptNode* TestFileLoaderXLIFF::idNode(const QString& id) const
+{
+    for (ConceptNode* node : collectConceptNodes(m_package)) {
+        if (node->translationId(WithoutPackageAndFile) == id)
+            return node;
+    }
+    return nullptr;
+}
+
+void TestFileLoaderXLIFF::frameworks_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("angular");
+    QTest::newRow("generic") << "xliff" << "Generic XLIFF format" << false;
+    QTest::newRow("Angular") << "ng-xliff" << "Angular, XLIFF 1.2 format" << true;
+}
+
+void TestFileLoaderXLIFF::frameworks()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, description);
+    QFETCH(bool, angular);
+    const QSharedPointer<IFileLoader> loader = createFileLoader(id);
+    QVERIFY(dynamic_cast<FileLoaderXLIFF*>(loader.data()));
+    const IFrameworkInfo* info = loader->frameworkInfo();
+    QCOMPARE(info->name(), id);
+    QCOMPARE(info->description(), description);
+    QCOMPARE(info->fileMode(), 0);
+    QCOMPARE(info->fileExtensions(), (QStringList { "xlf", "xliff" }));
+    QCOMPARE(info->defaultFileExtension(), QStringLiteral("xlf"));
+    QVERIFY(!info->saveEmptyTranslationsDefault());
+    QVERIFY(info->sourceLanguageIsMandatory());
+    QVERIFY(info->requiresReloadOnSourceLanguageChange());
+    QCOMPARE(info->sourceLanguageIsReadonly(), angular);
+    QCOMPARE(info->modifiesExistingFiles(), angular);
+    QCOMPARE(info->copyTemplateDefaults(), (angular ? QStringList { "i18n=\"@@%1\"" } : QStringList()));
+    QCOMPARE(info->sourcesToScan(), (angular ? QStringList { "*.ts", "*.html" } : QStringList()));
+    QCOMPARE(info->excludeDirs(), (QStringList { "node_modules", "vendor", "dist" }));
+
+    const FrameworkFileFormat* tree = info->fileFormat(QStringLiteral("xliff-1.2"));
+    const FrameworkFileFormat* flat = info->fileFormat(QStringLiteral("xliff-1.2-flat"));
+    QVERIFY(tree && flat);
+    QVERIFY(tree->nestedKeys() && tree->splitJoinKeys() && tree->displayTextInTreeview());
+    QCOMPARE(tree->listFallbackFormat(), QStringLiteral("xliff-1.2-flat"));
+    QVERIFY(flat->isFlat() && flat->displayTextInTreeview());
+    QCOMPARE(tree->addRemoveRenameConcepts(), !angular);
+    QCOMPARE(flat->addRemoveRenameConcepts(), !angular);
+}
+
+void TestFileLoaderXLIFF::otherIdsAreRefused()
+{
+    for (const QString& id : { QStringLiteral("my-xliff"), QStringLiteral("xliff2") }) {
+        try {
+            createFileLoader(id);
+            QFAIL("no error");
+        } catch (const Error& error) {
+            QCOMPARE(error.message(), QStringLiteral("Unknown framework '%1'").arg(id));
+            QCOMPARE(error.lineNumber(), -1);
+        }
+    }
+}
+
+void TestFileLoaderXLIFF::defaultInspection()
+{
+    FileLoaderXLIFF loader(QStringLiteral("xliff"));
+    QString source = QStringLiteral("x"), target = QStringLiteral("y"), format = QStringLiteral("z");
+    bool textIds = true;
+    // Even a broken file: the loader does not look inside for an inspection.
+    QVERIFY(loader.inspectTranslationFile(dataPath(QStringLiteral("broken.xlf")), QString(), source, target, format,
+                                          textIds));
+    QVERIFY(source.isEmpty() && target.isEmpty() && format.isEmpty() && !textIds);
+    QVERIFY(!loader.inspectTranslationFile(dataPath(QString()), QString(), source, target, format, textIds));
+}
+
+void TestFileLoaderXLIFF::load_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("isSource");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString greetingDescription = QStringLiteral("description app|greeting Shown on the start page");
+    QTest::newRow("source file, tree format") << "en.xlf" << true << "xliff-1.2" << QStringList {
+        "add app|greeting en [] Hello <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
+        "<g id=\"1\" ctype=\"bold\">welcome</g>!",
+        greetingDescription,
+        "add app|paired en [] <bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Bold<ept id=\"1\">&lt;/b&gt;</ept> and "
+        "<ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">&lt;i&gt;</it>x "
+        "<mrk mtype=\"term\" mid=\"m1\">term</mrk> &amp; more",
+        "description app|paired ",
+        "add app||empty|segment en [] Two dots",
+        "description app||empty|segment nested description",
+        "add dup en [] second duplicate",
+        "description dup ",
+        "add grouped en [] In a group",
+        "description grouped ",
+        "add space en []   padded  ",
+        "description space ",
+        "add segmented en [] A. B.",
+        "description segmented ",
+    };
+    QTest::newRow("target file, flat format") << "de.xlf" << false << "xliff-1.2-flat" << QStringList {
+        "add app.greeting de [] Hallo <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
+        "<g id=\"1\" ctype=\"bold\">willkommen</g>!",
+        "description app.greeting an old description",
+        "add app.paired de [] <bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Fett<ept id=\"1\">&lt;/b&gt;</ept> und "
+        "<ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">&lt;i&gt;</it>x "
+        "<mrk mtype=\"term\" mid=\"m1\">Begriff</mrk> &amp; mehr",
+        "description app.paired ",
+        // No target: reported with an empty text.
+        "add app..empty.segment de [] ",
+        "description app..empty.segment ",
+        "add dup de [] zweites Duplikat",
+        "description dup ",
+        "add grouped de [] In einer Gruppe",
+        "description grouped ",
+        "add space de []   gepolstert  ",
+        "description space ",
+        "add only.german de [] Nur hier",
+        "description only.german ",
+    };
+    // Without a format the IDs are split.
+    QTest::newRow("no format") << "de.xlf" << false << "" << QStringList {
+        "add app|greeting de [] Hallo <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
+        "<g id=\"1\" ctype=\"bold\">willkommen</g>!",
+    };
+}
+
+void TestFileLoaderXLIFF::load()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, isSource);
+    QFETCH(QString, format);
+    QFETCH(QStringList, expected);
+    FileLoaderXLIFF loader(QStringLiteral("xliff"));
+    RecordingConsumer consumer;
+    TranslationImporterObject importer(&consumer);
+    importer.setFile(dataPath(file));
+    importer.setLanguage(isSource ? QStringLiteral("en") : QStringLiteral("de"), isSource);
+    // Several rounds: the attributes of inline markup must come in the file's order every
+    // time, not in the order of a hash.
+    for (int round = 0; round < 3; ++round) {
+        consumer.lines.clear();
+        loader.loadTranslationFile(dataPath(file), format, &importer, QStringLiteral("ISO-8859-1"));
+        QCOMPARE(consumer.lines.mid(0, expected.size()), expected);
+    }
+    if (expected.size() > 2)
+        QCOMPARE(consumer.lines.size(), expected.size());
+    QVERIFY(importer.errors().isEmpty());
+}
+
+void TestFileLoaderXLIFF::brokenFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("line");
+    QTest::newRow("not well formed") << "broken.xlf" << "" << 9;
+    QTest::newRow("XLIFF 2.0") << "xliff2.xlf" << "File does not contain valid XLIFF v1.2 data" << -1;
+    QTest::newRow("other root") << "notxliff.xlf" << "File does not contain valid XLIFF v1.2 data" << -1;
+    QTest::newRow("other encoding") << "latin1.xlf" << "" << 0;
+}
+
+void TestFileLoaderXLIFF::brokenFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QFETCH(int, line);
+    FileLoaderXLIFF loader(QStringLiteral("xliff"));
+    RecordingConsumer consumer;
+    TranslationImporterObject importer(&consumer);
+    try {
+        loader.loadTranslationFile(dataPath(file), QStringLiteral("xliff-1.2"), &importer, QString());
+        QFAIL("no error");
+    } catch (const LexonError& error) {
+        QCOMPARE(error.code(), 9);
+        QCOMPARE(error.fileName(), dataPath(file));
+        QCOMPARE(error.lineNumber(), line);
+        if (!message.isEmpty())
+            QCOMPARE(error.message(), message);
+        else
+            QVERIFY(!error.message().isEmpty());
+    }
+    QVERIFY(consumer.lines.isEmpty());
+
+    // A missing file is the file tools' error.
+    QVERIFY_THROWS_EXCEPTION(Error, loader.loadTranslationFile(dataPath(QStringLiteral("missing.xlf")),
+                                                               QString(), &importer, QString()));
+}
+
+void TestFileLoaderXLIFF::saveGermanFromTemplate()
+{
+    openFixtureProject();
+    idNode(QStringLiteral("space"))->findTranslation(QStringLiteral("de"), QString())
+        ->textProperty()->setValueWithoutUndo(QStringLiteral("  neu  "));
+    m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+
+    const QByteArray saved = readBytes(m_dePath);
+    QVERIFY(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff "));
+    // The file element gains the language behind the attributes it had, in their order.
+    QVERIFY2(saved.contains("<file source-language=\"en\" original=\"app.ts\" datatype=\"html\" target-language=\"de\">"),
+             saved.constData());
+    // Structure, notes and other elements come from the template, with the comment.
+    QVERIFY(saved.contains("<!-- inline markup of every kind -->"));
+    QVERIFY(saved.contains("<tool tool-version=\"1.0\" tool-id=\"hand\"/>"));
+    QVERIFY(saved.contains("<trans-unit id=\"app.greeting\" datatype=\"html\" resname=\"greeting\""));
+    QVERIFY(saved.contains("<target>  neu  </target>"));
+
+    const QDomDocument document = readDom(m_dePath);
+    const QDomElement greeting = unitOf(document, QStringLiteral("app.greeting"));
+    QCOMPARE(childTags(greeting).mid(0, 2), (QStringList { "source", "target" }));
+    QVERIFY(childTags(greeting).contains(QStringLiteral("context-group")));
+    // The project's source text, not what de.xlf had.
+    QVERIFY(saved.contains("<source><bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Bold<ept id=\"1\">&lt;/b&gt;</ept> "
+                           "and <ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">"));
+    // Of the two units "dup" only the later is written; the unit without id stays as it was.
+    const QDomNodeList units = document.elementsByTagName(QStringLiteral("trans-unit"));
+    QStringList duplicates;
+    for (int i = 0; i < units.count(); ++i) {
+        const QDomElement unit = units.item(i).toElement();
+        if (unit.attribute(QStringLiteral("id")) == QLatin1String("dup"))
+            duplicates << childTags(unit).join(u',') + u' ' + unit.firstChildElement(QStringLiteral("target")).text();
+        if (!unit.hasAttribute(QStringLiteral("id")))
+            QCOMPARE(childTags(unit), QStringList { "source" });
+    }
+    QCOMPARE(duplicates, (QStringList { "source ", "source,target zweites Duplikat" }));
+    QCOMPARE(unitOf(document, QStringLiteral("grouped")).parentNode().toElement().tagName(), QStringLiteral("group"));
+
+    // Saving again changes nothing.
+    m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+    QCOMPARE(readBytes(m_dePath), saved);
+}
+
+void TestFileLoaderXLIFF::saveSourceLanguage()
+{
+    openFixtureProject(QStringLiteral("xliff-1.2-flat"));
+    const QByteArray original = readBytes(m_enPath);
+    m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("en"), m_package, nullptr);
+    const QByteArray saved = readBytes(m_enPath);
+    // The project holds the IDs only de.xlf had; the source file gets units for them, without target.
+    const QDomDocument document = readDom(m_enPath);
+    QVERIFY(document.elementsByTagName(QStringLiteral("target")).isEmpty());
+    QVERIFY(!saved.contains("target-language"));
+    QCOMPARE(unitIds(document),
+             (QStringList { "app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "dup", "space",
+                            "segmented", "only.german" }));
+    QCOMPARE(unitOf(document, QStringLiteral("only.german")).firstChildElement(QStringLiteral("source")).text(),
+             QString());
+    // Apart from the new unit, the file is the one read, as the writer lays it out.
+    const qsizetype newUnit = saved.indexOf("      <trans-unit id=\"only.german\">");
+    QVERIFY(newUnit > 0);
+    QByteArray withoutNewUnit = saved;
+    withoutNewUnit.remove(newUnit, saved.indexOf("</trans-unit>", newUnit) + 14 - newUnit);
+    QCOMPARE(withoutNewUnit, original);
+}
+
+void TestFileLoaderXLIFF::untranslatedIdsLeaveTheFile()
+{
+    openFixtureProject();
+    for (const QString& id : { QStringLiteral("app.paired"), QStringLiteral("grouped") })
+        idNode(id)->findTranslation(QStringLiteral("de"), QString())->textProperty()->setValueWithoutUndo(QString());
+    m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+    QDomDocument document = readDom(m_dePath);
+    // "app..empty.segment" had no German text either. The grouped unit stays, untouched.
+    QCOMPARE(unitIds(document),
+             (QStringList { "app.greeting", "dup", "", "grouped", "dup", "space", "only.german" }));
+    QVERIFY(unitOf(document, QStringLiteral("grouped")).firstChildElement(QStringLiteral("target")).isNull());
+
+    // Saved with empty translations, they come back with empty targets.
+    m_project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true);
+    m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+    document = readDom(m_dePath);
+    QCOMPARE(unitOf(document, QStringLiteral("app.paired")).firstChildElement(QStringLiteral("target")).text(),
+             QString());
+    QCOMPARE(unitIds(document).size(), 10);
+}
+
+void TestFileLoaderXLIFF::newIdsAreAppended()
+{
+    openFixtureProject(QStringLiteral("xliff-1.2-flat"));
+    for (const QString& id : { QStringLiteral("zeta"), QStringLiteral("alpha") }) {
+        auto* node = addTreeNode<ConceptNode>(m_project.data(), m_package, id);
+        addTranslation(node, QStringLiteral("en"), QString(), id + QStringLiteral(" source"));
+        addTranslation(node, QStringLiteral("de"), QString(), id + QStringLiteral(" <x id=\"1\"/> Ziel"));
+    }
+    m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+    const QDomDocument document = readDom(m_dePath);
+    QCOMPARE(unitIds(document), (QStringList { "app.greeting", "app.paired", "dup", "", "grouped", "dup", "space", "alpha", "only.german", "zeta" }));
+    const QDomElement zeta = unitOf(document, QStringLiteral("zeta"));
+    QCOMPARE(childTags(zeta), (QStringList { "source", "target" }));
+    QCOMPARE(zeta.firstChildElement(QStringLiteral("target")).firstChildElement().tagName(), QStringLiteral("x"));
+    QCOMPARE(zeta.parentNode().toElement().tagName(), QStringLiteral("body"));
+}
+
+void TestFileLoaderXLIFF::withoutSourceLanguage()
+{
+    const QString path = m_dir.filePath(QStringLiteral("nosource-fr.xlf"));
+    auto project = makeXliffProject(QString());
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { QStringLiteral("fr"), path } });
+    auto* node = addTreeNode<ConceptNode>(project.data(), package, QStringLiteral("key"));
+    addTranslation(node, QStringLiteral("fr"), QString(), QStringLiteral("clé"));
+    project->fileLoader()->saveTranslationFile(project, QStringLiteral("fr"), package, nullptr);
+    QCOMPARE(readBytes(path),
+             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                        "  <file datatype=\"plaintext\" source-language=\"\" target-language=\"fr\">\n"
+                        "    <body>\n"
+                        "      <trans-unit id=\"key\">\n"
+                        "        <target>clé</target>\n"
+                        "      </trans-unit>\n"
+                        "    </body>\n"
+                        "  </file>\n"
+                        "</xliff>\n"));
+}
+
+void TestFileLoaderXLIFF::inlineMarkupRoundTrip()
+{
+    openFixtureProject();
+    const QString text = idNode(QStringLiteral("app.paired"))->findTranslation(QStringLiteral("de"), QString())->text();
+    m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+
+    // Read back, every inline element is markup again, with its attributes in the file's order.
+    auto project = makeXliffProject(QStringLiteral("en"));
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { QStringLiteral("de"), m_dePath } });
+    loadXliff(project.data(), package, QStringLiteral("de"), m_dePath);
+    const QList<ConceptNode*> nodes = collectConceptNodes(package);
+    QString reread;
+    for (ConceptNode* node : nodes) {
+        if (node->translationId(WithoutPackageAndFile) == QLatin1String("app.paired"))
+            reread = node->findTranslation(QStringLiteral("de"), QString())->text();
+    }
+    QCOMPARE(reread, text);
+    const QByteArray saved = readBytes(m_dePath);
+    QVERIFY(saved.contains("<target state=\"needs-review-translation\"><bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>"
+                           "Fett<ept id=\"1\">&lt;/b&gt;</ept>"));
+    QVERIFY(saved.contains("<x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>"));
+}
+
+void TestFileLoaderXLIFF::bareAmpersandIsEscaped()
+{
+    openFixtureProject();
+    idNode(QStringLiteral("space"))->findTranslation(QStringLiteral("de"), QString())
+        ->textProperty()->setValueWithoutUndo(QStringLiteral("Salz & Pfeffer <b>"));
+    m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+    QVERIFY(readBytes(m_dePath).contains("<target>Salz &amp; Pfeffer &lt;b&gt;</target>"));
+
+    RecordingConsumer consumer;
+    TranslationImporterObject importer(&consumer);
+    importer.setLanguage(QStringLiteral("de"), false);
+    m_project->fileLoader()->loadTranslationFile(m_dePath, QStringLiteral("xliff-1.2-flat"), &importer, QString());
+    QVERIFY(consumer.lines.contains(QStringLiteral("add space de [] Salz &amp; Pfeffer &lt;b&gt;")));
+}
+
+void TestFileLoaderXLIFF::translatorsPartsOfTheFileStay()
+{
+    openFixtureProject();
+    idNode(QStringLiteral("app.greeting"))->findTranslation(QStringLiteral("de"), QString())
+        ->textProperty()->setValueWithoutUndo(QStringLiteral("Servus!"));
+    m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+    const QByteArray saved = readBytes(m_dePath);
+    const QDomDocument document = readDom(m_dePath);
+
+    // The state of the translation, its approval, the translator's note and the alternative
+    // translation are the German file's; the description and the location are the template's.
+    const QDomElement greeting = unitOf(document, QStringLiteral("app.greeting"));
+    QVERIFY(saved.contains("<target state=\"final\" state-qualifier=\"exact-match\">Servus!</target>"));
+    QCOMPARE(greeting.attribute(QStringLiteral("approved")), QStringLiteral("yes"));
+    QCOMPARE(childTags(greeting),
+             (QStringList { "source", "target", "note", "alt-trans", "note", "note", "note", "context-group" }));
+    QCOMPARE(greeting.elementsByTagName(QStringLiteral("note")).item(0).toElement().text(),
+             QStringLiteral("checked with the style guide"));
+    QVERIFY(!saved.contains("an old description"));
+    QVERIFY(saved.contains("<target state=\"needs-review-translation\">"));
+
+    // A unit only the German file had keeps what it had.
+    const QDomElement onlyGerman = unitOf(document, QStringLiteral("only.german"));
+    QCOMPARE(onlyGerman.attribute(QStringLiteral("translate")), QStringLiteral("yes"));
+    QCOMPARE(childTags(onlyGerman), (QStringList { "source", "target", "note" }));
+    QCOMPARE(onlyGerman.firstChildElement(QStringLiteral("target")).attribute(QStringLiteral("state")),
+             QStringLiteral("translated"));
+
+    // Saving again changes nothing.
+    m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+    QCOMPARE(readBytes(m_dePath), saved);
+}
+
+void TestFileLoaderXLIFF::brokenFilesStopTheSave_data()
+{
+    QTest::addColumn<bool>("breakSource");
+    QTest::newRow("source-language file") << true;
+    QTest::newRow("language's own file") << false;
+}
+
+void TestFileLoaderXLIFF::brokenFilesStopTheSave()
+{
+    QFETCH(bool, breakSource);
+    openFixtureProject();
+    const QString broken = breakSource ? m_enPath : m_dePath;
+    const QByteArray brokenBytes = readBytes(dataPath(QStringLiteral("broken.xlf")));
+    QVERIFY(writeBytes(broken, brokenBytes));
+    const QByteArray german = readBytes(m_dePath);
+    try {
+        m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+        QFAIL("no error");
+    } catch (const LexonError& error) {
+        QCOMPARE(error.code(), 9);
+        QCOMPARE(error.fileName(), broken);
+        QCOMPARE(error.lineNumber(), 9);
+    }
+    QCOMPARE(readBytes(m_dePath), german);
+}
+
+void TestFileLoaderXLIFF::failedWriteIsReported()
+{
+    openFixtureProject();
+    // A folder that cannot be made, whatever the rights of the user running the test.
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    QVERIFY(writeBytes(blocker, "a file"));
+    TranslationUrl* url = m_project->findTranslationUrl(QStringLiteral("main"), QStringLiteral("de"));
+    QVERIFY(url);
+    url->pathProperty()->setValueWithoutUndo(GFileName(blocker + QStringLiteral("/de.xlf")));
+    try {
+        m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("Failed to write")), qPrintable(error.message()));
+    }
+    QCOMPARE(readBytes(blocker), QByteArray("a file"));
+}
+
+QTEST_GUILESS_MAIN(TestFileLoaderXLIFF)
+#include "tst_fileloaderxliff.moc"
