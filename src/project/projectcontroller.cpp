@@ -1,0 +1,306 @@
+#include "project/projectcontroller.h"
+
+#include "core/error.h"
+#include "core/glogstream.h"
+#include "model/editorconfiguration.h"
+#include "model/ierrorreporter.h"
+#include "model/lexonerror.h"
+#include "model/project.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "project/arbupgrade.h"
+#include "project/datamodelreader.h"
+#include "project/datamodelwriter.h"
+#include "project/itemselectionmodel.h"
+#include "project/languagetools.h"
+#include "project/projectptfwriter.h"
+#include "project/projecttools.h"
+#include "project/sourcelanguagetools.h"
+#include "project/translationloadtools.h"
+#include "project/translationsavetools.h"
+#include "project/undomacroinfo.h"
+#include "project/validateprojectvisitor.h"
+#include "properties/gundomacroguard.h"
+#include "properties/gundostack.h"
+#include "properties/io/detectfileformat.h"
+#include "properties/propertybool.h"
+#include "properties/propertyfilename.h"
+#include "properties/propertylistt.h"
+#include "xref/xrefdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString demoPackage = QStringLiteral("main");
+const QString demoPrefix = QStringLiteral("[DEMOPROJECT]/");
+
+// The marker of a failed reload, whose errors the reload has shown already.
+const QString reloadFailedMarker = QStringLiteral("none");
+
+} // namespace
+
+ProjectController::ProjectController(IErrorReporter* errorReporter)
+    : QObject(nullptr)
+    , m_selectionModel(new ItemSelectionModel())
+    , m_xrefDatabase(new XrefDatabase())
+    , m_errorReporter(errorReporter)
+{
+}
+
+ProjectController::~ProjectController() = default;
+
+void ProjectController::bindProject()
+{
+    m_selectionModel->setProject(m_project.data());
+    m_xrefDatabase->setProject(m_project);
+    m_saveTools = std::make_unique<TranslationSaveTools>(m_project, m_errorReporter);
+    m_languageTools = std::make_unique<LanguageTools>(m_project, m_errorReporter);
+    m_loadTools = std::make_unique<TranslationLoadTools>(m_project, m_errorReporter);
+    m_projectTools = std::make_unique<ProjectTools>(m_project, m_errorReporter);
+    m_filesToReplace.clear();
+}
+
+void ProjectController::unbindProject()
+{
+    // Nothing may keep the project of a failed open alive or point into it.
+    m_selectionModel->setProject(nullptr);
+    m_xrefDatabase->setProject(QSharedPointer<Project>());
+    m_projectTools.reset();
+    m_loadTools.reset();
+    m_languageTools.reset();
+    m_saveTools.reset();
+    m_filesToReplace.clear();
+}
+
+QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
+{
+    const QSharedPointer<Project> previous = m_project;
+    const QList<NewFileBinding> previousFilesToReplace = m_filesToReplace;
+    try {
+        {
+            DataModelReader reader{ReaderLimits()};
+            m_project = readProjectFile(reader, fileName);
+        }
+        m_project->editorConfiguration()->addCopyTemplateDefaults(m_project->frameworkInfo());
+        ValidateProjectVisitor().validate(m_project.data());
+        bindProject();
+        if (!reloadTranslationFiles())
+            throw Error(reloadFailedMarker);
+        setDemoFilePaths();
+        m_loadTools->recordFileStates();
+        m_project->updateTranslationPackagesFromTree();
+        m_project->undoStack()->setClean();
+        m_project->undoStack()->clear();
+        upgradeArbProject(this);
+        return m_project;
+    } catch (const Error& error) {
+        m_project = previous;
+        if (m_project) {
+            bindProject();
+            m_filesToReplace = previousFilesToReplace;
+        } else {
+            unbindProject();
+        }
+        if (error.text() != reloadFailedMarker)
+            m_errorReporter->reportError(LexonError::fromError(error));
+        return QSharedPointer<Project>();
+    }
+}
+
+QSharedPointer<Project> ProjectController::newProject(const QString& frameworkId)
+{
+    QSharedPointer<Project> project;
+    try {
+        DataModelReader reader{ReaderLimits()};
+        project = reader.createProject(frameworkId);
+    } catch (const Error& error) {
+        // The window keeps what it had; the caller gets no half-made project.
+        gLog("ProjectController::newProject", CRIT) << "unknown framework" << frameworkId << error.text();
+        return QSharedPointer<Project>();
+    }
+    m_project = project;
+    m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());
+    bindProject();
+    m_project->undoStack()->clear();
+    return m_project;
+}
+
+bool ProjectController::saveProject(const QString& fileName)
+{
+    if (!m_project)
+        return false;
+    PropertyFilename* filename = m_project->filenameProperty();
+    // A failed "Save As" must not leave the project pointing at a file it never wrote.
+    const GFileName previousFileName = filename->value();
+    bool saved = false;
+    try {
+        convertDemoProject(fileName);
+        const QString absoluteFileName = QFileInfo(fileName).absoluteFilePath();
+        filename->setValueWithoutUndo(GFileName(absoluteFileName));
+        writeProjectFile(absoluteFileName);
+        QList<ReplacedFile> replaced;
+        try {
+            replaced = setAsideFilesToReplace();
+            saved = m_saveTools->saveTranslationFiles();
+        } catch (...) {
+            finishReplacedFiles(replaced, false);
+            throw;
+        }
+        finishReplacedFiles(replaced, saved);
+        if (saved)
+            markSaved();
+    } catch (const Error& error) {
+        m_errorReporter->reportError(LexonError::fromError(error));
+        saved = false;
+    }
+    if (!saved)
+        filename->setValueWithoutUndo(previousFileName);
+    return saved;
+}
+
+void ProjectController::writeProjectFile(const QString& absoluteFileName)
+{
+    if (m_project->writeFormat() == ProjectWriteFormat::Ptf) {
+        writePtfProjectFile(absoluteFileName);
+    } else {
+        DataModelWriter writer(m_project.data());
+        writeProjectXml(writer);
+    }
+}
+
+void ProjectController::writePtfProjectFile(const QString& fileName)
+{
+    QFile existing(fileName);
+    bool isXml = false;
+    if (existing.open(QIODevice::ReadOnly))
+        isXml = detectFileFormat(existing.read(512)) == DetectedFormat::Xml;
+    existing.close();
+
+    if (isXml) {
+        // The first PTF save keeps the XML text, for versions that cannot read PTF.
+        const QString backupName = fileName + QStringLiteral(".xml.old");
+        QFile::remove(backupName);
+        QFile source(fileName);
+        if (!source.copy(backupName)) {
+            throw Error(QObject::tr("Could not save '%1': the previous XML project could not be backed up to the backup "
+                                    "file '%2' (%3). Nothing was written — your project file is unchanged. Remove or "
+                                    "rename that backup file and save again.")
+                            .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(backupName),
+                                 source.errorString()));
+        }
+    }
+    ProjectPtfWriter writer(m_project.data());
+    writeProjectPtf(writer);
+}
+
+void ProjectController::markSaved()
+{
+    m_loadTools->recordFileStates();
+    m_project->updateTranslationPackagesFromTree();
+    m_project->undoStack()->setClean();
+}
+
+bool ProjectController::reloadTranslationFiles()
+{
+    if (!m_project)
+        return false;
+    bool result;
+    {
+        GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("reloading translation files"), true);
+        m_project->undoStack()->push(new UndoMacroInfo(false));
+        result = loadTranslationFiles(m_project->translationUrlPaths(), true);
+        m_loadTools->recordFileStates();
+        m_project->updateTranslationPackagesFromTree();
+    }
+    m_selectionModel->emitSelectionChanged();
+    return result;
+}
+
+bool ProjectController::loadTranslationFiles(const QStringList& paths, bool replace)
+{
+    if (!m_project)
+        return false;
+    m_errorReporter->beginBatch();
+    // Also when a loader throws what this level does not handle, the buffer must not keep
+    // records for the next load, and the batch must end.
+    struct LoadEnd
+    {
+        TranslationLoadTools* tools;
+        IErrorReporter* reporter;
+        ~LoadEnd()
+        {
+            tools->clearBuffer();
+            reporter->endBatch();
+        }
+    } loadEnd{m_loadTools.get(), m_errorReporter};
+
+    bool result = m_loadTools->loadFiles(paths);
+    const QString format = m_loadTools->loadedFileFormat();
+    if (m_project->canAutoChooseFileFormat() && !format.isEmpty())
+        m_project->setDetectedFileFormat(format);
+    if (m_loadTools->checkLoadedIds() && m_loadTools->collectSourceTexts() && m_loadTools->handleIdConflicts(replace)) {
+        m_loadTools->applyLoadedTranslations(replace);
+        m_project->updateTranslationPackagesFromTree();
+    } else {
+        result = false;
+    }
+    return result;
+}
+
+void ProjectController::changeSourceLanguage(const QString& languageCode, bool embeddedSourceTexts)
+{
+    GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("change source language"), true);
+    SourceLanguageTools tools(m_project);
+    bool needsReload = false;
+    tools.setSourceLanguage(languageCode, embeddedSourceTexts, needsReload);
+    if (needsReload)
+        reloadTranslationFiles();
+}
+
+void ProjectController::setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
+                                          const LanguageFileFinder& finder)
+{
+    GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("set source language"), true);
+    SourceLanguageTools tools(m_project);
+    bool needsReload = false;
+    tools.proposeSourceLanguage(filePaths, languageCodes, finder, needsReload);
+    if (needsReload)
+        reloadTranslationFiles();
+}
+
+void ProjectController::setDemoFilePaths()
+{
+    if (!m_project->isTemplateProjectProperty()->value())
+        return;
+    TranslationPackage* package = m_project->findTranslationPackage(demoPackage);
+    if (!package)
+        return;
+    PropertyListT<TranslationUrl>* urls = package->translationUrls();
+    for (int i = 0; i < urls->count(); ++i) {
+        TranslationUrl* url = urls->at(i);
+        url->setPath(demoPrefix + QStringLiteral("%1.json").arg(url->language().left(2)));
+    }
+}
+
+void ProjectController::convertDemoProject(const QString& fileName)
+{
+    if (!m_project->isTemplateProjectProperty()->value())
+        return;
+    const QFileInfo info(fileName);
+    QDir folder = info.absoluteDir();
+    folder.mkdir(info.baseName());
+    folder.cd(info.baseName());
+    if (TranslationPackage* package = m_project->findTranslationPackage(demoPackage)) {
+        PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        for (int i = 0; i < urls->count(); ++i) {
+            TranslationUrl* url = urls->at(i);
+            if (url->path().startsWith(demoPrefix))
+                url->setPath(folder.filePath(QStringLiteral("%1.json").arg(url->language().left(2))));
+        }
+    }
+    m_project->isTemplateProjectProperty()->setValue(false, QStringLiteral("disable demo mode"));
+    m_project->setWriteFormat(defaultProjectWriteFormat());
+}

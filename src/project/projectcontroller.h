@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QStringList>
+#include <memory>
+
+class ConceptNode;
+class IErrorReporter;
+class ItemSelectionModel;
+class LanguageFileFinder;
+class LanguageTools;
+class Project;
+class ProjectTools;
+class TranslationLoadTools;
+class TranslationSaveTools;
+class TreeNode;
+class XrefDatabase;
+
+/// The user interface's road into the model. One per main window: it holds the window's
+/// open project, the tool objects that carry out the editing operations, the shared
+/// selection and the source-reference index. Operations report their failures through
+/// the window's error reporter and answer false or null; none of them throws to the caller.
+class ProjectController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ProjectController(IErrorReporter* errorReporter);
+    ~ProjectController() override;
+
+    QSharedPointer<Project> project() const { return m_project; }
+    QSharedPointer<ItemSelectionModel> selectionModel() const { return m_selectionModel; }
+    QSharedPointer<XrefDatabase> xrefDatabase() const { return m_xrefDatabase; }
+    IErrorReporter* errorReporter() const { return m_errorReporter; }
+
+    // Open, new, save, reload (projectcontroller.cpp)
+
+    /// Opens a project file with all its translation files; null when it failed, and the
+    /// window keeps the project it had (or none).
+    QSharedPointer<Project> loadProject(const QString& fileName);
+    /// An empty project of the framework; null for a framework without usable loader.
+    QSharedPointer<Project> newProject(const QString& frameworkId);
+    /// Writes the project file and every translation file; the undo stack is marked clean
+    /// only when all of it was written.
+    bool saveProject(const QString& fileName);
+    /// Loads every translation file again, replacing the project's translations.
+    bool reloadTranslationFiles();
+    /// One load of the given files, their errors shown together.
+    bool loadTranslationFiles(const QStringList& paths, bool replace);
+    void changeSourceLanguage(const QString& languageCode, bool embeddedSourceTexts);
+    /// After language files were added: proposes and sets a source language when the
+    /// project has none.
+    void setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes, const LanguageFileFinder& finder);
+
+    // Translation files, languages, packages (projectcontrollerfiles.cpp)
+
+    ConceptNode* addTranslationId(const QStringList& path);
+    void removeSelectedIds();
+    /// Copies or moves the selected nodes into the folder at the path; that folder, or null.
+    TreeNode* copyOrMoveSelectedIds(const QStringList& targetPath, bool copy);
+    void deleteUnusedTranslations();
+    QList<ConceptNode*> unusedTranslations();
+    bool translationFilesChanged() const;
+    void recordTranslationFileStates();
+    bool addLanguage(const QString& languageCode);
+    void removeLanguage(const QString& languageCode);
+    bool addPackage(const QString& name);
+    bool renamePackage(const QString& oldName, const QString& newName);
+    void removePackage(const QString& name);
+    /// Whether some package lacks a file for some language.
+    bool hasTranslationUrlWithoutFile() const;
+
+    /// Binds the files (parallel to the codes) to the package and loads them; true when
+    /// every file was added.
+    bool addLanguageFiles(const QString& packageName, const QStringList& languageCodes, const QStringList& filePaths);
+    /// Binds a file that is to be created for the package and language. A file already
+    /// at that path is replaced when the project is saved, not before.
+    bool setNewFile(const QString& packageName, const QString& languageCode, const QString& filePath);
+    void fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages, bool selectedOnly);
+    /// Makes the folder of the nearest package manifest the source root, when the project
+    /// has none and binds exactly one translation path.
+    void proposeSourceRootDir();
+
+    /// Whether closing or reloading would lose edits; a reload by itself is none.
+    bool hasUnsavedChanges() const;
+    /// Whether the undo stack is away from its clean state by more than selection changes.
+    bool isModified() const;
+
+private:
+    void bindProject();
+    void unbindProject();
+    void setDemoFilePaths();
+    void convertDemoProject(const QString& fileName);
+    void writeProjectFile(const QString& absoluteFileName);
+    void writePtfProjectFile(const QString& fileName);
+    void markSaved();
+    /// The package's IDs whose translation in the language a load has filled.
+    QList<ConceptNode*> idsFilledFromFile(const QString& packageName, const QString& languageCode) const;
+
+    /// A file of a new binding that the next save replaces, and where it waits meanwhile.
+    struct ReplacedFile
+    {
+        QString path;
+        QString asideName;
+    };
+    /// Moves the existing files of the pending new bindings out of the way, so that the
+    /// save writes them afresh instead of merging into them.
+    QList<ReplacedFile> setAsideFilesToReplace();
+    /// After a save: drops the set-aside files, or puts back those the save did not write.
+    void finishReplacedFiles(const QList<ReplacedFile>& files, bool saved);
+
+    struct NewFileBinding
+    {
+        QString packageName;
+        QString languageCode;
+        QString path;
+    };
+
+    QSharedPointer<Project> m_project;
+    std::unique_ptr<TranslationSaveTools> m_saveTools;
+    std::unique_ptr<LanguageTools> m_languageTools;
+    std::unique_ptr<TranslationLoadTools> m_loadTools;
+    std::unique_ptr<ProjectTools> m_projectTools;
+    QSharedPointer<ItemSelectionModel> m_selectionModel;
+    QSharedPointer<XrefDatabase> m_xrefDatabase;
+    IErrorReporter* m_errorReporter;
+    /// Files bound with setNewFile whose existing content the next save replaces.
+    QList<NewFileBinding> m_filesToReplace;
+};

@@ -1,0 +1,296 @@
+// The controller's operations on translation files, languages and packages, the
+// forwarding operations and the tests for unsaved changes.
+
+#include "project/projectcontroller.h"
+
+#include "core/error.h"
+#include "core/metrics.h"
+#include "loaders/frameworkdetector.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationurl.h"
+#include "project/itemselectionmodel.h"
+#include "project/languagetools.h"
+#include "project/projecttools.h"
+#include "project/translationloadtools.h"
+#include "project/undomacroinfo.h"
+#include "properties/genericundocommandbase.h"
+#include "properties/gfilename.h"
+#include "properties/gundomacroguard.h"
+#include "properties/gundostack.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QVariant>
+
+ConceptNode* ProjectController::addTranslationId(const QStringList& path)
+{
+    return m_projectTools->addTranslationId(path);
+}
+
+void ProjectController::removeSelectedIds()
+{
+    m_projectTools->removeIds(m_selectionModel.data());
+}
+
+TreeNode* ProjectController::copyOrMoveSelectedIds(const QStringList& targetPath, bool copy)
+{
+    return m_projectTools->moveSelectedConcepts(m_selectionModel.data(), targetPath, copy);
+}
+
+void ProjectController::deleteUnusedTranslations()
+{
+    m_projectTools->deleteUnusedTranslations();
+}
+
+QList<ConceptNode*> ProjectController::unusedTranslations()
+{
+    return m_projectTools->collectUnusedTranslations();
+}
+
+bool ProjectController::translationFilesChanged() const
+{
+    return m_loadTools->filesChangedOnDisk();
+}
+
+void ProjectController::recordTranslationFileStates()
+{
+    m_loadTools->recordFileStates();
+}
+
+bool ProjectController::addLanguage(const QString& languageCode)
+{
+    if (!m_languageTools->checkNewLanguage(languageCode))
+        return false;
+    m_languageTools->addLanguage(languageCode);
+    return true;
+}
+
+void ProjectController::removeLanguage(const QString& languageCode)
+{
+    m_languageTools->removeLanguage(languageCode);
+}
+
+bool ProjectController::addPackage(const QString& name)
+{
+    if (!m_languageTools->checkPackageName(name))
+        return false;
+    m_languageTools->addPackage(name);
+    return true;
+}
+
+bool ProjectController::renamePackage(const QString& oldName, const QString& newName)
+{
+    return m_languageTools->renamePackage(oldName, newName);
+}
+
+bool ProjectController::hasTranslationUrlWithoutFile() const
+{
+    return m_languageTools->hasTranslationUrlWithoutPath();
+}
+
+bool ProjectController::addLanguageFiles(const QString& packageName, const QStringList& languageCodes,
+                                         const QStringList& filePaths)
+{
+    const qsizetype n = filePaths.size();
+    Metrics::track(QStringLiteral("lx language file prepare add"), {{QStringLiteral("count"), QVariant(qint64(n))}});
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!m_languageTools->checkTranslationPath(packageName, languageCodes.at(i), filePaths.at(i)))
+            return false;
+    }
+
+    GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("set translation files"), true);
+    int added = 0;
+    bool replaced = false;
+    QSet<ConceptNode*> replacedIds;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& code = languageCodes.at(i);
+        const QString& path = filePaths.at(i);
+        const TranslationUrl* previous = m_project->findTranslationUrl(packageName, code);
+        const bool hadFile = previous && !previous->path().isEmpty();
+        if (!m_languageTools->checkTranslationPath(packageName, code, path))
+            continue;
+        if (hadFile)
+            for (ConceptNode* id : idsFilledFromFile(packageName, code))
+                replacedIds.insert(id);
+        m_languageTools->ensureTranslationUrl(packageName, code, path);
+        proposeSourceRootDir();
+        // A file loaded now is no longer one to replace at saving.
+        m_filesToReplace.removeIf([&](const NewFileBinding& b) {
+            return b.packageName == packageName && b.languageCode == code;
+        });
+        if (loadTranslationFiles({path}, false)) {
+            ++added;
+            replaced = replaced || hadFile;
+        }
+    }
+
+    if (replaced) {
+        // Only IDs that the replaced file had filled may go for not being in the new one;
+        // IDs the user added since the last load have no text yet either, and stay.
+        QList<ConceptNode*> candidates;
+        if (PackageNode* node = m_project->folderNode()->findChildPackage(packageName)) {
+            const QList<ConceptNode*> now = CollectNodesVisitor(node).conceptNodes();
+            for (ConceptNode* id : now) {
+                if (replacedIds.contains(id))
+                    candidates.append(id);
+            }
+        }
+        m_loadTools->removeUnloadedIds(candidates);
+    }
+    if (added < n)
+        Metrics::track(QStringLiteral("lx language files add failed"), {});
+    if (added > 0)
+        Metrics::track(QStringLiteral("lx language files added"), {{QStringLiteral("count"), QVariant(added)}});
+    return added == n;
+}
+
+QList<ConceptNode*> ProjectController::idsFilledFromFile(const QString& packageName, const QString& languageCode) const
+{
+    QList<ConceptNode*> result;
+    PackageNode* node = m_project->folderNode()->findChildPackage(packageName);
+    if (!node)
+        return result;
+    const QList<ConceptNode*> ids = CollectNodesVisitor(node).conceptNodes();
+    for (ConceptNode* id : ids) {
+        const QList<Translation*> translations = id->translationsForLanguage(languageCode);
+        for (const Translation* translation : translations) {
+            if (translation->sortId() != Translation::NoSortId) {
+                result.append(id);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+bool ProjectController::setNewFile(const QString& packageName, const QString& languageCode, const QString& filePath)
+{
+    bool ok;
+    {
+        GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("set new file"), true);
+        ok = m_languageTools->checkTranslationPath(packageName, languageCode, filePath);
+        if (ok) {
+            m_languageTools->ensureTranslationUrl(packageName, languageCode, filePath);
+            proposeSourceRootDir();
+        }
+    }
+    if (!ok)
+        return false;
+    // A file already at the path is kept until the project is saved: deleting it here
+    // could not be undone. The save writes the file afresh in its place.
+    m_filesToReplace.removeIf([&](const NewFileBinding& b) {
+        return b.packageName == packageName && b.languageCode == languageCode;
+    });
+    m_filesToReplace.append({packageName, languageCode, filePath});
+    // The file as it is now is no change on disk that asks for a reload.
+    if (TranslationUrl* url = m_project->findTranslationUrl(packageName, languageCode))
+        url->rememberFileState();
+    return true;
+}
+
+QList<ProjectController::ReplacedFile> ProjectController::setAsideFilesToReplace()
+{
+    QList<ReplacedFile> result;
+    for (const NewFileBinding& binding : std::as_const(m_filesToReplace)) {
+        const TranslationUrl* url = m_project->findTranslationUrl(binding.packageName, binding.languageCode);
+        // An undone binding, or one that another path replaced since, replaces nothing.
+        if (!url || url->path() != binding.path)
+            continue;
+        for (const QString& file : url->files()) {
+            QString aside = file + QStringLiteral(".replaced");
+            for (int i = 1; QFileInfo::exists(aside); ++i)
+                aside = file + QStringLiteral(".replaced%1").arg(i);
+            if (!QFile::rename(file, aside)) {
+                finishReplacedFiles(result, false);
+                throw Error(QObject::tr("Could not replace '%1': the file cannot be moved.").arg(file));
+            }
+            result.append({file, aside});
+        }
+    }
+    return result;
+}
+
+void ProjectController::finishReplacedFiles(const QList<ReplacedFile>& files, bool saved)
+{
+    for (const ReplacedFile& file : files) {
+        // A file the failed save did not write comes back as it was.
+        if (!saved && !QFileInfo::exists(file.path))
+            QFile::rename(file.asideName, file.path);
+        else
+            QFile::remove(file.asideName);
+    }
+    if (saved)
+        m_filesToReplace.clear();
+}
+
+void ProjectController::proposeSourceRootDir()
+{
+    if (!m_project->sourceRootDir().isEmpty())
+        return;
+    const QStringList paths = m_project->translationUrlPaths();
+    if (paths.size() != 1)
+        return;
+    const QString folder = FrameworkDetector().manifestFolder(paths.first());
+    if (!folder.isEmpty())
+        m_project->setSourceRootDir(GFileName(folder));
+}
+
+void ProjectController::removePackage(const QString& name)
+{
+    QList<TreeNode*> remaining;
+    const QList<TreeNode*> selected = m_selectionModel->selectedNodes();
+    for (TreeNode* node : selected) {
+        const QStringList path = node->treePath();
+        if (path.isEmpty() || path.first() != name)
+            remaining.append(node);
+    }
+    m_selectionModel->setSelection(remaining);
+    m_languageTools->removePackage(name);
+}
+
+void ProjectController::fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
+                                              bool selectedOnly)
+{
+    const QList<ConceptNode*> ids = selectedOnly ? m_selectionModel->selectedNodesInTreeOrder()
+                                                 : CollectNodesVisitor(m_project->folderNode()).conceptNodes();
+    m_projectTools->fillEmptyTranslations(sourceLanguage, targetLanguages, ids);
+}
+
+bool ProjectController::isModified() const
+{
+    return m_project && !m_project->undoStack()->isEffectivelyClean();
+}
+
+bool ProjectController::hasUnsavedChanges() const
+{
+    if (!m_project)
+        return false;
+    const GUndoStack* stack = m_project->undoStack();
+    if (stack->isEffectivelyClean())
+        return false;
+    const int cleanIndex = stack->cleanIndex();
+    const int index = stack->index();
+    if (cleanIndex == -1 || cleanIndex > index)
+        return true;
+    if (index == 0)
+        return true;
+    for (int i = index - 1; i >= cleanIndex; --i) {
+        const QUndoCommand* command = stack->command(i);
+        if (!command)
+            return UndoMacroInfo::modifiesDocument(nullptr);
+        if (auto* generic = dynamic_cast<const GenericUndoCommandBase*>(command)) {
+            if (generic->modifiesDocument())
+                return true;
+            continue;
+        }
+        return UndoMacroInfo::modifiesDocument(command);
+    }
+    stack->dump();
+    return true;
+}

@@ -1,0 +1,691 @@
+// End-to-end tests of the controller on small projects in temporary folders: open,
+// edit, save and compare the files; undo and redo; reload; failed opens and saves;
+// binding files; the upgrade of old ARB projects.
+
+#include "core/datadirectory.h"
+#include "core/error.h"
+#include "core/metrics.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/ierrorreporter.h"
+#include "model/lexonerror.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationurl.h"
+#include "project/arbupgrade.h"
+#include "project/itemselectionmodel.h"
+#include "project/projectcontroller.h"
+#include "properties/gfilename.h"
+#include "properties/gundostack.h"
+#include "properties/propertybool.h"
+#include "properties/propertyfilename.h"
+#include "properties/propertystring.h"
+#include "xref/xrefdatabase.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+/// Collects what the controller reports, as the error dialog would show it.
+class RecordingReporter : public IErrorReporter
+{
+public:
+    QStringList errors;
+    QStringList warnings;
+    int depth = 0;
+    int maxDepth = 0;
+
+    void reportError(const Error& error) override { errors << error.text(); }
+    void reportWarning(const Error& warning) override { warnings << warning.text(); }
+    void beginBatch() override { maxDepth = qMax(maxDepth, ++depth); }
+    void endBatch() override { --depth; }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+ConceptNode* conceptAt(const QSharedPointer<Project>& project, const QStringList& path)
+{
+    return dynamic_cast<ConceptNode*>(project->findNode(path));
+}
+
+QString textOf(const QSharedPointer<Project>& project, const QStringList& path, const QString& language)
+{
+    ConceptNode* node = conceptAt(project, path);
+    if (!node)
+        return QStringLiteral("<no id>");
+    Translation* translation = node->findTranslation(language, QString());
+    return translation ? translation->text() : QStringLiteral("<no translation>");
+}
+
+} // namespace
+
+class TestProjectController : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    /// Copies a fixture folder into a fresh temporary folder; returns its project file.
+    QString copyCase(const QString& name)
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + name);
+        const QStringList files = source.entryList(QDir::Files);
+        for (const QString& file : files)
+            QFile::copy(source.filePath(file), m_dir->filePath(file));
+        return m_dir->filePath(QStringLiteral("project.lexon"));
+    }
+    QString fileInCase(const QString& name) const { return m_dir->filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+    }
+    void cleanup() { setArbUpgradeQuestion(nullptr); }
+
+    void openEditSave_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("idPath");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("oldText");
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<QByteArray>("oldLine");
+        QTest::addColumn<QByteArray>("newLine");
+        QTest::newRow("po") << "po" << QStringList{"main", "World"} << "de-DE" << "de-DE.po" << "Welt"
+                            << "Erde" << QByteArray("msgstr \"Welt\"") << QByteArray("msgstr \"Erde\"");
+        QTest::newRow("script-loaded json") << "json" << QStringList{"main", "app", "quit"} << "de-DE"
+                                            << "de-DE.json" << "Beenden" << "Schließen"
+                                            << QByteArray("\"quit\": \"Beenden\"")
+                                            << QByteArray("\"quit\": \"Schließen\"");
+        QTest::newRow("resx") << "resx" << QStringList{"main", "Menu", "Open"} << "de-DE" << "Strings.de.resx"
+                              << "Öffnen" << "Datei öffnen" << QByteArray("<value>Öffnen</value>")
+                              << QByteArray("<value>Datei öffnen</value>");
+    }
+    void openEditSave()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, idPath);
+        QFETCH(QString, language);
+        QFETCH(QString, file);
+        QFETCH(QString, oldText);
+        QFETCH(QString, newText);
+        QFETCH(QByteArray, oldLine);
+        QFETCH(QByteArray, newLine);
+
+        const QString projectFile = copyCase(fixture);
+        const QByteArray original = readAll(fileInCase(file));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(controller.project(), project);
+        QCOMPARE(reporter.errors, QStringList());
+
+        // Opening leaves nothing to undo and nothing unsaved; the shared objects follow.
+        QCOMPARE(project->undoStack()->count(), 0);
+        QVERIFY(project->undoStack()->isClean());
+        QVERIFY(!controller.isModified());
+        QVERIFY(!controller.hasUnsavedChanges());
+        QCOMPARE(controller.xrefDatabase()->project(), project);
+        QVERIFY(!controller.translationFilesChanged());
+
+        QCOMPARE(textOf(project, idPath, language), oldText);
+        conceptAt(project, idPath)->findTranslation(language, QString())->setText(newText, QString());
+        QVERIFY(controller.isModified());
+        QVERIFY(controller.hasUnsavedChanges());
+
+        QVERIFY(controller.saveProject(projectFile));
+        QCOMPARE(reporter.errors, QStringList());
+        QVERIFY(!controller.isModified());
+        QVERIFY(!controller.translationFilesChanged());
+        QByteArray expected = original;
+        expected.replace(oldLine, newLine);
+        QCOMPARE(QString::fromUtf8(readAll(fileInCase(file))), QString::fromUtf8(expected));
+
+        // Undo after the save is an unsaved change again; saving it brings the file back.
+        project->undoStack()->undo();
+        QCOMPARE(textOf(project, idPath, language), oldText);
+        QVERIFY(controller.hasUnsavedChanges());
+        QVERIFY(controller.saveProject(projectFile));
+        QCOMPARE(QString::fromUtf8(readAll(fileInCase(file))), QString::fromUtf8(original));
+        project->undoStack()->redo();
+        QCOMPARE(textOf(project, idPath, language), newText);
+
+        // The saved project opens again with the same content.
+        ProjectController second(&reporter);
+        const QSharedPointer<Project> reopened = second.loadProject(projectFile);
+        QVERIFY(reopened);
+        QCOMPARE(textOf(reopened, idPath, language), oldText);
+    }
+
+    void addedIdIsSavedAndUndoable()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+
+        ConceptNode* node = controller.addTranslationId({"main", "app", "help"});
+        QVERIFY(node);
+        QCOMPARE(conceptAt(project, {"main", "app", "help"}), node);
+        node->findTranslation(QStringLiteral("en-US"), QString())->setText(QStringLiteral("Help"), QString());
+        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY(readAll(fileInCase(QStringLiteral("en-US.json"))).contains("\"help\": \"Help\""));
+
+        project->undoStack()->undo();
+        project->undoStack()->undo();
+        QVERIFY(!conceptAt(project, {"main", "app", "help"}));
+        project->undoStack()->redo();
+        QVERIFY(conceptAt(project, {"main", "app", "help"}));
+
+        QVERIFY(!controller.addTranslationId({"main", "app", "quit", "below"}));
+        QCOMPARE(reporter.errors.size(), 1);
+    }
+
+    void idOperationsThroughController()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        GUndoStack* stack = project->undoStack();
+
+        // Copy through the clipboard into a new folder.
+        controller.selectionModel()->setSelection({conceptAt(project, {"main", "app", "quit"})});
+        QVERIFY(controller.copyOrMoveSelectedIds({"main", "copied"}, true));
+        QCOMPARE(textOf(project, {"main", "copied", "quit"}, QStringLiteral("de-DE")), QStringLiteral("Beenden"));
+        QVERIFY(conceptAt(project, {"main", "app", "quit"}));
+        stack->undo();
+        QVERIFY(!conceptAt(project, {"main", "copied", "quit"}));
+        stack->redo();
+        QVERIFY(conceptAt(project, {"main", "copied", "quit"}));
+
+        // Move.
+        controller.selectionModel()->setSelection({conceptAt(project, {"main", "greeting"})});
+        QVERIFY(controller.copyOrMoveSelectedIds({"main", "moved"}, false));
+        QVERIFY(!conceptAt(project, {"main", "greeting"}));
+        QCOMPARE(textOf(project, {"main", "moved", "greeting"}, QStringLiteral("en-US")), QStringLiteral("Hello"));
+        stack->undo();
+        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("en-US")), QStringLiteral("Hello"));
+        QVERIFY(!conceptAt(project, {"main", "moved", "greeting"}));
+
+        // Remove.
+        controller.selectionModel()->setSelection({conceptAt(project, {"main", "app", "title"})});
+        controller.removeSelectedIds();
+        QVERIFY(!conceptAt(project, {"main", "app", "title"}));
+        stack->undo();
+        QCOMPARE(textOf(project, {"main", "app", "title"}, QStringLiteral("de-DE")), QStringLiteral("Übersicht"));
+
+        // Fill a new language from the source language, for every ID.
+        QVERIFY(controller.addLanguage(QStringLiteral("fr-FR")));
+        controller.fillEmptyTranslations(QStringLiteral("en-US"), {QStringLiteral("fr-FR")}, false);
+        QCOMPARE(textOf(project, {"main", "app", "quit"}, QStringLiteral("fr-FR")), QStringLiteral("Quit"));
+        stack->undo();
+        QCOMPARE(textOf(project, {"main", "app", "quit"}, QStringLiteral("fr-FR")), QString());
+        QCOMPARE(reporter.errors, QStringList());
+    }
+
+    void reloadIsNoUnsavedChange()
+    {
+        const QString projectFile = copyCase(QStringLiteral("po"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        QSignalSpy selectionChanged(controller.selectionModel().data(), &ItemSelectionModel::selectionChanged);
+
+        QVERIFY(controller.reloadTranslationFiles());
+        QCOMPARE(selectionChanged.count(), 1);
+        QVERIFY(!controller.hasUnsavedChanges());
+        // The reload's macro is more than a selection step, so the stack is not clean.
+        QVERIFY(controller.isModified());
+
+        // A file changed on disk is noticed and a reload takes its texts.
+        QByteArray po = readAll(fileInCase(QStringLiteral("de-DE.po")));
+        po.replace("msgstr \"Welt\"", "msgstr \"Die Welt\"");
+        writeAll(fileInCase(QStringLiteral("de-DE.po")), po);
+        QVERIFY(controller.translationFilesChanged());
+        QVERIFY(controller.reloadTranslationFiles());
+        QCOMPARE(textOf(project, {"main", "World"}, QStringLiteral("de-DE")), QStringLiteral("Die Welt"));
+        QVERIFY(!controller.translationFilesChanged());
+        QVERIFY(!controller.hasUnsavedChanges());
+
+        // An edit after the reload is an unsaved change; undoing it is none again.
+        conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("x"), QString());
+        QVERIFY(controller.hasUnsavedChanges());
+        project->undoStack()->undo();
+        QVERIFY(!controller.hasUnsavedChanges());
+        QCOMPARE(reporter.errors, QStringList());
+    }
+
+    void failedOpenKeepsPreviousProject()
+    {
+        const QString good = copyCase(QStringLiteral("po"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> first = controller.loadProject(good);
+        QVERIFY(first);
+        QTemporaryDir keep;
+        const QString goodCopy = keep.filePath(QStringLiteral("good"));
+        QVERIFY(QDir().rename(m_dir->path(), goodCopy));
+
+        const QString broken = copyCase(QStringLiteral("po-broken"));
+        QVERIFY(!controller.loadProject(broken));
+        // The loader's error alone, shown once in one batch; no marker message.
+        QCOMPARE(reporter.errors.size(), 1);
+        QVERIFY2(reporter.errors.first().contains(QStringLiteral("broken.po")), qPrintable(reporter.errors.first()));
+        QCOMPARE(reporter.depth, 0);
+        QCOMPARE(controller.project(), first);
+        QCOMPARE(controller.xrefDatabase()->project(), first);
+        // The previous project still works through the controller.
+        QVERIFY(controller.addTranslationId({"main", "New text"}));
+        QVERIFY(conceptAt(first, {"main", "New text"}));
+    }
+
+    void failedOpenWithoutProjectLeavesNone_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("broken translation file") << "po-broken" << "project.lexon" << "broken.po";
+        QTest::newRow("missing project file") << "po" << "missing.lexon" << "missing.lexon";
+    }
+    void failedOpenWithoutProjectLeavesNone()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, fileName);
+        QFETCH(QString, message);
+        copyCase(fixture);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        QVERIFY(!controller.loadProject(fileInCase(fileName)));
+        QCOMPARE(reporter.errors.size(), 1);
+        QVERIFY2(reporter.errors.first().contains(message), qPrintable(reporter.errors.first()));
+        QVERIFY(!controller.project());
+        QVERIFY(!controller.xrefDatabase()->project());
+        QVERIFY(!controller.isModified());
+        QVERIFY(!controller.hasUnsavedChanges());
+    }
+
+    void failedSaveAsRestoresFileName()
+    {
+        const QString projectFile = copyCase(QStringLiteral("po"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        const QString before = project->filenameProperty()->value().path();
+        conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("x"), QString());
+
+        // A folder that cannot be made: its parent is a file.
+        const QString target = fileInCase(QStringLiteral("de-DE.po/elsewhere/copy.lexon"));
+        QVERIFY(!controller.saveProject(target));
+        QCOMPARE(reporter.errors.size(), 1);
+        QCOMPARE(project->filenameProperty()->value().path(), before);
+        QVERIFY(controller.isModified());
+        QVERIFY(controller.saveProject(before));
+        QVERIFY(!controller.isModified());
+    }
+
+    void failedTranslationFileSaveStaysModified()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        conceptAt(project, {"main", "greeting"})->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("Moin"), QString());
+        // A folder where the file should be: the file cannot be written.
+        const QString german = fileInCase(QStringLiteral("de-DE.json"));
+        QVERIFY(QFile::remove(german));
+        QVERIFY(QDir().mkpath(german + QStringLiteral("/blocked")));
+        QFile::remove(projectFile);
+
+        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY(!reporter.errors.isEmpty());
+        QVERIFY(QFile::exists(projectFile));
+        QVERIFY(controller.isModified());
+        QVERIFY(controller.hasUnsavedChanges());
+    }
+
+    void sampleProjectIsSavedBesideNewFile()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        QByteArray xml = readAll(projectFile);
+        xml.replace("<isTemplateProject>false</isTemplateProject>", "<isTemplateProject>true</isTemplateProject>");
+        writeAll(projectFile, xml);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        QCOMPARE(project->findTranslationUrl(QStringLiteral("main"), QStringLiteral("de-DE"))->path(),
+                 QStringLiteral("[DEMOPROJECT]/de.json"));
+        QCOMPARE(project->undoStack()->count(), 0);
+
+        const QString target = fileInCase(QStringLiteral("d/p.lexon"));
+        QVERIFY(QDir().mkpath(fileInCase(QStringLiteral("d"))));
+        QVERIFY2(controller.saveProject(target), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY(readAll(fileInCase(QStringLiteral("d/p/de.json"))).contains("\"greeting\": \"Hallo\""));
+        QVERIFY(readAll(fileInCase(QStringLiteral("d/p/en.json"))).contains("\"greeting\": \"Hello\""));
+        QVERIFY(!project->isTemplateProjectProperty()->value());
+        QCOMPARE(project->writeFormat(), defaultProjectWriteFormat());
+        QVERIFY(readAll(target).contains("<isTemplateProject>false</isTemplateProject>"));
+    }
+
+    void removingPackageDeselectsItsNodes()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        QVERIFY(controller.addPackage(QStringLiteral("extra")));
+        ConceptNode* other = controller.addTranslationId({"extra", "item"});
+        QVERIFY(other);
+        ConceptNode* kept = conceptAt(project, {"main", "greeting"});
+        controller.selectionModel()->setSelection({other, kept});
+        const int before = project->undoStack()->count();
+
+        controller.removePackage(QStringLiteral("extra"));
+        QCOMPARE(controller.selectionModel()->selectedNodes(), QList<TreeNode*>{kept});
+        QVERIFY(!project->findTranslationPackage(QStringLiteral("extra")));
+        // The deselection merges into the selection step before it; the removal is its own step.
+        QCOMPARE(project->undoStack()->count(), before + 1);
+        QCOMPARE(project->undoStack()->command(before - 1)->text(), QStringLiteral("selection changed"));
+        project->undoStack()->undo();
+        QVERIFY(project->findTranslationPackage(QStringLiteral("extra")));
+        QCOMPARE(controller.selectionModel()->selectedNodes(), QList<TreeNode*>{kept});
+    }
+
+    void changingSourceLanguageIsOneStep()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        controller.changeSourceLanguage(QStringLiteral("de-DE"), false);
+        QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("de-DE"));
+        QCOMPARE(project->undoStack()->count(), 1);
+        QCOMPARE(project->undoStack()->text(0), QStringLiteral("change source language"));
+        project->undoStack()->undo();
+        QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+    }
+
+    void ptfSaveKeepsXmlBackup()
+    {
+        const QString projectFile = copyCase(QStringLiteral("po"));
+        const QByteArray xml = readAll(projectFile);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        project->setWriteFormat(ProjectWriteFormat::Ptf);
+
+        const QString backup = projectFile + QStringLiteral(".xml.old");
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(readAll(backup), xml);
+        QVERIFY(readAll(projectFile).startsWith("!ptf"));
+
+        // Over a PTF file no backup is made.
+        QVERIFY(QFile::remove(backup));
+        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY(!QFile::exists(backup));
+
+        // The PTF project opens again.
+        ProjectController second(&reporter);
+        const QSharedPointer<Project> reopened = second.loadProject(projectFile);
+        QVERIFY2(reopened, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(textOf(reopened, {"main", "Hello"}, QStringLiteral("de-DE")), QStringLiteral("Hallo"));
+    }
+
+    void ptfSaveRefusedWhenBackupStays()
+    {
+        const QString projectFile = copyCase(QStringLiteral("po"));
+        const QByteArray xml = readAll(projectFile);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        project->setWriteFormat(ProjectWriteFormat::Ptf);
+        // A folder of the backup's name can be neither removed as a file nor overwritten.
+        QVERIFY(QDir().mkpath(projectFile + QStringLiteral(".xml.old/x")));
+
+        QVERIFY(!controller.saveProject(projectFile));
+        QCOMPARE(reporter.errors.size(), 1);
+        QVERIFY(reporter.errors.first().contains(QStringLiteral("could not be backed up")));
+        QCOMPARE(readAll(projectFile), xml);
+    }
+
+    void setNewFileKeepsFileUntilSaved()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        QVERIFY(controller.addLanguage(QStringLiteral("fr-FR")));
+        const QString existing = fileInCase(QStringLiteral("fr-FR.json"));
+        const QByteArray old = "{\n    \"stale\": \"vieux\"\n}\n";
+        writeAll(existing, old);
+
+        QVERIFY(controller.setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"), existing));
+        QCOMPARE(project->findTranslationUrl(QStringLiteral("main"), QStringLiteral("fr-FR"))->path(), existing);
+        QCOMPARE(readAll(existing), old);
+        QVERIFY(!controller.translationFilesChanged());
+
+        // Undone, the binding goes and the file is still there.
+        project->undoStack()->undo();
+        QVERIFY(project->findTranslationUrl(QStringLiteral("main"), QStringLiteral("fr-FR"))->path().isEmpty());
+        QCOMPARE(readAll(existing), old);
+        project->undoStack()->redo();
+
+        conceptAt(project, {"main", "greeting"})->findTranslation(QStringLiteral("fr-FR"), QString())->setText(QStringLiteral("Bonjour"), QString());
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        const QByteArray written = readAll(existing);
+        QVERIFY2(!written.contains("stale"), written.constData());
+        QVERIFY(written.contains("\"greeting\": \"Bonjour\""));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.replaced*")}), QStringList());
+    }
+
+    void replacingFileRemovesOnlyItsOwnIds()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        writeAll(fileInCase(QStringLiteral("de-DE.json")),
+                 "{\n    \"greeting\": \"Hallo\",\n    \"onlyGerman\": \"Nur deutsch\"\n}\n");
+        writeAll(fileInCase(QStringLiteral("de-new.json")), "{\n    \"greeting\": \"Guten Tag\"\n}\n");
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        QVERIFY(conceptAt(project, {"main", "onlyGerman"}));
+        QVERIFY(controller.addTranslationId({"main", "justAdded"}));
+
+        QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("de-DE")},
+                                            {fileInCase(QStringLiteral("de-new.json"))}));
+        QCOMPARE(reporter.errors, QStringList());
+        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Guten Tag"));
+        QVERIFY(!conceptAt(project, {"main", "onlyGerman"}));
+        QVERIFY(conceptAt(project, {"main", "justAdded"}));
+        // IDs with texts in another language stay.
+        QCOMPARE(textOf(project, {"main", "app", "quit"}, QStringLiteral("en-US")), QStringLiteral("Quit"));
+
+        // The whole binding is one undo step.
+        project->undoStack()->undo();
+        QVERIFY(conceptAt(project, {"main", "onlyGerman"}));
+        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Hallo"));
+    }
+
+    void addingLanguageFilesReportsEachFile()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        writeAll(fileInCase(QStringLiteral("fr-FR.json")), "{\n    \"greeting\": \"Bonjour\"\n}\n");
+        writeAll(fileInCase(QStringLiteral("it-IT.json")), "{\n    \"greeting\": \n");
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        Metrics* metrics = Metrics::create(QStringLiteral("test"));
+        QStringList events;
+        connect(metrics, &Metrics::threadSafeSubmit, this, [&events](const QString& event, const QJsonObject& properties) {
+            // The broken file's own "translation file error" is the buffer's business.
+            if (event.startsWith(QLatin1String("lx ")))
+                events << event + QLatin1Char(' ') + QString::number(properties.value(QStringLiteral("count")).toInt(-1));
+        });
+
+        // Nothing to add: an empty step, and true.
+        const int before = project->undoStack()->count();
+        QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {}, {}));
+        QCOMPARE(events, QStringList{QStringLiteral("lx language file prepare add 0")});
+        QCOMPARE(project->undoStack()->count(), before + 1);
+        QCOMPARE(project->undoStack()->text(before), QStringLiteral("set translation files"));
+
+        // One of two files is broken: both are bound, one is loaded.
+        events.clear();
+        QVERIFY(!controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("fr-FR"), QStringLiteral("it-IT")},
+                                             {fileInCase(QStringLiteral("fr-FR.json")), fileInCase(QStringLiteral("it-IT.json"))}));
+        Metrics::destroyGlobal();
+        QCOMPARE(events, (QStringList{QStringLiteral("lx language file prepare add 2"),
+                                      QStringLiteral("lx language files add failed -1"),
+                                      QStringLiteral("lx language files added 1")}));
+        QCOMPARE(reporter.errors.size(), 1);
+        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("fr-FR")), QStringLiteral("Bonjour"));
+        QCOMPARE(project->findTranslationUrl(QStringLiteral("main"), QStringLiteral("it-IT"))->path(),
+                 fileInCase(QStringLiteral("it-IT.json")));
+
+        // A path that another language uses is refused before anything changes.
+        const int count = project->undoStack()->count();
+        QVERIFY(!controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("es-ES")},
+                                             {fileInCase(QStringLiteral("fr-FR.json"))}));
+        QCOMPARE(project->undoStack()->count(), count);
+        QVERIFY(!project->findLanguage(QStringLiteral("es-ES")));
+    }
+
+    void firstFileProposesSourceRoot()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("app/src/locales"))));
+        writeAll(dir.filePath(QStringLiteral("app/package.json")), "{ \"name\": \"app\" }\n");
+        const QString german = dir.filePath(QStringLiteral("app/src/locales/de.json"));
+        const QString english = dir.filePath(QStringLiteral("app/src/locales/en.json"));
+        writeAll(german, "{\n    \"greeting\": \"Hallo\"\n}\n");
+        writeAll(english, "{\n    \"greeting\": \"Hello\"\n}\n");
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.newProject(QStringLiteral("generic-json"));
+        QVERIFY(project);
+
+        QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("de-DE")}, {german}));
+        QCOMPARE(reporter.errors, QStringList());
+        QCOMPARE(project->sourceRootDir().path(), QFileInfo(dir.filePath(QStringLiteral("app"))).absoluteFilePath());
+        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Hallo"));
+
+        // A project with a source root keeps it.
+        project->setSourceRootDir(GFileName(dir.path()));
+        QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("en-US")}, {english}));
+        QCOMPARE(project->sourceRootDir().path(), dir.path());
+    }
+
+    void arbUpgradeAccepted()
+    {
+        const QString projectFile = copyCase(QStringLiteral("arb"));
+        QStringList asked;
+        setArbUpgradeQuestion([&](const QString& notice) {
+            asked << notice;
+            return true;
+        });
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first().startsWith(QStringLiteral("ARB description texts can now be edited")));
+
+        const QString merged = QStringLiteral("Greeting on the start page\nProject comment");
+        QCOMPARE(conceptAt(project, {"main", "hello"})->comment(), merged);
+        QVERIFY(conceptAt(project, {"main", "hello"})->description().isEmpty());
+        QCOMPARE(conceptAt(project, {"main", "bye"})->comment(), QStringLiteral("keep me"));
+        QVERIFY(project->pendingUpgrade().isEmpty());
+        QVERIFY(readAll(projectFile).contains("lx_version=\"5.7.0\""));
+        QVERIFY(!controller.isModified());
+
+        // Reloading or reopening the converted project merges nothing a second time.
+        QVERIFY(controller.reloadTranslationFiles());
+        QCOMPARE(conceptAt(project, {"main", "hello"})->comment(), merged);
+        ProjectController second(&reporter);
+        const QSharedPointer<Project> reopened = second.loadProject(projectFile);
+        QVERIFY(reopened);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(conceptAt(reopened, {"main", "hello"})->comment(), merged);
+        QCOMPARE(reporter.errors, QStringList());
+    }
+
+    void arbUpgradeDeclined_data()
+    {
+        QTest::addColumn<bool>("installQuestion");
+        QTest::newRow("declined") << true;
+        QTest::newRow("no question installed") << false;
+    }
+    void arbUpgradeDeclined()
+    {
+        QFETCH(bool, installQuestion);
+        const QString projectFile = copyCase(QStringLiteral("arb"));
+        const QByteArray before = readAll(projectFile);
+        if (installQuestion)
+            setArbUpgradeQuestion([](const QString&) { return false; });
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        QVERIFY(!controller.loadProject(projectFile));
+        QVERIFY(!controller.project());
+        QCOMPARE(reporter.errors.size(), 1);
+        const QString canonical = QFileInfo(projectFile).canonicalFilePath();
+        QCOMPARE(reporter.errors.first(), QStringLiteral("Cannot load outdated lexon project:\n") + canonical);
+        QCOMPARE(readAll(projectFile), before);
+    }
+
+    void newProject()
+    {
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.newProject(QStringLiteral("generic-json"));
+        QVERIFY(project);
+        QCOMPARE(controller.project(), project);
+        QCOMPARE(project->undoStack()->count(), 0);
+        QVERIFY(controller.addPackage(QStringLiteral("main")));
+        QVERIFY(!controller.addPackage(QStringLiteral("main")));
+        QCOMPARE(reporter.errors.size(), 1);
+
+        // A framework without loader leaves the open project as it was.
+        QVERIFY(!controller.newProject(QStringLiteral("no-such-framework")));
+        QCOMPARE(controller.project(), project);
+    }
+};
+
+QTEST_MAIN(TestProjectController)
+#include "tst_projectcontroller.moc"
