@@ -124,6 +124,9 @@ private slots:
         QTest::newRow("resx") << "resx" << QStringList{"main", "Menu", "Open"} << "de-DE" << "Strings.de.resx"
                               << "Öffnen" << "Datei öffnen" << QByteArray("<value>Öffnen</value>")
                               << QByteArray("<value>Datei öffnen</value>");
+        QTest::newRow("xliff") << "xliff" << QStringList{"main", "app", "quit"} << "de-DE" << "messages.de.xlf"
+                               << "Beenden" << "Schließen" << QByteArray("<target>Beenden</target>")
+                               << QByteArray("<target>Schließen</target>");
     }
     void openEditSave()
     {
@@ -303,6 +306,10 @@ private slots:
         QCOMPARE(reporter.depth, 0);
         QCOMPARE(controller.project(), first);
         QCOMPARE(controller.xrefDatabase()->project(), first);
+        // The selection is bound to the previous project again: its steps go to that stack.
+        const int steps = first->undoStack()->count();
+        controller.selectionModel()->setSelection({conceptAt(first, {"main", "Hello"})});
+        QCOMPARE(first->undoStack()->count(), steps + 1);
         // The previous project still works through the controller.
         QVERIFY(controller.addTranslationId({"main", "New text"}));
         QVERIFY(conceptAt(first, {"main", "New text"}));
