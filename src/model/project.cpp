@@ -177,6 +177,12 @@ QString Project::translationFilePath(const QString& languageCode, const TreeNode
         // A package node alone names no file of the language's directory.
         if (path.size() < 2)
             return QString();
+        // The file node's name becomes a file name inside the language's folder; a name
+        // from a crafted project file must never reach outside it.
+        const QString& name = path.at(1);
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+            || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+            return QString();
         result += QLatin1Char('/') + path.at(1) + QLatin1Char('.') + info->defaultFileExtension();
     }
     return result;

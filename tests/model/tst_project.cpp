@@ -164,6 +164,9 @@ private slots:
         QTest::newRow("language-dir") << 1 << "i18n/de" << QStringList{"app", "common", "x"} << "de"
                                       << "i18n/de/common.json";
         QTest::newRow("language-dir empty url") << 1 << "" << QStringList{"app", "common"} << "de" << "";
+        QTest::newRow("language-dir parent name") << 1 << "i18n/de" << QStringList{"app", "..", "x"} << "de" << "";
+        QTest::newRow("language-dir name with slash") << 1 << "i18n/de" << QStringList{"app", "../../x", "y"} << "de" << "";
+        QTest::newRow("language-dir name with backslash") << 1 << "i18n/de" << QStringList{"app", "a\\b", "y"} << "de" << "";
         QTest::newRow("language-dir package node") << 1 << "i18n/de" << QStringList{"app"} << "de" << "";
         QTest::newRow("language-file") << 0 << "i18n/de.json" << QStringList{"app", "x"} << "de" << "i18n/de.json";
         QTest::newRow("missing language") << 0 << "i18n/de.json" << QStringList{"app", "x"} << "fr" << "";
