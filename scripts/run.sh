@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Set-up, configure, build and start the editor on the example project.
+# Set-up, configure, build and start the editor on the example project (or the project given).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh" "$build" Debug
-exec "$build/src/app/lexonedit" "$@"
+if [ "$#" -eq 0 ]; then
+    set -- "$root/examples/demo/demo.lexon"
+fi
+exec "$build/lib/lexonedit/lexonedit" "$@"

@@ -1,0 +1,214 @@
+// Measures how the engine scales: opening, saving, editing and adding IDs in generated
+// projects of a given size, and GNU msgcat over the same PO files for comparison.
+
+#include "benchutil.h"
+#include "projectgenerator.h"
+
+#include "core/datadirectory.h"
+#include "core/error.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/ierrorreporter.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/treemanipulator.h"
+#include "model/treenodelist.h"
+#include "project/projectcontroller.h"
+#include "properties/gundomacroguard.h"
+#include "properties/gundostack.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+/// Prints what an operation reports; a benchmark run with errors measures nothing useful.
+class PrintingReporter : public IErrorReporter
+{
+public:
+    int errors = 0;
+    void reportError(const Error& error) override
+    {
+        ++errors;
+        std::fprintf(stderr, "error: %s\n", qPrintable(error.text()));
+    }
+    void reportWarning(const Error& error) override { std::fprintf(stderr, "warning: %s\n", qPrintable(error.text())); }
+    void beginBatch() override {}
+    void endBatch() override {}
+};
+
+ConceptNode* firstConcept(FolderNode* folder)
+{
+    for (int i = 0; i < folder->children()->count(); ++i) {
+        TreeNode* child = folder->children()->at(i);
+        if (auto* conceptNode = dynamic_cast<ConceptNode*>(child))
+            return conceptNode;
+        if (auto* sub = dynamic_cast<FolderNode*>(child))
+            if (ConceptNode* found = firstConcept(sub))
+                return found;
+    }
+    return nullptr;
+}
+
+int countConcepts(FolderNode* folder)
+{
+    int count = 0;
+    for (int i = 0; i < folder->children()->count(); ++i) {
+        TreeNode* child = folder->children()->at(i);
+        if (dynamic_cast<ConceptNode*>(child))
+            ++count;
+        else if (auto* sub = dynamic_cast<FolderNode*>(child))
+            count += countConcepts(sub);
+    }
+    return count;
+}
+
+void require(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+void benchFramework(const QString& framework, const BenchProjectSpec& base, int runs)
+{
+    BenchProjectSpec spec = base;
+    spec.framework = framework;
+    const QString size = QStringLiteral("%1 %2x%3").arg(framework).arg(spec.ids).arg(spec.languages);
+    QTemporaryDir dir;
+    require(dir.isValid(), "no temporary folder");
+    const BenchProject generated = generateBenchProject(dir.path(), spec);
+
+    PrintingReporter reporter;
+    // The first open creates every ID from the files; saving stores the tree in the
+    // project file, as a project that users keep has it.
+    {
+        ProjectController controller(&reporter);
+        require(!controller.loadProject(generated.projectFile).isNull(), "the generated project does not open");
+        require(controller.saveProject(generated.projectFile), "the generated project does not save");
+    }
+
+    double openMs = 0;
+    double memory = 0;
+    {
+        QList<QSharedPointer<ProjectController>> kept;
+        openMs = medianMs(
+            runs, [&] { kept.clear(); },
+            [&] {
+                auto controller = QSharedPointer<ProjectController>::create(&reporter);
+                require(!controller->loadProject(generated.projectFile).isNull(), "open failed");
+                kept.append(controller);
+            });
+        memory = residentMiB(true);
+        const int ids = countConcepts(kept.first()->project()->folderNode());
+        if (ids < spec.ids * 9 / 10)
+            std::fprintf(stderr, "warning: only %d of %d IDs were loaded\n", ids, spec.ids);
+    }
+    printFigure(QStringLiteral("open"), size, openMs, memory);
+
+    ProjectController controller(&reporter);
+    const QSharedPointer<Project> project = controller.loadProject(generated.projectFile);
+    require(!project.isNull(), "open failed");
+
+    printFigure(QStringLiteral("save unchanged"), size,
+                medianMs(runs, nullptr, [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
+
+    ConceptNode* conceptNode = firstConcept(project->folderNode());
+    require(conceptNode && conceptNode->translations()->count() > 0, "no translation to edit");
+    int edit = 0;
+    printFigure(QStringLiteral("edit one translation and save"), size,
+                medianMs(runs,
+                         [&] {
+                             Translation* translation = conceptNode->translations()->at(0);
+                             translation->setText(QStringLiteral("Edited %1").arg(++edit), QStringLiteral("edit"));
+                         },
+                         [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
+
+    GUndoStack* stack = project->undoStack();
+    double addMs = 0;
+    double undoMs = 0;
+    for (int run = 0; run < std::max(1, runs); ++run) {
+        const QString prefix = QStringLiteral("bench%1").arg(run);
+        addMs += medianMs(1, nullptr, [&] {
+            GUndoMacroGuard guard(stack, QStringLiteral("add IDs"), true);
+            TreeManipulator manipulator(project);
+            for (int i = 0; i < 1000; ++i) {
+                const auto result = manipulator.addConcept(
+                    {QStringLiteral("main"), prefix, QStringLiteral("group%1").arg(i % 10), QStringLiteral("id%1").arg(i)});
+                require(result.first != nullptr, "adding an ID failed");
+            }
+        });
+        undoMs += medianMs(1, nullptr, [&] { stack->undo(); });
+    }
+    printFigure(QStringLiteral("add 1000 IDs"), size, addMs / std::max(1, runs));
+    printFigure(QStringLiteral("undo adding 1000 IDs"), size, undoMs / std::max(1, runs));
+
+    if (framework == QLatin1String("gettext")) {
+        const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));
+        if (msgcat.isEmpty()) {
+            std::printf("msgcat not found: no comparison\n");
+        } else {
+            // msgcat reads each file and writes it once; one run over every file of the project.
+            const double msgcatMs = medianMs(runs, nullptr, [&] {
+                for (const QString& file : generated.translationFiles)
+                    runProgramMs(msgcat, {QStringLiteral("-o"), file + QStringLiteral(".msgcat"), file});
+            });
+            const double saveMs = medianMs(runs, nullptr, [&] { require(controller.saveProject(generated.projectFile), "save failed"); });
+            printFigure(QStringLiteral("msgcat read+write all files"), size, msgcatMs);
+            std::printf("%-34s %-22s %12.2f\n", "ratio open/msgcat", qPrintable(size), openMs / msgcatMs);
+            std::printf("%-34s %-22s %12.2f\n", "ratio save/msgcat", qPrintable(size), saveMs / msgcatMs);
+        }
+    }
+    if (reporter.errors)
+        throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Measures opening, editing and saving of generated projects."));
+    parser.addHelpOption();
+    QCommandLineOption idsOption(QStringLiteral("ids"), QStringLiteral("Number of IDs (default 20000)."), QStringLiteral("n"), QStringLiteral("20000"));
+    QCommandLineOption languagesOption(QStringLiteral("languages"), QStringLiteral("Number of languages (default 20)."), QStringLiteral("n"), QStringLiteral("20"));
+    QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs per figure; the median is printed (default 3)."), QStringLiteral("n"), QStringLiteral("3"));
+    QCommandLineOption frameworkOption(QStringLiteral("framework"), QStringLiteral("gettext, i18next or xliff; repeatable (default: all three)."), QStringLiteral("id"));
+    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder with the loader scripts."), QStringLiteral("dir"));
+    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption});
+    parser.process(app);
+
+    if (parser.isSet(dataOption))
+        setDataDirectory(parser.value(dataOption));
+#ifdef LX_BENCH_DATA_DIR
+    else
+        setDataDirectory(QStringLiteral(LX_BENCH_DATA_DIR));
+#endif
+
+    BenchProjectSpec spec;
+    spec.ids = parser.value(idsOption).toInt();
+    spec.languages = parser.value(languagesOption).toInt();
+    const int runs = parser.value(runsOption).toInt();
+    QStringList frameworks = parser.values(frameworkOption);
+    if (frameworks.isEmpty())
+        frameworks = {QStringLiteral("gettext"), QStringLiteral("i18next"), QStringLiteral("xliff")};
+
+    std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
+    try {
+        for (const QString& framework : frameworks)
+            benchFramework(framework, spec, runs);
+    } catch (const Error& error) {
+        std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(error.text()));
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
