@@ -20,28 +20,27 @@ export class TreeMerger {
         this.root = root;
         this.o = options;
         this.counter = 0;
-        this.visited = new Map();   // entry -> order
+        // The save order of a saved entry is kept on the entry itself (_lxOrder): the
+        // script engine searches Map and Set linearly, which makes large files quadratic.
         markText(root, options.isText, options.ignoreKey || (() => false));
     }
 
     // Lookups go through an index per object, so that large flat files stay linear.
     findEntry(obj, key) {
         if (!obj.index || obj.indexed !== obj.entries) {
-            obj.index = new Map();
+            obj.index = newIndex();
             obj.indexed = obj.entries;
-            for (let i = 0; i < obj.entries.length; ++i) {
-                if (!obj.index.has(obj.entries[i].key))
-                    obj.index.set(obj.entries[i].key, obj.entries[i]);
-            }
+            for (let i = 0; i < obj.entries.length; ++i)
+                indexAdd(obj.index, obj.entries[i].key, obj.entries[i]);
         }
-        const e = obj.index.get(key);
+        const e = indexGet(obj.index, key);
         return e === undefined ? null : e;
     }
 
     addEntry(obj, entry) {
         obj.entries.push(entry);
-        if (obj.index && obj.indexed === obj.entries && !obj.index.has(entry.key))
-            obj.index.set(entry.key, entry);
+        if (obj.index && obj.indexed === obj.entries)
+            indexAdd(obj.index, entry.key, entry);
     }
 
     // The entries along a path whose keys spell the segments, each key standing
@@ -85,8 +84,8 @@ export class TreeMerger {
             entry = this.create(segments, text, meta);
         }
         entry.value.isText = true;
-        if (!this.visited.has(entry))
-            this.visited.set(entry, this.counter++);
+        if (entry._lxOrder === undefined)
+            entry._lxOrder = this.counter++;
         return entry;
     }
 
@@ -128,59 +127,80 @@ export class TreeMerger {
     arrange(obj) {
         const o = this.o;
         const keep = [];
-        const orders = new Map();
+        // The place of each kept entry (_lxSort), on the entry for the reason above.
         for (let i = 0; i < obj.entries.length; ++i) {
             const entry = obj.entries[i];
             const node = entry.value;
-            if (this.visited.has(entry)) {
-                orders.set(entry, this.visited.get(entry));
+            entry._lxSort = undefined;
+            if (entry._lxOrder !== undefined) {
+                entry._lxSort = entry._lxOrder;
                 keep.push(entry);
             } else if (node.type === 'object' && !o.isText(node)) {
                 const first = this.arrange(node);
                 if (node.entries.length === 0 && node.hadText)
                     continue;
                 if (first !== Infinity)
-                    orders.set(entry, first);
+                    entry._lxSort = first;
                 keep.push(entry);
             } else if (!node.isText) {
                 keep.push(entry);   // an extra
             }
         }
         // Extras travel with the entry they belong to, or stay after the one before them.
-        const byKey = new Map();
+        const byKey = newIndex();
         for (let i = 0; i < keep.length; ++i)
-            byKey.set(keep[i].key, keep[i]);
+            indexSet(byKey, keep[i].key, keep[i]);
         let previous = -1;
         let first = Infinity;
         const kept = [];
         for (let i = 0; i < keep.length; ++i) {
             const entry = keep[i];
-            if (orders.has(entry)) {
-                previous = orders.get(entry);
+            if (entry._lxSort !== undefined) {
+                previous = entry._lxSort;
                 first = Math.min(first, previous);
                 kept.push(entry);
                 continue;
             }
             const owner = o.attachedKey ? o.attachedKey(entry.key) : null;
             if (owner !== null && owner !== undefined) {
-                const target = byKey.get(owner);
-                if (target && orders.has(target)) {
-                    orders.set(entry, orders.get(target) + 0.5);
+                const target = indexGet(byKey, owner);
+                if (target && target._lxSort !== undefined) {
+                    entry._lxSort = target._lxSort + 0.5;
                     kept.push(entry);
                 } else if (!target && obj.hadText) {
                     continue;   // its translation is gone
                 } else {
-                    orders.set(entry, previous + 0.25);
+                    entry._lxSort = previous + 0.25;
                     kept.push(entry);
                 }
                 continue;
             }
-            orders.set(entry, previous + 0.25);
+            entry._lxSort = previous + 0.25;
             kept.push(entry);
         }
-        obj.entries = stableSortBy(kept, e => orders.get(e));
+        obj.entries = stableSortBy(kept, e => e._lxSort);
         return first;
     }
+}
+
+// String-keyed lookups through a plain object without prototype: hashed by the
+// engine, unlike Map. Keys get a prefix so that no key can name a special property.
+function newIndex() {
+    return Object.create(null);
+}
+
+function indexGet(index, key) {
+    return index['$' + key];
+}
+
+function indexAdd(index, key, value) {
+    const k = '$' + key;
+    if (index[k] === undefined)
+        index[k] = value;
+}
+
+function indexSet(index, key, value) {
+    index['$' + key] = value;
 }
 
 function markText(node, isText, ignoreKey) {
