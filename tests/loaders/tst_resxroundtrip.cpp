@@ -6,9 +6,9 @@
 
 #include "core/error.h"
 #include "resxtesttools.h"
+#include "support/externaltools.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -45,11 +45,11 @@ private slots:
         QFETCH(int, first);
         // The row's catalogue or one after it: some unpack to nothing.
         QString errorText = QStringLiteral("no catalogue installed for ") + language;
-        for (const QString& candidate : catalogues(language).mid(first)) {
+        for (const QString& candidate : catalogueFiles(language).mid(first)) {
             const QString folder = m_dir.filePath(QStringLiteral("run%1").arg(++m_count));
             QDir().mkpath(folder);
             const QString poPath = folder + QStringLiteral("/catalogue.po");
-            if (!unpackMo(candidate, poPath, &errorText))
+            if (!unpackCatalogue(candidate, poPath, {}, &errorText))
                 continue;
             QString sourcePath, translationPath;
             if (!makeResourceFiles(folder, poPath, language, &sourcePath, &translationPath, &errorText))
@@ -67,40 +67,6 @@ private slots:
     }
 
 private:
-    static QStringList catalogues(const QString& language)
-    {
-        const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(language));
-        QStringList paths;
-        for (const QString& name : dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name))
-            paths.append(dir.filePath(name));
-        return paths;
-    }
-
-    static bool run(const QString& program, const QStringList& arguments, QString* errorText)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            *errorText = program + u' ' + arguments.join(u' ') + QStringLiteral(": ")
-                + QString::fromLocal8Bit(process.readAllStandardError());
-            return false;
-        }
-        return true;
-    }
-
-    static bool unpackMo(const QString& moPath, const QString& poPath, QString* errorText)
-    {
-        const QString raw = poPath + QStringLiteral(".raw");
-        if (!run(QStringLiteral("msgunfmt"), { moPath, QStringLiteral("-o"), raw }, errorText))
-            return false;
-        if (!QFile::exists(raw)) {
-            *errorText = moPath + QStringLiteral(" holds no messages");
-            return false;
-        }
-        return run(QStringLiteral("msgcat"), { QStringLiteral("-o"), poPath, raw }, errorText) && QFile::exists(poPath);
-    }
-
     /// The messages of a PO file that a resource file can hold: no plural forms, no contexts.
     static QStringList singularMessages(const QString& poPath)
     {
@@ -185,18 +151,18 @@ private:
         const QString untranslatedPath = folder + QStringLiteral("/untranslated.po");
         *sourcePath = folder + QStringLiteral("/Strings.resx");
         *translationPath = folder + QStringLiteral("/Strings.") + language + QStringLiteral(".resx");
-        return run(QStringLiteral("resx2po"), { QStringLiteral("--progress=none"), templatePath, potPath }, errorText)
-            && run(QStringLiteral("msgmerge"),
+        return runExternalTool(QStringLiteral("resx2po"), { QStringLiteral("--progress=none"), templatePath, potPath }, errorText)
+            && runExternalTool(QStringLiteral("msgmerge"),
                    { QStringLiteral("--no-fuzzy-matching"), QStringLiteral("--quiet"), QStringLiteral("-o"), mergedPath,
                      poPath, potPath },
                    errorText)
             // po2resx takes no template catalogue: the untranslated one goes in as a PO file.
             && QFile::copy(potPath, untranslatedPath)
-            && run(QStringLiteral("po2resx"),
+            && runExternalTool(QStringLiteral("po2resx"),
                    { QStringLiteral("--progress=none"), QStringLiteral("-t"), templatePath, QStringLiteral("-i"),
                      untranslatedPath, QStringLiteral("-o"), *sourcePath },
                    errorText)
-            && run(QStringLiteral("po2resx"),
+            && runExternalTool(QStringLiteral("po2resx"),
                    { QStringLiteral("--progress=none"), QStringLiteral("-t"), templatePath, QStringLiteral("-i"),
                      mergedPath, QStringLiteral("-o"), *translationPath },
                    errorText)

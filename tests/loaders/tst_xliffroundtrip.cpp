@@ -6,12 +6,12 @@
 // and the files read back give the project the same texts.
 
 #include "xliffproject.h"
+#include "support/externaltools.h"
 
 #include "model/collectnodesvisitor.h"
 
 #include <QDir>
 #include <QDomDocument>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,9 +106,6 @@ private slots:
     void handMade();
 
 private:
-    static bool run(const QString& program, const QStringList& arguments, QString* errorText,
-                    const QString& folder = QString());
-    static QStringList catalogues(const QString& language);
     void roundTrip(const QString& poPath, const QString& language);
 
     QTemporaryDir m_dir;
@@ -124,30 +121,6 @@ void TestXliffRoundTrip::initTestCase()
             QSKIP("GNU gettext's tools are not installed");
     }
     QVERIFY(m_dir.isValid());
-}
-
-bool TestXliffRoundTrip::run(const QString& program, const QStringList& arguments, QString* errorText,
-                             const QString& folder)
-{
-    QProcess process;
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *errorText = program + u' ' + arguments.join(u' ') + QStringLiteral(": ")
-            + QString::fromLocal8Bit(process.readAllStandardError());
-        return false;
-    }
-    return true;
-}
-
-QStringList TestXliffRoundTrip::catalogues(const QString& language)
-{
-    const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(language));
-    QStringList paths;
-    for (const QString& name : dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name))
-        paths.append(dir.filePath(name));
-    return paths;
 }
 
 void TestXliffRoundTrip::installedCatalogues_data()
@@ -166,13 +139,10 @@ void TestXliffRoundTrip::installedCatalogues()
     QFETCH(QString, language);
     QFETCH(int, first);
     QString errorText = QStringLiteral("no catalogue installed for ") + language;
-    for (const QString& candidate : catalogues(language).mid(first)) {
+    for (const QString& candidate : catalogueFiles(language).mid(first)) {
         const QString poPath = m_dir.filePath(QStringLiteral("cat%1/%2.po").arg(++m_count).arg(language));
         QDir().mkpath(QFileInfo(poPath).absolutePath());
-        const QString raw = poPath + QStringLiteral(".raw");
-        if (!run(QStringLiteral("msgunfmt"), { candidate, QStringLiteral("-o"), raw }, &errorText) || !QFile::exists(raw))
-            continue;
-        if (!run(QStringLiteral("msgcat"), { QStringLiteral("-o"), poPath, raw }, &errorText) || !QFile::exists(poPath))
+        if (!unpackCatalogue(candidate, poPath, {}, &errorText))
             continue;
         roundTrip(poPath, language);
         return;
@@ -216,13 +186,13 @@ void TestXliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
     const QString sourcePath = folder + QStringLiteral("/en.xlf");
     const QString targetPath = folder + QStringLiteral("/") + language + QStringLiteral(".xlf");
     QString errorText;
-    QVERIFY2(run(QStringLiteral("msgfilter"),
+    QVERIFY2(runExternalTool(QStringLiteral("msgfilter"),
                  { QStringLiteral("--keep-header"), QStringLiteral("-i"), poPath, QStringLiteral("-o"),
                    templateFolder + u'/' + poName, QStringLiteral("sed"), QStringLiteral("-e"), QStringLiteral("d") },
                  &errorText),
              qPrintable(errorText));
-    QVERIFY2(run(QStringLiteral("po2xliff"), { poName, targetPath }, &errorText, folder), qPrintable(errorText));
-    QVERIFY2(run(QStringLiteral("po2xliff"), { poName, sourcePath }, &errorText, templateFolder),
+    QVERIFY2(runExternalTool(QStringLiteral("po2xliff"), { poName, targetPath }, &errorText, folder), qPrintable(errorText));
+    QVERIFY2(runExternalTool(QStringLiteral("po2xliff"), { poName, sourcePath }, &errorText, templateFolder),
              qPrintable(errorText));
 
     const QDomDocument sourceBefore = readDom(sourcePath);

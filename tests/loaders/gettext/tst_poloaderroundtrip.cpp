@@ -6,9 +6,9 @@
 #include "loaders/gettext/pofile.h"
 #include "podump.h"
 #include "poproject.h"
+#include "support/externaltools.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,9 +48,9 @@ private slots:
         // The row's catalogue or the next one: an empty catalogue unpacks to nothing, and one with
         // characters outside the charset asked for cannot be converted.
         QString errorText = QStringLiteral("no catalogue installed for ") + language;
-        for (const QString& candidate : catalogues(language).mid(first)) {
+        for (const QString& candidate : catalogueFiles(language).mid(first)) {
             const QString poPath = m_dir.filePath(QStringLiteral("cat%1.po").arg(++m_count));
-            if (!unpackMo(candidate, poPath, options, &errorText) || !QFile::exists(poPath))
+            if (!unpackCatalogue(candidate, poPath, options, &errorText))
                 continue;
             roundTrip(poPath, language);
             return;
@@ -82,47 +82,13 @@ private slots:
         writeBytes(sourcePath, source);
         const QString poPath = m_dir.filePath(QStringLiteral("hand.po"));
         QString errorText;
-        QVERIFY2(run(QStringLiteral("msgcat"), { QStringLiteral("-o"), poPath, sourcePath }, &errorText),
+        QVERIFY2(runExternalTool(QStringLiteral("msgcat"), { QStringLiteral("-o"), poPath, sourcePath }, &errorText),
                  qPrintable(errorText));
         QCOMPARE(POFile::load(poPath).entryCount(), 6);
         roundTrip(poPath, QStringLiteral("pl"));
     }
 
 private:
-    static QStringList catalogues(const QString& language)
-    {
-        const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(language));
-        QStringList paths;
-        for (const QString& name : dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name))
-            paths.append(dir.filePath(name));
-        return paths;
-    }
-
-    static bool run(const QString& program, const QStringList& arguments, QString* errorText)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            *errorText = program + u' ' + arguments.join(u' ') + QStringLiteral(": ")
-                + QString::fromLocal8Bit(process.readAllStandardError());
-            return false;
-        }
-        return true;
-    }
-
-    static bool unpackMo(const QString& moPath, const QString& poPath, const QStringList& options, QString* errorText)
-    {
-        const QString raw = poPath + QStringLiteral(".raw");
-        if (!run(QStringLiteral("msgunfmt"), { moPath, QStringLiteral("-o"), raw }, errorText))
-            return false;
-        if (!QFile::exists(raw)) {
-            *errorText = moPath + QStringLiteral(" holds no messages");
-            return false;
-        }
-        return run(QStringLiteral("msgcat"), options + QStringList { QStringLiteral("-o"), poPath, raw }, errorText);
-    }
-
     /// The first line where two files differ, for a readable failure.
     static QString firstDifference(const QByteArray& expected, const QByteArray& actual)
     {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Helpers for the tests that make their input with programs installed on the machine
+// (GNU gettext, translate-toolkit) from the compiled catalogues under /usr/share/locale.
+
+/// Runs a program to its end; false with the command line and its error output in
+/// errorText when it could not start, timed out or failed.
+inline bool runExternalTool(const QString& program, const QStringList& arguments, QString* errorText,
+                            const QString& folder = QString())
+{
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *errorText = program + u' ' + arguments.join(u' ') + QStringLiteral(": ")
+            + QString::fromLocal8Bit(process.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+/// The compiled catalogues installed for a language, in name order.
+inline QStringList catalogueFiles(const QString& language)
+{
+    const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(language));
+    QStringList paths;
+    for (const QString& name : dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name))
+        paths.append(dir.filePath(name));
+    return paths;
+}
+
+/// Unpacks a compiled catalogue into a PO file laid out by msgcat (given the options);
+/// false when a tool failed or the catalogue holds no messages.
+inline bool unpackCatalogue(const QString& moPath, const QString& poPath, const QStringList& msgcatOptions,
+                            QString* errorText)
+{
+    const QString raw = poPath + QStringLiteral(".raw");
+    if (!runExternalTool(QStringLiteral("msgunfmt"), { moPath, QStringLiteral("-o"), raw }, errorText))
+        return false;
+    if (!QFile::exists(raw)) {
+        *errorText = moPath + QStringLiteral(" holds no messages");
+        return false;
+    }
+    return runExternalTool(QStringLiteral("msgcat"), msgcatOptions + QStringList { QStringLiteral("-o"), poPath, raw },
+                           errorText)
+        && QFile::exists(poPath);
+}
