@@ -22,7 +22,6 @@
 #include <QDomElement>
 #include <QFileInfo>
 #include <QHash>
-#include <QJSEngine>
 #include <QObject>
 
 const QString resxInfoScript = QStringLiteral(R"js(info = {
@@ -91,9 +90,7 @@ FileLoaderRESX::FileLoaderRESX(const QString& frameworkId)
 {
     if (frameworkId != QLatin1String("resx"))
         throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
-    QJSEngine engine;
-    engine.evaluate(resxInfoScript, QString(), 1);
-    m_frameworkInfo->readInfo(engine.globalObject().property(QStringLiteral("info")), QStringLiteral("internal"));
+    m_frameworkInfo->readBuiltInInfo(resxInfoScript);
 }
 
 FileLoaderRESX::~FileLoaderRESX() = default;

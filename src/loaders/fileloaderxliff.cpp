@@ -18,7 +18,6 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QHash>
-#include <QJSEngine>
 #include <QObject>
 #include <QSet>
 
@@ -160,9 +159,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
         script = ngXliffInfoScript;
     else
         throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
-    QJSEngine engine;
-    engine.evaluate(script, QString(), 1);
-    m_frameworkInfo->readInfo(engine.globalObject().property(QStringLiteral("info")), QStringLiteral("internal"));
+    m_frameworkInfo->readBuiltInInfo(script);
 }
 
 FileLoaderXLIFF::~FileLoaderXLIFF() = default;

@@ -1,5 +1,6 @@
 #include "model/frameworkinfo.h"
 
+#include <QJSEngine>
 #include <QJSValue>
 #include <QJSValueIterator>
 
@@ -64,6 +65,13 @@ void FrameworkInfo::fail(const QString& message) const
 QString FrameworkInfo::defaultFileExtension() const
 {
     return m_fileExtensions.isEmpty() ? QString() : m_fileExtensions.first();
+}
+
+void FrameworkInfo::readBuiltInInfo(const QString& script)
+{
+    QJSEngine engine;
+    engine.evaluate(script, QString(), 1);
+    readInfo(engine.globalObject().property(QStringLiteral("info")), QStringLiteral("internal"));
 }
 
 const FrameworkInfo::FileFormat* FrameworkInfo::fileFormat(const QString& formatId) const

@@ -45,6 +45,9 @@ public:
     QList<PropertyDescription*> configurationDescriptions() const override { return m_configuration; }
     const FileFormat* fileFormat(const QString& formatId) const override;
     void readInfo(const QJSValue& info, const QString& definitionFileName) override;
+    /// Reads a definition built into the program: a script that assigns it to the global
+    /// `info`. Errors name the definition "internal".
+    void readBuiltInInfo(const QString& script);
     QStringList sourcesToScan() const override { return m_sourcesToScan; }
     QStringList sourcesToExclude() const override { return m_sourcesToExclude; }
     QRegularExpression sourceScannerRegex() const override { return m_sourceScannerRegex; }

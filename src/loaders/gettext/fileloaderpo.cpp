@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
-#include <QJSEngine>
 #include <QObject>
 
 const QString gettextInfoScript = QStringLiteral(R"js(info = {
@@ -129,9 +128,7 @@ FileLoaderPO::FileLoaderPO(const QString& frameworkId)
 {
     if (frameworkId != QLatin1String("gettext"))
         throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
-    QJSEngine engine;
-    engine.evaluate(gettextInfoScript, QString(), 1);
-    m_frameworkInfo->readInfo(engine.globalObject().property(QStringLiteral("info")), QStringLiteral("internal"));
+    m_frameworkInfo->readBuiltInInfo(gettextInfoScript);
 }
 
 FileLoaderPO::~FileLoaderPO() = default;
