@@ -8,7 +8,6 @@
 #include "model/classifyidsbyspaces.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
-#include "model/frameworkfileformat.h"
 #include "model/frameworkinfo.h"
 #include "model/lexonerror.h"
 #include "model/project.h"
@@ -187,11 +186,7 @@ bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& 
 void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& format,
                                          TranslationImporterObject* importer, const QString& encoding)
 {
-    bool split = true;
-    if (!format.isEmpty()) {
-        if (const FrameworkFileFormat* fileFormat = m_frameworkInfo->fileFormat(format))
-            split = fileFormat->splitJoinKeys();
-    }
+    const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
     parse(path);
 

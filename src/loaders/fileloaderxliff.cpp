@@ -222,11 +222,7 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QS
 void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& format,
                                           TranslationImporterObject* importer, const QString& encoding)
 {
-    bool split = true;
-    if (!format.isEmpty()) {
-        if (const FrameworkFileFormat* fileFormat = m_frameworkInfo->fileFormat(format))
-            split = fileFormat->splitJoinKeys();
-    }
+    const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
     m_document = parse(path);
     const QString& textTag = importer->isSourceLanguage() ? sourceTag : targetTag;

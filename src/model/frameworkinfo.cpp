@@ -85,6 +85,14 @@ const FrameworkInfo::FileFormat* FrameworkInfo::fileFormat(const QString& format
     return nullptr;
 }
 
+bool FrameworkInfo::splitsJoinKeys(const QString& formatId, bool otherwise) const
+{
+    if (formatId.isEmpty())
+        return otherwise;
+    const FileFormat* format = fileFormat(formatId);
+    return format ? format->splitJoinKeys() : otherwise;
+}
+
 QString FrameworkInfo::stripPluralSuffix(const QString& id) const
 {
     for (const QString& suffix : m_pluralSuffixes) {

@@ -44,6 +44,9 @@ public:
     int fileMode() const override { return m_fileMode; }
     QList<PropertyDescription*> configurationDescriptions() const override { return m_configuration; }
     const FileFormat* fileFormat(const QString& formatId) const override;
+    /// Whether the keys of a file in the given format are split at the delimiter into an
+    /// ID path; `otherwise` for no format or one the framework does not have.
+    bool splitsJoinKeys(const QString& formatId, bool otherwise) const;
     void readInfo(const QJSValue& info, const QString& definitionFileName) override;
     /// Reads a definition built into the program: a script that assigns it to the global
     /// `info`. Errors name the definition "internal".

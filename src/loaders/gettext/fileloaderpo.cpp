@@ -168,11 +168,7 @@ bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& en
 void FileLoaderPO::loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
                                        const QString& encoding)
 {
-    bool split = false;
-    if (!format.isEmpty()) {
-        if (const FrameworkFileFormat* fileFormat = m_frameworkInfo->fileFormat(format))
-            split = fileFormat->splitJoinKeys();
-    }
+    const bool split = m_frameworkInfo->splitsJoinKeys(format, false);
     const QString delimiter = m_frameworkInfo->delimiter();
     const POFile file = POFile::load(path);
 
