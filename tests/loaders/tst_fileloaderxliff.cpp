@@ -46,15 +46,6 @@ QString dataPath(const QString& name)
     return QStringLiteral(LX_TEST_DATA_DIR "/xliff/") + name;
 }
 
-QDomDocument readDom(const QString& path)
-{
-    QDomDocument document;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        document.setContent(&file);
-    return document;
-}
-
 /// The unit of that id in a parsed file, searched at any depth; the last one of several.
 QDomElement unitOf(const QDomDocument& document, const QString& id)
 {

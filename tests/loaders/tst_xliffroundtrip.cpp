@@ -18,15 +18,6 @@
 
 namespace {
 
-QDomDocument readDom(const QString& path)
-{
-    QDomDocument document;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        document.setContent(&file);
-    return document;
-}
-
 /// An element as text that does not depend on attribute order or on the white space that
 /// lays the file out; text inside `source` and `target` is kept exactly.
 QString canonical(const QDomNode& node, bool inText = false)

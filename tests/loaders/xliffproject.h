@@ -7,6 +7,7 @@
 #include "loaders/gettext/poproject.h"
 #include "model/lexonerror.h"
 
+#include <QDomDocument>
 #include <QFile>
 
 inline QSharedPointer<Project> makeXliffProject(const QString& sourceLanguage,
@@ -42,4 +43,14 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+/// A file as XML; an empty document when it cannot be read or parsed.
+inline QDomDocument readDom(const QString& path)
+{
+    QDomDocument document;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        document.setContent(&file);
+    return document;
 }
