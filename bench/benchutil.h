@@ -11,6 +11,9 @@
 /// Peak and current resident memory of this process, in MiB, from /proc/self/status.
 double residentMiB(bool peak);
 
+/// The median of the values; 0 for none.
+double median(QList<double> values);
+
 /// Runs prepare (untimed) and then body (timed) runs times; the median in milliseconds.
 double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body);
 

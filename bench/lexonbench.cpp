@@ -6,13 +6,13 @@
 
 #include "core/datadirectory.h"
 #include "core/error.h"
+#include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
 #include "model/ierrorreporter.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/treemanipulator.h"
-#include "model/treenodelist.h"
 #include "project/projectcontroller.h"
 #include "properties/gundomacroguard.h"
 #include "properties/gundostack.h"
@@ -42,32 +42,6 @@ public:
     void beginBatch() override {}
     void endBatch() override {}
 };
-
-ConceptNode* firstConcept(FolderNode* folder)
-{
-    for (int i = 0; i < folder->children()->count(); ++i) {
-        TreeNode* child = folder->children()->at(i);
-        if (auto* conceptNode = dynamic_cast<ConceptNode*>(child))
-            return conceptNode;
-        if (auto* sub = dynamic_cast<FolderNode*>(child))
-            if (ConceptNode* found = firstConcept(sub))
-                return found;
-    }
-    return nullptr;
-}
-
-int countConcepts(FolderNode* folder)
-{
-    int count = 0;
-    for (int i = 0; i < folder->children()->count(); ++i) {
-        TreeNode* child = folder->children()->at(i);
-        if (dynamic_cast<ConceptNode*>(child))
-            ++count;
-        else if (auto* sub = dynamic_cast<FolderNode*>(child))
-            count += countConcepts(sub);
-    }
-    return count;
-}
 
 void require(bool ok, const char* what)
 {
@@ -105,7 +79,7 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
                 kept.append(controller);
             });
         memory = residentMiB(true);
-        const int ids = countConcepts(kept.first()->project()->folderNode());
+        const int ids = int(collectConceptNodes(kept.first()->project()->folderNode()).size());
         if (ids < spec.ids * 9 / 10)
             std::fprintf(stderr, "warning: only %d of %d IDs were loaded\n", ids, spec.ids);
     }
@@ -118,7 +92,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
     printFigure(QStringLiteral("save unchanged"), size,
                 medianMs(runs, nullptr, [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
 
-    ConceptNode* conceptNode = firstConcept(project->folderNode());
+    const QList<ConceptNode*> ids = collectConceptNodes(project->folderNode());
+    ConceptNode* conceptNode = ids.isEmpty() ? nullptr : ids.first();
     require(conceptNode && conceptNode->translations()->count() > 0, "no translation to edit");
     int edit = 0;
     printFigure(QStringLiteral("edit one translation and save"), size,
@@ -130,11 +105,11 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
                          [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
 
     GUndoStack* stack = project->undoStack();
-    double addMs = 0;
-    double undoMs = 0;
+    QList<double> addTimes;
+    QList<double> undoTimes;
     for (int run = 0; run < std::max(1, runs); ++run) {
         const QString prefix = QStringLiteral("bench%1").arg(run);
-        addMs += medianMs(1, nullptr, [&] {
+        addTimes.append(medianMs(1, nullptr, [&] {
             GUndoMacroGuard guard(stack, QStringLiteral("add IDs"), true);
             TreeManipulator manipulator(project);
             for (int i = 0; i < 1000; ++i) {
@@ -142,11 +117,11 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
                     {QStringLiteral("main"), prefix, QStringLiteral("group%1").arg(i % 10), QStringLiteral("id%1").arg(i)});
                 require(result.first != nullptr, "adding an ID failed");
             }
-        });
-        undoMs += medianMs(1, nullptr, [&] { stack->undo(); });
+        }));
+        undoTimes.append(medianMs(1, nullptr, [&] { stack->undo(); }));
     }
-    printFigure(QStringLiteral("add 1000 IDs"), size, addMs / std::max(1, runs));
-    printFigure(QStringLiteral("undo adding 1000 IDs"), size, undoMs / std::max(1, runs));
+    printFigure(QStringLiteral("add 1000 IDs"), size, median(addTimes));
+    printFigure(QStringLiteral("undo adding 1000 IDs"), size, median(undoTimes));
 
     if (framework == QLatin1String("gettext")) {
         const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));

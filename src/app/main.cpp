@@ -3,12 +3,11 @@
 // so the engine can be tried on a real project from the command line.
 
 #include "core/error.h"
-#include "model/conceptnode.h"
+#include "model/collectnodesvisitor.h"
 #include "model/foldernode.h"
 #include "model/ierrorreporter.h"
 #include "model/language.h"
 #include "model/project.h"
-#include "model/treenodelist.h"
 #include "project/projectcontroller.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
@@ -34,19 +33,6 @@ public:
     void endBatch() override {}
 };
 
-int countIds(const FolderNode* folder)
-{
-    int count = 0;
-    for (int i = 0; i < folder->children()->count(); ++i) {
-        const TreeNode* child = folder->children()->at(i);
-        if (dynamic_cast<const ConceptNode*>(child))
-            ++count;
-        else if (const auto* sub = dynamic_cast<const FolderNode*>(child))
-            count += countIds(sub);
-    }
-    return count;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +55,7 @@ int main(int argc, char** argv)
         languages.append(project->languages()->at(i)->codeProperty()->value());
     std::printf("LexonEdit opened %s\n  framework: %s\n  languages: %s\n  translation IDs: %d\n",
                 qPrintable(arguments.first()), qPrintable(project->frameworkProperty()->value()),
-                qPrintable(languages.join(QStringLiteral(", "))), countIds(project->folderNode()));
+                qPrintable(languages.join(QStringLiteral(", "))), int(collectConceptNodes(project->folderNode()).size()));
     std::fputs("The editor window does not exist yet; the engine is exercised by the test suite "
                "(scripts/test.sh) and the benchmark (bench/).\n",
                stdout);

@@ -1,6 +1,8 @@
 #include "loaders/frameworkdetector.h"
 
+#include "core/error.h"
 #include "core/filetools.h"
+#include "core/glogstream.h"
 #include "loaders/gettext/languagefilesearch.h"
 
 #include <QDir>
@@ -136,7 +138,8 @@ QStringList readPubspecManifest(const QString& path)
 
 QStringList readManifest(const QString& path, QStringList& tools)
 {
-    // A manifest that cannot be read or parsed names nothing; detection goes on without it.
+    // A manifest that cannot be read or parsed names nothing; detection goes on without it,
+    // but the log says which file was passed over and why.
     try {
         if (path.endsWith(QLatin1String(".json")))
             return readJsonManifest(path, tools);
@@ -144,7 +147,10 @@ QStringList readManifest(const QString& path, QStringList& tools)
             return readPubspecManifest(path);
         if (path.endsWith(QLatin1String("Gemfile")))
             return readGemfileManifest(path, tools);
-    } catch (...) {
+    } catch (const Error& error) {
+        GLogStream("FrameworkDetector::readManifest", WARN) << "skipped" << path << error.text();
+    } catch (const YAML::Exception& error) {
+        GLogStream("FrameworkDetector::readManifest", WARN) << "skipped" << path << QString::fromStdString(error.what());
     }
     return {};
 }

@@ -1,29 +1,10 @@
 #include "properties/collectpropertiesvisitor.h"
 
 #include "properties/gproject.h"
-#include "properties/propertybool.h"
-#include "properties/propertybytearray.h"
-#include "properties/propertycircle.h"
-#include "properties/propertycolor.h"
-#include "properties/propertydouble.h"
-#include "properties/propertyenum.h"
-#include "properties/propertyfilename.h"
-#include "properties/propertyint.h"
-#include "properties/propertyintlist.h"
 #include "properties/propertylist.h"
-#include "properties/propertypointf.h"
-#include "properties/propertypolygon.h"
 #include "properties/propertypreset.h"
 #include "properties/propertypresetcollection.h"
-#include "properties/propertyrect.h"
-#include "properties/propertyreference.h"
-#include "properties/propertysizef.h"
-#include "properties/propertystring.h"
-#include "properties/propertystringlist.h"
 #include "properties/propertystruct.h"
-#include "properties/propertyunsignedint.h"
-#include "properties/propertyunsignedlonglong.h"
-#include "properties/propertyvector3d.h"
 
 CollectPropertiesVisitor::~CollectPropertiesVisitor() = default;
 
@@ -34,97 +15,7 @@ QList<Property*> CollectPropertiesVisitor::collect(Property* root)
     return visitor.m_collected;
 }
 
-void CollectPropertiesVisitor::visit(PropertyBool* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyString* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyInt* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyUnsignedInt* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyUnsignedLongLong* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyDouble* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyPointF* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertySizeF* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyVector3D* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyColor* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyEnum* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyFilename* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyCircle* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyPolygon* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyRect* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyByteArray* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyReference* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyStringList* property)
-{
-    m_collected.append(property);
-}
-
-void CollectPropertiesVisitor::visit(PropertyIntList* property)
+void CollectPropertiesVisitor::visitLeaf(Property* property)
 {
     m_collected.append(property);
 }

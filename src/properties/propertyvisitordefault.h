@@ -2,8 +2,11 @@
 
 #include "properties/propertyvisitor.h"
 
-/// A visitor that walks only structs and lists: every leaf operation does nothing.
-/// The base of visitors that care about the shape of a tree.
+class Property;
+
+/// A visitor that walks structs and lists and hands every leaf, whatever its type, to
+/// visitLeaf, which does nothing here. The base of visitors that care about the shape of
+/// a tree, or that treat all leaves alike.
 class PropertyVisitorDefault : public PropertyVisitor
 {
 public:
@@ -29,4 +32,7 @@ public:
     void visit(PropertyStringList* property) override;
     void visit(PropertyIntList* property) override;
     using PropertyVisitor::visit;
+
+protected:
+    virtual void visitLeaf(Property* property);
 };
