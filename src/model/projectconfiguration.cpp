@@ -68,7 +68,8 @@ void Project::setDetectedFileFormat(const QString& name)
         PropertyEnum* format = fileFormatProperty();
         format->setValueWithoutUndo(format->description()->element(name));
         m_autoFileFormat = false;
-    } catch (...) {
+    } catch (const Error&) {
+        // The framework has no format of that name: the list format can hold any file.
         switchToListFallbackFormat();
     }
 }
@@ -83,7 +84,7 @@ bool Project::switchToListFallbackFormat()
     try {
         PropertyEnum* format = fileFormatProperty();
         format->setValue(format->description()->element(fallback), QObject::tr("set file format"));
-    } catch (...) {
+    } catch (const Error&) {
         return false;
     }
     m_autoFileFormat = false;

@@ -16,6 +16,7 @@
 #include "properties/gundomacroguard.h"
 #include "properties/gundostack.h"
 
+#include <QHash>
 #include <QObject>
 
 TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter)
@@ -60,8 +61,14 @@ bool TranslationLoadTools::checkLoadedIds()
 {
     bool result = true;
     const QList<QStringList> paths = m_buffer->sortedIdPaths();
+    // Every language's file repeats the project's IDs: each path walks the tree once.
+    QHash<QStringList, int> codes;
+    codes.reserve(paths.size());
     for (const QStringList& path : paths) {
-        const int code = m_project->validatePath(path);
+        auto known = codes.constFind(path);
+        if (known == codes.cend())
+            known = codes.insert(path, m_project->validatePath(path));
+        const int code = known.value();
         if (IsValidPathVisitor::isAcceptableResult(code))
             continue;
         const LexonError error(6,
