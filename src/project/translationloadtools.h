@@ -57,9 +57,10 @@ public:
     /// as needed. A record whose ID cannot be created is reported and skipped; the result
     /// is then false.
     bool applyRecords(const QString& language, const QList<BufferedTranslation>& records);
-    /// Fills the translation from the record and, for the source language (in gettext
-    /// projects also the first target language), the ID's description, comment and parameters.
-    void applyRecord(ConceptNode* conceptNode, Translation* translation, const BufferedTranslation& record);
+    /// Fills the translation from the record and, where setsIdTexts (the source language; in
+    /// gettext projects also the first target language), the ID's description, comment and parameters.
+    void applyRecord(ConceptNode* conceptNode, Translation* translation, const BufferedTranslation& record,
+                     bool setsIdTexts);
     /// Sets the description, comment and parameters that the record carries.
     void setConceptTexts(ConceptNode* conceptNode, const BufferedTranslation& record);
     /// Empties the translations of the IDs in the language (all languages when empty):

@@ -77,6 +77,10 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     const bool nested = format && format->nestedKeys();
     const IFrameworkInfo* info = m_project->frameworkInfo();
     const QString delimiter = info ? info->delimiter() : QString();
+    // The language is the same for every record, so whether records carry the ID's own
+    // texts is settled once rather than per record.
+    const bool setsIdTexts = m_project->isPrimaryLanguage(language)
+        || (m_project->frameworkProperty()->value() == QLatin1String("gettext") && language == m_firstTargetLanguage);
 
     PendingIdTree pending(m_project.data());
     PendingScope scope(m_pending, &pending);
@@ -85,7 +89,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     QSet<QStringList> failed;
     for (const BufferedTranslation& record : records) {
         const QStringList path = nested ? idPathSegments(record) : flatIdPathSegments(record, delimiter);
-        if (failed.contains(path))
+        if (!failed.isEmpty() && failed.contains(path))
             continue;
         LexonError error;
         ConceptNode* conceptNode = pending.findOrAddConcept(path, error);
@@ -106,14 +110,14 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
             else
                 conceptNode->translations()->append(translation, QObject::tr("add plural form"));
         }
-        applyRecord(conceptNode, translation, record);
+        applyRecord(conceptNode, translation, record, setsIdTexts);
     }
     pending.commit(QObject::tr("add translation id"));
     return result;
 }
 
 void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* translation,
-                                       const BufferedTranslation& record)
+                                       const BufferedTranslation& record, bool setsIdTexts)
 {
     const bool undoable = !isPending(conceptNode);
     if (!m_unfilled.isEmpty())
@@ -128,9 +132,7 @@ void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* tr
     }
     ++m_translationCounter;
 
-    const QString language = translation->language();
-    if (m_project->isPrimaryLanguage(language)
-        || (m_project->frameworkProperty()->value() == QLatin1String("gettext") && language == m_firstTargetLanguage))
+    if (setsIdTexts)
         setConceptTexts(conceptNode, record);
 }
 
