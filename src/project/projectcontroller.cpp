@@ -37,9 +37,6 @@ namespace {
 const QString demoPackage = QStringLiteral("main");
 const QString demoPrefix = QStringLiteral("[DEMOPROJECT]/");
 
-// The marker of a failed reload, whose errors the reload has shown already.
-const QString reloadFailedMarker = QStringLiteral("none");
-
 } // namespace
 
 ProjectController::ProjectController(IErrorReporter* errorReporter)
@@ -79,6 +76,15 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
 {
     const QSharedPointer<Project> previous = m_project;
     const QList<NewFileBinding> previousFilesToReplace = m_filesToReplace;
+    const auto restorePrevious = [&] {
+        m_project = previous;
+        if (m_project) {
+            bindProject();
+            m_filesToReplace = previousFilesToReplace;
+        } else {
+            unbindProject();
+        }
+    };
     try {
         {
             DataModelReader reader{ReaderLimits()};
@@ -87,8 +93,11 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         m_project->editorConfiguration()->addCopyTemplateDefaults(m_project->frameworkInfo());
         ValidateProjectVisitor().validate(m_project.data());
         bindProject();
-        if (!reloadTranslationFiles())
-            throw Error(reloadFailedMarker);
+        if (!reloadTranslationFiles()) {
+            // The reload has shown its errors already.
+            restorePrevious();
+            return QSharedPointer<Project>();
+        }
         setDemoFilePaths();
         m_loadTools->recordFileStates();
         m_project->updateTranslationPackagesFromTree();
@@ -97,15 +106,8 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         upgradeArbProject(this);
         return m_project;
     } catch (const Error& error) {
-        m_project = previous;
-        if (m_project) {
-            bindProject();
-            m_filesToReplace = previousFilesToReplace;
-        } else {
-            unbindProject();
-        }
-        if (error.text() != reloadFailedMarker)
-            m_errorReporter->reportError(LexonError::fromError(error));
+        restorePrevious();
+        m_errorReporter->reportError(LexonError::fromError(error));
         return QSharedPointer<Project>();
     }
 }
