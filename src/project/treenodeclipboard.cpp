@@ -49,12 +49,6 @@ bool childrenAreConcepts(const TreeNode* node)
     return true;
 }
 
-QStringList sortedCaseSensitive(QStringList list)
-{
-    std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
-    return list;
-}
-
 } // namespace
 
 TreeNodeClipboard::TreeNodeClipboard() = default;
@@ -113,7 +107,7 @@ void TreeNodeClipboard::copyNodesWithIds(const QList<TreeNode*>& nodes)
         for (const ConceptNode* conceptNode : concepts)
             ids.append(conceptNode->translationId(mode));
     }
-    ids = sortedCaseSensitive(ids);
+    ids.sort(Qt::CaseSensitive);
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     QString text = ids.join(QLatin1Char('\n'));
     if (ids.size() >= 2)
@@ -214,14 +208,16 @@ FolderNode* TreeNodeClipboard::paste(TreeNode* target, QString* error)
 
 bool TreeNodeClipboard::hasCompatibleLanguages(TreeNode* node) const
 {
-    const QStringList projectLanguages = sortedCaseSensitive(m_project->languageCodes(1));
+    QStringList projectLanguages = m_project->languageCodes(1);
+    projectLanguages.sort(Qt::CaseSensitive);
     const QList<ConceptNode*> concepts = CollectNodesVisitor(node).conceptNodes();
     for (const ConceptNode* conceptNode : concepts) {
         QStringList languages;
         const PropertyListT<Translation>* translations = conceptNode->translations();
         for (int i = 0; i < translations->count(); ++i)
             languages.append(translations->at(i)->language());
-        if (sortedCaseSensitive(languages) != projectLanguages)
+        languages.sort(Qt::CaseSensitive);
+        if (languages != projectLanguages)
             return false;
     }
     return true;
