@@ -156,8 +156,10 @@ QList<QSharedPointer<TreeNode>> TreeNodeClipboard::readNodes() const
         for (const QSharedPointer<Property>& object : objects)
             nodes.append(object.dynamicCast<TreeNode>());
         return nodes;
-    } catch (const Error&) {
-        // A clipboard that holds no usable nodes simply has nothing to paste.
+    } catch (const Error& error) {
+        // A clipboard that holds no usable nodes simply has nothing to paste; the log
+        // keeps why, for a payload that should have been usable.
+        GLogStream("TreeNodeClipboard", WARN) << "clipboard nodes not readable:" << error.text();
         return {};
     }
 }
