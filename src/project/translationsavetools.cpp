@@ -73,7 +73,9 @@ bool TranslationSaveTools::saveTranslationFiles()
         const FrameworkFileFormat* format = nullptr;
         try {
             format = m_project->fileFormat();
-        } catch (const Error&) {
+        } catch (const Error& error) {
+            GLogStream("TranslationSaveTools::saveTranslationFiles", WARN)
+                << "file format not known, the source file is not written:" << error.text();
             format = nullptr;
         }
         skipSourceLanguage = !format || !format->addRemoveRenameConcepts();
