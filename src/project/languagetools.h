@@ -48,8 +48,6 @@ public:
     void ensureTranslationUrl(const QString& packageName, const QString& code, const QString& path);
     bool hasTranslationUrlWithoutPath() const;
 
-    SourceLanguageTools& sourceLanguageTools() { return m_sourceLanguageTools; }
-
 private:
     void removeLanguageEntry(Language* language);
     void removeAllIds();

@@ -71,7 +71,6 @@ public:
 
     TranslationBuffer* buffer() const { return m_buffer; }
     int translationCounter() const { return m_translationCounter; }
-    QString firstTargetLanguage() const { return m_firstTargetLanguage; }
 
 private:
     /// Key of a package's language: the package name and the language code.
