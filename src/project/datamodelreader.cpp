@@ -430,8 +430,7 @@ void upgradeProjectDom(QDomDocument& document)
 
     // Laravel projects once kept the choice to drop empty translations in the framework's
     // own configuration; the editor configuration holds it now.
-    if (version <= projectFormatVersion()
-        && root.firstChildElement(QStringLiteral("framework")).text() == QLatin1String("laravel")) {
+    if (root.firstChildElement(QStringLiteral("framework")).text() == QLatin1String("laravel")) {
         const QString emptyTranslations = root.firstChildElement(QStringLiteral("configuration"))
                                               .firstChildElement(QStringLiteral("emptyTranslations"))
                                               .text();
