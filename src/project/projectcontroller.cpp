@@ -1,6 +1,7 @@
 #include "project/projectcontroller.h"
 
 #include "core/error.h"
+#include "core/filetools.h"
 #include "core/glogstream.h"
 #include "model/editorconfiguration.h"
 #include "model/ierrorreporter.h"
@@ -183,15 +184,16 @@ void ProjectController::writePtfProjectFile(const QString& fileName)
 
     if (isXml) {
         // The first PTF save keeps the XML text, for versions that cannot read PTF.
+        // Through a save file, so that an older backup stays until the new one is complete.
         const QString backupName = fileName + QStringLiteral(".xml.old");
-        QFile::remove(backupName);
-        QFile source(fileName);
-        if (!source.copy(backupName)) {
+        try {
+            FileTools::copyFile(fileName, backupName);
+        } catch (const Error& error) {
             throw Error(QObject::tr("Could not save '%1': the previous XML project could not be backed up to the backup "
                                     "file '%2' (%3). Nothing was written — your project file is unchanged. Remove or "
                                     "rename that backup file and save again.")
                             .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(backupName),
-                                 source.errorString()));
+                                 error.message()));
         }
     }
     ProjectPtfWriter writer(m_project.data());
