@@ -52,4 +52,9 @@ QString unescapeString(const QString &text);
 /// "(TM)", "(R)", "(C)" and "(c)" become the trade mark, registered and copyright signs.
 QString replaceTypographicSymbols(const QString &text);
 
+/// True for a name that stays one file inside a folder: not empty, not "." or "..", and
+/// without a slash, backslash or NUL. Names from project files are checked with it before
+/// they become parts of paths the program writes or deletes.
+bool isPlainFileName(const QString &name);
+
 } // namespace FileTools

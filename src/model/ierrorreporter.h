@@ -18,3 +18,26 @@ public:
     /// Ends a batch; the outermost end shows everything collected, if anything.
     virtual void endBatch() = 0;
 };
+
+/// Keeps one batch of a reporter open for its scope, also when the scope ends by an
+/// exception. A null reporter is allowed.
+class ErrorBatch
+{
+public:
+    explicit ErrorBatch(IErrorReporter* reporter)
+        : m_reporter(reporter)
+    {
+        if (m_reporter)
+            m_reporter->beginBatch();
+    }
+    ~ErrorBatch()
+    {
+        if (m_reporter)
+            m_reporter->endBatch();
+    }
+    ErrorBatch(const ErrorBatch&) = delete;
+    ErrorBatch& operator=(const ErrorBatch&) = delete;
+
+private:
+    IErrorReporter* m_reporter;
+};

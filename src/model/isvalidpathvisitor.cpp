@@ -81,3 +81,9 @@ QString isValidPathMessage(const Project* project, int code)
         return QStringLiteral("Internal error");
     }
 }
+
+LexonError invalidTranslationIdError(const Project* project, const QStringList& path, int code)
+{
+    return LexonError(6, QStringLiteral("Invalid translation ID: '%1' (") + isValidPathMessage(project, code) + QStringLiteral(")"),
+                      {project->translationIdForPath(path, WithoutPackage)});
+}

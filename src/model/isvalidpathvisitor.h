@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/lexonerror.h"
 #include "model/lexonpropertyvisitor.h"
 
 #include <QStringList>
@@ -28,5 +29,8 @@ private:
 
 /// The message of a Project::validatePath code, with the values of the project's framework.
 QString isValidPathMessage(const Project* project, int code);
+/// The error (code 6) for a path that validatePath rejected with code: "Invalid translation
+/// ID: '%1' (" + the code's message + ")", the ID without its package as the argument.
+LexonError invalidTranslationIdError(const Project* project, const QStringList& path, int code);
 /// True when the segment is empty after trimming white space.
 bool isBlankSegment(const QString& segment);

@@ -138,10 +138,7 @@ TreeManipulator::ConceptResult TreeManipulator::addConcept(const QStringList& pa
 {
     const int code = m_project->validatePath(path);
     if (!IsValidPathVisitor::isAcceptableResult(code)) {
-        return {nullptr, LexonError(6,
-                                    QStringLiteral("Invalid translation ID: '%1' (") + isValidPathMessage(m_project, code)
-                                        + QStringLiteral(")"),
-                                    {m_project->translationIdForPath(path, WithoutPackage)})};
+        return {nullptr, invalidTranslationIdError(m_project, path, code)};
     }
     QStringList folderPath = path;
     const QString name = folderPath.takeLast();

@@ -58,10 +58,7 @@ LexonError PendingIdTree::checkPath(const QStringList& path) const
 {
     const int code = m_project->validatePath(path);
     if (!IsValidPathVisitor::isAcceptableResult(code)) {
-        return LexonError(6,
-                          QStringLiteral("Invalid translation ID: '%1' (") + isValidPathMessage(m_project, code)
-                              + QStringLiteral(")"),
-                          {m_project->translationIdForPath(path, WithoutPackage)});
+        return invalidTranslationIdError(m_project, path, code);
     }
     FolderNode* folder = m_project->folderNode();
     const qsizetype last = path.size() - 1;

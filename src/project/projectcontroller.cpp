@@ -227,19 +227,14 @@ bool ProjectController::loadTranslationFiles(const QStringList& paths, bool repl
 {
     if (!m_project)
         return false;
-    m_errorReporter->beginBatch();
+    ErrorBatch batch(m_errorReporter);
     // Also when a loader throws what this level does not handle, the buffer must not keep
-    // records for the next load, and the batch must end.
-    struct LoadEnd
+    // records for the next load (cleared before the batch ends).
+    struct ClearBuffer
     {
         TranslationLoadTools* tools;
-        IErrorReporter* reporter;
-        ~LoadEnd()
-        {
-            tools->clearBuffer();
-            reporter->endBatch();
-        }
-    } loadEnd{m_loadTools.get(), m_errorReporter};
+        ~ClearBuffer() { tools->clearBuffer(); }
+    } clearBuffer{m_loadTools.get()};
 
     bool result = m_loadTools->loadFiles(paths);
     const QString format = m_loadTools->loadedFileFormat();

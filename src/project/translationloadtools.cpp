@@ -71,11 +71,7 @@ bool TranslationLoadTools::checkLoadedIds()
         const int code = known.value();
         if (IsValidPathVisitor::isAcceptableResult(code))
             continue;
-        const LexonError error(6,
-                               QStringLiteral("Invalid translation ID: '%1' (") + isValidPathMessage(m_project.data(), code)
-                                   + QStringLiteral(")"),
-                               {m_project->translationIdForPath(path, WithoutPackage)});
-        reportTranslationFileError(m_buffer, error);
+        reportTranslationFileError(m_buffer, invalidTranslationIdError(m_project.data(), path, code));
         result = false;
     }
     return result;

@@ -1,5 +1,7 @@
 #include "project/translationsavetools.h"
 
+#include "core/filetools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,35 +26,6 @@ namespace {
 constexpr int languageDirMode = 1;
 
 // Ends the reporter's batch also when something unexpected leaves the save.
-class ErrorBatch
-{
-public:
-    explicit ErrorBatch(IErrorReporter* reporter)
-        : m_reporter(reporter)
-    {
-        if (m_reporter)
-            m_reporter->beginBatch();
-    }
-    ~ErrorBatch()
-    {
-        if (m_reporter)
-            m_reporter->endBatch();
-    }
-    ErrorBatch(const ErrorBatch&) = delete;
-    ErrorBatch& operator=(const ErrorBatch&) = delete;
-
-private:
-    IErrorReporter* m_reporter;
-};
-
-// The names come from the project file; one such as "../x" or "a/b" would reach files
-// that are none of the package's.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
 } // namespace
 
 TranslationSaveTools::TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter)
@@ -149,7 +122,7 @@ void TranslationSaveTools::removeStaleNamespaceFiles(const QSet<QString>& savedL
             continue; // nothing of it was written
         QStringList staleNames;
         for (const QString& name : package->fileNodeNames()) {
-            if (!packageNode->findChildFolder(name) && isPlainFileName(name))
+            if (!packageNode->findChildFolder(name) && FileTools::isPlainFileName(name))
                 staleNames.append(name);
         }
         if (staleNames.isEmpty())
