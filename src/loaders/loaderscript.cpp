@@ -109,7 +109,7 @@ void LoaderScript::scriptSaveTranslation(const QStringList& segments, const QStr
                                          const QString& context)
 {
     call(m_saveTranslation, {segmentsToScript(segments), QJSValue(text), QJSValue(pluralId), QJSValue(context)},
-         QStringLiteral("Failed to save translation ") + segments.join(QLatin1Char('.')), QString());
+         QStringLiteral("Failed to save translation"), QString(), &segments);
 }
 
 void LoaderScript::scriptSetMetadata(const QStringList& segments, const QString& key, const QJSValue& value)
@@ -117,7 +117,7 @@ void LoaderScript::scriptSetMetadata(const QStringList& segments, const QString&
     if (!m_setMetadata.isCallable())
         return;
     call(m_setMetadata, {segmentsToScript(segments), QJSValue(key), value},
-         QStringLiteral("Failed to save metadata for ") + segments.join(QLatin1Char('.')), QString());
+         QStringLiteral("Failed to save metadata for"), QString(), &segments);
 }
 
 void LoaderScript::scriptSetParametersMetadata(const QStringList& segments, const QString& key,
@@ -170,22 +170,28 @@ void LoaderScript::throwFailure(const QJSValue& failure, const QString& context,
 }
 
 QJSValue LoaderScript::call(const QJSValue& function, const QJSValueList& arguments, const QString& context,
-                            const QString& file)
+                            const QString& file, const QStringList* segments)
 {
     if (!function.isCallable())
         return QJSValue();
+    const auto fullContext = [&]() -> QString {
+        if (!segments)
+            return context;
+        return context + QLatin1Char(' ') + segments->join(QLatin1Char('.'));
+    };
     QJSValue argumentArray = m_engine->newArray(uint(arguments.size()));
     for (int i = 0; i < arguments.size(); ++i)
         argumentArray.setProperty(quint32(i), arguments.at(i));
     const QJSValue outcome = m_guardedCall.call({function, m_fileio, argumentArray});
     if (m_engine->hasError()) {
         // Only an interrupted engine gets past the guard.
-        throwFailure(m_engine->catchError(), context, file);
+        throwFailure(m_engine->catchError(), fullContext(), file);
     }
     if (outcome.property(QStringLiteral("failed")).toBool())
-        throwFailure(outcome.property(QStringLiteral("error")), context, file);
+        throwFailure(outcome.property(QStringLiteral("error")), fullContext(), file);
     const QJSValue result = outcome.property(QStringLiteral("value"));
-    scriptErrorToLexonError(result, context, file);
+    if (m_engine->hasError() || GJSEngine::isErrorObject(result))
+        scriptErrorToLexonError(result, fullContext(), file);
     return result;
 }
 
