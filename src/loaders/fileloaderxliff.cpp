@@ -88,13 +88,6 @@ const QString approvedAttribute = QStringLiteral("approved");
 // Wraps a text while it is written out; never part of a file.
 const QString wrapperTag = QStringLiteral("lx-text");
 
-/// The key under which the attribute-order record of the XML helpers knows an element kind.
-QString attributeOrderKey(const QString& tagName, QStringList names)
-{
-    names.sort();
-    return tagName + QLatin1Char(':') + names.join(QLatin1Char(','));
-}
-
 QStringList attributeNames(const QDomElement& element)
 {
     const QDomNamedNodeMap map = element.attributes();

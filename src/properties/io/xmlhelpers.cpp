@@ -6,13 +6,13 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-namespace {
-
 QString attributeOrderKey(const QString& tagName, QStringList names)
 {
     names.sort();
     return tagName + QLatin1Char(':') + names.join(QLatin1Char(','));
 }
+
+namespace {
 
 // The encoding a declaration names, or a null string when there is no declaration
 // or it names none.

@@ -12,6 +12,8 @@ class QDomNode;
 /// tag name, a colon and the sorted attribute names joined by commas ("e:a,b"); the
 /// value lists the same names in file order.
 using XmlAttributeOrder = QHash<QString, QStringList>;
+/// The key of XmlAttributeOrder for an element kind with these attribute names, in any order.
+QString attributeOrderKey(const QString& tagName, QStringList names);
 
 /// Parses data into document. Only UTF-8 is accepted as declared encoding, since the
 /// writers below always write UTF-8 and a file must come back in the encoding it had.
