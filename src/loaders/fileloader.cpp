@@ -81,9 +81,8 @@ bool usesCrLf(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    const qsizetype lineFeed = bytes.indexOf('\n');
-    return lineFeed > 0 && bytes.at(lineFeed - 1) == '\r';
+    // Only the first line decides, so the rest of the file need not be read.
+    return file.readLine().endsWith("\r\n");
 }
 
 } // namespace
