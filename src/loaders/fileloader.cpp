@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 
 #include "core/error.h"
@@ -144,14 +145,10 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
     }
     const QString encoding = project->encoding();
     QString existingContent;
-    if (m_frameworkInfo.modifiesExistingFiles()) {
-        try {
-            existingContent = readFileForScript(path, encoding);
-        } catch (const Error&) {
-            // A file that does not exist yet is simply new.
-            existingContent = QString();
-        }
-    }
+    // A file that does not exist yet is simply new; one that exists but cannot be read or decoded
+    // must stop the save, or the script would write it again from nothing and drop what it held.
+    if (m_frameworkInfo.modifiesExistingFiles() && QFileInfo::exists(path))
+        existingContent = readFileForScript(path, encoding);
     QList<ExportItem> items;
     for (const TranslationToSave& entry : collectTranslationsToSave(node, *project, language))
         items.append(exportItem(entry.node(), entry.translation()));

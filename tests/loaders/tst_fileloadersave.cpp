@@ -1,6 +1,7 @@
 // Saving a package's file of one language through a loader script, from a small project.
 
 #include "loaders/fileloader.h"
+#include "core/error.h"
 #include "model/translationurl.h"
 #include "model/treefixture.h"
 
@@ -79,6 +80,37 @@ private slots:
         // A language without a file in the package writes nothing.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Empty path, won't save language")));
         loader->saveTranslationFile(project, QStringLiteral("fr"), packageNode, nullptr);
+    }
+
+    // The existing file is the script's input: a missing one is new, an unreadable one stops the save.
+    void keepsAnExistingFileThatCannotBeDecoded()
+    {
+        auto loader = QSharedPointer<FileLoader>::create();
+        loader->loadScript(fixture(QStringLiteral("modifying.mjs")));
+        QSharedPointer<Project> project(new Project(loader));
+        QCOMPARE(project->encoding(), QStringLiteral("ASCII"));
+        addLanguage(project.data(), QStringLiteral("de"));
+        TranslationPackage* package = addPackage(project.data(), QStringLiteral("app"));
+        const QString path = m_dir.filePath(QStringLiteral("modifying-de.txt"));
+        auto* url = new TranslationUrl(project.data());
+        url->languageProperty()->setValueWithoutUndo(QStringLiteral("de"));
+        url->setPath(path);
+        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+        addTranslation(project.data(), addConceptAt(project.data(), {"app", "title"}), QStringLiteral("de"),
+                       QStringLiteral("Titel"));
+        TreeNode* packageNode = project->folderNode()->findChildPackage(QStringLiteral("app"));
+        QVERIFY(packageNode);
+
+        loader->saveTranslationFile(project, QStringLiteral("de"), packageNode, nullptr);
+        QCOMPARE(contents(path), QByteArray("title=Titel\n"));
+
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("caf\xE9=1\n");
+        old.close();
+        QVERIFY_THROWS_EXCEPTION(Error, loader->saveTranslationFile(project, QStringLiteral("de"), packageNode,
+                                                                    nullptr));
+        QCOMPARE(contents(path), QByteArray("caf\xE9=1\n"));
     }
 
 private:
