@@ -3,7 +3,8 @@
 // The scripts run in the program's script engine, which knows about ES2016 plus
 // optional chaining: no object spread, no lookbehind or named groups in regular
 // expressions, no global-this object. Plain objects reorder integer-like keys, so key
-// order is kept in arrays and Maps.
+// order is kept in arrays; lookups by key go through prototype-less objects, since the
+// engine searches Map and Set linearly.
 
 /// A file that does not parse, with the 1-based line of the fault: the loaders report it
 /// as the file's error (or refuse to overwrite the file) instead of failing.
