@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 
 #include <yaml-cpp/yaml.h>
 
@@ -90,7 +91,11 @@ void checkJsonDependency(const QJsonObject& manifest, const QString& package, co
 QStringList readJsonManifest(const QString& path, QStringList& tools)
 {
     const QByteArray text = FileTools::readFile(path, false);
-    const QJsonObject manifest = QJsonDocument::fromJson(text).object();
+    QJsonParseError parseError;
+    const QJsonObject manifest = QJsonDocument::fromJson(text, &parseError).object();
+    // A manifest that does not parse names nothing, like one that cannot be read, and says why.
+    if (parseError.error != QJsonParseError::NoError)
+        throw Error(parseError.errorString(), path);
     QStringList frameworks;
     for (const PackageRow& row : frameworkTable)
         checkJsonDependency(manifest, QLatin1String(row.package), QLatin1String(row.id), frameworks);
