@@ -496,6 +496,69 @@ private slots:
         }
     }
 
+    // A file past the size where metadata lookups go through an index: each key finds its own
+    // "@key" entry, also after entries were added and removed during the save.
+    void arbMetadataInALargeFile()
+    {
+        Case c;
+        c.framework = QStringLiteral("arb");
+        c.format = QStringLiteral("arb");
+        c.primary = true;
+        const int count = 60;
+        QJsonObject file{{QStringLiteral("@@locale"), QStringLiteral("en")}};
+        for (int i = 0; i < count; ++i) {
+            const QString key = QStringLiteral("key%1").arg(i);
+            file.insert(key, QStringLiteral("Text %1").arg(i));
+            file.insert(QLatin1Char('@') + key,
+                        QJsonObject{{QStringLiteral("description"), QStringLiteral("About %1").arg(i)}});
+        }
+        const QString existing = QString::fromUtf8(QJsonDocument(file).toJson());
+        try {
+            Harness h(c);
+            const Loaded loaded = h.loadText(existing);
+            QVERIFY(loaded.errors.isEmpty());
+            QCOMPARE(loaded.entries.size(), count);
+            for (const ImportedEntry &e : loaded.entries)
+                QCOMPARE(e.comment, QStringLiteral("About ") + e.path.join(QLatin1Char('.')).mid(3));
+
+            QList<SaveItem> items = h.itemsFor(loaded.entries);
+            for (SaveItem &item : items) {
+                const int i = item.segments.join(QLatin1Char('.')).mid(3).toInt();
+                if (i % 10 == 3)
+                    item.comment = QString();   // removes its "@key" entry
+                else if (i % 10 == 7)
+                    item.comment = QStringLiteral("Changed %1").arg(i);
+            }
+            for (int i = 0; i < 3; ++i) {
+                SaveItem added;
+                added.segments = QStringList{QStringLiteral("added%1").arg(i)};
+                added.text = QStringLiteral("Added");
+                added.comment = QStringLiteral("New %1").arg(i);
+                items.insert(20 * i + 5, added);
+            }
+            const QString saved = h.save(QStringLiteral("app_en.arb"), items, existing);
+            QJsonParseError error;
+            const QJsonObject o = QJsonDocument::fromJson(saved.toUtf8(), &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(saved));
+            for (int i = 0; i < count; ++i) {
+                const QString meta = QStringLiteral("@key%1").arg(i);
+                const QString description = o.value(meta).toObject().value(QStringLiteral("description")).toString();
+                if (i % 10 == 3)
+                    QVERIFY2(!o.contains(meta), qPrintable(meta));
+                else if (i % 10 == 7)
+                    QCOMPARE(description, QStringLiteral("Changed %1").arg(i));
+                else
+                    QCOMPARE(description, QStringLiteral("About %1").arg(i));
+            }
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(o.value(QStringLiteral("@added%1").arg(i)).toObject().value(QStringLiteral("description")).toString(),
+                         QStringLiteral("New %1").arg(i));
+            QCOMPARE(saved.count(QLatin1String("\"@key7\"")), 1);
+        } catch (const ScriptFailure &f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     void propertiesEncoding_data()
     {
         QTest::addColumn<QString>("encoding");

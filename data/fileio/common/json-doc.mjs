@@ -223,12 +223,33 @@ export function entry(key, value, style) {
 export function field(node, name) {
     if (!node || node.type !== 'object')
         return null;
-    for (let i = 0; i < node.entries.length; ++i) {
-        if (node.entries[i].key === name)
-            return node.entries[i];
+    const entries = node.entries;
+    if (entries.length < fieldIndexThreshold) {
+        for (let i = 0; i < entries.length; ++i) {
+            if (entries[i].key === name)
+                return entries[i];
+        }
+        return null;
     }
-    return null;
+    // A large object (the root of a flat file, asked once per ID) gets an index, kept on the
+    // node: the engine searches Map linearly. Entries pushed since are added to it; a new
+    // entries array starts it again.
+    if (node.fieldIndexed !== entries || node.fieldIndexedLength > entries.length) {
+        node.fieldIndex = Object.create(null);
+        node.fieldIndexed = entries;
+        node.fieldIndexedLength = 0;
+    }
+    for (let i = node.fieldIndexedLength; i < entries.length; ++i) {
+        const k = '$' + entries[i].key;
+        if (node.fieldIndex[k] === undefined)
+            node.fieldIndex[k] = entries[i];
+    }
+    node.fieldIndexedLength = entries.length;
+    const found = node.fieldIndex['$' + name];
+    return found === undefined ? null : found;
 }
+
+const fieldIndexThreshold = 32;
 
 export function serialize(root, style) {
     return style.before + write(root, 0, style) + style.after;
