@@ -302,8 +302,9 @@ void FileLoaderXLIFF::writeDocument(TreeNode* node)
     QSet<QString> pending(m_document->ids.cbegin(), m_document->ids.cend());
     if (node) {
         for (ConceptNode* conceptNode : collectConceptNodes(node)) {
-            if (writeNode(conceptNode))
-                pending.remove(conceptNode->translationId(WithoutPackageAndFile));
+            const QString id = conceptNode->translationId(WithoutPackageAndFile);
+            if (writeNode(conceptNode, id))
+                pending.remove(id);
         }
     }
     // Only units the body holds directly go; a stale unit inside a group is the group's business.
@@ -316,19 +317,18 @@ void FileLoaderXLIFF::writeDocument(TreeNode* node)
     }
 }
 
-bool FileLoaderXLIFF::writeNode(ConceptNode* node)
+bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
 {
     const Translation* translation = node->findTranslation(m_fileLanguage, QString());
     const QString text = translation ? translation->text() : QString(QLatin1String(""));
     const bool saveEmpty = m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
-    const QString id = node->translationId(WithoutPackageAndFile);
     if (!saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage) {
         // Left pending, so that a unit of the template without a translation here goes.
         return false;
     }
 
     bool created = false;
-    QDomElement unit = writeUnit(node, &created);
+    QDomElement unit = writeUnit(id, &created);
     QDomElement previous;
     if (m_previous)
         previous = m_previous->units.value(id);
@@ -360,9 +360,8 @@ bool FileLoaderXLIFF::writeNode(ConceptNode* node)
     return true;
 }
 
-QDomElement FileLoaderXLIFF::writeUnit(ConceptNode* node, bool* created)
+QDomElement FileLoaderXLIFF::writeUnit(const QString& id, bool* created)
 {
-    const QString id = node->translationId(WithoutPackageAndFile);
     const auto found = m_document->units.constFind(id);
     *created = found == m_document->units.constEnd();
     if (!*created)

@@ -48,9 +48,9 @@ private:
     static std::unique_ptr<Document> parse(const QString& path);
     static std::unique_ptr<Document> newDocument(const QString& sourceLanguage);
     void writeDocument(TreeNode* node);
-    /// False when the ID is left out of the file.
-    bool writeNode(ConceptNode* node);
-    QDomElement writeUnit(ConceptNode* node, bool* created);
+    /// False when the ID (the node's, without package and file) is left out of the file.
+    bool writeNode(ConceptNode* node, const QString& id);
+    QDomElement writeUnit(const QString& id, bool* created);
     void takeOverTargetSide(QDomElement& unit, const QDomElement& previous, const QDomElement& target);
     static QDomElement ensureChildElement(QDomElement& parent, const QString& tagName, const QDomElement& after);
     static QString readNotes(const QDomElement& unit);
