@@ -120,6 +120,7 @@ public:
     /// Throws ErrorDoesNotExist or ErrorTypeConflict when "format" is missing or no enumeration.
     PropertyEnum* fileFormatProperty() const;
     /// The definition of the current format, or null when the framework has none of that name.
+    /// Throws, as fileFormatProperty does, when the configuration has no "format" enumeration.
     const FrameworkFileFormat* fileFormat() const;
     QString encoding() const;
     void setFileEncoding(const QString& name);
