@@ -20,9 +20,9 @@ void CollectNodesVisitor::visitFolderNode(FolderNode* node)
 
 void CollectNodesVisitor::visitConceptNode(ConceptNode* node)
 {
+    // A concept holds no nodes: its members (every translation) are not walked.
     m_concepts.append(node);
     m_nodes.append(node);
-    LexonPropertyVisitor::visitTreeNode(node);
 }
 
 QList<QStringList> CollectNodesVisitor::conceptTreePaths() const

@@ -8,12 +8,12 @@
 #include "loaders/gettext/savetranslationfilevisitor.h"
 #include "model/classifyidsbyspaces.h"
 #include "model/compositename.h"
+#include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/encodingchangedwarning.h"
 #include "model/foldernode.h"
 #include "model/frameworkinfo.h"
 #include "model/ierrorreporter.h"
-#include "model/lexonpropertyvisitor.h"
 #include "model/lexonwarning.h"
 #include "model/project.h"
 #include "model/translation.h"
@@ -59,14 +59,6 @@ namespace {
 const QString fuzzyFlag = QStringLiteral("fuzzy");
 
 /// The concepts below a node, depth-first in list order.
-class ConceptCollector : public LexonPropertyVisitor
-{
-public:
-    void visitConceptNode(ConceptNode* node) override { concepts.append(node); }
-
-    QList<ConceptNode*> concepts;
-};
-
 /// What identifies a message of a PO file: its context and its msgid. An absent context
 /// equals an empty one, as strings do.
 using MessageKey = QPair<QString, QString>;
@@ -279,11 +271,8 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
 
     // A translation the user emptied is left out of the entries when empty texts are not
     // saved; its message must not keep the old text, or the text would come back on reload.
-    ConceptCollector collector;
-    if (node)
-        node->accept(&collector);
     const QString delimiter = m_frameworkInfo->delimiter();
-    for (ConceptNode* conceptNode : std::as_const(collector.concepts)) {
+    for (ConceptNode* conceptNode : collectConceptNodes(node)) {
         if (conceptNode->translationsForLanguage(language).isEmpty())
             continue;
         const MessageName name = messageName(conceptNode, delimiter);
@@ -318,11 +307,10 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
 
 QVariantHash FileLoaderPO::gettextFormatGuess(const Project& project)
 {
-    ConceptCollector collector;
-    project.folderNode()->accept(&collector);
+    const QList<ConceptNode*> concepts = collectConceptNodes(project.folderNode());
     QStringList ids;
-    ids.reserve(collector.concepts.size());
-    for (const ConceptNode* conceptNode : std::as_const(collector.concepts)) {
+    ids.reserve(concepts.size());
+    for (const ConceptNode* conceptNode : concepts) {
         const QStringList path = conceptNode->treePath();
         if (!path.isEmpty())
             ids.append(splitCompositeName(path.last()).id);
