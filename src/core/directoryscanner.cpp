@@ -58,6 +58,19 @@ void collectSubdirectories(
     }
 }
 
+// Whether the path ends with the whole components of the suffix: "b.txt" names ".../b.txt"
+// but not ".../ab.txt". An empty suffix names no file.
+bool endsWithPathComponents(const std::string &path, const std::string &suffix)
+{
+    if (suffix.empty() || path.size() < suffix.size())
+        return false;
+    const size_t start = path.size() - suffix.size();
+    if (path.compare(start, suffix.size(), suffix) != 0)
+        return false;
+    const char separator = char(std::filesystem::path::preferred_separator);
+    return start == 0 || suffix.front() == separator || path[start - 1] == separator;
+}
+
 } // namespace
 
 DirectoryScanner::DirectoryScanner() = default;
@@ -256,10 +269,7 @@ QString DirectoryScanner::findFileRecursive(const QString &directory, const QStr
             if (!it->is_regular_file(error))
                 continue;
             const std::string entryPath = it->path().string();
-            if (entryPath.size() >= wantedSuffix.size()
-                && entryPath.compare(
-                       entryPath.size() - wantedSuffix.size(), wantedSuffix.size(), wantedSuffix)
-                    == 0)
+            if (endsWithPathComponents(entryPath, wantedSuffix))
                 return QDir::fromNativeSeparators(
                     QString::fromUtf8(entryPath.data(), qsizetype(entryPath.size())));
         }

@@ -55,8 +55,9 @@ public:
     /// Absolute paths of every non-hidden directory below the path, in pre-order; no filter applies.
     QStringList subdirectoriesRecursive(const QString &path) const;
 
-    /// The first regular file below the directory whose path ends with the file name (a plain
-    /// suffix test), or an empty string. Does not follow links to directories.
+    /// The first regular file below the directory whose path ends with the file name in whole
+    /// path components ("b.txt" does not find "ab.txt"), or an empty string. Does not follow
+    /// links to directories.
     static QString findFileRecursive(const QString &directory, const QString &fileName);
 
 private:

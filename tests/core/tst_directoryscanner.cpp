@@ -306,8 +306,13 @@ void TestDirectoryScanner::findFileRecursive()
     put(path(u"d/sub/ab.txt"_s));
     put(path(u"d/other/c.txt"_s));
     QCOMPARE(DirectoryScanner::findFileRecursive(path(u"d"_s), u"c.txt"_s), path(u"d/other/c.txt"_s));
-    QCOMPARE(DirectoryScanner::findFileRecursive(path(u"d"_s), u"b.txt"_s), path(u"d/sub/ab.txt"_s));
+    // Names match whole path components only: "b.txt" is not the end of "ab.txt".
+    QVERIFY(DirectoryScanner::findFileRecursive(path(u"d"_s), u"b.txt"_s).isEmpty());
+    QVERIFY(DirectoryScanner::findFileRecursive(path(u"d"_s), u"ub/ab.txt"_s).isEmpty());
+    QVERIFY(DirectoryScanner::findFileRecursive(path(u"d"_s), QString()).isEmpty());
+    QCOMPARE(DirectoryScanner::findFileRecursive(path(u"d"_s), u"ab.txt"_s), path(u"d/sub/ab.txt"_s));
     QCOMPARE(DirectoryScanner::findFileRecursive(path(u"d"_s), u"sub/ab.txt"_s), path(u"d/sub/ab.txt"_s));
+    QCOMPARE(DirectoryScanner::findFileRecursive(path(u"d"_s), u"/sub/ab.txt"_s), path(u"d/sub/ab.txt"_s));
     QVERIFY(DirectoryScanner::findFileRecursive(path(u"d"_s), u"zz.txt"_s).isEmpty());
     QVERIFY(DirectoryScanner::findFileRecursive(path(u"missing"_s), u"c.txt"_s).isEmpty());
     QVERIFY(DirectoryScanner::findFileRecursive(path(u"d/other/c.txt"_s), u"c.txt"_s).isEmpty());
