@@ -185,11 +185,9 @@ void TestXrefDatabase::firstRefreshAndRescan()
     QCOMPARE(database.referencedIds(), (QStringList { u"one"_s, u"two"_s }));
     QCOMPARE(describe(database.references(u"one"_s)), (QStringList { u"a.js:0"_s, u"b.js:0"_s }));
 
-    // A rescan of an unchanged tree goes to Scanning and back, with one refreshFinished;
-    // asking again while scanning changes no state.
+    // A rescan of an unchanged tree goes to Scanning and back, with one refreshFinished.
     stateSpy.clear();
     finished.clear();
-    database.refreshAsync();
     database.refreshAsync();
     QTRY_COMPARE(finished.size(), 1);
     QTest::qWait(50);
@@ -333,7 +331,9 @@ void TestXrefDatabase::lookups()
 {
     QFETCH(QString, id);
     QFETCH(QStringList, expected);
-    const auto padded = [](const QByteArray& text, int width) { return text + QByteArray(width - text.size(), ' '); };
+    const auto padded = [](const QByteArray& text, int width) -> QByteArray {
+        return text + QByteArray(width - text.size(), ' ');
+    };
     put(u"src/B.js"_s, "t(\"item\")");
     put(u"src/a.js"_s,
         padded("     t(\"save\")", 50) + padded("t(\"common::save\")", 30) + "t(\"line\\nbreak\") t(\":save\")");

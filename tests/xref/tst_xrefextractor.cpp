@@ -155,7 +155,7 @@ void TestXrefExtractor::sizeLimit()
     QCOMPARE(extractor(atLimit).size(), 1);
     QVERIFY(extractor(above).isEmpty());
     const QByteArray log = capture.take();
-    QVERIFY2(log.contains("source file too large, skipping: \"" + above.toUtf8() + '"'), log.constData());
+    QVERIFY2(log.contains(QByteArray("source file too large, skipping: \"" + above.toUtf8() + '"')), log.constData());
     QVERIFY2(!log.contains(atLimit.toUtf8()), log.constData());
 }
 
@@ -183,7 +183,7 @@ void TestXrefExtractor::skippedFiles()
     if (warning.isEmpty()) {
         QVERIFY2(log.isEmpty(), log.constData());
     } else {
-        QVERIFY2(log.contains("XrefExtractor::loadFileAndAddReferences"), log.constData());
+        QVERIFY2(log.contains("::loadFileAndAddReferences | "), log.constData());
         QVERIFY2(log.contains(warning), log.constData());
         QVERIFY2(log.contains(path.toUtf8()), log.constData());
     }
