@@ -1,13 +1,12 @@
 #include "shell/themecolors.h"
+#include "support/sourcetree.h"
 #include "views/sourcecodewidget.h"
 #include "xref/xrefextractor.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -46,11 +45,11 @@ private slots:
     void copyCopiesTheSelectionCutAndPasteDoNothing();
 
 private:
-    QString write(const QString& name, const QByteArray& content);
+    QString write(const QString& name, const QByteArray& content) { return m_tree->write(name, content); }
     /// The references the scanner finds in the file.
     QList<Xreference> scan(const QString& path) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SourceTree> m_tree;
     // The view lives inside a window, as in the references panel.
     std::unique_ptr<QWidget> m_window;
     SourceCodeWidget* m_view = nullptr;
@@ -58,8 +57,8 @@ private:
 
 void TestSourceCodeWidget::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_tree = std::make_unique<SourceTree>();
+    QVERIFY(m_tree->isValid());
     m_window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,17 +73,7 @@ void TestSourceCodeWidget::cleanup()
 {
     m_window.reset();
     m_view = nullptr;
-    m_dir.reset();
-}
-
-QString TestSourceCodeWidget::write(const QString& name, const QByteArray& content)
-{
-    const QString path = m_dir->filePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write the fixture %s", qPrintable(path));
-    return path;
+    m_tree.reset();
 }
 
 QList<Xreference> TestSourceCodeWidget::scan(const QString& path) const
@@ -200,7 +189,7 @@ void TestSourceCodeWidget::horizontalScroll()
 void TestSourceCodeWidget::unreadableFileShowsTheErrorAsText()
 {
     // The path's "<b>" must show as text, not become markup.
-    const QString missing = m_dir->filePath(u"x<b>y/missing.js"_s);
+    const QString missing = m_tree->path(u"x<b>y/missing.js"_s);
     m_view->showFile(Xreference(missing, 0, 1, 1, u"t(\"a\")"_s, u"a"_s, 3));
     const QString shown = m_view->toPlainText();
     QVERIFY2(shown.startsWith(u"Failed to load "_s), qPrintable(shown));

@@ -1,11 +1,10 @@
 #include "core/iabortcheck.h"
+#include "support/sourcetree.h"
 #include "xref/filewatcher.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -56,18 +55,18 @@ private slots:
     void clearedSnapshotDropsTheRunningScan();
 
 private:
-    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+    QString path(const QString& relative) const { return m_tree->path(relative); }
     QStringList paths(const QStringList& relative) const;
-    void put(const QString& relative, const QByteArray& content = "x");
+    void put(const QString& relative, const QByteArray& content = "x") { m_tree->write(relative, content); }
     static FileWatcher::FileChanges lastChanges(const QSignalSpy& spy);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SourceTree> m_tree;
 };
 
 void TestFileWatcher::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_tree = std::make_unique<SourceTree>();
+    QVERIFY(m_tree->isValid());
     put(u"src/b.c"_s);
     put(u"src/A.c"_s);
     put(u"src/Lib/l.c"_s);
@@ -80,7 +79,7 @@ void TestFileWatcher::init()
 
 void TestFileWatcher::cleanup()
 {
-    m_dir.reset();
+    m_tree.reset();
 }
 
 QStringList TestFileWatcher::paths(const QStringList& relative) const
@@ -89,15 +88,6 @@ QStringList TestFileWatcher::paths(const QStringList& relative) const
     for (const QString& r : relative)
         result.append(path(r));
     return result;
-}
-
-void TestFileWatcher::put(const QString& relative, const QByteArray& content)
-{
-    const QString p = path(relative);
-    QDir().mkpath(QFileInfo(p).absolutePath());
-    QFile file(p);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
 }
 
 FileWatcher::FileChanges TestFileWatcher::lastChanges(const QSignalSpy& spy)

@@ -1,11 +1,10 @@
 #include "model/treefixture.h"
 #include "properties/gfilename.h"
+#include "support/sourcetree.h"
 #include "xref/xrefdatabase.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -110,32 +109,23 @@ private slots:
     void destroyedWhileRefreshing();
 
 private:
-    QString path(const QString& relative) const { return m_dir->filePath(relative); }
-    void put(const QString& relative, const QByteArray& content);
+    QString path(const QString& relative) const { return m_tree->path(relative); }
+    void put(const QString& relative, const QByteArray& content) { m_tree->write(relative, content); }
     /// Binds the project and waits until the index has been refreshed for it.
     void bind(XrefDatabase& database, const QSharedPointer<Project>& project);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SourceTree> m_tree;
 };
 
 void TestXrefDatabase::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_tree = std::make_unique<SourceTree>();
+    QVERIFY(m_tree->isValid());
 }
 
 void TestXrefDatabase::cleanup()
 {
-    m_dir.reset();
-}
-
-void TestXrefDatabase::put(const QString& relative, const QByteArray& content)
-{
-    const QString p = path(relative);
-    QDir().mkpath(QFileInfo(p).absolutePath());
-    QFile file(p);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
+    m_tree.reset();
 }
 
 void TestXrefDatabase::bind(XrefDatabase& database, const QSharedPointer<Project>& project)

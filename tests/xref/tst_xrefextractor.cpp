@@ -1,9 +1,8 @@
 #include "core/iabortcheck.h"
 #include "core/logcapture.h"
+#include "support/sourcetree.h"
 #include "xref/xrefextractor.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,28 +45,19 @@ private slots:
     void invalidExpressionFindsNothing();
 
 private:
-    QString write(const QString& name, const QByteArray& content);
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString write(const QString& name, const QByteArray& content) { return m_tree->write(name, content); }
+    std::unique_ptr<SourceTree> m_tree;
 };
 
 void TestXrefExtractor::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_tree = std::make_unique<SourceTree>();
+    QVERIFY(m_tree->isValid());
 }
 
 void TestXrefExtractor::cleanup()
 {
-    m_dir.reset();
-}
-
-QString TestXrefExtractor::write(const QString& name, const QByteArray& content)
-{
-    const QString path = m_dir->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write the fixture %s", qPrintable(path));
-    return path;
+    m_tree.reset();
 }
 
 void TestXrefExtractor::positionsInDecodedText_data()
@@ -175,7 +165,7 @@ void TestXrefExtractor::skippedFiles()
     QFETCH(QByteArray, content);
     QFETCH(bool, create);
     QFETCH(QByteArray, warning);
-    const QString path = create ? write(u"file.js"_s, content) : m_dir->filePath(u"gone.js"_s);
+    const QString path = create ? write(u"file.js"_s, content) : m_tree->path(u"gone.js"_s);
 
     StderrCapture capture;
     QVERIFY(XrefExtractor(callExpression, {}, nullptr)(path).isEmpty());
@@ -247,7 +237,7 @@ void TestXrefExtractor::abortSkipsFilesUntouched()
     StderrCapture capture;
     QVERIFY(extractor(path).isEmpty());
     // Not even a missing file is looked at once the scan is stopped.
-    QVERIFY(extractor(m_dir->filePath(u"missing"_s)).isEmpty());
+    QVERIFY(extractor(m_tree->path(u"missing"_s)).isEmpty());
     QVERIFY(capture.take().isEmpty());
 }
 
