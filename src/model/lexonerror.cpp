@@ -1,4 +1,5 @@
 #include "model/lexonerror.h"
+#include "model/lexonwarning.h"
 
 #include <typeinfo>
 
@@ -100,7 +101,7 @@ LexonError LexonError::fromError(const Error &error)
     if (type == typeid(LexonError))
         return static_cast<const LexonError &>(error);
     int code = 16;
-    if (type == typeid(Warning))
+    if (type == typeid(Warning) || type == typeid(LexonWarning))
         code = 1;
     else if (type == typeid(OutOfMemoryError))
         code = 12;
