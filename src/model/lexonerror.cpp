@@ -1,5 +1,4 @@
 #include "model/lexonerror.h"
-#include "model/lexonwarning.h"
 
 #include <typeinfo>
 
@@ -101,7 +100,7 @@ LexonError LexonError::fromError(const Error &error)
     if (type == typeid(LexonError))
         return static_cast<const LexonError &>(error);
     int code = 16;
-    if (type == typeid(Warning) || type == typeid(LexonWarning))
+    if (type == typeid(Warning))
         code = 1;
     else if (type == typeid(OutOfMemoryError))
         code = 12;
