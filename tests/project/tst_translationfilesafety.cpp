@@ -27,6 +27,7 @@ namespace {
 
 const QByteArray absent("<absent>");
 const QByteArray same("<same>");
+const QByteArray any("<any>");
 
 QByteArray readBytes(const QString& path)
 {
@@ -215,6 +216,13 @@ void TestTranslationFileSafety::loadAndSave_data()
         << QByteArray() << QStringList { "de", "a", "", "A2" } << true
         << QList<QByteArray> { "\xEF\xBB\xBF" + po("de", "msgid \"a\"\nmsgstr \"A2\"\n") } << QStringList();
 
+    // What the JSON file holds after the save is its loader's merge to decide (it is to keep
+    // the skipped key); here only the load and the warning are checked.
+    QTest::newRow("json: key the project cannot hold is skipped, the rest loads")
+        << "generic-json" << QStringList { "de.json" } << QList<QByteArray> { "{\n  \" \": \"x\",\n  \"ok\": \"fine\"\n}\n" }
+        << true << QStringList() << QByteArray() << QStringList { "de", "ok", "", "good" } << true
+        << QList<QByteArray> { any } << QStringList { "de.json: Invalid translation ID", "The entry was skipped" };
+
     // The rule holds for every loader: a file its loader refused is not written.
     QTest::newRow("json: broken file not written")
         << "generic-json" << QStringList { "de.json", "fr.json" }
@@ -272,6 +280,8 @@ void TestTranslationFileSafety::loadAndSave()
         QByteArray want = expected.at(i);
         if (want == same)
             want = inputs.at(i) == absent && !appearing.isEmpty() ? appearingBytes : inputs.at(i);
+        if (want == any)
+            continue;
         const QByteArray have = readBytes(paths.at(i));
         QVERIFY2(have == want, qPrintable(names.at(i) + QStringLiteral(":\n") + QString::fromUtf8(have)
                                           + QStringLiteral("\nexpected:\n") + QString::fromUtf8(want)));
