@@ -26,4 +26,7 @@ public:
     virtual void setSourceChanged(const QStringList& path) = 0;
     virtual void setFileFormat(const QString& format) = 0;
     virtual void proposeAsSourceLanguage(const QString& language) = 0;
+    /// The line of the file on which the entries reported next begin (1-based); loaders
+    /// that know it report it, so that an entry the project cannot take can be named.
+    virtual void setLine(int line) { Q_UNUSED(line); }
 };

@@ -5,4 +5,11 @@ LexonWarning::LexonWarning(const QString &message)
 {
 }
 
+LexonWarning::LexonWarning(const QString &message, const QString &fileName, int lineNumber)
+    : Warning(message)
+{
+    m_fileName = fileName;
+    m_lineNumber = lineNumber;
+}
+
 LexonWarning::~LexonWarning() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/projectwriteformat.h"
+#include "model/translationfilestates.h"
 #include "properties/gproject.h"
 
 #include <QList>
@@ -93,6 +94,9 @@ public:
     /// its URL for the language or (in "language-dir" frameworks) its file node is missing.
     QString translationFilePath(const QString& languageCode, const TreeNode* node) const;
     void updateTranslationPackagesFromTree();
+    /// Which translation files this session read or wrote; a save writes no other existing file.
+    TranslationFileStates& translationFileStates() { return m_translationFileStates; }
+    const TranslationFileStates& translationFileStates() const { return m_translationFileStates; }
 
     /// The translation ID of a tree path in a TranslationIdMode.
     QString translationIdForPath(QStringList path, int mode) const;
@@ -148,4 +152,5 @@ private:
     QString m_pendingUpgrade;
     ProjectWriteFormat m_writeFormat = ProjectWriteFormat::Xml;
     bool m_displayedTranslationReported = false;
+    TranslationFileStates m_translationFileStates;
 };

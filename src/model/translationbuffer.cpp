@@ -54,6 +54,8 @@ BufferedTranslation TranslationBuffer::newRecord(const QStringList& path, const 
     record.path = path;
     record.pluralForm = pluralForm;
     record.text = text;
+    record.file = m_currentFile;
+    record.line = m_currentLine;
     return record;
 }
 
@@ -163,20 +165,28 @@ bool TranslationBuffer::loadFile(const QString& package, const QString& language
     importer.setLanguage(m_current->language, m_project->isPrimaryLanguage(m_current->language));
     const QStringList files = listTranslationFiles(m_project->frameworkInfo(), path);
     for (const QString& file : files) {
-        if (!loadSingleFile(file, &importer)) {
-            // A path that failed keeps nothing of what it collected.
+        QString failure;
+        if (!loadSingleFile(file, &importer, &failure)) {
+            // A path that failed keeps nothing of what it collected, so none of its files
+            // may be written from the project: it holds none of their texts.
+            const QString reason = QObject::tr("it could not be read: %1").arg(failure);
+            for (const QString& unread : files)
+                m_project->translationFileStates().setUnread(unread, reason);
             delete m_entries.take(path);
             m_current = nullptr;
             return false;
         }
+        m_current->files.append(file);
     }
     m_loadedPaths.append(path);
     return true;
 }
 
-bool TranslationBuffer::loadSingleFile(const QString& file, TranslationImporterObject* importer)
+bool TranslationBuffer::loadSingleFile(const QString& file, TranslationImporterObject* importer, QString* failure)
 {
     m_currentNamespace = m_directoryMode ? fileNamespace(file) : QString();
+    m_currentFile = file;
+    m_currentLine = -1;
     importer->setFile(file);
     QString format;
     if (!m_project->canAutoChooseFileFormat()) {
@@ -193,8 +203,11 @@ bool TranslationBuffer::loadSingleFile(const QString& file, TranslationImporterO
     } catch (const Error& error) {
         errors = {LexonError::fromError(error)};
     }
+    m_currentLine = -1;
     for (const LexonError& error : std::as_const(errors))
         reportTranslationFileError(this, error);
+    if (!errors.isEmpty())
+        *failure = errors.first().text();
     return errors.isEmpty();
 }
 
@@ -251,13 +264,22 @@ void TranslationBuffer::collectSourceTexts()
                      });
 }
 
-QList<QStringList> TranslationBuffer::sortedIdPaths() const
+QList<const BufferedTranslationUrl*> TranslationBuffer::sortedEntries() const
 {
     QStringList paths = m_entries.keys();
     std::sort(paths.begin(), paths.end());
+    QList<const BufferedTranslationUrl*> result;
+    result.reserve(paths.size());
+    for (const QString& path : std::as_const(paths))
+        result.append(m_entries.value(path));
+    return result;
+}
+
+QList<QStringList> TranslationBuffer::sortedIdPaths() const
+{
     QList<QStringList> result;
-    for (const QString& path : std::as_const(paths)) {
-        for (const BufferedTranslation& record : m_entries.value(path)->translations)
+    for (const BufferedTranslationUrl* entry : sortedEntries()) {
+        for (const BufferedTranslation& record : entry->translations)
             result.append(idPathSegments(record));
     }
     return result;
@@ -272,6 +294,19 @@ void TranslationBuffer::appendPathSegment(const QList<QStringList>& idPaths, con
             if (idPaths.contains(idPathSegments(record)))
                 record.path.append(segment);
         }
+    }
+}
+
+void TranslationBuffer::removeRecords(const QSet<QStringList>& idPaths)
+{
+    if (idPaths.isEmpty())
+        return;
+    const auto listed = [&idPaths](const BufferedTranslation& record) {
+        return idPaths.contains(idPathSegments(record));
+    };
+    for (BufferedTranslationUrl* entry : std::as_const(m_entries)) {
+        entry->translations.removeIf(listed);
+        entry->sourceTexts.removeIf(listed);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ struct BufferedTranslation
     bool hasParameters = false;
     ITranslationsConsumer::Parameters parameters;
     bool sourceChanged = false;
+    /// The file and line the loader read the record from; the line is -1 when not reported.
+    QString file;
+    int line = -1;
 };
 
 /// Everything collected from one translation file path (one language of one package).
@@ -40,6 +44,8 @@ struct BufferedTranslationUrl
     QString path;
     QList<BufferedTranslation> translations;
     QList<BufferedTranslation> sourceTexts;
+    /// The files read for the path, in load order.
+    QStringList files;
 };
 
 /// Collects what the loaders report while a project's translation files are read, per
@@ -62,9 +68,13 @@ public:
     void setSourceChanged(const QStringList& path) override;
     void setFileFormat(const QString& format) override;
     void proposeAsSourceLanguage(const QString& language) override;
+    void setLine(int line) override { m_currentLine = line; }
 
     /// Loads every file of one translation path; true when all loaded without an error.
+    /// The files of a path that failed are marked unread in the project, with the reason.
     bool loadFile(const QString& package, const QString& language, const QString& path);
+    /// Removes the records (translations and source texts) whose ID path is one of idPaths.
+    void removeRecords(const QSet<QStringList>& idPaths);
 
     BufferedTranslationUrl* findEntry(const QString& path) const;
     QStringList loadedPaths() const { return m_loadedPaths; }
@@ -73,6 +83,8 @@ public:
     /// Collects the source texts of the loaded paths once per ID and plural form, sorted
     /// by ID; throws LexonError (code 3) when one ID has two different source texts.
     void collectSourceTexts();
+    /// The entries in path order.
+    QList<const BufferedTranslationUrl*> sortedEntries() const;
     /// The ID paths of every buffered translation, entries taken in path order.
     QList<QStringList> sortedIdPaths() const;
     /// Appends segment to the path of every buffered translation whose ID path is one of idPaths.
@@ -92,7 +104,8 @@ public:
 
 private:
     BufferedTranslationUrl* entryForPath(const QString& package, const QString& language, const QString& path);
-    bool loadSingleFile(const QString& file, TranslationImporterObject* importer);
+    /// False when the loader failed; failure then holds its first error.
+    bool loadSingleFile(const QString& file, TranslationImporterObject* importer, QString* failure);
     BufferedTranslation newRecord(const QStringList& path, const QString& pluralForm, const QString& text) const;
 
     QSharedPointer<Project> m_project;
@@ -101,6 +114,8 @@ private:
     QHash<QString, BufferedTranslationUrl*> m_entries;
     BufferedTranslationUrl* m_current = nullptr;
     QString m_currentNamespace;
+    QString m_currentFile;
+    int m_currentLine = -1;
     QString m_fileFormat;
     QStringList m_loadedPaths;
     QList<BufferedTranslation> m_sourceTexts;

@@ -25,6 +25,11 @@ void TranslationImporterObject::setLanguage(const QString& languageCode, bool is
     m_isSourceLanguage = isSourceLanguage;
 }
 
+void TranslationImporterObject::setLine(int line)
+{
+    m_consumer->setLine(line);
+}
+
 void TranslationImporterObject::setFileFormat(const QString& format)
 {
     m_consumer->setFileFormat(format);

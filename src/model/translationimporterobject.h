@@ -28,6 +28,8 @@ public:
 
 public slots:
     void setFileFormat(const QString& format);
+    /// The line (1-based) on which the entries reported next begin in the file.
+    void setLine(int line);
     void addTranslation(const QStringList& path, const QString& translation, const QString& pluralForm = QString());
     /// Reports the translation under an ID whose last element combines the ID with the
     /// plural ID and the context; returns that path for further calls about the same ID.

@@ -59,22 +59,31 @@ QString TranslationLoadTools::loadedFileFormat() const
 
 bool TranslationLoadTools::checkLoadedIds()
 {
-    bool result = true;
-    const QList<QStringList> paths = m_buffer->sortedIdPaths();
     // Every language's file repeats the project's IDs: each path walks the tree once.
     QHash<QStringList, int> codes;
-    codes.reserve(paths.size());
-    for (const QStringList& path : paths) {
-        auto known = codes.constFind(path);
-        if (known == codes.cend())
-            known = codes.insert(path, m_project->validatePath(path));
-        const int code = known.value();
-        if (IsValidPathVisitor::isAcceptableResult(code))
-            continue;
-        reportTranslationFileError(m_buffer, invalidTranslationIdError(m_project.data(), path, code));
-        result = false;
+    QSet<QStringList> refused;
+    QSet<QPair<QString, QStringList>> reported;
+    for (const BufferedTranslationUrl* entry : m_buffer->sortedEntries()) {
+        for (const BufferedTranslation& record : entry->translations) {
+            const QStringList path = idPathSegments(record);
+            auto known = codes.constFind(path);
+            if (known == codes.cend())
+                known = codes.insert(path, m_project->validatePath(path));
+            const int code = known.value();
+            if (IsValidPathVisitor::isAcceptableResult(code))
+                continue;
+            refused.insert(path);
+            // One report per ID and file, however many plural forms it has there.
+            if (!m_errorReporter || reported.contains({record.file, path}))
+                continue;
+            reported.insert({record.file, path});
+            m_errorReporter->reportWarning(
+                skippedEntryWarning(invalidTranslationIdError(m_project.data(), path, code), record));
+        }
     }
-    return result;
+    // An entry the project cannot hold stays out of it; the file's own merge keeps it on disk.
+    m_buffer->removeRecords(refused);
+    return true;
 }
 
 bool TranslationLoadTools::collectSourceTexts()
@@ -136,6 +145,17 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
 
 void TranslationLoadTools::clearBuffer()
 {
+    // Files that were read but whose contents never reached the tree (the merge was refused)
+    // are not what the project holds.
+    for (const QString& path : m_buffer->loadedPaths()) {
+        const BufferedTranslationUrl* entry = m_buffer->findEntry(path);
+        if (!entry || m_appliedPaths.contains(path))
+            continue;
+        for (const QString& file : entry->files)
+            m_project->translationFileStates().setUnread(
+                file, QObject::tr("its contents could not be taken into the project when it was loaded"));
+    }
+    m_appliedPaths.clear();
     m_buffer->clear();
     m_missingPaths.clear();
     m_keptLanguages.clear();
@@ -160,6 +180,10 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
     const bool result = applyRecords(entry->language, entry->translations);
     if (url)
         url->rememberFileState();
+    // The project now holds what these files hold: a save may write them again.
+    for (const QString& file : entry->files)
+        m_project->translationFileStates().setRead(file);
+    m_appliedPaths.insert(path);
     return result;
 }
 

@@ -10,12 +10,17 @@
 #include <functional>
 
 class ConceptNode;
+class LexonError;
 class IErrorReporter;
 class PendingIdTree;
 class Project;
 class Translation;
 class TranslationBuffer;
 struct BufferedTranslation;
+
+/// The warning for an entry that the project cannot hold: the error, then that the entry was
+/// skipped, at the record's file and line. Its code stays the error's.
+LexonError skippedEntryWarning(const LexonError& error, const BufferedTranslation& record);
 
 /// Brings the contents of a project's translation files into its ID tree: loads the files
 /// into its TranslationBuffer, checks the loaded IDs and merges them into the tree, one
@@ -35,7 +40,9 @@ public:
     bool loadFiles(const QStringList& paths);
     /// The file format the loaders reported; empty when none did.
     QString loadedFileFormat() const;
-    /// True when every buffered ID path is acceptable; reports each one that is not.
+    /// Takes out of the buffer every record whose ID path the project cannot hold, with a
+    /// warning naming its file and line; the rest of each file loads. Always true: no file
+    /// is refused as a whole for such an entry.
     bool checkLoadedIds();
     /// False when two files gave one ID different source texts (reported).
     bool collectSourceTexts();
@@ -102,6 +109,8 @@ private:
     QString m_firstTargetLanguage;
     /// Paths that loadFiles found without files; loaded, but holding nothing.
     QSet<QString> m_missingPaths;
+    /// Loaded paths whose records went into the tree; the files of the others stay unread.
+    QSet<QString> m_appliedPaths;
     /// The package and language of every path that failed to load or has no files.
     QSet<PackageLanguage> m_keptLanguages;
     /// Singular translations to empty at the end of a replacing load, in tree order, and

@@ -10,6 +10,7 @@
 #include "model/frameworkfileformat.h"
 #include "model/iframeworkinfo.h"
 #include "model/ierrorreporter.h"
+#include "model/lexonerror.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationbuffer.h"
@@ -57,6 +58,13 @@ private:
 
 } // namespace
 
+LexonError skippedEntryWarning(const LexonError& error, const BufferedTranslation& record)
+{
+    return LexonError(error.code(),
+                      error.message() + QStringLiteral(" The entry was skipped; the rest of the file was loaded."),
+                      error.details(), record.file, record.line);
+}
+
 bool TranslationLoadTools::isPending(const ConceptNode* conceptNode) const
 {
     return m_pending && m_pending->isPending(conceptNode);
@@ -94,8 +102,9 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
         LexonError error;
         ConceptNode* conceptNode = pending.findOrAddConcept(path, error);
         if (!conceptNode) {
+            // The entry stays out of the project; the rest of the file loads.
             if (m_errorReporter)
-                m_errorReporter->reportError(error);
+                m_errorReporter->reportWarning(skippedEntryWarning(error, record));
             failed.insert(path);
             result = false;
             continue;

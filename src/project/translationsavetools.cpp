@@ -14,6 +14,7 @@
 #include "model/ifileloader.h"
 #include "model/iframeworkinfo.h"
 #include "model/lexonerror.h"
+#include "model/lexonwarning.h"
 #include "model/packagenode.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
@@ -95,7 +96,22 @@ QList<TreeNode*> TranslationSaveTools::collectSaveUnits() const
 
 bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QString& language)
 {
+    bool complete = true;
+    TranslationFileStates& states = m_project->translationFileStates();
     for (TreeNode* unit : units) {
+        const QString file = m_project->translationFilePath(language, unit);
+        // A file the project did not read holds texts the project does not have: writing it
+        // from the tree would lose them. It stays as it is, and the save is not complete.
+        const QString blocker = file.isEmpty() ? QString() : states.writeBlocker(file);
+        if (!blocker.isEmpty()) {
+            if (m_errorReporter) {
+                m_errorReporter->reportWarning(LexonWarning(
+                    QObject::tr("Not saved, because %1. The file on disk is unchanged.").arg(blocker),
+                    QDir::toNativeSeparators(file), -1));
+            }
+            complete = false;
+            continue;
+        }
         const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
         try {
             loader->saveTranslationFile(m_project, language, unit, m_errorReporter);
@@ -104,8 +120,10 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
                 m_errorReporter->reportError(LexonError::fromError(error));
             return false;
         }
+        if (!file.isEmpty())
+            states.setRead(file);
     }
-    return true;
+    return complete;
 }
 
 void TranslationSaveTools::removeStaleNamespaceFiles(const QSet<QString>& savedLanguages)

@@ -19,14 +19,17 @@ public:
     TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter);
 
     /// Writes every save unit in every language that is written; each failure is reported,
-    /// all in one batch of the reporter. True when nothing failed.
+    /// all in one batch of the reporter. True when nothing failed and no file was left
+    /// unwritten because the project had not read it (each such file is named in a warning).
     bool saveTranslationFiles();
 
 private:
     /// The nodes that hold one file per language: the packages, or in "language-dir"
     /// frameworks the children of each package.
     QList<TreeNode*> collectSaveUnits() const;
-    /// Writes the units of one language; the first failure is reported and ends it.
+    /// Writes the units of one language; the first failure is reported and ends it. A unit
+    /// whose existing file the project did not read is left alone with a warning; the
+    /// language then counts as not saved completely.
     bool saveUnits(const QList<TreeNode*>& units, const QString& language);
     /// Deletes, in the directories of the languages given, the files of package children
     /// that were removed or renamed since the packages were last refreshed from the tree.

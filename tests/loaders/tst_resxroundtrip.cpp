@@ -22,10 +22,11 @@ class TestRESXRoundTrip : public QObject
 private slots:
     void initTestCase()
     {
-        for (const char* tool : { "msgunfmt", "msgcat", "msgmerge", "resx2po", "po2resx" }) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
-        }
+        const QString missing = missingProgram({ QStringLiteral("msgunfmt"), QStringLiteral("msgcat"),
+                                                 QStringLiteral("msgmerge"), QStringLiteral("resx2po"),
+                                                 QStringLiteral("po2resx") });
+        if (!missing.isEmpty())
+            LX_REQUIRE_EXTERNAL(qPrintable(missing + QStringLiteral(" (translate-toolkit, GNU gettext)")));
         QVERIFY(m_dir.isValid());
     }
 
@@ -63,7 +64,7 @@ private slots:
             }
             return;
         }
-        QSKIP(qPrintable(errorText));
+        LX_REQUIRE_EXTERNAL(qPrintable(errorText));
     }
 
 private:

@@ -105,12 +105,10 @@ private:
 
 void TestXliffRoundTrip::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("po2xliff")).isEmpty())
-        QSKIP("translate-toolkit's po2xliff is not installed");
-    for (const char* tool : { "msgunfmt", "msgcat", "msgfilter" }) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QSKIP("GNU gettext's tools are not installed");
-    }
+    const QString missing = missingProgram({ QStringLiteral("po2xliff"), QStringLiteral("msgunfmt"),
+                                             QStringLiteral("msgcat"), QStringLiteral("msgfilter") });
+    if (!missing.isEmpty())
+        LX_REQUIRE_EXTERNAL(qPrintable(missing + QStringLiteral(" (translate-toolkit, GNU gettext)")));
     QVERIFY(m_dir.isValid());
 }
 
@@ -138,7 +136,7 @@ void TestXliffRoundTrip::installedCatalogues()
         roundTrip(poPath, language);
         return;
     }
-    QSKIP(qPrintable(errorText));
+    LX_REQUIRE_EXTERNAL(qPrintable(errorText));
 }
 
 void TestXliffRoundTrip::handMade()

@@ -594,6 +594,64 @@ private slots:
         QVERIFY(!project->findLanguage(QStringLiteral("es-ES")));
     }
 
+    void fileThatFailedToLoadIsNotWritten()
+    {
+        // Bound by adding language files, as the new-project wizard does: the broken file
+        // stays bound, and a save leaves it as it is, names it and is no success.
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        const QByteArray broken("{\n    \"greeting\": \n");
+        writeAll(fileInCase(QStringLiteral("fr-FR.json")), "{\n    \"greeting\": \"Bonjour\"\n}\n");
+        writeAll(fileInCase(QStringLiteral("it-IT.json")), broken);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        QVERIFY(!controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("fr-FR"), QStringLiteral("it-IT")},
+                                             {fileInCase(QStringLiteral("fr-FR.json")), fileInCase(QStringLiteral("it-IT.json"))}));
+        conceptAt(project, {"main", "greeting"})->findTranslation(QStringLiteral("fr-FR"), QString())->setText(QStringLiteral("Salut"), QString());
+        reporter.warnings.clear();
+
+        QVERIFY(!controller.saveProject(projectFile));
+        QCOMPARE(readAll(fileInCase(QStringLiteral("it-IT.json"))), broken);
+        QVERIFY(readAll(fileInCase(QStringLiteral("fr-FR.json"))).contains("Salut"));
+        QCOMPARE(reporter.warnings.size(), 1);
+        QVERIFY2(reporter.warnings.first().startsWith(fileInCase(QStringLiteral("it-IT.json")) + QStringLiteral(": Not saved")),
+                 qPrintable(reporter.warnings.first()));
+        QVERIFY(controller.hasUnsavedChanges());
+
+        // Mended on disk and reloaded, the file is the project's again.
+        writeAll(fileInCase(QStringLiteral("it-IT.json")), "{\n    \"greeting\": \"Ciao\"\n}\n");
+        QVERIFY(controller.reloadTranslationFiles());
+        QVERIFY(controller.saveProject(projectFile));
+    }
+
+    void projectWithEntryItCannotHoldOpens()
+    {
+        // msgid "\n" is valid gettext but no translation ID: the entry is skipped with a warning
+        // naming file and line, the rest loads, and a save keeps the entry as it was.
+        const QString projectFile = copyCase(QStringLiteral("po"));
+        const QString german = fileInCase(QStringLiteral("de-DE.po"));
+        QByteArray bytes = readAll(german);
+        bytes += "\nmsgid \"\\n\"\nmsgstr \"\\n\"\n";
+        writeAll(german, bytes);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.errors.join(u'\n')));
+        QVERIFY(reporter.errors.isEmpty());
+        QCOMPARE(reporter.warnings.size(), 1);
+        const int line = int(bytes.left(bytes.indexOf("msgid \"\\n\"")).count('\n')) + 1;
+        QVERIFY2(reporter.warnings.first().startsWith(german + u':' + QString::number(line)
+                                                      + QStringLiteral(": Invalid translation ID")),
+                 qPrintable(reporter.warnings.first()));
+        QCOMPARE(textOf(project, {"main", "World"}, QStringLiteral("de-DE")), QStringLiteral("Welt"));
+        conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("Erde"), QString());
+        QVERIFY(controller.saveProject(projectFile));
+        QByteArray expected = bytes;
+        expected.replace("msgstr \"Welt\"", "msgstr \"Erde\"");
+        QCOMPARE(readAll(german), expected);
+    }
+
     void firstFileProposesSourceRoot()
     {
         QTemporaryDir dir;

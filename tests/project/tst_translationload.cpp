@@ -450,16 +450,19 @@ private slots:
         QVERIFY2(steps < 40, qPrintable(QString::number(steps)));
     }
 
-    void invalidIdsChangeNothing()
+    void invalidIdsAreSkipped()
     {
+        // An entry the project cannot hold is left out with a warning naming its file; the
+        // rest of the file loads.
         writeFile(path(QStringLiteral("en.json")), R"({"a": {" ": "x"}, "ok": "fine", "b": {"": "y"}})");
         QSharedPointer<Project> project = makeJsonProject();
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
-        QVERIFY(!runLoad(tools, project.data(), &reporter, {path(QStringLiteral("en.json"))}, true));
+        QVERIFY(runLoad(tools, project.data(), &reporter, {path(QStringLiteral("en.json"))}, true));
         QCOMPARE(reporter.codes(), (QList<int>{6, 6}));
         QVERIFY(reporter.errors.first().formattedMessage().startsWith(QStringLiteral("Invalid translation ID: 'a. '")));
-        QCOMPARE(dump(project.data()), QStringList({"main/"}));
+        QCOMPARE(reporter.errors.first().fileName(), path(QStringLiteral("en.json")));
+        QCOMPARE(dump(project.data()), QStringList({"main/", "main/ok"}));
     }
 
     void conflictingIds()

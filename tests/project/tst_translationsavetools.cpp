@@ -281,6 +281,11 @@ private slots:
         }
         const QString outside = m_dir.filePath(QStringLiteral("locales/outside.json"));
         put(outside, "not the package's\n");
+        // As loading them would: a save writes only files the project has read.
+        for (const QString& dir : {de, fr}) {
+            project->translationFileStates().setRead(dir + QStringLiteral("/a.json"));
+            project->translationFileStates().setRead(dir + QStringLiteral("/keep.json"));
+        }
 
         // The user renames "a" to "b" and drops the odd node.
         PackageNode* packageNode = project->folderNode()->findChildPackage(QStringLiteral("app"));
@@ -376,6 +381,8 @@ private slots:
             ? QByteArray("msgid \"greeting\"\nmsgstr \"Hallo\"\n")
             : QByteArray("{\n  \"greeting\": \"Hallo\"\n}\n");
         put(path, old);
+        // As loading it would: a save writes only files the project has read.
+        project->translationFileStates().setRead(path);
 
         RecordingReporter reporter;
         bool saved = true;

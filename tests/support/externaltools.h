@@ -4,10 +4,39 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTest>
 
 // Helpers for the tests that make their input with programs installed on the machine
 // (GNU gettext, translate-toolkit) from the compiled catalogues under /usr/share/locale.
+
+/// True in continuous integration (CI=true), whose set-up (scripts/setup.sh) installs every
+/// tool and catalogue these tests need: there, a missing one is a failure, not a skip.
+inline bool externalToolsRequired()
+{
+    return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+/// Leaves the test function when something it needs is missing: a skip on a developer's
+/// machine, a failure in continuous integration. Use instead of QSKIP in these tests.
+#define LX_REQUIRE_EXTERNAL(message)                                                                                   \
+    do {                                                                                                               \
+        const QByteArray lxMissing = QByteArray("needed for this test: ") + QByteArray(message);                       \
+        if (externalToolsRequired())                                                                                   \
+            QFAIL(lxMissing.constData());                                                                              \
+        QSKIP(lxMissing.constData());                                                                                  \
+    } while (false)
+
+/// The first of the programs that is not on the PATH, or an empty string.
+inline QString missingProgram(const QStringList& programs)
+{
+    for (const QString& program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return program;
+    }
+    return QString();
+}
 
 /// Runs a program to its end; false with the command line and its error output in
 /// errorText when it could not start, timed out or failed.

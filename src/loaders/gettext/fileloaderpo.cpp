@@ -13,6 +13,7 @@
 #include "model/encodingchangedwarning.h"
 #include "model/foldernode.h"
 #include "model/frameworkinfo.h"
+#include "model/iframeworkinfo.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonwarning.h"
 #include "model/project.h"
@@ -21,6 +22,7 @@
 #include "properties/propertylistt.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFileInfo>
 #include <QHash>
 #include <QObject>
@@ -113,6 +115,42 @@ void setTextAt(QStringList& texts, int index, const QString& text)
     texts[index] = text;
 }
 
+QString messageForm(const POEntry& entry)
+{
+    return entry.hasPlural() ? QCoreApplication::translate("FileLoaderPO", "with the plural \"%1\"").arg(entry.msgidPlural())
+                             : QCoreApplication::translate("FileLoaderPO", "without a plural");
+}
+
+/// The warning for a translation that was not written because the file holds, or is given,
+/// the same message in another form. Names the files where the left-out form has texts.
+LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const POEntry& left, const POFile& file,
+                                 int existing, const POEntry& kept, const QString& path)
+{
+    QStringList files;
+    const QString delimiter = project.frameworkInfo() ? project.frameworkInfo()->delimiter() : QStringLiteral(".");
+    for (ConceptNode* conceptNode : collectConceptNodes(unit)) {
+        const MessageName name = messageName(conceptNode, delimiter);
+        if (name.msgid != left.msgid() || name.pluralId != left.msgidPlural() || name.context != left.msgctxt())
+            continue;
+        for (int i = 0; i < conceptNode->translations()->count(); ++i) {
+            const Translation* translation = conceptNode->translations()->at(i);
+            const QString other = project.translationFilePath(translation->language(), unit);
+            if (!translation->text().isEmpty() && !other.isEmpty() && other != path)
+                files.append(QFileInfo(other).fileName());
+        }
+    }
+    files.removeDuplicates();
+    const QString here = existing >= 0 ? messageForm(file.entryAt(existing)) : messageForm(kept);
+    const QString message = QCoreApplication::translate(
+        "FileLoaderPO", "The translation of \"%1\" %2 was not written: this file holds that msgid %3%4, and a PO "
+                        "file cannot hold one msgid in both forms.")
+        .arg(left.msgid(), messageForm(left), here,
+             files.isEmpty() ? QString()
+                             : QCoreApplication::translate("FileLoaderPO", " (the project has it %1 in %2)")
+                                   .arg(messageForm(left), files.join(QStringLiteral(", "))));
+    return LexonWarning(message, path, existing >= 0 ? file.entryAt(existing).line() : -1);
+}
+
 } // namespace
 
 FileLoaderPO::FileLoaderPO(const QString& frameworkId)
@@ -173,6 +211,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
             pluralId = QString();
         }
         const QStringList& texts = entry.msgstr();
+        importer->setLine(entry.line());
         // An entry without any msgstr is an untranslated one, not a broken one.
         const QStringList reported = importer->addTranslationWithContextAndPluralization(
             idPath, entry.msgctxt(), pluralId, texts.value(0, QString(QLatin1String(""))), QString());
@@ -231,14 +270,8 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
                         .arg(language));
 
     POFile file;
-    if (QFileInfo::exists(path)) {
+    if (QFileInfo::exists(path))
         file = POFile::load(path);
-        // Text the file's charset could not decode is not in the model, so this save drops it.
-        for (const QString& warning : file.warnings()) {
-            if (reporter)
-                reporter->reportWarning(LexonWarning(warning));
-        }
-    }
 
     QHash<MessageKey, int> positionByKey;
     for (int i = 0; i < file.entryCount(); ++i) {
@@ -246,9 +279,58 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
         positionByKey.insert(MessageKey(entry.msgctxt(), entry.msgid()), i);
     }
 
-    const QList<POEntry> entries = buildEntries(collectTranslationsToSave(node, *project, language));
+    const QList<TranslationToSave> pairs = collectTranslationsToSave(node, *project, language);
+    const QList<POEntry> entries = buildEntries(pairs);
+    // gettext knows a message by context and msgid alone, while the project tells the
+    // singular and each plural msgid apart: one msgid may reach this file as several IDs.
+    // The file keeps one entry per message, the one of its own form; nothing is written twice.
+    QHash<MessageKey, QList<int>> entriesByKey;
+    for (int i = 0; i < entries.size(); ++i)
+        entriesByKey[MessageKey(entries.at(i).msgctxt(), entries.at(i).msgid())].append(i);
+    const auto hasText = [](const POEntry& entry) {
+        return std::any_of(entry.msgstr().cbegin(), entry.msgstr().cend(),
+                           [](const QString& text) { return !text.isEmpty(); });
+    };
+    QSet<int> chosen;
+    for (auto it = entriesByKey.cbegin(); it != entriesByKey.cend(); ++it) {
+        const QList<int>& candidates = it.value();
+        const auto found = positionByKey.constFind(it.key());
+        int pick = -1;
+        if (found != positionByKey.constEnd()) {
+            const POEntry& existing = file.entryAt(found.value());
+            for (int i : candidates) {
+                const POEntry& entry = entries.at(i);
+                if (entry.hasPlural() != existing.hasPlural())
+                    continue;
+                if (pick < 0 || entry.msgidPlural() == existing.msgidPlural())
+                    pick = i;
+                if (entry.msgidPlural() == existing.msgidPlural())
+                    break;
+            }
+        } else {
+            pick = candidates.first();
+            for (int i : candidates) {
+                if (hasText(entries.at(i))) {
+                    pick = i;
+                    break;
+                }
+            }
+        }
+        if (pick >= 0)
+            chosen.insert(pick);
+        const int existingPosition = found != positionByKey.constEnd() ? found.value() : -1;
+        for (int i : candidates) {
+            if (i != pick && hasText(entries.at(i)) && reporter)
+                reporter->reportWarning(messageFormConflict(*project, node, entries.at(i), file, existingPosition,
+                                                            entries.value(pick), path));
+        }
+    }
+
     QSet<MessageKey> written;
-    for (const POEntry& entry : entries) {
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!chosen.contains(i))
+            continue;
+        const POEntry& entry = entries.at(i);
         const MessageKey key(entry.msgctxt(), entry.msgid());
         written.insert(key);
         const auto found = positionByKey.constFind(key);
@@ -271,6 +353,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
 
     // A translation the user emptied is left out of the entries when empty texts are not
     // saved; its message must not keep the old text, or the text would come back on reload.
+    // Only an ID of the entry's own form stands for it.
     const QString delimiter = m_frameworkInfo->delimiter();
     for (ConceptNode* conceptNode : collectConceptNodes(node)) {
         if (conceptNode->translationsForLanguage(language).isEmpty())
@@ -281,6 +364,8 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
         if (written.contains(key) || found == positionByKey.constEnd())
             continue;
         POEntry& existing = file.entryAt(found.value());
+        if (existing.hasPlural() != !name.pluralId.isEmpty())
+            continue;
         QStringList texts;
         for (qsizetype i = 0; i < std::max<qsizetype>(1, existing.msgstr().size()); ++i)
             texts.append(QString(QLatin1String("")));

@@ -1,5 +1,7 @@
 #include "loaders/gettext/linebreaking.h"
 
+#include <QStringDecoder>
+
 #include "loaders/gettext/fnbunilbrk.h"
 
 bool isSpecialMultibyteCharset(const QString &charset)
@@ -58,14 +60,20 @@ QStringList lineBreakPieces(const QString &text, int width, int startColumn, int
                             startColumn, endColumns, byteMarks.isEmpty() ? nullptr : byteMarks.constData(), cjk,
                             breaks.data());
 
+    // Every piece keeps a U+FEFF at its start: QString::fromUtf8 would take it for a
+    // byte-order mark and drop it.
+    const auto piece = [&utf8](qsizetype from, qsizetype to) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(decoder(QByteArrayView(utf8.constData() + from, to - from)));
+    };
     QStringList pieces;
     qsizetype start = 0;
     for (qsizetype i = 1; i < utf8.size(); ++i) {
         if (breaks.at(i) == '!' || breaks.at(i) == '|') {
-            pieces.append(QString::fromUtf8(utf8.constData() + start, i - start));
+            pieces.append(piece(start, i));
             start = i;
         }
     }
-    pieces.append(QString::fromUtf8(utf8.constData() + start, utf8.size() - start));
+    pieces.append(piece(start, utf8.size()));
     return pieces;
 }

@@ -25,6 +25,9 @@ public:
     const QStringList &extractedComments() const { return m_extractedComments; }
     const QStringList &previous() const { return m_previous; }
     bool hasPlural() const { return !m_msgidPlural.isNull(); }
+    /// The line of the file on which the entry's msgid stands; -1 for an entry not read from a file.
+    int line() const { return m_line; }
+    void setLine(int line) { m_line = line; }
 
     void setMsgid(const QString &msgid) { m_msgid = msgid; }
     void setMsgctxt(const QString &msgctxt) { m_msgctxt = msgctxt; }
@@ -55,4 +58,5 @@ private:
     QStringList m_translatorComments;
     QStringList m_extractedComments;
     QStringList m_previous;
+    int m_line = -1;
 };

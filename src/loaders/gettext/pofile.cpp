@@ -6,6 +6,7 @@
 #include "core/glogstream.h"
 #include "loaders/gettext/poparser.h"
 #include "loaders/gettext/powriter.h"
+#include "model/lexonerror.h"
 
 #include <QCoreApplication>
 
@@ -34,16 +35,54 @@ void POFile::clear()
     m_entries.clear();
     m_obsoleteEntries.clear();
     m_wrapWidth = -1;
-    m_warnings.clear();
+    m_crlf = false;
+    m_byteOrderMark = false;
 }
+
+namespace {
+
+/// The name of a wide Unicode encoding the bytes are in (told by a byte-order mark, or by
+/// the zero bytes around the first character), or an empty string.
+QString wideEncoding(const QByteArray &bytes)
+{
+    if (bytes.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)))
+        return QStringLiteral("UTF-32LE");
+    if (bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4)))
+        return QStringLiteral("UTF-32BE");
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringLiteral("UTF-16LE");
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16BE");
+    if (bytes.size() >= 2 && bytes.at(0) != 0 && bytes.at(1) == 0)
+        return QStringLiteral("UTF-16LE");
+    if (bytes.size() >= 2 && bytes.at(0) == 0 && bytes.at(1) != 0)
+        return QStringLiteral("UTF-16BE");
+    return QString();
+}
+
+} // namespace
 
 POFile POFile::load(const QString &path)
 {
-    QByteArray bytes = FileTools::readFile(path, true);
+    QByteArray bytes = FileTools::readFile(path, false);
+    const QString wide = wideEncoding(bytes);
+    if (!wide.isEmpty()) {
+        throw LexonError(9,
+                         QStringLiteral("The file is encoded in %1. A PO file must use a charset that is "
+                                        "compatible with ASCII, such as UTF-8; convert it and load it again.")
+                             .arg(wide),
+                         path, -1);
+    }
     // A UTF-8 byte-order mark would otherwise make the first line, read as ISO-8859-1 in the
-    // header pass, an unexpected token.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    // header pass, an unexpected token. It is written back on saving.
+    const bool byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+    if (byteOrderMark)
         bytes.remove(0, 3);
+    // The line ends of the first line are the file's; a save writes all lines with them.
+    const qsizetype firstLineFeed = bytes.indexOf('\n');
+    const bool crlf = firstLineFeed > 0 && bytes.at(firstLineFeed - 1) == '\r';
+    if (bytes.contains('\r'))
+        bytes.replace("\r\n", "\n");
     POParser parser(path);
     // Every byte decodes as ISO-8859-1, so the header's ASCII lines can be read whatever the
     // file's real charset is.
@@ -52,17 +91,9 @@ POFile POFile::load(const QString &path)
     const QString charset = parser.file().charset();
     parser.setHeaderPass(false);
     parser.parse(bytes, charset);
-    const bool decodingFailed = parser.reader().decodingFailed();
     POFile file = parser.takeFile();
-    if (decodingFailed) {
-        // The text loads, but what could not be decoded would be missing after the next save.
-        const QString warning = QCoreApplication::translate(
-                                    "POFile", "File '%1' contains bytes that are not valid in its charset %2. "
-                                              "They were left out, and saving the file will not restore them.")
-                                    .arg(path, charset);
-        gLog("POFile::load", WARN) << warning;
-        file.addWarning(warning);
-    }
+    file.setCrlfLineEnds(crlf);
+    file.setByteOrderMark(byteOrderMark);
     return file;
 }
 
@@ -71,7 +102,9 @@ void POFile::save(const QString &path) const
     const QString fileCharset = charset();
     POWriter writer(fileCharset);
     writer.writeFile(*this);
-    const QString text = writer.lines().join(u'\n');
+    QString text = writer.lines().join(lineEnd());
+    if (m_byteOrderMark && fileCharset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+        text.prepend(QChar(0xFEFF));
     GStringEncoder encoder(fileCharset);
     bool failed = false;
     const QByteArray bytes = encoder.encode(text, &failed);
@@ -80,6 +113,7 @@ void POFile::save(const QString &path) const
                                                        "Failed to save file '%1' with encoding '%2': Unsupported "
                                                        "character in translation data.")
                                .arg(path, fileCharset));
-    // Written through a save file: a failed write leaves the old file as it was.
-    FileTools::writeFile(path, bytes, true);
+    // Written through a save file: a failed write leaves the old file as it was. The line
+    // ends are in the text already.
+    FileTools::writeFile(path, bytes, false);
 }

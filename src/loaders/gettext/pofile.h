@@ -37,14 +37,18 @@ public:
     static QString headerLanguage(const POHeader &header);
     void setCharset(const QString &charset) { m_header.setContentType(charset); }
 
-    /// Problems met while loading that did not stop the load (text the charset could not decode).
-    const QStringList &warnings() const { return m_warnings; }
-    void addWarning(const QString &warning) { m_warnings.append(warning); }
+    /// The line end the file was written with ("\n" or "\r\n"); a save keeps it.
+    QString lineEnd() const { return m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"); }
+    void setCrlfLineEnds(bool crlf) { m_crlf = crlf; }
+    /// Whether the file began with a UTF-8 byte-order mark; a save keeps it.
+    bool hasByteOrderMark() const { return m_byteOrderMark; }
+    void setByteOrderMark(bool mark) { m_byteOrderMark = mark; }
 
     void clear();
 
     /// Reads and parses a file; throws Error when it cannot be read and LexonError (code 9) when
-    /// its text or charset is unusable.
+    /// its text or charset is unusable: a syntax error, a byte not valid in its charset, or a
+    /// file in UTF-16 or UTF-32, which PO files cannot be.
     static POFile load(const QString &path);
     /// Writes the model in the charset its header names, through a save file. Throws EncoderError
     /// (nothing written) when a text cannot be encoded, Error when the file cannot be written.
@@ -55,5 +59,6 @@ private:
     QList<POEntry> m_entries;
     QList<QStringList> m_obsoleteEntries;
     int m_wrapWidth = -1;
-    QStringList m_warnings;
+    bool m_crlf = false;
+    bool m_byteOrderMark = false;
 };

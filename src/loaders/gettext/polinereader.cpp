@@ -6,26 +6,51 @@
 
 #include <QStringDecoder>
 
-void POLineReader::decode(const QByteArray &bytes, const QString &charset, const QString &path)
+namespace {
+
+/// Decodes bytes of the charset into text; false when some byte is not valid in it.
+bool decodeBytes(const QByteArray &bytes, const QString &charset, QString *text)
 {
     GStringDecoder decoder(charset);
-    if (!decoder.isValid())
-        throw LexonError(9, QStringLiteral("Unsupported encoding: ") + charset, path, -1);
-
     bool failed = false;
     const QByteArray utf8 = decoder.convert(bytes, &failed);
-    // For UTF-8 itself the converter passes the bytes through unchecked; check them here so
-    // that invalid bytes are reported, not silently replaced. A leading byte-order mark is
-    // dropped by this decoder.
-    QStringDecoder toUtf16(QStringDecoder::Utf8);
-    const QString text = toUtf16(utf8);
+    // For UTF-8 itself the converter passes the bytes through unchecked; this decoder checks
+    // them. A U+FEFF is text here: the file's own byte-order mark is gone already.
+    QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    *text = toUtf16(utf8);
+    return !failed && !toUtf16.hasError();
+}
+
+} // namespace
+
+void POLineReader::decode(const QByteArray &bytes, const QString &charset, const QString &path)
+{
+    if (!GStringDecoder(charset).isValid())
+        throw LexonError(9, QStringLiteral("Unsupported encoding: ") + charset, path, -1);
+
+    QString text;
+    if (!decodeBytes(bytes, charset, &text)) {
+        // Text that cannot be decoded would be lost by the next save: the file is refused,
+        // naming the first line that holds such bytes.
+        int line = -1;
+        const QList<QByteArray> lines = bytes.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QString ignored;
+            if (!decodeBytes(lines.at(i), charset, &ignored)) {
+                line = int(i) + 1;
+                break;
+            }
+        }
+        throw LexonError(9, QStringLiteral("invalid ") + charset
+                             + QStringLiteral(" (bytes that are not valid in the file's charset)"),
+                         path, line);
+    }
 
     m_lines = text.split(u'\n');
     m_index = 0;
     m_maxWidth = 0;
     m_wrapped = false;
     m_cjk = isSpecialMultibyteCharset(charset);
-    m_decodingFailed = failed || toUtf16.hasError();
 }
 
 QString POLineReader::readLine(bool noWrap)

@@ -10,7 +10,8 @@ class POLineReader
 {
 public:
     /// Decodes the bytes in the charset and splits them into lines; resets cursor and measurement.
-    /// Throws LexonError (code 9) naming \a path when the charset is unknown.
+    /// Throws LexonError (code 9) naming \a path when the charset is unknown, and naming the
+    /// line as well when some bytes are not valid in the charset.
     void decode(const QByteArray &bytes, const QString &charset, const QString &path);
 
     /// The next line, or a null string past the last one. Lines read while \a noWrap is false
@@ -26,8 +27,6 @@ public:
     bool lineCanBreak(const QString &line) const;
     /// The widest breakable line when the file was found wrapped, else -1.
     int wrapWidth() const { return m_wrapped ? m_maxWidth : -1; }
-    /// True when some bytes were not valid in the charset (they were left out or replaced).
-    bool decodingFailed() const { return m_decodingFailed; }
 
 private:
     QStringList m_lines;
@@ -35,5 +34,4 @@ private:
     int m_maxWidth = 0;
     bool m_wrapped = false;
     bool m_cjk = false;
-    bool m_decodingFailed = false;
 };

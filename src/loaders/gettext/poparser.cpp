@@ -1,9 +1,11 @@
 #include "loaders/gettext/poparser.h"
 
 #include "core/filetools.h"
+#include "core/gstringconverter.h"
 #include "model/lexonerror.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace {
 
@@ -66,14 +68,87 @@ POParser::SplitLine POParser::splitLine(const QString &line)
     return result;
 }
 
+QString POParser::unescape(const QString &text) const
+{
+    // Numeric escapes stand for bytes of the file's charset: a run of them is decoded as a
+    // whole, so that "\303\251" in a UTF-8 file is one character. Everything between runs
+    // goes to the common unescaping, which never sees a numeric escape.
+    if (!text.contains(u'\\'))
+        return text;
+    QString result;
+    QByteArray bytes;
+    qsizetype plainStart = 0;
+    const auto flushBytes = [&] {
+        if (bytes.isEmpty())
+            return;
+        GStringDecoder decoder(m_charset);
+        bool failed = false;
+        const QByteArray utf8 = decoder.convert(bytes, &failed);
+        QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        const QString decoded = toUtf16(utf8);
+        if (failed || toUtf16.hasError())
+            fail(QStringLiteral("invalid %1 in a numeric escape sequence").arg(m_charset));
+        result += decoded;
+        bytes.clear();
+    };
+    const auto isOctal = [](QChar c) { return c >= u'0' && c <= u'7'; };
+    const auto hexValue = [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return int(u - u'0');
+        if (u >= u'a' && u <= u'f')
+            return int(u - u'a' + 10);
+        if (u >= u'A' && u <= u'F')
+            return int(u - u'A' + 10);
+        return -1;
+    };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) != u'\\' || i + 1 == text.size()) {
+            ++i;
+            continue;
+        }
+        const QChar next = text.at(i + 1);
+        qsizetype end = i + 1;
+        int value = 0;
+        if (isOctal(next)) {
+            while (end < text.size() && end < i + 4 && isOctal(text.at(end)))
+                value = value * 8 + (text.at(end++).unicode() - u'0');
+        } else if (next == u'x' && i + 2 < text.size() && hexValue(text.at(i + 2)) >= 0) {
+            end = i + 2;
+            while (end < text.size() && hexValue(text.at(end)) >= 0) {
+                value = value * 16 + hexValue(text.at(end++));
+                if (value > 0xFF)
+                    fail(QStringLiteral("Hexadecimal escape sequence out of range"));
+            }
+        } else {
+            // Any other pair is resolved (or kept) by the common unescaping.
+            i += 2;
+            continue;
+        }
+        if (value > 0xFF)
+            fail(QStringLiteral("Octal escape sequence out of range"));
+        if (i > plainStart) {
+            flushBytes();
+            result += FileTools::unescapeString(text.mid(plainStart, i - plainStart));
+        }
+        bytes.append(char(value));
+        i = end;
+        plainStart = end;
+    }
+    flushBytes();
+    result += FileTools::unescapeString(text.mid(plainStart));
+    return result;
+}
+
 QString POParser::readQuotedString(const QString &value)
 {
-    QString result = FileTools::unescapeString(value.left(value.size() - 1));
+    QString result = unescape(value.left(value.size() - 1));
     while (!m_reader.atEnd()) {
         if (!isQuoted(m_reader.peekLine().trimmed()))
             break;
         const QString line = m_reader.readLine(m_noWrap).trimmed();
-        result += FileTools::unescapeString(line.mid(1, line.size() - 2));
+        result += unescape(line.mid(1, line.size() - 2));
     }
     // Two quotes with nothing between them are an empty string that is present.
     if (result.isNull())
@@ -84,6 +159,7 @@ QString POParser::readQuotedString(const QString &value)
 bool POParser::parse(const QByteArray &bytes, const QString &charset)
 {
     m_reader.decode(bytes, charset, m_path);
+    m_charset = charset;
     m_file.clear();
     m_noWrap = false;
     POEntry pending;
@@ -123,12 +199,16 @@ bool POParser::parse(const QByteArray &bytes, const QString &charset)
         } else if (keyword == QLatin1String("msgctxt")) {
             pending.setMsgctxt(readQuotedString(split.value));
         } else if (keyword == QLatin1String("msgid")) {
+            pending.setLine(m_reader.lineNumber());
             pending.setMsgid(readQuotedString(split.value));
         } else if (keyword == QLatin1String("msgid_plural")) {
             pending.setMsgidPlural(readQuotedString(split.value));
         } else if (keyword == QLatin1String("msgstr")) {
             if (pending.hasPlural())
                 fail(QStringLiteral("Singular form msgstr used together with msgid_plural"));
+            // gettext refuses a second one; keeping only one of them would lose the other.
+            if (!pending.msgstr().isEmpty())
+                fail(QStringLiteral("Entry has more than one msgstr"));
             pending.addMsgstr(readQuotedString(split.value));
         } else if (keyword.startsWith(QLatin1String("msgstr["))) {
             if (!pending.hasPlural())

@@ -30,6 +30,10 @@ public:
 
 private:
     QString readQuotedString(const QString &value);
+    /// Resolves every escape gettext accepts: the named ones, octal (up to three digits) and
+    /// hexadecimal ones, which give bytes of the file's charset. Throws LexonError on bytes
+    /// that are not valid in the charset.
+    QString unescape(const QString &text) const;
     bool addEntry(const POEntry &entry);
     /// Adds an entry that has an ID but no msgstr, with one empty text.
     bool addUntranslatedEntry(POEntry &entry);
@@ -37,6 +41,7 @@ private:
     [[noreturn]] void fail(const QString &message) const;
 
     QString m_path;
+    QString m_charset;
     bool m_headerPass = false;
     POLineReader m_reader;
     POFile m_file;

@@ -20,9 +20,9 @@ class TestPOLoaderRoundTrip : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("msgunfmt")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("msgcat")).isEmpty())
-            QSKIP("GNU gettext's msgunfmt and msgcat are not installed");
+        const QString missing = missingProgram({ QStringLiteral("msgunfmt"), QStringLiteral("msgcat") });
+        if (!missing.isEmpty())
+            LX_REQUIRE_EXTERNAL(qPrintable(missing + QStringLiteral(" (GNU gettext)")));
         QVERIFY(m_dir.isValid());
     }
 
@@ -55,7 +55,7 @@ private slots:
             roundTrip(poPath, language);
             return;
         }
-        QSKIP(qPrintable(errorText));
+        LX_REQUIRE_EXTERNAL(qPrintable(errorText));
     }
 
     void handMade()

@@ -19,8 +19,6 @@ private slots:
     void wrapWidth();
     void charsets_data();
     void charsets();
-    void undecodableBytesWarn_data();
-    void undecodableBytesWarn();
     void missingFile();
     void splitLine_data();
     void splitLine();
@@ -67,14 +65,15 @@ void TestPOReader::read_data()
         << QByteArray("#, fuzzy, no-wrap,\nmsgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\" flags=fuzzy,no-wrap,";
     QTest::newRow("continuation lines, indented")
         << QByteArray("msgid \"\"\n  \"one \"\n\t\"two\"\nmsgstr \"x\"\n") << "id=\"one two\" str=\"x\"";
-    QTest::newRow("two singular msgstr") << QByteArray("msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n")
-                                         << "id=\"a\" str=\"b\",\"c\"";
     QTest::newRow("plural forms in line order")
         << QByteArray("msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[1] \"B\"\nmsgstr[0] \"A\"\nmsgstr[2] \"C\"\n")
         << "id=\"one\" plural=\"many\" str=\"B\",\"A\",\"C\"";
     QTest::newRow("empty translation kept") << QByteArray("msgid \"a\"\nmsgstr \"\"\n") << "id=\"a\" str=\"\"";
     QTest::newRow("escapes") << QByteArray("msgid \"q\\\"b\\\\t\\tn\\n\\x\"\nmsgstr \"\\'\\?\"\n")
                              << "id=\"q\"b\\t\tn\n\\x\" str=\"'?\"";
+    // Octal and hexadecimal escapes are bytes of the file's charset, two of them one character here.
+    QTest::newRow("numeric escapes") << QByteArray("msgid \"\\x41\\102\\\\x41\"\nmsgstr \"\\303\\251\\x4a!\\1010\"\n")
+                                     << "id=\"AB\\x41\" str=\"\u00e9J!A0\"";
     QTest::newRow("comments after msgstr belong to the next entry")
         << QByteArray("msgid \"a\"\nmsgstr \"b\"\n# next\nmsgid \"c\"\nmsgstr \"d\"\n")
         << "id=\"a\" str=\"b\"\nid=\"c\" str=\"d\" #=next";
@@ -103,7 +102,6 @@ void TestPOReader::read()
     const QString path = write(input);
     const POFile file = POFile::load(path);
     QCOMPARE(poDump(file), expected);
-    QVERIFY(file.warnings().isEmpty());
 }
 
 void TestPOReader::errors_data()
@@ -128,6 +126,28 @@ void TestPOReader::errors_data()
         << "Singular form msgstr used together with msgid_plural" << 4;
     QTest::newRow("plural without plural id") << QByteArray("msgid \"a\"\nmsgstr[0] \"c\"\n")
                                               << "Plural form msgstr used without msgid_plural" << 2;
+    // A file whose bytes are not all valid in its charset, or that holds an entry gettext
+    // refuses, fails as a whole: loading part of it would lose the rest on the next save.
+    QTest::newRow("two singular msgstr") << QByteArray("msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n")
+                                         << "Entry has more than one msgstr" << 3;
+    QTest::newRow("invalid UTF-8") << QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"d\xFF\xFE" "e\"\n")
+                                   << "invalid UTF-8 (bytes that are not valid in the file's charset)" << 5;
+    QTest::newRow("invalid in ASCII")
+        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ASCII\\n\"\n\nmsgid \"a\"\n"
+                      "msgstr \"b\xE9" "c\"\n")
+        << "invalid ASCII (bytes that are not valid in the file's charset)" << 5;
+    QTest::newRow("invalid bytes in an octal escape") << QByteArray("msgid \"a\"\nmsgstr \"\\377\"\n")
+                                                      << "invalid UTF-8 in a numeric escape sequence" << 2;
+    QTest::newRow("UTF-16 with byte-order mark")
+        << QByteArray("\xFF\xFEm\0s\0g\0i\0d\0", 12)
+        << "The file is encoded in UTF-16LE. A PO file must use a charset that is compatible with ASCII, such as "
+           "UTF-8; convert it and load it again."
+        << -1;
+    QTest::newRow("UTF-16 without byte-order mark")
+        << QByteArray("\0m\0s\0g", 6)
+        << "The file is encoded in UTF-16BE. A PO file must use a charset that is compatible with ASCII, such as "
+           "UTF-8; convert it and load it again."
+        << -1;
     QTest::newRow("unknown charset")
         << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=NO-SUCH-SET\\n\"\n")
         << "Unsupported encoding: NO-SUCH-SET" << -1;
@@ -212,33 +232,6 @@ void TestPOReader::charsets()
     QCOMPARE(file.charset(), charset);
     QCOMPARE(file.entryCount(), 1);
     QCOMPARE(file.entryAt(0).msgstr(), QStringList { translation });
-    QVERIFY(file.warnings().isEmpty());
-}
-
-void TestPOReader::undecodableBytesWarn_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QString>("charset");
-
-    QTest::newRow("invalid UTF-8") << QByteArray("msgid \"a\"\nmsgstr \"b\xFF\xFE" "c\"\n") << "UTF-8";
-    QTest::newRow("invalid in ASCII")
-        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ASCII\\n\"\n\nmsgid \"a\"\n"
-                      "msgstr \"b\xE9" "c\"\n")
-        << "ASCII";
-}
-
-void TestPOReader::undecodableBytesWarn()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(QString, charset);
-    const QString path = write(input);
-    // The file still loads, but the loss is reported with the file's name.
-    const POFile file = POFile::load(path);
-    QCOMPARE(file.entryCount(), 1);
-    QCOMPARE(file.entryAt(0).msgid(), QStringLiteral("a"));
-    QCOMPARE(file.warnings().size(), 1);
-    QVERIFY2(file.warnings().first().contains(path), qPrintable(file.warnings().first()));
-    QVERIFY(file.warnings().first().contains(charset));
 }
 
 void TestPOReader::missingFile()

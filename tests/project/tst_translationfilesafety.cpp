@@ -1,0 +1,300 @@
+// Real translation files go through the program's own load and save and keep everything
+// the user did not change. Each row is a small fixture of one fault: the files on disk, what
+// the user does, the bytes each file must hold afterwards and the messages the user must see.
+// The rule they share: a file that failed to load, or that was not read this session, is never
+// written; an entry the project cannot hold is skipped with a warning while the rest loads.
+
+#include "core/datadirectory.h"
+#include "core/error.h"
+#include "loaders/createfileloader.h"
+#include "model/collectnodesvisitor.h"
+#include "model/editorconfiguration.h"
+#include "model/ierrorreporter.h"
+#include "model/translationurl.h"
+#include "model/treefixture.h"
+#include "project/translationloadtools.h"
+#include "project/translationsavetools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace treefixture;
+
+namespace {
+
+const QByteArray absent("<absent>");
+const QByteArray same("<same>");
+const QByteArray any("<any>");
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return absent;
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes);
+}
+
+class RecordingReporter : public IErrorReporter
+{
+public:
+    void reportError(const Error& error) override { errors.append(error.text()); }
+    void reportWarning(const Error& warning) override { warnings.append(warning.text()); }
+    void beginBatch() override {}
+    void endBatch() override {}
+
+    QString describe() const
+    {
+        return QStringLiteral("errors:\n  ") + errors.join(QStringLiteral("\n  ")) + QStringLiteral("\nwarnings:\n  ")
+            + warnings.join(QStringLiteral("\n  "));
+    }
+
+    QStringList errors;
+    QStringList warnings;
+};
+
+/// The road of a reload, as the controller takes it.
+bool load(const QSharedPointer<Project>& project, IErrorReporter* reporter)
+{
+    TranslationLoadTools tools(project, reporter);
+    bool result = tools.loadFiles(project->translationUrlPaths());
+    if (project->canAutoChooseFileFormat() && !tools.loadedFileFormat().isEmpty())
+        project->setDetectedFileFormat(tools.loadedFileFormat());
+    if (tools.checkLoadedIds() && tools.collectSourceTexts() && tools.handleIdConflicts(true)) {
+        tools.applyLoadedTranslations(true);
+        project->updateTranslationPackagesFromTree();
+    } else {
+        result = false;
+    }
+    tools.clearBuffer();
+    return result;
+}
+
+Translation* findTranslation(Project* project, const QString& language, const QString& id, const QString& pluralForm)
+{
+    for (ConceptNode* node : collectConceptNodes(project->folderNode())) {
+        if (node->treePath().mid(1).join(u'/') == id)
+            return node->findTranslation(language, pluralForm);
+    }
+    return nullptr;
+}
+
+QString header(const char* language)
+{
+    return QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Language: %1\\n\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n")
+        .arg(QString::fromLatin1(language));
+}
+
+QByteArray po(const char* language, const QByteArray& entries)
+{
+    return header(language).toUtf8() + entries;
+}
+
+} // namespace
+
+class TestTranslationFileSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+    }
+
+    void loadAndSave_data();
+    void loadAndSave();
+};
+
+void TestTranslationFileSafety::loadAndSave_data()
+{
+    QTest::addColumn<QString>("framework");
+    // One file per language, named after it; absent for a language without a file yet.
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<QByteArray>>("inputs");
+    QTest::addColumn<bool>("loads");
+    // Between load and save: a file that appears on disk (name, bytes) ...
+    QTest::addColumn<QStringList>("appearing");
+    QTest::addColumn<QByteArray>("appearingBytes");
+    // ... and an edit (language, ID below the package, plural form, text).
+    QTest::addColumn<QStringList>("edit");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    // Each is part of some reported message (errors and warnings alike).
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList deFr { "de.po", "fr.po" };
+
+    QTest::newRow("po: msgid the project cannot hold is skipped, kept on disk")
+        << "gettext" << deFr
+        << QList<QByteArray> { po("de", "msgid \"\\n\"\nmsgstr \"\\n\"\n\nmsgid \"b\"\nmsgstr \"B\"\n"),
+                               po("fr", "msgid \"b\"\nmsgstr \"Bé\"\n") }
+        << true << QStringList() << QByteArray() << QStringList { "de", "b", "", "B2" } << true
+        << QList<QByteArray> { po("de", "msgid \"\\n\"\nmsgstr \"\\n\"\n\nmsgid \"b\"\nmsgstr \"B2\"\n"), same }
+        << QStringList { "de.po:6: Invalid translation ID", "The entry was skipped" };
+
+    QTest::newRow("po: invalid UTF-8 fails the file, which is not written")
+        << "gettext" << deFr
+        << QList<QByteArray> { po("de", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"caf\xE9\"\n"),
+                               po("fr", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n") }
+        << false << QStringList() << QByteArray() << QStringList { "fr", "b", "", "B2" } << false
+        << QList<QByteArray> { same, po("fr", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B2\"\n") }
+        << QStringList { "de.po:10: invalid UTF-8", "de.po: Not saved, because it could not be read" };
+
+    QTest::newRow("po: two msgstr refused with file and line, file not written")
+        << "gettext" << deFr
+        << QList<QByteArray> { po("de", "msgid \"a\"\nmsgstr \"A\"\nmsgstr \"B\"\n"), po("fr", "msgid \"a\"\nmsgstr \"A\"\n") }
+        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray> { same, same }
+        << QStringList { "de.po:8: Entry has more than one msgstr", "de.po: Not saved" };
+
+    QTest::newRow("po: UTF-16 named, not written")
+        << "gettext" << deFr
+        << QList<QByteArray> { QByteArray("\xFF\xFEm\0s\0g\0i\0d\0 \0\"\0\"\0\n\0", 20), po("fr", "msgid \"a\"\nmsgstr \"A\"\n") }
+        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray> { same, same }
+        << QStringList { "de.po: The file is encoded in UTF-16LE", "de.po: Not saved" };
+
+    QTest::newRow("po: a file that appeared after loading is left alone")
+        << "gettext" << deFr << QList<QByteArray> { absent, po("fr", "msgid \"a\"\nmsgstr \"A\"\n") } << true
+        << QStringList { "de.po" } << po("de", "msgid \"x\"\nmsgstr \"X\"\n") << QStringList() << false
+        << QList<QByteArray> { po("de", "msgid \"x\"\nmsgstr \"X\"\n"), same }
+        << QStringList { "de.po: Not saved, because it was not read since the project was opened" };
+
+    // One msgid, singular in one language's file and plural in another's: each file keeps its
+    // own entry, and a file that has neither gets one entry, not two.
+    const QByteArray deSingular = po("de", "msgid \"apple\"\nmsgstr \"Apfel\"\n");
+    const QByteArray frPlural = po("fr", "msgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"pomme\"\nmsgstr[1] \"pommes\"\n");
+    QTest::newRow("po: singular here, plural there, saved unchanged")
+        << "gettext" << QStringList { "de.po", "fr.po", "it.po" }
+        << QList<QByteArray> { deSingular, frPlural, po("it", "") } << true << QStringList() << QByteArray()
+        << QStringList() << true << QList<QByteArray> { same, same, po("it", "msgid \"apple\"\nmsgstr \"\"\n") }
+        << QStringList();
+    QTest::newRow("po: singular here, plural there, plural text where the file has the singular")
+        << "gettext" << QStringList { "de.po", "fr.po" } << QList<QByteArray> { deSingular, frPlural } << true
+        << QStringList() << QByteArray() << QStringList { "de", "apple | apples", "", "Äpfel" } << true
+        << QList<QByteArray> { same, same }
+        << QStringList { "de.po:6: The translation of \"apple\" with the plural \"apples\" was not written",
+                         "(the project has it with the plural \"apples\" in fr.po)" };
+
+    // Characters and escapes: every character kept, every escape read as gettext reads it.
+    // Wrapped at 79 columns; the second continuation line begins with U+FEFF. A writer may not
+    // break before U+FEFF (it joins words), so that line is wrapped anew, every character kept.
+    const QByteArray wrappedStart("msgid \"a\"\nmsgstr \"\xEF\xBB\xBF" "A\"\n\n"
+                                  "msgid \"\"\n\"A message long enough that a wrapping writer has to cut it into two lines or \"\n"
+                                  "\"more\"\nmsgstr \"\"\n");
+    QTest::newRow("po: U+FEFF at the start of a msgstr and of a wrapped line")
+        << "gettext" << QStringList { "de.po" }
+        << QList<QByteArray> { po("de", wrappedStart + "\"Eine Meldung, so lang, dass ein Programm, das Zeilen umbricht, sie in \"\n"
+                                                      "\"\xEF\xBB\xBFzwei Zeilen schneiden muss\"\n") }
+        << true << QStringList() << QByteArray() << QStringList() << true
+        << QList<QByteArray> { po("de", wrappedStart + "\"Eine Meldung, so lang, dass ein Programm, das Zeilen umbricht, sie in "
+                                                       "\xEF\xBB\xBFzwei \"\n\"Zeilen schneiden muss\"\n") }
+        << QStringList();
+    QTest::newRow("po: hexadecimal and octal escapes read as characters")
+        << "gettext" << QStringList { "de.po" }
+        << QList<QByteArray> { po("de", "msgid \"\\x41\"\nmsgstr \"\\102\\303\\244\\\\x41\"\n") } << true
+        << QStringList() << QByteArray() << QStringList() << true
+        << QList<QByteArray> { po("de", "msgid \"A\"\nmsgstr \"B\xC3\xA4\\\\x41\"\n") } << QStringList();
+    QTest::newRow("po: CR LF line ends kept")
+        << "gettext" << QStringList { "de.po" }
+        << QList<QByteArray> { po("de", "msgid \"a\"\nmsgstr \"A\"\n").replace("\n", "\r\n") } << true
+        << QStringList() << QByteArray() << QStringList { "de", "a", "", "A2" } << true
+        << QList<QByteArray> { po("de", "msgid \"a\"\nmsgstr \"A2\"\n").replace("\n", "\r\n") } << QStringList();
+    QTest::newRow("po: UTF-8 byte-order mark kept")
+        << "gettext" << QStringList { "de.po" }
+        << QList<QByteArray> { "\xEF\xBB\xBF" + po("de", "msgid \"a\"\nmsgstr \"A\"\n") } << true << QStringList()
+        << QByteArray() << QStringList { "de", "a", "", "A2" } << true
+        << QList<QByteArray> { "\xEF\xBB\xBF" + po("de", "msgid \"a\"\nmsgstr \"A2\"\n") } << QStringList();
+
+    // What the JSON file holds after the save is its loader's merge to decide (it is to keep
+    // the skipped key); here only the load and the warning are checked.
+    QTest::newRow("json: key the project cannot hold is skipped, the rest loads")
+        << "generic-json" << QStringList { "de.json" } << QList<QByteArray> { "{\n  \" \": \"x\",\n  \"ok\": \"fine\"\n}\n" }
+        << true << QStringList() << QByteArray() << QStringList { "de", "ok", "", "good" } << true
+        << QList<QByteArray> { any } << QStringList { "de.json: Invalid translation ID", "The entry was skipped" };
+
+    // The rule holds for every loader: a file its loader refused is not written.
+    QTest::newRow("json: broken file not written")
+        << "generic-json" << QStringList { "de.json", "fr.json" }
+        << QList<QByteArray> { "{\"a\": \"A\",\n\"b\": }\n", "{\"a\": \"A\"}\n" } << false << QStringList()
+        << QByteArray() << QStringList { "fr", "a", "", "A2" } << false
+        << QList<QByteArray> { same, "{\"a\": \"A2\"}\n" } << QStringList { "de.json: Not saved" };
+}
+
+void TestTranslationFileSafety::loadAndSave()
+{
+    QFETCH(QString, framework);
+    QFETCH(QStringList, names);
+    QFETCH(QList<QByteArray>, inputs);
+    QFETCH(bool, loads);
+    QFETCH(QStringList, appearing);
+    QFETCH(QByteArray, appearingBytes);
+    QFETCH(QStringList, edit);
+    QFETCH(bool, saves);
+    QFETCH(QList<QByteArray>, expected);
+    QFETCH(QStringList, messages);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSharedPointer<Project> project(new Project(createFileLoader(framework)));
+    project->frameworkProperty()->setValueWithoutUndo(framework);
+    project->editorConfiguration()->applyFrameworkDefaults(project->frameworkInfo());
+    project->editorConfiguration()->setTranslationOrder(EditorConfiguration::KeepOriginal);
+    TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
+    QStringList paths;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString language = QFileInfo(names.at(i)).completeBaseName();
+        const QString path = dir.filePath(names.at(i));
+        paths.append(path);
+        addLanguage(project.data(), language);
+        if (inputs.at(i) != absent)
+            writeBytes(path, inputs.at(i));
+        auto* url = new TranslationUrl(project.data());
+        url->languageProperty()->setValueWithoutUndo(language);
+        url->setPath(path);
+        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+    }
+
+    RecordingReporter reporter;
+    QCOMPARE(load(project, &reporter), loads);
+    if (!appearing.isEmpty())
+        writeBytes(dir.filePath(appearing.first()), appearingBytes);
+    if (!edit.isEmpty()) {
+        Translation* translation = findTranslation(project.data(), edit.at(0), edit.at(1), edit.at(2));
+        QVERIFY2(translation, qPrintable(edit.join(u' ')));
+        translation->textProperty()->setValueWithoutUndo(edit.at(3));
+    }
+    QCOMPARE(TranslationSaveTools(project, &reporter).saveTranslationFiles(), saves);
+
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QByteArray want = expected.at(i);
+        if (want == same)
+            want = inputs.at(i) == absent && !appearing.isEmpty() ? appearingBytes : inputs.at(i);
+        if (want == any)
+            continue;
+        const QByteArray have = readBytes(paths.at(i));
+        QVERIFY2(have == want, qPrintable(names.at(i) + QStringLiteral(":\n") + QString::fromUtf8(have)
+                                          + QStringLiteral("\nexpected:\n") + QString::fromUtf8(want)));
+    }
+    const QString all = (reporter.errors + reporter.warnings).join(u'\n');
+    for (const QString& message : messages)
+        QVERIFY2(all.contains(message), qPrintable(message + QStringLiteral(" not among\n") + reporter.describe()));
+    if (messages.isEmpty())
+        QVERIFY2(all.isEmpty(), qPrintable(reporter.describe()));
+    // Failures come as errors, files left alone and entries skipped as warnings.
+    for (const QString& warning : std::as_const(reporter.warnings))
+        QVERIFY(!reporter.errors.contains(warning));
+}
+
+QTEST_GUILESS_MAIN(TestTranslationFileSafety)
+#include "tst_translationfilesafety.moc"
