@@ -1,6 +1,7 @@
 #include "core/textutils.h"
 
 #include <QtCore/QCollator>
+#include <QtCore/QStringDecoder>
 
 namespace {
 
@@ -145,4 +146,12 @@ bool pathListLessThan(const QStringList &a, const QStringList &b, int mode)
             return order < 0;
     }
     return a.size() < b.size();
+}
+
+QString utf8ToText(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -25,3 +26,7 @@ int compareNames(const QString &a, const QString &b, int mode);
 bool collatorCompareLess(const QString &a, const QString &b, int mode);
 /// Lexicographic order of two name paths; a proper prefix sorts before the longer path.
 bool pathListLessThan(const QStringList &a, const QStringList &b, int mode);
+
+/// UTF-8 bytes as text, every character kept: unlike `QString::fromUtf8`, a leading byte-order
+/// mark (U+FEFF) stays part of the text.
+QString utf8ToText(QByteArrayView bytes);

@@ -6,6 +6,7 @@
 #include "properties/gfilename.h"
 #include "properties/gpolygonf.h"
 #include "properties/gproject.h"
+#include "properties/io/compresseddata.h"
 #include "properties/io/propertyfactory.h"
 #include "properties/io/propertyfilesource.h"
 #include "properties/propertybool.h"
@@ -247,12 +248,12 @@ void PropertyFileReadVisitor::visit(PropertyByteArray* property)
         const QString id = m_source->attribute(QStringLiteral("datafile"));
         m_source->leave();
         if (!id.isEmpty()) {
-            property->setDataWithoutUndo(qUncompress(m_factory->loadBinaryLargeObject(id)));
+            property->setDataWithoutUndo(uncompressStoredData(m_factory->loadBinaryLargeObject(id)));
             property->setDataFileId(id);
         }
         return;
     }
-    property->setDataWithoutUndo(qUncompress(QByteArray::fromBase64(m_source->text().toLatin1())));
+    property->setDataWithoutUndo(uncompressStoredData(QByteArray::fromBase64(m_source->text().toLatin1())));
 }
 
 void PropertyFileReadVisitor::visit(PropertyReference* property)

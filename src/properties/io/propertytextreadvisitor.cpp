@@ -2,10 +2,12 @@
 #include "properties/io/storedfilename.h"
 
 #include "core/error.h"
+#include "core/textutils.h"
 #include "properties/gcircle.h"
 #include "properties/gfilename.h"
 #include "properties/gpolygonf.h"
 #include "properties/gproject.h"
+#include "properties/io/compresseddata.h"
 #include "properties/io/propertyfactory.h"
 #include "properties/io/propertytextsource.h"
 #include "properties/propertybool.h"
@@ -81,7 +83,8 @@ QString PropertyTextReadVisitor::pooled(QByteArrayView text)
 {
     if (!m_stringPool)
         m_stringPool = std::make_unique<QSet<QString>>();
-    const QString value = QString::fromUtf8(text);
+    // A text may begin with U+FEFF; it is a character of the value, not a byte-order mark.
+    const QString value = utf8ToText(text);
     const auto it = m_stringPool->constFind(value);
     if (it != m_stringPool->constEnd())
         return *it;
@@ -315,7 +318,8 @@ void PropertyTextReadVisitor::visit(PropertyRect* property)
 void PropertyTextReadVisitor::visit(PropertyByteArray* property)
 {
     if (m_source->valueKind() != PropertyTextSource::Struct) {
-        property->setDataWithoutUndo(qUncompress(QByteArray::fromBase64(m_source->value().toByteArray())));
+        const QByteArray compressed = QByteArray::fromBase64(m_source->value().toByteArray());
+        property->setDataWithoutUndo(uncompressStoredData(compressed));
         return;
     }
     QString id;
@@ -334,7 +338,7 @@ void PropertyTextReadVisitor::visit(PropertyByteArray* property)
     m_source->leave();
     if (id.isEmpty())
         return;
-    property->setDataWithoutUndo(qUncompress(m_factory->loadBinaryLargeObject(id)));
+    property->setDataWithoutUndo(uncompressStoredData(m_factory->loadBinaryLargeObject(id)));
     property->setDataFileId(id);
 }
 

@@ -134,6 +134,10 @@ bool PtfEmitter::needsQuoting(const QString& text)
     for (const QChar c : text) {
         if (c.isSpace() || c == QLatin1Char('=') || c == QLatin1Char('}') || c == QLatin1Char(']'))
             return true;
+        // A bare value cannot begin with a NUL byte where an entry is expected; quoted
+        // strings hold control characters as they are.
+        if (c.unicode() < 0x20)
+            return true;
     }
     bool isNumber = false;
     text.toDouble(&isNumber);

@@ -1,6 +1,9 @@
 #include "properties/io/xmlhelpers.h"
 
+#include "core/error.h"
+
 #include <QDomDocument>
+#include <QObject>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -44,40 +47,37 @@ QStringList orderedAttributes(const QDomElement& element, const XmlAttributeOrde
 
 void writeAttribute(QXmlStreamWriter& writer, const QDomAttr& attribute)
 {
+    requireXmlStorable(attribute.value());
     if (attribute.namespaceURI().isEmpty())
         writer.writeAttribute(attribute.name(), attribute.value());
     else
         writer.writeAttribute(attribute.namespaceURI(), attribute.name(), attribute.value());
 }
 
-void writeDomNode(QXmlStreamWriter& writer, const QDomNode& node, const XmlAttributeOrder& attributeOrder,
-                  const QStringList& unformattedTags)
+// Character data with each carriage return as a reference: a raw one would read back as
+// a line feed (XML normalises line ends), losing CR LF line ends inside texts.
+void writeText(QXmlStreamWriter& writer, const QString& text)
+{
+    requireXmlStorable(text);
+    qsizetype start = 0;
+    for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
+        if (cr > start)
+            writer.writeCharacters(text.mid(start, cr - start));
+        writer.writeEntityReference(QStringLiteral("#13"));
+        start = cr + 1;
+    }
+    if (start < text.size())
+        writer.writeCharacters(text.mid(start));
+}
+
+bool preservesSpace(const QDomElement& element)
+{
+    return element.attribute(QStringLiteral("xml:space")) == QLatin1String("preserve");
+}
+
+void writeLeafNode(QXmlStreamWriter& writer, const QDomNode& node)
 {
     switch (node.nodeType()) {
-    case QDomNode::DocumentNode:
-        writer.writeStartDocument();
-        writer.writeCharacters(QStringLiteral("\n"));
-        writeDomNode(writer, node.toDocument().documentElement(), attributeOrder, unformattedTags);
-        writer.writeEndDocument();
-        break;
-    case QDomNode::ElementNode: {
-        QDomElement element = node.toElement();
-        writer.writeStartElement(element.tagName());
-        const bool wasFormatting = writer.autoFormatting();
-        const bool unformatted = unformattedTags.contains(element.tagName());
-        if (unformatted)
-            writer.setAutoFormatting(false);
-        for (const QString& name : orderedAttributes(element, attributeOrder))
-            writeAttribute(writer, element.attributeNode(name));
-        for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
-            writeDomNode(writer, child, attributeOrder, unformattedTags);
-        writer.writeEndElement();
-        // Restoring (rather than switching on) keeps an unformatted element nested in
-        // another one from turning formatting back on inside its parent.
-        if (unformatted)
-            writer.setAutoFormatting(wasFormatting);
-        break;
-    }
     case QDomNode::AttributeNode:
         writeAttribute(writer, node.toAttr());
         break;
@@ -85,13 +85,15 @@ void writeDomNode(QXmlStreamWriter& writer, const QDomNode& node, const XmlAttri
         const QString text = node.nodeValue();
         if (writer.autoFormatting() && text.simplified().isEmpty())
             break;
-        writer.writeCharacters(text);
+        writeText(writer, text);
         break;
     }
     case QDomNode::CDATASectionNode:
+        requireXmlStorable(node.nodeValue());
         writer.writeCDATA(node.nodeValue());
         break;
     case QDomNode::CommentNode:
+        requireXmlStorable(node.nodeValue());
         writer.writeComment(node.nodeValue());
         break;
     case QDomNode::EntityReferenceNode:
@@ -102,26 +104,129 @@ void writeDomNode(QXmlStreamWriter& writer, const QDomNode& node, const XmlAttri
     }
 }
 
+// Walks the tree with a stack of its own: documents from files may nest deeply, and the
+// writer must not run out of call stack on them.
+void writeDomTree(QXmlStreamWriter& writer, const QDomNode& top, const XmlAttributeOrder& attributeOrder,
+                  const QStringList& unformattedTags)
+{
+    // Per open element: whether formatting was switched off for it, and the state before.
+    QList<std::pair<bool, bool>> formatting;
+    QDomNode node = top;
+    for (;;) {
+        if (node.isElement()) {
+            QDomElement element = node.toElement();
+            writer.writeStartElement(element.tagName());
+            const bool wasFormatting = writer.autoFormatting();
+            const bool unformatted = unformattedTags.contains(element.tagName()) || preservesSpace(element);
+            if (unformatted)
+                writer.setAutoFormatting(false);
+            formatting.append({unformatted, wasFormatting});
+            for (const QString& name : orderedAttributes(element, attributeOrder))
+                writeAttribute(writer, element.attributeNode(name));
+            const QDomNode child = element.firstChild();
+            if (!child.isNull()) {
+                node = child;
+                continue;
+            }
+        } else {
+            writeLeafNode(writer, node);
+        }
+        // The node is written: close it and every parent whose last child it was.
+        for (;;) {
+            if (node.isElement()) {
+                writer.writeEndElement();
+                const auto [restore, wasFormatting] = formatting.takeLast();
+                // Restoring (rather than switching on) keeps an unformatted element nested
+                // in another one from turning formatting back on inside its parent.
+                if (restore)
+                    writer.setAutoFormatting(wasFormatting);
+            }
+            if (node == top)
+                return;
+            const QDomNode sibling = node.nextSibling();
+            if (!sibling.isNull()) {
+                node = sibling;
+                break;
+            }
+            node = node.parentNode();
+        }
+    }
+}
+
+QString shortenedForMessage(const QString& text)
+{
+    constexpr qsizetype maxShown = 80;
+    QString shown;
+    for (const QChar c : text.left(maxShown)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0xfffe) || c.isSurrogate())
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    if (text.size() > maxShown)
+        shown += QStringLiteral("...");
+    return shown;
+}
+
 } // namespace
 
-bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder,
-              QString* errorMessage, int* errorLine)
+qsizetype firstNonXmlCharacter(const QString& text)
 {
-    const QString encoding = declaredEncoding(data);
-    if (!encoding.isNull() && encoding.toUpper() != QLatin1String("UTF-8")) {
-        if (errorMessage)
-            *errorMessage = QStringLiteral("Encoding '%1' is not supported in XML files, please use UTF-8").arg(encoding);
-        return false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20) {
+            if (c != u'\t' && c != u'\n' && c != u'\r')
+                return i;
+        } else if (c >= 0xd800 && c <= 0xdfff) {
+            if (c >= 0xdc00 || i + 1 >= n || !text.at(i + 1).isLowSurrogate())
+                return i;
+            ++i;
+        } else if (c == 0xfffe || c == 0xffff) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void requireXmlStorable(const QString& text)
+{
+    const qsizetype at = firstNonXmlCharacter(text);
+    if (at < 0)
+        return;
+    throw Error(QObject::tr("The text '%1' holds a character that XML cannot store (U+%2)")
+                    .arg(shortenedForMessage(text),
+                         QStringLiteral("%1").arg(text.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+}
+
+bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder,
+              QString* errorMessage, int* errorLine, bool utf8Only)
+{
+    if (utf8Only) {
+        const QString encoding = declaredEncoding(data);
+        if (!encoding.isNull() && encoding.toUpper() != QLatin1String("UTF-8")) {
+            if (errorMessage)
+                *errorMessage =
+                    QStringLiteral("Encoding '%1' is not supported in XML files, please use UTF-8").arg(encoding);
+            return false;
+        }
     }
 
     document = QDomDocument();
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
-    // Content outside the document element has no node to go into and is dropped.
-    QDomNode current;
+    // The open elements, outermost first. Each joins its parent only when it ends: Qt's
+    // DOM walks from a node up to its document on every insertion, so building top-down
+    // would cost time with the square of the depth. Content outside the document
+    // element has no node to go into and is dropped.
+    QList<QDomElement> open;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (open.size() >= maxXmlNestingDepth) {
+                reader.raiseError(QObject::tr("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
+                break;
+            }
             QDomElement element = document.createElement(reader.qualifiedName().toString());
             const QXmlStreamAttributes attributes = reader.attributes();
             QStringList names;
@@ -133,33 +238,40 @@ bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder*
             }
             if (attributeOrder)
                 attributeOrder->insert(attributeOrderKey(element.tagName(), names), names);
-            if (current.isNull())
-                document.appendChild(element);
-            else
-                current.appendChild(element);
-            current = element;
+            open.append(element);
             break;
         }
         case QXmlStreamReader::EndElement: {
-            const QDomNode parent = current.parentNode();
-            current = parent.isDocument() ? QDomNode() : parent;
+            const QDomElement element = open.takeLast();
+            if (open.isEmpty())
+                document.appendChild(element);
+            else
+                open.last().appendChild(element);
             break;
         }
         case QXmlStreamReader::Characters:
-            if (!current.isNull()) {
+            if (!open.isEmpty()) {
                 if (reader.isCDATA())
-                    current.appendChild(document.createCDATASection(reader.text().toString()));
+                    open.last().appendChild(document.createCDATASection(reader.text().toString()));
                 else
-                    current.appendChild(document.createTextNode(reader.text().toString()));
+                    open.last().appendChild(document.createTextNode(reader.text().toString()));
             }
             break;
         case QXmlStreamReader::Comment:
-            if (!current.isNull())
-                current.appendChild(document.createComment(reader.text().toString()));
+            if (!open.isEmpty())
+                open.last().appendChild(document.createComment(reader.text().toString()));
             break;
         default:
             break;
         }
+    }
+    // What was read before an error stays in the document.
+    while (!open.isEmpty()) {
+        const QDomElement element = open.takeLast();
+        if (open.isEmpty())
+            document.appendChild(element);
+        else
+            open.last().appendChild(element);
     }
     if (reader.hasError()) {
         if (errorMessage)
@@ -178,7 +290,16 @@ QByteArray domToByteArray(const QDomNode& node, const XmlAttributeOrder& attribu
     QXmlStreamWriter writer(&result);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(indent);
-    writeDomNode(writer, node, attributeOrder, unformattedTags);
+    if (node.isDocument()) {
+        writer.writeStartDocument();
+        writer.writeCharacters(QStringLiteral("\n"));
+        writeDomTree(writer, node.toDocument().documentElement(), attributeOrder, unformattedTags);
+        writer.writeEndDocument();
+    } else {
+        writeDomTree(writer, node, attributeOrder, unformattedTags);
+    }
+    if (writer.hasError())
+        throw Error(QObject::tr("The XML writer failed to write the document"));
     return result;
 }
 

@@ -15,18 +15,36 @@ using XmlAttributeOrder = QHash<QString, QStringList>;
 /// The key of XmlAttributeOrder for an element kind with these attribute names, in any order.
 QString attributeOrderKey(const QString& tagName, QStringList names);
 
+/// How deep elements may nest in a document that parseXml reads. Real files stay far below
+/// it; deeper input is refused, so that no reader, writer or DOM operation recurses
+/// without bound.
+constexpr int maxXmlNestingDepth = 256;
+
 /// Parses data into document. Only UTF-8 is accepted as declared encoding, since the
-/// writers below always write UTF-8 and a file must come back in the encoding it had.
+/// writers below always write UTF-8 and a file must come back in the encoding it had
+/// (utf8Only false leaves the encoding to the declaration, for files only read).
 /// When attributeOrder is given, it records each element kind's attribute order.
+/// Elements nested deeper than maxXmlNestingDepth are refused.
 /// Returns false with the reason (and for syntax errors the line) in the outputs.
 bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder = nullptr,
-              QString* errorMessage = nullptr, int* errorLine = nullptr);
+              QString* errorMessage = nullptr, int* errorLine = nullptr, bool utf8Only = true);
 
 /// The node as indented UTF-8 XML (indent > 0: spaces per level, < 0: that many tabs).
 /// Attributes follow the recorded order where attributeOrder knows the element kind,
-/// else alphabetical order; the content of unformattedTags is written exactly as held.
+/// else alphabetical order; the content of unformattedTags, and of elements marked
+/// xml:space="preserve", is written exactly as held. A carriage return is written as a
+/// character reference, so that it reads back as itself and not as a line feed.
+/// Throws Error naming the text when a text, attribute or comment holds a character
+/// that XML 1.0 cannot store (control characters other than TAB, LF and CR, U+FFFE,
+/// U+FFFF, unpaired surrogates).
 QByteArray domToByteArray(const QDomNode& node, const XmlAttributeOrder& attributeOrder = XmlAttributeOrder(),
                           const QStringList& unformattedTags = QStringList(), int indent = -1);
+
+/// The position of the first character that XML 1.0 cannot store in text, or -1.
+qsizetype firstNonXmlCharacter(const QString& text);
+/// Throws Error "The text '%1' holds a character that XML cannot store (%2)" when text
+/// holds such a character; %1 is the text (shortened, control characters escaped).
+void requireXmlStorable(const QString& text);
 
 /// Replaces the children of node (a node of document) by the XML fragment text, or
 /// by one text node holding text when text is not a well-formed fragment.

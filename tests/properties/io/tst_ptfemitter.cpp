@@ -54,6 +54,10 @@ void tst_PtfEmitter::needsQuoting_data()
     QTest::newRow("comma colon hash") << "a,b:c#d" << false;
     QTest::newRow("plain") << "en_US" << false;
     QTest::newRow("non-ascii") << QString("gr\u00fc\u00dfe") << false;
+    // A bare value cannot start with a NUL byte where the reader expects an entry.
+    QTest::newRow("leading NUL") << QString(QChar(0) + QStringLiteral("key")) << true;
+    QTest::newRow("control character") << QString("a\u0001b") << true;
+    QTest::newRow("leading U+FEFF") << QString("\ufeffa") << false;
 }
 
 void tst_PtfEmitter::needsQuoting()

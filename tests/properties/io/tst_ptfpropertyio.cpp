@@ -79,6 +79,9 @@ private slots:
     void failedItemIsNotAppended();
     void referenceResolution();
     void byteArrayForms();
+    void forgedCompressedSizeIsNotAllocated();
+    void stringsKeepEveryCharacter_data();
+    void stringsKeepEveryCharacter();
 
 private:
     GProject m_prototypeProject;
@@ -481,6 +484,57 @@ void tst_PtfPropertyIo::byteArrayForms()
 
     QCOMPARE(bareMessage(readError("{blob={datafile=1 datafile=2}}", &doc, &doc)),
              QStringLiteral("duplicate key 'datafile'"));
+}
+
+void tst_PtfPropertyIo::forgedCompressedSizeIsNotAllocated()
+{
+    // Four bytes claiming 2.7 GB in front of a short stream: refused before any allocation,
+    // read as data that is not valid.
+    QByteArray forged = qCompress("tiny");
+    forged[0] = char(0xa0);
+    forged[1] = char(0xee);
+    forged[2] = 0;
+    forged[3] = 0;
+    Document doc;
+    SampleFactory factory(&doc);
+    factory.blobs.insert("big", forged);
+    doc.blob->setDataWithoutUndo("before");
+    readPtf("!ptf-1 d schema=1\n{blob={datafile=big}}", &doc, &doc, &factory);
+    QCOMPARE(doc.blob->data(), QByteArray());
+    readPtf("!ptf-1 d schema=1\n{blob=" + forged.toBase64() + "}", &doc, &doc, &factory);
+    QCOMPARE(doc.blob->data(), QByteArray());
+    // A size the data can hold still reads.
+    readPtf("!ptf-1 d schema=1\n{blob=" + qCompress(QByteArray(100000, 'a')).toBase64() + "}", &doc, &doc, &factory);
+    QCOMPARE(doc.blob->data(), QByteArray(100000, 'a'));
+}
+
+void tst_PtfPropertyIo::stringsKeepEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("leading U+FEFF") << QString(QChar(0xfeff) + QStringLiteral("Hallo"));
+    QTest::newRow("two U+FEFF") << QString(QChar(0xfeff) + QString(QChar(0xfeff)));
+    QTest::newRow("leading NUL") << QString(QChar(0) + QStringLiteral("key"));
+    QTest::newRow("control characters") << QStringLiteral("a\x01b\x1f");
+    QTest::newRow("CR LF") << QStringLiteral("Line one\r\n");
+}
+
+void tst_PtfPropertyIo::stringsKeepEveryCharacter()
+{
+    QFETCH(QString, text);
+    Document doc;
+    doc.sample->text.setValueWithoutUndo(text);
+    doc.sample->strings.setValueWithoutUndo({text, QStringLiteral("next")});
+    MemorySerializer serializer;
+    Document copy;
+    SampleFactory factory(&copy);
+    try {
+        const QByteArray written = writePtf(doc.sample, PropertyTextWriteVisitor::WriteDefaults, &serializer);
+        readPtf(written, copy.sample, &copy, &factory);
+    } catch (const Error& e) {
+        QFAIL(qPrintable(e.text()));
+    }
+    QCOMPARE(copy.sample->text.value(), text);
+    QCOMPARE(copy.sample->strings.value(), QStringList({text, QStringLiteral("next")}));
 }
 
 QTEST_GUILESS_MAIN(tst_PtfPropertyIo)

@@ -1,5 +1,7 @@
 #include "properties/io/xmlhelpers.h"
 
+#include "core/error.h"
+
 #include <QDomDocument>
 #include <QTest>
 
@@ -20,6 +22,13 @@ private slots:
     void setInnerXml_data();
     void setInnerXml();
     void innerXmlEscapes();
+    void nestingLimit_data();
+    void nestingLimit();
+    void deepDocumentsAreWrittenWithoutRecursion();
+    void carriageReturnsSurviveWriteAndRead();
+    void charactersXmlCannotHoldAreRefused_data();
+    void charactersXmlCannotHoldAreRefused();
+    void preservedSpaceIsWrittenAsRead();
 };
 
 void tst_XmlHelpers::encodingDeclarations_data()
@@ -185,6 +194,138 @@ void tst_XmlHelpers::innerXmlEscapes()
     QDomDocument document;
     QVERIFY(parseXml(document, "<r>a &amp; b<c/></r>"));
     QCOMPARE(innerXml(document.documentElement()), QStringLiteral("a &amp; b<c/>"));
+}
+
+namespace {
+
+QByteArray nested(int depth, const QByteArray& inner = "x")
+{
+    return QByteArray("<e>").repeated(depth) + inner + QByteArray("</e>").repeated(depth);
+}
+
+} // namespace
+
+void tst_XmlHelpers::nestingLimit_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("at the limit") << nested(maxXmlNestingDepth) << true << 0;
+    QTest::newRow("one deeper") << QByteArray("<r>\n") + nested(maxXmlNestingDepth) + "</r>" << false << 2;
+    // A hostile file: refused at the limit, without building (or later destroying) the rest.
+    QTest::newRow("100000 levels") << nested(100000) << false << 1;
+}
+
+void tst_XmlHelpers::nestingLimit()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, ok);
+    QFETCH(int, line);
+
+    QDomDocument document;
+    QString error;
+    int errorLine = 0;
+    QCOMPARE(parseXml(document, data, nullptr, &error, &errorLine), ok);
+    if (!ok) {
+        QCOMPARE(error, QStringLiteral("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
+        QCOMPARE(errorLine, line);
+        // What was read stays, as after any syntax error.
+        QVERIFY(!document.documentElement().isNull());
+    } else {
+        QCOMPARE(document.documentElement().text(), QStringLiteral("x"));
+        QCOMPARE(domToByteArray(document, {}, {"e"}, 2), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + data + "\n");
+    }
+}
+
+void tst_XmlHelpers::deepDocumentsAreWrittenWithoutRecursion()
+{
+    // Documents built in memory (a project's ID tree) are not bound by the reader's limit.
+    // Built from the inside out: Qt's DOM would take quadratic time the other way round.
+    constexpr int depth = 20000;
+    QDomDocument document;
+    QDomElement inner = document.createElement(QStringLiteral("e"));
+    inner.appendChild(document.createTextNode(QStringLiteral("x")));
+    for (int i = 1; i < depth; ++i) {
+        QDomElement outer = document.createElement(QStringLiteral("e"));
+        outer.appendChild(inner);
+        inner = outer;
+    }
+    document.appendChild(inner);
+    const QByteArray written = domToByteArray(document.documentElement(), {}, {"e"}, 2);
+    QCOMPARE(written.trimmed(), nested(depth));
+}
+
+void tst_XmlHelpers::carriageReturnsSurviveWriteAndRead()
+{
+    QDomDocument document;
+    QVERIFY(parseXml(document, "<r><t/></r>"));
+    QDomElement t = document.documentElement().firstChildElement();
+    const QString text = QStringLiteral("Line one\r\nLine two\r");
+    t.appendChild(document.createTextNode(text));
+    t.setAttribute(QStringLiteral("a"), text);
+    for (const QStringList& unformatted : {QStringList(), QStringList{QStringLiteral("t")}}) {
+        const QByteArray written = domToByteArray(document, {}, unformatted, 2);
+        QVERIFY2(written.contains("Line one&#13;\nLine two&#13;"), written.constData());
+        QVERIFY2(!written.contains('\r'), written.constData());
+        QDomDocument back;
+        QVERIFY(parseXml(back, written));
+        const QDomElement read = back.documentElement().firstChildElement();
+        QCOMPARE(read.text(), text);
+        QCOMPARE(read.attribute(QStringLiteral("a")), text);
+    }
+}
+
+void tst_XmlHelpers::charactersXmlCannotHoldAreRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("U+0001 in a text") << QStringLiteral("key\x01") << "text" << "key\\u0001";
+    QTest::newRow("U+000B in an attribute") << QStringLiteral("a\vb") << "attribute" << "a\\u000bb";
+    QTest::newRow("NUL in a comment") << QString(QStringLiteral("k") + QChar(0) + QStringLiteral("ey")) << "comment"
+                                      << "k\\u0000ey";
+    QTest::newRow("U+FFFE") << QString(QStringLiteral("a") + QChar(0xfffe)) << "text" << "a\\ufffe";
+    QTest::newRow("lone surrogate") << QString(QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b")) << "text"
+                                    << "a\\ud800b";
+}
+
+void tst_XmlHelpers::charactersXmlCannotHoldAreRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, where);
+    QFETCH(QString, shown);
+
+    QDomDocument document;
+    QVERIFY(parseXml(document, "<r><t/></r>"));
+    QDomElement t = document.documentElement().firstChildElement();
+    if (where == QLatin1String("text"))
+        t.appendChild(document.createTextNode(text));
+    else if (where == QLatin1String("attribute"))
+        t.setAttribute(QStringLiteral("a"), text);
+    else
+        t.appendChild(document.createComment(text));
+    try {
+        domToByteArray(document);
+        QFAIL("written without complaint");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().contains(QStringLiteral("'%1'").arg(shown)), qPrintable(error.message()));
+    }
+    // Characters outside the basic plane, TAB, LF and CR are XML characters.
+    QCOMPARE(firstNonXmlCharacter(QStringLiteral("\t\n\r ok \U0001F600")), -1);
+}
+
+void tst_XmlHelpers::preservedSpaceIsWrittenAsRead()
+{
+    const QByteArray unit = "<trans-unit id=\"a\" xml:space=\"preserve\"><source> a  b </source>\n"
+                            "   <target>\t</target><note>  </note></trans-unit>";
+    QDomDocument document;
+    QVERIFY(parseXml(document, "<body>\n  " + unit + "\n  <trans-unit id=\"b\">\n<note>  </note></trans-unit></body>"));
+    const QByteArray written = domToByteArray(document, {}, {}, 2);
+    QVERIFY2(written.contains(unit), written.constData());
+    // Outside the marked unit the writer lays out as before.
+    QVERIFY2(written.contains("<trans-unit id=\"b\">\n    <note/>\n  </trans-unit>"), written.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_XmlHelpers)
