@@ -145,13 +145,17 @@ void FileLoaderRESX::newDocument()
 
 QList<QDomElement> FileLoaderRESX::dataElements() const
 {
-    // Binary resources (images, serialised objects) are no texts to translate.
+    // Binary resources (images, serialised objects) and values of other types (sizes, file
+    // references, numbers) are no texts to translate: they are left exactly as they are.
     QList<QDomElement> entries;
     for (QDomElement element = m_document->root.firstChildElement(dataTag); !element.isNull();
          element = element.nextSiblingElement(dataTag)) {
         if (element.attribute(nameAttribute).isEmpty())
             continue;
         if (element.attribute(QStringLiteral("mimetype")).contains(QLatin1String("base64")))
+            continue;
+        const QString type = element.attribute(QStringLiteral("type")).section(QLatin1Char(','), 0, 0).trimmed();
+        if (!type.isEmpty() && type != QLatin1String("System.String"))
             continue;
         entries.append(element);
     }

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -107,6 +108,26 @@ QString childKey(const QDomElement& element)
     return element.tagName();
 }
 
+/// The line of every unit's start tag, in document order.
+QList<int> unitLines(const QByteArray& data)
+{
+    QList<int> lines;
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == unitTag)
+            lines.append(int(reader.lineNumber()));
+    }
+    return lines;
+}
+
+bool sameLanguage(QString a, QString b)
+{
+    a.replace(QLatin1Char('_'), QLatin1Char('-'));
+    b.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 const QString xliffInfoScript = definitionScript(false);
@@ -119,6 +140,28 @@ struct FileLoaderXLIFF::Document
     QDomElement body;
     /// The unit of each ID; of several units with one ID, the last.
     QHash<QString, QDomElement> units;
+    /// The earlier units of IDs that several units share, in document order.
+    QHash<QString, QList<QDomElement>> shadowed;
+    /// Per unit that repeats an earlier unit's ID: the ID, its line and the first unit's line.
+    struct Duplicate
+    {
+        QString id;
+        int line;
+        int firstLine;
+    };
+    QList<Duplicate> duplicates;
+
+    /// Whether the document keeps its own language's texts in targets, as files do whose
+    /// target language is their source language (or the given language): there a unit's
+    /// source may hold something else, such as a key.
+    bool holdsTextsInTargets(const QString& language) const
+    {
+        const QDomElement file = document.documentElement().firstChildElement(QStringLiteral("file"));
+        const QString target = file.attribute(QStringLiteral("target-language"));
+        return !target.isEmpty()
+            && (sameLanguage(target, file.attribute(QStringLiteral("source-language")))
+                || (!language.isEmpty() && sameLanguage(target, language)));
+    }
     /// The IDs in the order of their units in the document.
     QStringList ids;
     XmlAttributeOrder attributeOrder;
@@ -178,19 +221,37 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
 
     // Units may sit at any depth: in groups, and in the bodies of further files.
     QList<QDomElement> stack { root };
+    // The position of each unit among all units, and of the first unit of each ID.
+    int unitIndex = 0;
+    QHash<QString, int> firstIndex;
+    QList<std::pair<QString, int>> repeats;
     while (!stack.isEmpty()) {
         const QDomElement element = stack.takeLast();
         if (element.tagName() == unitTag) {
             const QString id = element.attribute(idAttribute);
             // A unit without an id cannot be told apart from others; it is left as it is.
             if (!id.isEmpty()) {
-                if (!result->units.contains(id))
+                const auto previous = result->units.constFind(id);
+                if (previous == result->units.constEnd()) {
                     result->ids.append(id);
+                    firstIndex.insert(id, unitIndex);
+                } else {
+                    result->shadowed[id].append(previous.value());
+                    repeats.append({id, unitIndex});
+                }
                 result->units.insert(id, element);
             }
+            ++unitIndex;
         }
         for (QDomElement child = element.lastChildElement(); !child.isNull(); child = child.previousSiblingElement())
             stack.append(child);
+    }
+    if (!repeats.isEmpty()) {
+        // The DOM keeps no line numbers; the units come in the same order in the text.
+        const QList<int> lines = unitLines(data);
+        const auto lineOf = [&lines](int index) { return index < lines.size() ? lines.at(index) : -1; };
+        for (const auto& [id, index] : std::as_const(repeats))
+            result->duplicates.append({id, lineOf(index), lineOf(firstIndex.value(id))});
     }
     return result;
 }
@@ -218,12 +279,23 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
     m_document = parse(path);
-    const QString& textTag = importer->isSourceLanguage() ? sourceTag : targetTag;
+    const bool textsInTargets = importer->isSourceLanguage() && m_document->holdsTextsInTargets(importer->language());
+    const QString& textTag = importer->isSourceLanguage() && !textsInTargets ? sourceTag : targetTag;
+
+    for (const Document::Duplicate& duplicate : std::as_const(m_document->duplicates))
+        importer->addWarning(QCoreApplication::translate("FileLoaderXLIFF",
+                                                         "The translation unit id '%1' is used more than once (first "
+                                                         "on line %2); only the last of these units is read.")
+                                 .arg(duplicate.id, QString::number(duplicate.firstLine)),
+                             duplicate.line);
 
     for (const QString& id : std::as_const(m_document->ids)) {
         const QDomElement unit = m_document->units.value(id);
         const QStringList idPath = split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList { id };
-        const QDomElement textElement = unit.firstChildElement(textTag);
+        QDomElement textElement = unit.firstChildElement(textTag);
+        // A unit without a target keeps its text in the source.
+        if (textsInTargets && textElement.isNull())
+            textElement = unit.firstChildElement(sourceTag);
         const QString text = textElement.isNull() ? QString(QLatin1String("")) : m_document->innerMarkup(textElement);
         importer->addTranslation(idPath, text, QString());
         importer->setDescription(idPath, readNotes(unit));
@@ -259,9 +331,13 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
     // Everything that has to be read is read before anything is written, so that a broken
     // file stops the save with the old files intact.
     m_previous.reset();
+    m_textsInTargets = false;
+    m_templateIsOwnFile = true;
     const bool targetExists = QFileInfo::exists(targetPath);
     if (!sourcePath.isEmpty() && QFileInfo::exists(sourcePath)) {
         m_document = parse(sourcePath);
+        m_textsInTargets = m_document->holdsTextsInTargets(m_sourceLanguage);
+        m_templateIsOwnFile = QFileInfo(targetPath) == QFileInfo(sourcePath);
         // The template knows nothing of what a translator wrote into this language's file.
         if (targetExists && QFileInfo(targetPath) != QFileInfo(sourcePath)) {
             m_previous = parse(targetPath);
@@ -311,9 +387,12 @@ void FileLoaderXLIFF::writeDocument(TreeNode* node)
     for (const QString& id : std::as_const(m_document->ids)) {
         if (!pending.contains(id))
             continue;
-        QDomElement unit = m_document->units.value(id);
-        if (unit.parentNode() == m_document->body)
-            m_document->body.removeChild(unit);
+        QList<QDomElement> units = m_document->shadowed.value(id);
+        units.append(m_document->units.value(id));
+        for (QDomElement& unit : units) {
+            if (unit.parentNode() == m_document->body)
+                m_document->body.removeChild(unit);
+        }
     }
 }
 
@@ -341,23 +420,60 @@ bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
         previous = QDomElement();
     }
 
+    writeUnitTexts(unit, node, text, previous);
+    // Earlier units with the same ID come from the template as they are; in another
+    // language's file a target of theirs would be the template language's text.
+    if (!m_templateIsOwnFile) {
+        for (QDomElement other : m_document->shadowed.value(id)) {
+            if (!other.firstChildElement(targetTag).isNull())
+                writeUnitTexts(other, node, text, QDomElement());
+        }
+    }
+    return true;
+}
+
+void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text,
+                                     const QDomElement& previous)
+{
+    const Translation* sourceTranslation = node->findTranslation(m_sourceLanguage, QString());
+    const QString sourceText = sourceTranslation ? sourceTranslation->text() : QString(QLatin1String(""));
     QDomElement source;
-    if (!m_sourceLanguage.isEmpty()) {
+    if (m_textsInTargets) {
+        // The template's sources stay as they are (often keys); its language's texts are
+        // in the targets, or in the source of a unit without target.
+        source = unit.firstChildElement(sourceTag);
+        if (m_sourceLanguage == m_fileLanguage) {
+            QDomElement target = unit.firstChildElement(targetTag);
+            if (target.isNull() && !source.isNull()) {
+                setText(source, text);
+                return;
+            }
+            if (source.isNull()) {
+                source = ensureChildElement(unit, sourceTag, QDomElement());
+                setText(source, text);
+            }
+            target = ensureChildElement(unit, targetTag, source);
+            setText(target, text);
+            return;
+        }
+        if (source.isNull()) {
+            source = ensureChildElement(unit, sourceTag, QDomElement());
+            setText(source, sourceText);
+        }
+    } else if (!m_sourceLanguage.isEmpty()) {
         source = ensureChildElement(unit, sourceTag, QDomElement());
-        const Translation* sourceTranslation = node->findTranslation(m_sourceLanguage, QString());
-        setText(source, sourceTranslation ? sourceTranslation->text() : QString(QLatin1String("")));
+        setText(source, sourceText);
     }
     if (m_sourceLanguage == m_fileLanguage) {
         const QDomElement target = unit.firstChildElement(targetTag);
         if (!target.isNull())
             unit.removeChild(target);
-        return true;
+        return;
     }
     QDomElement target = ensureChildElement(unit, targetTag, source);
     setText(target, text);
     if (!previous.isNull())
         takeOverTargetSide(unit, previous, target);
-    return true;
 }
 
 QDomElement FileLoaderXLIFF::writeUnit(const QString& id, bool* created)

@@ -29,7 +29,11 @@ public:
 
     IFrameworkInfo* frameworkInfo() override;
     /// Reports the text (`source` in the source-language file, `target` in the others) and
-    /// the description of every unit with an id. The encoding is not used: XLIFF is UTF-8.
+    /// the description of every unit with an id. A source-language file whose target
+    /// language is its own keeps its texts in targets (its sources often hold keys): there
+    /// the target is the text, or the source of a unit without target. A unit whose id an
+    /// earlier unit has already is reported as a warning with both lines; the last such unit
+    /// is read. The encoding is not used: XLIFF is UTF-8.
     /// Throws the Error of reading, or LexonError code 9 naming the file (and, for XML that
     /// is not well formed, the line) when the file is not XLIFF 1.2.
     void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
@@ -38,6 +42,9 @@ public:
     /// that belong to its translations (the `target` element's attributes, the unit's
     /// "approved" and attributes the template lacks, notes and other elements the template
     /// has none of) are kept. Nothing is written when a file that has to be read is broken.
+    /// A template that keeps its texts in targets keeps its sources in every file, and its
+    /// own targets when it is saved. An earlier unit with a repeated id that has a target
+    /// gets the file's language's text too, never the template's.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
 
@@ -51,6 +58,8 @@ private:
     /// False when the ID (the node's, without package and file) is left out of the file.
     bool writeNode(ConceptNode* node, const QString& id);
     QDomElement writeUnit(const QString& id, bool* created);
+    /// Puts the texts of the ID into one of its units.
+    void writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text, const QDomElement& previous);
     void takeOverTargetSide(QDomElement& unit, const QDomElement& previous, const QDomElement& target);
     static QDomElement ensureChildElement(QDomElement& parent, const QString& tagName, const QDomElement& after);
     static QString readNotes(const QDomElement& unit);
@@ -63,5 +72,9 @@ private:
     std::unique_ptr<Document> m_previous;
     QString m_fileLanguage;
     QString m_sourceLanguage;
+    /// The template keeps the source language's texts in targets (see Document).
+    bool m_textsInTargets = false;
+    /// The template is the file being written, not another language's file.
+    bool m_templateIsOwnFile = true;
     const Project* m_project = nullptr;
 };

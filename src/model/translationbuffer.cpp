@@ -204,6 +204,10 @@ bool TranslationBuffer::loadSingleFile(const QString& file, TranslationImporterO
         errors = {LexonError::fromError(error)};
     }
     m_currentLine = -1;
+    for (const LexonWarning& warning : importer->takeWarnings()) {
+        if (m_errorReporter)
+            m_errorReporter->reportWarning(warning);
+    }
     for (const LexonError& error : std::as_const(errors))
         reportTranslationFileError(this, error);
     if (!errors.isEmpty())

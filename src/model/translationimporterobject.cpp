@@ -96,6 +96,11 @@ void TranslationImporterObject::addError(const QString& error, int lineNumber)
     m_errors.append(LexonError(loaderErrorCode, error, m_file, lineNumber));
 }
 
+void TranslationImporterObject::addWarning(const QString& warning, int lineNumber)
+{
+    m_warnings.append(LexonWarning(warning, m_file, lineNumber));
+}
+
 void TranslationImporterObject::proposeAsSourceLanguage()
 {
     if (!m_isSourceLanguage)

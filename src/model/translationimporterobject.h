@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 #include "model/lexonerror.h"
+#include "model/lexonwarning.h"
 
 class ITranslationsConsumer;
 
@@ -25,6 +28,8 @@ public:
     void setFile(const QString& filePath) { m_file = filePath; }
     void setLanguage(const QString& languageCode, bool isSourceLanguage);
     QList<LexonError> errors() const { return m_errors; }
+    /// The warnings recorded since the last call; they do not make the file fail.
+    QList<LexonWarning> takeWarnings() { return std::exchange(m_warnings, {}); }
 
 public slots:
     void setFileFormat(const QString& format);
@@ -46,7 +51,11 @@ public slots:
     void setParameters(const QStringList& path, const QJsonObject& params, const QStringList& orderedParamNames);
     /// Records an error in the current file; -1 means no line.
     void addError(const QString& error, int lineNumber = -1);
+    /// Records a warning about the current file; -1 means no line. The file still loads.
+    void addWarning(const QString& warning, int lineNumber = -1);
     bool isSourceLanguage() const { return m_isSourceLanguage; }
+    /// The code of the language of the file being read.
+    QString language() const { return m_language; }
     /// Offers the file's language as the project's source language, unless it is that already.
     void proposeAsSourceLanguage();
 
@@ -61,4 +70,5 @@ private:
     QString m_language;
     bool m_isSourceLanguage = false;
     QList<LexonError> m_errors;
+    QList<LexonWarning> m_warnings;
 };

@@ -3,6 +3,7 @@
 #include "core/changemanager.h"
 #include "core/error.h"
 #include "loaders/createfileloader.h"
+#include "model/ifileloader.h"
 #include "model/conceptnode.h"
 #include "model/customlanguage.h"
 #include "model/filenode.h"
@@ -17,12 +18,14 @@
 #include "model/translationurl.h"
 #include "project/arbupgrade.h"
 #include "project/projectfileformat.h"
+#include "project/validateprojectvisitor.h"
 #include "properties/gfilename.h"
 #include "properties/io/detectfileformat.h"
 #include "properties/io/propertyfilereadvisitor.h"
 #include "properties/io/propertyfilesourcexmldom.h"
 #include "properties/io/propertytextreadvisitor.h"
 #include "properties/io/propertytextsourcebuffer.h"
+#include "properties/io/xmlhelpers.h"
 #include "properties/propertydescriptionenum.h"
 #include "properties/propertyfilename.h"
 #include "properties/propertystring.h"
@@ -144,8 +147,7 @@ QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArr
     QDomDocument document;
     QString message;
     int line = 0;
-    int column = 0;
-    if (!document.setContent(bytes, &message, &line, &column))
+    if (!parseXml(document, bytes, nullptr, &message, &line, false))
         throw Error(QObject::tr("XML parser error: %1 (line %2)").arg(message, QString::number(line)), fileName,
                     line);
     if (document.documentElement().tagName() != QLatin1String("lexonedit_project"))
@@ -202,7 +204,7 @@ PropertyEnumElement DataModelReader::enumElement(const PropertyDescriptionEnum* 
 
 QSharedPointer<Project> DataModelReader::createProject(const QString& frameworkId)
 {
-    QSharedPointer<Project> project(new Project(createFileLoader(frameworkId)));
+    QSharedPointer<Project> project(new Project(m_fileLoader ? m_fileLoader : createFileLoader(frameworkId)));
     project->frameworkProperty()->setValueWithoutUndo(frameworkId);
     return project;
 }
@@ -291,7 +293,7 @@ QList<QSharedPointer<Property>> DataModelReader::readNodes(const QByteArray& dat
 QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QString& text)
 {
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!parseXml(document, text.toUtf8()))
         throw Error(QObject::tr("Failed to parse XML: %1").arg(quotedPayload(text)));
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("properties"))
@@ -346,6 +348,22 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
         return readProjectBytes(reader, bytes, fileName);
     } catch (const Error& error) {
         rethrowNamingFile(error, fileName);
+    }
+}
+
+void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
+                                const QSharedPointer<IFileLoader>& loader)
+{
+    try {
+        DataModelReader reader;
+        reader.setFileLoader(loader);
+        const QSharedPointer<Project> project = readProjectBytes(reader, bytes, fileName);
+        ValidateProjectVisitor().validate(project.data());
+    } catch (const Error& error) {
+        throw Error(QObject::tr("The project was not saved, because the file written would not open again: %1\n"
+                                "The project file on disk is unchanged.")
+                        .arg(error.text()),
+                    fileName);
     }
 }
 

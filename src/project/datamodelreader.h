@@ -10,6 +10,7 @@
 #include <functional>
 
 class GProject;
+class IFileLoader;
 class Project;
 class QDomDocument;
 
@@ -40,6 +41,8 @@ public:
     QSharedPointer<Project> readFromText(const QByteArray& bytes, const QString& fileName);
     /// A new, empty project for the framework; throws when no loader exists for it.
     QSharedPointer<Project> createProject(const QString& frameworkId);
+    /// Projects this reader makes use this loader instead of a new one for their framework.
+    void setFileLoader(const QSharedPointer<IFileLoader>& loader) { m_fileLoader = loader; }
 
     /// The nodes of a clipboard payload (XML fragment or PTF documents), made for the
     /// project but inserted nowhere. Refuses payloads beyond the reader's limits.
@@ -57,11 +60,18 @@ private:
 
     GProject* m_project = nullptr;
     ReaderLimits m_limits;
+    QSharedPointer<IFileLoader> m_fileLoader;
 };
 
 /// Reads a project file of either form; XML files of older layouts are converted in
 /// memory. Throws Error for files that are unreadable, foreign, corrupt or too new.
 QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName);
+
+/// Throws Error when the bytes, to be written as the project file fileName of a project
+/// with this loader, would not open again: the reader refuses them or the project they
+/// hold is inconsistent. The writers call it before they replace a project file.
+void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
+                                const QSharedPointer<IFileLoader>& loader);
 
 /// Converts the document of an XML project file of an older layout to the current one in
 /// place; throws Error for files of a newer format or of a framework no longer supported.

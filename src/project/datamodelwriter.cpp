@@ -7,6 +7,7 @@
 #include "model/projectwriteformat.h"
 #include "model/translation.h"
 #include "model/treenode.h"
+#include "project/datamodelreader.h"
 #include "project/projectfileformat.h"
 #include "project/projectptfwriter.h"
 #include "properties/io/propertyfilesink.h"
@@ -86,7 +87,9 @@ void writeProjectXml(DataModelWriter& writer)
     root.setAttribute(QStringLiteral("lx_version"), projectFileProgramVersion());
     root.insertBefore(document.createComment(projectFileHeaderComment()), root.firstChild());
 
-    FileTools::writeFile(fileName, domToByteArray(document, XmlAttributeOrder(), QStringList(), -1), false);
+    const QByteArray bytes = domToByteArray(document, XmlAttributeOrder(), QStringList(), -1);
+    requireReadableProjectFile(bytes, fileName, project->fileLoader());
+    FileTools::writeFile(fileName, bytes, false);
 }
 
 QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>& nodes)

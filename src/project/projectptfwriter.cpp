@@ -4,6 +4,7 @@
 #include "core/filetools.h"
 #include "model/project.h"
 #include "model/treenode.h"
+#include "project/datamodelreader.h"
 #include "project/datamodelwriter.h"
 #include "properties/io/propertytextwritevisitor.h"
 #include "properties/propertyfilename.h"
@@ -97,6 +98,7 @@ void writeProjectPtf(ProjectPtfWriter& writer)
                                      PropertyTextWriteVisitor::OmitDefaults);
     const QByteArray bytes = visitor.writeDocument(project, QStringLiteral("lexonedit_project"), 1,
                                                    QCoreApplication::applicationVersion());
+    requireReadableProjectFile(bytes, fileName, project->fileLoader());
     FileTools::saveFile(fileName, bytes);
 }
 

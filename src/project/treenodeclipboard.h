@@ -23,7 +23,8 @@ public:
     /// Whether the clipboard offers copied nodes; their content is not checked.
     bool canPaste() const;
     /// Puts the nodes (each with everything below it) and text on the clipboard; an empty
-    /// list clears the clipboard.
+    /// list clears the clipboard. Throws Error, with the clipboard left as it was, when a
+    /// text of the nodes holds a character that XML cannot store.
     void copyNodes(const QList<TreeNode*>& nodes, const QString& text);
     void copyNode(TreeNode* node, const QString& text);
     /// copyNodes with the sorted translation IDs at and below the nodes as text.

@@ -20,15 +20,7 @@ class TestRESXRoundTrip : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        const QString missing = missingProgram({ QStringLiteral("msgunfmt"), QStringLiteral("msgcat"),
-                                                 QStringLiteral("msgmerge"), QStringLiteral("resx2po"),
-                                                 QStringLiteral("po2resx") });
-        if (!missing.isEmpty())
-            LX_REQUIRE_EXTERNAL(qPrintable(missing + QStringLiteral(" (translate-toolkit, GNU gettext)")));
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void installedCatalogues_data()
     {
@@ -44,6 +36,12 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(int, first);
+        // Only the round trips over installed catalogues need the converters.
+        const QString missing = missingProgram({ QStringLiteral("msgunfmt"), QStringLiteral("msgcat"),
+                                                 QStringLiteral("msgmerge"), QStringLiteral("resx2po"),
+                                                 QStringLiteral("po2resx") });
+        if (!missing.isEmpty())
+            LX_REQUIRE_EXTERNAL(qPrintable(missing + QStringLiteral(" (translate-toolkit, GNU gettext)")));
         // The row's catalogue or one after it: some unpack to nothing.
         QString errorText = QStringLiteral("no catalogue installed for ") + language;
         for (const QString& candidate : catalogueFiles(language).mid(first)) {
@@ -65,6 +63,102 @@ private slots:
             return;
         }
         LX_REQUIRE_EXTERNAL(qPrintable(errorText));
+    }
+
+    void faults_data()
+    {
+        // Each row: the English (source-language) and German files, an edit of a German text
+        // ("id=text", or none), then a load of both and a save of both. Expected: the bytes on
+        // disk (a null array: unchanged) and the messages, each a part of one reported text.
+        QTest::addColumn<QByteArray>("en");
+        QTest::addColumn<QByteArray>("de");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QByteArray>("deAfter");
+        QTest::addColumn<QStringList>("messages");
+
+        const auto file = [](const QByteArray& entries) -> QByteArray {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <resheader name=\"resmimetype\">\n"
+                   "    <value>text/microsoft-resx</value>\n  </resheader>\n" + entries + "</root>\n";
+        };
+        const auto entry = [](const QByteArray& name, const QByteArray& value, bool comment) -> QByteArray {
+            return "  <data name=\"" + name + "\">\n    <value>" + value + "</value>\n"
+                 + QByteArray(comment ? "    <comment/>\n" : "") + "  </data>\n";
+        };
+
+        // Sizes and file references are values of other types: no IDs, left as they are; the
+        // German file gets no empty text entries for them.
+        const QByteArray typed = "  <data name=\"Size\" type=\"System.Drawing.Size, System.Drawing\">\n"
+                                 "    <value>100, 20</value>\n  </data>\n"
+                                 "  <data name=\"Icon\" type=\"System.Resources.ResXFileRef, System.Windows.Forms\">\n"
+                                 "    <value>icon.ico;System.Drawing.Icon, System.Drawing</value>\n  </data>\n";
+        QTest::newRow("values of other types") << file(entry("Hello", "Hello", true) + typed)
+                                               << file(entry("Hello", "Hallo", false)) << QString() << QByteArray()
+                                               << QStringList();
+
+        // A value nested 5000 elements deep is refused with the file and line, without a crash;
+        // the file that failed is not written.
+        const QByteArray deep = "  <data name=\"Deep\">\n    <value>" + QByteArray("<b>").repeated(5000) + "x"
+                              + QByteArray("</b>").repeated(5000) + "</value>\n  </data>\n";
+        QTest::newRow("value nested 5000 deep")
+            << file(entry("Hello", "Hello", true) + deep) << file(entry("Hello", "Hallo", false)) << QString()
+            << QByteArray()
+            << QStringList({QStringLiteral("en.resx:11: Elements are nested deeper than 256 levels"),
+                            QStringLiteral("en.resx:11: Elements are nested deeper than 256 levels")});
+
+        // Carriage returns inside values come back as carriage returns, written as references.
+        QTest::newRow("carriage returns") << file(entry("Hello", "Line one&#13;\nLine two", true))
+                                          << file(entry("Hello", "Zeile eins&#13;\nZeile zwei", false)) << QString()
+                                          << QByteArray() << QStringList();
+        // A character XML cannot store is refused naming the text; the file stays as it was.
+        QTest::newRow("control character typed")
+            << file(entry("Hello", "Hello", true)) << file(entry("Hello", "Hallo", false))
+            << QStringLiteral("Hello=Hal\x0blo") << QByteArray()
+            << QStringList({QStringLiteral("The text 'Hal\\u000blo' holds a character that XML cannot store (U+000B)")});
+    }
+
+    void faults()
+    {
+        QFETCH(QByteArray, en);
+        QFETCH(QByteArray, de);
+        QFETCH(QString, edit);
+        QFETCH(QByteArray, deAfter);
+        QFETCH(QStringList, messages);
+
+        QTemporaryDir dir;
+        const QString enPath = dir.filePath(QStringLiteral("en.resx"));
+        const QString dePath = dir.filePath(QStringLiteral("de.resx"));
+        writeBytes(enPath, en);
+        writeBytes(dePath, de);
+        auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
+        PackageNode* package = addPackage(project.data(), QStringLiteral("Strings"),
+                                          { { QStringLiteral("en"), enPath }, { QStringLiteral("de"), dePath } });
+        QStringList reported;
+        for (const auto& [language, path] : { std::pair { QStringLiteral("en"), enPath }, std::pair { QStringLiteral("de"), dePath } }) {
+            try {
+                loadResx(project.data(), package, language, path);
+            } catch (const Error& error) {
+                reported << error.text();
+            }
+        }
+        if (!edit.isEmpty()) {
+            auto* node = dynamic_cast<ConceptNode*>(package->children()->at(0));
+            QVERIFY(node);
+            QCOMPARE(node->name(), edit.section(u'=', 0, 0));
+            node->findTranslation(QStringLiteral("de"), QString())->textProperty()->setValueWithoutUndo(edit.section(u'=', 1));
+        }
+        for (const QString& code : { QStringLiteral("en"), QStringLiteral("de") }) {
+            try {
+                project->fileLoader()->saveTranslationFile(project, code, package, nullptr);
+            } catch (const Error& error) {
+                reported << error.text();
+            }
+        }
+        QCOMPARE(reported.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i)
+            QVERIFY2(reported.at(i).contains(messages.at(i)), qPrintable(reported.at(i)));
+        QCOMPARE(QString::fromUtf8(readBytes(enPath)), QString::fromUtf8(en));
+        QCOMPARE(QString::fromUtf8(readBytes(dePath)), QString::fromUtf8(deAfter.isNull() ? de : deAfter));
+        QCOMPARE(package->children()->count(), 1);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "xliffproject.h"
 #include "support/externaltools.h"
 
+#include "core/error.h"
 #include "model/collectnodesvisitor.h"
 
 #include <QDir>
@@ -95,8 +96,11 @@ private slots:
     void installedCatalogues_data();
     void installedCatalogues();
     void handMade();
+    void faults_data();
+    void faults();
 
 private:
+    static QString missingTool();
     void roundTrip(const QString& poPath, const QString& language);
 
     QTemporaryDir m_dir;
@@ -105,11 +109,14 @@ private:
 
 void TestXliffRoundTrip::initTestCase()
 {
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestXliffRoundTrip::missingTool()
+{
     const QString missing = missingProgram({ QStringLiteral("po2xliff"), QStringLiteral("msgunfmt"),
                                              QStringLiteral("msgcat"), QStringLiteral("msgfilter") });
-    if (!missing.isEmpty())
-        LX_REQUIRE_EXTERNAL(qPrintable(missing + QStringLiteral(" (translate-toolkit, GNU gettext)")));
-    QVERIFY(m_dir.isValid());
+    return missing.isEmpty() ? missing : missing + QStringLiteral(" (translate-toolkit, GNU gettext)");
 }
 
 void TestXliffRoundTrip::installedCatalogues_data()
@@ -127,6 +134,8 @@ void TestXliffRoundTrip::installedCatalogues()
 {
     QFETCH(QString, language);
     QFETCH(int, first);
+    if (const QString missing = missingTool(); !missing.isEmpty())
+        LX_REQUIRE_EXTERNAL(qPrintable(missing));
     QString errorText = QStringLiteral("no catalogue installed for ") + language;
     for (const QString& candidate : catalogueFiles(language).mid(first)) {
         const QString poPath = m_dir.filePath(QStringLiteral("cat%1/%2.po").arg(++m_count).arg(language));
@@ -141,6 +150,8 @@ void TestXliffRoundTrip::installedCatalogues()
 
 void TestXliffRoundTrip::handMade()
 {
+    if (const QString missing = missingTool(); !missing.isEmpty())
+        LX_REQUIRE_EXTERNAL(qPrintable(missing));
     // Translator and extracted comments, references, a fuzzy entry, contexts, plural forms,
     // an untranslated entry, markup and ampersands that po2xliff escapes, line feeds. No obsolete
     // entries: po2xliff makes them live units, which the template (msgfilter drops them) lacks.
@@ -251,6 +262,158 @@ void TestXliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
         reread->fileLoader()->saveTranslationFile(reread, code, rereadPackage, nullptr);
     QCOMPARE(readBytes(sourcePath), sourceSaved);
     QCOMPARE(readBytes(targetPath), targetSaved);
+}
+
+namespace {
+
+const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+/// An XLIFF file as the loader writes it: the units given, in a body of one file.
+QByteArray xliffFile(const QByteArray& fileAttributes, const QByteArray& units)
+{
+    return declaration + "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n  <file "
+         + fileAttributes + ">\n    <body>\n" + units + "    </body>\n  </file>\n</xliff>\n";
+}
+
+QByteArray unit(const QByteArray& id, const QByteArray& source, const QByteArray& target = QByteArray())
+{
+    QByteArray text = "      <trans-unit id=\"" + id + "\">\n        <source>" + source + "</source>\n";
+    if (!target.isNull())
+        text += "        <target>" + target + "</target>\n";
+    return text + "      </trans-unit>\n";
+}
+
+} // namespace
+
+void TestXliffRoundTrip::faults_data()
+{
+    // Each row: the English (source-language) and German files, an edit of a German text
+    // ("id=text", or none), then an unchanged or edited save of both. Expected: the bytes on
+    // disk (a null array: unchanged) and the messages, each a part of one reported text.
+    QTest::addColumn<QByteArray>("en");
+    QTest::addColumn<QByteArray>("de");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QByteArray>("enAfter");
+    QTest::addColumn<QByteArray>("deAfter");
+    QTest::addColumn<QStringList>("messages");
+
+    const QByteArray enSelf = "source-language=\"en\" target-language=\"en\" datatype=\"plaintext\" original=\"m\"";
+    const QByteArray deFile = "source-language=\"en\" target-language=\"de\" datatype=\"plaintext\" original=\"m\"";
+    const QByteArray enFile = "source-language=\"en\" datatype=\"plaintext\" original=\"m\"";
+
+    // Files whose target language is their source language keep their texts in targets,
+    // their sources hold keys.
+    const QByteArray enKeys = xliffFile(enSelf, unit("title", "page.title", "Welcome") + unit("bye", "page.bye", "Bye"));
+    const QByteArray deKeys = xliffFile(deFile, unit("title", "page.title", "Willkommen") + unit("bye", "page.bye", "Tschüss"));
+    QTest::newRow("source file with targets, unchanged") << enKeys << deKeys << QString() << QByteArray() << QByteArray()
+                                                         << QStringList();
+    QTest::newRow("source file with targets, German edited")
+        << enKeys << deKeys << QStringLiteral("bye=Auf Wiedersehen") << QByteArray()
+        << xliffFile(deFile, unit("title", "page.title", "Willkommen") + unit("bye", "page.bye", "Auf Wiedersehen"))
+        << QStringList();
+    QTest::newRow("source file with targets, English edited")
+        << enKeys << deKeys << QStringLiteral("en:bye=Goodbye")
+        << xliffFile(enSelf, unit("title", "page.title", "Welcome") + unit("bye", "page.bye", "Goodbye")) << QByteArray()
+        << QStringList();
+
+    // Two units with one ID: reported with both lines; the German file never gets the
+    // English target of the earlier unit.
+    const QByteArray enTwice = xliffFile(enSelf, unit("a", "key.a", "One") + unit("a", "key.a", "Two"));
+    QTest::newRow("one id twice")
+        << enTwice << xliffFile(deFile, unit("a", "key.a", "Eins") + unit("a", "key.a", "Zwei")) << QString()
+        << QByteArray() << xliffFile(deFile, unit("a", "key.a", "Zwei") + unit("a", "key.a", "Zwei"))
+        << QStringList({QStringLiteral("en.xlf:9: The translation unit id 'a' is used more than once (first on line 5)"),
+                        QStringLiteral("de.xlf:9: The translation unit id 'a' is used more than once (first on line 5)")});
+
+    // White space inside a unit marked to preserve it is written as read.
+    const QByteArray preserved = "      <trans-unit id=\"p\" xml:space=\"preserve\"><source> two  spaces </source>"
+                                 "<target>\tzwei  </target>\n   <note>  </note></trans-unit>\n";
+    QTest::newRow("preserved white space")
+        << xliffFile(enFile, QByteArray(preserved).replace("<target>\tzwei  </target>", ""))
+        << xliffFile(deFile, preserved) << QString() << QByteArray() << QByteArray() << QStringList();
+
+    // Deep nesting is refused with the file and line, without a crash; nothing is written
+    // from a template that cannot be read.
+    const QByteArray deep = "      <trans-unit id=\"d\">\n        <source>" + QByteArray("<g>").repeated(50000)
+                          + QByteArray("</g>").repeated(50000) + "</source>\n      </trans-unit>\n";
+    const QString tooDeep = QStringLiteral("en.xlf:9: Elements are nested deeper than 256 levels");
+    QTest::newRow("source nested 50000 deep")
+        << xliffFile(enFile, unit("a", "A") + deep) << xliffFile(deFile, unit("a", "A", "Ah")) << QString() << QByteArray()
+        << QByteArray() << QStringList({tooDeep, tooDeep, tooDeep});
+    QByteArray groups = QByteArray("<group>").repeated(100000) + QByteArray("</group>").repeated(100000) + "\n";
+    QTest::newRow("100000 nested groups")
+        << xliffFile(enFile, unit("a", "A") + groups) << xliffFile(deFile, unit("a", "A", "Ah")) << QString()
+        << QByteArray() << QByteArray()
+        << QStringList({QStringLiteral("en.xlf:8: Elements are nested deeper than 256 levels"),
+                        QStringLiteral("en.xlf:8: Elements are nested deeper than 256 levels"),
+                        QStringLiteral("en.xlf:8: Elements are nested deeper than 256 levels")});
+
+    // Carriage returns are kept as references; a typed control character is refused.
+    const QByteArray enLines = xliffFile(enFile, unit("l", "Line one&#13;\nLine two"));
+    const QByteArray deLines = xliffFile(deFile, unit("l", "Line one&#13;\nLine two", "Zeile eins&#13;\nZeile zwei"));
+    QTest::newRow("carriage returns") << enLines << deLines << QString() << QByteArray() << QByteArray() << QStringList();
+    QTest::newRow("control character typed") << enLines << deLines << QStringLiteral("l=bad\x01") << QByteArray()
+                                             << QByteArray()
+                                             << QStringList({QStringLiteral("The text 'bad\\u0001' holds a character "
+                                                                            "that XML cannot store (U+0001)")});
+}
+
+void TestXliffRoundTrip::faults()
+{
+    QFETCH(QByteArray, en);
+    QFETCH(QByteArray, de);
+    QFETCH(QString, edit);
+    QFETCH(QByteArray, enAfter);
+    QFETCH(QByteArray, deAfter);
+    QFETCH(QStringList, messages);
+
+    QTemporaryDir dir;
+    const QString enPath = dir.filePath(QStringLiteral("en.xlf"));
+    const QString dePath = dir.filePath(QStringLiteral("de.xlf"));
+    QVERIFY(writeBytes(enPath, en));
+    QVERIFY(writeBytes(dePath, de));
+    auto project = makeXliffProject(QStringLiteral("en"));
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
+                                      { { QStringLiteral("en"), enPath }, { QStringLiteral("de"), dePath } });
+    QStringList reported;
+    for (const auto& [language, path] : { std::pair { QStringLiteral("en"), enPath }, std::pair { QStringLiteral("de"), dePath } }) {
+        TreeBuildingConsumer consumer(project.data(), package);
+        TranslationImporterObject importer(&consumer);
+        importer.setFile(path);
+        importer.setLanguage(language, project->isPrimaryLanguage(language));
+        try {
+            project->fileLoader()->loadTranslationFile(path, QStringLiteral("xliff-1.2-flat"), &importer, QString());
+        } catch (const Error& error) {
+            reported << error.text();
+        }
+        QCOMPARE(importer.errors().size(), 0);
+        for (const Error& warning : importer.takeWarnings())
+            reported << warning.text();
+    }
+    if (!edit.isEmpty()) {
+        QString language = QStringLiteral("de");
+        QString assignment = edit;
+        if (edit.startsWith(QLatin1String("en:"))) {
+            language = QStringLiteral("en");
+            assignment = edit.mid(3);
+        }
+        const QString id = assignment.section(u'=', 0, 0);
+        auto* node = dynamic_cast<ConceptNode*>(project->findNode({ QStringLiteral("main"), id }));
+        QVERIFY(node);
+        node->findTranslation(language, QString())->textProperty()->setValueWithoutUndo(assignment.section(u'=', 1));
+    }
+    for (const QString& code : { QStringLiteral("en"), QStringLiteral("de") }) {
+        try {
+            project->fileLoader()->saveTranslationFile(project, code, package, nullptr);
+        } catch (const Error& error) {
+            reported << error.text();
+        }
+    }
+    QCOMPARE(reported.size(), messages.size());
+    for (int i = 0; i < messages.size(); ++i)
+        QVERIFY2(reported.at(i).contains(messages.at(i)), qPrintable(reported.at(i)));
+    QCOMPARE(QString::fromUtf8(readBytes(enPath)), QString::fromUtf8(enAfter.isNull() ? en : enAfter));
+    QCOMPARE(QString::fromUtf8(readBytes(dePath)), QString::fromUtf8(deAfter.isNull() ? de : deAfter));
 }
 
 QTEST_GUILESS_MAIN(TestXliffRoundTrip)

@@ -734,6 +734,60 @@ private slots:
         QCOMPARE(readAll(projectFile), before);
     }
 
+    void idWithCarriageReturnKeepsItsStateThroughSaveAndReopen()
+    {
+        // The ID's name goes into the project file; a CR written raw would come back as a
+        // line feed, and the reopened project would no longer know the ID's state.
+        const QString projectFile = copyCase(QStringLiteral("po"));
+        QByteArray po = readAll(fileInCase(QStringLiteral("de-DE.po")));
+        po += "\nmsgid \"Line one\\r\\n\"\nmsgstr \"Zeile eins\\r\\n\"\n";
+        writeAll(fileInCase(QStringLiteral("de-DE.po")), po);
+        const QStringList id{QStringLiteral("main"), QStringLiteral("Line one\r\n")};
+        const QString description = QStringLiteral("First line\r\nsecond line");
+        {
+            RecordingReporter reporter;
+            ProjectController controller(&reporter);
+            const QSharedPointer<Project> project = controller.loadProject(projectFile);
+            QVERIFY2(project, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+            ConceptNode* node = conceptAt(project, id);
+            QVERIFY(node);
+            node->findTranslation(QStringLiteral("de-DE"), QString())->setApproved(true, QStringLiteral("approve"));
+            node->setDescription(description, QStringLiteral("describe"));
+            QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        }
+        QVERIFY(readAll(projectFile).contains("<name>Line one&#13;\n</name>"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> reopened = controller.loadProject(projectFile);
+        QVERIFY2(reopened, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        ConceptNode* node = conceptAt(reopened, id);
+        QVERIFY(node);
+        QVERIFY(node->findTranslation(QStringLiteral("de-DE"), QString())->isApproved());
+        QCOMPARE(node->description(), description);
+        QCOMPARE(textOf(reopened, id, QStringLiteral("de-DE")), QStringLiteral("Zeile eins\r\n"));
+    }
+
+    void unreadableProjectFileIsNotWritten()
+    {
+        // A key with control characters (a UTF-16 file read as Latin-1 gives such keys) cannot
+        // go into an XML project file: the save is refused and the old file stays.
+        const QString projectFile = copyCase(QStringLiteral("po"));
+        const QByteArray before = readAll(projectFile);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        conceptAt(project, {"main", "World"})->setName(QStringLiteral("Wor\x01ld"), QStringLiteral("rename id"));
+        QVERIFY(!controller.saveProject(projectFile));
+        QCOMPARE(reporter.errors.size(), 1);
+        QVERIFY2(reporter.errors.first().contains(QStringLiteral("'Wor\\u0001ld'")), qPrintable(reporter.errors.first()));
+        QCOMPARE(readAll(projectFile), before);
+        QVERIFY(controller.isModified());
+        // The project still opens.
+        ProjectController second(&reporter);
+        QVERIFY(second.loadProject(projectFile));
+    }
+
     void newProject()
     {
         RecordingReporter reporter;

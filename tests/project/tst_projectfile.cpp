@@ -144,6 +144,10 @@ private slots:
     void ptfRoundTrip();
     void saveWithoutFileNameWritesNothing();
     void failedSaveKeepsTheOldFile();
+    void textsWithLineEndsAndControlCharactersRoundTrip_data();
+    void textsWithLineEndsAndControlCharactersRoundTrip();
+    void projectThatWouldNotOpenIsNotWritten_data();
+    void projectThatWouldNotOpenIsNotWritten();
 
     void upgrades_data();
     void upgrades();
@@ -156,6 +160,8 @@ private slots:
     void readingToleratesUnknownAndRepeatedElements();
     void oldArbProjectIsMarkedForUpgrade_data();
     void oldArbProjectIsMarkedForUpgrade();
+    void deepNestingIsRefusedNamingTheFile_data();
+    void deepNestingIsRefusedNamingTheFile();
 
     void xmlPayloadKeepsEveryMember();
     void ptfPayloadRoundTrip();
@@ -165,6 +171,7 @@ private slots:
     void payloadRefusals();
     void brokenPayloadIsQuotedShort();
     void xmlPayloadReadsOnlyElements();
+    void xmlPayloadKeepsCarriageReturns();
 
 private:
     QSharedPointer<Project> readFixtureCopy(const QString& name, QString* path = nullptr);
@@ -304,7 +311,7 @@ void TestProjectFile::failedSaveKeepsTheOldFile()
     QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
     QVERIFY(project);
     const QByteArray old = fileBytes(path);
-    project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("de"));
+    project->editorConfiguration()->machineTranslationContextProperty()->setValueWithoutUndo(QStringLiteral("changed"));
     {
         // The write fails part-way, as on a full disk.
         FileSizeLimit limit(64);
@@ -684,6 +691,186 @@ void TestProjectFile::xmlPayloadReadsOnlyElements()
     QCOMPARE(nodes.size(), 2);
     QCOMPARE(nodes.at(0).dynamicCast<FolderNode>()->name(), QStringLiteral("a"));
     QCOMPARE(nodes.at(1).dynamicCast<ConceptNode>()->name(), QStringLiteral("b"));
+}
+
+namespace {
+
+enum class Form { Xml, Ptf };
+
+void writeProject(Project* project, Form form)
+{
+    if (form == Form::Xml) {
+        DataModelWriter writer(project);
+        writeProjectXml(writer);
+    } else {
+        ProjectPtfWriter writer(project);
+        writeProjectPtf(writer);
+    }
+}
+
+} // namespace
+
+void TestProjectFile::textsWithLineEndsAndControlCharactersRoundTrip_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+
+    const QString crlf = QStringLiteral("Line one\r\n");
+    QTest::newRow("xml, CR LF") << int(Form::Xml) << crlf << QStringLiteral("a\r\nb\rc");
+    QTest::newRow("ptf, CR LF") << int(Form::Ptf) << crlf << QStringLiteral("a\r\nb\rc");
+    QTest::newRow("xml, leading U+FEFF") << int(Form::Xml) << QString(QChar(0xfeff) + QStringLiteral("bom"))
+                                         << QString(QChar(0xfeff));
+    QTest::newRow("ptf, leading U+FEFF") << int(Form::Ptf) << QString(QChar(0xfeff) + QStringLiteral("bom"))
+                                         << QString(QChar(0xfeff));
+    // PTF holds every character; a key with a NUL (a UTF-16 file read as Latin-1) reads back.
+    QTest::newRow("ptf, NUL") << int(Form::Ptf) << QString(QChar(0) + QStringLiteral("k") + QChar(0))
+                              << QStringLiteral("\x01\x0b");
+}
+
+void TestProjectFile::textsWithLineEndsAndControlCharactersRoundTrip()
+{
+    QFETCH(int, form);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+
+    QString path;
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
+    QVERIFY(project);
+    auto* hello = static_cast<ConceptNode*>(project->findNode({"main", "hello"}));
+    QVERIFY(hello);
+    hello->nameProperty()->setValueWithoutUndo(name);
+    hello->descriptionProperty()->setValueWithoutUndo(description);
+    hello->findTranslation(QStringLiteral("de-DE"), QString())->approvedProperty()->setValueWithoutUndo(true);
+    project->folderNode()->updateTreePaths(project.get());
+    try {
+        writeProject(project.get(), Form(form));
+    } catch (const Error& error) {
+        QFAIL(qPrintable(error.text()));
+    }
+
+    DataModelReader reader;
+    QSharedPointer<Project> reread = readProjectFile(reader, path);
+    ValidateProjectVisitor().validate(reread.get());
+    auto* node = static_cast<ConceptNode*>(reread->findNode({"main", name}));
+    QVERIFY(node);
+    QCOMPARE(node->description(), description);
+    QVERIFY(node->findTranslation(QStringLiteral("de-DE"), QString())->isApproved());
+}
+
+void TestProjectFile::projectThatWouldNotOpenIsNotWritten_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("xml, U+0001 in a name") << int(Form::Xml) << "name"
+                                           << "The text 'hel\\u0001lo' holds a character that XML cannot store (U+0001)";
+    QTest::newRow("xml, U+000B in a description") << int(Form::Xml) << "description" << "'a\\u000bb'";
+    QTest::newRow("xml, two IDs of one name") << int(Form::Xml) << "duplicate" << "Duplicate node name detected";
+    QTest::newRow("ptf, two IDs of one name") << int(Form::Ptf) << "duplicate" << "Duplicate node name detected";
+    // PTF readers stop at a nesting depth that a tree of 40 folders exceeds.
+    QTest::newRow("ptf, tree deeper than the reader reads") << int(Form::Ptf) << "deep"
+                                                            << "maximum nesting depth exceeded";
+}
+
+void TestProjectFile::projectThatWouldNotOpenIsNotWritten()
+{
+    QFETCH(int, form);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+
+    QString path;
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
+    QVERIFY(project);
+    if (form == int(Form::Ptf)) {
+        // The same project as PTF on disk first, so that the file is one of the form written.
+        writeProject(project.get(), Form::Ptf);
+    }
+    const QByteArray before = fileBytes(path);
+    auto* hello = static_cast<ConceptNode*>(project->findNode({"main", "hello"}));
+    QVERIFY(hello);
+    if (change == QLatin1String("name")) {
+        hello->nameProperty()->setValueWithoutUndo(QStringLiteral("hel\x01lo"));
+    } else if (change == QLatin1String("description")) {
+        hello->descriptionProperty()->setValueWithoutUndo(QStringLiteral("a\vb"));
+    } else if (change == QLatin1String("duplicate")) {
+        auto* folder = static_cast<FolderNode*>(project->findNode({"main", "files"}));
+        folder->nameProperty()->setValueWithoutUndo(QStringLiteral("hello"));
+    } else {
+        FolderNode* parent = project->findFolder({"main"});
+        for (int i = 0; i < 40; ++i) {
+            auto* folder = new FolderNode(project.get());
+            folder->nameProperty()->setValueWithoutUndo(QStringLiteral("level%1").arg(i));
+            parent->children()->appendWithoutUndo(static_cast<Property*>(folder));
+            parent = folder;
+        }
+    }
+    project->folderNode()->updateTreePaths(project.get());
+
+    const QString thrown = thrownMessage([&] { writeProject(project.get(), Form(form)); });
+    QVERIFY2(thrown.contains(message), qPrintable(thrown));
+    QCOMPARE(fileBytes(path), before);
+}
+
+void TestProjectFile::deepNestingIsRefusedNamingTheFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("line");
+
+    const int depth = 50000;
+    QTest::newRow("xml") << "<lexonedit_project version=\"1.3\">\n<framework>gettext</framework>\n"
+                                + QByteArray("<folder_node><children>").repeated(depth / 2)
+                                + QByteArray("</children></folder_node>").repeated(depth / 2) + "</lexonedit_project>\n"
+                         << QStringLiteral("XML parser error: Elements are nested deeper than 256 levels (line 3)") << 3;
+    QTest::newRow("ptf") << "!ptf-1 lexonedit_project schema=1\n{\n\tframework=gettext\n\tfolder_node={children=["
+                                + QByteArray("{folder_node children=[").repeated(depth / 2)
+                                + QByteArray("]}").repeated(depth / 2) + "]}\n}\n"
+                         << QStringLiteral("maximum nesting depth exceeded") << -1;
+}
+
+void TestProjectFile::deepNestingIsRefusedNamingTheFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(int, line);
+
+    const QString path = m_dir.filePath(QStringLiteral("deep.lexon"));
+    QVERIFY(writeBytes(path, bytes));
+    DataModelReader reader;
+    try {
+        readProjectFile(reader, path);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        QCOMPARE(error.fileName(), path);
+        QCOMPARE(error.lineNumber(), line);
+    }
+}
+
+void TestProjectFile::xmlPayloadKeepsCarriageReturns()
+{
+    QString path;
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
+    QVERIFY(project);
+    auto* hello = static_cast<ConceptNode*>(project->findNode({"main", "hello"}));
+    hello->nameProperty()->setValueWithoutUndo(QStringLiteral("Line one\r\n"));
+    hello->findTranslation(QStringLiteral("de-DE"), QString())->textProperty()->setValueWithoutUndo(QStringLiteral("a\rb"));
+    DataModelWriter writer(project.get());
+    const QString payload = writePropertiesFragment(writer, {hello});
+    QVERIFY2(!payload.contains(QLatin1Char('\r')), qPrintable(payload));
+    DataModelReader reader;
+    const QList<QSharedPointer<Property>> nodes = reader.readNodesFromData(project.get(), payload.toUtf8());
+    QCOMPARE(nodes.size(), 1);
+    auto* copy = dynamic_cast<ConceptNode*>(nodes.first().get());
+    QVERIFY(copy);
+    QCOMPARE(copy->name(), QStringLiteral("Line one\r\n"));
+    QCOMPARE(copy->findTranslation(QStringLiteral("de-DE"), QString())->text(), QStringLiteral("a\rb"));
+
+    // A character XML cannot store stops the copy with an error that names the text.
+    hello->descriptionProperty()->setValueWithoutUndo(QStringLiteral("x\x01"));
+    QVERIFY(thrownMessage([&] { writePropertiesFragment(writer, {hello}); }).contains(QStringLiteral("'x\\u0001'")));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)
