@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "resxtesttools.h"
+#include "savefaults.h"
 #include "support/externaltools.h"
 
 #include <QDir>
@@ -146,16 +147,9 @@ private slots:
             QCOMPARE(node->name(), edit.section(u'=', 0, 0));
             node->findTranslation(QStringLiteral("de"), QString())->textProperty()->setValueWithoutUndo(edit.section(u'=', 1));
         }
-        for (const QString& code : { QStringLiteral("en"), QStringLiteral("de") }) {
-            try {
-                project->fileLoader()->saveTranslationFile(project, code, package, nullptr);
-            } catch (const Error& error) {
-                reported << error.text();
-            }
-        }
-        QCOMPARE(reported.size(), messages.size());
-        for (int i = 0; i < messages.size(); ++i)
-            QVERIFY2(reported.at(i).contains(messages.at(i)), qPrintable(reported.at(i)));
+        saveLanguages(project, package, { QStringLiteral("en"), QStringLiteral("de") }, &reported);
+        const QString mismatch = messageMismatch(reported, messages);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(QString::fromUtf8(readBytes(enPath)), QString::fromUtf8(en));
         QCOMPARE(QString::fromUtf8(readBytes(dePath)), QString::fromUtf8(deAfter.isNull() ? de : deAfter));
         QCOMPARE(package->children()->count(), 1);

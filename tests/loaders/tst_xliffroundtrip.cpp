@@ -6,6 +6,7 @@
 // and the files read back give the project the same texts.
 
 #include "xliffproject.h"
+#include "savefaults.h"
 #include "support/externaltools.h"
 
 #include "core/error.h"
@@ -402,16 +403,9 @@ void TestXliffRoundTrip::faults()
         QVERIFY(node);
         node->findTranslation(language, QString())->textProperty()->setValueWithoutUndo(assignment.section(u'=', 1));
     }
-    for (const QString& code : { QStringLiteral("en"), QStringLiteral("de") }) {
-        try {
-            project->fileLoader()->saveTranslationFile(project, code, package, nullptr);
-        } catch (const Error& error) {
-            reported << error.text();
-        }
-    }
-    QCOMPARE(reported.size(), messages.size());
-    for (int i = 0; i < messages.size(); ++i)
-        QVERIFY2(reported.at(i).contains(messages.at(i)), qPrintable(reported.at(i)));
+    saveLanguages(project, package, { QStringLiteral("en"), QStringLiteral("de") }, &reported);
+    const QString mismatch = messageMismatch(reported, messages);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QCOMPARE(QString::fromUtf8(readBytes(enPath)), QString::fromUtf8(enAfter.isNull() ? en : enAfter));
     QCOMPARE(QString::fromUtf8(readBytes(dePath)), QString::fromUtf8(deAfter.isNull() ? de : deAfter));
 }
