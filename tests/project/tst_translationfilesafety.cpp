@@ -229,6 +229,37 @@ void TestTranslationFileSafety::loadAndSave_data()
         << QList<QByteArray> { "{\"a\": \"A\",\n\"b\": }\n", "{\"a\": \"A\"}\n" } << false << QStringList()
         << QByteArray() << QStringList { "fr", "a", "", "A2" } << false
         << QList<QByteArray> { same, "{\"a\": \"A2\"}\n" } << QStringList { "de.json: Not saved" };
+
+    // The XML loaders: nesting deeper than the reader takes fails the file, which is not
+    // written; a repeated unit id is a warning with both lines, and the file loads.
+    const QByteArray xliffHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n"
+                                 "<file source-language=\"en\" target-language=\"%1\"><body>\n";
+    const QByteArray xliffTail = "</body></file></xliff>\n";
+    const auto xliff = [&](const char* language, const QByteArray& units) -> QByteArray {
+        return QByteArray(xliffHead).replace("%1", language) + units + xliffTail;
+    };
+    QTest::newRow("xliff: target nested 50000 deep, file not written")
+        << "xliff" << QStringList { "de.xlf", "fr.xlf" }
+        << QList<QByteArray> { xliff("de", "<trans-unit id=\"a\"><source>A</source><target>" + QByteArray("<g>").repeated(50000)
+                                                + QByteArray("</g>").repeated(50000) + "</target></trans-unit>\n"),
+                               xliff("fr", "<trans-unit id=\"a\"><source>A</source><target>Ah</target></trans-unit>\n") }
+        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray> { same, any }
+        << QStringList { "de.xlf:4: Elements are nested deeper than 256 levels", "de.xlf: Not saved" };
+    QTest::newRow("xliff: one unit id twice, warned with both lines")
+        << "xliff" << QStringList { "de.xlf" }
+        << QList<QByteArray> { xliff("de", "<trans-unit id=\"a\"><target>Eins</target></trans-unit>\n"
+                                           "<trans-unit id=\"a\"><target>Zwei</target></trans-unit>\n") }
+        << true << QStringList() << QByteArray() << QStringList { "de", "a", "", "Zwei" } << true
+        << QList<QByteArray> { any }
+        << QStringList { "de.xlf:5: The translation unit id 'a' is used more than once (first on line 4)" };
+    const QByteArray resxHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
+    QTest::newRow("resx: value nested 5000 deep, file not written")
+        << "resx" << QStringList { "de.resx", "fr.resx" }
+        << QList<QByteArray> { resxHead + "<data name=\"a\"><value>" + QByteArray("<b>").repeated(5000)
+                                   + QByteArray("</b>").repeated(5000) + "</value></data>\n</root>\n",
+                               resxHead + "<data name=\"a\"><value>Ah</value></data>\n</root>\n" }
+        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray> { same, any }
+        << QStringList { "de.resx:3: Elements are nested deeper than 256 levels", "de.resx: Not saved" };
 }
 
 void TestTranslationFileSafety::loadAndSave()
