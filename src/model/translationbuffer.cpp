@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/glogstream.h"
 #include "core/metrics.h"
+#include "core/programversion.h"
 #include "core/textutils.h"
 #include "model/frameworkfileformat.h"
 #include "model/ierrorreporter.h"
@@ -336,7 +337,7 @@ void reportTranslationFileError(TranslationBuffer* buffer, const Error& error)
             properties.insert(QStringLiteral("file extension"), info->defaultFileExtension());
         }
     }
-    properties.insert(QStringLiteral("version number"), 50700);
+    properties.insert(QStringLiteral("version number"), programVersionNumber());
     properties.insert(QStringLiteral("error message"), masked);
     Metrics::track(QStringLiteral("translation file error"), properties);
     if (buffer && buffer->errorReporter())

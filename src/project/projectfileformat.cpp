@@ -1,5 +1,7 @@
 #include "project/projectfileformat.h"
 
+#include "core/programversion.h"
+
 const QVersionNumber& projectFormatVersion()
 {
     static const QVersionNumber version(1, 3);
@@ -8,7 +10,7 @@ const QVersionNumber& projectFormatVersion()
 
 QString projectFileProgramVersion()
 {
-    return QStringLiteral("5.7.0");
+    return programVersion();
 }
 
 QString projectFileHeaderComment()
