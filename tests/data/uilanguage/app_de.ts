@@ -1,0 +1,6 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context><name>tst</name>
+<message><source>Hello</source><translation>Hallo (app)</translation></message>
+</context></TS>
