@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QLoggingCategory>
 #include <QTest>
 
 using namespace exchangefixture;
@@ -60,7 +61,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { createDefaultPrototypes(); }
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        createDefaultPrototypes();
+    }
 
     void tableForTheScript()
     {

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QLoggingCategory>
 #include <QTest>
 
 using namespace exchangefixture;
@@ -57,6 +58,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
         setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
         createDefaultPrototypes();
     }
