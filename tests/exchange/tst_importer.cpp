@@ -4,6 +4,7 @@
 #include "exchange/importercsv.h"
 #include "exchangefixture.h"
 #include "model/defaultprototypes.h"
+#include "project/projectfixture.h"
 #include "properties/gundostack.h"
 
 #include <QTemporaryDir>
@@ -25,19 +26,6 @@ QByteArray csv(const Rows& rows)
         bytes += cells.join(QLatin1Char(';')).toUtf8() + '\n';
     }
     return bytes;
-}
-
-/// The macro's own steps, bulk brackets and nested macros' children left out.
-QStringList stepTexts(const GUndoStack* stack, int index)
-{
-    QStringList texts;
-    const QUndoCommand* macro = stack->command(index);
-    for (int i = 0; i < macro->childCount(); ++i) {
-        const QString text = macro->child(i)->text();
-        if (!text.endsWith(QLatin1String("bulk operation")))
-            texts << text;
-    }
-    return texts;
 }
 
 } // namespace
@@ -329,7 +317,7 @@ private slots:
                             "  fr[] approved=Ouvrir",
                         }));
         // Row by row: per language the text, then its flag; the comment last.
-        QCOMPARE(stepTexts(stack, 0).mid(0, 5), (QStringList{"import translation", "mark as Approved",
+        QCOMPARE(projectfixture::stepTexts(stack, 0).mid(0, 5), (QStringList{"import translation", "mark as Approved",
                                                              "mark as Approved", "import comment",
                                                              "add translation id"}));
 

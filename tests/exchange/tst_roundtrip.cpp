@@ -9,8 +9,8 @@
 #include "exchange/importerexcel.h"
 #include "exchangefixture.h"
 #include "model/defaultprototypes.h"
-#include "model/ierrorreporter.h"
 #include "project/projectcontroller.h"
+#include "project/projectfixture.h"
 #include "properties/gundostack.h"
 
 #include <QDir>
@@ -21,16 +21,6 @@
 using namespace exchangefixture;
 
 namespace {
-
-class RecordingReporter : public IErrorReporter
-{
-public:
-    QStringList errors;
-    void reportError(const Error& error) override { errors << error.text(); }
-    void reportWarning(const Error& warning) override { errors << warning.text(); }
-    void beginBatch() override {}
-    void endBatch() override {}
-};
 
 enum Kind { SemicolonCsv, CommaCsvWithFix, Workbook };
 
@@ -78,10 +68,10 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(int, kind);
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
-        RecordingReporter reporter;
+        projectfixture::RecordingErrorReporter reporter;
         ProjectController original(&reporter);
         const QSharedPointer<Project> source = original.loadProject(copyFixture(fixture, tag + QStringLiteral("-a")));
-        QVERIFY2(source, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(source, qPrintable(reporter.errors.value(0).text()));
         // Flags and comments travel too.
         const QList<ConceptNode*> ids = collectConceptNodes(source->folderNode());
         QVERIFY(ids.size() >= 5);
