@@ -1,7 +1,9 @@
 // Measures how the engine scales: opening, saving, editing and adding IDs in generated
-// projects of a given size, and GNU msgcat over the same PO files for comparison.
+// projects of a given size, exporting and importing them as CSV and workbooks, and GNU
+// msgcat over the same PO files for comparison.
 
 #include "benchutil.h"
+#include "exchangebench.h"
 #include "projectgenerator.h"
 
 #include "core/datadirectory.h"
@@ -21,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -123,6 +126,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
     printFigure(QStringLiteral("add 1000 IDs"), size, median(addTimes));
     printFigure(QStringLiteral("undo adding 1000 IDs"), size, median(undoTimes));
 
+    benchExchange(project, framework, runs);
+
     if (framework == QLatin1String("gettext")) {
         const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));
         if (msgcat.isEmpty()) {
@@ -158,6 +163,8 @@ int main(int argc, char** argv)
     QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder with the loader scripts."), QStringLiteral("dir"));
     parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption});
     parser.process(app);
+    // The script compiler's notes on the bundled libraries are no figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
 
     if (parser.isSet(dataOption))
         setDataDirectory(parser.value(dataOption));

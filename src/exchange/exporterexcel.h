@@ -1,0 +1,22 @@
+#pragma once
+
+#include "exchange/excelscript.h"
+#include "exchange/exporter.h"
+
+/// Writes the exchange table as an .xlsx workbook, made by the spreadsheet script.
+/// Creating the exporter loads the script; one exporter serves one export.
+class ExporterExcel : public Exporter
+{
+public:
+    ExporterExcel();
+    ~ExporterExcel() override;
+
+    LexonError exportTranslations(const QStringList& languageCodes, const QString& fileName) override;
+
+    /// The table as a script array made in the script's engine: the header row, then one row
+    /// of strings per ID (no single-quote fix).
+    QJSValue buildTable(const QStringList& header, const QStringList& languageCodes);
+
+private:
+    ExcelScript m_script;
+};

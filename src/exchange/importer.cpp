@@ -1,0 +1,263 @@
+#include "exchange/importer.h"
+
+#include "core/error.h"
+#include "core/glogstream.h"
+#include "model/collectnodesvisitor.h"
+#include "model/foldernode.h"
+#include "model/conceptnode.h"
+#include "model/isvalidpathvisitor.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationpackage.h"
+#include "model/treemanipulator.h"
+#include "properties/gundomacroguard.h"
+#include "properties/gundostack.h"
+#include "properties/propertylistt.h"
+
+#include <QSet>
+
+namespace {
+
+const int kImporterError = 16;
+
+// Registered once, so that dialogs can carry the flag as item data.
+const int kApprovedFlagType = qRegisterMetaType<Importer::ApprovedFlag>("Importer::ApprovedFlag");
+
+} // namespace
+
+Importer::Importer()
+{
+    Q_UNUSED(kApprovedFlagType);
+}
+
+Importer::~Importer() = default;
+
+LexonError Importer::readWith(const QSharedPointer<Project>& project, const QString& filePath,
+                              const std::function<void()>& fillRows)
+{
+    m_project = project;
+    m_filePath = filePath;
+    try {
+        failIf(m_project.isNull(), QStringLiteral("No project to import into."));
+        buildIdIndex();
+        fillRows();
+        mapColumns();
+        checkRows();
+    } catch (const Error& error) {
+        m_rows.clear();
+        m_rowLines.clear();
+        m_languagesFound.clear();
+        m_knownIds.clear();
+        m_newIds.clear();
+        return LexonError::fromError(error);
+    }
+    return LexonError::noError;
+}
+
+void Importer::failIf(bool condition, const QString& message, int line)
+{
+    if (!condition)
+        return;
+    m_rows.clear();
+    m_rowLines.clear();
+    m_languagesFound.clear();
+    m_knownIds.clear();
+    m_newIds.clear();
+    throw LexonError(kImporterError, message, m_filePath, line);
+}
+
+void Importer::buildIdIndex()
+{
+    m_idIndex.clear();
+    const QList<ConceptNode*> nodes = collectConceptNodes(m_project->folderNode());
+    m_idIndex.reserve(nodes.size());
+    for (ConceptNode* node : nodes)
+        m_idIndex.insert(node->translationId(FullId), node);
+}
+
+QString Importer::rowTranslationId(const QStringList& row, QString* packageOut) const
+{
+    QString package;
+    if (m_packageColumn >= 0)
+        package = row.value(m_packageColumn);
+    else if (m_project->translationPackages()->count() == 1)
+        package = m_project->translationPackages()->at(0)->name();
+    const QString id = row.value(m_idColumn);
+    if (package.simplified().isEmpty() || id.simplified().isEmpty())
+        return QString();
+    if (packageOut)
+        *packageOut = package;
+    return package + QLatin1Char(':') + id;
+}
+
+int Importer::lineOfRow(qsizetype row) const
+{
+    return row < m_rowLines.size() ? m_rowLines.at(row) : int(row) + 1;
+}
+
+void Importer::mapColumns()
+{
+    failIf(m_rows.isEmpty(), QStringLiteral("File does not contain a header row."));
+    QStringList header = m_rows.first();
+    for (QString& cell : header)
+        cell = cell.toLower().trimmed();
+
+    m_packageColumn = int(header.indexOf(QStringLiteral("package")));
+    failIf(m_packageColumn < 0 && m_project->translationPackages()->count() > 1,
+           QStringLiteral("No column 'Package' found."));
+    m_idColumn = int(header.indexOf(QStringLiteral("translation id")));
+    failIf(m_idColumn < 0, QStringLiteral("No column 'Translation ID' found."));
+
+    int highest = m_idColumn;
+    m_languageColumns.clear();
+    m_approvedColumns.clear();
+    const QStringList candidates = m_project->languageCodes(0);
+    QStringList withoutApproved;
+    for (const QString& code : candidates) {
+        const int text = int(header.indexOf(code.toLower()));
+        if (text < 0)
+            continue;
+        m_languageColumns.insert(code, text);
+        highest = qMax(highest, text);
+        const int approved = int(header.indexOf(code.toLower() + QStringLiteral(" approved")));
+        if (approved < 0) {
+            withoutApproved << code;
+        } else {
+            m_approvedColumns.insert(code, approved);
+            highest = qMax(highest, approved);
+        }
+    }
+    m_commentColumn = int(header.indexOf(QStringLiteral("comment")));
+
+    const qsizetype width = qMax(qMax(highest, m_commentColumn), m_packageColumn) + 1;
+    for (QStringList& row : m_rows) {
+        while (row.size() < width)
+            row.append(QString());
+    }
+
+    m_languagesFound = m_languageColumns.keys();
+    m_languagesFound.sort(Qt::CaseSensitive);
+    if (m_languagesFound.isEmpty()) {
+        failIf(candidates.isEmpty(), QStringLiteral("No project languages found."));
+        failIf(true, QStringLiteral("No project languages (%1) found.").arg(candidates.join(QLatin1Char(','))));
+    }
+    failIf(!m_approvedColumns.isEmpty() && !withoutApproved.isEmpty(),
+           QStringLiteral("'Approved' column missing for ") + withoutApproved.join(QLatin1Char(',')));
+}
+
+void Importer::checkRows()
+{
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    failIf(packages->count() == 0, QStringLiteral("No Package defined in project."));
+    m_knownIds.clear();
+    m_newIds.clear();
+    QSet<QString> packageNames;
+    for (int i = 0; i < packages->count(); ++i)
+        packageNames.insert(packages->at(i)->name());
+
+    QSet<QString> seen;
+    for (qsizetype i = 1; i < m_rows.size(); ++i) {
+        QString package;
+        const QString id = rowTranslationId(m_rows.at(i), &package);
+        if (id.isNull())
+            continue;
+        failIf(seen.contains(id), QStringLiteral("Duplicate translation IDs found."), lineOfRow(i));
+        seen.insert(id);
+        failIf(!packageNames.contains(package), QStringLiteral("Unknown package '") + package
+                                                    + QStringLiteral("' found in file."),
+               lineOfRow(i));
+        if (m_idIndex.contains(id))
+            m_knownIds << id;
+        else
+            m_newIds << id;
+    }
+    failIf(m_knownIds.isEmpty() && m_newIds.isEmpty(), QStringLiteral("File doesn't contain any translation IDs."));
+}
+
+bool Importer::approvedCellValue(const QString& cell)
+{
+    const QString value = cell.toLower().trimmed();
+    if (value == QLatin1String("true") || value == QLatin1String("yes") || value == QLatin1String("approved"))
+        return true;
+    bool ok = false;
+    const int number = value.toInt(&ok, 10);
+    return ok && number > 0;
+}
+
+ImportResult Importer::importFile(const QStringList& languages, bool createMissingIds, bool importComments,
+                                  ApprovedFlag approvedFlag)
+{
+    ImportResult result;
+    if (m_rows.isEmpty() || languages.isEmpty() || m_project.isNull())
+        return result;
+    GUndoStack* stack = m_project->undoStack();
+    TreeManipulator manipulator(m_project);
+    {
+        GUndoMacroGuard guard(stack, QStringLiteral("Import translations"), true);
+        for (qsizetype i = 1; i < m_rows.size(); ++i) {
+            const QStringList& row = m_rows.at(i);
+            const QString id = rowTranslationId(row);
+            ConceptNode* node = id.isNull() ? nullptr : m_idIndex.value(id);
+            if (!node) {
+                if (!createMissingIds || id.isEmpty())
+                    continue;
+                const QStringList path = manipulator.treePathFromId(id, false);
+                const int code = m_project->validatePath(path);
+                if (code != 0) {
+                    result.error = LexonError(kImporterError, QStringLiteral("'%1': %2")
+                                                                  .arg(id, isValidPathMessage(m_project.data(), code)),
+                                              QStringList());
+                    break;
+                }
+                const TreeManipulator::ConceptResult created = manipulator.findOrAddConcept(path);
+                if (created.second.isSet())
+                    gLog("Importer::importFile", CRIT) << QStringLiteral("Failed to create translation ID ") + id
+                                                       << created.second.text();
+                node = created.first;
+                if (!node)
+                    continue;
+            }
+            importRow(node, row, languages, importComments, approvedFlag);
+            result.nodes << node;
+        }
+    }
+    if (result.error.isSet()) {
+        stack->undoAndDiscard();
+        result.nodes.clear();
+    }
+    return result;
+}
+
+void Importer::importRow(ConceptNode* node, const QStringList& row, const QStringList& languages,
+                         bool importComments, ApprovedFlag approvedFlag)
+{
+    for (const QString& code : languages) {
+        const QList<Translation*> translations = node->translationsForLanguage(code);
+        // A language the table has no column for is left alone: its text is not in the file.
+        const auto column = m_languageColumns.constFind(code);
+        if (translations.isEmpty() || column == m_languageColumns.constEnd())
+            continue;
+        setTranslationTextsFromJoined(node, row.value(column.value()), translations,
+                                      QStringLiteral("import translation"));
+        Translation* first = translations.first();
+        switch (approvedFlag) {
+        case MarkApproved:
+            first->setApproved(true, QStringLiteral("mark as Approved"));
+            break;
+        case ClearApproved:
+            first->setApproved(false, QStringLiteral("clear Approved"));
+            break;
+        case ImportApprovedColumn: {
+            const auto approved = m_approvedColumns.constFind(code);
+            if (approved != m_approvedColumns.constEnd())
+                first->setApproved(approvedCellValue(row.value(approved.value())), QStringLiteral("import Approved"));
+            break;
+        }
+        case KeepApproved:
+        default:
+            break;
+        }
+    }
+    if (importComments && m_commentColumn >= 0)
+        node->setComment(row.value(m_commentColumn), QStringLiteral("import comment"));
+}

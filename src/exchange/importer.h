@@ -1,0 +1,109 @@
+#pragma once
+
+#include "model/lexonerror.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QSharedPointer>
+#include <QStringConverter>
+#include <QStringList>
+
+#include <functional>
+
+class ConceptNode;
+class Project;
+
+/// What applying an imported table gives back: one node per imported row, in row order
+/// (empty when the import failed), and the error (code 0 on success).
+struct ImportResult
+{
+    QList<ConceptNode*> nodes;
+    LexonError error = LexonError::noError;
+};
+
+/// Reads a table of the exchange layout (header row first; columns "Package", "Translation
+/// ID", one per language headed by its code, optionally "<code> approved" and "Comment";
+/// header cells matched without regard to case and surrounding blanks), checks it against
+/// the project and applies it as one undo step. One instance serves one file: read it
+/// once, then query, then import at most once.
+class Importer
+{
+public:
+    /// What happens to the approved flag of each imported language.
+    enum ApprovedFlag {
+        KeepApproved = 0,
+        MarkApproved = 1,
+        ClearApproved = 2,
+        ImportApprovedColumn = 3,
+    };
+
+    Importer();
+    virtual ~Importer();
+
+    Importer(const Importer&) = delete;
+    Importer& operator=(const Importer&) = delete;
+
+    /// Reads, maps and checks the file. Every failure comes back as the error, naming the file
+    /// (and the line or row where one is known); then the table and the ID lists are empty.
+    virtual LexonError read(const QSharedPointer<Project>& project, const QString& filePath) = 0;
+
+    /// Writes the texts of the languages (codes of languagesFound), optionally the comments and
+    /// the approved flags, into the IDs of the table: one undo macro "Import translations".
+    /// New IDs are created only when createMissingIds is set; an invalid one undoes everything.
+    ImportResult importFile(const QStringList& languages, bool createMissingIds, bool importComments,
+                            ApprovedFlag approvedFlag);
+
+    /// Project languages (as the project writes them) with a text column, sorted.
+    QStringList languagesFound() const { return m_languagesFound; }
+    /// The table's translation IDs that exist in the project, and those that do not, in row order.
+    QStringList knownIds() const { return m_knownIds; }
+    QStringList newIds() const { return m_newIds; }
+    bool hasApprovedColumns() const { return !m_approvedColumns.isEmpty(); }
+    bool hasCommentColumn() const { return m_commentColumn != -1; }
+
+    /// The table as read (row 0 the header), padded by the mapping.
+    QList<QStringList> rows() const { return m_rows; }
+
+protected:
+    /// The frame of every read: store the project, index its IDs, let fillRows fill the table
+    /// (it throws Error on bad input), map the columns and check the rows.
+    LexonError readWith(const QSharedPointer<Project>& project, const QString& filePath,
+                        const std::function<void()>& fillRows);
+    /// Empties the table and the lists and throws Error(message) when the condition holds;
+    /// the error names the file being read and, when given, the line.
+    void failIf(bool condition, const QString& message, int line = -1);
+
+    QSharedPointer<Project> m_project;
+    QList<QStringList> m_rows;
+    /// Where each row starts in the file (1-based line); empty when rows are counted instead.
+    QList<int> m_rowLines;
+    QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
+
+private:
+    void buildIdIndex();
+    void mapColumns();
+    void checkRows();
+    /// "package:id" of the row; a null string when the package or the ID cell is blank.
+    QString rowTranslationId(const QStringList& row, QString* packageOut = nullptr) const;
+    /// The file's line (or row) number of a table row, for messages.
+    int lineOfRow(qsizetype row) const;
+    /// The flag an approved cell stands for: "true", "yes", "approved" or a number above 0.
+    static bool approvedCellValue(const QString& cell);
+    /// Applies one row to its node inside the import's macro.
+    void importRow(ConceptNode* node, const QStringList& row, const QStringList& languages, bool importComments,
+                   ApprovedFlag approvedFlag);
+
+    QString m_filePath;
+    QStringList m_languagesFound;
+    QStringList m_knownIds;
+    QStringList m_newIds;
+    QHash<QString, ConceptNode*> m_idIndex;
+    int m_packageColumn = -1;
+    int m_idColumn = -1;
+    int m_commentColumn = -1;
+    QHash<QString, int> m_languageColumns;
+    QHash<QString, int> m_approvedColumns;
+};
+
+Q_DECLARE_METATYPE(Importer::ApprovedFlag)

@@ -1,0 +1,120 @@
+#include "exchange/importercsv.h"
+
+#include "core/filetools.h"
+#include "csv/reader.h"
+#include "csv/stringdata.h"
+
+#include <QBuffer>
+
+namespace {
+
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// The checks after the byte-order-mark test: no lone high byte, and an unchanged round trip.
+bool isUtf8WithoutBomTest(const QByteArray& data)
+{
+    const qsizetype size = data.size();
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype run = 0;
+        while (i + run < size && quint8(data.at(i + run)) >= 0x80)
+            ++run;
+        if (run == 1)
+            return false;
+        i += run + 1;
+    }
+    return QString::fromUtf8(data).toUtf8() == data;
+}
+
+} // namespace
+
+ImporterCSV::ImporterCSV() = default;
+
+ImporterCSV::~ImporterCSV() = default;
+
+LexonError ImporterCSV::read(const QSharedPointer<Project>& project, const QString& filePath)
+{
+    return readWith(project, filePath, [this, &filePath]() {
+        QByteArray bytes = normalizeLineEnds(FileTools::readFile(filePath, false));
+        if (!isValidUtf8(bytes))
+            failIf(true, QStringLiteral("File does not contain valid UTF-8 text."), firstInvalidUtf8Line(bytes));
+        const qsizetype lf = bytes.indexOf('\n');
+        const QString separator = detectSeparator(QString::fromUtf8(lf < 0 ? bytes : bytes.left(lf)));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QtCSV::StringData data;
+        QList<int> rowLines;
+        int failedLine = 0;
+        const bool parsed = QtCSV::Reader::readToData(buffer, data, separator, QStringLiteral("\""), m_encoding,
+                                                      &rowLines, &failedLine);
+        failIf(!parsed || data.isEmpty(), QStringLiteral("File does not contain valid CSV."),
+               failedLine > 0 ? failedLine : -1);
+        setRows(data, rowLines);
+    });
+}
+
+QString ImporterCSV::detectSeparator(const QString& headerLine)
+{
+    const auto follows = [&headerLine](const char* separator) {
+        const QString s = QString::fromLatin1(separator);
+        return headerLine.contains(QStringLiteral("Translation ID") + s)
+            || headerLine.contains(QStringLiteral("Translation ID\"") + s);
+    };
+    if (follows(";"))
+        return QStringLiteral(";");
+    if (follows(","))
+        return QStringLiteral(",");
+    if (follows("\t"))
+        return QStringLiteral("\t");
+    const qsizetype semicolons = headerLine.count(QLatin1Char(';'));
+    const qsizetype commas = headerLine.count(QLatin1Char(','));
+    const qsizetype tabs = headerLine.count(QLatin1Char('\t'));
+    if (tabs > qMax(semicolons, commas))
+        return QStringLiteral("\t");
+    return semicolons >= commas ? QStringLiteral(";") : QStringLiteral(",");
+}
+
+QByteArray ImporterCSV::normalizeLineEnds(const QByteArray& data)
+{
+    const qsizetype cr = data.indexOf('\r');
+    const qsizetype lf = data.indexOf('\n');
+    if (data.isEmpty() || cr < 0 || lf < cr || cr + 1 == lf)
+        return data;
+    QByteArray result = data;
+    result.replace('\r', '\n');
+    return result;
+}
+
+bool ImporterCSV::isValidUtf8(const QByteArray& data)
+{
+    // A byte-order mark vouches only for itself: the text behind it must be UTF-8 as well.
+    if (data.startsWith(kUtf8Bom))
+        return isUtf8WithoutBomTest(data.mid(3));
+    return isUtf8WithoutBomTest(data);
+}
+
+int ImporterCSV::firstInvalidUtf8Line(const QByteArray& data)
+{
+    // A line feed never lies inside a multi-byte sequence, so lines can be tested one by one.
+    const QByteArray text = data.startsWith(kUtf8Bom) ? data.mid(3) : data;
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isUtf8WithoutBomTest(lines.at(i)))
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+void ImporterCSV::setRows(const QtCSV::StringData& data, const QList<int>& rowLines)
+{
+    m_rows.clear();
+    m_rowLines = rowLines;
+    m_rows.reserve(data.rowCount());
+    for (QStringList row : data.rows()) {
+        for (QString& cell : row) {
+            if (cell.startsWith(QLatin1String("''")) || cell.startsWith(QLatin1String("'=")))
+                cell.remove(0, 1);
+        }
+        m_rows.append(row);
+    }
+}

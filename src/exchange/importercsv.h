@@ -1,0 +1,37 @@
+#pragma once
+
+#include "exchange/importer.h"
+
+#include <QByteArray>
+
+namespace QtCSV {
+class StringData;
+}
+
+/// Reads delimited UTF-8 text (";", "," or TAB separated, '"' around quoted cells): the
+/// files of the CSV exporter, of office suites and tab-separated text.
+class ImporterCSV : public Importer
+{
+public:
+    ImporterCSV();
+    ~ImporterCSV() override;
+
+    LexonError read(const QSharedPointer<Project>& project, const QString& filePath) override;
+
+    /// ";" when the heading "Translation ID" (quoted or not) is followed by ";", "," or TAB
+    /// likewise; else TAB when the line has more TABs than ";" and ",", else the more frequent
+    /// of ";" and "," (";" on a tie).
+    static QString detectSeparator(const QString& headerLine);
+    /// Files whose first line ends in CR alone (before any LF) get every CR made an LF.
+    static QByteArray normalizeLineEnds(const QByteArray& data);
+    /// UTF-8 with or without byte-order mark: no lone byte with the high bit set between ASCII
+    /// bytes, and the text survives decoding and encoding again unchanged.
+    static bool isValidUtf8(const QByteArray& data);
+    /// The 1-based line of the first bytes that are not UTF-8; 0 when there are none.
+    static int firstInvalidUtf8Line(const QByteArray& data);
+
+private:
+    /// Takes the parsed rows; a cell beginning with "''" or "'=" loses its first character,
+    /// which reverses the exporter's single-quote fix.
+    void setRows(const QtCSV::StringData& data, const QList<int>& rowLines);
+};

@@ -1,0 +1,246 @@
+// The bridge to the spreadsheet script, with stand-in scripts for its failures, and the
+// workbook exporter and importer over the shipped script and a workbook of another writer.
+
+#include "core/datadirectory.h"
+#include "core/logcapture.h"
+#include "exchange/exporterexcel.h"
+#include "exchange/importerexcel.h"
+#include "exchangefixture.h"
+#include "model/defaultprototypes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QLoggingCategory>
+#include <QTest>
+
+using namespace exchangefixture;
+using Rows = QList<QStringList>;
+
+namespace {
+
+const QString kImportSheet = QStringLiteral("export function importSheet(data) { return []; }\n");
+const QString kExportSheet = QStringLiteral("export function exportSheet(table) { return 'eA=='; }\n");
+
+} // namespace
+
+class TestExcelScript : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_data;
+
+    /// A data folder whose spreadsheet script is the text (none when it is null).
+    void useScript(const QString& script)
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(m_data->path()).mkpath(QStringLiteral("scripts")));
+        if (!script.isNull())
+            QVERIFY(writeBytes(m_data->filePath(QStringLiteral("scripts/excel-exporter.mjs")), script.toUtf8()));
+        setDataDirectory(m_data->path());
+    }
+    void useShippedScript() { setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR)); }
+
+    QSharedPointer<Project> sampleProject(QList<ConceptNode*>* ids = nullptr)
+    {
+        QSharedPointer<Project> project = exchangeProject(QStringLiteral("json"), {"de", "fr"}, {"main"});
+        ConceptNode* a = addId(project.data(), {"main", "a"}, {{"de", "A"}, {"fr", "A-fr"}});
+        ConceptNode* b = addId(project.data(), {"main", "b"}, {{"de", "B"}});
+        if (ids)
+            *ids = {a, b};
+        return project;
+    }
+
+    LexonError exportWith(ExporterExcel& exporter, const QString& file)
+    {
+        QList<ConceptNode*> ids;
+        exporter.setProject(sampleProject(&ids));
+        exporter.setConcepts(ids);
+        return exporter.exportTranslations({"de", "fr"}, file);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        createDefaultPrototypes();
+    }
+
+    void tableForTheScript()
+    {
+        useShippedScript();
+        ExporterExcel exporter;
+        QList<ConceptNode*> ids;
+        exporter.setProject(sampleProject(&ids));
+        exporter.setIncludeDescription(true);
+        exporter.setIncludeApprovedFlags(true);
+        exporter.setIncludeComments(true);
+        exporter.setConcepts(ids);
+        const QStringList header{"Package", "Translation ID", "Description", "de", "de approved",
+                                 "fr", "fr approved", "Comment"};
+        const QJSValue table = exporter.buildTable(header, {"de", "fr"});
+        QCOMPARE(table.property(QStringLiteral("length")).toInt(), 3);
+        QCOMPARE(table.property(0).toVariant().toStringList(), header);
+        QCOMPARE(table.property(2).toVariant().toStringList(),
+                 (QStringList{"main", "b", "", "B", "FALSE", "", "", ""}));
+        for (quint32 i = 0; i < 3; ++i)
+            QVERIFY(table.property(i).property(1).isString());
+    }
+
+    void workbookBytesAreWrittenAsReturned()
+    {
+        // "eWVz" is "yes": the script sees no Uint8Array.
+        useScript(kImportSheet + QStringLiteral("export function exportSheet(table) {\n"
+                                                "    return typeof Uint8Array === 'undefined' && table.length === 3\n"
+                                                "        ? 'eWVz' : 'bm8=';\n"
+                                                "}\n"));
+        QTemporaryDir target;
+        const QString existing = target.filePath(QStringLiteral("old.xlsx"));
+        QVERIFY(writeBytes(existing, QByteArray(100, 'o')));
+        ExporterExcel first;
+        QVERIFY(!exportWith(first, existing).isSet());
+        QCOMPARE(readBytes(existing), QByteArray("yes"));
+        const QString nested = target.filePath(QStringLiteral("new/folder/book.xlsx"));
+        ExporterExcel second;
+        QVERIFY(!exportWith(second, nested).isSet());
+        QCOMPARE(readBytes(nested), QByteArray("yes"));
+    }
+
+    void failedExports_data()
+    {
+        QTest::addColumn<QString>("exportSheet");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("throws an Error") << "function exportSheet(t) { throw new Error('boom'); }" << "Error: boom";
+        QTest::newRow("returns an Error") << "function exportSheet(t) { return new TypeError('bad'); }"
+                                          << "TypeError: bad";
+        QTest::newRow("throws a text") << "function exportSheet(t) { throw 'just text'; }" << "just text";
+        QTest::newRow("returns a number") << "function exportSheet(t) { return 42; }" << "42";
+        QTest::newRow("returns nothing") << "function exportSheet(t) { }" << "undefined";
+        QTest::newRow("returns no bytes") << "function exportSheet(t) { return '!!'; }" << "empty workbook";
+    }
+    void failedExports()
+    {
+        QFETCH(QString, exportSheet);
+        QFETCH(QString, logged);
+        useScript(kImportSheet + QStringLiteral("export ") + exportSheet + QLatin1Char('\n'));
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("book.xlsx"));
+        QVERIFY(writeBytes(file, "old"));
+        StderrCapture capture;
+        ExporterExcel exporter;
+        const LexonError error = exportWith(exporter, file);
+        const QByteArray log = capture.take();
+        QCOMPARE(error.text(), QStringLiteral("Excel import/export failed: Failed to export translations"));
+        QVERIFY2(log.contains("ExcelScript") && log.contains(logged.toUtf8()), log.constData());
+        QCOMPARE(readBytes(file), QByteArray("old"));
+    }
+
+    void unusableScripts_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("missing") << QString() << "Failed to initialize excel-exporter script";
+        QTest::newRow("syntax error") << "export function (" << "Failed to initialize excel-exporter script";
+        QTest::newRow("no exportSheet") << kImportSheet << "Exporter function not found in script";
+    }
+    void unusableScripts()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, logged);
+        useScript(script);
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("book.xlsx"));
+        StderrCapture capture;
+        ExporterExcel exporter;
+        const LexonError error = exportWith(exporter, file);
+        const QByteArray log = capture.take();
+        QVERIFY2(error.message().startsWith(QStringLiteral("Excel import/export failed: Failed to export translations\n")),
+                 qPrintable(error.text()));
+        QVERIFY2(log.contains("CRIT") && log.contains(logged.toUtf8()), log.constData());
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
+    void failedImports_data()
+    {
+        QTest::addColumn<QString>("importSheet");
+        QTest::addColumn<QString>("message");
+        const QString failed = QStringLiteral("Excel import/export failed: Failed to import translations.");
+        QTest::newRow("throws") << "function importSheet(d) { throw new Error('no zip'); }" << failed;
+        QTest::newRow("returns an object") << "function importSheet(d) { return { length: 1 }; }" << failed;
+        QTest::newRow("returns no rows") << "function importSheet(d) { return []; }"
+                                         << "File does not contain a header row.";
+        QTest::newRow("missing function") << "var nothing = 0;" << failed;
+    }
+    void failedImports()
+    {
+        QFETCH(QString, importSheet);
+        QFETCH(QString, message);
+        useScript(kExportSheet + QStringLiteral("export ") + importSheet + QLatin1Char('\n'));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("book.xlsx"));
+        QVERIFY(writeBytes(file, "PK"));
+        StderrCapture capture;
+        ImporterExcel importer;
+        const LexonError error = importer.read(sampleProject(), file);
+        capture.take();
+        QCOMPARE(error.fileName(), file);
+        QVERIFY2(error.message().startsWith(message), qPrintable(error.text()));
+        QCOMPARE(importer.rows(), Rows());
+    }
+
+    void scriptCellsAsText()
+    {
+        useScript(kExportSheet + QStringLiteral(
+                      "export function importSheet(data) {\n"
+                      "    if (data !== 'UEsDBA==') throw new Error('unexpected data ' + data);\n"
+                      "    return [['Package', 'Translation ID', 'de', 'fr', 'Comment'],\n"
+                      "            ['main', 'a', 2, 2.5, true],\n"
+                      "            ['main', 'b', 'x\\r\\ny', 'p\\rq', \"'keep\"],\n"
+                      "            ['main', 'c', null, undefined, { text: 'object' }],\n"
+                      "            ['main']];\n"
+                      "}\n"));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("book.xlsx"));
+        QVERIFY(writeBytes(file, QByteArray("PK\x03\x04", 4)));
+        ImporterExcel importer;
+        const LexonError error = importer.read(sampleProject(), file);
+        QVERIFY2(!error.isSet(), qPrintable(error.text()));
+        QCOMPARE(importer.rows(), (Rows{{"Package", "Translation ID", "de", "fr", "Comment"},
+                                        {"main", "a", "2", "2.5", ""},
+                                        {"main", "b", "x\ny", "p\rq", "'keep"},
+                                        {"main", "c", "", "", ""},
+                                        {"main", "", "", "", ""}}));
+        QCOMPARE(importer.knownIds(), (QStringList{"main:a", "main:b"}));
+        QCOMPARE(importer.newIds(), QStringList{"main:c"});
+    }
+
+    void workbookOfAnotherWriter()
+    {
+        useShippedScript();
+        const QSharedPointer<Project> project = sampleProject();
+        ImporterExcel importer;
+        const LexonError error =
+            importer.read(project, QStringLiteral(LX_TEST_DATA_DIR "/exchange/workbook/other-writer.xlsx"));
+        QVERIFY2(!error.isSet(), qPrintable(error.text()));
+        QCOMPARE(importer.rows().value(1), (QStringList{"main", "count", "a number", "2", "", "2.5", "", ""}));
+        QCOMPARE(importer.rows().value(2), (QStringList{"main", "markup", "", QString::fromUtf8("Tom &amp; Jerry 😀"),
+                                                        "yes", "'quoted", "0", "line one\nline two"}));
+        QCOMPARE(importer.rows().value(3), (QStringList{"main", "lone.cr", "", "a\rb", "", "=not a formula", "", ""}));
+        QCOMPARE(importer.languagesFound(), (QStringList{"de", "fr"}));
+        QVERIFY(importer.hasApprovedColumns());
+        QCOMPARE(importer.newIds(), (QStringList{"main:count", "main:markup", "main:lone.cr"}));
+
+        const ImportResult result = importer.importFile({"de", "fr"}, true, true, Importer::ImportApprovedColumn);
+        QVERIFY2(!result.error.isSet(), qPrintable(result.error.text()));
+        ConceptNode* markup = conceptAt(project.data(), {"main", "markup"});
+        QVERIFY(markup);
+        QVERIFY(markup->findTranslation(QStringLiteral("de"), QString())->isApproved());
+        QCOMPARE(markup->comment(), QStringLiteral("line one\nline two"));
+        // A boolean cell reads as empty: not approved.
+        QVERIFY(!conceptAt(project.data(), {"main", "count"})->findTranslation(QStringLiteral("de"), QString())->isApproved());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExcelScript)
+#include "tst_excelscript.moc"

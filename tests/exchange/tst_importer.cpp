@@ -1,0 +1,407 @@
+// Reading CSV tables (separator, line ends, UTF-8, the apostrophe rule), mapping their columns,
+// checking their rows against the project, and applying them as one undo step.
+
+#include "exchange/importercsv.h"
+#include "exchangefixture.h"
+#include "model/defaultprototypes.h"
+#include "project/projectfixture.h"
+#include "properties/gundostack.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace exchangefixture;
+using Rows = QList<QStringList>;
+
+namespace {
+
+/// A CSV text of the rows: ";"-separated, every cell quoted, with a byte-order mark.
+QByteArray csv(const Rows& rows)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (QString cell : row)
+            cells << QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        bytes += cells.join(QLatin1Char(';')).toUtf8() + '\n';
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestImporter : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    /// Writes the bytes to a new file of the temporary folder and reads it for the project.
+    LexonError readBytes(ImporterCSV& importer, const QSharedPointer<Project>& project, const QByteArray& bytes,
+                         QString* fileOut = nullptr)
+    {
+        const QString file = m_dir.filePath(QStringLiteral("table%1.csv").arg(++m_files));
+        writeBytes(file, bytes);
+        if (fileOut)
+            *fileOut = file;
+        return importer.read(project, file);
+    }
+
+    /// Project "app" (packages app and lib when twoPackages) with languages de, fr and en,
+    /// the IDs app:a (de "A", fr "A-fr") and app:b.
+    QSharedPointer<Project> sampleProject(bool twoPackages = false)
+    {
+        QSharedPointer<Project> project =
+            exchangeProject(QStringLiteral("json"), {"de", "en", "fr"},
+                        twoPackages ? QStringList{"app", "lib"} : QStringList{"app"});
+        addId(project.data(), {"app", "a"}, {{"de", "A"}, {"en", "A-en"}, {"fr", "A-fr"}});
+        addId(project.data(), {"app", "b"}, {{"de", ""}, {"en", ""}, {"fr", ""}});
+        return project;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        createDefaultPrototypes();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void mapping_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<bool>("twoPackages");
+        QTest::addColumn<bool>("embeddedSource");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QStringList>("known");
+        QTest::addColumn<QStringList>("fresh");
+        const QStringList none;
+        QTest::newRow("headings in any case and padding")
+            << Rows{{"Package", " TRANSLATION ID ", "DE"}, {"app", "a", "x"}, {"app", "c", "y"}} << false << false
+            << "" << QStringList{"de"} << QStringList{"app:a"} << QStringList{"app:c"};
+        QTest::newRow("two blanks inside a heading")
+            << Rows{{"Package", "translation  id", "de"}, {"app", "a", "x"}} << false << false
+            << "No column 'Translation ID' found." << none << none << none;
+        QTest::newRow("one package needs no Package column")
+            << Rows{{"Translation ID", "fr", "de"}, {"a", "x", "y"}} << false << false << ""
+            << QStringList{"de", "fr"} << QStringList{"app:a"} << none;
+        QTest::newRow("two packages do") << Rows{{"Translation ID", "de"}, {"a", "x"}} << true << false
+                                         << "No column 'Package' found." << none << none << none;
+        QTest::newRow("same id under two packages")
+            << Rows{{"Package", "Translation ID", "de"}, {"app", "a", "x"}, {"lib", "a", "y"}} << true << false << ""
+            << QStringList{"de"} << QStringList{"app:a"} << QStringList{"lib:a"};
+        QTest::newRow("other columns ignored")
+            << Rows{{"Description", "Package", "Translation ID", "it", "Notes", "en"}, {"d", "app", "b", "x", "n", "y"}}
+            << false << false << "" << QStringList{"en"} << QStringList{"app:b"} << none;
+        QTest::newRow("embedded source language ignored")
+            << Rows{{"Package", "Translation ID", "en"}, {"app", "a", "x"}} << false << true
+            << "No project languages (de,fr) found." << none << none << none;
+        QTest::newRow("approved for some languages only")
+            << Rows{{"Package", "Translation ID", "de", "de approved", "fr"}, {"app", "a", "x", "TRUE", "y"}} << false
+            << false << "'Approved' column missing for fr" << none << none << none;
+        QTest::newRow("blank ids and packages ignored, ids untrimmed")
+            << Rows{{"Package", "Translation ID", "de"}, {"app", "  ", "x"}, {" ", "a", "x"}, {"app", " a", "y"}}
+            << false << false << "" << QStringList{"de"} << none << QStringList{"app: a"};
+        QTest::newRow("short rows") << Rows{{"Package", "Translation ID", "de", "Comment"}, {"app", "a"}} << false
+                                    << false << "" << QStringList{"de"} << QStringList{"app:a"} << none;
+        QTest::newRow("duplicate") << Rows{{"Package", "Translation ID", "de"}, {"app", "new", "x"}, {"app", "new", "y"}}
+                                   << false << false << "Duplicate translation IDs found." << none << none << none;
+        QTest::newRow("unknown package") << Rows{{"Package", "Translation ID", "de"}, {"web", "a", "x"}} << false
+                                         << false << "Unknown package 'web' found in file." << none << none << none;
+        QTest::newRow("no id at all") << Rows{{"Package", "Translation ID", "de"}, {"app", "", "x"}} << false << false
+                                      << "File doesn't contain any translation IDs." << none << none << none;
+    }
+    void mapping()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(bool, twoPackages);
+        QFETCH(bool, embeddedSource);
+        QFETCH(QString, message);
+        QFETCH(QStringList, languages);
+        QFETCH(QStringList, known);
+        QFETCH(QStringList, fresh);
+        const QSharedPointer<Project> project = sampleProject(twoPackages);
+        if (embeddedSource) {
+            project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+            project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
+        }
+        ImporterCSV importer;
+        const LexonError error = readBytes(importer, project, csv(rows));
+        QCOMPARE(error.isSet() ? error.message() : QString(), message);
+        QCOMPARE(error.code(), message.isEmpty() ? 0 : 16);
+        QCOMPARE(importer.languagesFound(), languages);
+        QCOMPARE(importer.knownIds(), known);
+        QCOMPARE(importer.newIds(), fresh);
+        if (!message.isEmpty()) {
+            QCOMPARE(importer.rows(), Rows());
+        } else {
+            for (const QStringList& row : importer.rows())
+                QVERIFY(row.size() >= importer.rows().first().size() - 1);
+        }
+    }
+
+    void projectWithoutLanguagesOrPackages()
+    {
+        QSharedPointer<Project> bare = exchangeProject(QStringLiteral("json"), {}, {"app"});
+        ImporterCSV first;
+        QCOMPARE(readBytes(first, bare, csv({{"Package", "Translation ID", "de"}, {"app", "a", "x"}})).message(),
+                 QStringLiteral("No project languages found."));
+        QSharedPointer<Project> noPackage = exchangeProject(QStringLiteral("json"), {"de"}, {});
+        ImporterCSV second;
+        QCOMPARE(readBytes(second, noPackage, csv({{"Package", "Translation ID", "de"}, {"app", "a", "x"}})).message(),
+                 QStringLiteral("No Package defined in project."));
+    }
+
+    void errorsNameTheFileAndLine()
+    {
+        const QSharedPointer<Project> project = sampleProject();
+        QString file;
+        ImporterCSV duplicate;
+        // The second data row starts on line 4: the first holds a line break.
+        const LexonError error = readBytes(
+            duplicate, project, "Package;Translation ID;de\napp;a;\"two\nlines\"\napp;a;x\n", &file);
+        QCOMPARE(error.text(), file + QStringLiteral(":4: Duplicate translation IDs found."));
+
+        ImporterCSV unclosed;
+        QCOMPARE(readBytes(unclosed, project, "Package;Translation ID;de\napp;a;x\napp;b;\"open\n", &file).text(),
+                 file + QStringLiteral(":3: File does not contain valid CSV."));
+
+        ImporterCSV latin1;
+        QCOMPARE(readBytes(latin1, project, "Package;Translation ID;de\napp;a;Gr\xFC\xDF" "e\n", &file).text(),
+                 file + QStringLiteral(":2: File does not contain valid UTF-8 text."));
+
+        ImporterCSV empty;
+        QCOMPARE(readBytes(empty, project, QByteArray(), &file).text(),
+                 file + QStringLiteral(": File does not contain valid CSV."));
+
+        ImporterCSV missing;
+        const QString nowhere = m_dir.filePath(QStringLiteral("nowhere.csv"));
+        QVERIFY(missing.read(project, nowhere).message().startsWith(QStringLiteral("Failed to load ") + nowhere));
+    }
+
+    void detectSeparator_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quoted heading before ;") << "\"a,b,c\";\"Translation ID\";\"x,y\"" << ";";
+        QTest::newRow("heading before ,") << "Package,Translation ID,x;y;z" << ",";
+        QTest::newRow("heading before TAB") << "Package\tTranslation ID\"\tde;x" << "\t";
+        QTest::newRow("counted: tabs win") << "a\tb\tc;d,e" << "\t";
+        QTest::newRow("counted: tie of ; and ,") << "a;b,c" << ";";
+        QTest::newRow("counted: commas") << "a,b,c;d" << ",";
+        QTest::newRow("nothing") << "abc" << ";";
+    }
+    void detectSeparator()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        QCOMPARE(ImporterCSV::detectSeparator(line), expected);
+    }
+
+    void normalizeLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("CR LF kept") << QByteArray("a\r\nb\rc\n") << QByteArray("a\r\nb\rc\n");
+        QTest::newRow("CR first") << QByteArray("a\rb\r\nc\n") << QByteArray("a\nb\n\nc\n");
+        QTest::newRow("CR only") << QByteArray("a\rb\r") << QByteArray("a\rb\r");
+        QTest::newRow("LF first") << QByteArray("a\nb\rc") << QByteArray("a\nb\rc");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void normalizeLineEnds()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(ImporterCSV::normalizeLineEnds(input), expected);
+    }
+
+    void isValidUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ascii") << QByteArray("abc") << true;
+        QTest::newRow("utf-8") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80") << true;
+        QTest::newRow("latin-1 letter between ascii") << QByteArray("Gr\xFCn") << false;
+        QTest::newRow("overlong") << QByteArray("a\xC0\xAF" "b") << false;
+        QTest::newRow("truncated") << QByteArray("a\xE2\x82") << false;
+        QTest::newRow("byte-order mark and utf-8") << QByteArray("\xEF\xBB\xBF\xC3\xBC") << true;
+        QTest::newRow("byte-order mark and latin-1") << QByteArray("\xEF\xBB\xBFGr\xFC\xDF" "e") << false;
+        QTest::newRow("empty") << QByteArray() << true;
+    }
+    void isValidUtf8()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, valid);
+        QCOMPARE(ImporterCSV::isValidUtf8(input), valid);
+    }
+
+    void cellsAsRead()
+    {
+        const QSharedPointer<Project> project = sampleProject();
+        ImporterCSV importer;
+        // Tab-separated, a CR ending the first line (so every CR ends a line), and the
+        // apostrophe rule of the single-quote fix.
+        const QByteArray bytes = "Package\tTranslation ID\tde\tfr\ten\r"
+                                 "app\ta\t''abc\t'=SUM(A1)\t'abc\n";
+        const LexonError error = readBytes(importer, project, bytes);
+        QVERIFY2(!error.isSet(), qPrintable(error.text()));
+        QCOMPARE(importer.rows().value(1), (QStringList{"app", "a", "'abc", "=SUM(A1)", "'abc"}));
+    }
+
+    void approvedCells_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("approved");
+        for (const char* yes : {"TRUE", " yes ", "Approved", "1", "7"})
+            QTest::newRow(yes) << yes << true;
+        for (const char* no : {"FALSE", "0", "-1", "no", "", "1.5", "other"})
+            QTest::newRow(*no ? no : "empty") << no << false;
+    }
+    void approvedCells()
+    {
+        QFETCH(QString, cell);
+        QFETCH(bool, approved);
+        for (const bool before : {false, true}) {
+            const QSharedPointer<Project> project = sampleProject();
+            Translation* de = conceptAt(project.data(), {"app", "a"})->findTranslation(QStringLiteral("de"), QString());
+            de->approvedProperty()->setValueWithoutUndo(before);
+            ImporterCSV importer;
+            QVERIFY(!readBytes(importer, project,
+                               csv({{"Package", "Translation ID", "de", "de approved"}, {"app", "a", "A", cell}}))
+                         .isSet());
+            QVERIFY(!importer.importFile({"de"}, false, false, Importer::ImportApprovedColumn).error.isSet());
+            QCOMPARE(de->isApproved(), approved);
+        }
+    }
+
+    void importAndUndo()
+    {
+        const QSharedPointer<Project> project = sampleProject();
+        const QStringList before = contents(project.data());
+        ImporterCSV importer;
+        QVERIFY(!readBytes(importer, project,
+                           csv({{"Package", "Translation ID", "de", "fr", "Comment"},
+                                {"app", "b", "B", "", "note"},
+                                {"app", "menu.open", "Öffnen", "Ouvrir", "new one"},
+                                {"app", "a", "", "A-fr", ""}}))
+                     .isSet());
+        QCOMPARE(importer.knownIds(), (QStringList{"app:b", "app:a"}));
+        QCOMPARE(importer.newIds(), QStringList{"app:menu.open"});
+        QVERIFY(importer.hasCommentColumn());
+        QVERIFY(!importer.hasApprovedColumns());
+
+        GUndoStack* stack = project->undoStack();
+        const ImportResult result = importer.importFile({"de", "fr"}, true, true, Importer::MarkApproved);
+        QVERIFY(!result.error.isSet());
+        ConceptNode* created = conceptAt(project.data(), {"app", "menu", "open"});
+        QVERIFY(created);
+        QCOMPARE(result.nodes, (QList<ConceptNode*>{conceptAt(project.data(), {"app", "b"}), created,
+                                                    conceptAt(project.data(), {"app", "a"})}));
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->text(0), QStringLiteral("Import translations"));
+        const QStringList after = contents(project.data());
+        QCOMPARE(after, (QStringList{
+                            "app/a comment=",
+                            "  de[] approved=", // an empty cell empties the text
+                            "  en[]=A-en",      // a language not imported stays
+                            "  fr[] approved=A-fr",
+                            "app/b comment=note",
+                            "  de[] approved=B",
+                            "  en[]=",
+                            "  fr[] approved=",
+                            "app/menu/open comment=new one",
+                            "  de[] approved=Öffnen",
+                            "  en[]=",
+                            "  fr[] approved=Ouvrir",
+                        }));
+        // Row by row: per language the text, then its flag; the comment last.
+        QCOMPARE(projectfixture::stepTexts(stack, 0).mid(0, 5), (QStringList{"import translation", "mark as Approved",
+                                                             "mark as Approved", "import comment",
+                                                             "add translation id"}));
+
+        stack->undo();
+        QCOMPARE(contents(project.data()), before);
+        QVERIFY(!project->findNode({"app", "menu"}));
+        stack->redo();
+        QCOMPARE(contents(project.data()), after);
+    }
+
+    void invalidNewIdUndoesEverything()
+    {
+        const QSharedPointer<Project> project = sampleProject();
+        const QStringList before = contents(project.data());
+        ImporterCSV importer;
+        QVERIFY(!readBytes(importer, project,
+                           csv({{"Package", "Translation ID", "de"},
+                                {"app", "a", "changed"},
+                                {"app", "fine.new", "created"},
+                                {"app", "bad..id", "x"},
+                                {"app", "b", "never"}}))
+                     .isSet());
+        const ImportResult result = importer.importFile({"de"}, true, false, Importer::KeepApproved);
+        QCOMPARE(result.error.code(), 16);
+        QCOMPARE(result.error.text(), QStringLiteral("'app:bad..id': ID must not contain '..'"));
+        QVERIFY(result.nodes.isEmpty());
+        QCOMPARE(contents(project.data()), before);
+        QVERIFY(!project->findNode({"app", "fine"}));
+        QVERIFY(!project->undoStack()->canUndo());
+        QVERIFY(!project->undoStack()->canRedo());
+    }
+
+    void nothingToImport()
+    {
+        const QSharedPointer<Project> project = sampleProject();
+        ImporterCSV importer;
+        QVERIFY(!readBytes(importer, project,
+                           csv({{"Package", "Translation ID", "de", "Comment"}, {"app", "a", "x", "c"}}))
+                     .isSet());
+        const ImportResult result = importer.importFile({}, true, true, Importer::MarkApproved);
+        QVERIFY(!result.error.isSet());
+        QVERIFY(result.nodes.isEmpty());
+        QCOMPARE(project->undoStack()->count(), 0);
+        QCOMPARE(conceptAt(project.data(), {"app", "a"})->comment(), QString());
+    }
+
+    void skippedRowsAndColumns()
+    {
+        const QSharedPointer<Project> project = sampleProject();
+        ImporterCSV importer;
+        QVERIFY(!readBytes(importer, project, csv({{"Package", "Translation ID", "de"}, {"app", "a", "neu"},
+                                                  {"app", "unknown", "x"}}))
+                     .isSet());
+        // fr has no column in the file: its text stays, it is not read from another cell. Without
+        // a Comment column no comment changes; new IDs are skipped unless asked for.
+        conceptAt(project.data(), {"app", "a"})->commentProperty()->setValueWithoutUndo(QStringLiteral("keep"));
+        const ImportResult result = importer.importFile({"de", "fr"}, false, true, Importer::ClearApproved);
+        QVERIFY(!result.error.isSet());
+        QCOMPARE(result.nodes, QList<ConceptNode*>{conceptAt(project.data(), {"app", "a"})});
+        ConceptNode* a = conceptAt(project.data(), {"app", "a"});
+        QCOMPARE(a->findTranslation(QStringLiteral("de"), QString())->text(), QStringLiteral("neu"));
+        QCOMPARE(a->findTranslation(QStringLiteral("fr"), QString())->text(), QStringLiteral("A-fr"));
+        QCOMPARE(a->comment(), QStringLiteral("keep"));
+        QVERIFY(!project->findNode({"app", "unknown"}));
+    }
+
+    void gettextPluralForms()
+    {
+        const QSharedPointer<Project> project = exchangeProject(QStringLiteral("gettext"), {"de"});
+        ConceptNode* node = addId(project.data(), {"app", "files"});
+        Translation* one = addTranslation(node, "de", "", "");
+        Translation* many = addTranslation(node, "de", "", "plural", true);
+        many->approvedProperty()->setValueWithoutUndo(false);
+        ImporterCSV importer;
+        QVERIFY(!readBytes(importer, project,
+                           csv({{"Package", "Translation ID", "de"}, {"app", "files", "one\\|1 | a\\\\b"}}))
+                     .isSet());
+        QVERIFY(!importer.importFile({"de"}, false, false, Importer::MarkApproved).error.isSet());
+        QCOMPARE(one->text(), QStringLiteral("one|1"));
+        QCOMPARE(many->text(), QStringLiteral("a\\b"));
+        QVERIFY(one->isApproved());
+        QVERIFY(!many->isApproved()); // only the first translation of a language carries the flag
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImporter)
+#include "tst_importer.moc"
