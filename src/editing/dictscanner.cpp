@@ -5,6 +5,7 @@
 #include "core/filetools.h"
 #include "core/glogstream.h"
 #include "loaders/gettext/languagefilesearch.h"
+#include "properties/io/xmlhelpers.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -33,7 +34,9 @@ void DictScanner::parseDictionariesXcu(const QString& path)
 {
     const QByteArray bytes = FileTools::readFile(path, false);
     QDomDocument document;
-    document.setContent(bytes); // a parse error leaves the document empty: the tag test fails
+    // A file that is no XML (or nests beyond reason) leaves the document empty: the tag test fails.
+    if (!parseXml(document, bytes, nullptr, nullptr, nullptr, false))
+        document = QDomDocument();
     const QDomElement root = document.documentElement();
     expectTag(root, QStringLiteral("oor:component-data"));
     const QString name = QStringLiteral("oor:name");

@@ -123,6 +123,10 @@ private slots:
         QTest::newRow("later node wins") << description({node(spelling("d", "de")), node(spelling("e", "de"))})
                                          << QStringList({"de"}) << QString();
         QTest::newRow("not XML") << QByteArray("<oops") << QStringList() << "Expected tag <oor:component-data> got <>";
+        QTest::newRow("nested too deep")
+            << QByteArray("<oor:component-data>" + QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300)
+                          + "</oor:component-data>")
+            << QStringList() << "Expected tag <oor:component-data> got <>";
         QTest::newRow("wrong root") << QByteArray("<a/>") << QStringList() << "Expected tag <oor:component-data> got <a>";
         QTest::newRow("wrong service")
             << QByteArray("<oor:component-data><node oor:name=\"Other\"/></oor:component-data>") << QStringList()
