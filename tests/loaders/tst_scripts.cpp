@@ -57,6 +57,14 @@ QJsonArray cases()
     return all;
 }
 
+SaveItem saveItem(const QStringList &segments, const QString &text)
+{
+    SaveItem item;
+    item.segments = segments;
+    item.text = text;
+    return item;
+}
+
 QString joinPath(const QStringList &path)
 {
     return path.join(QLatin1Char('/'));
@@ -210,6 +218,10 @@ private:
         const QJsonArray all = cases();
         for (int i = 0; i < all.size(); ++i) {
             const QJsonObject o = all.at(i).toObject();
+            // Files whose bytes only the program judges (encodings, byte-order marks) are not
+            // for a harness that hands the scripts decoded text.
+            if (o.value(QStringLiteral("programOnly")).toBool())
+                continue;
             if (want(o))
                 QTest::newRow(qPrintable(o.value(QStringLiteral("file")).toString())) << i;
         }
@@ -585,9 +597,9 @@ private slots:
         try {
             Harness h(c);
             QList<SaveItem> items;
-            items.append({QStringList{QStringLiteral("app.title")}, QStringLiteral("Übersicht – €")});
-            items.append({QStringList{QStringLiteral("key with=sep")}, QStringLiteral("a\nb\\c")});
-            items.append({QStringList{QStringLiteral("lead")}, QStringLiteral(" leading space")});
+            items.append(saveItem(QStringList{QStringLiteral("app.title")}, QStringLiteral("Übersicht – €")));
+            items.append(saveItem(QStringList{QStringLiteral("key with=sep")}, QStringLiteral("a\nb\\c")));
+            items.append(saveItem(QStringList{QStringLiteral("lead")}, QStringLiteral(" leading space")));
             const QString saved = h.save(QStringLiteral("/tmp/x.properties"), items, QString());
             const QByteArray bytes = ScriptHost::encode(saved, encoding);
             QCOMPARE(bytes, expected);
@@ -656,7 +668,7 @@ private slots:
             }
             if (after < 0)
                 after = int(items.size()) - 1;
-            items.insert(after + 1, SaveItem{segments, text});
+            items.insert(after + 1, saveItem(segments, text));
             const QString saved = h.save(path, items, ScriptHost::readText(path, c.encoding));
             QVERIFY2(saved.contains(written), qPrintable(saved));
             const Loaded again = h.loadText(saved);
@@ -712,7 +724,7 @@ private slots:
             QCOMPARE(loaded.entries.first().description, QStringLiteral("Date shown in the header"));
             QVERIFY(loaded.entries.first().hasDescription);
             QList<SaveItem> items = h.itemsFor(loaded.entries);
-            items.append(SaveItem{QStringList{QStringLiteral("xT9mVw")}, QStringLiteral("{count, plural, one {# message} other {# messages}}")});
+            items.append(saveItem(QStringList{QStringLiteral("xT9mVw")}, QStringLiteral("{count, plural, one {# message} other {# messages}}")));
             const QString saved = h.save(path, items, ScriptHost::readText(path, QString()));
             QVERIFY2(saved.contains(QLatin1String("  \"xT9mVw\": {\n    \"defaultMessage\": \"{count, plural,")), qPrintable(saved));
             QVERIFY(saved.contains(QLatin1String("\"description\": \"Title of the home page\"")));
@@ -731,10 +743,10 @@ private slots:
         try {
             Harness h(c);
             QList<SaveItem> items;
-            items.append(SaveItem{QStringList{QStringLiteral("hello")}, QStringLiteral("Olá")});
-            items.append(SaveItem{QStringList{QStringLiteral("inbox"), QStringLiteral("one")}, QStringLiteral("1 mensagem")});
-            items.append(SaveItem{QStringList{QStringLiteral("inbox"), QStringLiteral("other")}, QStringLiteral("%{count} mensagens")});
-            items.append(SaveItem{QStringList{QStringLiteral("no")}, QStringLiteral("yes")});
+            items.append(saveItem(QStringList{QStringLiteral("hello")}, QStringLiteral("Olá")));
+            items.append(saveItem(QStringList{QStringLiteral("inbox"), QStringLiteral("one")}, QStringLiteral("1 mensagem")));
+            items.append(saveItem(QStringList{QStringLiteral("inbox"), QStringLiteral("other")}, QStringLiteral("%{count} mensagens")));
+            items.append(saveItem(QStringList{QStringLiteral("no")}, QStringLiteral("yes")));
             const QString saved = h.save(QStringLiteral("/tmp/pt-BR.yml"), items, QString());
             QCOMPARE(saved, QStringLiteral("pt-BR:\n  hello: Olá\n  inbox:\n    one: 1 mensagem\n    other: \"%{count} mensagens\"\n"
                                            "  \"no\": \"yes\"\n"));
