@@ -585,6 +585,28 @@ private slots:
                                              "lead=\\ leading space\n");
     }
 
+    // Where the file holds a group of texts and another language a text under the same key,
+    // the empty text of an unchanged save leaves the group alone; a text for it is refused
+    // rather than written as a second entry of the same key.
+    void textWhereTheFileHoldsAGroup()
+    {
+        Case c;
+        c.framework = QStringLiteral("generic-json");
+        c.format = QStringLiteral("flat-json");
+        const QString existing = QStringLiteral("{\n  \"help\": {\n    \"intro\": \"Einführung\"\n  },\n  \"list\": [1, 2]\n}\n");
+        try {
+            Harness h(c);
+            const QList<SaveItem> unchanged {saveItem({QStringLiteral("help")}, QString()),
+                                             saveItem({QStringLiteral("help.intro")}, QStringLiteral("Einführung")),
+                                             saveItem({QStringLiteral("list")}, QString())};
+            QCOMPARE(h.save(QStringLiteral("/tmp/de.json"), unchanged, existing), existing);
+            h.save(QStringLiteral("/tmp/de.json"), {saveItem({QStringLiteral("help")}, QStringLiteral("Hilfe"))}, existing);
+            QFAIL("a text was written over a group");
+        } catch (const ScriptFailure &f) {
+            QVERIFY2(f.message.contains(QLatin1String("holds a group of texts")), qPrintable(f.toString()));
+        }
+    }
+
     // A new properties file is written as Java reads it in the project's encoding.
     void propertiesEncoding()
     {

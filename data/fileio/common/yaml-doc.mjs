@@ -88,6 +88,9 @@ function checkExpansion(value, text) {
 // brackets are counted outside quotes and comments.
 function flowEnd(lines, start, column) {
     let depth = 0;
+    // The last character outside quotes that was no white space: a quote opens a quoted
+    // scalar only where a scalar starts (in "[it's]" it is part of a plain one).
+    let previous = '[';
     for (let k = start; k < lines.length; ++k) {
         const line = lines[k];
         let quote = '';
@@ -98,10 +101,18 @@ function flowEnd(lines, start, column) {
                     ++j;
                 else if (c === '"')
                     quote = '';
-            } else if (quote === "'") {
+                continue;
+            }
+            if (quote === "'") {
                 if (c === "'")
                     quote = '';
-            } else if (c === '"' || c === "'") {
+                continue;
+            }
+            if (c === ' ' || c === '\t')
+                continue;
+            const opensScalar = previous === '[' || previous === '{' || previous === ',' || previous === ':';
+            previous = c;
+            if ((c === '"' || c === "'") && opensScalar) {
                 quote = c;
             } else if (c === '#' && (j === 0 || /\s/.test(line.charAt(j - 1)))) {
                 break;
