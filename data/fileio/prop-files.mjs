@@ -157,44 +157,30 @@ function hex4(code, upper) {
     return '\\u' + (upper ? h.toUpperCase() : h);
 }
 
-// What escapeText must look at; everything else is copied as it is.
-const NEEDS_ESCAPE = /[\\\n\t\r\f\u0000-\u001f\u007f-\uffff]|^ /;
-const NEEDS_KEY_ESCAPE = /[\\\n\t\r\f\u0000-\u001f\u007f-\uffff =:#!]/;
+// What escapeText must look at; everything else is copied as it is, by the regular
+// expression engine rather than character by character in script.
+const NEEDS_ESCAPE = /[\\\n\t\r\f]|[^\u0020-\u007e]/g;
+const NEEDS_KEY_ESCAPE = /[\\\n\t\r\f =:#!]|[^\u0020-\u007e]/g;
+
+function escapeChar(c, style) {
+    switch (c) {
+    case '\\': return '\\\\';
+    case '\n': return '\\n';
+    case '\t': return '\\t';
+    case '\r': return '\\r';
+    case '\f': return '\\f';
+    case ' ': case '=': case ':': case '#': case '!': return '\\' + c;
+    }
+    const code = c.charCodeAt(0);
+    if (code < 0x20 || code === 0x7f || style.escapeNonAscii || (style.latin1 && code > 0xff))
+        return hex4(code, style.upperHex);
+    return c;
+}
 
 function escapeText(text, isKey, style) {
-    if (!(isKey ? NEEDS_KEY_ESCAPE : NEEDS_ESCAPE).test(text))
-        return text;
-    const parts = [];
-    let from = 0;
-    for (let i = 0; i < text.length; ++i) {
-        const c = text.charAt(i);
-        const code = text.charCodeAt(i);
-        let escaped = null;
-        if (c === '\\')
-            escaped = '\\\\';
-        else if (c === '\n')
-            escaped = '\\n';
-        else if (c === '\t')
-            escaped = '\\t';
-        else if (c === '\r')
-            escaped = '\\r';
-        else if (c === '\f')
-            escaped = '\\f';
-        else if (c === ' ' && (isKey || i === 0))
-            escaped = '\\ ';
-        else if (isKey && (c === '=' || c === ':' || c === '#' || c === '!'))
-            escaped = '\\' + c;
-        else if (code < 0x20 || code === 0x7f)
-            escaped = hex4(code, style.upperHex);
-        else if (code > 0x7f && (style.escapeNonAscii || (style.latin1 && code > 0xff)))
-            escaped = hex4(code, style.upperHex);
-        if (escaped === null)
-            continue;
-        parts.push(text.slice(from, i), escaped);
-        from = i + 1;
-    }
-    parts.push(text.slice(from));
-    return parts.join('');
+    const out = text.replace(isKey ? NEEDS_KEY_ESCAPE : NEEDS_ESCAPE, c => escapeChar(c, style));
+    // A value's leading white space would be taken for the separator's.
+    return !isKey && out.charAt(0) === ' ' ? '\\' + out : out;
 }
 
 function serialize(doc, style) {
