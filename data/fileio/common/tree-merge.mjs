@@ -22,7 +22,7 @@ export class TreeMerger {
         this.counter = 0;
         // The save order of a saved entry is kept on the entry itself (_lxOrder): the
         // script engine searches Map and Set linearly, which makes large files quadratic.
-        markText(root, options.isText, options.ignoreKey || (() => false));
+        markText(root, options.isText, options.ignoreKey || (() => false), options.delimiter);
     }
 
     // Lookups go through an index per object, so that large flat files stay linear.
@@ -154,6 +154,8 @@ export class TreeMerger {
             if (entry._lxOrder !== undefined) {
                 entry._lxSort = entry._lxOrder;
                 keep.push(entry);
+            } else if (entry._lxUnheld) {
+                keep.push(entry);   // never loaded, so never saved: stays as it is
             } else if (node.type === 'object' && !o.isText(node)) {
                 const first = this.arrange(node);
                 if (node.entries.length === 0 && node.hadText)
@@ -222,18 +224,33 @@ function indexSet(index, key, value) {
     index['$' + key] = value;
 }
 
-function markText(node, isText, ignoreKey) {
+// Whether the project cannot hold an ID with the key: it skips a blank segment with a
+// warning when loading, so the key's entry is never among the saved ones.
+function unheld(key, delimiter) {
+    if (key.trim() === '')
+        return true;
+    if (!delimiter || key.indexOf(delimiter) < 0)
+        return false;
+    const parts = key.split(delimiter);
+    return parts.every(p => p !== '') && parts.some(p => p.trim() === '');
+}
+
+function markText(node, isText, ignoreKey, delimiter) {
     if (node.type !== 'object')
         return false;
     let any = false;
     for (let i = 0; i < node.entries.length; ++i) {
         if (ignoreKey(node.entries[i].key))
             continue;
+        if (unheld(node.entries[i].key, delimiter)) {
+            node.entries[i]._lxUnheld = true;
+            continue;
+        }
         const v = node.entries[i].value;
         if (isText(v)) {
             v.isText = true;
             any = true;
-        } else if (markText(v, isText, ignoreKey)) {
+        } else if (markText(v, isText, ignoreKey, delimiter)) {
             any = true;
         }
     }
