@@ -218,8 +218,9 @@ private:
         const QJsonArray all = cases();
         for (int i = 0; i < all.size(); ++i) {
             const QJsonObject o = all.at(i).toObject();
-            // Files whose bytes only the program judges (encodings, byte-order marks) are not
-            // for a harness that hands the scripts decoded text.
+            // Files whose bytes only the program judges (encodings, byte-order marks) or whose
+            // IDs the program skips (blank keys) are not for a harness that hands the scripts
+            // decoded text and saves every ID it loaded.
             if (o.value(QStringLiteral("programOnly")).toBool())
                 continue;
             if (want(o))
