@@ -8,12 +8,16 @@
 
 #include "core/datadirectory.h"
 #include "core/error.h"
+#include "loaders/createfileloader.h"
+#include "loaders/fileloader.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
 #include "model/ierrorreporter.h"
+#include "model/itranslationsconsumer.h"
 #include "model/project.h"
 #include "model/translation.h"
+#include "model/translationimporterobject.h"
 #include "model/treemanipulator.h"
 #include "project/projectcontroller.h"
 #include "properties/gundomacroguard.h"
@@ -22,6 +26,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
@@ -148,6 +153,72 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
         throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
 }
 
+/// Keeps the length of what a loader reports, and nothing else.
+class CountingConsumer : public ITranslationsConsumer
+{
+public:
+    qsizetype characters = 0;
+    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override {}
+    void addTranslation(const QStringList&, const QString&, const QString&, const QString& text) override
+    {
+        characters += text.size();
+    }
+    void setDescription(const QStringList&, const QString&) override {}
+    void setComment(const QStringList&, const QString&) override {}
+    void setParameters(const QStringList&, const Parameters&) override {}
+    void setSourceChanged(const QStringList&) override {}
+    void setFileFormat(const QString&) override {}
+    void proposeAsSourceLanguage(const QString&) override {}
+};
+
+/// Loading and saving a .properties file whose one value has the given size: both must grow
+/// linearly with it.
+void benchLongValue(int megabytes, int runs)
+{
+    const QString size = QStringLiteral("prop-files %1 MB value").arg(megabytes);
+    QTemporaryDir dir;
+    require(dir.isValid(), "no temporary folder");
+    const QString path = dir.filePath(QStringLiteral("messages_de.properties"));
+    QByteArray value;
+    const QByteArray piece("Ein langer Text mit \\u00e4 und \\n Umbruch, = und : darin. ");
+    value.reserve(megabytes * 1024 * 1024 + piece.size());
+    while (value.size() < megabytes * 1024 * 1024)
+        value += piece;
+    {
+        QFile file(path);
+        require(file.open(QIODevice::WriteOnly), "cannot write the file");
+        file.write("# one long value\nshort=kurz\nlong=" + value + "\n");
+    }
+    const QSharedPointer<IFileLoader> loader = createFileLoader(QStringLiteral("prop-files"));
+    auto* scriptLoader = dynamic_cast<FileLoader*>(loader.data());
+    require(scriptLoader, "no script loader");
+    const QString encoding = QStringLiteral("ISO-8859-1");
+    CountingConsumer consumer;
+    printFigure(QStringLiteral("load"), size, medianMs(runs, nullptr, [&] {
+                    TranslationImporterObject importer(&consumer);
+                    importer.setFile(path);
+                    importer.setLanguage(QStringLiteral("de"), false);
+                    scriptLoader->loadTranslationFile(path, QString(), &importer, encoding);
+                    require(importer.errors().isEmpty(), "the file does not load");
+                }));
+    const QString existing = FileLoader::readFileForScript(path, encoding);
+    const QString text = existing.section(QStringLiteral("long="), 1).chopped(1);
+    FileLoader::ExportItem shortItem;
+    shortItem.segments = QStringList{QStringLiteral("short")};
+    shortItem.text = QStringLiteral("kurz");
+    FileLoader::ExportItem longItem;
+    longItem.segments = QStringList{QStringLiteral("long")};
+    int edit = 0;
+    printFigure(QStringLiteral("save after an edit"), size, medianMs(runs, nullptr, [&] {
+                    // An edited text is escaped and written afresh, not copied from the file.
+                    longItem.text = QString::number(++edit) + text;
+                    const QString saved = scriptLoader->exportToScript({{QStringLiteral("encoding"), encoding}}, path,
+                                                                       QStringLiteral("de"), false,
+                                                                       {shortItem, longItem}, existing);
+                    require(saved.size() > value.size(), "nothing saved");
+                }));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,7 +232,10 @@ int main(int argc, char** argv)
     QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs per figure; the median is printed (default 3)."), QStringLiteral("n"), QStringLiteral("3"));
     QCommandLineOption frameworkOption(QStringLiteral("framework"), QStringLiteral("gettext, i18next or xliff; repeatable (default: all three)."), QStringLiteral("id"));
     QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder with the loader scripts."), QStringLiteral("dir"));
-    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption});
+    QCommandLineOption longValueOption(QStringLiteral("long-value"),
+                                       QStringLiteral("Also load and save a .properties file with one value of n MB."),
+                                       QStringLiteral("n"));
+    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -178,13 +252,15 @@ int main(int argc, char** argv)
     spec.languages = parser.value(languagesOption).toInt();
     const int runs = parser.value(runsOption).toInt();
     QStringList frameworks = parser.values(frameworkOption);
-    if (frameworks.isEmpty())
+    if (frameworks.isEmpty() && !parser.isSet(longValueOption))
         frameworks = {QStringLiteral("gettext"), QStringLiteral("i18next"), QStringLiteral("xliff")};
 
     std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
     try {
         for (const QString& framework : frameworks)
             benchFramework(framework, spec, runs);
+        if (parser.isSet(longValueOption))
+            benchLongValue(parser.value(longValueOption).toInt(), runs);
     } catch (const Error& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(error.text()));
         return 1;

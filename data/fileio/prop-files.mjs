@@ -50,42 +50,47 @@ function continues(line) {
     return !!m && m[0].length % 2 === 1;
 }
 
+const SIMPLE_ESCAPES = { t: '\t', n: '\n', r: '\r', f: '\f' };
+
+// Copies the runs between backslashes in one piece: a value of megabytes is copied once,
+// not character by character.
 function unescape(raw, line) {
-    let out = '';
-    for (let i = 0; i < raw.length; ++i) {
-        const c = raw.charAt(i);
-        if (c !== '\\') {
-            out += c;
-            continue;
-        }
-        ++i;
-        if (i >= raw.length)
+    let at = raw.indexOf('\\');
+    if (at < 0)
+        return raw;
+    const parts = [];
+    let from = 0;
+    while (at >= 0) {
+        parts.push(raw.slice(from, at));
+        let i = at + 1;
+        if (i >= raw.length) {
+            from = raw.length;
             break;
+        }
         const d = raw.charAt(i);
         if (d === 'u') {
             const hex = raw.substr(i + 1, 4);
             if (!/^[0-9a-fA-F]{4}$/.test(hex))
                 throw new FileSyntaxError('malformed \\uXXXX escape', line);
-            out += String.fromCharCode(parseInt(hex, 16));
+            parts.push(String.fromCharCode(parseInt(hex, 16)));
             i += 4;
-        } else if (d === 't') {
-            out += '\t';
-        } else if (d === 'n') {
-            out += '\n';
-        } else if (d === 'r') {
-            out += '\r';
-        } else if (d === 'f') {
-            out += '\f';
         } else if (d === '\n') {
             // a continuation: the next line's leading white space is not part of the text
             while (i + 1 < raw.length && /[ \t\f]/.test(raw.charAt(i + 1)))
                 ++i;
         } else {
-            out += d;
+            parts.push(SIMPLE_ESCAPES[d] || d);
         }
+        from = i + 1;
+        at = raw.indexOf('\\', from);
     }
-    return out;
+    parts.push(raw.slice(from));
+    return parts.join('');
 }
+
+// Characters that have no place in a key: a file in another encoding (UTF-16 read as
+// Latin-1 gives a NUL before every letter) or garbage bytes.
+const KEY_CONTROL = /[\u0000-\u0008\u000b\u000d-\u001f\u007f-\u009f\ufeff\ufffe\uffff]/;
 
 function parse(text) {
     const lines = text.split('\n');
@@ -95,6 +100,8 @@ function parse(text) {
         finalNewline = true;
     }
     const root = { type: 'object', entries: [] };
+    // The line of each key: Java keeps the last of two, a save would keep one of them.
+    const seen = Object.create(null);
     let lead = [];
     for (let i = 0; i < lines.length; ++i) {
         const first = i;
@@ -106,7 +113,16 @@ function parse(text) {
         while (continues(lines[i]) && i + 1 < lines.length)
             logical += '\n' + lines[++i];
         const m = /^([ \t\f]*)((?:[^\\:= \t\f\n]|\\[\s\S])*)([ \t\f]*[:=]?[ \t\f]*)([\s\S]*)$/.exec(logical);
+        if (KEY_CONTROL.test(m[2])) {
+            const bad = KEY_CONTROL.exec(m[2])[0].charCodeAt(0).toString(16).toUpperCase();
+            throw new FileSyntaxError('control character U+' + '0000'.slice(bad.length) + bad +
+                                      ' in a key; is the file in another encoding?', first + 1);
+        }
         const key = unescape(m[2], first + 1);
+        const seenAt = seen['$' + key];
+        if (seenAt !== undefined)
+            throw new FileSyntaxError('duplicate key "' + key + '" (first on line ' + seenAt + ')', first + 1);
+        seen['$' + key] = first + 1;
         const value = unescape(m[4], first + 1);
         root.entries.push({
             key: key, lead: lead, line: first + 1,
@@ -141,33 +157,30 @@ function hex4(code, upper) {
     return '\\u' + (upper ? h.toUpperCase() : h);
 }
 
-function escapeText(text, isKey, style) {
-    let out = '';
-    for (let i = 0; i < text.length; ++i) {
-        const c = text.charAt(i);
-        const code = text.charCodeAt(i);
-        if (c === '\\')
-            out += '\\\\';
-        else if (c === '\n')
-            out += '\\n';
-        else if (c === '\t')
-            out += '\\t';
-        else if (c === '\r')
-            out += '\\r';
-        else if (c === '\f')
-            out += '\\f';
-        else if (c === ' ' && (isKey || i === 0))
-            out += '\\ ';
-        else if (isKey && (c === '=' || c === ':' || c === '#' || c === '!'))
-            out += '\\' + c;
-        else if (code < 0x20 || code === 0x7f)
-            out += hex4(code, style.upperHex);
-        else if (code > 0x7f && (style.escapeNonAscii || (style.latin1 && code > 0xff)))
-            out += hex4(code, style.upperHex);
-        else
-            out += c;
+// What escapeText must look at; everything else is copied as it is, by the regular
+// expression engine rather than character by character in script.
+const NEEDS_ESCAPE = /[\\\n\t\r\f]|[^\u0020-\u007e]/g;
+const NEEDS_KEY_ESCAPE = /[\\\n\t\r\f =:#!]|[^\u0020-\u007e]/g;
+
+function escapeChar(c, style) {
+    switch (c) {
+    case '\\': return '\\\\';
+    case '\n': return '\\n';
+    case '\t': return '\\t';
+    case '\r': return '\\r';
+    case '\f': return '\\f';
+    case ' ': case '=': case ':': case '#': case '!': return '\\' + c;
     }
-    return out;
+    const code = c.charCodeAt(0);
+    if (code < 0x20 || code === 0x7f || style.escapeNonAscii || (style.latin1 && code > 0xff))
+        return hex4(code, style.upperHex);
+    return c;
+}
+
+function escapeText(text, isKey, style) {
+    const out = text.replace(isKey ? NEEDS_KEY_ESCAPE : NEEDS_ESCAPE, c => escapeChar(c, style));
+    // A value's leading white space would be taken for the separator's.
+    return !isKey && out.charAt(0) === ' ' ? '\\' + out : out;
 }
 
 function serialize(doc, style) {

@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include "core/error.h"
 #include "core/filetools.h"
 #include "core/gstringconverter.h"
+#include "core/strictutf8.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
 #include "model/compositename.h"
@@ -36,27 +39,76 @@ bool isUtf8(const QString& encoding)
     throw Error(QObject::tr("Unknown encoding '%1'").arg(encoding), path);
 }
 
+// What a byte-order mark at the start of a file says about its encoding. A mark outweighs the
+// project's encoding: read as Latin-1, it would become part of the first key.
+enum class ByteOrderMark { None, Utf8, Utf16LE, Utf16BE, Utf32 };
+
+ByteOrderMark byteOrderMark(const QByteArray& head)
+{
+    if (head.startsWith("\xEF\xBB\xBF"))
+        return ByteOrderMark::Utf8;
+    if (head.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)) || head.startsWith(QByteArray("\x00\x00\xFE\xFF", 4)))
+        return ByteOrderMark::Utf32;
+    if (head.startsWith("\xFF\xFE"))
+        return ByteOrderMark::Utf16LE;
+    if (head.startsWith("\xFE\xFF"))
+        return ByteOrderMark::Utf16BE;
+    return ByteOrderMark::None;
+}
+
+qsizetype markLength(ByteOrderMark mark)
+{
+    switch (mark) {
+    case ByteOrderMark::Utf8:
+        return 3;
+    case ByteOrderMark::Utf16LE:
+    case ByteOrderMark::Utf16BE:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+QStringConverter::Encoding utf16Encoding(ByteOrderMark mark)
+{
+    return mark == ByteOrderMark::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+}
+
+[[noreturn]] void notValidText(const QString& path, const QString& encoding)
+{
+    throw Error(FileTools::errorText(QObject::tr("Failed to read %1: %2"), path,
+                                     QObject::tr("the file is not valid %1 text").arg(encoding)),
+                path);
+}
+
 QString decode(const QByteArray& bytes, const QString& encoding, const QString& path)
 {
-    QString text;
-    if (isUtf8(encoding)) {
-        text = QString::fromUtf8(bytes);
-    } else {
-        GStringConverter converter(encoding, QStringLiteral("UTF-8"));
-        if (!converter.isValid())
-            unknownEncoding(encoding, path);
-        bool failed = false;
-        const QByteArray utf8 = converter.convert(bytes, &failed);
-        // Bytes left out now would be missing from the file after the next save.
-        if (failed)
-            throw Error(FileTools::errorText(QObject::tr("Failed to read %1: %2"), path,
-                                             QObject::tr("the file is not valid %1 text").arg(encoding)),
-                        path);
-        text = QString::fromUtf8(utf8);
+    const ByteOrderMark mark = byteOrderMark(bytes);
+    if (mark == ByteOrderMark::Utf32)
+        throw Error(FileTools::errorText(QObject::tr("Failed to read %1: %2"), path,
+                                         QObject::tr("UTF-32 text is not supported; save the file as UTF-8")),
+                    path);
+    const QByteArray body = bytes.mid(markLength(mark));
+    if (mark == ByteOrderMark::Utf8)
+        return decodeUtf8Strictly(body, path);
+    if (mark != ByteOrderMark::None) {
+        QStringDecoder decoder(utf16Encoding(mark), QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(body);
+        if (decoder.hasError() || body.size() % 2 != 0)
+            notValidText(path, QStringLiteral("UTF-16"));
+        return text;
     }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    if (isUtf8(encoding))
+        return decodeUtf8Strictly(bytes, path);
+    GStringConverter converter(encoding, QStringLiteral("UTF-8"));
+    if (!converter.isValid())
+        unknownEncoding(encoding, path);
+    bool failed = false;
+    const QByteArray utf8 = converter.convert(bytes, &failed);
+    // Bytes left out now would be missing from the file after the next save.
+    if (failed)
+        notValidText(path, encoding);
+    return QString::fromUtf8(utf8);
 }
 
 QByteArray encode(const QString& text, const QString& encoding, const QString& path)
@@ -76,14 +128,43 @@ QByteArray encode(const QString& text, const QString& encoding, const QString& p
     return bytes;
 }
 
-// Whether the file at the path ends its lines with CR LF, judged by its first line end.
-bool usesCrLf(const QString& path)
+// How the file at the path is laid out, so that a save keeps it: its byte-order mark and
+// whether it ends its lines with CR LF, judged by its first line end.
+struct FileShape
 {
+    ByteOrderMark mark = ByteOrderMark::None;
+    bool crLf = false;
+};
+
+FileShape shapeOf(const QString& path)
+{
+    FileShape shape;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return shape;
+    shape.mark = byteOrderMark(file.peek(4));
+    if (shape.mark == ByteOrderMark::Utf16LE || shape.mark == ByteOrderMark::Utf16BE) {
+        const QString text = QStringDecoder(utf16Encoding(shape.mark)).decode(file.readAll());
+        const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
+        shape.crLf = lineFeed > 0 && text.at(lineFeed - 1) == QLatin1Char('\r');
+        return shape;
+    }
     // Only the first line decides, so the rest of the file need not be read.
-    return file.readLine().endsWith("\r\n");
+    shape.crLf = file.readLine().endsWith("\r\n");
+    return shape;
+}
+
+QByteArray encodeLike(const QString& text, const FileShape& shape, const QString& encoding, const QString& path)
+{
+    switch (shape.mark) {
+    case ByteOrderMark::Utf8:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case ByteOrderMark::Utf16LE:
+    case ByteOrderMark::Utf16BE:
+        return QStringEncoder(utf16Encoding(shape.mark), QStringConverter::Flag::WriteBom).encode(text);
+    default:
+        return encode(text, encoding, path);
+    }
 }
 
 } // namespace
@@ -239,10 +320,12 @@ void FileLoader::writeSavedFile(const QString& path, const QString& text, const 
     if (text.isNull())
         return;
     QString content = text;
+    const FileShape shape = shapeOf(path);
     // Scripts see and write LF only; a file that had CR LF keeps them.
-    if (usesCrLf(path)) {
+    if (shape.crLf) {
         content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         content.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     }
-    FileTools::writeFile(path, encode(content, encoding, path), false);
+    // The script never saw the file's byte-order mark; the file keeps it, and with it its encoding.
+    FileTools::writeFile(path, encodeLike(content, shape, encoding, path), false);
 }

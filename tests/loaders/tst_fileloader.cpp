@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +65,25 @@ struct Consumer : ITranslationsConsumer
     void proposeAsSourceLanguage(const QString&) override {}
 };
 
+QStringList& compilerWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+void collectCompilerWarning(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    // The bundled third-party modules are generated as they come.
+    if (context.category && QByteArray(context.category).startsWith("qt.qml.compiler")
+        && !message.contains(QLatin1String("/fileio/vendor/")))
+        compilerWarnings().append(message);
+}
+
+QByteArray utf16(QStringView text, bool bigEndian)
+{
+    return QStringEncoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE).encode(text);
+}
+
 } // namespace
 
 class TestFileLoader : public QObject
@@ -89,6 +109,52 @@ private slots:
                                  << QStringLiteral("k=Grüß");
         QTest::newRow("UTF-8 by name") << QByteArray("k=Gr\xC3\xBC\xC3\x9F") << QStringLiteral("UTF-8")
                                        << QStringLiteral("k=Grüß");
+        QTest::newRow("a UTF-8 mark outweighs Latin-1") << QByteArray("\xEF\xBB\xBFk=\xC3\xBC")
+                                                        << QStringLiteral("ISO-8859-1") << QStringLiteral("k=ü");
+        QTest::newRow("UTF-16LE with its mark") << (QByteArray("\xFF\xFE") + utf16(u"k=€\r\nb=2", false))
+                                                << QStringLiteral("ISO-8859-1") << QStringLiteral("k=€\nb=2");
+        QTest::newRow("UTF-16BE with its mark") << (QByteArray("\xFE\xFF") + utf16(u"k=€", true)) << QString()
+                                                << QStringLiteral("k=€");
+    }
+
+    // Bytes that are no text of the file's encoding fail the read, naming the file and the
+    // line, instead of reaching the script as U+FFFD that a save would write back.
+    void invalidBytesFailTheRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Latin-1 byte in UTF-8") << QByteArray("a=1\nb=Gr\xFC\xDF\n") << QString() << 2
+                                               << QStringLiteral("invalid UTF-8");
+        QTest::newRow("after a UTF-8 mark") << QByteArray("\xEF\xBB\xBF\n\n\xC3") << QStringLiteral("ISO-8859-1") << 3
+                                            << QStringLiteral("invalid UTF-8");
+        QTest::newRow("overlong form") << QByteArray("k=\xC0\xAF") << QStringLiteral("UTF-8") << 1
+                                       << QStringLiteral("invalid UTF-8");
+        QTest::newRow("encoded surrogate") << QByteArray("k=\xED\xA0\x80") << QString() << 1
+                                           << QStringLiteral("invalid UTF-8");
+        QTest::newRow("UTF-16 cut in half") << QByteArray("\xFF\xFEk\0=") << QString() << -1
+                                            << QStringLiteral("not valid UTF-16 text");
+        QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\0\0k\0\0\0", 8) << QString() << -1
+                                << QStringLiteral("UTF-32 text is not supported");
+    }
+
+    void invalidBytesFailTheRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        QFETCH(int, line);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(QStringLiteral("invalid.txt"));
+        put(path, bytes);
+        try {
+            FileLoader::readFileForScript(path, encoding);
+            QFAIL("the read succeeded");
+        } catch (const Error& error) {
+            QCOMPARE(error.fileName(), path);
+            QCOMPARE(error.lineNumber(), line);
+            QVERIFY2(error.text().contains(message), qPrintable(error.text()));
+        }
     }
 
     void readingGivesLineFeeds()
@@ -126,6 +192,11 @@ private slots:
         QTest::newRow("Latin-1") << QByteArray("<missing>") << "k=Grüß" << "ISO-8859-1" << QByteArray("k=Gr\xFC\xDF");
         QTest::newRow("UTF-8 without BOM") << QByteArray("<missing>") << "k=€" << QString()
                                            << QByteArray("k=\xE2\x82\xAC");
+        QTest::newRow("a UTF-8 mark stays") << QByteArray("\xEF\xBB\xBFx\n") << "k=ü\n" << "ISO-8859-1"
+                                            << QByteArray("\xEF\xBB\xBFk=\xC3\xBC\n");
+        QTest::newRow("UTF-16 stays UTF-16 with CR LF")
+            << (QByteArray("\xFF\xFE") + utf16(u"x\r\n", false)) << "k=€\n" << "ISO-8859-1"
+            << (QByteArray("\xFF\xFE") + utf16(u"k=€\r\n", false));
     }
 
     void writing()
@@ -347,15 +418,23 @@ private slots:
         const QStringList scripts =
             QDir(QStringLiteral(LX_DATA_BUILD_DIR "/fileio")).entryList({QStringLiteral("*.mjs")}, QDir::Files);
         QVERIFY(scripts.size() >= 16);
+        // The script compiler's warnings on our scripts ("used before its declaration") are faults.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=true"));
+        compilerWarnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectCompilerWarning);
         for (const QString& script : scripts) {
             const QString id = script.chopped(4);
             try {
                 const QSharedPointer<IFileLoader> loader = createFileLoader(id);
                 QVERIFY2(!loader->frameworkInfo()->name().isEmpty(), qPrintable(id));
             } catch (const Error& e) {
+                qInstallMessageHandler(previous);
                 QFAIL(qPrintable(id + QStringLiteral(": ") + e.text()));
             }
         }
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        QVERIFY2(compilerWarnings().isEmpty(), qPrintable(compilerWarnings().join(u'\n')));
     }
 
 private:

@@ -57,6 +57,14 @@ QJsonArray cases()
     return all;
 }
 
+SaveItem saveItem(const QStringList &segments, const QString &text)
+{
+    SaveItem item;
+    item.segments = segments;
+    item.text = text;
+    return item;
+}
+
 QString joinPath(const QStringList &path)
 {
     return path.join(QLatin1Char('/'));
@@ -210,6 +218,11 @@ private:
         const QJsonArray all = cases();
         for (int i = 0; i < all.size(); ++i) {
             const QJsonObject o = all.at(i).toObject();
+            // Files whose bytes only the program judges (encodings, byte-order marks) or whose
+            // IDs the program skips (blank keys) are not for a harness that hands the scripts
+            // decoded text and saves every ID it loaded.
+            if (o.value(QStringLiteral("programOnly")).toBool())
+                continue;
             if (want(o))
                 QTest::newRow(qPrintable(o.value(QStringLiteral("file")).toString())) << i;
         }
@@ -573,6 +586,28 @@ private slots:
                                              "lead=\\ leading space\n");
     }
 
+    // Where the file holds a group of texts and another language a text under the same key,
+    // the empty text of an unchanged save leaves the group alone; a text for it is refused
+    // rather than written as a second entry of the same key.
+    void textWhereTheFileHoldsAGroup()
+    {
+        Case c;
+        c.framework = QStringLiteral("generic-json");
+        c.format = QStringLiteral("flat-json");
+        const QString existing = QStringLiteral("{\n  \"help\": {\n    \"intro\": \"Einführung\"\n  },\n  \"list\": [1, 2]\n}\n");
+        try {
+            Harness h(c);
+            const QList<SaveItem> unchanged {saveItem({QStringLiteral("help")}, QString()),
+                                             saveItem({QStringLiteral("help.intro")}, QStringLiteral("Einführung")),
+                                             saveItem({QStringLiteral("list")}, QString())};
+            QCOMPARE(h.save(QStringLiteral("/tmp/de.json"), unchanged, existing), existing);
+            h.save(QStringLiteral("/tmp/de.json"), {saveItem({QStringLiteral("help")}, QStringLiteral("Hilfe"))}, existing);
+            QFAIL("a text was written over a group");
+        } catch (const ScriptFailure &f) {
+            QVERIFY2(f.message.contains(QLatin1String("holds a group of texts")), qPrintable(f.toString()));
+        }
+    }
+
     // A new properties file is written as Java reads it in the project's encoding.
     void propertiesEncoding()
     {
@@ -585,9 +620,9 @@ private slots:
         try {
             Harness h(c);
             QList<SaveItem> items;
-            items.append({QStringList{QStringLiteral("app.title")}, QStringLiteral("Übersicht – €")});
-            items.append({QStringList{QStringLiteral("key with=sep")}, QStringLiteral("a\nb\\c")});
-            items.append({QStringList{QStringLiteral("lead")}, QStringLiteral(" leading space")});
+            items.append(saveItem(QStringList{QStringLiteral("app.title")}, QStringLiteral("Übersicht – €")));
+            items.append(saveItem(QStringList{QStringLiteral("key with=sep")}, QStringLiteral("a\nb\\c")));
+            items.append(saveItem(QStringList{QStringLiteral("lead")}, QStringLiteral(" leading space")));
             const QString saved = h.save(QStringLiteral("/tmp/x.properties"), items, QString());
             const QByteArray bytes = ScriptHost::encode(saved, encoding);
             QCOMPARE(bytes, expected);
@@ -656,7 +691,7 @@ private slots:
             }
             if (after < 0)
                 after = int(items.size()) - 1;
-            items.insert(after + 1, SaveItem{segments, text});
+            items.insert(after + 1, saveItem(segments, text));
             const QString saved = h.save(path, items, ScriptHost::readText(path, c.encoding));
             QVERIFY2(saved.contains(written), qPrintable(saved));
             const Loaded again = h.loadText(saved);
@@ -712,7 +747,7 @@ private slots:
             QCOMPARE(loaded.entries.first().description, QStringLiteral("Date shown in the header"));
             QVERIFY(loaded.entries.first().hasDescription);
             QList<SaveItem> items = h.itemsFor(loaded.entries);
-            items.append(SaveItem{QStringList{QStringLiteral("xT9mVw")}, QStringLiteral("{count, plural, one {# message} other {# messages}}")});
+            items.append(saveItem(QStringList{QStringLiteral("xT9mVw")}, QStringLiteral("{count, plural, one {# message} other {# messages}}")));
             const QString saved = h.save(path, items, ScriptHost::readText(path, QString()));
             QVERIFY2(saved.contains(QLatin1String("  \"xT9mVw\": {\n    \"defaultMessage\": \"{count, plural,")), qPrintable(saved));
             QVERIFY(saved.contains(QLatin1String("\"description\": \"Title of the home page\"")));
@@ -731,10 +766,10 @@ private slots:
         try {
             Harness h(c);
             QList<SaveItem> items;
-            items.append(SaveItem{QStringList{QStringLiteral("hello")}, QStringLiteral("Olá")});
-            items.append(SaveItem{QStringList{QStringLiteral("inbox"), QStringLiteral("one")}, QStringLiteral("1 mensagem")});
-            items.append(SaveItem{QStringList{QStringLiteral("inbox"), QStringLiteral("other")}, QStringLiteral("%{count} mensagens")});
-            items.append(SaveItem{QStringList{QStringLiteral("no")}, QStringLiteral("yes")});
+            items.append(saveItem(QStringList{QStringLiteral("hello")}, QStringLiteral("Olá")));
+            items.append(saveItem(QStringList{QStringLiteral("inbox"), QStringLiteral("one")}, QStringLiteral("1 mensagem")));
+            items.append(saveItem(QStringList{QStringLiteral("inbox"), QStringLiteral("other")}, QStringLiteral("%{count} mensagens")));
+            items.append(saveItem(QStringList{QStringLiteral("no")}, QStringLiteral("yes")));
             const QString saved = h.save(QStringLiteral("/tmp/pt-BR.yml"), items, QString());
             QCOMPARE(saved, QStringLiteral("pt-BR:\n  hello: Olá\n  inbox:\n    one: 1 mensagem\n    other: \"%{count} mensagens\"\n"
                                            "  \"no\": \"yes\"\n"));

@@ -89,7 +89,17 @@ const QHash<QString, QString>& sharedBrokenFixtures()
     return shared;
 }
 
-// One project of one language and one package over a copy of a fixture file.
+// A further language of the package, over a copy of its own fixture file.
+struct OtherFile
+{
+    QString language;
+    QString file;     // the fixture
+    QString saved;    // the fixture the file must equal after an unchanged save; empty: the file itself
+    bool primary = false;
+    QString filePath; // the copy
+};
+
+// One project of one package over a copy of a fixture file, in one language or more.
 struct Setup
 {
     QString framework;
@@ -104,6 +114,7 @@ struct Setup
     QString urlPath;  // the package's file, or its language's folder
     QString filePath; // the copy of the fixture
     QString nameSpace;
+    QList<OtherFile> others;
 
     // Throws what the loader factory throws.
     void make(const QDir& dir, const QString& fixtureFile)
@@ -124,24 +135,36 @@ struct Setup
             project->primaryLanguageProperty()->setValueWithoutUndo(language);
         TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
 
-        const QString fileName = QFileInfo(fixtureFile).fileName();
-        if (info->fileMode() == 1) {
-            urlPath = dir.filePath(language);
+        if (info->fileMode() == 1)
             nameSpace = QFileInfo(fixtureFile).completeBaseName();
-        } else {
-            urlPath = dir.filePath(QStringLiteral("files"));
+        urlPath = addFile(dir, package, language, fixtureFile, filePath);
+        for (OtherFile& other : others) {
+            addLanguage(project.data(), other.language);
+            if (other.primary)
+                project->primaryLanguageProperty()->setValueWithoutUndo(other.language);
+            addFile(dir, package, other.language, other.file, other.filePath);
         }
-        QDir().mkpath(urlPath);
-        filePath = urlPath + QLatin1Char('/') + fileName;
-        if (info->fileMode() != 1)
-            urlPath = filePath;
-        QFile::copy(fixture(fixtureFile), filePath);
-        QFile(filePath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // Binds a copy of the fixture as the language's file (or folder); returns the bound path.
+    QString addFile(const QDir& dir, TranslationPackage* package, const QString& fileLanguage,
+                    const QString& fixtureFile, QString& copyPath) const
+    {
+        const bool languageDir = project->frameworkInfo()->fileMode() == 1;
+        const QString fileName = QFileInfo(fixtureFile).fileName();
+        QString path = dir.filePath(languageDir ? fileLanguage : QStringLiteral("files-") + fileLanguage);
+        QDir().mkpath(path);
+        copyPath = path + QLatin1Char('/') + fileName;
+        if (!languageDir)
+            path = copyPath;
+        QFile::copy(fixture(fixtureFile), copyPath);
+        QFile(copyPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         auto* url = new TranslationUrl(project.data());
-        url->languageProperty()->setValueWithoutUndo(language);
-        url->setPath(urlPath);
+        url->languageProperty()->setValueWithoutUndo(fileLanguage);
+        url->setPath(path);
         package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+        return path;
     }
 
     // The whole road of a reload, as the controller runs it.
@@ -204,6 +227,13 @@ Setup setupFor(const QJsonObject& c)
     s.format = c.value(QStringLiteral("format")).toString();
     s.encoding = c.value(QStringLiteral("encoding")).toString();
     s.primary = c.value(QStringLiteral("primary")).toBool();
+    for (const QJsonValue& value : c.value(QStringLiteral("others")).toArray()) {
+        const QJsonObject other = value.toObject();
+        s.others.append({other.value(QStringLiteral("language")).toString(),
+                         other.value(QStringLiteral("file")).toString(),
+                         other.value(QStringLiteral("saved")).toString(),
+                         other.value(QStringLiteral("primary")).toBool(), QString()});
+    }
     return s;
 }
 
@@ -260,7 +290,14 @@ private slots:
 
         RecordingReporter reporter;
         QVERIFY2(s.load(&reporter), qPrintable(reporter.describe()));
-        QVERIFY2(reporter.errors.isEmpty(), qPrintable(reporter.describe()));
+        // The messages the case expects (parts of their texts), each once, and no other.
+        const QJsonArray messages = fixtureCase.value(QStringLiteral("messages")).toArray();
+        QVERIFY2(reporter.errors.size() == messages.size(), qPrintable(reporter.describe()));
+        for (int i = 0; i < messages.size(); ++i) {
+            QVERIFY2(reporter.errors.at(i).text().contains(messages.at(i).toString()),
+                     qPrintable(reporter.describe()));
+        }
+        reporter.errors.clear();
         const QMap<QString, QString> loaded = s.texts();
         QVERIFY(!loaded.isEmpty());
         const QJsonObject expect = fixtureCase.value(QStringLiteral("expect")).toObject();
@@ -275,6 +312,12 @@ private slots:
         QVERIFY2(reporter.errors.isEmpty(), qPrintable(reporter.describe()));
         const QByteArray unchanged = readBytes(s.filePath);
         QVERIFY2(unchanged == original, qPrintable(firstDifference(original, unchanged)));
+        // The files of the other languages keep what they hold, also what no other file has.
+        for (const OtherFile& other : std::as_const(s.others)) {
+            const QByteArray expected = readBytes(fixture(other.saved.isEmpty() ? other.file : other.saved));
+            const QByteArray saved = readBytes(other.filePath);
+            QVERIFY2(saved == expected, qPrintable(other.file + QLatin1Char(' ') + firstDifference(expected, saved)));
+        }
 
         // In the framework's own order (where that is not the file's), a save sorts the
         // entries once: saving that result again changes nothing, and no text is lost.
@@ -354,6 +397,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("message"); // a part of the error's text
         QSet<QString> covered;
         QHash<QString, int> sharedLines;
         const QJsonArray all = cases();
@@ -367,7 +411,8 @@ private slots:
             covered.insert(framework);
             sharedLines.insert(file, line);
             QTest::addRow("%s", qPrintable(file))
-                << framework << file << c.value(QStringLiteral("encoding")).toString() << line;
+                << framework << file << c.value(QStringLiteral("encoding")).toString() << line
+                << c.value(QStringLiteral("errorText")).toString();
         }
         // Every other framework with a loader script reads a broken file of its syntax.
         QSet<QString> rest;
@@ -382,7 +427,7 @@ private slots:
             const QString file = sharedBrokenFixtures().value(syntax);
             QVERIFY2(!file.isEmpty(), qPrintable(framework));
             QTest::addRow("%s %s", qPrintable(framework), qPrintable(file))
-                << framework << file << QString() << sharedLines.value(file);
+                << framework << file << QString() << sharedLines.value(file) << QString();
         }
     }
 
@@ -392,6 +437,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, encoding);
         QFETCH(int, line);
+        QFETCH(QString, message);
         Setup s;
         s.framework = framework;
         s.language = QStringLiteral("de");
@@ -406,6 +452,7 @@ private slots:
         QVERIFY2(error.fileName().contains(QFileInfo(file).fileName()), qPrintable(error.text()));
         QCOMPARE(error.lineNumber(), line);
         QVERIFY(!error.formattedMessage().isEmpty());
+        QVERIFY2(error.text().contains(message), qPrintable(error.text()));
 
         // Saving must not replace the file that could not be read with what little loaded.
         reporter.errors.clear();

@@ -216,12 +216,35 @@ void TestTranslationFileSafety::loadAndSave_data()
         << QByteArray() << QStringList { "de", "a", "", "A2" } << true
         << QList<QByteArray> { "\xEF\xBB\xBF" + po("de", "msgid \"a\"\nmsgstr \"A2\"\n") } << QStringList();
 
-    // What the JSON file holds after the save is its loader's merge to decide (it is to keep
-    // the skipped key); here only the load and the warning are checked.
+    // The merge of the loader scripts keeps the entry it could not load.
     QTest::newRow("json: key the project cannot hold is skipped, the rest loads")
         << "generic-json" << QStringList { "de.json" } << QList<QByteArray> { "{\n  \" \": \"x\",\n  \"ok\": \"fine\"\n}\n" }
         << true << QStringList() << QByteArray() << QStringList { "de", "ok", "", "good" } << true
-        << QList<QByteArray> { any } << QStringList { "de.json: Invalid translation ID", "The entry was skipped" };
+        << QList<QByteArray> { "{\n  \" \": \"x\",\n  \"ok\": \"good\"\n}\n" }
+        << QStringList { "de.json: Invalid translation ID", "The entry was skipped" };
+
+    // Files of the loader scripts that fail to load are not written either.
+    QTest::newRow("json: invalid UTF-8 fails the file, which is not written")
+        << "generic-json" << QStringList { "de.json", "fr.json" }
+        << QList<QByteArray> { "{\n  \"a\": \"A\",\n  \"b\": \"caf\xE9\"\n}\n", "{\n  \"a\": \"A\"\n}\n" } << false
+        << QStringList() << QByteArray() << QStringList { "fr", "a", "", "A2" } << false
+        << QList<QByteArray> { same, "{\n  \"a\": \"A2\"\n}\n" }
+        << QStringList { "de.json:3: invalid UTF-8", "de.json: Not saved" };
+    QTest::newRow("yaml: invalid UTF-8 fails the file, which is not written")
+        << "generic-yaml" << QStringList { "de.yaml", "fr.yaml" }
+        << QList<QByteArray> { "a: A\nb: caf\xE9\n", "a: A\n" } << false << QStringList() << QByteArray()
+        << QStringList() << false << QList<QByteArray> { same, same }
+        << QStringList { "de.yaml:2: invalid UTF-8", "de.yaml: Not saved" };
+    QTest::newRow("json: a key twice fails the file, which is not written")
+        << "generic-json" << QStringList { "de.json", "fr.json" }
+        << QList<QByteArray> { "{\n  \"a\": \"A\",\n  \"a\": \"B\"\n}\n", "{\n  \"a\": \"A\"\n}\n" } << false
+        << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray> { same, same }
+        << QStringList { "de.json:3: duplicate key \"a\" (first on line 2)", "de.json: Not saved" };
+    QTest::newRow("properties: UTF-16 without a mark fails, no keys reach the other file")
+        << "prop-files" << QStringList { "de.properties", "en.properties" }
+        << QList<QByteArray> { QByteArray("a\0=\0A\0\n\0", 8), "a=A\n" } << false << QStringList() << QByteArray()
+        << QStringList() << false << QList<QByteArray> { same, same }
+        << QStringList { "de.properties:1: control character U+0000 in a key", "de.properties: Not saved" };
 
     // The rule holds for every loader: a file its loader refused is not written.
     QTest::newRow("json: broken file not written")

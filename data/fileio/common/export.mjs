@@ -64,7 +64,7 @@ export function parseExisting(existing, parse, problem) {
     if (!hasContent(existing))
         return null;
     try {
-        return parse(existing);
+        return parseGuarded(existing, parse);
     } catch (e) {
         if (e instanceof FileSyntaxError)
             throw new Error('The file on disk ' + problem + ' (line ' + e.line + ': ' + e.message + '); it was not overwritten');
@@ -72,10 +72,22 @@ export function parseExisting(existing, parse, problem) {
     }
 }
 
+// A parser that recurses runs out of stack on a file nested deeply enough: that is the
+// file's fault, and the error must name it rather than the line of the parser.
+function parseGuarded(text, parse) {
+    try {
+        return parse(text);
+    } catch (e) {
+        if (e instanceof RangeError)
+            throw new FileSyntaxError('values nested too deeply to be read', -1);
+        throw e;
+    }
+}
+
 /// The parsed file, or null when it does not parse; onError(error) learns why.
 export function parseOrNull(text, parse, onError) {
     try {
-        return parse(text);
+        return parseGuarded(text, parse);
     } catch (e) {
         if (e instanceof FileSyntaxError) {
             if (onError)

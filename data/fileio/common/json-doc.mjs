@@ -7,8 +7,13 @@ import { FileSyntaxError, lineAt, repeat } from './util.mjs';
 export class JsonSyntaxError extends FileSyntaxError {
 }
 
+// Deeper nesting than this is refused: no translation file needs it, and the recursive
+// reader and writer would run out of stack on it.
+export const MAX_NESTING = 200;
+
 export function parseJson(text) {
     let pos = 0;
+    let depth = 0;
     const n = text.length;
 
     function fail(message, at) {
@@ -56,9 +61,13 @@ export function parseJson(text) {
         ws();
         const start = pos;
         const c = text.charAt(pos);
+        if ((c === '{' || c === '[') && depth >= MAX_NESTING)
+            fail('values nested deeper than ' + MAX_NESTING + ' levels');
         if (c === '{') {
             ++pos;
             const node = { type: 'object', entries: [], start: start };
+            // Where each key was first seen: a second one would be lost on saving.
+            const seen = Object.create(null);
             ws();
             if (text.charAt(pos) === '}') {
                 node.inner = text.slice(start + 1, pos);
@@ -69,7 +78,12 @@ export function parseJson(text) {
                 ws();
                 if (text.charAt(pos) !== '"')
                     fail(text.charAt(pos) === '}' ? 'trailing comma before \'}\'' : describe(pos) + ', expected a key in double quotes');
+                const keyStart = pos;
                 const key = string();
+                const seenAt = seen['$' + key.value];
+                if (seenAt !== undefined)
+                    fail('duplicate key ' + key.raw + ' (first on line ' + lineAt(text, seenAt) + ')', keyStart);
+                seen['$' + key.value] = keyStart;
                 const colonStart = pos;
                 ws();
                 if (text.charAt(pos) !== ':')
@@ -77,7 +91,9 @@ export function parseJson(text) {
                 ++pos;
                 ws();
                 const sep = text.slice(colonStart, pos);
+                ++depth;
                 const v = value();
+                --depth;
                 node.entries.push({ key: key.value, rawKey: key.raw, sep: sep, value: v });
                 ws();
                 const d = text.charAt(pos);
@@ -102,7 +118,9 @@ export function parseJson(text) {
                 return node;
             }
             for (;;) {
+                ++depth;
                 node.items.push(value());
+                --depth;
                 node.raw = null;
                 ws();
                 const d = text.charAt(pos);
@@ -196,6 +214,8 @@ export function quote(text, style) {
     let s = JSON.stringify(String(text));
     // The engine leaves these two line separators raw; JavaScript readers choke on them.
     s = s.replace(/\u2028/g, '\\u2028').replace(/\u2029/g, '\\u2029');
+    if (/[\uD800-\uDFFF]/.test(s))
+        s = escapeLoneSurrogates(s);
     if (style.asciiOnly) {
         s = s.replace(/[^\u0000-\u007f]/g, ch => {
             const hex = ch.charCodeAt(0).toString(16);
@@ -205,6 +225,28 @@ export function quote(text, style) {
     if (style.escapeSlash)
         s = s.replace(/\//g, '\\/');
     return s;
+}
+
+// A surrogate without its partner is no character: written raw it would become "?" in the
+// file's encoding, so it keeps the escape it came in.
+function escapeLoneSurrogates(s) {
+    let out = '';
+    let from = 0;
+    for (let i = 0; i < s.length; ++i) {
+        const c = s.charCodeAt(i);
+        if (c < 0xD800 || c > 0xDFFF)
+            continue;
+        if (c <= 0xDBFF && i + 1 < s.length) {
+            const d = s.charCodeAt(i + 1);
+            if (d >= 0xDC00 && d <= 0xDFFF) {
+                ++i;
+                continue;
+            }
+        }
+        out += s.slice(from, i) + '\\u' + c.toString(16);
+        from = i + 1;
+    }
+    return out + s.slice(from);
 }
 
 export function stringNode(text, style) {
@@ -218,6 +260,9 @@ export function objectNode() {
 export function entry(key, value, style) {
     return { key: key, rawKey: quote(key, style), sep: style.sep, value: value };
 }
+
+// Objects with fewer entries are searched one by one; larger ones get an index.
+const fieldIndexThreshold = 32;
 
 /// The entry of an object node with the key name, or null (also when node is no object).
 export function field(node, name) {
@@ -249,7 +294,6 @@ export function field(node, name) {
     return found === undefined ? null : found;
 }
 
-const fieldIndexThreshold = 32;
 
 export function serialize(root, style) {
     return style.before + write(root, 0, style) + style.after;

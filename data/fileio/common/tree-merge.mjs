@@ -22,7 +22,7 @@ export class TreeMerger {
         this.counter = 0;
         // The save order of a saved entry is kept on the entry itself (_lxOrder): the
         // script engine searches Map and Set linearly, which makes large files quadratic.
-        markText(root, options.isText, options.ignoreKey || (() => false));
+        markText(root, options.isText, options.ignoreKey || (() => false), options.delimiter);
     }
 
     // Lookups go through an index per object, so that large flat files stay linear.
@@ -45,7 +45,8 @@ export class TreeMerger {
 
     // The entries along a path whose keys spell the segments, each key standing
     // for one or more consecutive segments joined by the delimiter.
-    locate(obj, atoms, start) {
+    // With groups set, the last entry may also be a group of texts.
+    locate(obj, atoms, start, groups) {
         const d = this.o.delimiter;
         let key = '';
         for (let end = start; end < atoms.length; ++end) {
@@ -55,10 +56,10 @@ export class TreeMerger {
                 continue;
             const node = entry.value;
             if (end === atoms.length - 1) {
-                if (node.type !== 'object' || this.o.isText(node))
+                if (groups || node.type !== 'object' || this.o.isText(node))
                     return [entry];
             } else if (node.type === 'object' && !this.o.isText(node)) {
-                const rest = this.locate(node, atoms, end + 1);
+                const rest = this.locate(node, atoms, end + 1, groups);
                 if (rest)
                     return [entry].concat(rest);
             }
@@ -68,25 +69,43 @@ export class TreeMerger {
 
     /// Stores one translation; the save order is the order of the calls.
     put(segments, text, meta) {
-        let path = this.locate(this.root, segments, 0);
-        if (!path && this.o.delimiter) {
-            const atoms = splitAll(segments, this.o.delimiter);
-            if (atoms.length !== segments.length)
-                path = this.locate(this.root, atoms, 0);
-        }
+        let path = this.find(segments, false);
         let entry;
         if (path) {
             entry = path[path.length - 1];
             const old = entry.value;
+            // A value that is no text (a list, a number, code) was never loaded: the empty
+            // text the program has for it is no reason to replace or move it.
+            if (!this.o.isText(old) && text === '')
+                return entry;
             if (!(this.o.isText(old) && this.o.textOf(old) === text && !(meta && meta.changed)))
                 entry.value = this.o.makeText(text, old, meta);
         } else {
+            path = this.find(segments, true);
+            if (path) {
+                // The file holds a group of texts where another file has a text.
+                entry = path[path.length - 1];
+                if (text === '')
+                    return entry;
+                throw new Error('Cannot write the text of "' + segments.join(this.o.delimiter || '.') +
+                                '": the file holds a group of texts under that key');
+            }
             entry = this.create(segments, text, meta);
         }
         entry.value.isText = true;
         if (entry._lxOrder === undefined)
             entry._lxOrder = this.counter++;
         return entry;
+    }
+
+    find(segments, groups) {
+        let path = this.locate(this.root, segments, 0, groups);
+        if (!path && this.o.delimiter) {
+            const atoms = splitAll(segments, this.o.delimiter);
+            if (atoms.length !== segments.length)
+                path = this.locate(this.root, atoms, 0, groups);
+        }
+        return path;
     }
 
     create(segments, text, meta) {
@@ -135,6 +154,8 @@ export class TreeMerger {
             if (entry._lxOrder !== undefined) {
                 entry._lxSort = entry._lxOrder;
                 keep.push(entry);
+            } else if (entry._lxUnheld) {
+                keep.push(entry);   // never loaded, so never saved: stays as it is
             } else if (node.type === 'object' && !o.isText(node)) {
                 const first = this.arrange(node);
                 if (node.entries.length === 0 && node.hadText)
@@ -203,18 +224,33 @@ function indexSet(index, key, value) {
     index['$' + key] = value;
 }
 
-function markText(node, isText, ignoreKey) {
+// Whether the project cannot hold an ID with the key: it skips a blank segment with a
+// warning when loading, so the key's entry is never among the saved ones.
+function unheld(key, delimiter) {
+    if (key.trim() === '')
+        return true;
+    if (!delimiter || key.indexOf(delimiter) < 0)
+        return false;
+    const parts = key.split(delimiter);
+    return parts.every(p => p !== '') && parts.some(p => p.trim() === '');
+}
+
+function markText(node, isText, ignoreKey, delimiter) {
     if (node.type !== 'object')
         return false;
     let any = false;
     for (let i = 0; i < node.entries.length; ++i) {
         if (ignoreKey(node.entries[i].key))
             continue;
+        if (unheld(node.entries[i].key, delimiter)) {
+            node.entries[i]._lxUnheld = true;
+            continue;
+        }
         const v = node.entries[i].value;
         if (isText(v)) {
             v.isText = true;
             any = true;
-        } else if (markText(v, isText, ignoreKey)) {
+        } else if (markText(v, isText, ignoreKey, delimiter)) {
             any = true;
         }
     }

@@ -6,7 +6,7 @@
 // are written afresh from the values, without their comments.
 
 import { load, dump } from '../vendor/js-yaml.mjs';
-import { FileSyntaxError, repeat } from './util.mjs';
+import { FileSyntaxError, lineAt, repeat } from './util.mjs';
 
 export class YamlSyntaxError extends FileSyntaxError {
 }
@@ -36,17 +36,101 @@ function decodeKey(raw) {
     return raw.replace(/\s+$/, '');
 }
 
+// Deeper nesting than this is refused: no translation file needs it, and the recursive
+// scanner and writer would run out of stack on it.
+const MAX_NESTING = 200;
+
 // Parses the values; throws YamlSyntaxError.
 function loadValues(text) {
+    let value;
     try {
-        return load(text);
+        value = load(text);
     } catch (e) {
         if (e && e.name === 'YAMLException') {
             const line = e.mark && typeof e.mark.line === 'number' ? e.mark.line + 1 : -1;
             throw new YamlSyntaxError(String(e.reason || e.message), line);
         }
+        if (e instanceof RangeError)
+            throw new YamlSyntaxError('values nested too deeply to be read', -1);
         throw e;
     }
+    checkExpansion(value, text);
+    return value;
+}
+
+// The parser shares the value of an anchor between its aliases; everything after it
+// walks the values as a tree, where a few hundred bytes of nested aliases stand for
+// billions of values. A file without aliases has fewer values than characters, so the
+// walk stops at a bound that grows with the file, long before such a blow-up.
+function checkExpansion(value, text) {
+    const limit = 4 * text.length + 100000;
+    let count = 0;
+    const stack = [value, 0];
+    while (stack.length > 0) {
+        const depth = stack.pop();
+        const v = stack.pop();
+        if (++count > limit) {
+            const alias = /(^|[\s\[{,:-])\*[^\s,\[\]{}]/.exec(text);
+            throw new YamlSyntaxError('aliases expand to more than ' + limit + ' values',
+                                      alias ? lineAt(text, alias.index + alias[1].length) : -1);
+        }
+        if (v === null || typeof v !== 'object' || v instanceof Date)
+            continue;
+        if (depth >= MAX_NESTING)
+            throw new YamlSyntaxError('values nested deeper than ' + MAX_NESTING + ' levels', -1);
+        const keys = Object.keys(v);
+        for (let i = 0; i < keys.length; ++i)
+            stack.push(v[keys[i]], depth + 1);
+    }
+}
+
+// The index of the line that closes the flow collection opening at lines[start][column]:
+// brackets are counted outside quotes and comments.
+function flowEnd(lines, start, column) {
+    let depth = 0;
+    // The last character outside quotes that was no white space: a quote opens a quoted
+    // scalar only where a scalar starts (in "[it's]" it is part of a plain one).
+    let previous = '[';
+    for (let k = start; k < lines.length; ++k) {
+        const line = lines[k];
+        let quote = '';
+        for (let j = k === start ? column : 0; j < line.length; ++j) {
+            const c = line.charAt(j);
+            if (quote === '"') {
+                if (c === '\\')
+                    ++j;
+                else if (c === '"')
+                    quote = '';
+                continue;
+            }
+            if (quote === "'") {
+                if (c === "'")
+                    quote = '';
+                continue;
+            }
+            if (c === ' ' || c === '\t')
+                continue;
+            const opensScalar = previous === '[' || previous === '{' || previous === ',' || previous === ':';
+            previous = c;
+            if ((c === '"' || c === "'") && opensScalar) {
+                quote = c;
+            } else if (c === '#' && (j === 0 || /\s/.test(line.charAt(j - 1)))) {
+                break;
+            } else if (c === '[' || c === '{') {
+                ++depth;
+            } else if (c === ']' || c === '}') {
+                if (--depth === 0) {
+                    if (!/^\s*(#.*)?$/.test(line.slice(j + 1)))
+                        throw new Unsupported();
+                    return k;
+                }
+            }
+        }
+        // A quoted scalar inside a flow collection may go on over lines; the scanner does not follow it.
+        if (quote !== '')
+            throw new Unsupported();
+    }
+    throw new Unsupported();
 }
 
 function scan(text) {
@@ -125,6 +209,11 @@ function scan(text) {
                 }
             } else if (rest.charAt(0) === '&' || rest.charAt(0) === '*' || rest.charAt(0) === '!') {
                 throw new Unsupported();
+            } else if (rest.charAt(0) === '[' || rest.charAt(0) === '{') {
+                // A flow collection may close on a later line, at any indentation.
+                const last = flowEnd(lines, i - 1, line.length - rest.length);
+                entry.value = { type: 'other', tail: tail, more: lines.slice(i, last + 1) };
+                i = last + 1;
             } else {
                 entry.value = { type: 'other', tail: tail, more: block(indent) };
             }
@@ -147,6 +236,16 @@ function isPlainObject(v) {
     return v !== null && typeof v === 'object' && !Array.isArray(v) && !(v instanceof Date);
 }
 
+function holdsText(value) {
+    const keys = Object.keys(value);
+    for (let i = 0; i < keys.length; ++i) {
+        const v = value[keys[i]];
+        if (typeof v === 'string' || (isPlainObject(v) && holdsText(v)))
+            return true;
+    }
+    return false;
+}
+
 // Gives the scanned leaves their values; false when scanner and parser disagree.
 function attachValues(obj, value) {
     if (!isPlainObject(value) || Object.keys(value).length !== obj.entries.length)
@@ -162,7 +261,7 @@ function attachValues(obj, value) {
         } else if (typeof v === 'string') {
             e.value.type = 'string';
             e.value.value = v;
-        } else if (isPlainObject(v) && Object.keys(v).length > 0) {
+        } else if (isPlainObject(v) && holdsText(v)) {
             return false;   // a flow mapping: texts the scanner cannot place
         } else {
             e.value.value = v;

@@ -1,0 +1,7 @@
+<?php
+
+return [
+    'title' => 'Titel',
+    'plural' => 'Mehrzahl',
+    'list' => 'Liste',
+];
