@@ -7,7 +7,10 @@ namespace {
 const QCollator& naturalCollator()
 {
     static const QCollator collator = [] {
-        QCollator c;
+        // The C locale compares code units and ignores the numeric mode; under it (LANG=C)
+        // a neutral English collation still reads numbers.
+        const QLocale locale;
+        QCollator c(locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale);
         c.setNumericMode(true);
         return c;
     }();

@@ -18,11 +18,11 @@
 
 namespace {
 
-QWidget* createBoxContainer(QBoxLayout::Direction direction, QWidget* parent, const QList<QWidget*>& widgets,
-                            int spacing, int margin)
+template<typename Layout>
+QWidget* createBoxContainer(QWidget* parent, const QList<QWidget*>& widgets, int spacing, int margin)
 {
     auto* container = new QWidget(parent);
-    auto* layout = new QBoxLayout(direction, container);
+    auto* layout = new Layout(container);
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(spacing);
     for (QWidget* widget : widgets) {
@@ -54,12 +54,12 @@ int roundHalfAway(double value)
 
 QWidget* createHBoxContainer(QWidget* parent, QWidget* first, QWidget* second, QWidget* third, int spacing, int margin)
 {
-    return createBoxContainer(QBoxLayout::LeftToRight, parent, {first, second, third}, spacing, margin);
+    return createBoxContainer<QHBoxLayout>(parent, {first, second, third}, spacing, margin);
 }
 
 QWidget* createVBoxContainer(QWidget* parent, QWidget* first, QWidget* second, QWidget* third, int spacing, int margin)
 {
-    return createBoxContainer(QBoxLayout::TopToBottom, parent, {first, second, third}, spacing, margin);
+    return createBoxContainer<QVBoxLayout>(parent, {first, second, third}, spacing, margin);
 }
 
 QWidget* createRightAlignedContainer(QWidget* parent, QWidget* widget, int margin)
