@@ -68,9 +68,15 @@ Override currentOverride()
 ColorSchemeNotifier* notifier()
 {
     // Parented to the application, so it goes with it; a later application gets a new one.
+    // One made before the application starts watching it once it exists.
     static QPointer<ColorSchemeNotifier> instance;
-    if (!instance)
-        instance = new ColorSchemeNotifier(QCoreApplication::instance());
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!instance) {
+        instance = new ColorSchemeNotifier(app);
+    } else if (app && !instance->parent()) {
+        instance->setParent(app);
+        app->installEventFilter(instance);
+    }
     return instance;
 }
 

@@ -96,6 +96,18 @@ private slots:
         window.close();
     }
 
+    void windowMayGoBeforeTheBox()
+    {
+        auto* window = new QWidget;
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        GMessageBox box(GMessageBox::Warning);
+        delete window; // takes the box along; the wrapper must not delete it again
+        QVERIFY(!box.box());
+        QCOMPARE(box.exec(), int(QMessageBox::NoButton));
+    }
+
     void informativeTextEndsWithALineBreak()
     {
         GMessageBox box(GMessageBox::Warning);
