@@ -1,5 +1,7 @@
 #include "core/error.h"
 
+#include <QUrl>
+
 namespace {
 
 // Built before anything can run out of memory, so that reporting it needs no
@@ -33,15 +35,22 @@ QString Error::text() const
 
 QString Error::htmlText() const
 {
-    QString html = m_message;
+    return htmlForm(m_message, m_fileName, m_lineNumber);
+}
+
+QString Error::htmlForm(const QString& message, const QString& fileName, int lineNumber)
+{
+    // Messages quote file contents and user input: they are text, never markup.
+    QString html = message.toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    if (m_fileName.isNull())
+    if (fileName.isNull())
         return html;
-    const QString link = QLatin1String("<a href='file://") + m_fileName + QLatin1String("'>") + m_fileName
-                         + QLatin1String("</a><br> ");
-    if (m_lineNumber < 1)
+    const QString link = QLatin1String("<a href='file://")
+                         + QString::fromLatin1(QUrl::toPercentEncoding(fileName, QByteArrayLiteral("/")))
+                         + QLatin1String("'>") + fileName.toHtmlEscaped() + QLatin1String("</a><br> ");
+    if (lineNumber < 1)
         return link + html;
-    return link + QLatin1String("Line ") + QString::number(m_lineNumber) + QLatin1String(": ") + html;
+    return link + QLatin1String("Line ") + QString::number(lineNumber) + QLatin1String(": ") + html;
 }
 
 ErrorTypeConflict::ErrorTypeConflict(const QString& message) : Error(message) {}

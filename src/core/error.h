@@ -14,7 +14,9 @@ public:
 
     /// "file:line: message", "file: message" or the bare message.
     virtual QString text() const;
-    /// The message with line breaks as "<br>", preceded by a link to the file when there is one.
+    /// The message, escaped, with line breaks as "<br>", preceded by a link to the file when
+    /// there is one (its address percent-encoded, its text escaped): no markup or link of the
+    /// message or the file name ever becomes rich text.
     virtual QString htmlText() const;
 
     QString message() const { return m_message; }
@@ -23,6 +25,9 @@ public:
     bool isWarning() const { return m_isWarning; }
 
 protected:
+    /// The HTML form of `message` (plain text) for the given file and line.
+    static QString htmlForm(const QString& message, const QString& fileName, int lineNumber);
+
     QString m_message;
     QString m_fileName;
     int m_lineNumber = -1;

@@ -82,16 +82,7 @@ QString LexonError::text() const
 
 QString LexonError::htmlText() const
 {
-    QString m = formattedMessage();
-    m.replace(u'\n', QStringLiteral("<br>"));
-    const QString file = fileName();
-    if (file.isNull())
-        return m;
-    const QString link = QStringLiteral("<a href='file://") + file + QStringLiteral("'>") + file
-        + QStringLiteral("</a><br> ");
-    if (lineNumber() < 1)
-        return link + m;
-    return link + QStringLiteral("Line ") + QString::number(lineNumber()) + QStringLiteral(": ") + m;
+    return htmlForm(formattedMessage(), fileName(), lineNumber());
 }
 
 LexonError LexonError::fromError(const Error &error)

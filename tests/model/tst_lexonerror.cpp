@@ -74,7 +74,7 @@ void TestLexonError::text_data()
                                      << "<a href='file://'></a><br> a de<br>b";
     // The file name is not a template: its "%2" stays.
     QTest::newRow("file holds %2") << "/x/%2%3.po" << 4 << "/x/%2%3.po:4: a de\nb"
-                                   << "<a href='file:///x/%2%3.po'>/x/%2%3.po</a><br> Line 4: a de<br>b";
+                                   << "<a href='file:///x/%252%253.po'>/x/%2%3.po</a><br> Line 4: a de<br>b";
 }
 
 void TestLexonError::text()

@@ -1,0 +1,8 @@
+#include "widgets/iconpaths.h"
+
+#include <QtGlobal>
+
+void initWidgetResources()
+{
+    Q_INIT_RESOURCE(widgeticons);
+}

@@ -1,0 +1,219 @@
+#include "widgets/widgethelpers.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSlider>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+template<typename Layout>
+QWidget* createBoxContainer(QWidget* parent, const QList<QWidget*>& widgets, int spacing, int margin)
+{
+    auto* container = new QWidget(parent);
+    auto* layout = new Layout(container);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(spacing);
+    for (QWidget* widget : widgets) {
+        if (widget)
+            layout->addWidget(widget); // re-parents it to the container
+    }
+    return container;
+}
+
+QWidget* createAlignedContainer(QWidget* parent, QWidget* widget, int margin, bool right)
+{
+    auto* container = new QWidget(parent);
+    auto* layout = new QHBoxLayout(container);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    if (right)
+        layout->addStretch(100);
+    layout->addWidget(widget);
+    if (!right)
+        layout->addStretch(100);
+    return container;
+}
+
+int roundHalfAway(double value)
+{
+    return int(std::round(value));
+}
+
+} // namespace
+
+QWidget* createHBoxContainer(QWidget* parent, QWidget* first, QWidget* second, QWidget* third, int spacing, int margin)
+{
+    return createBoxContainer<QHBoxLayout>(parent, {first, second, third}, spacing, margin);
+}
+
+QWidget* createVBoxContainer(QWidget* parent, QWidget* first, QWidget* second, QWidget* third, int spacing, int margin)
+{
+    return createBoxContainer<QVBoxLayout>(parent, {first, second, third}, spacing, margin);
+}
+
+QWidget* createRightAlignedContainer(QWidget* parent, QWidget* widget, int margin)
+{
+    return createAlignedContainer(parent, widget, margin, true);
+}
+
+QWidget* createLeftAlignedContainer(QWidget* parent, QWidget* widget, int margin)
+{
+    return createAlignedContainer(parent, widget, margin, false);
+}
+
+QPixmap loadHiDpiPixmap(const QString& path, int width, int height, double devicePixelRatio)
+{
+    // A path without an extension gets "@2x" at its end rather than nowhere.
+    QString path2x = path;
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (dot > slash)
+        path2x.insert(dot, QLatin1String("@2x"));
+    else
+        path2x.append(QLatin1String("@2x"));
+
+    QPixmap pixmap;
+    if (qFuzzyCompare(devicePixelRatio, 1.0) && QFileInfo::exists(path))
+        pixmap.load(path);
+    else if (!pixmap.load(path2x))
+        pixmap.load(path); // no "@2x" picture: the plain one, scaled, beats an empty pixmap
+
+    if (width < 1 || height < 1) {
+        width = int(pixmap.width() / pixmap.devicePixelRatio());
+        height = int(pixmap.height() / pixmap.devicePixelRatio());
+    }
+    const QSize target(roundHalfAway(width * devicePixelRatio), roundHalfAway(height * devicePixelRatio));
+    if (!pixmap.isNull() && pixmap.size() != target) {
+        pixmap = pixmap.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(devicePixelRatio);
+    }
+    return pixmap;
+}
+
+QLabel* createHelpLabel(const QString& text, QWidget* parent)
+{
+    // The text is plain: escaped first, so that only our own cell and row markup is rich.
+    QString html = QLatin1String("<table><tr><td>") + text.toHtmlEscaped() + QLatin1String("</td></tr></table>");
+    html.replace(QLatin1Char('|'), QLatin1String("</td><td>&nbsp;&nbsp;&nbsp;"));
+    html.replace(QLatin1Char('\n'), QLatin1String("</td></tr><tr><td>"));
+    auto* label = new QLabel(html, parent);
+    label->setTextFormat(Qt::RichText);
+    label->setProperty("type", QStringLiteral("helpLabel"));
+    return label;
+}
+
+void copyToolTipsToBuddies(QWidget* widget)
+{
+    const QList<QLabel*> labels = widget->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (QWidget* buddy = label->buddy())
+            label->setToolTip(buddy->toolTip());
+    }
+}
+
+void alignLabelColumns(const QList<QLayout*>& layouts)
+{
+    int width = 0;
+    auto consider = [&width](QLayoutItem* item) {
+        if (item && item->widget())
+            width = qMax(width, item->widget()->sizeHint().width());
+    };
+    for (QLayout* layout : layouts) {
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            for (int row = 0; row < grid->rowCount(); ++row)
+                consider(grid->itemAtPosition(row, 0));
+        } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            for (int row = 0; row < form->rowCount(); ++row)
+                consider(form->itemAt(row, QFormLayout::LabelRole));
+        }
+    }
+    for (QLayout* layout : layouts) {
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            grid->setColumnMinimumWidth(0, width);
+        } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            if (form->rowCount() > 0) {
+                if (QLayoutItem* item = form->itemAt(0, QFormLayout::LabelRole); item && item->widget())
+                    item->widget()->setMinimumWidth(width);
+            }
+        }
+    }
+}
+
+bool isInputWidget(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+           || qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+           || qobject_cast<const QSlider*>(widget) || qobject_cast<const QComboBox*>(widget);
+}
+
+void setTabOrderOfInputs(const QList<QWidget*>& widgets)
+{
+    QWidget* previous = nullptr;
+    auto chain = [&previous](QWidget* widget) {
+        if (!isInputWidget(widget))
+            return;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    };
+    for (QWidget* root : widgets) {
+        if (!root)
+            continue;
+        chain(root);
+        const QList<QWidget*> descendants = root->findChildren<QWidget*>();
+        for (QWidget* child : descendants)
+            chain(child);
+    }
+}
+
+QWidget* previousFocusableWidget(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    // The focus chain is a ring: one round without a taker ends the walk.
+    QWidget* current = widget;
+    do {
+        if (current->focusPolicy() != Qt::NoFocus)
+            return current;
+        current = current->previousInFocusChain();
+    } while (current && current != widget);
+    return nullptr;
+}
+
+QShortcut* addShortcut(QObject* receiver, const QKeySequence& key, const char* slot, bool ambiguousToo)
+{
+    auto* shortcut = new QShortcut(key, receiver);
+    shortcut->setContext(Qt::WidgetShortcut);
+    QObject::connect(shortcut, SIGNAL(activated()), receiver, slot);
+    if (ambiguousToo)
+        QObject::connect(shortcut, SIGNAL(activatedAmbiguously()), receiver, slot);
+    return shortcut;
+}
+
+void scaleFontSize(QWidget* widget, double factor)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() * factor);
+    widget->setFont(font);
+}
+
+void setExpandingSizePolicy(QWidget* widget, bool horizontal, bool vertical)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setHorizontalPolicy(horizontal ? QSizePolicy::Expanding : QSizePolicy::Minimum);
+    policy.setHorizontalStretch(horizontal ? 100 : 0);
+    policy.setVerticalPolicy(vertical ? QSizePolicy::Expanding : QSizePolicy::Minimum);
+    policy.setVerticalStretch(vertical ? 100 : 0);
+    widget->setSizePolicy(policy);
+}

@@ -1,0 +1,441 @@
+#include "core/error.h"
+#include "widgets/dialoganswerer.h"
+#include "widgets/gerrordialog.h"
+#include "widgets/gfiledialog.h"
+#include "widgets/glistdialog.h"
+#include "widgets/gmessagebox.h"
+#include "widgets/gprogressdialog.h"
+#include "widgets/iconpaths.h"
+#include "widgets/linkopening.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+/// Receives the links the desktop would open.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class tst_Dialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    LinkCatcher m_links;
+
+private slots:
+    void initTestCase()
+    {
+        initWidgetResources();
+        for (const char* scheme : {"http", "https", "mailto", "file", "lx", "lexonedit", "ftp", "javascript", "data"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_links, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        for (const char* scheme : {"http", "https", "mailto", "file", "lx", "lexonedit", "ftp", "javascript", "data"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    void init() { m_links.opened.clear(); }
+
+    // --- message boxes
+
+    void messageBoxKinds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<bool>("icon");
+        QTest::newRow("critical") << 0 << int(QMessageBox::Ok) << int(QMessageBox::Ok) << true;
+        QTest::newRow("warning") << 1 << int(QMessageBox::Ok) << int(QMessageBox::Ok) << true;
+        QTest::newRow("information") << 2 << int(QMessageBox::Ok) << int(QMessageBox::Ok) << true;
+        QTest::newRow("question") << 3 << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No) << true;
+        QTest::newRow("other kind") << 7 << int(QMessageBox::NoButton) << int(QMessageBox::NoButton) << false;
+    }
+
+    void messageBoxKinds()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(bool, icon);
+        GMessageBox box(kind);
+        QCOMPARE(int(box.box()->standardButtons()), buttons);
+        QCOMPARE(box.box()->defaultButton() ? int(box.box()->standardButton(box.box()->defaultButton())) : 0,
+                 defaultButton);
+        QCOMPARE(!box.box()->iconPixmap().isNull(), icon);
+        if (icon) // the kit's drawing at its own 48 × 48, not Qt's built-in icon
+            QCOMPARE(box.box()->iconPixmap().size(), QSize(48, 48) * qApp->devicePixelRatio());
+        QCOMPARE(box.box()->parentWidget(), nullptr); // no active window
+    }
+
+    void messageBoxSitsOnTheActiveWindow()
+    {
+        QWidget window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        GMessageBox box(GMessageBox::Information);
+        QCOMPARE(box.box()->parentWidget(), &window);
+        window.close();
+    }
+
+    void windowMayGoBeforeTheBox()
+    {
+        auto* window = new QWidget;
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        GMessageBox box(GMessageBox::Warning);
+        delete window; // takes the box along; the wrapper must not delete it again
+        QVERIFY(!box.box());
+        QCOMPARE(box.exec(), int(QMessageBox::NoButton));
+    }
+
+    void informativeTextEndsWithALineBreak()
+    {
+        GMessageBox box(GMessageBox::Warning);
+        box.setTexts(QStringLiteral("Saving failed."), QString());
+        QCOMPARE(box.box()->informativeText(), QStringLiteral("\n"));
+        box.setTexts(QStringLiteral("Saving failed."), QStringLiteral("Disk full."));
+        QCOMPARE(box.box()->informativeText(), QStringLiteral("Disk full.\n"));
+    }
+
+    void questionConsentsOnlyOnYes()
+    {
+        ScriptedDialogAnswerer answers;
+        answers.queueButton(QMessageBox::Yes);
+        answers.queueButton(QMessageBox::No);
+        QCOMPARE(GMessageBox::question(QStringLiteral("Delete?"), QStringLiteral("3 IDs")), int(QMessageBox::Yes));
+        QCOMPARE(GMessageBox::question(QStringLiteral("Delete?")), int(QMessageBox::No));
+        // Closed without a choice, as with Escape: No.
+        QCOMPARE(GMessageBox::question(QStringLiteral("Delete?")), int(QMessageBox::No));
+        QCOMPARE(answers.messages(), QStringList({"Delete?\n3 IDs\n", "Delete?\n\n", "Delete?\n\n"}));
+        QCOMPARE(answers.pendingAnswers(), 0);
+    }
+
+    void replacedButtonsKeepTheIcon()
+    {
+        GMessageBox box(GMessageBox::Question);
+        const qint64 icon = box.box()->iconPixmap().cacheKey();
+        box.setButtons(QMessageBox::Save | QMessageBox::Abort, QMessageBox::Save);
+        QCOMPARE(box.box()->iconPixmap().cacheKey(), icon);
+        QCOMPARE(box.box()->standardButtons(), QMessageBox::Save | QMessageBox::Abort);
+        box.setButtons({}, QMessageBox::NoButton);
+        QVERIFY(box.box()->buttons().isEmpty());
+    }
+
+    void customButtonRole()
+    {
+        ScriptedDialogAnswerer answers;
+        answers.queueButtonText(QStringLiteral("Show files"));
+        GMessageBox box(GMessageBox::Information);
+        box.setTexts(QStringLiteral("Upgraded."), QString());
+        box.addButton(QStringLiteral("Show files"), QMessageBox::ActionRole);
+        box.exec();
+        QCOMPARE(box.clickedButtonRole(), QMessageBox::ActionRole);
+    }
+
+    void realMessageBoxRunsModally()
+    {
+        // No answerer: the box runs for real; a zero-delay timer presses Yes inside its loop.
+        QVERIFY(!DialogAnswerer::current());
+        GMessageBox box(GMessageBox::Question);
+        QTimer::singleShot(0, box.box(), [&box] { box.box()->button(QMessageBox::Yes)->click(); });
+        QCOMPARE(box.exec(), int(QMessageBox::Yes));
+        QCOMPARE(box.clickedButtonRole(), QMessageBox::YesRole);
+    }
+
+    // --- error dialog
+
+    void errorHeadlines_data()
+    {
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<int>("warnings");
+        QTest::addColumn<QString>("headline");
+        QTest::newRow("warnings") << 0 << 3 << "<b>The following 3 warnings occurred:</b>";
+        QTest::newRow("errors") << 2 << 0 << "<b>The following 2 errors occurred:</b>";
+        QTest::newRow("problems") << 1 << 2 << "<b>The following 3 problems occurred:</b>";
+    }
+
+    void errorHeadlines()
+    {
+        QFETCH(int, errors);
+        QFETCH(int, warnings);
+        QFETCH(QString, headline);
+        GErrorDialog dialog;
+        for (int i = 0; i < errors; ++i)
+            dialog.addError(Error(QStringLiteral("broken %1").arg(i)));
+        for (int i = 0; i < warnings; ++i)
+            dialog.addError(Warning(QStringLiteral("odd %1").arg(i)));
+        QVERIFY(dialog.hasEntries());
+
+        QString shownHeadline;
+        QString shownText;
+        QTimer::singleShot(0, &dialog, [&] {
+            shownHeadline = dialog.findChild<QLabel*>(QStringLiteral("title"))->text();
+            shownText = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"))->toPlainText();
+            dialog.accept();
+        });
+        QCOMPARE(dialog.showErrors(), int(QDialog::Accepted));
+        QCOMPARE(shownHeadline, headline);
+        QCOMPARE(int(shownText.count(QStringLiteral("\u26D4\uFE0F"))), errors);
+        QCOMPARE(int(shownText.count(QStringLiteral("\u26A0\uFE0F"))), warnings);
+        QVERIFY(!dialog.hasEntries());
+        QVERIFY(dialog.isHidden());
+    }
+
+    void errorDialogForm()
+    {
+        GErrorDialog dialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("GErrorDialog"));
+        QCOMPARE(dialog.size(), QSize(662, 283));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Error"));
+        QVERIFY(dialog.isModal());
+        auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
+        QVERIFY(view->openExternalLinks());
+        QVERIFY(!view->openLinks());
+    }
+
+    void showErrorDiscardsTheRest()
+    {
+        ScriptedDialogAnswerer answers;
+        GErrorDialog dialog;
+        // Nothing collected: nothing shown.
+        QCOMPARE(dialog.showErrors(), 0);
+        QVERIFY(answers.dialogTitles().isEmpty());
+
+        dialog.addError(Error(QStringLiteral("first")));
+        dialog.addError(Error(QStringLiteral("second")));
+        dialog.showError(Warning(QStringLiteral("only this")));
+        auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
+        QCOMPARE(answers.dialogTitles(), QStringList{QStringLiteral("Error")});
+        QVERIFY(view->toPlainText().contains(QStringLiteral("only this")));
+        QVERIFY(!view->toPlainText().contains(QStringLiteral("first")));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("title"))->text(),
+                 QStringLiteral("<b>The following 1 warnings occurred:</b>"));
+        QVERIFY(!dialog.hasEntries());
+        dialog.showErrors();
+        QCOMPARE(answers.dialogTitles().size(), 1);
+    }
+
+    void errorRowsCarryNoForeignMarkup()
+    {
+        ScriptedDialogAnswerer answers;
+        GErrorDialog dialog;
+        // A file line quoted in the message, as a crafted PO file could make it.
+        dialog.showError(Error(QStringLiteral("bad line: <a href='javascript:x'>click</a><img src=y>"),
+                               QStringLiteral("/tmp/x.po"), 3));
+        auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
+        QVERIFY(view->toPlainText().contains(QStringLiteral("<a href='javascript:x'>click</a><img src=y>")));
+        QVERIFY(!view->toHtml().contains(QStringLiteral("href=\"javascript")));
+        QVERIFY(!view->toHtml().contains(QStringLiteral("<img")));
+    }
+
+    void errorDialogOpensOnlySafeLinks()
+    {
+        GErrorDialog dialog;
+        auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
+        const QList<QUrl> clicked = {QUrl(QStringLiteral("file:///tmp/x.po")), QUrl(QStringLiteral("https://example.org/a")),
+                                     QUrl(QStringLiteral("javascript:alert(1)")), QUrl(QStringLiteral("ftp://h/f"))};
+        for (const QUrl& url : clicked)
+            emit view->anchorClicked(url);
+        QCOMPARE(m_links.opened, clicked.mid(0, 2));
+    }
+
+    void linkScopes_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<bool>("withFiles");
+        QTest::newRow("https") << "https://example.org/x" << true << true;
+        QTest::newRow("http") << "http://example.org" << true << true;
+        QTest::newRow("mailto") << "mailto:a@example.org" << true << true;
+        QTest::newRow("lx") << "lx://solution/3" << true << true;
+        QTest::newRow("lexonedit") << "lexonedit:open" << true << true;
+        QTest::newRow("local file") << "file:///home/u/a.po" << false << true;
+        QTest::newRow("remote file") << "file://host/share/a.po" << false << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false << false;
+        QTest::newRow("data") << "data:text/html,x" << false << false;
+        QTest::newRow("ftp") << "ftp://example.org/x" << false << false;
+        QTest::newRow("relative") << "a.po" << false << false;
+    }
+
+    void linkScopes()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, web);
+        QFETCH(bool, withFiles);
+        QCOMPARE(isOpenableLink(QUrl(url), LinkScope::WebAndProgram), web);
+        QCOMPARE(isOpenableLink(QUrl(url), LinkScope::WebProgramAndLocalFile), withFiles);
+        QCOMPARE(openClickedLink(QUrl(url)), web);
+        QCOMPARE(m_links.opened.size(), web ? 1 : 0);
+    }
+
+    // --- progress dialog
+
+    void progressDialogNeverClosesByItself()
+    {
+        GProgressDialog dialog(QStringLiteral("Checking..."), 0, 10);
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+        QCOMPARE(dialog.minimumWidth(), 200);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QSignalSpy cancel(&dialog, &GProgressDialog::cancelClicked);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(cancel.count(), 0);
+
+        auto* button = dialog.findChild<QPushButton*>();
+        QCOMPARE(button->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(cancel.count(), 1);
+        QVERIFY(dialog.isVisible());
+        dialog.setCancelEnabled(false);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(cancel.count(), 1);
+
+        dialog.setValue(4);
+        QCOMPARE(dialog.value(), 4);
+        QVERIFY(!dialog.findChild<QProgressBar*>()->isTextVisible());
+    }
+
+    void progressBarSpansTheDialog()
+    {
+        GProgressDialog dialog(QStringLiteral("Working"), 0, 3);
+        dialog.show();
+        for (int width : {260, 480, 220}) {
+            dialog.resize(width, 120);
+            QTRY_COMPARE(dialog.width(), width);
+            const QMargins margins = dialog.layout()->contentsMargins();
+            QCOMPARE(dialog.findChild<QProgressBar*>()->width(), width - margins.left() - margins.right());
+        }
+    }
+
+    // --- list dialog
+
+    void listDialogGrowsWithItems()
+    {
+        GListDialog dialog(nullptr, QStringLiteral("Files"), QStringLiteral("These files changed:"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Files"));
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("mList"));
+        QCOMPARE(list->selectionMode(), QAbstractItemView::NoSelection);
+        const int h = QFontMetrics(list->font()).height();
+        dialog.addItem(QStringLiteral("a.po"));
+        QCOMPARE(dialog.height(), h + 152);
+        dialog.addItem(QStringLiteral("b.po"));
+        QCOMPARE(dialog.height(), 2 * h + 155);
+        // A very long item: never beyond 640 × 480 without an active window.
+        dialog.addItem(QString(400, QLatin1Char('x')));
+        QCOMPARE(dialog.width(), 640);
+    }
+
+    void listDialogStaysWithinTheActiveWindow()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        GListDialog dialog(&window, QStringLiteral("Files"), QString());
+        dialog.addItem(QString(400, QLatin1Char('x')));
+        QCOMPARE(dialog.width(), window.width());
+    }
+
+    void listDialogReturnsTheButtonId()
+    {
+        GListDialog dialog(nullptr, QStringLiteral("Files"), QStringLiteral("Reload?"));
+        dialog.addButton(QStringLiteral("Keep"), 5);
+        dialog.addButton(QStringLiteral("Reload"), 7);
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+            for (QPushButton* button : buttons) {
+                if (button->text() == QLatin1String("Reload"))
+                    button->click();
+            }
+        });
+        QCOMPARE(dialog.run(), 7);
+    }
+
+    // --- file choosers
+
+    void buildFilter_data()
+    {
+        QTest::addColumn<QStringList>("extensions");
+        QTest::addColumn<bool>("allFiles");
+        QTest::addColumn<bool>("allKnown");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("both entries") << QStringList{".po", ".pot"} << true << true
+                                      << "All known types (*.po *.pot);;A (*.po);;B (*.pot);;All files (*)";
+        QTest::newRow("one extension, no known-types entry") << QStringList{".po"} << false << true << "A (*.po)";
+        QTest::newRow("nothing, all files") << QStringList{} << true << true << "All files (*)";
+        QTest::newRow("nothing") << QStringList{} << false << false << "";
+        QTest::newRow("no description") << QStringList{".xyz"} << false << false << " (*.xyz)";
+        QTest::newRow("repeated") << QStringList{".po", ".po"} << false << false << "A (*.po);;A (*.po)";
+        QTest::newRow("placeholder in a description") << QStringList{".pct"} << false << false << "100%1 (*.pct)";
+    }
+
+    void buildFilter()
+    {
+        QFETCH(QStringList, extensions);
+        QFETCH(bool, allFiles);
+        QFETCH(bool, allKnown);
+        QFETCH(QString, filter);
+        GFileTypes types;
+        types.extensions = extensions;
+        types.descriptions = {{".po", "A"}, {".pot", "B"}, {".pct", "100%1"}, {".unused", "C"}};
+        QCOMPARE(GFileDialog::buildFilter(types, allFiles, allKnown), filter);
+    }
+
+    void choosersAskTheAnswererAndTellTheHook()
+    {
+        QList<bool> closed;
+        GFileDialog::setClosedHook([&closed](bool chosen) { closed << chosen; });
+        ScriptedDialogAnswerer answers;
+        answers.queueFiles({QStringLiteral("/tmp/p.lexon")});
+        answers.queueFiles({});
+        answers.queueFiles({QStringLiteral("/tmp/a.po")});
+        answers.queueFiles({QStringLiteral("/tmp/a.po"), QStringLiteral("/tmp/b.po")});
+        answers.queueFiles({QStringLiteral("/tmp")});
+
+        GFileTypes project;
+        project.extensions = {QStringLiteral(".lexon")};
+        GFileTypes bare;
+        bare.extensions = {QStringLiteral("po")};
+        QCOMPARE(GFileDialog::getSaveFileName(nullptr, QStringLiteral("Save As"), QString(), project, true, true),
+                 QStringLiteral("/tmp/p.lexon"));
+        QCOMPARE(GFileDialog::getSaveFileName(nullptr, QStringLiteral("Save"), QString(), bare, false, false), QString());
+        QCOMPARE(GFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), QString(), bare, true, false),
+                 QStringLiteral("/tmp/a.po"));
+        QCOMPARE(GFileDialog::getOpenFileNames(nullptr, QStringLiteral("Import"), QString(), bare, true, false).size(), 2);
+        QCOMPARE(GFileDialog::getExistingDirectory(nullptr, QStringLiteral("Folder"), QString()), QStringLiteral("/tmp"));
+        GFileDialog::setClosedHook({});
+
+        // The save chooser's default suffix comes from the first extension, dot or not.
+        QCOMPARE(answers.fileRequests().at(0).defaultSuffix, QStringLiteral("lexon"));
+        QCOMPARE(answers.fileRequests().at(0).kind, FileDialogRequest::SaveFile);
+        QCOMPARE(answers.fileRequests().at(1).defaultSuffix, QStringLiteral("po"));
+        QCOMPARE(answers.fileRequests().at(2).filter, QStringLiteral(" (*po);;All files (*)"));
+        // Only the open and save choosers report; the cancelled save reports false.
+        QCOMPARE(closed, QList<bool>({true, false, true}));
+    }
+};
+
+QTEST_MAIN(tst_Dialogs)
+#include "tst_dialogs.moc"
