@@ -1,5 +1,7 @@
 #include "services/metricsservices.h"
 
+#include "widgets/colorscheme.h"
+
 #include "core/filetools.h"
 #include "core/gsettings.h"
 #include "core/metrics.h"
@@ -36,14 +38,6 @@ QString localeLanguage()
     if (code == QLatin1String("zh") && !script.isEmpty())
         return code + QLatin1Char('-') + script;
     return code;
-}
-
-// A dark window behind light text: the palette's verdict, since the platform's colour
-// scheme cannot be asked before Qt 6.5.
-bool paletteIsDark()
-{
-    const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
 }
 
 } // namespace
@@ -100,7 +94,7 @@ void trackStart()
     properties.insert(QStringLiteral("os language"), localeLanguage());
     // The service fills in the country itself: the key and value are its placeholder.
     properties.insert(QStringLiteral("country="), QStringLiteral("country_iso"));
-    properties.insert(QStringLiteral("dark mode"), paletteIsDark() ? 1 : 0);
+    properties.insert(QStringLiteral("dark mode"), isDarkMode() ? 1 : 0);
     properties.insert(QStringLiteral("days since first start"),
         firstStart.isValid() ? firstStart.daysTo(QDate::currentDate()) : qint64(0));
     properties.insert(QStringLiteral("environment"), inquiry->environment());

@@ -1,6 +1,7 @@
 #include "services/startupenvironment.h"
 
 #include "core/glogserver.h"
+#include "widgets/iconpaths.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -11,8 +12,8 @@ void initFrameworkResources()
 {
     // The bundles live in static libraries: naming them here keeps them linked in.
     Q_INIT_RESOURCE(services);
-    // The icon bundle (":/fnb_icons/") and the tools bundle (":/fnb_tools/") join here
-    // once the widget kit ships them.
+    initWidgetResources();
+    // The tools bundle (":/fnb_tools/") joins here with the feedback dialog.
 }
 
 void setupStartupEnvironment()
