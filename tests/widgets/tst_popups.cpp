@@ -2,8 +2,11 @@
 #include "widgets/gfancypopup.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/glinkdispatcher.h"
+#include "widgets/gpopupicon.h"
 #include "widgets/gpopupiconvalidationbox.h"
+#include "widgets/gseparatorwidget.h"
 #include "widgets/gstyleablewidget.h"
+#include "widgets/gvalidatingpopup.h"
 #include "widgets/gvalidationstate.h"
 #include "widgets/iconpaths.h"
 
@@ -14,6 +17,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,6 +61,28 @@ signals:
 };
 
 QSize popupSize(200, 60);
+
+void enter(QWidget* widget)
+{
+    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void leave(QWidget* widget)
+{
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+QImage iconImage(const QIcon& icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage();
+}
+
+GValidationState plainState(int level, const QString& id)
+{
+    return GValidationState(level, id, nullptr, QStringLiteral("message ") + id);
+}
 
 GFancyPopup* makePopup(QWidget* owner)
 {
@@ -258,6 +284,132 @@ private slots:
         }
         dispatcher.linkActivated(QStringLiteral("https://example.org/gone"));
         QCOMPARE(desktop.opened.last(), QStringLiteral("https://example.org/gone"));
+    }
+
+    // --- the popup icon
+
+    void iconShowsTheWorstLevelAndEveryStateInOrder()
+    {
+        GGlobalIgnoreList::instance()->clear();
+        QWidget input;
+        input.setGeometry(300, 300, 200, 30); // away from the pointer
+        input.show();
+        GPopupIcon icon(&input);
+        QVERIFY(!icon.isVisible());
+        QCOMPARE(icon.focusPolicy(), Qt::NoFocus);
+
+        const GValidationStateList states{plainState(GValidationState::Info, QStringLiteral("i")),
+                                          plainState(GValidationState::Error, QString())};
+        icon.setValidationList(states);
+        QVERIFY(icon.isVisible());
+        QCOMPARE(iconImage(icon.icon()), iconImage(validationLevelIcon(GValidationState::Error)));
+        QCOMPARE(icon.size(), validationLevelIcon(GValidationState::Error).availableSizes().first());
+
+        enter(&icon);
+        GValidatingPopup* popup = icon.popup();
+        QVERIFY(popup);
+        QVERIFY(popup->isVisible());
+        const QList<QWidget*> entries = popup->entryWidgets();
+        QCOMPARE(entries.size(), 3);
+        QVERIFY(qobject_cast<GPopupIconValidationBox*>(entries.at(0)));
+        QVERIFY(dynamic_cast<GSeparatorWidget*>(entries.at(1)));
+        QCOMPARE(entries.at(0)->findChild<QLabel*>()->text(), QStringLiteral("message i"));
+        QCOMPARE(entries.at(2)->findChild<QLabel*>()->text(), QStringLiteral("message "));
+        // Right below the icon.
+        QCOMPARE(popup->y(), icon.mapToGlobal(QPoint(0, 0)).y() + icon.height() + 3);
+
+        // Entering again keeps the one popup.
+        enter(&icon);
+        QCOMPARE(icon.popup(), popup);
+
+        // A new list closes the popup; hovering again shows the new list.
+        QPointer<GValidatingPopup> old = popup;
+        icon.setWarning(QStringLiteral("w"), QStringLiteral("new"));
+        QVERIFY(!icon.popup());
+        QVERIFY(!old->isVisible());
+        QCOMPARE(iconImage(icon.icon()), iconImage(validationLevelIcon(GValidationState::Warning)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!old);
+        enter(&icon);
+        QVERIFY(icon.popup());
+        QCOMPARE(icon.popup()->entryWidgets().size(), 1);
+        QCOMPARE(icon.popup()->entryWidgets().first()->findChild<QLabel*>()->text(), QStringLiteral("new"));
+
+        icon.setError(QString());
+        QVERIFY(!icon.isVisible());
+        QVERIFY(!icon.hasStates());
+        enter(&icon);
+        QVERIFY(!icon.popup());
+    }
+
+    void ignoredStatesAreDroppedForGood()
+    {
+        GGlobalIgnoreList* list = GGlobalIgnoreList::instance();
+        list->clear();
+        list->ignorePermanently(QStringLiteral("gone"));
+        QWidget input;
+        GPopupIcon icon(&input);
+        icon.setValidationList({plainState(GValidationState::Warning, QStringLiteral("gone")),
+                                plainState(GValidationState::Info, QStringLiteral("gone"))});
+        QVERIFY(!icon.isVisible());
+        QVERIFY(!icon.hasStates());
+
+        list->clear();
+        QVERIFY(QMetaObject::invokeMethod(&icon, "refilterValidationList"));
+        QVERIFY(!icon.hasStates());
+
+        // A state shown before its id was ignored stays when the list is filtered again.
+        icon.setValidationList({plainState(GValidationState::Warning, QStringLiteral("late"))});
+        list->ignorePermanently(QStringLiteral("late"));
+        QVERIFY(QMetaObject::invokeMethod(&icon, "refilterValidationList"));
+        QVERIFY(icon.hasStates());
+    }
+
+    void popupClosesAfterLeavingLaterWhenItOffersActions()
+    {
+        GGlobalIgnoreList::instance()->clear();
+        QWidget input;
+        input.setGeometry(300, 300, 200, 30); // away from the pointer
+        input.show();
+        GPopupIcon icon(&input);
+
+        // No actions: closed on the next turn of the event loop.
+        icon.setValidationList({plainState(GValidationState::Warning, QStringLiteral("plain"))});
+        enter(&icon);
+        QPointer<GValidatingPopup> popup = icon.popup();
+        QVERIFY(popup);
+        leave(&icon);
+        QVERIFY(icon.popup());
+        QTRY_VERIFY(!popup);
+        QVERIFY(!icon.popup());
+
+        // An action: the pointer has 400 ms to reach the popup, where it may stay.
+        icon.setWarning(QStringLiteral("act"), QStringLiteral("with a button"));
+        enter(&icon);
+        popup = icon.popup();
+        leave(&icon);
+        QCoreApplication::processEvents();
+        QVERIFY(popup);
+        enter(popup);
+        QTest::qWait(GPopupIcon::hideDelayWithActionsMs + 100);
+        QVERIFY(popup);
+        leave(popup);
+        QTRY_VERIFY(!popup);
+    }
+
+    void iconNeverShowsAToolTip()
+    {
+        QWidget input;
+        input.setGeometry(300, 300, 200, 30); // away from the pointer
+        input.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&input));
+        GPopupIcon icon(&input);
+        icon.setToolTip(QStringLiteral("should not appear"));
+        icon.setError(QStringLiteral("bad"));
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), icon.mapToGlobal(QPoint(2, 2)));
+        QVERIFY(QCoreApplication::sendEvent(&icon, &help));
+        QVERIFY(help.isAccepted());
+        QVERIFY(!QToolTip::isVisible());
     }
 };
 
