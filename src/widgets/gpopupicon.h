@@ -1,12 +1,11 @@
 #pragma once
 
 #include "widgets/gstyleablewidget.h"
+#include "widgets/gvalidatingpopup.h"
 #include "widgets/gvalidationstate.h"
 
 #include <QPointer>
 #include <QTimer>
-
-class GValidatingPopup;
 
 /// The small information, warning or error icon an input shows when validation found
 /// something. Resting the pointer on it opens a `GValidatingPopup` below it with every

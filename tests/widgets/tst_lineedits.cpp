@@ -1,9 +1,13 @@
 #include "core/gsettings.h"
 #include "widgets/gbasevalidatinglineedit.h"
 #include "widgets/gglobalignorelist.h"
+#include "widgets/gpopupicon.h"
+#include "widgets/gvalidatinglineedit.h"
+#include "widgets/gvalidatingpopup.h"
 #include "widgets/gvalidationstate.h"
 #include "widgets/iconpaths.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,6 +33,13 @@ public:
         return findingsFor(text);
     }
     int validations = 0;
+};
+
+class IconEdit : public GValidatingLineEdit
+{
+public:
+    using GValidatingLineEdit::GValidatingLineEdit;
+    GValidationStateList validate(const QString& text) override { return findingsFor(text); }
 };
 
 QColor textColor(const QLineEdit& edit)
@@ -173,6 +184,92 @@ private slots:
         edit.setText(QStringLiteral("ok"));
         QTest::keyClick(&edit, Qt::Key_Return);
         QCOMPARE(returned.count(), 2);
+    }
+
+    // --- validating line edit with the popup icon
+
+    void iconSitsInsideTheRightEdge()
+    {
+        QWidget window;
+        window.setGeometry(300, 300, 300, 60); // away from the pointer
+        IconEdit edit(&window);
+        edit.setGeometry(10, 10, 201, 31);
+        window.show();
+        GPopupIcon* icon = edit.popupIcon();
+        QCOMPARE(icon->parentWidget(), &edit);
+        QVERIFY(!icon->isVisible());
+
+        edit.setText(QStringLiteral("hint"));
+        QVERIFY(icon->isVisible());
+        const QSize size = icon->size();
+        QCOMPARE(size, validationLevelIcon(GValidationState::Warning).availableSizes().first());
+        QCOMPARE(icon->geometry(), QRect(201 - size.width() - 10, 31 / 2 - size.height() / 2, size.width(), size.height()));
+        QCOMPARE(edit.textMargins().right(), 30);
+
+        edit.resize(260, 40);
+        QCOMPARE(icon->geometry(), QRect(260 - size.width() - 10, 20 - size.height() / 2, size.width(), size.height()));
+
+        edit.setText(QStringLiteral("bad"));
+        QVERIFY(icon->isVisible());
+        QCOMPARE(edit.textMargins().right(), 30);
+
+        // Nothing found, or back at the initial text: no icon, no room kept.
+        edit.setText(QStringLiteral("fine"));
+        QVERIFY(!icon->isVisible());
+        QCOMPARE(edit.textMargins().right(), 0);
+        edit.setInitialText(QStringLiteral("start"));
+        edit.setText(QStringLiteral("hint"));
+        edit.setText(QStringLiteral("start"));
+        QVERIFY(!icon->isVisible());
+        QCOMPARE(edit.textMargins().right(), 0);
+    }
+
+    void ignoringAnywhereValidatesAgain()
+    {
+        IconEdit edit;
+        edit.setText(QStringLiteral("hint"));
+        QCOMPARE(edit.validity(), int(GBaseValidatingLineEdit::Warnings));
+        QSignalSpy changed(&edit, qOverload<bool>(&GBaseValidatingLineEdit::validChanged));
+        GGlobalIgnoreList::instance()->ignorePermanently(QStringLiteral("hint"));
+        QCOMPARE(edit.validity(), int(GBaseValidatingLineEdit::Valid));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toBool(), true);
+        QVERIFY(!edit.popupIcon()->isVisible());
+        QCOMPARE(edit.textMargins().right(), 0);
+
+        // Taken off the list again: the warning is back.
+        GGlobalIgnoreList::instance()->remove(QStringLiteral("hint"));
+        QCOMPARE(edit.validity(), int(GBaseValidatingLineEdit::Warnings));
+    }
+
+    void clickingIgnoreAlwaysInTheOpenPopup()
+    {
+        QWidget window;
+        window.setGeometry(300, 300, 300, 60);
+        IconEdit edit(&window);
+        edit.setGeometry(10, 10, 200, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        edit.setText(QStringLiteral("hint"));
+        GPopupIcon* icon = edit.popupIcon();
+
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), icon->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(icon, &enter);
+        QPointer<GValidatingPopup> popup = icon->popup();
+        QVERIFY(popup);
+        QPushButton* ignore = popup->findChild<QPushButton*>();
+        QVERIFY(ignore);
+        QCOMPARE(ignore->text(), QStringLiteral("Ignore always"));
+        QSignalSpy revalidate(icon, &GPopupIcon::revalidate);
+
+        QTest::mouseClick(ignore, Qt::LeftButton);
+        // The action runs on the next turn; the popup that relays it goes on the turn after.
+        QTRY_VERIFY(!popup);
+        QCOMPARE(revalidate.count(), 1);
+        QVERIFY(GGlobalIgnoreList::instance()->isIgnored(QStringLiteral("hint")));
+        QCOMPARE(edit.validity(), int(GBaseValidatingLineEdit::Valid));
+        QVERIFY(!icon->isVisible());
+        QVERIFY(!icon->popup());
     }
 };
 
