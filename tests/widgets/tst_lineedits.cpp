@@ -1,6 +1,7 @@
 #include "core/gsettings.h"
 #include "widgets/gbasevalidatinglineedit.h"
 #include "widgets/gglobalignorelist.h"
+#include "widgets/glineedit.h"
 #include "widgets/gpopupicon.h"
 #include "widgets/gvalidatinglineedit.h"
 #include "widgets/gvalidatingpopup.h"
@@ -40,6 +41,74 @@ class IconEdit : public GValidatingLineEdit
 public:
     using GValidatingLineEdit::GValidatingLineEdit;
     GValidationStateList validate(const QString& text) override { return findingsFor(text); }
+};
+
+// A bound object whose property notifies on every write, equal or not.
+class Chatty : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+public:
+    QString text() const { return m_text; }
+    void setText(const QString& text)
+    {
+        ++writes;
+        if (writes > 50)
+            return; // a runaway loop stops here and fails the test instead of the process
+        m_text = text;
+        emit textChanged(text);
+    }
+    int writes = 0;
+
+signals:
+    void textChanged(const QString& text);
+
+private:
+    QString m_text = QStringLiteral("from the model");
+};
+
+// Rules to plug in, recording what they were asked.
+class Rules : public QObject
+{
+public:
+    QList<QPair<QObject*, QString>> asked;
+    GValidationStateList two(QObject* widget, QString value)
+    {
+        asked << qMakePair(widget, value);
+        return {GValidationState(GValidationState::Info, QStringLiteral("a"), nullptr, QStringLiteral("first")),
+                GValidationState(GValidationState::Info, QStringLiteral("b"), nullptr, QStringLiteral("second"))};
+    }
+    GValidationStateList one(QObject* widget, QString value)
+    {
+        asked << qMakePair(widget, value);
+        return {GValidationState(GValidationState::Warning, QStringLiteral("c"), nullptr, QStringLiteral("third"))};
+    }
+    GValidationStateList byText(QObject*, QString value) { return findingsFor(value); }
+};
+
+// A rule object that counts its deletion and its calls, and may plug in another rule.
+class CountedRule : public GPluggableValidatorCallbackBase<QString>
+{
+public:
+    CountedRule(int* deleted, int* called, GPluggableValidator<QString>* host = nullptr)
+        : m_deleted(deleted), m_called(called), m_host(host)
+    {
+    }
+    ~CountedRule() override { ++*m_deleted; }
+    GValidationStateList validate(QObject*, QString) override
+    {
+        ++*m_called;
+        if (m_host) {
+            m_host->addValidator(new CountedRule(m_deleted, m_called));
+            m_host = nullptr;
+        }
+        return {};
+    }
+
+private:
+    int* m_deleted;
+    int* m_called;
+    GPluggableValidator<QString>* m_host;
 };
 
 QColor textColor(const QLineEdit& edit)
@@ -270,6 +339,127 @@ private slots:
         QCOMPARE(edit.validity(), int(GBaseValidatingLineEdit::Valid));
         QVERIFY(!icon->isVisible());
         QVERIFY(!icon->popup());
+    }
+
+    // --- pluggable validators and the general line edit
+
+    void rulesRunInPluggingOrderAndConcatenate()
+    {
+        Rules rules;
+        GPluggableValidatingLineEdit edit;
+        QVERIFY(edit.runValidators(&edit, QStringLiteral("x")).isEmpty());
+        edit.addValidator(&rules, &Rules::two);
+        edit.addValidator(&rules, &Rules::one);
+        edit.addValidator(&rules, &Rules::one); // twice: runs twice
+        QCOMPARE(edit.validators().size(), 3);
+
+        edit.setText(QStringLiteral("text"));
+        QStringList messages;
+        for (const GValidationState& state : edit.validationStates())
+            messages << state.message();
+        QCOMPARE(messages, (QStringList{"first", "second", "third", "third"}));
+        QCOMPARE(rules.asked.size(), 3);
+        QCOMPARE(rules.asked.first().first, &edit);
+        QCOMPARE(rules.asked.first().second, QStringLiteral("text"));
+        QCOMPARE(edit.validity(), int(GBaseValidatingLineEdit::Warnings));
+    }
+
+    void rulesPluggedDuringARunWaitForTheNextOneAndGoWithTheHost()
+    {
+        int deleted = 0;
+        int called = 0;
+        {
+            GPluggableValidatingLineEdit edit;
+            edit.addValidator(new CountedRule(&deleted, &called, &edit));
+            edit.addValidator(nullptr);
+            edit.setText(QStringLiteral("a"));
+            QCOMPARE(called, 1);
+            QCOMPARE(edit.validators().size(), 2);
+            edit.setText(QStringLiteral("b"));
+            QCOMPARE(called, 3);
+        }
+        QCOMPARE(deleted, 2);
+        QCOMPARE(called, 3);
+    }
+
+    void lineEditWritesAndReportsAcceptedTextOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("no findings") << "plain" << true;
+        QTest::newRow("warning") << "hint" << true;
+        QTest::newRow("ignored warning") << "hint ignored" << true;
+        QTest::newRow("error") << "bad" << false;
+    }
+
+    void lineEditWritesAndReportsAcceptedTextOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, written);
+        if (typed.endsWith(QLatin1String("ignored")))
+            GGlobalIgnoreList::instance()->ignorePermanently(QStringLiteral("hint"));
+
+        Rules rules;
+        Chatty model;
+        GLineEdit edit;
+        edit.addValidator(&rules, &Rules::byText);
+        edit.connectToProperty(&model, "text", false);
+        QCOMPARE(edit.text(), QStringLiteral("from the model"));
+        model.writes = 0;
+        QSignalSpy reported(&edit, &GLineEdit::stringValueChanged);
+
+        edit.clear();
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), typed);
+        QCOMPARE(model.text(), written ? typed : typed.left(typed.size() - 1));
+        QCOMPARE(reported.isEmpty() ? QString() : reported.last().first().toString(), written ? typed : typed.left(typed.size() - 1));
+        // One write per accepted keystroke (and the cleared field): the echo of each write ends there.
+        QVERIFY2(model.writes <= typed.size() + 1, qPrintable(QString::number(model.writes)));
+    }
+
+    void lineEditFollowsItsPropertyWithoutLooping()
+    {
+        Chatty model;
+        GLineEdit edit;
+        edit.connectToProperty(&model, "text", false);
+        QSignalSpy reported(&edit, &GLineEdit::stringValueChanged);
+        model.writes = 0;
+
+        model.setText(QStringLiteral("outside"));
+        QCOMPARE(edit.text(), QStringLiteral("outside"));
+        QVERIFY2(model.writes < 10, qPrintable(QString::number(model.writes)));
+        QVERIFY(!reported.isEmpty());
+        QCOMPARE(reported.last().first().toString(), QStringLiteral("outside"));
+
+        // The same text again: nothing changes, but it is validated and reported once.
+        reported.clear();
+        edit.updateText(QStringLiteral("outside"));
+        QCOMPARE(reported.count(), 1);
+    }
+
+    void lineEditGoesOnWhenTheBoundObjectIsGone()
+    {
+        auto* model = new Chatty;
+        GLineEdit edit;
+        edit.connectToProperty(model, "text", true);
+        delete model;
+        QSignalSpy reported(&edit, &GLineEdit::stringValueChanged);
+        edit.setText(QStringLiteral("still here"));
+        QCOMPARE(reported.count(), 1);
+    }
+
+    void widthHelpers()
+    {
+        GLineEdit edit;
+        QCOMPARE(edit.maximumWidth(), 160000);
+        edit.setWidthForCharacters(8);
+        QCOMPARE(edit.maxLength(), 8);
+        const QFontMetrics metrics(edit.font());
+        QCOMPARE(edit.minimumWidth(), metrics.horizontalAdvance(QStringLiteral("MM")) + 6);
+        QCOMPARE(edit.maximumWidth(), metrics.horizontalAdvance(QStringLiteral("MMMMMMMM")) + 6);
+        QTest::keyClicks(&edit, QStringLiteral("0123456789"));
+        QCOMPARE(edit.text(), QStringLiteral("01234567"));
     }
 };
 
