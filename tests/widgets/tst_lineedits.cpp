@@ -1,6 +1,7 @@
 #include "core/gsettings.h"
 #include "widgets/gbasevalidatinglineedit.h"
 #include "widgets/gglobalignorelist.h"
+#include "widgets/ghexlineedit.h"
 #include "widgets/glineedit.h"
 #include "widgets/gpopupicon.h"
 #include "widgets/gvalidatinglineedit.h"
@@ -460,6 +461,108 @@ private slots:
         QCOMPARE(edit.maximumWidth(), metrics.horizontalAdvance(QStringLiteral("MMMMMMMM")) + 6);
         QTest::keyClicks(&edit, QStringLiteral("0123456789"));
         QCOMPARE(edit.text(), QStringLiteral("01234567"));
+    }
+
+    // --- hexadecimal line edit
+
+    void hexMessages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QStringList>("messages");
+
+        const QString chars = QStringLiteral("Not a valid hexadecimal value. Allowed characters are 0-9 a-f.");
+        const QString rule = QStringLiteral("rule");
+        QTest::newRow("empty") << "" << 1 << 100000 << QStringList();
+        QTest::newRow("only spaces") << "   " << 1 << 100000 << QStringList();
+        QTest::newRow("digits") << "0A1F" << 1 << 100000 << QStringList{rule};
+        QTest::newRow("spaces around: characters, then the rules")
+            << " 0a " << 1 << 100000 << QStringList{chars, rule};
+        QTest::newRow("wrong character") << "0g" << 1 << 100000 << QStringList{chars, rule};
+        QTest::newRow("equal limits")
+            << "abc" << 8 << 8 << QStringList{"The value must consist of 8 hex characters (currently: 3)"};
+        QTest::newRow("equal limits met") << "abcdef01" << 8 << 8 << QStringList{rule};
+        QTest::newRow("too short, wrong character")
+            << "x" << 2 << 4 << QStringList{chars, "Minimum length: 2 hex characters (currently: 1)"};
+        QTest::newRow("too long") << "abcde" << 2 << 4 << QStringList{"Maximum length: 4 hex characters (currently: 5"};
+        QTest::newRow("default maximum")
+            << QString(100001, QLatin1Char('f')) << 1 << 100000
+            << QStringList{"Maximum length: 100000 hex characters (currently: 100001"};
+    }
+
+    void hexMessages()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(QStringList, messages);
+
+        Rules rules;
+        GHexLineEdit edit;
+        edit.addValidator(&rules, &Rules::one);
+        if (minimum != 1)
+            edit.setMinimumLength(minimum);
+        if (maximum != 100000)
+            edit.setMaximumLength(maximum);
+        QStringList found;
+        for (const GValidationState& state : edit.validate(text)) {
+            if (state.message() == QLatin1String("third")) {
+                found << QStringLiteral("rule");
+                continue;
+            }
+            QCOMPARE(state.level(), int(GValidationState::Error));
+            QVERIFY(state.warningId().isEmpty());
+            QVERIFY(!state.hasButtons());
+            found << state.message();
+        }
+        QCOMPARE(found, messages);
+    }
+
+    void hexWritesTheTrimmedLowerCaseValue()
+    {
+        Chatty model;
+        GHexLineEdit edit;
+        QCOMPARE(edit.minimumWidth(), 200);
+        edit.connectToProperty(&model, "text", true);
+        QSignalSpy reported(&edit, &GHexLineEdit::stringValueChanged);
+
+        QTest::keyClicks(&edit, QStringLiteral("0A1F"));
+        QCOMPARE(edit.text(), QStringLiteral("0A1F")); // the notification did not rewrite the field
+        QCOMPARE(edit.value(), QStringLiteral("0a1f"));
+        QCOMPARE(model.text(), QStringLiteral("0a1f"));
+        QCOMPARE(reported.last().first().toString(), QStringLiteral("0a1f"));
+        QCOMPARE(model.writes, 4);
+
+        // Invalid text is neither written nor reported; the empty field is, as "".
+        reported.clear();
+        QTest::keyClick(&edit, Qt::Key_G);
+        QCOMPARE(reported.count(), 0);
+        QCOMPARE(model.text(), QStringLiteral("0a1f"));
+        edit.clear();
+        QCOMPARE(model.text(), QString());
+        QCOMPARE(reported.count(), 1);
+        QCOMPARE(reported.first().first().toString(), QString());
+    }
+
+    void hexFollowsItsPropertyOutsideItsOwnWrites()
+    {
+        Chatty model;
+        GHexLineEdit edit;
+        edit.connectToProperty(&model, "text", false);
+        QCOMPARE(edit.text(), QStringLiteral("from the model"));
+        model.writes = 0;
+        edit.clear();
+        QTest::keyClicks(&edit, QStringLiteral("AB"));
+        QCOMPARE(edit.text(), QStringLiteral("AB"));
+        QCOMPARE(model.text(), QStringLiteral("ab"));
+        QVERIFY2(model.writes <= 3, qPrintable(QString::number(model.writes)));
+
+        // The same value from outside, at another time, replaces the text.
+        model.setText(QStringLiteral("ab"));
+        QCOMPARE(edit.text(), QStringLiteral("ab"));
+        model.setText(QStringLiteral("00ff"));
+        QCOMPARE(edit.text(), QStringLiteral("00ff"));
     }
 };
 
