@@ -35,6 +35,10 @@ void GDoubleEdit::setSliderScale(const GSliderScaleF& scale)
     showAndPlace();
 }
 
+void GDoubleEdit::connectToProperty(QObject* /*object*/, const char* /*propertyName*/, bool /*bindingOnly*/)
+{
+}
+
 QString GDoubleEdit::textFor(double value)
 {
     QString text = QString::number(value, 'f', value < 100 ? 1 : 0);

@@ -25,6 +25,9 @@ public:
     /// Clamps (NaN gives the minimum) and shows the value. No signal.
     void setValue(double value);
 
+    /// Does nothing: the owner connects `valueChanged` and `setValue` itself.
+    void connectToProperty(QObject* object, const char* propertyName, bool bindingOnly) override;
+
     /// The canonical text of a value (without suffix).
     static QString textFor(double value);
 

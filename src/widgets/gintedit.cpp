@@ -57,6 +57,18 @@ void GIntEdit::updateWidget(int value)
     setValue(value);
 }
 
+void GIntEdit::connectToProperty(QObject* object, const char* propertyName, bool bindingOnly)
+{
+    connectPropertyToSlot<int>(object, propertyName, this, "updateWidget(int)", bindingOnly);
+    connect(this, &GIntEdit::valueChanged, this, &GIntEdit::updateProperty, Qt::UniqueConnection);
+}
+
+void GIntEdit::updateProperty(int value)
+{
+    if (boundObject)
+        boundObject->setProperty(propertyName.constData(), value);
+}
+
 void GIntEdit::stepSlider(int steps)
 {
     const int count = m_scale.count();

@@ -29,10 +29,16 @@ public:
     /// Moves by whole hundredths of the slider. No signal.
     void stepSlider(int steps);
 
+    /// Shows the property's value, follows its notify signal through `updateWidget` and
+    /// writes every user change into it.
+    void connectToProperty(QObject* object, const char* propertyName, bool bindingOnly) override;
+
 signals:
     void valueChanged(int value);
 
 public slots:
+    /// Writes the value into the bound property (when its object still exists).
+    void updateProperty(int value);
     /// Like `setValue`, but nothing at all when the value is the current one.
     void updateWidget(int value);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/gpropertywidget.h"
+
 #include <QWidget>
 
 class QKeySequence;
@@ -11,10 +13,11 @@ class QSlider;
 /// Page Down; Escape, Return and Enter hand the focus to the slider), the line edit's look
 /// (flat without focus, framed with focus, tinted while the text is not acceptable) and the
 /// guard that keeps programmatic slider moves from coming back as user moves. What a slider
-/// position and a text mean is the subclass's.
-class GNumberEdit : public QWidget
+/// position and a text mean is the subclass's, and so is the binding to a property.
+class GNumberEdit : public QWidget, public GPropertyWidget
 {
     Q_OBJECT
+    Q_INTERFACES(GPropertyWidget)
 
 public:
     explicit GNumberEdit(QWidget* parent = nullptr);

@@ -23,6 +23,7 @@ public:
     QStringList calls;
     using GNumberEdit::setSliderPosition;
     using GNumberEdit::setSliderPositionCount;
+    void connectToProperty(QObject*, const char*, bool) override {}
 
 protected:
     void sliderPositionChanged(int position) override { calls << QStringLiteral("slider %1").arg(position); }
@@ -36,6 +37,30 @@ protected:
     void stepDown() override { calls << QStringLiteral("down"); }
     void pageUp() override { calls << QStringLiteral("pageup"); }
     void pageDown() override { calls << QStringLiteral("pagedown"); }
+};
+
+class Holder : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int level READ level WRITE setLevel NOTIFY levelChanged)
+
+public:
+    int level() const { return m_level; }
+    void setLevel(int level)
+    {
+        ++writes;
+        if (level == m_level)
+            return;
+        m_level = level;
+        emit levelChanged(level);
+    }
+    int writes = 0;
+
+signals:
+    void levelChanged(int level);
+
+private:
+    int m_level = 30;
 };
 
 /// A top-level window holding `edit` (and a second focusable widget), shown and active.
@@ -295,6 +320,45 @@ private slots:
         QCOMPARE(edit->lineEdit()->text(), QString("5"));
         window.other.setFocus();
         QTRY_COMPARE(edit->lineEdit()->text(), QString("4"));
+    }
+
+    void intBinding()
+    {
+        auto* edit = new GIntEdit;
+        edit->setSliderScale(GSliderScale(0, 100));
+        Window window(edit);
+        QVERIFY(QTest::qWaitForWindowActive(&window.window));
+
+        auto* holder = new Holder;
+        edit->connectToProperty(holder, "level", false);
+        QCOMPARE(edit->value(), 30);
+        QCOMPARE(edit->lineEdit()->text(), QString("30"));
+
+        holder->setLevel(45);
+        QCOMPARE(edit->lineEdit()->text(), QString("45"));
+        QCOMPARE(edit->slider()->value(), edit->sliderScale().positionOf(45));
+
+        holder->writes = 0;
+        retype(edit->lineEdit(), "7");
+        QCOMPARE(holder->level(), 7);
+        QCOMPARE(holder->writes, 1);
+        edit->connectToProperty(holder, "level", false); // twice: still one write per change
+        holder->writes = 0;
+        QTest::keyClick(edit->lineEdit(), Qt::Key_Up);
+        QCOMPARE(holder->level(), 8);
+        QCOMPARE(holder->writes, 1);
+
+        delete holder;
+        QTest::keyClick(edit->lineEdit(), Qt::Key_Up); // writes nowhere, raises nothing
+        QCOMPARE(edit->value(), 9);
+
+        Holder other;
+        GIntEdit onlyBound;
+        onlyBound.setSliderScale(GSliderScale(0, 100));
+        onlyBound.connectToProperty(&other, "level", true);
+        QCOMPARE(onlyBound.value(), 0);
+        other.setLevel(50);
+        QCOMPARE(onlyBound.value(), 0);
     }
 
     // --- double edit
