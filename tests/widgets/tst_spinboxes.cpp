@@ -1,12 +1,17 @@
 #include "widgets/gdoublespinbox.h"
 #include "widgets/gpointeditwidget.h"
+#include "widgets/gpopupicon.h"
+#include "widgets/gspinbox.h"
 #include "widgets/spinbox.h"
+#include "widgets/iconpaths.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <limits>
 
 Q_DECLARE_METATYPE(QValidator::State)
 
@@ -23,6 +28,38 @@ bool turnWheel(QWidget* widget)
     return event.isAccepted();
 }
 
+class Holder : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int level READ level WRITE setLevel NOTIFY levelChanged)
+    Q_PROPERTY(uint count READ count WRITE setCount NOTIFY countChanged)
+
+public:
+    int level() const { return m_level; }
+    void setLevel(int level)
+    {
+        ++writes;
+        if (level != m_level)
+            emit levelChanged(m_level = level);
+    }
+    uint count() const { return m_count; }
+    void setCount(uint count)
+    {
+        ++writes;
+        if (count != m_count)
+            emit countChanged(m_count = count);
+    }
+    int writes = 0;
+
+signals:
+    void levelChanged(int level);
+    void countChanged(uint count);
+
+private:
+    int m_level = -7;
+    uint m_count = 12;
+};
+
 } // namespace
 
 class tst_SpinBoxes : public QObject
@@ -30,6 +67,8 @@ class tst_SpinBoxes : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { initWidgetResources(); }
+
     // --- coordinate spin box
 
     void doubleSpinBoxValidate_data()
@@ -146,6 +185,104 @@ private slots:
         QTest::keyClicks(edit.yBox(), "7");
         QCOMPARE(changed.count(), 3);
         QCOMPARE(changed.at(2).at(0).toPointF(), QPointF(1.23, 7));
+    }
+
+    // --- property-bound spin boxes
+
+    void gspinBoxStates()
+    {
+        GSpinBoxInt box;
+        box.resize(120, 30);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.isValid());
+        QCOMPARE(box.lineEdit()->textMargins().right(), 0);
+        QVERIFY(box.popupIcon()->isHidden());
+
+        box.setError(makeWarningStateList("spin.warning", "Unusual"));
+        QVERIFY(box.isValid());
+        QCOMPARE(box.styleSheet(), QString());
+        QCOMPARE(box.lineEdit()->textMargins().right(), 0);
+        QVERIFY(!box.popupIcon()->isHidden());
+
+        box.setError(makeErrorStateList("Wrong"));
+        QVERIFY(!box.isValid());
+        QCOMPARE(box.styleSheet(), QString("color:red"));
+        QCOMPARE(box.lineEdit()->textMargins().right(), 24);
+        QVERIFY(!box.popupIcon()->isHidden());
+
+        const QPoint corner = box.lineEdit()->pos();
+        QCOMPARE(box.popupIcon()->pos(), QPoint(corner.x() + box.lineEdit()->width() - 20, corner.y() - 1));
+        box.resize(200, 30);
+        QCOMPARE(box.popupIcon()->pos().x(), box.lineEdit()->x() + box.lineEdit()->width() - 20);
+        QCOMPARE(box.lineEdit()->textMargins().right(), 24);
+
+        box.setError();
+        QVERIFY(box.isValid());
+        QCOMPARE(box.styleSheet(), QString());
+        QCOMPARE(box.lineEdit()->textMargins().right(), 0);
+        QVERIFY(box.popupIcon()->isHidden());
+    }
+
+    void gspinBoxRefusesSeparators()
+    {
+        GSpinBoxInt box;
+        box.setRange(-10000, 10000);
+        QSpinBox plain;
+        plain.setRange(-10000, 10000);
+        QCOMPARE(box.sizeHint(), plain.sizeHint() + QSize(0, 2));
+
+        int position = 0;
+        for (const QString& refused : {QString("1.5"), QString("1,000"), QString("."), QString(",")}) {
+            QString text = refused;
+            QCOMPARE(box.validate(text, position), QValidator::Invalid);
+        }
+        QString text = "15";
+        QCOMPARE(box.validate(text, position), QValidator::Acceptable);
+
+        box.show();
+        box.selectAll();
+        QTest::keyClicks(&box, "1.5");
+        QCOMPARE(box.text(), QString("15"));
+        QTest::keyClicks(&box, ",");
+        QCOMPARE(box.text(), QString("15"));
+
+        box.setValue(3);
+        QVERIFY(!turnWheel(&box));
+        QCOMPARE(box.value(), 3);
+    }
+
+    void gspinBoxBinding()
+    {
+        auto* holder = new Holder;
+        GSpinBoxInt box;
+        QCOMPARE(box.minimum(), std::numeric_limits<int>::min());
+        box.connectToProperty(holder, "level", false);
+        QCOMPARE(box.value(), -7);
+        holder->setLevel(40);
+        QCOMPARE(box.value(), 40);
+        holder->writes = 0;
+        box.setValue(41); // also the program's changes are written
+        QCOMPARE(holder->level(), 41);
+        delete holder;
+        box.setValue(42); // the object is gone: nothing written, nothing raised
+        QCOMPARE(box.value(), 42);
+
+        Holder counts;
+        GSpinBoxUInt unsignedBox;
+        QCOMPARE(unsignedBox.minimum(), 0);
+        QCOMPARE(unsignedBox.maximum(), std::numeric_limits<int>::max());
+        unsignedBox.connectToProperty(&counts, "count", false);
+        QCOMPARE(unsignedBox.value(), 12);
+        counts.setCount(30);
+        QCOMPARE(unsignedBox.value(), 30);
+        unsignedBox.show();
+        unsignedBox.selectAll();
+        QTest::keyClicks(&unsignedBox, "45");
+        QCOMPARE(counts.count(), 45u);
+        counts.setCount(3000000000u); // beyond the box: its maximum
+        QCOMPARE(unsignedBox.value(), std::numeric_limits<int>::max());
+        QCOMPARE(counts.count(), 3000000000u);
     }
 
     // --- plain spin boxes
