@@ -3,6 +3,7 @@
 #include "widgets/gsidebar.h"
 #include "widgets/gtextbutton.h"
 #include "widgets/theme.h"
+#include "widgets/iconpaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,7 @@ class tst_SideBar : public QObject
 private slots:
     void initTestCase()
     {
+        initWidgetResources();
         QVERIFY(m_dir.isValid());
         GSettingsBase::setSettingsFile(m_dir.filePath("settings.ini"));
         refreshThemeColors();

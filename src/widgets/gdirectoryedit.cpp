@@ -1,0 +1,133 @@
+#include "widgets/gdirectoryedit.h"
+
+#include "core/gsettings.h"
+#include "widgets/gfiledialog.h"
+#include "widgets/gimagebutton.h"
+#include "widgets/glineedit.h"
+#include "widgets/gsvgiconengine.h"
+#include "widgets/iconpaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+
+namespace {
+
+QString lastKey(const QByteArray& propertyName)
+{
+    return QStringLiteral("last_%1").arg(QString::fromUtf8(propertyName));
+}
+
+} // namespace
+
+GDirectoryEdit::GDirectoryEdit(QWidget* parent)
+    : GAbstractFilePathEdit(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setSpacing(5);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_lineEdit = new GLineEdit(this);
+    m_lineEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_lineEdit);
+    layout->addWidget(m_lineEdit);
+    connect(m_lineEdit, &GLineEdit::stringValueChanged, this, &GDirectoryEdit::stringChanged);
+
+    m_selectorButton = new GImageButton(createSvgIcon(IconPaths::SmallFolder), this);
+    m_selectorButton->setToolTip(tr("Open file selector"));
+    layout->addWidget(m_selectorButton);
+    connect(m_selectorButton, &QAbstractButton::pressed, this, &GDirectoryEdit::triggerDialog);
+}
+
+GDirectoryEdit::~GDirectoryEdit() = default;
+
+GFileName GDirectoryEdit::value() const
+{
+    return GFileName(m_lineEdit->text());
+}
+
+void GDirectoryEdit::setValue(GFileName filename)
+{
+    if (m_lineEdit->text() != filename.path()) {
+        // The line edit reports the accepted text back through stringChanged; this call
+        // reports it once itself.
+        m_showingValue = true;
+        m_lineEdit->setText(filename.path());
+        m_showingValue = false;
+        emit valueChanged(filename);
+    }
+    writeProperty(filename);
+}
+
+void GDirectoryEdit::writeProperty(const GFileName& filename)
+{
+    if (!boundObject)
+        return;
+    // A property that notifies on every write calls setValue again: writing only a value
+    // that differs ends that round.
+    const QVariant current = boundObject->property(propertyName.constData());
+    if (current.canConvert<GFileName>() && current.value<GFileName>() == filename)
+        return;
+    boundObject->setProperty(propertyName.constData(), QVariant::fromValue(filename));
+}
+
+void GDirectoryEdit::setError(const QString& /*error*/)
+{
+}
+
+void GDirectoryEdit::setDialogTitle(const QString& dialogTitle)
+{
+    m_dialogTitle = dialogTitle;
+}
+
+void GDirectoryEdit::setDialogFileTypes(const QString& fileTypes)
+{
+    m_dialogFileTypes = fileTypes;
+}
+
+void GDirectoryEdit::stringChanged(const QString& text)
+{
+    if (m_showingValue)
+        return;
+    setValue(GFileName(text));
+    emit valueChanged(GFileName(text));
+}
+
+void GDirectoryEdit::setPlaceholderText(const QString& text)
+{
+    m_lineEdit->setPlaceholderText(text);
+}
+
+QString GDirectoryEdit::placeholderText() const
+{
+    return m_lineEdit->placeholderText();
+}
+
+void GDirectoryEdit::triggerDialog()
+{
+    const QString text = m_lineEdit->text();
+    const QString placeholder = m_lineEdit->placeholderText();
+    QString start;
+    if (!text.isEmpty())
+        start = QFileInfo(text).absoluteFilePath();
+    if (start.isEmpty() && !propertyName.isEmpty())
+        start = GSettings().value(lastKey(propertyName), QVariant()).toString();
+    if (start.isEmpty() && !placeholder.isEmpty()) {
+        QDir dir(placeholder);
+        if (dir.exists() || dir.cdUp())
+            start = dir.absolutePath();
+    }
+
+    const QString chosen = GFileDialog::getExistingDirectory(this, m_dialogTitle, start, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return;
+    if (!propertyName.isEmpty())
+        GSettings().setValue(lastKey(propertyName), QDir(chosen).absolutePath());
+    setValue(GFileName(chosen));
+}
+
+void GDirectoryEdit::connectToProperty(QObject* object, const char* propertyName, bool bindingOnly)
+{
+    connectPropertyToSlot<GFileName>(object, propertyName, this, "setValue(GFileName)", bindingOnly);
+}
