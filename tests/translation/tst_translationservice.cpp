@@ -1,4 +1,6 @@
+#include "core/dependencyregistry.h"
 #include "core/logcapture.h"
+#include "translation/translationserviceadapter.h"
 #include "translation/translationservice.h"
 #include "servicefixture.h"
 
@@ -58,6 +60,30 @@ QStringList describe(const QList<TranslationResult>& results)
         list.append(QStringLiteral("%1/%2=%3").arg(r.id, r.targetLanguage, r.translations.join(u'|')));
     return list;
 }
+
+// An adapter a program registers in place of the online one; it sends nothing.
+class OfflineAdapter : public TranslationServiceAdapter
+{
+public:
+    QStringList calls;
+    QNetworkReply* requestAvailableTranslators(const QString& source) override
+    {
+        calls.append(QStringLiteral("translators ") + source);
+        return nullptr;
+    }
+    TranslatorsReply parseAvailableTranslators(QNetworkReply*) override { return {}; }
+    QNetworkReply* requestAccountInfo() override { return nullptr; }
+    AccountInfoReply parseAccountInfo(QNetworkReply*) override { return {}; }
+    QNetworkReply* requestTranslation(const TranslationRequest&) override { return nullptr; }
+    TranslationReply parseTranslation(const TranslationRequest&, QNetworkReply*) override { return {}; }
+    QNetworkReply* requestBatchTranslation(const QList<TranslationRequest>&) override { return nullptr; }
+    QNetworkReply* pollBatchTranslation(const QString&) override { return nullptr; }
+    BatchTranslationReply parseBatchTranslation(const QList<TranslationRequest>&, QNetworkReply*) override
+    {
+        return {};
+    }
+    QNetworkReply* cancelBatchTranslation(const QString&) override { return nullptr; }
+};
 
 } // namespace
 
@@ -182,6 +208,24 @@ private slots:
         service->requestAvailableTranslators(source + QStringLiteral("-x"));
         QVERIFY(translators.wait());
         QCOMPARE(server.requests().size(), 3);
+    }
+
+    void aRegisteredAdapterServesEveryService()
+    {
+        QSharedPointer<OfflineAdapter> offline(new OfflineAdapter);
+        DependencyRegistry::instance().registerInstance<TranslationServiceAdapter>(
+            TranslationServiceAdapter::RegistryName, offline);
+        TranslationService first;
+        TranslationService second;
+        DependencyRegistry::instance().clear();
+        QSignalSpy translators(&second, &TranslationService::availableTranslators);
+        first.requestAvailableTranslators(unique(QStringLiteral("en")));
+        second.requestAvailableTranslators(unique(QStringLiteral("fr")));
+        // An adapter that sends nothing is answered with no translators, not with an error.
+        QVERIFY(translators.wait());
+        QVERIFY(translators.first().first().value<Translators>().isEmpty());
+        QCOMPARE(offline->calls.size(), 2);
+        QVERIFY(server.requests().isEmpty());
     }
 
     void everyAccountRequestIsAnswered()
