@@ -33,7 +33,14 @@ DownloadDialog::DownloadDialog(const QString& address, const QString& publicKey,
     download(QUrl(address, QUrl::TolerantMode));
 }
 
-DownloadDialog::~DownloadDialog() = default;
+DownloadDialog::~DownloadDialog()
+{
+    // Replies aborted while the manager goes must not reach a dialog that is going too.
+    m_closed = true;
+    disconnect(&m_manager, nullptr, this, nullptr);
+    if (m_reply)
+        disconnect(m_reply, nullptr, this, nullptr);
+}
 
 QString DownloadDialog::targetPath(const QString& address)
 {
@@ -77,9 +84,11 @@ void DownloadDialog::error(QNetworkReply::NetworkError code)
 {
     Q_UNUSED(code);
     auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (m_aborted || m_closed || (reply && reply != m_reply))
+    if (!reply)
+        reply = m_reply;
+    if (!reply || reply != m_reply || m_aborted || m_closed)
         return;
-    fail(reply ? reply->errorString() : m_reply->errorString());
+    fail(reply->errorString());
 }
 
 void DownloadDialog::fail(const QString& text)

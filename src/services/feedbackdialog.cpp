@@ -148,6 +148,8 @@ FeedbackDialog::FeedbackDialog(QWidget* parent, const QVariantMap& extraData, co
 
 FeedbackDialog::~FeedbackDialog()
 {
+    // A post still under way ends with the dialog, unanswered.
+    m_manager->disconnect(this);
     delete m_manager;
 }
 

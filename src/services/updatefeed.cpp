@@ -59,6 +59,8 @@ UpdateFeed::UpdateFeed()
 
 UpdateFeed::~UpdateFeed()
 {
+    // Pending checks end with the feed, unreported.
+    disconnect(m_manager, nullptr, this, nullptr);
     delete m_manager;
 }
 

@@ -383,7 +383,8 @@ private slots:
     {
         server.enqueueReply({ 200, QByteArray(), {}, true });
         RecordingAnswerer answers;
-        FeedbackDialog dialog(nullptr);
+        auto dialogOwner = std::make_unique<FeedbackDialog>(nullptr);
+        FeedbackDialog &dialog = *dialogOwner;
         type(dialog, "quickFeedbackEdit", "x");
         sendButton(dialog)->click();
         QVERIFY(!sendButton(dialog)->isEnabled());
@@ -396,6 +397,10 @@ private slots:
         type(dialog, "quickFeedbackEdit", "y");
         QVERIFY(!sendButton(dialog)->isEnabled());
         QTRY_COMPARE(server.requests().size(), 1);
+        // Closing the dialog drops the post without a word.
+        dialogOwner.reset();
+        QTest::qWait(50);
+        QVERIFY(answers.boxes.isEmpty());
     }
 
     void redirectionsPostTheMessageAgain()
