@@ -34,7 +34,7 @@ QByteArray item(const char *version, const char *url = "https://dl.test/p.deb", 
 QByteArray feed(const QByteArray &items)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-           "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+           "<rss version=\"2.0\" xmlns:sparkle=\"urn:lexonedit:appcast\">"
            "<channel><title>LexonEdit</title>"
         + items + "</channel></rss>";
 }
