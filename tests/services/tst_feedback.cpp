@@ -302,9 +302,11 @@ private slots:
         QCOMPARE(GSettings().feedbackMail(), QStringLiteral("old@example.test"));
 
         answers.queueButton(QMessageBox::No);
+        child<QCheckBox>(dialog, "criticalCheckBox")->click();
         sendButton(dialog)->click();
         QTRY_COMPARE(server.requests().size(), 1);
         QVERIFY(server.requests().first().body.contains("<mail></mail>"));
+        QVERIFY(server.requests().first().body.contains("<critical>yes</critical>"));
         QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(answers.messages().size(), 2);
     }
