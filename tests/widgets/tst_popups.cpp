@@ -397,6 +397,34 @@ private slots:
         QTRY_VERIFY(!popup);
     }
 
+    void ignoreInFileFromThePopupRelaysToTheInput()
+    {
+        // The popup that relays the action's request is the one the icon releases while
+        // handling it: the relay must still reach the input, and nothing is freed under it.
+        QWidget input;
+        input.setGeometry(300, 300, 200, 30);
+        input.show();
+        QObject file;
+        GPopupIcon icon(&input);
+        icon.setValidationList(
+            {GValidationState(GValidationState::Warning, QStringLiteral("f"), &file, QStringLiteral("m"))
+                 .withIgnoreFileButton(&file)});
+        enter(&icon);
+        QPointer<GValidatingPopup> popup = icon.popup();
+        QVERIFY(popup);
+        QSignalSpy revalidate(&icon, &GPopupIcon::revalidate);
+        QPushButton* button = popup->findChild<QPushButton*>();
+        QCOMPARE(button->text(), QStringLiteral("Ignore in file"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(revalidate.count(), 1);
+        QVERIFY(!icon.popup());
+        QTRY_VERIFY(!popup);
+        QCOMPARE(file.property("ignoredWarnings").toStringList(), QStringList{"f"});
+        // The state shown keeps its first answer; a fresh one is ignored.
+        QVERIFY(icon.hasStates());
+        QVERIFY(GValidationState(GValidationState::Warning, QStringLiteral("f"), &file, QString()).isIgnored());
+    }
+
     void iconNeverShowsAToolTip()
     {
         QWidget input;

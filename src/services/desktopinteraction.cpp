@@ -1,0 +1,93 @@
+#include "services/desktopinteraction.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+QString& geditPath()
+{
+    static QString path = QStringLiteral("/usr/bin/gedit");
+    return path;
+}
+
+QString& katePath()
+{
+    static QString path = QStringLiteral("/usr/bin/kate");
+    return path;
+}
+
+} // namespace
+
+namespace DesktopInteraction {
+
+QString showInFileManagerLabel()
+{
+    return QCoreApplication::translate("DesktopInteraction", "Show in File Manager");
+}
+
+void showInFileManager(QWidget* parent, QString path)
+{
+    Q_UNUSED(parent);
+    QFileInfo info(path);
+    if (!info.exists()) {
+        const QDir folder = info.absoluteDir();
+        if (!folder.exists())
+            return;
+        path = folder.absolutePath();
+        info = QFileInfo(path);
+    }
+    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded(QUrl::FullyEncoded));
+    const QStringList arguments {QStringLiteral("call"),
+                                 QStringLiteral("--session"),
+                                 QStringLiteral("--dest"),
+                                 QStringLiteral("org.freedesktop.FileManager1"),
+                                 QStringLiteral("--object-path"),
+                                 QStringLiteral("/org/freedesktop/FileManager1"),
+                                 QStringLiteral("--method"),
+                                 QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+                                 QStringLiteral("[\"%1\"]").arg(uri),
+                                 QString()};
+    QProcess process;
+    process.start(QStringLiteral("gdbus"), arguments, QIODevice::ReadWrite);
+    const bool finished = process.waitForFinished(5000);
+    if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return;
+    process.kill();
+    process.waitForFinished(1000);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+bool openInTextEditor(const QString& path, int line, QString* editorName)
+{
+    if (line == -1)
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QFileInfo::exists(geditPath())) {
+        QProcess::startDetached(geditPath(), {path, QStringLiteral("+%1").arg(line)}, QString());
+        if (editorName)
+            *editorName = QStringLiteral("gedit");
+        return true;
+    }
+    if (QFileInfo::exists(katePath())) {
+        QProcess::startDetached(katePath(), {path, QStringLiteral("-l %1").arg(line)}, QString());
+        if (editorName)
+            *editorName = QStringLiteral("kate");
+        return true;
+    }
+    if (editorName)
+        *editorName = QStringLiteral("default");
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void setEditorPaths(const QString& gedit, const QString& kate)
+{
+    geditPath() = gedit.isEmpty() ? QStringLiteral("/usr/bin/gedit") : gedit;
+    katePath() = kate.isEmpty() ? QStringLiteral("/usr/bin/kate") : kate;
+}
+
+} // namespace DesktopInteraction

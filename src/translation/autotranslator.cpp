@@ -1,0 +1,154 @@
+#include "translation/autotranslator.h"
+
+#include "core/glogstream.h"
+#include "model/conceptnode.h"
+#include "model/translation.h"
+
+namespace {
+
+QString keyOf(const ConceptNode* node, const QString& pluralForm)
+{
+    QString key = node->translationId(0);
+    if (!pluralForm.isEmpty())
+        key += QStringLiteral(" ~[%1]").arg(pluralForm);
+    return key;
+}
+
+} // namespace
+
+AutoTranslator::AutoTranslator(const QString& sourceLanguage, const QString& service, const QString& formality,
+                               const QString& context, const QHash<QString, QString>& languageCodeMap)
+    : sourceLanguage(sourceLanguage)
+    , service(service)
+    , formality(formality)
+    , context(context)
+    , languageCodeMap(languageCodeMap)
+{
+    connect(&translationService, &TranslationService::translationAvailable, this,
+            &AutoTranslator::translationAvailable, Qt::QueuedConnection);
+    connect(&translationService, &TranslationService::translationBatchAvailable, this,
+            &AutoTranslator::translationBatchAvailable, Qt::QueuedConnection);
+    connect(&translationService, &TranslationService::translationError, this, &AutoTranslator::translationError);
+    connect(&translationService, &TranslationService::translationBatchProgress, this, &AutoTranslator::progress);
+}
+
+AutoTranslator::~AutoTranslator() = default;
+
+QString AutoTranslator::preTranslateUndoText()
+{
+    return tr("pre-translate");
+}
+
+QString AutoTranslator::clearApprovedUndoText()
+{
+    return tr("clear approved flag");
+}
+
+QString AutoTranslator::mapLanguageCode(const QString& code) const
+{
+    return languageCodeMap.value(code, code);
+}
+
+int AutoTranslator::countCharacters(const QList<ConceptNode*>& concepts, const QStringList& targetLanguages) const
+{
+    int count = 0;
+    for (const ConceptNode* node : concepts) {
+        for (const QString& language : targetLanguages) {
+            for (const Translation* t : node->translationsForLanguage(language)) {
+                if (t && (t->text().isEmpty() || overwriteExisting))
+                    count += int(node->translationText(t->pluralForm(), sourceLanguage).size());
+            }
+        }
+    }
+    return count;
+}
+
+void AutoTranslator::start(const QList<ConceptNode*>& concepts, const QStringList& targetLanguages)
+{
+    // A second run would hand the service a second batch, which it refuses without an
+    // answer, and this run would never finish.
+    if (!isFinished()) {
+        gLog("AutoTranslator", WARN) << "start() ignored: the previous pre-translation has not finished";
+        return;
+    }
+    errors_.clear();
+    const QString mappedSource = mapLanguageCode(sourceLanguage);
+    for (const ConceptNode* node : concepts) {
+        for (const QString& language : targetLanguages) {
+            const QString mappedTarget = mapLanguageCode(language);
+            for (Translation* t : node->translationsForLanguage(language)) {
+                if (!t)
+                    continue;
+                const QString pluralForm = t->pluralForm();
+                const QString source = node->translationText(pluralForm, sourceLanguage);
+                if (source.isEmpty() || (!t->text().isEmpty() && !overwriteExisting))
+                    continue;
+                pending.append(TranslationRequest(keyOf(node, pluralForm), source, mappedSource, mappedTarget,
+                                                  service, 0, formality, context, t));
+            }
+        }
+    }
+    canceled = false;
+    running = 0;
+    done = 0;
+    total = int(pending.size());
+    sendPending();
+}
+
+void AutoTranslator::sendPending()
+{
+    while (!pending.isEmpty()) {
+        if (running >= maxParallelRequests)
+            return;
+        QList<TranslationRequest> batch;
+        batch.swap(pending);
+        ++running;
+        translationService.batchTranslate(batch);
+    }
+    if (running == 0)
+        emit translationFinished();
+}
+
+void AutoTranslator::translationBatchAvailable(const QList<TranslationResult>& results)
+{
+    --running;
+    ++done;
+    for (const TranslationResult& result : results) {
+        auto* t = static_cast<Translation*>(result.userData);
+        if (!t || result.translations.isEmpty())
+            continue;
+        t->setText(result.translations.first(), preTranslateUndoText());
+        if (resetApproved && t->pluralForm().isEmpty())
+            t->setApproved(false, clearApprovedUndoText());
+    }
+    sendPending();
+}
+
+void AutoTranslator::translationAvailable(const TranslationResult& result)
+{
+    translationBatchAvailable({ result });
+    // Without queued requests every answer completes the run.
+    emit progress(total == 0 ? 100 : done * 100 / total);
+}
+
+void AutoTranslator::translationError(const QString& message, void* userData)
+{
+    Q_UNUSED(userData)
+    --running;
+    ++done;
+    if (!(canceled && message == TranslationService::operationCanceledMessage()))
+        errors_.append(message);
+    sendPending();
+}
+
+void AutoTranslator::cancel()
+{
+    if (!pending.isEmpty()) {
+        canceled = true;
+        pending.clear();
+        translationService.cancel();
+    } else if (running != 0) {
+        canceled = true;
+        translationService.cancel();
+    }
+}

@@ -1,0 +1,273 @@
+#include "translation/lexoneditonlineadapter.h"
+
+#include "core/glogstream.h"
+#include "core/programversion.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+const QString TranslationServiceAdapter::RegistryName =
+    QStringLiteral("TranslationService::TranslationServiceAdapter");
+
+namespace {
+
+QByteArray versionHeaderValue()
+{
+    const QString reported = QCoreApplication::applicationVersion();
+    return (reported.isEmpty() ? programVersion() : reported).toUtf8();
+}
+
+QNetworkRequest jsonRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
+    request.setRawHeader(QByteArrayLiteral("X-LexonEdit-Version"), versionHeaderValue());
+    return request;
+}
+
+QString modeName(int mode)
+{
+    return mode == 0 ? QStringLiteral("pretranslate") : QStringLiteral("suggestions");
+}
+
+LexonError failure(const QString& message)
+{
+    return LexonError(16, message, QStringList());
+}
+
+QString replyPath(QNetworkReply* reply)
+{
+    return reply->url().path(QUrl::FullyDecoded);
+}
+
+QString replyStatus(QNetworkReply* reply)
+{
+    return QString::number(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+}
+
+} // namespace
+
+LexonEditOnlineAdapter::LexonEditOnlineAdapter()
+{
+    connect(&networkAccessManager, &QNetworkAccessManager::finished, this, &TranslationServiceAdapter::finished);
+}
+
+LexonEditOnlineAdapter::~LexonEditOnlineAdapter() = default;
+
+QNetworkReply* LexonEditOnlineAdapter::get(const QString& path, const QMap<QString, QString>& parameters)
+{
+    return networkAccessManager.get(jsonRequest(urlProvider.apiUrl(path, parameters)));
+}
+
+QNetworkReply* LexonEditOnlineAdapter::post(const QString& path, const QJsonObject& body)
+{
+    const QByteArray data = QJsonDocument(body).toJson(QJsonDocument::Indented);
+    QNetworkRequest request = jsonRequest(urlProvider.apiUrl(path, {}));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
+    return networkAccessManager.post(request, data);
+}
+
+QNetworkReply* LexonEditOnlineAdapter::deleteResource(const QString& path)
+{
+    QNetworkRequest request(urlProvider.apiUrl(path, {}));
+    request.setRawHeader(QByteArrayLiteral("X-LexonEdit-Version"), versionHeaderValue());
+    return networkAccessManager.deleteResource(request);
+}
+
+QJsonObject LexonEditOnlineAdapter::evaluateReply(QNetworkReply* reply, QString& error)
+{
+    const QString path = replyPath(reply);
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.toInt();
+    const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
+    error.clear();
+
+    if (!statusAttribute.isValid()) {
+        switch (reply->error()) {
+        case QNetworkReply::NoError:
+            error = tr("Server request failed (path: %1, err: %2)").arg(path, QString::number(int(reply->error())));
+            break;
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::UnknownNetworkError:
+            error = tr("Network error. Please check your internet connection!");
+            break;
+        default:
+            error = tr("Network error (path: %1, err: %2)").arg(path, reply->errorString());
+            break;
+        }
+    } else if (status > 299) {
+        error = tr("Server request failed (path: %1, status: %2)").arg(path, QString::number(status));
+    }
+
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    // A status of another JSON type reads as none.
+    const QString statusText = object.value(QStringLiteral("status")).toString();
+    if (!statusText.isEmpty()) {
+        if (statusText != QLatin1String("ok"))
+            error = statusText;
+    } else if (error.isEmpty()) {
+        error = tr("Received empty or invalid server response (path: %1, status: %2)").arg(path, QString::number(status));
+    }
+    return object;
+}
+
+QNetworkReply* LexonEditOnlineAdapter::requestAvailableTranslators(const QString& sourceLanguage)
+{
+    return get(QStringLiteral("available-translators"), { { QStringLiteral("source"), sourceLanguage } });
+}
+
+TranslatorsReply LexonEditOnlineAdapter::parseAvailableTranslators(QNetworkReply* reply)
+{
+    QString message;
+    const QJsonObject object = evaluateReply(reply, message);
+    TranslatorsReply answer;
+    if (!message.isEmpty()) {
+        answer.error = failure(message);
+        return answer;
+    }
+    const QJsonObject languages = object.value(QStringLiteral("languages")).toObject();
+    for (auto it = languages.constBegin(); it != languages.constEnd(); ++it) {
+        QStringList services;
+        for (const QJsonValue& service : it.value().toArray())
+            services.append(service.toString());
+        services.sort(Qt::CaseSensitive);
+        answer.translators.insert(it.key(), services);
+    }
+    return answer;
+}
+
+QNetworkReply* LexonEditOnlineAdapter::requestAccountInfo()
+{
+    return get(QStringLiteral("user"), {});
+}
+
+AccountInfoReply LexonEditOnlineAdapter::parseAccountInfo(QNetworkReply* reply)
+{
+    QString message;
+    const QJsonObject object = evaluateReply(reply, message);
+    AccountInfoReply answer;
+    if (!message.isEmpty()) {
+        answer.error = failure(message);
+        return answer;
+    }
+    const QJsonObject account = object.value(QStringLiteral("account")).toObject();
+    const auto integer = [&account](const char* key, qint64 fallback) {
+        const QJsonValue value = account.value(QLatin1String(key));
+        return value.isDouble() ? value.toInteger(fallback) : fallback;
+    };
+    answer.info.quota = integer("quota", 0);
+    answer.info.quotaUsed = integer("quota_used", 0);
+    answer.info.increaseQuotaLink = account.value(QStringLiteral("increase_quota_link")).toString();
+    answer.info.maxParallelConnections = int(integer("max_parallel_connections", 2));
+    answer.info.maxContextLength = int(integer("max_context_length", -1));
+    return answer;
+}
+
+QNetworkReply* LexonEditOnlineAdapter::requestTranslation(const TranslationRequest& request)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("source"), request.sourceLanguage);
+    body.insert(QStringLiteral("target"), request.targetLanguage);
+    body.insert(QStringLiteral("origin"), request.service);
+    body.insert(QStringLiteral("text"), request.protectedText);
+    body.insert(QStringLiteral("formality"), request.formality);
+    body.insert(QStringLiteral("context"), request.context);
+    body.insert(QStringLiteral("mode"), modeName(request.mode));
+    return post(QStringLiteral("translate"), body);
+}
+
+TranslationReply LexonEditOnlineAdapter::parseTranslation(const TranslationRequest& request, QNetworkReply* reply)
+{
+    QString message;
+    const QJsonObject object = evaluateReply(reply, message);
+    TranslationReply answer;
+    if (!message.isEmpty()) {
+        answer.error = failure(message);
+        return answer;
+    }
+    answer.result = TranslationResult(request);
+    for (const QJsonValue& element : object.value(QStringLiteral("translations")).toArray()) {
+        const QJsonObject translation = element.toObject();
+        const QString text = translation.value(QStringLiteral("text")).toString();
+        const QJsonValue score = translation.value(QStringLiteral("score"));
+        if (!text.isEmpty() && score.isDouble() && score.toInteger() > 0)
+            answer.result.restorePlaceholders(text);
+    }
+    return answer;
+}
+
+QNetworkReply* LexonEditOnlineAdapter::requestBatchTranslation(const QList<TranslationRequest>& requests)
+{
+    if (requests.isEmpty())
+        return nullptr;
+    const TranslationRequest& first = requests.first();
+    QJsonArray texts;
+    for (const TranslationRequest& request : requests) {
+        QJsonObject text;
+        text.insert(QStringLiteral("id"), request.id);
+        text.insert(QStringLiteral("text"), request.protectedText);
+        text.insert(QStringLiteral("target"), request.targetLanguage);
+        text.insert(QStringLiteral("origin"), request.service);
+        texts.append(text);
+    }
+    QJsonObject body;
+    body.insert(QStringLiteral("source"), first.sourceLanguage);
+    body.insert(QStringLiteral("mode"), modeName(first.mode));
+    body.insert(QStringLiteral("formality"), first.formality);
+    body.insert(QStringLiteral("context"), first.context);
+    body.insert(QStringLiteral("texts"), texts);
+    return post(QStringLiteral("batch-translate"), body);
+}
+
+QNetworkReply* LexonEditOnlineAdapter::pollBatchTranslation(const QString& jobId)
+{
+    return get(QStringLiteral("batch-translate/") + jobId, {});
+}
+
+QNetworkReply* LexonEditOnlineAdapter::cancelBatchTranslation(const QString& jobId)
+{
+    return deleteResource(QStringLiteral("batch-translate/") + jobId);
+}
+
+BatchTranslationReply LexonEditOnlineAdapter::parseBatchTranslation(const QList<TranslationRequest>& requests,
+                                                                    QNetworkReply* reply)
+{
+    QString message;
+    const QJsonObject object = evaluateReply(reply, message);
+    BatchTranslationReply answer;
+    if (message == QLatin1String("processing")) {
+        const QString jobId = object.value(QStringLiteral("job_id")).toString();
+        // Without a job id there is nothing to poll: taking it for a finished job would end
+        // the batch as if nothing had been translated.
+        if (jobId.isEmpty()) {
+            answer.error = failure(tr("Received empty or invalid server response (path: %1, status: %2)")
+                                       .arg(replyPath(reply), replyStatus(reply)));
+            return answer;
+        }
+        const QJsonValue processed = object.value(QStringLiteral("processed_translations"));
+        answer.result = BatchTranslationResult(jobId, processed.isDouble() ? processed.toInt() : 0);
+        return answer;
+    }
+    if (!message.isEmpty()) {
+        answer.error = failure(message);
+        return answer;
+    }
+    answer.result = BatchTranslationResult(requests);
+    for (const QJsonValue& element : object.value(QStringLiteral("translations")).toArray()) {
+        const QJsonObject translation = element.toObject();
+        answer.result.addTranslation(translation.value(QStringLiteral("id")).toString(),
+                                     translation.value(QStringLiteral("language")).toString(),
+                                     translation.value(QStringLiteral("origin")).toString(),
+                                     translation.value(QStringLiteral("text")).toString());
+    }
+    if (answer.result.isEmpty()) {
+        gLog("LexonEditOnlineAdapter", WARN).nospace()
+            << "no valid translations found in server reply:\n"
+            << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    }
+    return answer;
+}

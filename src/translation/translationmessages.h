@@ -1,0 +1,149 @@
+#pragma once
+
+#include "model/lexonerror.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+/// One text to translate: what the service needs to translate it and what the caller needs
+/// to recognise the answer. The constructor protects the text's placeholders.
+class TranslationRequest
+{
+public:
+    TranslationRequest() = default;
+    /// `mode` 0 asks for a pre-translation, any other value for suggestions. The text goes
+    /// out with its placeholders replaced by markers, except for the engine "openai".
+    TranslationRequest(const QString& id, const QString& sourceText, const QString& sourceLanguage,
+                       const QString& targetLanguage, const QString& service, int mode,
+                       const QString& formality, const QString& context, void* userData);
+
+    /// Equal requests ask the same engine for the same text in the same way; `userData`,
+    /// `protectedText` and `placeholders` take no part.
+    bool operator==(const TranslationRequest& other) const;
+    bool operator!=(const TranslationRequest& other) const { return !(*this == other); }
+
+    QString id;
+    QString sourceText;
+    QString sourceLanguage;
+    QString targetLanguage;
+    QString service;
+    int mode = 0;
+    QString formality;
+    QString context;
+    /// The caller's own pointer, handed back with the answer; never dereferenced here.
+    void* userData = nullptr;
+    QString protectedText;
+    QStringList placeholders;
+};
+
+size_t qHash(const TranslationRequest& request, size_t seed = 0);
+
+/// The answer to one request: the request's fields and the engine's texts, placeholders
+/// restored, in the order the service returned them.
+class TranslationResult
+{
+public:
+    TranslationResult() = default;
+    explicit TranslationResult(const TranslationRequest& request);
+
+    int count() const { return int(translations.size()); }
+    QString translation(int index) const { return translations.value(index); }
+
+    /// The text with its first letter in upper case when the source text starts with an
+    /// upper-case letter and the text with a lower-case one.
+    QString matchFirstLetterCase(const QString& text) const;
+    /// Repairs one returned text and restores its placeholders; appends it to
+    /// `translations` when the markers match the pieces, else drops it.
+    void restorePlaceholders(const QString& text);
+
+    /// Sorts by `id`, then `targetLanguage`, then `service`.
+    static bool lessThan(const TranslationResult& a, const TranslationResult& b);
+
+    QString id;
+    QString sourceText;
+    QString sourceLanguage;
+    QString targetLanguage;
+    QString service;
+    int mode = 0;
+    QString formality;
+    QString context;
+    void* userData = nullptr;
+    QString protectedText;
+    QStringList placeholders;
+    QStringList translations;
+};
+
+/// Target language code → the engines that translate into it, sorted.
+using Translators = QHash<QString, QStringList>;
+
+/// The user's account at the online service.
+struct AccountInfo
+{
+    qint64 quota = 0;
+    qint64 quotaUsed = 0;
+    QString increaseQuotaLink;
+    int maxParallelConnections = 0;
+    int maxContextLength = -1;
+};
+
+/// The state of a running batch job, or the outcome of a finished one.
+class BatchTranslationResult
+{
+public:
+    BatchTranslationResult() = default;
+    BatchTranslationResult(const QString& jobId, int processedTranslations);
+    /// A finished job of these requests: every request under its batch key.
+    explicit BatchTranslationResult(const QList<TranslationRequest>& requests);
+
+    /// "%1/%2/%3": the ID, the target language and the engine.
+    static QString batchKey(const QString& id, const QString& language, const QString& service);
+
+    bool isRunning() const { return !m_jobId.isEmpty(); }
+    bool isEmpty() const { return m_results.isEmpty(); }
+    QString jobId() const { return m_jobId; }
+    int processedTranslations() const { return m_processedTranslations; }
+    QList<TranslationResult> results() const { return m_results.values(); }
+    const QHash<QString, TranslationRequest>& requests() const { return m_requests; }
+
+    /// Adds one returned text to the result of its request; a text of no request is
+    /// logged and dropped.
+    void addTranslation(const QString& id, const QString& language, const QString& service, const QString& text);
+
+private:
+    QString m_jobId;
+    int m_processedTranslations = 0;
+    QHash<QString, TranslationRequest> m_requests;
+    QHash<QString, TranslationResult> m_results;
+};
+
+// What the parse operations return: the record, and an error that is set on failure.
+struct TranslatorsReply
+{
+    Translators translators;
+    LexonError error = LexonError::noError;
+};
+
+struct AccountInfoReply
+{
+    AccountInfo info;
+    LexonError error = LexonError::noError;
+};
+
+struct TranslationReply
+{
+    TranslationResult result;
+    LexonError error = LexonError::noError;
+};
+
+struct BatchTranslationReply
+{
+    BatchTranslationResult result;
+    LexonError error = LexonError::noError;
+};
+
+Q_DECLARE_METATYPE(TranslationRequest)
+Q_DECLARE_METATYPE(TranslationResult)
+Q_DECLARE_METATYPE(AccountInfo)

@@ -1,0 +1,96 @@
+#include "services/about.h"
+#include "services/startupenvironment.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+class tst_About : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        initFrameworkResources();
+        QCoreApplication::setApplicationName(QStringLiteral("LexonEdit"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("5.7.0 beta2"));
+    }
+
+    void windowShowsVersionAndCredits()
+    {
+        About about(nullptr);
+        QCOMPARE(about.objectName(), QStringLiteral("About"));
+        QCOMPARE(about.windowTitle(), QStringLiteral("About LexonEdit"));
+        QCOMPARE(about.minimumSize(), QSize(600, 370));
+        QCOMPARE(about.maximumSize(), QSize(600, 370));
+        QVERIFY(!about.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+        QVERIFY(!about.isModal());
+
+        auto *label = about.findChild<QLabel *>("label");
+        QCOMPARE(label->text(), QStringLiteral("5.7.0 beta2"));
+        QCOMPARE(label->geometry(), QRect(380, 57, 120, 30));
+
+        auto *browser = about.findChild<QTextBrowser *>("textBrowser");
+        QCOMPARE(browser->geometry(), QRect(200, 145, 381, 144));
+        const QString credits = browser->toPlainText();
+        QVERIFY2(credits.startsWith("LexonEdit contains code licensed from the following individuals and organizations:"),
+            qPrintable(credits));
+        QVERIFY(credits.contains("libsodium (update signatures)"));
+        QVERIFY(credits.contains("Code used indirectly through these components is listed in \"Acknowledgements\"."));
+
+        // Sharp on every screen: the picture has as many pixels as the window has device pixels.
+        QCOMPARE(about.picture().devicePixelRatio(), about.devicePixelRatioF());
+        QCOMPARE(about.picture().size(), QSize(600, 370) * about.devicePixelRatioF());
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const QImage shot = about.grab().toImage();
+        // The picture fills the window: its mark shows left of the credits.
+        const qreal ratio = shot.devicePixelRatio();
+        QCOMPARE(shot.pixelColor(int(60 * ratio), int(200 * ratio)), QColor(51, 74, 90));
+    }
+
+    void doubleResolutionPictureExists()
+    {
+        QCOMPARE(QImage(":/AboutBox@2x.png").size(), QSize(1200, 740));
+        QCOMPARE(QImage(":/AboutBox.png").size(), QSize(600, 370));
+    }
+
+    void otherProductKeepsTheDesignedPlace()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Other"));
+        About about(nullptr);
+        QCoreApplication::setApplicationName(QStringLiteral("LexonEdit"));
+        QCOMPARE(about.findChild<QLabel *>("label")->pos(), QPoint(470, 57));
+    }
+
+    void linksOpenOutside()
+    {
+        LinkCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        About about(nullptr);
+        auto *browser = about.findChild<QTextBrowser *>("textBrowser");
+        emit browser->anchorClicked(QUrl("https://libsodium.org/"));
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(catcher.opened, QList<QUrl> { QUrl("https://libsodium.org/") });
+        QVERIFY(browser->toPlainText().startsWith("LexonEdit contains"));
+    }
+};
+
+QTEST_MAIN(tst_About)
+#include "tst_about.moc"
