@@ -1,0 +1,27 @@
+#include "app/lexoneditapplication.h"
+
+#include "shell/themestylesheets.h"
+#include "widgets/gsvgiconengine.h"
+
+const char* const LexonEditApplication::organisationName = "LexonEdit";
+
+LexonEditApplication::LexonEditApplication(int& argc, char** argv)
+    : GApplication(argc, argv, "LexonEdit", organisationName, QStringLiteral("lx"))
+{
+    installPalette();
+    GSvgIconEngine::setAccentColor("#301466");
+    setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
+}
+
+LexonEditApplication::~LexonEditApplication() = default;
+
+LexonEditApplication* LexonEditApplication::instance()
+{
+    return qobject_cast<LexonEditApplication*>(GApplication::instance());
+}
+
+void LexonEditApplication::installPalette()
+{
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        ::installPalette(application);
+}

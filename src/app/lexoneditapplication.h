@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shell/gapplication.h"
+
+/// The program's application class. Panels that need it reach it through `instance` (or,
+/// below this library, through the application object's meta-object) and connect to
+/// `syncGlobalSettings` only when it exists.
+class LexonEditApplication : public GApplication
+{
+    Q_OBJECT
+public:
+    /// The organisation name under which the settings are stored; never to change.
+    static const char* const organisationName;
+
+    LexonEditApplication(int& argc, char** argv);
+    ~LexonEditApplication() override;
+
+    /// The application object as this class; null when there is none or it is of another class.
+    static LexonEditApplication* instance();
+
+    /// Installs the application palette and the application-wide style sheet; once per process.
+    static void installPalette();
+
+signals:
+    /// The user's global settings may have changed: whatever was read from them is read again.
+    void syncGlobalSettings();
+};

@@ -1,0 +1,53 @@
+#include "app/lexoneditapplication.h"
+
+#include "widgets/colorscheme.h"
+#include "widgets/theme.h"
+
+#include <QMetaMethod>
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_LexonEditApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void identity()
+    {
+        LexonEditApplication* application = LexonEditApplication::instance();
+        QVERIFY(application);
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("LexonEdit"));
+        QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("LexonEdit"));
+        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("5.7.0"));
+        QCOMPARE(application->eventPrefix(), QStringLiteral("lx"));
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus));
+    }
+
+    // The palette and the application-wide sheet are installed by the constructor.
+    void themeInstalled()
+    {
+        QVERIFY(!qApp->styleSheet().isEmpty());
+        QVERIFY(!themeBorderColor().isEmpty());
+    }
+
+    // The views below this library find the signal by name.
+    void settingsSignalReachableByName()
+    {
+        QObject* application = QCoreApplication::instance();
+        const int index = application->metaObject()->indexOfSignal("syncGlobalSettings()");
+        QVERIFY(index >= 0);
+        QSignalSpy spy(application, SIGNAL(syncGlobalSettings()));
+        emit LexonEditApplication::instance()->syncGlobalSettings();
+        QCOMPARE(spy.count(), 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    LexonEditApplication app(argc, argv);
+    tst_LexonEditApplication test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_lexoneditapplication.moc"
