@@ -405,6 +405,38 @@ private slots:
         QVERIFY(!child.readAllStandardOutput().contains("Totals"));
     }
 
+    // At exit the documents of the open windows are stored for the next start, without
+    // untitled windows.
+    void storedOpenFiles_data()
+    {
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("stored");
+        const QString a = path(QStringLiteral("a.lxtest"));
+        const QString b = path(QStringLiteral("b.lxtest"));
+        const QString c = path(QStringLiteral("c.lxtest"));
+        QTest::newRow("three") << QStringList{a, b, c} << QStringList{a, b, c};
+        QTest::newRow("untitled between") << QStringList{b, QStringLiteral("untitled"), a} << QStringList{b, a};
+        QTest::newRow("only untitled") << QStringList{QStringLiteral("untitled")} << QStringList();
+    }
+
+    void storedOpenFiles()
+    {
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, stored);
+        {
+            GSettings settings;
+            settings.setOpenFileList({QStringLiteral("stale")});
+            settings.sync();
+        }
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child-exit")} + opened);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        GSettings settings;
+        settings.sync();
+        QCOMPARE(settings.openFileList(), stored);
+    }
+
     void toolBarActionsAreTheFileActions()
     {
         QCOMPARE(app()->toolBarFileActions(), app()->fileMenuActions());
@@ -416,5 +448,35 @@ private slots:
     }
 };
 
-LX_SHELL_TEST_MAIN(tst_Documents)
+// The child process of storedOpenFiles: opens the documents named after the option
+// ("untitled" makes an empty window), quits through the Exit action's road and ends.
+static int runChildThatExits(GApplication& application, int argc, char** argv)
+{
+    GMainWindowFactory::instance().registerType(QStringLiteral("Test.Doc"), QStringLiteral("Test document"),
+                                                QStringLiteral(".lxtest"), QString(), true, false, true,
+                                                TestWindow::staticMetaObject);
+    application.openQueuedFiles();
+    for (int i = 2; i < argc; ++i) {
+        const QString name = QString::fromLocal8Bit(argv[i]);
+        if (name == QLatin1String("untitled"))
+            (new TestWindow)->show();
+        else
+            application.openFile(name);
+    }
+    if (!application.closeAllWindowsAndQuit())
+        return 3;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return application.windowCount();
+}
+
+int main(int argc, char** argv)
+{
+    GApplication app(argc, argv, "LexonEditShellTest", "lexonedit-tests.invalid", QStringLiteral("lx"));
+    if (argc > 1 && qstrcmp(argv[1], "--child-exit") == 0)
+        return runChildThatExits(app, argc, argv);
+    initWidgetResources();
+    tst_Documents test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_documents.moc"
