@@ -60,9 +60,10 @@ void GlobalSettings::setLastImportExportPath(const QString& path)
     setValue(kLastImportExportPath, path);
 }
 
+// The default lists the languages with translation files of their own.
 QStringList GlobalSettings::lastExportLanguages(const Project& project) const
 {
-    return value(kLastExportLanguages, project.languageCodes(0)).toStringList();
+    return value(kLastExportLanguages, project.languageCodes({})).toStringList();
 }
 
 void GlobalSettings::setLastExportLanguages(const QStringList& codes)
@@ -72,7 +73,7 @@ void GlobalSettings::setLastExportLanguages(const QStringList& codes)
 
 QStringList GlobalSettings::lastImportLanguages(const Project& project) const
 {
-    return value(kLastImportLanguages, project.languageCodes(0)).toStringList();
+    return value(kLastImportLanguages, project.languageCodes({})).toStringList();
 }
 
 void GlobalSettings::setLastImportLanguages(const QStringList& codes)

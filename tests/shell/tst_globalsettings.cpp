@@ -155,7 +155,7 @@ private slots:
         }
         project.primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
         project.setEmbeddedSourceTexts(true);
-        const QStringList expected = project.languageCodes(0);
+        const QStringList expected = project.languageCodes({});
         QCOMPARE(expected, QStringList({QStringLiteral("de"), QStringLiteral("fr")}));
         GlobalSettings settings;
         QCOMPARE(settings.lastExportLanguages(project), expected);
