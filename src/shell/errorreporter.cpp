@@ -11,17 +11,27 @@ ErrorDialog::ErrorDialog(QWidget* parent)
 ErrorDialog::~ErrorDialog() = default;
 
 ErrorReporter::ErrorReporter(QWidget* mainWindow)
-    : m_dialog(mainWindow)
+    : m_dialog(new ErrorDialog(mainWindow))
 {
 }
 
-ErrorReporter::~ErrorReporter() = default;
+ErrorReporter::~ErrorReporter()
+{
+    delete m_dialog.data();
+}
+
+ErrorDialog& ErrorReporter::dialog()
+{
+    if (!m_dialog)
+        m_dialog = new ErrorDialog(nullptr);
+    return *m_dialog;
+}
 
 void ErrorReporter::reportError(const Error& error)
 {
-    m_dialog.addError(error);
+    dialog().addError(error);
     if (m_collectDepth == 0)
-        m_dialog.showErrors();
+        dialog().showErrors();
 }
 
 void ErrorReporter::reportWarning(const Error& warning)
@@ -41,5 +51,5 @@ void ErrorReporter::endBatch()
         return;
     }
     if (--m_collectDepth == 0)
-        m_dialog.showErrors();
+        dialog().showErrors();
 }

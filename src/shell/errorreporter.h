@@ -3,6 +3,8 @@
 #include "model/ierrorreporter.h"
 #include "widgets/gerrordialog.h"
 
+#include <QPointer>
+
 /// The application's error dialog.
 class ErrorDialog : public GErrorDialog
 {
@@ -26,9 +28,10 @@ public:
     void endBatch() override;
 
     int batchDepth() const { return m_collectDepth; }
-    ErrorDialog& dialog() { return m_dialog; }
+    /// The dialog, a child of the main window; should the window go first, a new one without parent.
+    ErrorDialog& dialog();
 
 private:
     int m_collectDepth = 0;
-    ErrorDialog m_dialog;
+    QPointer<ErrorDialog> m_dialog;
 };

@@ -98,6 +98,17 @@ private slots:
         QCOMPARE(answers.headlines.size(), 1);
     }
 
+    // A reporter that outlives its window still reports, and goes without a double deletion.
+    void reporterOutlivingItsWindow()
+    {
+        auto* window = new QMainWindow;
+        ErrorReporter reporter(window);
+        delete window;
+        HeadlineRecorder answers;
+        reporter.reportError(Error(QStringLiteral("late")));
+        QCOMPARE(answers.headlines.size(), 1);
+    }
+
     void statusBarLayout()
     {
         StatusBar bar;
