@@ -1,12 +1,14 @@
 #include "testwindow.h"
 
 #include "core/gsettings.h"
+#include "services/gurlprovider.h"
 #include "shell/gmainwindowfactory.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/grecentfileprovider.h"
 #include "widgets/gspinner.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -16,8 +18,19 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <stdexcept>
+
+// Receives the links the desktop would open.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 namespace {
 
@@ -309,6 +322,11 @@ private slots:
         QEvent activate(QEvent::ApplicationActivate);
         QCoreApplication::sendEvent(app(), &activate);
         QCOMPARE(activated.count(), 1);
+
+        QSignalSpy paletteChanged(app(), &GApplication::paletteChanged);
+        QEvent palette(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(app(), &palette);
+        QCOMPARE(paletteChanged.count(), 1);
     }
 
     void newDocumentMakesAWindowOfTheFirstType()
@@ -437,6 +455,25 @@ private slots:
         QCOMPARE(settings.openFileList(), stored);
     }
 
+    void helpActionsOpenTheProvidersPages()
+    {
+        LinkCatcher links;
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &links, "open");
+        const QList<QAction*> help = app()->helpMenuActions();
+        QCOMPARE(help.size(), 6);
+        for (int i = 0; i < 4; ++i)
+            help.at(i)->trigger();
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QCOMPARE(links.opened.size(), 4);
+        QCOMPARE(links.opened.at(0), app()->urlProvider()->documentationPageUrl());
+        QCOMPARE(links.opened.at(1), app()->urlProvider()->tutorialsUrl(false, QString()));
+        QCOMPARE(links.opened.at(2), app()->urlProvider()->licenseAgreementUrl());
+        QCOMPARE(links.opened.at(3), app()->urlProvider()->acknowledgementsUrl());
+        QVERIFY(QUrlQuery(links.opened.at(1)).toString().contains(QStringLiteral("tutorials")));
+    }
+
     void toolBarActionsAreTheFileActions()
     {
         QCOMPARE(app()->toolBarFileActions(), app()->fileMenuActions());
@@ -471,6 +508,8 @@ static int runChildThatExits(GApplication& application, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Web pages get an address of their own; nothing is fetched.
+    qputenv("LX_WEBSITE_URL", "http://127.0.0.1:9");
     GApplication app(argc, argv, "LexonEditShellTest", "lexonedit-tests.invalid", QStringLiteral("lx"));
     if (argc > 1 && qstrcmp(argv[1], "--child-exit") == 0)
         return runChildThatExits(app, argc, argv);
