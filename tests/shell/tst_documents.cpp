@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <cstdio>
 #include <stdexcept>
 
 // Receives the links the desktop would open.
@@ -474,6 +475,21 @@ private slots:
         QVERIFY(QUrlQuery(links.opened.at(1)).toString().contains(QStringLiteral("tutorials")));
     }
 
+    // The process works in the home directory but keeps the one it was started in.
+    void startDirectoryIsKept()
+    {
+        QTemporaryDir start;
+        QProcess child;
+        child.setWorkingDirectory(start.path());
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-exit")});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+        QVERIFY2(output.contains(QStringLiteral("start=") + QFileInfo(start.path()).canonicalFilePath() + QLatin1Char('\n')),
+                 qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("current=") + QDir::homePath() + QLatin1Char('\n')), qPrintable(output));
+    }
+
     void toolBarActionsAreTheFileActions()
     {
         QCOMPARE(app()->toolBarFileActions(), app()->fileMenuActions());
@@ -500,6 +516,7 @@ static int runChildThatExits(GApplication& application, int argc, char** argv)
         else
             application.openFile(name);
     }
+    std::printf("start=%s\ncurrent=%s\n", qPrintable(application.startDirectory()), qPrintable(QDir::currentPath()));
     if (!application.closeAllWindowsAndQuit())
         return 3;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
