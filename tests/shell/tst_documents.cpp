@@ -330,6 +330,27 @@ private slots:
         QCOMPARE(paletteChanged.count(), 1);
     }
 
+    void openDocumentAsksForAFile()
+    {
+        GRecentFileProvider::instance()->addRecentFile(path(QStringLiteral("b.lxtest")));
+        ScriptedDialogAnswerer answers;
+        answers.queueFiles({path(QStringLiteral("e.lxtest"))});
+        app()->openProjectAction()->trigger();
+        QCOMPARE(answers.fileRequests().size(), 1);
+        const FileDialogRequest request = answers.fileRequests().first();
+        QCOMPARE(request.kind, FileDialogRequest::OpenFile);
+        QCOMPARE(request.caption, QStringLiteral("Open file"));
+        QCOMPARE(request.directory, path(QStringLiteral("b.lxtest")));
+        QVERIFY(request.filter.contains(QStringLiteral("*.lxtest")));
+        QVERIFY(!request.filter.contains(QStringLiteral("*.hidden")));
+        QCOMPARE(app()->windowCount(), 1);
+        QCOMPARE(testWindows().first()->documentPath(), path(QStringLiteral("e.lxtest")));
+
+        // Cancelled: nothing opens.
+        app()->openDocument();
+        QCOMPARE(app()->windowCount(), 1);
+    }
+
     void newDocumentMakesAWindowOfTheFirstType()
     {
         app()->newDocument();
