@@ -1,5 +1,6 @@
 #include "app/lexoneditapplication.h"
 
+#include "shell/settingschanges.h"
 #include "widgets/colorscheme.h"
 #include "widgets/theme.h"
 
@@ -39,6 +40,16 @@ private slots:
         QSignalSpy spy(application, SIGNAL(syncGlobalSettings()));
         emit LexonEditApplication::instance()->syncGlobalSettings();
         QCOMPARE(spy.count(), 1);
+
+        // What the views use: a callback in a receiver's context, gone with the receiver.
+        int calls = 0;
+        auto* receiver = new QObject;
+        QVERIFY(connectGlobalSettingsChanged(receiver, [&calls] { ++calls; }));
+        emit LexonEditApplication::instance()->syncGlobalSettings();
+        QCOMPARE(calls, 1);
+        delete receiver;
+        emit LexonEditApplication::instance()->syncGlobalSettings();
+        QCOMPARE(calls, 1);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/lexoneditapplication.h"
+#include "shell/settingschanges.h"
 
 #include <QApplication>
 #include <QTest>
@@ -9,7 +10,12 @@ class tst_OtherApplication : public QObject
     Q_OBJECT
 
 private slots:
-    void instanceIsNullUnderAnotherClass() { QVERIFY(!LexonEditApplication::instance()); }
+    void instanceIsNullUnderAnotherClass()
+    {
+        QVERIFY(!LexonEditApplication::instance());
+        QObject receiver;
+        QVERIFY(!connectGlobalSettingsChanged(&receiver, [] {}));
+    }
 };
 
 int main(int argc, char** argv)
