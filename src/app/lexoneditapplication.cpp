@@ -1,6 +1,10 @@
 #include "app/lexoneditapplication.h"
 
+#include "services/autoupdater.h"
+#include "services/feedbackdialog.h"
+#include "shell/gmainwindow.h"
 #include "shell/themestylesheets.h"
+#include "widgets/dialoganswerer.h"
 #include "widgets/gsvgiconengine.h"
 
 const char* const LexonEditApplication::organisationName = "LexonEdit";
@@ -24,4 +28,15 @@ void LexonEditApplication::installPalette()
 {
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
         ::installPalette(application);
+}
+
+void LexonEditApplication::showFeedbackDialog()
+{
+    FeedbackDialog dialog(activeMainWindow());
+    DialogAnswerer::runModal(dialog);
+}
+
+void LexonEditApplication::updateCheck()
+{
+    updater()->checkForUpdates();
 }

@@ -21,6 +21,12 @@ public:
     /// Installs the application palette and the application-wide style sheet; once per process.
     static void installPalette();
 
+public slots:
+    /// The feedback dialog in its ordinary mode, on the active main window.
+    void showFeedbackDialog() override;
+    /// An update check that reports every outcome.
+    void updateCheck() override;
+
 signals:
     /// The user's global settings may have changed: whatever was read from them is read again.
     void syncGlobalSettings();

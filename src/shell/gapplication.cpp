@@ -4,6 +4,9 @@
 #include "core/glogstream.h"
 #include "core/gsettings.h"
 #include "core/metrics.h"
+#include "services/about.h"
+#include "services/autoupdater.h"
+#include "services/feedbackdialog.h"
 #include "services/gfileassociationhandler.h"
 #include "services/gurlprovider.h"
 #include "services/metricsservices.h"
@@ -60,8 +63,10 @@ GApplication::GApplication(int& argc, char** argv, const QByteArray& application
     connect(this, &GApplication::criticalError, this, &GApplication::displayCriticalError);
 
     if (hasArgument(argc, argv, "--report-crash")) {
+        FeedbackDialog::reportCrashes();
         std::exit(1);
     }
+    m_updater.reset(new AutoUpdater());
 
     // Relative paths of the command line are resolved against the start directory later.
     m_startDirectory = QDir::currentPath();
@@ -270,10 +275,13 @@ void GApplication::launchAsync()
     settings.consumeFirstStart();
     if (Metrics::instance())
         MetricsServices::trackStart();
+    FeedbackDialog::reportCrashes();
 }
 
 void GApplication::launchAsyncNetworkTasks()
 {
+    if (GSettings().autoUpdatesEnabled())
+        m_updater->checkForUpdatesSilently();
     if (Metrics* metrics = Metrics::instance())
         metrics->startSending();
 }
@@ -302,7 +310,11 @@ void GApplication::openDocument()
 void GApplication::showFeedbackDialog() {}
 void GApplication::showPreferences() {}
 void GApplication::updateCheck() {}
-void GApplication::showAbout() {}
+void GApplication::showAbout()
+{
+    About about(nullptr);
+    DialogAnswerer::runModal(about);
+}
 
 void GApplication::showDocumentation()
 {

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QList>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QStringList>
 
+class AutoUpdater;
 class GAction;
 class GMainWindow;
 class QAction;
@@ -50,6 +52,8 @@ public:
     QAction* feedbackAction() const;
     QAction* updateCheckAction() const;
     QMenu* windowMenu() const { return m_windowMenu; }
+    /// The update checker, made by the constructor.
+    AutoUpdater* updater() const { return m_updater.data(); }
 
     /// Called by the GMainWindow constructor and destructor.
     void registerWindow(GMainWindow* window);
@@ -111,6 +115,7 @@ private:
     void createActions();
 
     QStringList m_openFileQueue;
+    QSharedPointer<AutoUpdater> m_updater;
     bool m_launchPending = true;
     GAction* m_newProjectAction = nullptr;
     GAction* m_openProjectAction = nullptr;

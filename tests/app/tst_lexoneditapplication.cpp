@@ -1,9 +1,14 @@
 #include "app/lexoneditapplication.h"
 
+#include "services/startupenvironment.h"
 #include "shell/settingschanges.h"
 #include "widgets/colorscheme.h"
 #include "widgets/theme.h"
 
+#include "widgets/dialoganswerer.h"
+
+#include <QAction>
+#include <QDialog>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +27,25 @@ private slots:
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("5.7.0"));
         QCOMPARE(application->eventPrefix(), QStringLiteral("lx"));
         QVERIFY(!QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus));
+    }
+
+    void feedbackAndUpdateActions()
+    {
+        struct Recorder : ScriptedDialogAnswerer
+        {
+            QStringList classes;
+            int answerDialog(QDialog& dialog) override
+            {
+                classes << QString::fromLatin1(dialog.metaObject()->className());
+                return ScriptedDialogAnswerer::answerDialog(dialog);
+            }
+        } answers;
+        LexonEditApplication::instance()->feedbackAction()->trigger();
+        QCOMPARE(answers.classes, QStringList({QStringLiteral("FeedbackDialog")}));
+
+        // Without a release server the interactive check fails at once and says so.
+        LexonEditApplication::instance()->updateCheckAction()->trigger();
+        QTRY_VERIFY(!answers.messages().isEmpty());
     }
 
     // The palette and the application-wide sheet are installed by the constructor.
@@ -56,6 +80,7 @@ private slots:
 int main(int argc, char** argv)
 {
     LexonEditApplication app(argc, argv);
+    initFrameworkResources();
     tst_LexonEditApplication test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -4,6 +4,7 @@
 #include "core/gsettings.h"
 #include "shell/gapplication.h"
 #include "shell/gmainwindow.h"
+#include "services/startupenvironment.h"
 #include "widgets/iconpaths.h"
 
 #include <QStringList>
@@ -86,7 +87,7 @@ public:
     {                                                                                                        \
         GApplication app(argc, argv, "LexonEditShellTest", "lexonedit-tests.invalid", QStringLiteral("lx")); \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
-        initWidgetResources();                                                                               \
+        initFrameworkResources();                                                                             \
         TestClass test;                                                                                      \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&test, argc, argv);                                                              \

@@ -33,6 +33,18 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
+// Records the class of every other modal dialog asked.
+class ClassRecorder : public ScriptedDialogAnswerer
+{
+public:
+    QStringList classes;
+    int answerDialog(QDialog& dialog) override
+    {
+        classes << QString::fromLatin1(dialog.metaObject()->className());
+        return ScriptedDialogAnswerer::answerDialog(dialog);
+    }
+};
+
 namespace {
 
 GApplication* app()
@@ -511,6 +523,14 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("current=") + QDir::homePath() + QLatin1Char('\n')), qPrintable(output));
     }
 
+    void aboutActionShowsTheAboutBox()
+    {
+        ClassRecorder answers;
+        app()->aboutAction()->trigger();
+        QCOMPARE(answers.classes, QStringList({QStringLiteral("About")}));
+        QVERIFY(app()->updater());
+    }
+
     void toolBarActionsAreTheFileActions()
     {
         QCOMPARE(app()->toolBarFileActions(), app()->fileMenuActions());
@@ -551,7 +571,7 @@ int main(int argc, char** argv)
     GApplication app(argc, argv, "LexonEditShellTest", "lexonedit-tests.invalid", QStringLiteral("lx"));
     if (argc > 1 && qstrcmp(argv[1], "--child-exit") == 0)
         return runChildThatExits(app, argc, argv);
-    initWidgetResources();
+    initFrameworkResources();
     tst_Documents test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
