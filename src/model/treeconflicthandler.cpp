@@ -44,7 +44,7 @@ bool TreeConflictHandler::handleConflicts(Project* project, TranslationBuffer* b
         manipulator.flattenTree();
         if (m_errorReporter) {
             m_errorReporter->reportError(
-                LexonError(5,
+                LexonError(LexonErrorCode::ConflictsFlattened,
                            QStringLiteral("Tree view has been disabled due to conflicting translation IDs:\n\n%1\n\n"
                                           "You can switch back to tree format in 'Configuration' as soon as the IDs "
                                           "have been fixed."),
@@ -54,7 +54,7 @@ bool TreeConflictHandler::handleConflicts(Project* project, TranslationBuffer* b
     }
     if (m_errorReporter) {
         m_errorReporter->reportError(
-            LexonError(10,
+            LexonError(LexonErrorCode::Unusable,
                        QStringLiteral("Failed to load translations due to conflicting translation IDs:\n\n%1\n\n"
                                       "Please fix these collisions and try again!"),
                        {report}));

@@ -60,7 +60,7 @@ QString TranslationLoadTools::loadedFileFormat() const
 bool TranslationLoadTools::checkLoadedIds()
 {
     // Every language's file repeats the project's IDs: each path walks the tree once.
-    QHash<QStringList, int> codes;
+    QHash<QStringList, PathCheck> codes;
     QSet<QStringList> refused;
     QSet<QPair<QString, QStringList>> reported;
     for (const BufferedTranslationUrl* entry : m_buffer->sortedEntries()) {
@@ -69,7 +69,7 @@ bool TranslationLoadTools::checkLoadedIds()
             auto known = codes.constFind(path);
             if (known == codes.cend())
                 known = codes.insert(path, m_project->validatePath(path));
-            const int code = known.value();
+            const PathCheck code = known.value();
             if (IsValidPathVisitor::isAcceptableResult(code))
                 continue;
             refused.insert(path);
@@ -131,7 +131,7 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         }
     }
 
-    const QStringList targets = m_project->languageCodes(0);
+    const QStringList targets = m_project->languageCodes(LanguageSet::WithFiles);
     m_firstTargetLanguage = targets.isEmpty() ? QString() : targets.first();
 
     const QStringList paths = m_buffer->loadedPaths();

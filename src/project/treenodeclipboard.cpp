@@ -210,7 +210,7 @@ FolderNode* TreeNodeClipboard::paste(TreeNode* target, QString* error)
 
 bool TreeNodeClipboard::hasCompatibleLanguages(TreeNode* node) const
 {
-    QStringList projectLanguages = m_project->languageCodes(1);
+    QStringList projectLanguages = m_project->languageCodes(LanguageSet::All);
     projectLanguages.sort(Qt::CaseSensitive);
     const QList<ConceptNode*> concepts = CollectNodesVisitor(node).conceptNodes();
     for (const ConceptNode* conceptNode : concepts) {
@@ -230,7 +230,7 @@ TreeNodeClipboard::Fit TreeNodeClipboard::fitFor(const TreeNode* node, bool into
     if (intoRoot)
         return Fit::Skip;
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    const bool languageDir = info && info->fileMode() == 1;
+    const bool languageDir = info && info->fileMode() == FileMode::LanguageDir;
     const FrameworkFileFormat* format = m_project->fileFormat();
     const bool nested = format && format->nestedKeys();
 

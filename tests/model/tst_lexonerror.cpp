@@ -49,7 +49,7 @@ void TestLexonError::formattedMessage()
     QFETCH(QString, message);
     QFETCH(QStringList, details);
     QFETCH(QString, expected);
-    const LexonError e(7, message, details);
+    const LexonError e(LexonErrorCode::UnknownLanguage, message, details);
     QCOMPARE(e.formattedMessage(), expected);
     QCOMPARE(e.message(), message);
     QCOMPARE(e.details(), details);
@@ -83,7 +83,7 @@ void TestLexonError::text()
     QFETCH(int, line);
     QFETCH(QString, text);
     QFETCH(QString, html);
-    const LexonError e(9, QStringLiteral("a %1\nb"), QStringList { "de" }, fileName, line);
+    const LexonError e(LexonErrorCode::UnreadableFile, QStringLiteral("a %1\nb"), QStringList { "de" }, fileName, line);
     QCOMPARE(e.text(), text);
     QCOMPARE(e.htmlText(), html);
     // Through the base class as well.
@@ -114,7 +114,7 @@ void TestLexonError::fromError()
     QFETCH(std::shared_ptr<Error>, error);
     QFETCH(int, code);
     const LexonError e = LexonError::fromError(*error);
-    QCOMPARE(e.code(), code);
+    QCOMPARE(int(e.code()), code);
     QCOMPARE(e.message(), error->message());
     QCOMPARE(e.fileName(), error->fileName());
     QCOMPARE(e.fileName().isNull(), error->fileName().isNull());
@@ -126,10 +126,10 @@ void TestLexonError::fromError()
 
 void TestLexonError::fromErrorKeepsLexonError()
 {
-    const LexonError original(3, QStringLiteral("%1 taken"), QStringList { "x" }, QStringLiteral("p.lexon"), 5);
+    const LexonError original(LexonErrorCode::NameTaken, QStringLiteral("%1 taken"), QStringList { "x" }, QStringLiteral("p.lexon"), 5);
     const Error &asBase = original;
     const LexonError copy = LexonError::fromError(asBase);
-    QCOMPARE(copy.code(), 3);
+    QCOMPARE(copy.code(), LexonErrorCode::NameTaken);
     QCOMPARE(copy.details(), QStringList { "x" });
     QCOMPARE(copy.fileName(), QStringLiteral("p.lexon"));
     QCOMPARE(copy.lineNumber(), 5);
@@ -139,14 +139,14 @@ void TestLexonError::fromErrorKeepsLexonError()
 void TestLexonError::defaultAndNoError()
 {
     const LexonError e;
-    QCOMPARE(e.code(), 16);
+    QCOMPARE(e.code(), LexonErrorCode::Other);
     QCOMPARE(e.message(), QStringLiteral("Default constructed error"));
     QVERIFY(e.details().isEmpty());
     QVERIFY(e.fileName().isNull());
     QCOMPARE(e.lineNumber(), -1);
     QVERIFY(e.isSet());
 
-    QCOMPARE(LexonError::noError.code(), 0);
+    QCOMPARE(LexonError::noError.code(), LexonErrorCode::None);
     QCOMPARE(LexonError::noError.message(), QStringLiteral("No error"));
     QVERIFY(!LexonError::noError.isSet());
     const LexonError copy = LexonError::noError;
@@ -155,7 +155,7 @@ void TestLexonError::defaultAndNoError()
 
 void TestLexonError::whatIsNotTheMessage()
 {
-    const LexonError e(2, QStringLiteral("special text"), QStringList());
+    const LexonError e(LexonErrorCode::InvalidId, QStringLiteral("special text"), QStringList());
     QVERIFY(QString::fromUtf8(e.what()) != QStringLiteral("special text"));
 }
 

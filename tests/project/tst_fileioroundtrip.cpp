@@ -135,7 +135,7 @@ struct Setup
             project->primaryLanguageProperty()->setValueWithoutUndo(language);
         TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
 
-        if (info->fileMode() == 1)
+        if (info->fileMode() == FileMode::LanguageDir)
             nameSpace = QFileInfo(fixtureFile).completeBaseName();
         urlPath = addFile(dir, package, language, fixtureFile, filePath);
         for (OtherFile& other : others) {
@@ -150,7 +150,7 @@ struct Setup
     QString addFile(const QDir& dir, TranslationPackage* package, const QString& fileLanguage,
                     const QString& fixtureFile, QString& copyPath) const
     {
-        const bool languageDir = project->frameworkInfo()->fileMode() == 1;
+        const bool languageDir = project->frameworkInfo()->fileMode() == FileMode::LanguageDir;
         const QString fileName = QFileInfo(fixtureFile).fileName();
         QString path = dir.filePath(languageDir ? fileLanguage : QStringLiteral("files-") + fileLanguage);
         QDir().mkpath(path);

@@ -46,7 +46,7 @@ public:
     {
         QList<int> list;
         for (const LexonError& e : errors)
-            list.append(e.code());
+            list.append(int(e.code()));
         return list;
     }
 };
@@ -499,7 +499,7 @@ private slots:
         // One folder per language; each file becomes a file node named after it.
         QSharedPointer<LineLoader> loader(new LineLoader);
         loader->info.frameworkName = QStringLiteral("lines");
-        loader->info.mode = 1;
+        loader->info.mode = FileMode::LanguageDir;
         loader->info.addFormatOption({{QStringLiteral("default"), true, QString()}});
         QSharedPointer<Project> project(new Project(loader));
         project->frameworkProperty()->setValueWithoutUndo(QStringLiteral("lines"));

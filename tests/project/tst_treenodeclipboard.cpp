@@ -279,7 +279,7 @@ private slots:
         QFETCH(QString, copied);
         QFETCH(QString, target);
         QFETCH(QString, result);
-        project = makeProject(nested ? QStringLiteral("json") : QStringLiteral("gettext"), fileMode);
+        project = makeProject(nested ? QStringLiteral("json") : QStringLiteral("gettext"), FileMode(fileMode));
         setUp(project.data(), {"app", "lib"});
         if (fileMode == 1) {
             addNode<FileNode>(project.data(), {"app", "f"});
