@@ -36,7 +36,7 @@ enum class LexonErrorCode : int {
 /// The application's error: an Error with a numeric code and detail strings that fill the
 /// placeholders (%1, %2, ...) of the message only when the text is shown, so the variable parts
 /// stay apart from the translatable message.
-class LexonError : public Error
+class [[nodiscard]] LexonError : public Error
 {
 public:
     /// Code Other, "Default constructed error".

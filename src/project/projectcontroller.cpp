@@ -213,7 +213,7 @@ bool ProjectController::reloadTranslationFiles()
         return false;
     bool result;
     {
-        GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("reloading translation files"), true);
+        GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("reloading translation files"), true);
         m_project->undoStack()->push(new UndoMacroInfo(false));
         result = loadTranslationFiles(m_project->translationUrlPaths(), true);
         m_loadTools->recordFileStates();
@@ -251,7 +251,7 @@ bool ProjectController::loadTranslationFiles(const QStringList& paths, bool repl
 
 void ProjectController::changeSourceLanguage(const QString& languageCode, bool embeddedSourceTexts)
 {
-    GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("change source language"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("change source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;
     tools.setSourceLanguage(languageCode, embeddedSourceTexts, needsReload);
@@ -262,7 +262,7 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
 void ProjectController::setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
                                           const LanguageFileFinder& finder)
 {
-    GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("set source language"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;
     tools.proposeSourceLanguage(filePaths, languageCodes, finder, needsReload);
@@ -300,6 +300,6 @@ void ProjectController::convertDemoProject(const QString& fileName)
                 url->setPath(folder.filePath(QStringLiteral("%1.json").arg(url->language().left(2))));
         }
     }
-    m_project->isTemplateProjectProperty()->setValue(false, QStringLiteral("disable demo mode"));
+    m_project->isTemplateProjectProperty()->setValue(false, QObject::tr("disable demo mode"));
     m_project->setWriteFormat(defaultProjectWriteFormat());
 }

@@ -104,7 +104,7 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
             return false;
     }
 
-    GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("set translation files"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set translation files"), true);
     int added = 0;
     bool replaced = false;
     QSet<ConceptNode*> replacedIds;
@@ -173,7 +173,7 @@ bool ProjectController::setNewFile(const QString& packageName, const QString& la
 {
     bool ok;
     {
-        GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("set new file"), true);
+        GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set new file"), true);
         ok = m_languageTools->checkTranslationPath(packageName, languageCode, filePath);
         if (ok) {
             m_languageTools->ensureTranslationUrl(packageName, languageCode, filePath);

@@ -19,7 +19,8 @@ private slots:
     void fromError();
     void fromErrorKeepsLexonError();
     void defaultAndNoError();
-    void whatIsNotTheMessage();
+    void whatIsTheText();
+    void htmlEscapesDetails();
     void encodingChangedWarning();
 };
 
@@ -153,10 +154,15 @@ void TestLexonError::defaultAndNoError()
     QVERIFY(!copy.isSet());
 }
 
-void TestLexonError::whatIsNotTheMessage()
+void TestLexonError::whatIsTheText()
 {
-    const LexonError e(LexonErrorCode::InvalidId, QStringLiteral("special text"), QStringList());
-    QVERIFY(QString::fromUtf8(e.what()) != QStringLiteral("special text"));
+    // The details fill the placeholders also in what(), the text a log line shows.
+    try {
+        throw LexonError(LexonErrorCode::InvalidId, QStringLiteral("bad %1"), {QStringLiteral("x")},
+                         QStringLiteral("p.po"), 2);
+    } catch (const std::exception& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("p.po:2: bad x"));
+    }
 }
 
 void TestLexonError::encodingChangedWarning()
@@ -172,6 +178,15 @@ void TestLexonError::encodingChangedWarning()
              QStringLiteral("Translations contain characters which are not part of the currently used ISO-8859-1 "
                             "charset.\nChanged encoding of file 'de%3.po' to UTF-8 to avoid data loss."));
     QVERIFY(LexonWarning(QStringLiteral("w")).isWarning());
+}
+
+void TestLexonError::htmlEscapesDetails()
+{
+    // IDs and paths come from user files: in the rich form they are text, never markup.
+    const LexonError e(LexonErrorCode::InvalidId, QStringLiteral("<i>%1</i> in %2"),
+                       {QStringLiteral("<img src=x>"), QStringLiteral("a&b")}, QStringLiteral("<b>.po"), 1);
+    QCOMPARE(e.htmlText(), QStringLiteral("<a href='file://%3Cb%3E.po'>&lt;b&gt;.po</a><br> Line 1: "
+                                          "&lt;i&gt;&lt;img src=x&gt;&lt;/i&gt; in a&amp;b"));
 }
 
 QTEST_GUILESS_MAIN(TestLexonError)
