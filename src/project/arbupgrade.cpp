@@ -11,27 +11,6 @@
 #include <QDomElement>
 #include <QVersionNumber>
 
-namespace {
-
-ArbUpgradeQuestion& question()
-{
-    static ArbUpgradeQuestion function;
-    return function;
-}
-
-} // namespace
-
-void setArbUpgradeQuestion(ArbUpgradeQuestion function)
-{
-    question() = std::move(function);
-}
-
-bool askArbUpgradeQuestion(const QString& notice)
-{
-    // No installed question must not pass for an agreement.
-    return question() ? question()(notice) : false;
-}
-
 bool upgradeArbDescriptionsInDom(const QDomDocument& document, Project* project)
 {
     const QVersionNumber version = QVersionNumber::fromString(document.documentElement().attribute(QStringLiteral("lx_version")));

@@ -40,15 +40,25 @@ const QString demoPrefix = QStringLiteral("[DEMOPROJECT]/");
 
 } // namespace
 
-ProjectController::ProjectController(IErrorReporter* errorReporter)
+ProjectController::ProjectController(IErrorReporter* errorReporter, IArbUpgradeQuestion* arbUpgradeQuestion)
     : QObject(nullptr)
     , m_selectionModel(new ItemSelectionModel())
     , m_xrefDatabase(new XrefDatabase())
     , m_errorReporter(errorReporter)
+    , m_arbUpgradeQuestion(arbUpgradeQuestion)
 {
 }
 
 ProjectController::~ProjectController() = default;
+
+bool ProjectController::requireProject() const
+{
+    if (m_project)
+        return true;
+    if (m_errorReporter)
+        m_errorReporter->reportError(LexonError(LexonErrorCode::Other, tr("No project is open."), QStringList()));
+    return false;
+}
 
 void ProjectController::bindProject()
 {
@@ -108,7 +118,8 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         return m_project;
     } catch (const Error& error) {
         restorePrevious();
-        m_errorReporter->reportError(LexonError::fromError(error));
+        if (m_errorReporter)
+            m_errorReporter->reportError(LexonError::fromError(error));
         return QSharedPointer<Project>();
     }
 }
@@ -133,7 +144,7 @@ QSharedPointer<Project> ProjectController::newProject(const QString& frameworkId
 
 bool ProjectController::saveProject(const QString& fileName)
 {
-    if (!m_project)
+    if (!requireProject())
         return false;
     PropertyFilename* filename = m_project->filenameProperty();
     // A failed "Save As" must not leave the project pointing at a file it never wrote.
@@ -156,7 +167,8 @@ bool ProjectController::saveProject(const QString& fileName)
         if (saved)
             markSaved();
     } catch (const Error& error) {
-        m_errorReporter->reportError(LexonError::fromError(error));
+        if (m_errorReporter)
+            m_errorReporter->reportError(LexonError::fromError(error));
         saved = false;
     }
     if (!saved)
@@ -209,7 +221,7 @@ void ProjectController::markSaved()
 
 bool ProjectController::reloadTranslationFiles()
 {
-    if (!m_project)
+    if (!requireProject())
         return false;
     bool result;
     {
@@ -225,7 +237,7 @@ bool ProjectController::reloadTranslationFiles()
 
 bool ProjectController::loadTranslationFiles(const QStringList& paths, bool replace)
 {
-    if (!m_project)
+    if (!requireProject())
         return false;
     ErrorBatch batch(m_errorReporter);
     // Also when a loader throws what this level does not handle, the buffer must not keep
@@ -251,6 +263,8 @@ bool ProjectController::loadTranslationFiles(const QStringList& paths, bool repl
 
 void ProjectController::changeSourceLanguage(const QString& languageCode, bool embeddedSourceTexts)
 {
+    if (!requireProject())
+        return;
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("change source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;
@@ -262,6 +276,8 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
 void ProjectController::setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
                                           const LanguageFileFinder& finder)
 {
+    if (!requireProject())
+        return;
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;
