@@ -239,26 +239,7 @@ bool ProjectController::loadTranslationFiles(const QStringList& paths, bool repl
 {
     if (!requireProject())
         return false;
-    ErrorBatch batch(m_errorReporter);
-    // Also when a loader throws what this level does not handle, the buffer must not keep
-    // records for the next load (cleared before the batch ends).
-    struct ClearBuffer
-    {
-        TranslationLoadTools* tools;
-        ~ClearBuffer() { tools->clearBuffer(); }
-    } clearBuffer{m_loadTools.get()};
-
-    bool result = m_loadTools->loadFiles(paths);
-    const QString format = m_loadTools->loadedFileFormat();
-    if (m_project->canAutoChooseFileFormat() && !format.isEmpty())
-        m_project->setDetectedFileFormat(format);
-    if (m_loadTools->checkLoadedIds() && m_loadTools->collectSourceTexts() && m_loadTools->handleIdConflicts(replace)) {
-        m_loadTools->applyLoadedTranslations(replace);
-        m_project->updateTranslationPackagesFromTree();
-    } else {
-        result = false;
-    }
-    return result;
+    return m_loadTools->load(paths, replace);
 }
 
 void ProjectController::changeSourceLanguage(const QString& languageCode, bool embeddedSourceTexts)

@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QScopeGuard>
 
 TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter)
     : m_project(project)
@@ -29,6 +30,24 @@ TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& projec
 TranslationLoadTools::~TranslationLoadTools()
 {
     delete m_buffer;
+}
+
+bool TranslationLoadTools::load(const QStringList& paths, bool replace)
+{
+    ErrorBatch batch(m_errorReporter);
+    // Declared after the batch, so the buffer is empty before the batch ends, also when a
+    // loader throws what this level does not handle.
+    const auto clear = qScopeGuard([this] { clearBuffer(); });
+    const bool loaded = loadFiles(paths);
+    const QString format = loadedFileFormat();
+    if (m_project->canAutoChooseFileFormat() && !format.isEmpty())
+        m_project->setDetectedFileFormat(format);
+    if (!checkLoadedIds() || !collectSourceTexts() || !handleIdConflicts(replace))
+        return false;
+    // IDs that could not be created were reported as skipped entries; the rest merged.
+    applyLoadedTranslations(replace);
+    m_project->updateTranslationPackagesFromTree();
+    return loaded;
 }
 
 bool TranslationLoadTools::loadFiles(const QStringList& paths)

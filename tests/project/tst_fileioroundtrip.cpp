@@ -167,21 +167,10 @@ struct Setup
         return path;
     }
 
-    // The whole road of a reload, as the controller runs it.
+    // A reload, as the controller runs it.
     bool load(IErrorReporter* reporter) const
     {
-        TranslationLoadTools tools(project, reporter);
-        bool result = tools.loadFiles(project->translationUrlPaths());
-        if (project->canAutoChooseFileFormat() && !tools.loadedFileFormat().isEmpty())
-            project->setDetectedFileFormat(tools.loadedFileFormat());
-        if (tools.checkLoadedIds() && tools.collectSourceTexts() && tools.handleIdConflicts(true)) {
-            result = tools.applyLoadedTranslations(true) && result;
-            project->updateTranslationPackagesFromTree();
-        } else {
-            result = false;
-        }
-        tools.clearBuffer();
-        return result;
+        return TranslationLoadTools(project, reporter).load(project->translationUrlPaths(), true);
     }
 
     // The path of an ID as the fixtures list it: below the package (and the file, in
