@@ -29,7 +29,7 @@ void check(const LexonError& error, const char* what)
 void benchExchange(const QSharedPointer<Project>& project, const QString& framework, int runs)
 {
     const QList<ConceptNode*> ids = collectConceptNodes(project->folderNode()).mid(0, 5000);
-    const QStringList languages = project->languageCodes(0).mid(0, 10);
+    const QStringList languages = project->languageCodes(LanguageSet::WithFiles).mid(0, 10);
     const QString size = QStringLiteral("%1 %2x%3").arg(framework).arg(ids.size()).arg(languages.size());
     QTemporaryDir dir;
     if (!dir.isValid())

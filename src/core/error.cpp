@@ -23,6 +23,16 @@ Error::Error(const QString& message, const QString& fileName, int lineNumber)
 
 Error::~Error() = default;
 
+const char* Error::what() const noexcept
+{
+    try {
+        m_what = text().toUtf8();
+        return m_what.constData();
+    } catch (...) {
+        return "Out of memory";
+    }
+}
+
 QString Error::text() const
 {
     // A null name is "no file"; an empty one still names a (nameless) file.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <exception>
 
@@ -11,6 +12,10 @@ public:
     /// A null fileName means the error refers to no file; a lineNumber below 1 means no line.
     Error(const QString& message, const QString& fileName = QString(), int lineNumber = -1);
     ~Error() override;
+
+    /// text() in UTF-8, so that a handler of std::exception logs what went wrong. The
+    /// pointer stays valid until the next call or the end of the error.
+    const char* what() const noexcept override;
 
     /// "file:line: message", "file: message" or the bare message.
     virtual QString text() const;
@@ -32,6 +37,9 @@ protected:
     QString m_fileName;
     int m_lineNumber = -1;
     bool m_isWarning = false;
+
+private:
+    mutable QByteArray m_what;
 };
 
 /// A value, list element or member of the wrong type, or an enumeration value without element.

@@ -18,7 +18,7 @@
 
 namespace {
 
-const int kImporterError = 16;
+const LexonErrorCode kImporterError = LexonErrorCode::Other;
 
 // Registered once, so that dialogs can carry the flag as item data.
 const int kApprovedFlagType = qRegisterMetaType<Importer::ApprovedFlag>("Importer::ApprovedFlag");
@@ -111,7 +111,7 @@ void Importer::mapColumns()
     int highest = m_idColumn;
     m_languageColumns.clear();
     m_approvedColumns.clear();
-    const QStringList candidates = m_project->languageCodes(0);
+    const QStringList candidates = m_project->languageCodes(LanguageSet::WithFiles);
     QStringList withoutApproved;
     for (const QString& code : candidates) {
         const int text = int(header.indexOf(code.toLower()));
@@ -193,7 +193,7 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
     GUndoStack* stack = m_project->undoStack();
     TreeManipulator manipulator(m_project);
     {
-        GUndoMacroGuard guard(stack, QStringLiteral("Import translations"), true);
+        GUndoMacroGuard guard(stack, QObject::tr("Import translations"), true);
         for (qsizetype i = 1; i < m_rows.size(); ++i) {
             const QStringList& row = m_rows.at(i);
             const QString id = rowTranslationId(row);
@@ -202,8 +202,8 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
                 if (!createMissingIds || id.isEmpty())
                     continue;
                 const QStringList path = manipulator.treePathFromId(id, false);
-                const int code = m_project->validatePath(path);
-                if (code != 0) {
+                const PathCheck code = m_project->validatePath(path);
+                if (code != PathCheck::Ok) {
                     result.error = LexonError(kImporterError, QStringLiteral("'%1': %2")
                                                                   .arg(id, isValidPathMessage(m_project.data(), code)),
                                               QStringList());
@@ -259,5 +259,5 @@ void Importer::importRow(ConceptNode* node, const QStringList& row, const QStrin
         }
     }
     if (importComments && m_commentColumn >= 0)
-        node->setComment(row.value(m_commentColumn), QStringLiteral("import comment"));
+        node->setComment(row.value(m_commentColumn), QObject::tr("import comment"));
 }

@@ -16,7 +16,7 @@ class Project;
 
 /// What applying an imported table gives back: one node per imported row, in row order
 /// (empty when the import failed), and the error (code 0 on success).
-struct ImportResult
+struct [[nodiscard]] ImportResult
 {
     QList<ConceptNode*> nodes;
     LexonError error = LexonError::noError;

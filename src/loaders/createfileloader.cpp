@@ -10,6 +10,7 @@
 #include "loaders/fileloader.h"
 #include "loaders/fileloaderresx.h"
 #include "loaders/fileloaderxliff.h"
+#include "loaders/frameworkregistry.h"
 #include "loaders/gettext/fileloaderpo.h"
 #include "model/frameworkinfo.h"
 #include "model/ifileloader.h"
@@ -21,33 +22,45 @@ namespace {
     throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
 }
 
-QString loaderScriptPath(const QString& frameworkId)
+QString loaderScriptPath(const QString& scriptName)
 {
-    // The Laravel loader reads PHP arrays and is named after that.
-    const QString scriptName = frameworkId == QLatin1String("laravel") ? QStringLiteral("laravel-php") : frameworkId;
     return dataDirectory().absoluteFilePath(QStringLiteral("fileio/") + scriptName + QStringLiteral(".mjs"));
 }
 
-} // namespace
-
-QSharedPointer<IFileLoader> createFileLoader(const QString& frameworkId)
+QSharedPointer<IFileLoader> scriptLoader(const QString& frameworkId, const QString& scriptName)
 {
-    // The built-in loaders register here as they become available.
-    if (frameworkId == QLatin1String("resx"))
-        return QSharedPointer<IFileLoader>(new FileLoaderRESX(frameworkId));
-    if (frameworkId == QLatin1String("gettext"))
-        return QSharedPointer<IFileLoader>(new FileLoaderPO(frameworkId));
-    if (frameworkId.contains(QLatin1String("xliff")))
-        return QSharedPointer<IFileLoader>(new FileLoaderXLIFF(frameworkId));
-
-    if (frameworkId.isEmpty())
-        return QSharedPointer<IFileLoader>(new FileLoader());
-
-    const QString scriptPath = loaderScriptPath(frameworkId);
+    const QString scriptPath = loaderScriptPath(scriptName);
     if (!QFileInfo::exists(scriptPath))
         unknownFramework(frameworkId);
     // A loader whose script fails to load is never handed out.
     auto loader = std::make_unique<FileLoader>();
     loader->loadScript(scriptPath);
     return QSharedPointer<IFileLoader>(loader.release());
+}
+
+} // namespace
+
+QSharedPointer<IFileLoader> createFileLoader(const QString& frameworkId)
+{
+    if (frameworkId.isEmpty())
+        return QSharedPointer<IFileLoader>(new FileLoader());
+    const FrameworkEntry* entry = findFrameworkEntry(frameworkId);
+    // An id the registry does not list may still name a script of the data folder, but
+    // never a path: a project file must not make the program run a script from elsewhere.
+    if (!entry) {
+        if (frameworkId.contains(u'/') || frameworkId.contains(u'\\') || frameworkId.startsWith(u'.'))
+            unknownFramework(frameworkId);
+        return scriptLoader(frameworkId, frameworkId);
+    }
+    switch (entry->loader) {
+    case LoaderKind::Resx:
+        return QSharedPointer<IFileLoader>(new FileLoaderRESX(frameworkId));
+    case LoaderKind::Po:
+        return QSharedPointer<IFileLoader>(new FileLoaderPO(frameworkId));
+    case LoaderKind::Xliff:
+        return QSharedPointer<IFileLoader>(new FileLoaderXLIFF(frameworkId));
+    case LoaderKind::Script:
+        break;
+    }
+    return scriptLoader(frameworkId, entry->script);
 }

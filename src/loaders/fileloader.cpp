@@ -244,7 +244,7 @@ FileLoader::ExportItem FileLoader::exportItem(const TreeNode* node, const Transl
     QStringList segments = node->treePath();
     if (!segments.isEmpty())
         segments.removeFirst(); // the package
-    if (m_frameworkInfo.fileMode() == 1 && !segments.isEmpty())
+    if (m_frameworkInfo.fileMode() == FileMode::LanguageDir && !segments.isEmpty())
         segments.removeFirst(); // the file of a language folder
     if (m_frameworkInfo.usesCompositeNames() && !segments.isEmpty()) {
         const CompositeNameParts parts = splitCompositeName(segments.last());

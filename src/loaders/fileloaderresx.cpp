@@ -58,7 +58,7 @@ const QString resxInfoScript = QStringLiteral(R"js(info = {
 namespace {
 
 // The error code of a translation file that cannot be read.
-constexpr int unreadableFileCode = 9;
+constexpr LexonErrorCode unreadableFileCode = LexonErrorCode::UnreadableFile;
 
 const QString dataTag = QStringLiteral("data");
 const QString valueTag = QStringLiteral("value");

@@ -212,12 +212,12 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
     QString message;
     int line = 0;
     if (!parseXml(result->document, data, &result->attributeOrder, &message, &line))
-        throw LexonError(9, message, path, line);
+        throw LexonError(LexonErrorCode::UnreadableFile, message, path, line);
 
     const QDomElement root = result->document.documentElement();
     result->body = root.firstChildElement(QStringLiteral("file")).firstChildElement(QStringLiteral("body"));
     if (root.tagName() != QLatin1String("xliff") || result->body.isNull())
-        throw LexonError(9, QStringLiteral("File does not contain valid XLIFF v1.2 data"), path, -1);
+        throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("File does not contain valid XLIFF v1.2 data"), path, -1);
 
     // Units may sit at any depth: in groups, and in the bodies of further files.
     QList<QDomElement> stack { root };

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/filetools.h"
 #include "core/glogstream.h"
+#include "loaders/frameworkregistry.h"
 #include "loaders/gettext/languagefilesearch.h"
 
 #include <QDir>
@@ -21,23 +22,6 @@ struct PackageRow
 {
     const char* package;
     const char* id;
-};
-
-const PackageRow frameworkTable[] = {
-    { "laravel/framework", "laravel" },
-    { "laravel/framework", "laravel-json" },
-    { "@angular/core", "ng-xliff" },
-    { "@ngx-translate/core", "ngx-translate" },
-    { "@ngneat/transloco", "angular-transloco" },
-    { "@jsverse/transloco", "angular-transloco" },
-    { "i18next", "i18next" },
-    { "react-i18next", "i18next" },
-    { "vue-i18n", "vue-json" },
-    { "ember-intl", "ember-yaml" },
-    { "ember-intl", "ember-json" },
-    { "svelte-i18n", "svelte-i18n" },
-    { "react-intl", "react-json" },
-    { "@formatjs/cli", "react-formatjs-extract" },
 };
 
 // A package written "*/name" is published under a personal scope or vendor name (several
@@ -97,8 +81,10 @@ QStringList readJsonManifest(const QString& path, QStringList& tools)
     if (parseError.error != QJsonParseError::NoError)
         throw Error(parseError.errorString(), path);
     QStringList frameworks;
-    for (const PackageRow& row : frameworkTable)
-        checkJsonDependency(manifest, QLatin1String(row.package), QLatin1String(row.id), frameworks);
+    for (const FrameworkEntry& entry : frameworkRegistry()) {
+        for (const QString& package : entry.packages)
+            checkJsonDependency(manifest, package, entry.id, frameworks);
+    }
     // The extraction tool of react-intl replaces its plain JSON files.
     if (frameworks.contains(QLatin1String("react-formatjs-extract")))
         frameworks.removeAll(QStringLiteral("react-json"));
@@ -241,36 +227,42 @@ QStringList FrameworkDetector::detectFramework(const QStringList& paths, QString
         *tools = foundTools;
 
     // A framework counts only where files of its kind exist.
-    const auto dropUnless = [&frameworks](int count, std::initializer_list<const char*> ids) {
-        if (count > 0)
-            return;
-        for (const char* id : ids)
-            frameworks.removeAll(QLatin1String(id));
-    };
-    dropUnless(m_php, { "laravel" });
-    dropUnless(m_json, { "ngx-translate", "react-json", "react-formatjs-extract", "i18next", "laravel-json", "vue-json",
-                         "ember-json", "svelte-i18n" });
-    dropUnless(m_yaml, { "ember-yaml" });
-    dropUnless(m_arb, { "arb" });
-    dropUnless(m_xliff, { "ng-xliff" });
-
+    frameworks.removeIf([this](const QString& id) {
+        const FrameworkEntry* entry = findFrameworkEntry(id);
+        return entry && entry->needsFiles && fileCount(entry->files) == 0;
+    });
     if (!frameworks.isEmpty()) {
         frameworks.sort(Qt::CaseSensitive);
         return frameworks;
     }
-    if (m_json > 0)
-        frameworks.append(QStringLiteral("generic-json"));
-    if (m_yaml > 0)
-        frameworks.append(QStringLiteral("generic-yaml"));
-    if (m_properties > 0)
-        frameworks.append(QStringLiteral("prop-files"));
-    if (m_arb > 0)
-        frameworks.append(QStringLiteral("arb"));
-    if (m_resx > 0)
-        frameworks.append(QStringLiteral("resx"));
-    if (m_po > 0)
-        frameworks.append(QStringLiteral("gettext"));
+    for (const FrameworkEntry& entry : frameworkRegistry()) {
+        if (entry.generic && fileCount(entry.files) > 0)
+            frameworks.append(entry.id);
+    }
     return frameworks;
+}
+
+int FrameworkDetector::fileCount(TranslationFileKind kind) const
+{
+    switch (kind) {
+    case TranslationFileKind::Php:
+        return m_php;
+    case TranslationFileKind::Json:
+        return m_json;
+    case TranslationFileKind::Yaml:
+        return m_yaml;
+    case TranslationFileKind::Arb:
+        return m_arb;
+    case TranslationFileKind::Properties:
+        return m_properties;
+    case TranslationFileKind::Xliff:
+        return m_xliff;
+    case TranslationFileKind::Resx:
+        return m_resx;
+    case TranslationFileKind::Po:
+        return m_po;
+    }
+    return 0;
 }
 
 QString FrameworkDetector::manifestFolder(const QString& path) const

@@ -3,9 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+enum class TranslationFileKind;
+
 /// Guesses the internationalisation frameworks of a software project from the package
 /// manifests of its folder and the folders above it, checked against the kinds of
-/// translation files that exist below the paths. Reads the file system afresh on every call.
+/// translation files that exist below the paths; what it knows of each framework comes from
+/// the framework registry. Reads the file system afresh on every call.
 class FrameworkDetector
 {
 public:
@@ -27,6 +30,9 @@ public:
     int xliffCount() const { return m_xliff; }
     int resxCount() const { return m_resx; }
     int poCount() const { return m_po; }
+
+    /// The count of the kind's files from the last countTranslationFileExtensions.
+    int fileCount(TranslationFileKind kind) const;
 
 private:
     int m_php = 0;

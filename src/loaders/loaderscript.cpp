@@ -10,7 +10,7 @@
 namespace {
 
 const char kFacility[] = "LoaderScript::initLoaderScript";
-const int kLoaderUnusable = 10;
+const LexonErrorCode kLoaderUnusable = LexonErrorCode::Unusable;
 
 const QString kMissingExports = QStringLiteral("Loader script does not define fileio/info");
 

@@ -36,7 +36,7 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
 
 void createEmptyTranslations(Project* project, TreeNode* start)
 {
-    CreateEmptyTranslationsVisitor(project, project->languageCodes(1), start).run();
+    CreateEmptyTranslationsVisitor(project, project->languageCodes(LanguageSet::All), start).run();
 }
 
 void createEmptyTranslationsForLanguage(Project* project, const QString& languageCode, TreeNode* start)

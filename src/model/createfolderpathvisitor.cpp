@@ -41,10 +41,10 @@ FolderNode* CreateFolderPathVisitor::createFolder(FolderNode* parent, const QStr
 {
     const QStringList parentPath = parent->treePath();
     if (parentPath.isEmpty())
-        throw LexonError(4, QStringLiteral("Package %1 not found"), {name});
+        throw LexonError(LexonErrorCode::PackageNotFound, QStringLiteral("Package %1 not found"), {name});
     const IFrameworkInfo* info = m_project->frameworkInfo();
     FolderNode* node = nullptr;
-    if (parentPath.size() == 1 && info && info->fileMode() == 1)
+    if (parentPath.size() == 1 && info && info->fileMode() == FileMode::LanguageDir)
         node = new FileNode(m_project);
     else
         node = new FolderNode(m_project);
@@ -62,7 +62,7 @@ FolderPathResult createFolderPath(Project* project, const QStringList& folderPat
     } catch (const CreateFolderPathVisitor::BlockedByConcept& blocked) {
         const QString newId = project->translationIdForPath(QStringList(folderPath) << conceptName, PackageWhenSeveral);
         return {nullptr,
-                LexonError(2, QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
+                LexonError(LexonErrorCode::InvalidId, QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
                            {blocked.translationId, newId})};
     } catch (const LexonError& error) {
         return {nullptr, error};

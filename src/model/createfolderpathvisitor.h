@@ -9,7 +9,7 @@ class FolderNode;
 class Project;
 
 /// The outcome of createFolderPath: the folder at the end of the path, or null and the reason.
-struct FolderPathResult
+struct [[nodiscard]] FolderPathResult
 {
     FolderNode* folder = nullptr;
     LexonError error = LexonError::noError;

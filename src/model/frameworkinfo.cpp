@@ -14,7 +14,7 @@
 
 namespace {
 
-const int definitionErrorCode = 10;
+const LexonErrorCode definitionErrorCode = LexonErrorCode::Unusable;
 
 QString stringKey(const QJSValue& info, const QString& key, const QString& defaultValue)
 {
@@ -126,9 +126,9 @@ void FrameworkInfo::readInfo(const QJSValue& info, const QString& definitionFile
 
     const QString fileMode = stringKey(info, QStringLiteral("file-mode"), QString());
     if (fileMode == QLatin1String("language-file"))
-        m_fileMode = 0;
+        m_fileMode = FileMode::LanguageFile;
     else if (fileMode == QLatin1String("language-dir"))
-        m_fileMode = 1;
+        m_fileMode = FileMode::LanguageDir;
     else
         fail(QStringLiteral("Invalid file-mode in loader: ") + fileMode);
 

@@ -41,7 +41,7 @@ public:
     bool supportsPluralForms() const override { return isGettext(); }
     bool supportsEmbeddedSourceTexts() const override { return isGettext(); }
     bool commentsAreReadOnly() const override { return isGettext(); }
-    int fileMode() const override { return m_fileMode; }
+    FileMode fileMode() const override { return m_fileMode; }
     QList<PropertyDescription*> configurationDescriptions() const override { return m_configuration; }
     const FileFormat* fileFormat(const QString& formatId) const override;
     /// Whether the keys of a file in the given format are split at the delimiter into an
@@ -108,5 +108,5 @@ private:
     bool m_sourceLanguageIsReadonly = false;
     bool m_requiresReloadOnSourceLanguageChange = false;
     bool m_enableParameterEditor = false;
-    int m_fileMode = 0;
+    FileMode m_fileMode = FileMode::LanguageFile;
 };

@@ -11,6 +11,16 @@
 class PropertyDescription;
 class QJSValue;
 
+/// How a framework lays out its translation files; the numbers are the ones the framework
+/// definitions and stored projects use.
+enum class FileMode : int {
+    /// One file per language ("language-file").
+    LanguageFile = 0,
+    /// One directory of files per language ("language-dir"); the second segment of a tree path
+    /// names the file.
+    LanguageDir = 1,
+};
+
 /// What the rest of the program knows about one internationalisation framework: file
 /// layout, ID separators, file formats, configuration options, editor defaults and how
 /// the source code is searched for IDs. Every file loader owns exactly one.
@@ -49,8 +59,7 @@ public:
     virtual bool supportsPluralForms() const = 0;
     virtual bool supportsEmbeddedSourceTexts() const = 0;
     virtual bool commentsAreReadOnly() const = 0;
-    /// 0: one file per language ("language-file"); 1: one directory per language ("language-dir").
-    virtual int fileMode() const = 0;
+    virtual FileMode fileMode() const = 0;
     /// The framework's configuration options; the definition keeps ownership.
     virtual QList<PropertyDescription*> configurationDescriptions() const = 0;
     /// The record of a format id, or null (with a logged warning) when there is none.
@@ -70,4 +79,6 @@ public:
 
     /// The gettext framework, whose IDs are PO messages.
     bool isGettext() const { return name() == QLatin1String("gettext"); }
+    /// One directory of files per language.
+    bool isLanguageDir() const { return fileMode() == FileMode::LanguageDir; }
 };

@@ -19,20 +19,21 @@ IsValidPathVisitor::IsValidPathVisitor(const QStringList& path)
 
 IsValidPathVisitor::~IsValidPathVisitor() = default;
 
-bool IsValidPathVisitor::isAcceptableResult(int code)
+bool IsValidPathVisitor::isAcceptableResult(PathCheck code)
 {
-    return code == 0 || code == 3 || code == 6 || code == 7;
+    return code == PathCheck::Ok || code == PathCheck::BelowExistingId || code == PathCheck::ExistingId
+        || code == PathCheck::ExistingFolder;
 }
 
 void IsValidPathVisitor::visitFolderNode(FolderNode* node)
 {
     if (m_remaining.isEmpty()) {
-        m_result = 7;
+        m_result = PathCheck::ExistingFolder;
         return;
     }
     const QString segment = m_remaining.takeFirst();
     if (isBlankSegment(segment)) {
-        m_result = 2;
+        m_result = PathCheck::BlankSegment;
         return;
     }
     if (ConceptNode* conceptNode = node->findChildConcept(segment)) {
@@ -43,47 +44,46 @@ void IsValidPathVisitor::visitFolderNode(FolderNode* node)
         folder->accept(this);
         return;
     }
-    m_result = std::any_of(m_remaining.cbegin(), m_remaining.cend(), isBlankSegment) ? 2 : 0;
+    m_result = std::any_of(m_remaining.cbegin(), m_remaining.cend(), isBlankSegment) ? PathCheck::BlankSegment : PathCheck::Ok;
 }
 
 void IsValidPathVisitor::visitConceptNode(ConceptNode*)
 {
-    m_result = m_remaining.isEmpty() ? 6 : 3;
+    m_result = m_remaining.isEmpty() ? PathCheck::ExistingId : PathCheck::BelowExistingId;
 }
 
-QString isValidPathMessage(const Project* project, int code)
+QString isValidPathMessage(const Project* project, PathCheck code)
 {
     const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
     const QString delimiter = info ? info->delimiter() : QString();
     const QString namespaceDelimiter = info ? info->namespaceDelimiter() : QString();
     switch (code) {
-    case 0:
+    case PathCheck::Ok:
         return QStringLiteral("OK.");
-    case 1:
+    case PathCheck::EmptyId:
         return QStringLiteral("ID must not be empty.");
-    case 2:
+    case PathCheck::BlankSegment:
         return QStringLiteral("ID must not contain '%1%1'").arg(delimiter);
-    case 3:
+    case PathCheck::BelowExistingId:
         return QStringLiteral("ID is in conflict with an existing translation.");
-    case 4:
+    case PathCheck::InvalidNamespace:
         return QStringLiteral("Invalid namespace (namespace must not contain %1)").arg(forbiddenNameCharacters(info));
-    case 5:
+    case PathCheck::NamespaceRequired:
         return QStringLiteral("Namespace required (e.g. <namespace>%1<id>)").arg(namespaceDelimiter);
-    case 6:
+    case PathCheck::ExistingId:
         return QStringLiteral("A translation for this ID already exists.");
-    case 7:
+    case PathCheck::ExistingFolder:
         return QStringLiteral("ID is already part of another translation's ID.");
-    case 8:
+    case PathCheck::BlankStart:
         return QStringLiteral("ID must not start with '%1'").arg(namespaceDelimiter);
-    case 9:
+    case PathCheck::BlankEnd:
         return QStringLiteral("ID must not end with '%1'").arg(delimiter);
-    default:
-        return QStringLiteral("Internal error");
     }
+    return QStringLiteral("Internal error");
 }
 
-LexonError invalidTranslationIdError(const Project* project, const QStringList& path, int code)
+LexonError invalidTranslationIdError(const Project* project, const QStringList& path, PathCheck code)
 {
-    return LexonError(6, QStringLiteral("Invalid translation ID: '%1' (") + isValidPathMessage(project, code) + QStringLiteral(")"),
+    return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Invalid translation ID: '%1' (") + isValidPathMessage(project, code) + QStringLiteral(")"),
                       {project->translationIdForPath(path, WithoutPackage)});
 }

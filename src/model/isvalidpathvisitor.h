@@ -2,6 +2,7 @@
 
 #include "model/lexonerror.h"
 #include "model/lexonpropertyvisitor.h"
+#include "model/pathcheck.h"
 
 #include <QStringList>
 
@@ -18,19 +19,20 @@ public:
     void visitFolderNode(FolderNode* node) override;
     void visitConceptNode(ConceptNode* node) override;
 
-    int result() const { return m_result; }
-    /// True for the codes that only report a clash with existing IDs: 0, 3, 6 and 7.
-    static bool isAcceptableResult(int code);
+    PathCheck result() const { return m_result; }
+    /// True for the results that only report a clash with existing IDs: Ok, BelowExistingId,
+    /// ExistingId and ExistingFolder.
+    static bool isAcceptableResult(PathCheck code);
 
 private:
-    int m_result = 0;
+    PathCheck m_result = PathCheck::Ok;
     QStringList m_remaining;
 };
 
 /// The message of a Project::validatePath code, with the values of the project's framework.
-QString isValidPathMessage(const Project* project, int code);
+QString isValidPathMessage(const Project* project, PathCheck code);
 /// The error (code 6) for a path that validatePath rejected with code: "Invalid translation
 /// ID: '%1' (" + the code's message + ")", the ID without its package as the argument.
-LexonError invalidTranslationIdError(const Project* project, const QStringList& path, int code);
+LexonError invalidTranslationIdError(const Project* project, const QStringList& path, PathCheck code);
 /// True when the segment is empty after trimming white space.
 bool isBlankSegment(const QString& segment);

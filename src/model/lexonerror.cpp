@@ -2,28 +2,28 @@
 
 #include <typeinfo>
 
-const LexonError LexonError::noError(0, QStringLiteral("No error"), QStringList(), QString(), -1);
+const LexonError LexonError::noError(LexonErrorCode::None, QStringLiteral("No error"), QStringList(), QString(), -1);
 
 LexonError::LexonError()
     : Error(QStringLiteral("Default constructed error"), QString(), -1)
-    , m_code(16)
+    , m_code(LexonErrorCode::Other)
 {
 }
 
-LexonError::LexonError(int code, const QString &message, const QStringList &details)
+LexonError::LexonError(LexonErrorCode code, const QString &message, const QStringList &details)
     : Error(message, QString(), -1)
     , m_details(details)
     , m_code(code)
 {
 }
 
-LexonError::LexonError(int code, const QString &message, const QString &fileName, int lineNumber)
+LexonError::LexonError(LexonErrorCode code, const QString &message, const QString &fileName, int lineNumber)
     : Error(message, fileName, lineNumber)
     , m_code(code)
 {
 }
 
-LexonError::LexonError(int code, const QString &message, const QStringList &details, const QString &fileName,
+LexonError::LexonError(LexonErrorCode code, const QString &message, const QStringList &details, const QString &fileName,
                        int lineNumber)
     : Error(message, fileName, lineNumber)
     , m_details(details)
@@ -90,16 +90,16 @@ LexonError LexonError::fromError(const Error &error)
     const std::type_info &type = typeid(error);
     if (type == typeid(LexonError))
         return static_cast<const LexonError &>(error);
-    int code = 16;
+    LexonErrorCode code = LexonErrorCode::Other;
     if (type == typeid(Warning))
-        code = 1;
+        code = LexonErrorCode::Warning;
     else if (type == typeid(OutOfMemoryError))
-        code = 12;
+        code = LexonErrorCode::OutOfMemory;
     else if (type == typeid(ErrorTypeConflict))
-        code = 13;
+        code = LexonErrorCode::TypeConflict;
     else if (type == typeid(ErrorDoesNotExist))
-        code = 14;
+        code = LexonErrorCode::DoesNotExist;
     else if (type == typeid(ErrorAlreadyExists))
-        code = 15;
+        code = LexonErrorCode::AlreadyExists;
     return LexonError(code, error.message(), QStringList(), error.fileName(), error.lineNumber());
 }

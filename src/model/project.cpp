@@ -122,14 +122,14 @@ void Project::setSourceRootDir(const GFileName& dir)
     m_sourceRootDir->setValue(dir, QObject::tr("set source root directory"));
 }
 
-QStringList Project::languageCodes(int mode) const
+QStringList Project::languageCodes(LanguageSet set) const
 {
     const bool embedded = hasEmbeddedSourceTexts();
     const QString primary = m_primaryLanguage->value();
     QStringList codes;
     for (int i = 0; i < m_languages->count(); ++i) {
         const QString code = m_languages->at(i)->codeProperty()->value();
-        if (embedded && code == primary && mode != 1)
+        if (embedded && code == primary && set != LanguageSet::All)
             continue;
         codes.append(code);
     }
@@ -175,7 +175,7 @@ QString Project::translationFilePath(const QString& languageCode, const TreeNode
         return QString();
     QString result = url->path();
     const IFrameworkInfo* info = frameworkInfo();
-    if (info && info->fileMode() == 1 && !result.isEmpty()) {
+    if (info && info->fileMode() == FileMode::LanguageDir && !result.isEmpty()) {
         // A package node alone names no file of the language's directory.
         if (path.size() < 2)
             return QString();
@@ -209,7 +209,7 @@ QString Project::translationIdForPath(QStringList path, int mode) const
             separator = packageSeparator;
         }
     }
-    if (info && info->fileMode() == 1 && !path.isEmpty()) {
+    if (info && info->fileMode() == FileMode::LanguageDir && !path.isEmpty()) {
         const QString file = path.takeFirst();
         if (mode != WithoutPackageAndFile) {
             result += separator + file;

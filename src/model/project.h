@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/pathcheck.h"
 #include "model/projectwriteformat.h"
 #include "model/translationfilestates.h"
 #include "properties/gproject.h"
@@ -25,6 +26,15 @@ class PropertyString;
 class TranslationPackage;
 class TranslationUrl;
 class TreeNode;
+
+/// Which of the project's languages Project::languageCodes lists (the numbers of earlier versions).
+enum class LanguageSet : int {
+    /// The languages with translation files of their own: without the primary language while
+    /// source texts are embedded.
+    WithFiles = 0,
+    /// Every language of the project.
+    All = 1,
+};
 template<class T>
 class PropertyListT;
 
@@ -83,9 +93,9 @@ public:
     void setEmbeddedSourceTexts(bool embedded);
     void setSourceRootDir(const GFileName& dir);
 
-    /// The codes of the languages in list order. With embedded source texts, the primary
-    /// language only in mode 1 (every language); mode 0 lists languages with files.
-    QStringList languageCodes(int mode) const;
+    /// The codes of the languages in list order; with embedded source texts the primary
+    /// language only in LanguageSet::All.
+    QStringList languageCodes(LanguageSet set) const;
     /// The non-empty paths of every URL of every package.
     QStringList translationUrlPaths() const;
     /// The first URL whose path is path; its package's name goes to packageName.
@@ -115,8 +125,8 @@ public:
     bool hasPackageContent() const;
 
     // Tree checks and clean-ups (defined in projecttree.cpp)
-    /// 0 when the path fits the tree, else the code whose text isValidPathMessage gives.
-    int validatePath(const QStringList& path) const;
+    /// How the path meets the tree; isValidPathMessage gives the text of each result.
+    PathCheck validatePath(const QStringList& path) const;
     void removeTranslationsForLanguage(const QString& languageCode);
     void removeEmptyFolders();
 

@@ -11,29 +11,29 @@
 
 #include <QObject>
 
-int Project::validatePath(const QStringList& path) const
+PathCheck Project::validatePath(const QStringList& path) const
 {
     const qsizetype n = path.size();
     if (n < 2)
-        return 1;
+        return PathCheck::EmptyId;
     if (n == 2 && isBlankSegment(path.at(1)))
-        return 1;
+        return PathCheck::EmptyId;
     if (isBlankSegment(path.at(1)))
-        return 8;
+        return PathCheck::BlankStart;
     const IFrameworkInfo* info = frameworkInfo();
-    if (info && info->fileMode() == 1) {
+    if (info && info->fileMode() == FileMode::LanguageDir) {
         if (n == 2)
-            return 5;
+            return PathCheck::NamespaceRequired;
         if (n == 3 && isBlankSegment(path.at(2)))
-            return 5;
+            return PathCheck::NamespaceRequired;
         const QString forbidden = forbiddenNameCharacters(info);
         for (const QChar c : forbidden) {
             if (path.at(1).contains(c))
-                return 4;
+                return PathCheck::InvalidNamespace;
         }
     }
     if (isBlankSegment(path.last()))
-        return 9;
+        return PathCheck::BlankEnd;
     IsValidPathVisitor visitor(path);
     folderNode()->accept(&visitor);
     return visitor.result();

@@ -38,7 +38,7 @@ TranslationBuffer::TranslationBuffer(const QSharedPointer<Project>& project, IEr
     , m_errorReporter(errorReporter)
 {
     const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
-    m_directoryMode = info && info->fileMode() == 1;
+    m_directoryMode = info && info->fileMode() == FileMode::LanguageDir;
 }
 
 TranslationBuffer::~TranslationBuffer()
@@ -145,7 +145,7 @@ BufferedTranslationUrl* TranslationBuffer::entryForPath(const QString& package, 
             return entry;
         if (m_errorReporter) {
             m_errorReporter->reportError(
-                LexonError(15, QStringLiteral("Path '%1' already used for other package / language"), {path}));
+                LexonError(LexonErrorCode::AlreadyExists, QStringLiteral("Path '%1' already used for other package / language"), {path}));
         }
         return nullptr;
     }
@@ -251,7 +251,7 @@ void TranslationBuffer::collectSourceTexts()
             if (it != seen.constEnd()) {
                 if (it.value() == record.text)
                     continue;
-                throw LexonError(3, QStringLiteral("ID %1 already exists with different source text"),
+                throw LexonError(LexonErrorCode::NameTaken, QStringLiteral("ID %1 already exists with different source text"),
                                  {key.first.join(QLatin1Char('.')) + QStringLiteral(" (") + key.second
                                   + QStringLiteral(")")});
             }

@@ -14,7 +14,7 @@ QStringList listTranslationFiles(const IFrameworkInfo* framework, const QString&
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return {};
-    if (!framework || framework->fileMode() != 1 || info.isFile())
+    if (!framework || framework->fileMode() != FileMode::LanguageDir || info.isFile())
         return {path};
     DirectoryScanner scanner(QStringList{QStringLiteral("*.") + framework->defaultFileExtension()}, QStringList());
     QStringList result;

@@ -8,7 +8,7 @@
 
 namespace {
 
-const int loaderErrorCode = 10;
+const LexonErrorCode loaderErrorCode = LexonErrorCode::Unusable;
 
 } // namespace
 

@@ -9,6 +9,10 @@
 #include "model/translationbuffer.h"
 #include "model/treeconflicthandlerrails.h"
 #include "model/treemanipulator.h"
+#include "core/glogstream.h"
+#include "properties/propertyenum.h"
+
+#include <QObject>
 
 TreeConflictHandler::TreeConflictHandler(IErrorReporter* errorReporter)
     : m_errorReporter(errorReporter)
@@ -39,22 +43,31 @@ bool TreeConflictHandler::handleConflicts(Project* project, TranslationBuffer* b
 
     // A format the framework does not define is taken as flat: there is no list form to go to.
     const FrameworkFileFormat* format = project->fileFormat();
-    const bool canFlatten = format && !format->isFlat() && !manipulator.checkTreeFlattenable().isSet();
-    if (canFlatten && project->switchToListFallbackFormat()) {
-        manipulator.flattenTree();
-        if (m_errorReporter) {
-            m_errorReporter->reportError(
-                LexonError(5,
-                           QStringLiteral("Tree view has been disabled due to conflicting translation IDs:\n\n%1\n\n"
-                                          "You can switch back to tree format in 'Configuration' as soon as the IDs "
-                                          "have been fixed."),
-                           {report}));
+    if (format && !format->isFlat()) {
+        PropertyEnum* formatProperty = project->fileFormatProperty();
+        const PropertyEnumElement previousFormat = formatProperty->value();
+        if (project->switchToListFallbackFormat()) {
+            const LexonError flattened = manipulator.flattenTree();
+            if (!flattened.isSet()) {
+                if (m_errorReporter) {
+                    m_errorReporter->reportError(LexonError(
+                        LexonErrorCode::ConflictsFlattened,
+                        QStringLiteral("Tree view has been disabled due to conflicting translation IDs:\n\n%1\n\n"
+                                       "You can switch back to tree format in 'Configuration' as soon as the IDs "
+                                       "have been fixed."),
+                        {report}));
+                }
+                return true;
+            }
+            // A tree that cannot be flattened keeps its format: a list format over a nested tree
+            // would write files the project cannot read back.
+            gLog("TreeConflictHandler", WARN) << "cannot switch to the list format:" << flattened.text();
+            formatProperty->setValue(previousFormat, QObject::tr("set file format"));
         }
-        return true;
     }
     if (m_errorReporter) {
         m_errorReporter->reportError(
-            LexonError(10,
+            LexonError(LexonErrorCode::Unusable,
                        QStringLiteral("Failed to load translations due to conflicting translation IDs:\n\n%1\n\n"
                                       "Please fix these collisions and try again!"),
                        {report}));

@@ -63,9 +63,9 @@ LexonError TreeManipulator::checkIdSeparators(const QString& id) const
     if (d.isEmpty())
         return LexonError::noError;
     if (id.startsWith(d) || id.endsWith(d))
-        return LexonError(2, QStringLiteral("ID may not start/end with '%1': %2"), {d, id});
+        return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not start/end with '%1': %2"), {d, id});
     if (id.contains(d + d))
-        return LexonError(2, QStringLiteral("ID may not contain two consecutive '%1': %2"), {d, id});
+        return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not contain two consecutive '%1': %2"), {d, id});
     return LexonError::noError;
 }
 
@@ -82,7 +82,7 @@ QStringList TreeManipulator::treePathFromId(const QString& id, bool withoutPacka
         path.append(id.left(colon));
         rest = id.mid(colon + 1);
         const IFrameworkInfo* info = m_project->frameworkInfo();
-        if (info && info->fileMode() == 1) {
+        if (info && info->fileMode() == FileMode::LanguageDir) {
             const QString ns = info->namespaceDelimiter();
             const qsizetype at = ns.isEmpty() ? -1 : rest.indexOf(ns);
             if (at < 0) {
@@ -108,12 +108,12 @@ LexonError TreeManipulator::checkFolderPathAndName(const QStringList& folderPath
         TreeNode* child = folder->findChild(folderPath.at(i));
         if (!child) {
             if (i == 0)
-                return LexonError(4, QStringLiteral("Package %1 not found"), {folderPath.at(i)});
+                return LexonError(LexonErrorCode::PackageNotFound, QStringLiteral("Package %1 not found"), {folderPath.at(i)});
             return LexonError::noError; // the rest of the path is created, so the name is free
         }
         if (!child->isFolder()) {
             const QString newId = m_project->translationIdForPath(QStringList(folderPath) << name, PackageWhenSeveral);
-            return LexonError(2,
+            return LexonError(LexonErrorCode::InvalidId,
                               QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
                               {child->translationId(PackageWhenSeveral), newId});
         }
@@ -122,13 +122,13 @@ LexonError TreeManipulator::checkFolderPathAndName(const QStringList& folderPath
     TreeNode* existing = folder->findChild(name);
     if (existing && existing->isFolder()) {
         const QString folderId = existing->translationId(PackageWhenSeveral);
-        return LexonError(2,
+        return LexonError(LexonErrorCode::InvalidId,
                           QStringLiteral("Failed to create translation '%2': There are already other "
                                          "translation IDs starting with '%1'"),
                           {folderId + QStringLiteral(".*"), folderId});
     }
     if (existing) {
-        return LexonError(15, QStringLiteral("Translation ID '%1' already exists"),
+        return LexonError(LexonErrorCode::AlreadyExists, QStringLiteral("Translation ID '%1' already exists"),
                           {existing->translationId(PackageWhenSeveral)});
     }
     return LexonError::noError;
@@ -136,7 +136,7 @@ LexonError TreeManipulator::checkFolderPathAndName(const QStringList& folderPath
 
 TreeManipulator::ConceptResult TreeManipulator::addConcept(const QStringList& path)
 {
-    const int code = m_project->validatePath(path);
+    const PathCheck code = m_project->validatePath(path);
     if (!IsValidPathVisitor::isAcceptableResult(code)) {
         return {nullptr, invalidTranslationIdError(m_project, path, code)};
     }
@@ -257,33 +257,33 @@ LexonError TreeManipulator::rename(const QStringList& path, const QString& newNa
 {
     const QList<TreeNode*> nodes = path.isEmpty() ? QList<TreeNode*>() : m_project->nodesAlongPath(path);
     if (nodes.size() < 2)
-        return LexonError(6, QStringLiteral("No translation ID at '%1'"), {path.join(QLatin1Char('/'))});
+        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("No translation ID at '%1'"), {path.join(QLatin1Char('/'))});
     TreeNode* node = nodes.last();
     auto* parent = dynamic_cast<FolderNode*>(nodes.at(nodes.size() - 2));
     if (!parent)
-        return LexonError(6, QStringLiteral("No translation ID at '%1'"), {path.join(QLatin1Char('/'))});
+        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("No translation ID at '%1'"), {path.join(QLatin1Char('/'))});
     const QString d = delimiter();
     if (newName.trimmed().isEmpty())
-        return LexonError(6, QStringLiteral("Name must not be empty!"), {newName});
+        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Name must not be empty!"), {newName});
     if (hasNestedKeys() && !d.isEmpty() && newName.contains(d))
-        return LexonError(6, QStringLiteral("Name may not contain '") + d + QStringLiteral("' !"), {newName});
+        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Name may not contain '") + d + QStringLiteral("' !"), {newName});
     if (node->isFile()) {
         const QString forbidden = forbiddenNameCharacters(m_project->frameworkInfo());
         for (const QChar c : forbidden) {
             if (newName.contains(c))
-                return LexonError(6, QStringLiteral("Name may not contain the characters ") + forbidden, {newName});
+                return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Name may not contain the characters ") + forbidden, {newName});
         }
     }
     if (parent->findChildConcept(newName))
-        return LexonError(3, QStringLiteral("A translation ID with this name already exists!"), {newName});
+        return LexonError(LexonErrorCode::NameTaken, QStringLiteral("A translation ID with this name already exists!"), {newName});
     if (node->isConcept() && parent->findChildFolder(newName))
-        return LexonError(3, QStringLiteral("A translation ID starting with this name already exists!"), {newName});
+        return LexonError(LexonErrorCode::NameTaken, QStringLiteral("A translation ID starting with this name already exists!"), {newName});
     if (node->isFolder() && parent->findChildFolder(newName))
-        return LexonError(3, QStringLiteral("A folder with this name already exists!"), {newName});
+        return LexonError(LexonErrorCode::NameTaken, QStringLiteral("A folder with this name already exists!"), {newName});
     QStringList newPath = path;
     newPath.last() = newName;
-    if (m_project->validatePath(newPath) == 4)
-        return LexonError(6, QStringLiteral("Invalid namespace!"), {newName});
+    if (m_project->validatePath(newPath) == PathCheck::InvalidNamespace)
+        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Invalid namespace!"), {newName});
 
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("rename id"), true);
     node->setName(newName, QObject::tr("rename id"));

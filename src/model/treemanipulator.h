@@ -35,8 +35,8 @@ public:
     QStringList treePathFromId(const QString& id, bool withoutPackage) const;
 
     // Editing
-    ConceptResult addConcept(const QStringList& path);
-    ConceptResult findOrAddConcept(const QStringList& path);
+    [[nodiscard]] ConceptResult addConcept(const QStringList& path);
+    [[nodiscard]] ConceptResult findOrAddConcept(const QStringList& path);
     /// Renames a node that is about to enter folder when its name is taken there.
     void makeNameUnique(const QSharedPointer<TreeNode>& node, FolderNode* folder);
     QList<FolderNode*> foldersAlongPath(const QStringList& path) const;

@@ -21,7 +21,7 @@ QList<FolderNode*> TreeManipulator::topNodes() const
 {
     QList<FolderNode*> result;
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    const bool perFile = info && info->fileMode() == 1;
+    const bool perFile = info && info->fileMode() == FileMode::LanguageDir;
     for (PackageNode* package : m_project->packageNodes()) {
         if (!package)
             continue;
@@ -59,7 +59,7 @@ LexonError TreeManipulator::checkTreeFlattenable() const
     std::sort(clashes.begin(), clashes.end());
     for (QString& line : clashes)
         line = QStringLiteral("  - ") + line;
-    return LexonError(2, QStringLiteral("Cannot flatten the tree, several IDs would get the same name:\n\n%1"),
+    return LexonError(LexonErrorCode::InvalidId, QStringLiteral("Cannot flatten the tree, several IDs would get the same name:\n\n%1"),
                       {clashes.join(QLatin1Char('\n'))});
 }
 
@@ -100,27 +100,27 @@ void TreeManipulator::moveConceptsToTopLevel(FolderNode* topNode)
 LexonError TreeManipulator::checkTreeBuildable() const
 {
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    const int flatLength = info && info->fileMode() == 1 ? 3 : 2;
+    const int flatLength = info && info->fileMode() == FileMode::LanguageDir ? 3 : 2;
     const QString d = delimiter();
     const QList<QStringList> paths = CollectNodesVisitor(m_project->folderNode()).conceptTreePaths();
     QList<QStringList> extended;
     extended.reserve(paths.size());
     for (const QStringList& stored : paths) {
         if (stored.size() != flatLength)
-            return LexonError(16, QStringLiteral("Invalid ID found: %1"),
+            return LexonError(LexonErrorCode::Other, QStringLiteral("Invalid ID found: %1"),
                               {m_project->translationIdForPath(stored, FullId)});
         QStringList path = stored;
         const QString flatName = path.takeLast();
         path.append(treePathFromId(flatName, true));
         if (path.isEmpty() || path.first().isEmpty() || path.last().isEmpty())
-            return LexonError(2, QStringLiteral("ID may not start/end with '%1': %2"), {d, flatName});
+            return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not start/end with '%1': %2"), {d, flatName});
         if (std::any_of(path.cbegin(), path.cend(), [](const QString& s) { return s.isEmpty(); }))
-            return LexonError(2, QStringLiteral("ID may not contain two consecutive '%1': %2"), {d, flatName});
+            return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not contain two consecutive '%1': %2"), {d, flatName});
         extended.append(path);
     }
     QString report;
     if (findIdConflicts(extended, report))
-        return LexonError(2, QStringLiteral("Conflicting translation IDs:\n\n") + report, {QString(), QString()});
+        return LexonError(LexonErrorCode::InvalidId, QStringLiteral("Conflicting translation IDs:\n\n") + report, {QString(), QString()});
     return LexonError::noError;
 }
 
@@ -194,7 +194,7 @@ LexonError TreeManipulator::moveConceptsIntoTree(FolderNode* topNode)
             return folder.error;
         if (folder.folder->findChild(newName)) {
             const QString id = m_project->translationIdForPath(conceptNode->treePath(), PackageWhenSeveral);
-            return LexonError(2, QStringLiteral("Conflicting translation IDs: %2"), {id + QStringLiteral(".*"), id});
+            return LexonError(LexonErrorCode::InvalidId, QStringLiteral("Conflicting translation IDs: %2"), {id + QStringLiteral(".*"), id});
         }
         conceptNode->setName(newName, QObject::tr("shorten name"));
         conceptNode->setTreePath(newPath, QObject::tr("extend tree path"));

@@ -15,10 +15,12 @@ void upgradeArbProject(ProjectController* controller)
     const QString notice = QStringLiteral(
         "ARB description texts can now be edited in LexonEdit. For this, the description entries in the ARB "
         "files and the comments in LexonEdit are now merged.");
-    const bool accepted = askArbUpgradeQuestion(notice);
+    // No question to ask must not pass for an agreement.
+    IArbUpgradeQuestion* question = controller->arbUpgradeQuestion();
+    const bool accepted = question && question->acceptArbUpgrade(notice);
     const QString fileName = project->filenameProperty()->value().path();
     if (!accepted)
-        throw LexonError(10, QStringLiteral("Cannot load outdated lexon project:\n%1"), QStringList{fileName});
+        throw LexonError(LexonErrorCode::Unusable, QStringLiteral("Cannot load outdated lexon project:\n%1"), QStringList{fileName});
 
     controller->saveProject(fileName);
     // The comments now hold the merged texts. Merging again on a later reload would put

@@ -11,27 +11,6 @@
 #include <QDomElement>
 #include <QVersionNumber>
 
-namespace {
-
-ArbUpgradeQuestion& question()
-{
-    static ArbUpgradeQuestion function;
-    return function;
-}
-
-} // namespace
-
-void setArbUpgradeQuestion(ArbUpgradeQuestion function)
-{
-    question() = std::move(function);
-}
-
-bool askArbUpgradeQuestion(const QString& notice)
-{
-    // No installed question must not pass for an agreement.
-    return question() ? question()(notice) : false;
-}
-
 bool upgradeArbDescriptionsInDom(const QDomDocument& document, Project* project)
 {
     const QVersionNumber version = QVersionNumber::fromString(document.documentElement().attribute(QStringLiteral("lx_version")));
@@ -44,7 +23,7 @@ bool upgradeArbDescriptionsInDom(const QDomDocument& document, Project* project)
     bool hadComment = false;
     const QList<ConceptNode*> nodes = CollectNodesVisitor(project->folderNode()).conceptNodes();
     for (ConceptNode* node : nodes) {
-        node->setDescription(QString(), QStringLiteral("set description"));
+        node->setDescription(QString(), QObject::tr("set description"));
         if (!hadComment)
             hadComment = !node->comment().isEmpty();
     }
@@ -55,10 +34,10 @@ void mergeArbDescriptionIntoComment(ConceptNode* node, const QString& loadedComm
 {
     const QString comment = node->comment();
     if (comment.isEmpty())
-        node->setComment(loadedComment, QStringLiteral("set comment"));
+        node->setComment(loadedComment, QObject::tr("set comment"));
     else if (!loadedComment.isEmpty())
-        node->setComment(loadedComment + QLatin1Char('\n') + comment, QStringLiteral("set comment"));
+        node->setComment(loadedComment + QLatin1Char('\n') + comment, QObject::tr("set comment"));
     else
-        node->setComment(comment, QStringLiteral("set comment"));
-    node->setDescription(QString(), QStringLiteral("clear description"));
+        node->setComment(comment, QObject::tr("set comment"));
+    node->setDescription(QString(), QObject::tr("clear description"));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class ConceptNode;
 class Project;
@@ -12,14 +11,15 @@ class QDomDocument;
 /// were merged into one text.
 inline constexpr const char* arbUpgradeStep = "upgrade-arb";
 
-/// Asks the user whether an old ARB project may be converted; true lets the open go on.
-using ArbUpgradeQuestion = std::function<bool(const QString& notice)>;
-
-/// Installs the question asked before an old ARB project is converted and saved. Without
-/// one the conversion is declined.
-void setArbUpgradeQuestion(ArbUpgradeQuestion question);
-/// The installed question's answer; false when none is installed.
-bool askArbUpgradeQuestion(const QString& notice);
+/// The question asked before an old ARB project is converted and saved; the window that
+/// owns the ProjectController implements it and hands it to the controller.
+class IArbUpgradeQuestion
+{
+public:
+    virtual ~IArbUpgradeQuestion() = default;
+    /// Shows the notice; true lets the conversion and the open go on.
+    virtual bool acceptArbUpgrade(const QString& notice) = 0;
+};
 
 /// Run by the project file reader on an XML project: clears every ID's description of
 /// an "arb" project written before 3.0.0 and answers whether some ID had a comment, that
@@ -30,6 +30,7 @@ bool upgradeArbDescriptionsInDom(const QDomDocument& document, Project* project)
 /// file delivered in front of the comment the project had, and clears the description.
 void mergeArbDescriptionIntoComment(ConceptNode* node, const QString& loadedComment);
 
-/// The last step of opening: when the upgrade is pending, asks the user and saves the
-/// converted project. Throws a LexonError (code 10) when the user declines.
+/// The last step of opening: when the upgrade is pending, asks the controller's question and
+/// saves the converted project. Throws a LexonError (Unusable) when the answer is no or the
+/// controller has no question to ask.
 void upgradeArbProject(ProjectController* controller);

@@ -173,7 +173,7 @@ Property* DataModelReader::createElement(const QString& tag, PropertyList* list)
         // Frameworks with one file per language folder keep file nodes below the
         // packages; files written before file nodes existed name them folders.
         const auto* project = dynamic_cast<const Project*>(m_project);
-        if (project && list && project->frameworkInfo() && project->frameworkInfo()->fileMode() == 1
+        if (project && list && project->frameworkInfo() && project->frameworkInfo()->fileMode() == FileMode::LanguageDir
             && list == static_cast<const PropertyList*>(project->folderNode()->children()))
             return new FileNode(m_project);
         return new FolderNode(m_project);
@@ -214,7 +214,7 @@ QSharedPointer<Project> DataModelReader::readFromDom(const QDomDocument& documen
     const QDomElement root = document.documentElement();
     QSharedPointer<Project> project = createProject(root.firstChildElement(QStringLiteral("framework")).text());
     m_project = project.get();
-    performRead(fileName, int(ProjectWriteFormat::Xml), [&] {
+    performRead(fileName, ProjectWriteFormat::Xml, [&] {
         PropertyFileSourceXmlDom source(root);
         PropertyFileReadVisitor visitor(project.get(), this);
         visitor.read(&source, project.get(), absoluteFolderOf(fileName));
@@ -228,7 +228,7 @@ QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, c
 {
     QSharedPointer<Project> project = createProject(frameworkFromPtf(bytes, fileName));
     m_project = project.get();
-    performRead(fileName, int(ProjectWriteFormat::Ptf), [&] {
+    performRead(fileName, ProjectWriteFormat::Ptf, [&] {
         PropertyTextSourceBuffer source(bytes);
         QByteArrayView typeName;
         QByteArrayView application;
@@ -241,7 +241,7 @@ QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, c
     return project;
 }
 
-void DataModelReader::performRead(const QString& fileName, int writeFormat, const std::function<void()>& read)
+void DataModelReader::performRead(const QString& fileName, ProjectWriteFormat writeFormat, const std::function<void()>& read)
 {
     auto* project = static_cast<Project*>(m_project);
     ChangeManager* changes = ChangeManager::instance();
@@ -256,7 +256,7 @@ void DataModelReader::performRead(const QString& fileName, int writeFormat, cons
     changes->endBulkOperation();
     project->fixFileFormat();
     project->filenameProperty()->setValueWithoutUndo(GFileName(QFileInfo(fileName).canonicalFilePath()));
-    project->setWriteFormat(ProjectWriteFormat(writeFormat));
+    project->setWriteFormat(writeFormat);
 }
 
 QList<QSharedPointer<Property>> DataModelReader::readNodesFromData(GProject* project, const QByteArray& data)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/projectwriteformat.h"
 #include "properties/io/propertyfactory.h"
 
 #include <QByteArray>
@@ -53,7 +54,7 @@ public:
     const ReaderLimits& limits() const { return m_limits; }
 
 private:
-    void performRead(const QString& fileName, int writeFormat, const std::function<void()>& read);
+    void performRead(const QString& fileName, ProjectWriteFormat writeFormat, const std::function<void()>& read);
     QList<QSharedPointer<Property>> readNodes(const QByteArray& data);
     QList<QSharedPointer<Property>> readXmlFragment(const QString& text);
     QList<QSharedPointer<Property>> readPtfPayload(const QByteArray& data);

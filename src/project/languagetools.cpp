@@ -44,7 +44,7 @@ LanguageTools::LanguageTools(QSharedPointer<Project> project, IErrorReporter* er
 {
 }
 
-void LanguageTools::report(int code, const QString& message, const QString& argument)
+void LanguageTools::report(LexonErrorCode code, const QString& message, const QString& argument)
 {
     if (m_errorReporter)
         m_errorReporter->reportError(LexonError(code, message, QStringList{argument}));
@@ -55,12 +55,12 @@ void LanguageTools::report(int code, const QString& message, const QString& argu
 bool LanguageTools::checkNewLanguage(const QString& code)
 {
     if (!LanguageCodes::forProject(m_project).codes().contains(code)) {
-        report(7, QObject::tr("Unknown language %1"), code);
+        report(LexonErrorCode::UnknownLanguage, QObject::tr("Unknown language %1"), code);
         return false;
     }
     // An embedded source language is not among these: adding it gives it files.
-    if (m_project->languageCodes(0).contains(code)) {
-        report(15, QObject::tr("Language %1 already exists"), code);
+    if (m_project->languageCodes(LanguageSet::WithFiles).contains(code)) {
+        report(LexonErrorCode::AlreadyExists, QObject::tr("Language %1 already exists"), code);
         return false;
     }
     return true;
@@ -103,7 +103,7 @@ void LanguageTools::removeLanguage(const QString& code)
     }
     Language* language = m_project->findLanguage(code);
     if (!language) {
-        report(14, QObject::tr("Language %1 does not exist"), code);
+        report(LexonErrorCode::DoesNotExist, QObject::tr("Language %1 does not exist"), code);
         return;
     }
     inUndoMacro(m_project.data(), QObject::tr("remove language"), [&] {
@@ -120,7 +120,7 @@ void LanguageTools::removeLanguageEntry(Language* language)
 {
     const QString code = language->codeProperty()->value();
     if (m_project->hasEmbeddedSourceTexts()) {
-        const QStringList withFiles = m_project->languageCodes(0);
+        const QStringList withFiles = m_project->languageCodes(LanguageSet::WithFiles);
         if (withFiles.size() == 1 && withFiles.first() == code)
             m_sourceLanguageTools.clearSourceLanguage();
     } else if (m_project->isPrimaryLanguage(code)) {
@@ -142,7 +142,7 @@ void LanguageTools::removeAllIds()
 bool LanguageTools::checkPackageName(const QString& name)
 {
     if (name.trimmed().isEmpty()) {
-        report(6, QObject::tr("Package name must not be empty"), name);
+        report(LexonErrorCode::InvalidName, QObject::tr("Package name must not be empty"), name);
         return false;
     }
     const IFrameworkInfo* info = m_project->frameworkInfo();
@@ -154,15 +154,15 @@ bool LanguageTools::checkPackageName(const QString& name)
         // Every name "contains" the empty string: a framework without a delimiter forbids nothing.
         if (part.isEmpty() || !name.contains(part))
             continue;
-        report(6, QObject::tr("Package name must not contain '") + part + QLatin1Char('\''), name);
+        report(LexonErrorCode::InvalidName, QObject::tr("Package name must not contain '") + part + QLatin1Char('\''), name);
         return false;
     }
     if (m_project->findTranslationPackage(name)) {
-        report(15, QObject::tr("Package '%1' already exists"), name);
+        report(LexonErrorCode::AlreadyExists, QObject::tr("Package '%1' already exists"), name);
         return false;
     }
     if (m_project->folderNode()->findChildPackage(name)) {
-        report(15, QObject::tr("Package node '%1' already exists"), name);
+        report(LexonErrorCode::AlreadyExists, QObject::tr("Package node '%1' already exists"), name);
         return false;
     }
     return true;
@@ -174,7 +174,7 @@ TranslationPackage* LanguageTools::addPackage(const QString& name)
     inUndoMacro(m_project.data(), QObject::tr("add package"), [&] {
         package = new TranslationPackage(m_project.data());
         package->nameProperty()->setValueWithoutUndo(name);
-        for (const QString& code : m_project->languageCodes(0)) {
+        for (const QString& code : m_project->languageCodes(LanguageSet::WithFiles)) {
             auto* url = new TranslationUrl(m_project.data());
             url->languageProperty()->setValueWithoutUndo(code);
             package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
@@ -221,7 +221,7 @@ void LanguageTools::removePackage(const QString& name)
         m_project->translationPackages()->remove(package, QObject::tr("remove translation package"));
         if (m_project->translationPackages()->isEmpty()) {
             m_sourceLanguageTools.clearSourceLanguage();
-            for (const QString& code : m_project->languageCodes(0))
+            for (const QString& code : m_project->languageCodes(LanguageSet::WithFiles))
                 removeLanguage(code);
         }
     });
@@ -242,14 +242,14 @@ bool LanguageTools::checkTranslationPath(const QString& packageName, const QStri
     QString ownerPackage;
     if (TranslationUrl* url = m_project->findTranslationUrlByPath(path, &ownerPackage)) {
         if (ownerPackage != packageName || url->language() != code) {
-            report(15, QObject::tr("Path '%1' already used for other package / language"), path);
+            report(LexonErrorCode::AlreadyExists, QObject::tr("Path '%1' already used for other package / language"), path);
             return false;
         }
     }
     if (!m_project->findTranslationPackage(packageName) && !checkPackageName(packageName))
         return false;
     if (!LanguageCodes::forProject(m_project).codes().contains(code)) {
-        report(7, QObject::tr("Unknown language %1"), code);
+        report(LexonErrorCode::UnknownLanguage, QObject::tr("Unknown language %1"), code);
         return false;
     }
     return true;
@@ -257,7 +257,7 @@ bool LanguageTools::checkTranslationPath(const QString& packageName, const QStri
 
 void LanguageTools::ensureTranslationUrl(const QString& packageName, const QString& code, const QString& path)
 {
-    if (!m_project->languageCodes(0).contains(code))
+    if (!m_project->languageCodes(LanguageSet::WithFiles).contains(code))
         addLanguage(code);
     TranslationPackage* package = m_project->findTranslationPackage(packageName);
     if (!package)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/lexonerror.h"
 #include "project/sourcelanguagetools.h"
 
 #include <QSharedPointer>
@@ -51,7 +52,7 @@ public:
 private:
     void removeLanguageEntry(Language* language);
     void removeAllIds();
-    void report(int code, const QString& message, const QString& argument);
+    void report(LexonErrorCode code, const QString& message, const QString& argument);
 
     QSharedPointer<Project> m_project;
     SourceLanguageTools m_sourceLanguageTools;

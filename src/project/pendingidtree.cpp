@@ -56,7 +56,7 @@ void PendingIdTree::addChild(FolderNode* folder, const QSharedPointer<TreeNode>&
 
 LexonError PendingIdTree::checkPath(const QStringList& path) const
 {
-    const int code = m_project->validatePath(path);
+    const PathCheck code = m_project->validatePath(path);
     if (!IsValidPathVisitor::isAcceptableResult(code)) {
         return invalidTranslationIdError(m_project, path, code);
     }
@@ -66,11 +66,11 @@ LexonError PendingIdTree::checkPath(const QStringList& path) const
         TreeNode* child = findChild(folder, path.at(i));
         if (!child) {
             if (i == 0)
-                return LexonError(4, QStringLiteral("Package %1 not found"), {path.at(i)});
+                return LexonError(LexonErrorCode::PackageNotFound, QStringLiteral("Package %1 not found"), {path.at(i)});
             return LexonError::noError; // the rest of the path is created, so the name is free
         }
         if (!child->isFolder()) {
-            return LexonError(2,
+            return LexonError(LexonErrorCode::InvalidId,
                               QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
                               {child->translationId(PackageWhenSeveral),
                                m_project->translationIdForPath(path, PackageWhenSeveral)});
@@ -79,7 +79,7 @@ LexonError PendingIdTree::checkPath(const QStringList& path) const
     }
     if (TreeNode* existing = findChild(folder, path.at(last)); existing && existing->isFolder()) {
         const QString folderId = existing->translationId(PackageWhenSeveral);
-        return LexonError(2,
+        return LexonError(LexonErrorCode::InvalidId,
                           QStringLiteral("Failed to create translation '%2': There are already other "
                                          "translation IDs starting with '%1'"),
                           {folderId + QStringLiteral(".*"), folderId});
@@ -108,7 +108,7 @@ ConceptNode* PendingIdTree::findOrAddConcept(const QStringList& path, LexonError
         return nullptr;
 
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    const bool languageDir = info && info->fileMode() == 1;
+    const bool languageDir = info && info->fileMode() == FileMode::LanguageDir;
     folder = m_project->folderNode();
     for (qsizetype i = 0; i + 1 < path.size(); ++i) {
         if (TreeNode* child = findChild(folder, path.at(i))) {
@@ -128,7 +128,7 @@ ConceptNode* PendingIdTree::findOrAddConcept(const QStringList& path, LexonError
     conceptNode->treePathProperty()->setValueWithoutUndo(path);
     PropertyListT<Translation>* translations = conceptNode->translations();
     PropertyList::Items items;
-    for (const QString& code : m_project->languageCodes(1)) {
+    for (const QString& code : m_project->languageCodes(LanguageSet::All)) {
         QSharedPointer<Translation> translation(new Translation(m_project));
         translation->languageProperty()->setValueWithoutUndo(code);
         translations->insertItem(items, translation);

@@ -40,15 +40,25 @@ const QString demoPrefix = QStringLiteral("[DEMOPROJECT]/");
 
 } // namespace
 
-ProjectController::ProjectController(IErrorReporter* errorReporter)
+ProjectController::ProjectController(IErrorReporter* errorReporter, IArbUpgradeQuestion* arbUpgradeQuestion)
     : QObject(nullptr)
     , m_selectionModel(new ItemSelectionModel())
     , m_xrefDatabase(new XrefDatabase())
     , m_errorReporter(errorReporter)
+    , m_arbUpgradeQuestion(arbUpgradeQuestion)
 {
 }
 
 ProjectController::~ProjectController() = default;
+
+bool ProjectController::requireProject() const
+{
+    if (m_project)
+        return true;
+    if (m_errorReporter)
+        m_errorReporter->reportError(LexonError(LexonErrorCode::Other, tr("No project is open."), QStringList()));
+    return false;
+}
 
 void ProjectController::bindProject()
 {
@@ -108,7 +118,8 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         return m_project;
     } catch (const Error& error) {
         restorePrevious();
-        m_errorReporter->reportError(LexonError::fromError(error));
+        if (m_errorReporter)
+            m_errorReporter->reportError(LexonError::fromError(error));
         return QSharedPointer<Project>();
     }
 }
@@ -133,7 +144,7 @@ QSharedPointer<Project> ProjectController::newProject(const QString& frameworkId
 
 bool ProjectController::saveProject(const QString& fileName)
 {
-    if (!m_project)
+    if (!requireProject())
         return false;
     PropertyFilename* filename = m_project->filenameProperty();
     // A failed "Save As" must not leave the project pointing at a file it never wrote.
@@ -156,7 +167,8 @@ bool ProjectController::saveProject(const QString& fileName)
         if (saved)
             markSaved();
     } catch (const Error& error) {
-        m_errorReporter->reportError(LexonError::fromError(error));
+        if (m_errorReporter)
+            m_errorReporter->reportError(LexonError::fromError(error));
         saved = false;
     }
     if (!saved)
@@ -209,11 +221,11 @@ void ProjectController::markSaved()
 
 bool ProjectController::reloadTranslationFiles()
 {
-    if (!m_project)
+    if (!requireProject())
         return false;
     bool result;
     {
-        GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("reloading translation files"), true);
+        GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("reloading translation files"), true);
         m_project->undoStack()->push(new UndoMacroInfo(false));
         result = loadTranslationFiles(m_project->translationUrlPaths(), true);
         m_loadTools->recordFileStates();
@@ -225,33 +237,16 @@ bool ProjectController::reloadTranslationFiles()
 
 bool ProjectController::loadTranslationFiles(const QStringList& paths, bool replace)
 {
-    if (!m_project)
+    if (!requireProject())
         return false;
-    ErrorBatch batch(m_errorReporter);
-    // Also when a loader throws what this level does not handle, the buffer must not keep
-    // records for the next load (cleared before the batch ends).
-    struct ClearBuffer
-    {
-        TranslationLoadTools* tools;
-        ~ClearBuffer() { tools->clearBuffer(); }
-    } clearBuffer{m_loadTools.get()};
-
-    bool result = m_loadTools->loadFiles(paths);
-    const QString format = m_loadTools->loadedFileFormat();
-    if (m_project->canAutoChooseFileFormat() && !format.isEmpty())
-        m_project->setDetectedFileFormat(format);
-    if (m_loadTools->checkLoadedIds() && m_loadTools->collectSourceTexts() && m_loadTools->handleIdConflicts(replace)) {
-        m_loadTools->applyLoadedTranslations(replace);
-        m_project->updateTranslationPackagesFromTree();
-    } else {
-        result = false;
-    }
-    return result;
+    return m_loadTools->load(paths, replace);
 }
 
 void ProjectController::changeSourceLanguage(const QString& languageCode, bool embeddedSourceTexts)
 {
-    GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("change source language"), true);
+    if (!requireProject())
+        return;
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("change source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;
     tools.setSourceLanguage(languageCode, embeddedSourceTexts, needsReload);
@@ -262,7 +257,9 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
 void ProjectController::setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
                                           const LanguageFileFinder& finder)
 {
-    GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("set source language"), true);
+    if (!requireProject())
+        return;
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;
     tools.proposeSourceLanguage(filePaths, languageCodes, finder, needsReload);
@@ -300,6 +297,6 @@ void ProjectController::convertDemoProject(const QString& fileName)
                 url->setPath(folder.filePath(QStringLiteral("%1.json").arg(url->language().left(2))));
         }
     }
-    m_project->isTemplateProjectProperty()->setValue(false, QStringLiteral("disable demo mode"));
+    m_project->isTemplateProjectProperty()->setValue(false, QObject::tr("disable demo mode"));
     m_project->setWriteFormat(defaultProjectWriteFormat());
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ConceptNode;
+class IArbUpgradeQuestion;
 class IErrorReporter;
 class ItemSelectionModel;
 class LanguageFileFinder;
@@ -22,17 +23,25 @@ class XrefDatabase;
 /// open project, the tool objects that carry out the editing operations, the shared
 /// selection and the source-reference index. Operations report their failures through
 /// the window's error reporter and answer false or null; none of them throws to the caller.
+///
+/// Until a project is open (and after a failed first open) every operation that would
+/// change a project reports "No project is open." and answers false or null; the queries
+/// answer false or an empty list, and recordTranslationFileStates and proposeSourceRootDir
+/// do nothing. An action enabled too early therefore shows an error and cannot crash.
 class ProjectController : public QObject
 {
     Q_OBJECT
 public:
-    explicit ProjectController(IErrorReporter* errorReporter);
+    /// Neither is owned; both must outlive the controller. Without an ARB question an old
+    /// ARB project is not converted and does not open.
+    explicit ProjectController(IErrorReporter* errorReporter, IArbUpgradeQuestion* arbUpgradeQuestion = nullptr);
     ~ProjectController() override;
 
     QSharedPointer<Project> project() const { return m_project; }
     QSharedPointer<ItemSelectionModel> selectionModel() const { return m_selectionModel; }
     QSharedPointer<XrefDatabase> xrefDatabase() const { return m_xrefDatabase; }
     IErrorReporter* errorReporter() const { return m_errorReporter; }
+    IArbUpgradeQuestion* arbUpgradeQuestion() const { return m_arbUpgradeQuestion; }
 
     // Open, new, save, reload (projectcontroller.cpp)
 
@@ -88,6 +97,8 @@ public:
     bool isModified() const;
 
 private:
+    /// True when a project is open; otherwise reports "No project is open.".
+    bool requireProject() const;
     void bindProject();
     void unbindProject();
     void setDemoFilePaths();
@@ -125,6 +136,7 @@ private:
     QSharedPointer<ItemSelectionModel> m_selectionModel;
     QSharedPointer<XrefDatabase> m_xrefDatabase;
     IErrorReporter* m_errorReporter;
+    IArbUpgradeQuestion* m_arbUpgradeQuestion;
     /// Files bound with setNewFile whose existing content the next save replaces.
     QList<NewFileBinding> m_filesToReplace;
 };

@@ -30,41 +30,57 @@
 
 ConceptNode* ProjectController::addTranslationId(const QStringList& path)
 {
+    if (!requireProject())
+        return nullptr;
     return m_projectTools->addTranslationId(path);
 }
 
 void ProjectController::removeSelectedIds()
 {
+    if (!requireProject())
+        return;
     m_projectTools->removeIds(m_selectionModel.data());
 }
 
 TreeNode* ProjectController::copyOrMoveSelectedIds(const QStringList& targetPath, bool copy)
 {
+    if (!requireProject())
+        return nullptr;
     return m_projectTools->moveSelectedConcepts(m_selectionModel.data(), targetPath, copy);
 }
 
 void ProjectController::deleteUnusedTranslations()
 {
+    if (!requireProject())
+        return;
     m_projectTools->deleteUnusedTranslations();
 }
 
 QList<ConceptNode*> ProjectController::unusedTranslations()
 {
+    if (!m_project)
+        return {};
     return m_projectTools->collectUnusedTranslations();
 }
 
 bool ProjectController::translationFilesChanged() const
 {
+    if (!m_project)
+        return false;
     return m_loadTools->filesChangedOnDisk();
 }
 
 void ProjectController::recordTranslationFileStates()
 {
+    if (!m_project)
+        return;
     m_loadTools->recordFileStates();
 }
 
 bool ProjectController::addLanguage(const QString& languageCode)
 {
+    if (!requireProject())
+        return false;
     if (!m_languageTools->checkNewLanguage(languageCode))
         return false;
     m_languageTools->addLanguage(languageCode);
@@ -73,11 +89,15 @@ bool ProjectController::addLanguage(const QString& languageCode)
 
 void ProjectController::removeLanguage(const QString& languageCode)
 {
+    if (!requireProject())
+        return;
     m_languageTools->removeLanguage(languageCode);
 }
 
 bool ProjectController::addPackage(const QString& name)
 {
+    if (!requireProject())
+        return false;
     if (!m_languageTools->checkPackageName(name))
         return false;
     m_languageTools->addPackage(name);
@@ -86,17 +106,23 @@ bool ProjectController::addPackage(const QString& name)
 
 bool ProjectController::renamePackage(const QString& oldName, const QString& newName)
 {
+    if (!requireProject())
+        return false;
     return m_languageTools->renamePackage(oldName, newName);
 }
 
 bool ProjectController::hasTranslationUrlWithoutFile() const
 {
+    if (!m_project)
+        return false;
     return m_languageTools->hasTranslationUrlWithoutPath();
 }
 
 bool ProjectController::addLanguageFiles(const QString& packageName, const QStringList& languageCodes,
                                          const QStringList& filePaths)
 {
+    if (!requireProject())
+        return false;
     const qsizetype n = filePaths.size();
     Metrics::track(QStringLiteral("lx language file prepare add"), {{QStringLiteral("count"), QVariant(qint64(n))}});
     for (qsizetype i = 0; i < n; ++i) {
@@ -104,7 +130,7 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
             return false;
     }
 
-    GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("set translation files"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set translation files"), true);
     int added = 0;
     bool replaced = false;
     QSet<ConceptNode*> replacedIds;
@@ -171,9 +197,11 @@ QList<ConceptNode*> ProjectController::idsFilledFromFile(const QString& packageN
 
 bool ProjectController::setNewFile(const QString& packageName, const QString& languageCode, const QString& filePath)
 {
+    if (!requireProject())
+        return false;
     bool ok;
     {
-        GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("set new file"), true);
+        GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set new file"), true);
         ok = m_languageTools->checkTranslationPath(packageName, languageCode, filePath);
         if (ok) {
             m_languageTools->ensureTranslationUrl(packageName, languageCode, filePath);
@@ -231,6 +259,8 @@ void ProjectController::finishReplacedFiles(const QList<ReplacedFile>& files, bo
 
 void ProjectController::proposeSourceRootDir()
 {
+    if (!m_project)
+        return;
     if (!m_project->sourceRootDir().isEmpty())
         return;
     const QStringList paths = m_project->translationUrlPaths();
@@ -243,6 +273,8 @@ void ProjectController::proposeSourceRootDir()
 
 void ProjectController::removePackage(const QString& name)
 {
+    if (!requireProject())
+        return;
     QList<TreeNode*> remaining;
     const QList<TreeNode*> selected = m_selectionModel->selectedNodes();
     for (TreeNode* node : selected) {
@@ -257,6 +289,8 @@ void ProjectController::removePackage(const QString& name)
 void ProjectController::fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
                                               bool selectedOnly)
 {
+    if (!requireProject())
+        return;
     const QList<ConceptNode*> ids = selectedOnly ? m_selectionModel->selectedNodesInTreeOrder()
                                                  : CollectNodesVisitor(m_project->folderNode()).conceptNodes();
     m_projectTools->fillEmptyTranslations(sourceLanguage, targetLanguages, ids);

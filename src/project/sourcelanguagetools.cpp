@@ -86,7 +86,7 @@ void SourceLanguageTools::proposeSourceLanguage(const QStringList& filePaths, co
     if (!info || !info->supportsEmbeddedSourceTexts())
         return;
 
-    const QStringList projectCodes = m_project->languageCodes(0);
+    const QStringList projectCodes = m_project->languageCodes(LanguageSet::WithFiles);
     const bool singleFile = filePaths.size() == 1;
     const LanguageCodes table = LanguageCodes::forProject(m_project);
     QString proposal;
@@ -183,7 +183,7 @@ void SourceLanguageTools::matchTranslationUrls(const QString& code)
 {
     if (code.isEmpty())
         return;
-    if (!m_project->languageCodes(0).contains(code)) {
+    if (!m_project->languageCodes(LanguageSet::WithFiles).contains(code)) {
         removeTranslationUrls(m_project.data(), code);
         return;
     }

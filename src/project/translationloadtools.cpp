@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QScopeGuard>
 
 TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter)
     : m_project(project)
@@ -29,6 +30,24 @@ TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& projec
 TranslationLoadTools::~TranslationLoadTools()
 {
     delete m_buffer;
+}
+
+bool TranslationLoadTools::load(const QStringList& paths, bool replace)
+{
+    ErrorBatch batch(m_errorReporter);
+    // Declared after the batch, so the buffer is empty before the batch ends, also when a
+    // loader throws what this level does not handle.
+    const auto clear = qScopeGuard([this] { clearBuffer(); });
+    const bool loaded = loadFiles(paths);
+    const QString format = loadedFileFormat();
+    if (m_project->canAutoChooseFileFormat() && !format.isEmpty())
+        m_project->setDetectedFileFormat(format);
+    if (!checkLoadedIds() || !collectSourceTexts() || !handleIdConflicts(replace))
+        return false;
+    // IDs that could not be created were reported as skipped entries; the rest merged.
+    applyLoadedTranslations(replace);
+    m_project->updateTranslationPackagesFromTree();
+    return loaded;
 }
 
 bool TranslationLoadTools::loadFiles(const QStringList& paths)
@@ -60,7 +79,7 @@ QString TranslationLoadTools::loadedFileFormat() const
 bool TranslationLoadTools::checkLoadedIds()
 {
     // Every language's file repeats the project's IDs: each path walks the tree once.
-    QHash<QStringList, int> codes;
+    QHash<QStringList, PathCheck> codes;
     QSet<QStringList> refused;
     QSet<QPair<QString, QStringList>> reported;
     for (const BufferedTranslationUrl* entry : m_buffer->sortedEntries()) {
@@ -69,7 +88,7 @@ bool TranslationLoadTools::checkLoadedIds()
             auto known = codes.constFind(path);
             if (known == codes.cend())
                 known = codes.insert(path, m_project->validatePath(path));
-            const int code = known.value();
+            const PathCheck code = known.value();
             if (IsValidPathVisitor::isAcceptableResult(code))
                 continue;
             refused.insert(path);
@@ -131,7 +150,7 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         }
     }
 
-    const QStringList targets = m_project->languageCodes(0);
+    const QStringList targets = m_project->languageCodes(LanguageSet::WithFiles);
     m_firstTargetLanguage = targets.isEmpty() ? QString() : targets.first();
 
     const QStringList paths = m_buffer->loadedPaths();

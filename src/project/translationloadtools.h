@@ -24,9 +24,8 @@ LexonError skippedEntryWarning(const LexonError& error, const BufferedTranslatio
 
 /// Brings the contents of a project's translation files into its ID tree: loads the files
 /// into its TranslationBuffer, checks the loaded IDs and merges them into the tree, one
-/// undo macro per loaded file. The controller makes one per bound project and drives a
-/// load in this order: loadFiles, checkLoadedIds, collectSourceTexts, handleIdConflicts,
-/// applyLoadedTranslations, clearBuffer.
+/// undo macro per loaded file. The controller makes one per bound project; it and every
+/// test load through load(), which runs the steps below in their order.
 class TranslationLoadTools
 {
 public:
@@ -34,6 +33,14 @@ public:
     ~TranslationLoadTools();
     TranslationLoadTools(const TranslationLoadTools&) = delete;
     TranslationLoadTools& operator=(const TranslationLoadTools&) = delete;
+
+    /// One whole load, inside one batch of the error reporter: loadFiles, the detected file
+    /// format, checkLoadedIds, collectSourceTexts, handleIdConflicts, then (when all three
+    /// agreed) applyLoadedTranslations and the packages' file nodes, and clearBuffer also when
+    /// a step throws. False when a file failed to load or the IDs could not be merged; the
+    /// files that did load are merged all the same. An entry skipped with a warning (an ID
+    /// that could not be created) does not fail the load.
+    bool load(const QStringList& paths, bool replace);
 
     /// Loads every path (each the path of a translation URL) into the buffer; true when
     /// every file loaded. Every path is tried, also after a failure.

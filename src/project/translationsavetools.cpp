@@ -22,13 +22,6 @@
 #include "model/treenodelist.h"
 #include "properties/propertylistt.h"
 
-namespace {
-
-constexpr int languageDirMode = 1;
-
-// Ends the reporter's batch also when something unexpected leaves the save.
-} // namespace
-
 TranslationSaveTools::TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter)
     : m_project(std::move(project))
     , m_errorReporter(errorReporter)
@@ -58,7 +51,7 @@ bool TranslationSaveTools::saveTranslationFiles()
     ErrorBatch batch(m_errorReporter);
     bool result = true;
     QSet<QString> savedLanguages;
-    for (const QString& language : m_project->languageCodes(0)) {
+    for (const QString& language : m_project->languageCodes(LanguageSet::WithFiles)) {
         if (skipSourceLanguage && m_project->isPrimaryLanguage(language))
             continue;
         if (saveUnits(units, language))
@@ -73,7 +66,7 @@ bool TranslationSaveTools::saveTranslationFiles()
 QList<TreeNode*> TranslationSaveTools::collectSaveUnits() const
 {
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    const bool perChild = info && info->fileMode() == languageDirMode;
+    const bool perChild = info && info->fileMode() == FileMode::LanguageDir;
     QList<TreeNode*> units;
     for (PackageNode* package : m_project->packageNodes()) {
         if (!package) {
@@ -129,7 +122,7 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
 void TranslationSaveTools::removeStaleNamespaceFiles(const QSet<QString>& savedLanguages)
 {
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    if (!info || info->fileMode() != languageDirMode)
+    if (!info || info->fileMode() != FileMode::LanguageDir)
         return;
     const QString extension = info->defaultFileExtension();
     const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();

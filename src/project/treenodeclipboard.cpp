@@ -1,5 +1,6 @@
 #include "project/treenodeclipboard.h"
 
+#include "core/clipboard.h"
 #include "core/error.h"
 #include "core/glogstream.h"
 #include "core/textutils.h"
@@ -16,8 +17,6 @@
 #include "properties/io/detectfileformat.h"
 #include "properties/gundomacroguard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QObject>
 #include <QSet>
@@ -26,17 +25,6 @@
 #include <memory>
 
 namespace {
-
-/// The system clipboard, or null in a process without a GUI application (a command-line
-/// tool), where nothing can be copied or pasted.
-QClipboard* systemClipboard()
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        GLogStream("TreeNodeClipboard", CRIT) << "no clipboard without a GUI application";
-        return nullptr;
-    }
-    return QGuiApplication::clipboard();
-}
 
 bool childrenAreConcepts(const TreeNode* node)
 {
@@ -51,7 +39,10 @@ bool childrenAreConcepts(const TreeNode* node)
 
 } // namespace
 
-TreeNodeClipboard::TreeNodeClipboard() = default;
+TreeNodeClipboard::TreeNodeClipboard(IClipboard* clipboard)
+    : m_clipboard(clipboard ? clipboard : IClipboard::instance())
+{
+}
 
 void TreeNodeClipboard::setProject(const QSharedPointer<Project>& project)
 {
@@ -65,18 +56,14 @@ QString TreeNodeClipboard::mimeType()
 
 bool TreeNodeClipboard::canPaste() const
 {
-    QClipboard* clipboard = systemClipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    const QMimeData* data = m_clipboard->mimeData();
     return data && data->hasFormat(mimeType());
 }
 
 void TreeNodeClipboard::copyNodes(const QList<TreeNode*>& nodes, const QString& text)
 {
-    QClipboard* clipboard = systemClipboard();
-    if (!clipboard)
-        return;
     if (nodes.isEmpty()) {
-        clipboard->clear(QClipboard::Clipboard);
+        m_clipboard->clear();
         return;
     }
     const QList<TreeNode*> outermost = outermostNodes(nodes);
@@ -87,7 +74,7 @@ void TreeNodeClipboard::copyNodes(const QList<TreeNode*>& nodes, const QString& 
     auto data = std::make_unique<QMimeData>();
     data->setText(text);
     data->setData(mimeType(), writePropertiesFragment(writer, properties).toUtf8());
-    clipboard->setMimeData(data.release(), QClipboard::Clipboard);
+    m_clipboard->setMimeData(std::move(data));
 }
 
 void TreeNodeClipboard::copyNode(TreeNode* node, const QString& text)
@@ -141,8 +128,7 @@ QList<TreeNode*> TreeNodeClipboard::outermostNodes(const QList<TreeNode*>& nodes
 
 QList<QSharedPointer<TreeNode>> TreeNodeClipboard::readNodes() const
 {
-    QClipboard* clipboard = systemClipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    const QMimeData* data = m_clipboard->mimeData();
     if (!data || !data->hasFormat(mimeType()) || !m_project)
         return {};
     try {
@@ -210,7 +196,7 @@ FolderNode* TreeNodeClipboard::paste(TreeNode* target, QString* error)
 
 bool TreeNodeClipboard::hasCompatibleLanguages(TreeNode* node) const
 {
-    QStringList projectLanguages = m_project->languageCodes(1);
+    QStringList projectLanguages = m_project->languageCodes(LanguageSet::All);
     projectLanguages.sort(Qt::CaseSensitive);
     const QList<ConceptNode*> concepts = CollectNodesVisitor(node).conceptNodes();
     for (const ConceptNode* conceptNode : concepts) {
@@ -230,7 +216,7 @@ TreeNodeClipboard::Fit TreeNodeClipboard::fitFor(const TreeNode* node, bool into
     if (intoRoot)
         return Fit::Skip;
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    const bool languageDir = info && info->fileMode() == 1;
+    const bool languageDir = info && info->fileMode() == FileMode::LanguageDir;
     const FrameworkFileFormat* format = m_project->fileFormat();
     const bool nested = format && format->nestedKeys();
 

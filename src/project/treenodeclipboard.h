@@ -5,17 +5,19 @@
 #include <QString>
 
 class FolderNode;
+class IClipboard;
 class Project;
 class TreeNode;
 
-/// Copies nodes of the ID tree to the system clipboard and pastes them back into a project
+/// Copies nodes of the ID tree to the clipboard and pastes them back into a project
 /// as one undo step. A copy carries the nodes in the project-file format, for this or
 /// another open project, and a plain text (the translation IDs, or the caller's text) for
 /// other programs. Every copy or paste needs a project set.
 class TreeNodeClipboard
 {
 public:
-    TreeNodeClipboard();
+    /// Works on the given clipboard; null means the process's (IClipboard::instance()).
+    explicit TreeNodeClipboard(IClipboard* clipboard = nullptr);
 
     void setProject(const QSharedPointer<Project>& project);
     static QString mimeType();
@@ -52,4 +54,5 @@ private:
     QSharedPointer<TreeNode> fitNodeToTarget(QSharedPointer<TreeNode> node, FolderNode* folder) const;
 
     QSharedPointer<Project> m_project;
+    IClipboard* m_clipboard;
 };

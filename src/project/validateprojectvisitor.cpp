@@ -22,7 +22,7 @@ namespace {
 [[noreturn]] void inconsistentProjectError(const QString& check, const QString& argument = QString())
 {
     const QString detail = check.contains(QLatin1String("%1")) ? check.arg(argument) : check;
-    throw LexonError(10,
+    throw LexonError(LexonErrorCode::Unusable,
                      QStringLiteral("The .lexon project file is inconsistent and can't be opened.\n"
                                     "This might happen if two files have been merged by your version control "
                                     "system.\n\n(")
@@ -45,8 +45,8 @@ ValidateProjectVisitor::~ValidateProjectVisitor() = default;
 void ValidateProjectVisitor::validate(Project* project)
 {
     const IFrameworkInfo* info = project->frameworkInfo();
-    m_fileNodesAllowed = info && info->fileMode() == 1;
-    m_projectLanguages = sorted(project->languageCodes(1));
+    m_fileNodesAllowed = info && info->fileMode() == FileMode::LanguageDir;
+    m_projectLanguages = sorted(project->languageCodes(LanguageSet::All));
     project->accept(this);
     validatePackages(project);
     validateLanguages(project);

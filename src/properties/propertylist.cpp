@@ -150,7 +150,7 @@ void PropertyList::sort()
                      [](const QSharedPointer<Property>& a, const QSharedPointer<Property>& b) {
                          return a->sortsBefore(b->sortKey());
                      });
-    setItemsUndoable(copy, QStringLiteral("sort list"));
+    setItemsUndoable(copy, QObject::tr("sort list"));
 }
 
 void PropertyList::setItemsUndoable(const Items& newItems, const QString& undoText)

@@ -36,7 +36,7 @@ QString modeName(int mode)
 
 LexonError failure(const QString& message)
 {
-    return LexonError(16, message, QStringList());
+    return LexonError(LexonErrorCode::Other, message, QStringList());
 }
 
 QString replyPath(QNetworkReply* reply)

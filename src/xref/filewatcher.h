@@ -84,7 +84,7 @@ public:
     };
 
     /// The output of one scan: the changes and the snapshot to hold from now on.
-    class RefreshResult
+    class [[nodiscard]] RefreshResult
     {
     public:
         RefreshResult() = default;

@@ -240,7 +240,7 @@ QList<Xreference> XrefDatabase::references(const QString& id) const
     QList<Xreference> found = lookup(id);
     if (found.isEmpty())
         found = lookup(FileTools::escapeString(id));
-    if (info->namespaceIsOptionalInSourceCode() && info->fileMode() == 1) {
+    if (info->namespaceIsOptionalInSourceCode() && info->fileMode() == FileMode::LanguageDir) {
         const QString delimiter = info->namespaceDelimiter();
         const qsizetype at = delimiter.isEmpty() ? -1 : id.indexOf(delimiter);
         if (at >= 0)

@@ -13,7 +13,7 @@ private slots:
     void forms();
     void subclasses();
     void outOfMemorySharesItsMessage();
-    void whatIsNotTheMessage();
+    void whatIsTheText();
     void copiesKeepEverything();
 };
 
@@ -96,11 +96,14 @@ void tst_Error::outOfMemorySharesItsMessage()
     QCOMPARE(a.message().constData(), b.message().constData());
 }
 
-void tst_Error::whatIsNotTheMessage()
+void tst_Error::whatIsTheText()
 {
-    const Error e(QStringLiteral("the message"), QStringLiteral("f"), 3);
-    QVERIFY(e.what() != nullptr);
-    QVERIFY(std::strstr(e.what(), "the message") == nullptr);
+    // A handler of std::exception (a log line) sees the same text as the user.
+    try {
+        throw Error(QStringLiteral("the m\u00e9ssage"), QStringLiteral("f.po"), 3);
+    } catch (const std::exception& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("f.po:3: the m\u00e9ssage"));
+    }
 }
 
 void tst_Error::copiesKeepEverything()

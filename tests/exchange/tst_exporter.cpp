@@ -151,7 +151,7 @@ private slots:
         if (withIds)
             exporter.setConcepts({node});
         const LexonError error = exporter.exportTranslations(languages, existing);
-        QCOMPARE(error.code(), 16);
+        QCOMPARE(error.code(), LexonErrorCode::Other);
         QCOMPARE(error.text(), message);
         QCOMPARE(readBytes(existing), QByteArray("old"));
         QVERIFY(exporter.exportTranslations(languages, path("new.csv")).isSet());

@@ -130,7 +130,7 @@ private slots:
         ImporterCSV importer;
         const LexonError error = readBytes(importer, project, csv(rows));
         QCOMPARE(error.isSet() ? error.message() : QString(), message);
-        QCOMPARE(error.code(), message.isEmpty() ? 0 : 16);
+        QCOMPARE(error.code(), message.isEmpty() ? LexonErrorCode::None : LexonErrorCode::Other);
         QCOMPARE(importer.languagesFound(), languages);
         QCOMPARE(importer.knownIds(), known);
         QCOMPARE(importer.newIds(), fresh);
@@ -341,7 +341,7 @@ private slots:
                                 {"app", "b", "never"}}))
                      .isSet());
         const ImportResult result = importer.importFile({"de"}, true, false, Importer::KeepApproved);
-        QCOMPARE(result.error.code(), 16);
+        QCOMPARE(result.error.code(), LexonErrorCode::Other);
         QCOMPARE(result.error.text(), QStringLiteral("'app:bad..id': ID must not contain '..'"));
         QVERIFY(result.nodes.isEmpty());
         QCOMPARE(contents(project.data()), before);

@@ -77,7 +77,7 @@ private slots:
         QVERIFY(ids.size() >= 5);
         ids.at(1)->commentProperty()->setValueWithoutUndo(QStringLiteral("a \"comment\"\nover two lines"));
         ids.at(2)->translations()->at(0)->approvedProperty()->setValueWithoutUndo(true);
-        const QStringList languages = source->languageCodes(0);
+        const QStringList languages = source->languageCodes(LanguageSet::WithFiles);
 
         std::unique_ptr<Exporter> exporter;
         std::unique_ptr<Importer> importer;

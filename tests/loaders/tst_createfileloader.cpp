@@ -1,9 +1,14 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/datadirectory.h"
 #include "core/error.h"
 #include "loaders/createfileloader.h"
+#include "loaders/frameworkregistry.h"
 #include "model/ifileloader.h"
 #include "model/iframeworkinfo.h"
 
@@ -17,6 +22,7 @@ private slots:
     void unknownFrameworks();
     void emptyIdGivesALoaderWithoutScript();
     void everyCallMakesANewLoader();
+    void registryMatchesShippedScripts();
 
 private:
     QTemporaryDir m_dataDir;
@@ -26,6 +32,11 @@ void TestCreateFileLoader::initTestCase()
 {
     QVERIFY(m_dataDir.isValid());
     setDataDirectory(m_dataDir.path());
+    // A script beside the loader folder: no framework id may reach it.
+    QVERIFY(QDir(m_dataDir.path()).mkpath(QStringLiteral("fileio")));
+    QFile planted(m_dataDir.filePath(QStringLiteral("planted.mjs")));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.write("export const info = {};\n");
 }
 
 void TestCreateFileLoader::unknownFrameworks_data()
@@ -36,6 +47,7 @@ void TestCreateFileLoader::unknownFrameworks_data()
     QTest::newRow("upper-case xliff") << "XLIFF";
     QTest::newRow("laravel names the id, not the script") << "laravel";
     QTest::newRow("no script") << "i18next";
+    QTest::newRow("a path out of the loader folder") << "../planted";
 }
 
 void TestCreateFileLoader::unknownFrameworks()
@@ -84,6 +96,23 @@ void TestCreateFileLoader::emptyIdGivesALoaderWithoutScript()
 void TestCreateFileLoader::everyCallMakesANewLoader()
 {
     QVERIFY(createFileLoader(QString()) != createFileLoader(QString()));
+}
+
+void TestCreateFileLoader::registryMatchesShippedScripts()
+{
+    // A script shipped without its line in the registry could not be chosen; a line whose
+    // script is missing would fail every project of that framework.
+    const QDir fileio(QStringLiteral(LX_SOURCE_DIR "/data/fileio"));
+    QSet<QString> shipped;
+    for (const QString& name : fileio.entryList({QStringLiteral("*.mjs")}, QDir::Files))
+        shipped.insert(QFileInfo(name).completeBaseName());
+    QSet<QString> listed;
+    for (const FrameworkEntry& entry : frameworkRegistry()) {
+        QVERIFY2(findFrameworkEntry(entry.id) == &entry, qPrintable(entry.id));
+        if (entry.loader == LoaderKind::Script)
+            listed.insert(entry.script);
+    }
+    QCOMPARE(listed, shipped);
 }
 
 QTEST_GUILESS_MAIN(TestCreateFileLoader)

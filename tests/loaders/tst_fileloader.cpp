@@ -325,7 +325,7 @@ private slots:
             loader.loadTranslationFile(path, QString(), &importer, QString());
             QFAIL("no error");
         } catch (const LexonError& e) {
-            QCOMPARE(e.code(), 10);
+            QCOMPARE(e.code(), LexonErrorCode::Unusable);
             QCOMPARE(e.message(), QStringLiteral("Failed to import translation file: broken"));
             QCOMPARE(e.fileName(), path);
         }
@@ -407,7 +407,7 @@ private slots:
             createFileLoader(QStringLiteral("broken"));
             QFAIL("no error");
         } catch (const LexonError& e) {
-            QCOMPARE(e.code(), 10);
+            QCOMPARE(e.code(), LexonErrorCode::Unusable);
             QCOMPARE(e.message(), QStringLiteral("Loader script does not define fileio/info"));
         }
     }

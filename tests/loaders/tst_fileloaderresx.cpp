@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(info->fileExtensions(), QStringList { QStringLiteral("resx") });
         QCOMPARE(info->translationOrderDefault(), QStringLiteral("keep_original"));
         QVERIFY(info->requiresReloadOnSourceLanguageChange());
-        QCOMPARE(info->fileMode(), 0);
+        QCOMPARE(info->fileMode(), FileMode::LanguageFile);
         const FrameworkFileFormat* tree = info->fileFormat(QStringLiteral("resx"));
         QVERIFY(tree && tree->nestedKeys() && tree->splitJoinKeys());
         QCOMPARE(tree->listFallbackFormat(), QStringLiteral("plaintext-resx"));
@@ -274,7 +274,7 @@ private slots:
             loader.loadTranslationFile(path, QStringLiteral("resx"), &importer, QString());
             QFAIL("no error");
         } catch (const LexonError& error) {
-            QCOMPARE(error.code(), 9);
+            QCOMPARE(error.code(), LexonErrorCode::UnreadableFile);
             QCOMPARE(error.fileName(), path);
             if (!message.isEmpty())
                 QCOMPARE(error.message(), message);
@@ -513,7 +513,7 @@ private slots:
             project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
             QFAIL("no error");
         } catch (const LexonError& error) {
-            QCOMPARE(error.code(), 9);
+            QCOMPARE(error.code(), LexonErrorCode::UnreadableFile);
             QCOMPARE(error.fileName(), path);
             QCOMPARE(error.lineNumber(), line);
         }

@@ -173,7 +173,7 @@ void TestFileLoaderXLIFF::frameworks()
     const IFrameworkInfo* info = loader->frameworkInfo();
     QCOMPARE(info->name(), id);
     QCOMPARE(info->description(), description);
-    QCOMPARE(info->fileMode(), 0);
+    QCOMPARE(info->fileMode(), FileMode::LanguageFile);
     QCOMPARE(info->fileExtensions(), (QStringList { "xlf", "xliff" }));
     QCOMPARE(info->defaultFileExtension(), QStringLiteral("xlf"));
     QVERIFY(!info->saveEmptyTranslationsDefault());
@@ -320,7 +320,7 @@ void TestFileLoaderXLIFF::brokenFiles()
         loader.loadTranslationFile(dataPath(file), QStringLiteral("xliff-1.2"), &importer, QString());
         QFAIL("no error");
     } catch (const LexonError& error) {
-        QCOMPARE(error.code(), 9);
+        QCOMPARE(error.code(), LexonErrorCode::UnreadableFile);
         QCOMPARE(error.fileName(), dataPath(file));
         QCOMPARE(error.lineNumber(), line);
         if (!message.isEmpty())
@@ -550,7 +550,7 @@ void TestFileLoaderXLIFF::brokenFilesStopTheSave()
         m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
         QFAIL("no error");
     } catch (const LexonError& error) {
-        QCOMPARE(error.code(), 9);
+        QCOMPARE(error.code(), LexonErrorCode::UnreadableFile);
         QCOMPARE(error.fileName(), broken);
         QCOMPARE(error.lineNumber(), 9);
     }

@@ -80,7 +80,7 @@ private slots:
             loader.initLoaderScript(fixture(script));
             QFAIL("the script was accepted");
         } catch (const LexonError& e) {
-            QCOMPARE(e.code(), 10);
+            QCOMPARE(e.code(), LexonErrorCode::Unusable);
             QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
             if (fileIsScript)
                 QCOMPARE(e.fileName(), fixture(script));
@@ -218,7 +218,7 @@ private slots:
                 r.script.scriptInspectFile(path, QStringLiteral("a: b"));
             QFAIL("no error");
         } catch (const LexonError& e) {
-            QCOMPARE(e.code(), 10);
+            QCOMPARE(e.code(), LexonErrorCode::Unusable);
             QCOMPARE(e.message(), message);
             QCOMPARE(e.fileName(), file);
             QCOMPARE(e.lineNumber(), line);

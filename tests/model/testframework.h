@@ -24,7 +24,7 @@ public:
     QStringList copyTemplates;
     bool saveEmpty = true;
     QString orderDefault = QStringLiteral("alphabetically");
-    int mode = 0;
+    FileMode mode = FileMode::LanguageFile;
     std::vector<std::unique_ptr<PropertyDescription>> descriptions;
     QMap<QString, std::shared_ptr<FrameworkFileFormat>> formats;
 
@@ -47,7 +47,7 @@ public:
         auto it = formats.find(id);
         return it == formats.end() ? nullptr : it->get();
     }
-    int fileMode() const override { return mode; }
+    FileMode fileMode() const override { return mode; }
 
     /// A format option; each entry is (id, label, nested, list fallback). The first is the default.
     struct Format
@@ -91,7 +91,7 @@ public:
 
 /// The frameworks of the tests: "resx" (tree format with a flat fallback), "gettext"
 /// (one flat format), "xliff" (tree and flat), anything else with the constructor values.
-inline QSharedPointer<TestFileLoader> makeLoader(const QString& framework, int fileMode = 0)
+inline QSharedPointer<TestFileLoader> makeLoader(const QString& framework, FileMode fileMode = FileMode::LanguageFile)
 {
     QSharedPointer<TestFileLoader> loader(new TestFileLoader);
     TestFrameworkInfo& info = loader->info;
@@ -111,7 +111,7 @@ inline QSharedPointer<TestFileLoader> makeLoader(const QString& framework, int f
     return loader;
 }
 
-inline QSharedPointer<Project> makeProject(const QString& framework = QStringLiteral("json"), int fileMode = 0)
+inline QSharedPointer<Project> makeProject(const QString& framework = QStringLiteral("json"), FileMode fileMode = FileMode::LanguageFile)
 {
     return QSharedPointer<Project>(new Project(makeLoader(framework, fileMode)));
 }

@@ -69,7 +69,7 @@ void TestFrameworkInfo::constructorValues()
     QCOMPARE(info.defaultFileExtension(), QString());
     QVERIFY(info.saveEmptyTranslationsDefault());
     QCOMPARE(info.translationOrderDefault(), QStringLiteral("alphabetically"));
-    QCOMPARE(info.fileMode(), 0);
+    QCOMPARE(info.fileMode(), FileMode::LanguageFile);
     QVERIFY(!info.modifiesExistingFiles());
 
     const FrameworkInfo::FileFormat* format = info.fileFormat(QStringLiteral("default"));
@@ -96,7 +96,7 @@ void TestFrameworkInfo::minimalDefinition()
     QCOMPARE(info.definitionFileName(), QStringLiteral("min.mjs"));
     QCOMPARE(info.name(), QString());
     QCOMPARE(info.version(), QString());
-    QCOMPARE(info.fileMode(), 1);
+    QCOMPARE(info.fileMode(), FileMode::LanguageDir);
     QCOMPARE(info.fileExtensions(), QStringList{QStringLiteral("json")});
     QCOMPARE(info.defaultFileExtension(), QStringLiteral("json"));
     QCOMPARE(info.delimiter(), QStringLiteral("."));
@@ -148,7 +148,7 @@ void TestFrameworkInfo::fullDefinition()
     QCOMPARE(info.description(), QStringLiteral("Nested JSON"));
     QCOMPARE(info.delimiter(), QStringLiteral(":"));
     QCOMPARE(info.namespaceDelimiter(), QStringLiteral("/"));
-    QCOMPARE(info.fileMode(), 0);
+    QCOMPARE(info.fileMode(), FileMode::LanguageFile);
     QCOMPARE(info.fileExtensions(), (QStringList{QStringLiteral("json"), QStringLiteral("json5")}));
     QCOMPARE(info.defaultFileExtension(), QStringLiteral("json"));
     QCOMPARE(info.copyTemplateDefaults(), QStringList{QStringLiteral("t('%1')")});
@@ -259,7 +259,7 @@ void TestFrameworkInfo::refusals()
         info.readInfo(evaluate(source), QStringLiteral("/data/fileio/x.mjs"));
         QFAIL("no error");
     } catch (const LexonError& error) {
-        QCOMPARE(error.code(), 10);
+        QCOMPARE(error.code(), LexonErrorCode::Unusable);
         QCOMPARE(error.message(), message);
         QCOMPARE(error.fileName(), QStringLiteral("/data/fileio/x.mjs"));
         QCOMPARE(error.lineNumber(), -1);
@@ -370,7 +370,7 @@ void TestFrameworkInfo::checkFormats()
         QCOMPARE(QString(), message);
     } catch (const LexonError& error) {
         QCOMPARE(error.message(), message);
-        QCOMPARE(error.code(), 10);
+        QCOMPARE(error.code(), LexonErrorCode::Unusable);
         QCOMPARE(error.fileName(), QStringLiteral("f.mjs"));
     }
 }

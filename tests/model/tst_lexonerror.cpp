@@ -19,7 +19,8 @@ private slots:
     void fromError();
     void fromErrorKeepsLexonError();
     void defaultAndNoError();
-    void whatIsNotTheMessage();
+    void whatIsTheText();
+    void htmlEscapesDetails();
     void encodingChangedWarning();
 };
 
@@ -49,7 +50,7 @@ void TestLexonError::formattedMessage()
     QFETCH(QString, message);
     QFETCH(QStringList, details);
     QFETCH(QString, expected);
-    const LexonError e(7, message, details);
+    const LexonError e(LexonErrorCode::UnknownLanguage, message, details);
     QCOMPARE(e.formattedMessage(), expected);
     QCOMPARE(e.message(), message);
     QCOMPARE(e.details(), details);
@@ -83,7 +84,7 @@ void TestLexonError::text()
     QFETCH(int, line);
     QFETCH(QString, text);
     QFETCH(QString, html);
-    const LexonError e(9, QStringLiteral("a %1\nb"), QStringList { "de" }, fileName, line);
+    const LexonError e(LexonErrorCode::UnreadableFile, QStringLiteral("a %1\nb"), QStringList { "de" }, fileName, line);
     QCOMPARE(e.text(), text);
     QCOMPARE(e.htmlText(), html);
     // Through the base class as well.
@@ -114,7 +115,7 @@ void TestLexonError::fromError()
     QFETCH(std::shared_ptr<Error>, error);
     QFETCH(int, code);
     const LexonError e = LexonError::fromError(*error);
-    QCOMPARE(e.code(), code);
+    QCOMPARE(int(e.code()), code);
     QCOMPARE(e.message(), error->message());
     QCOMPARE(e.fileName(), error->fileName());
     QCOMPARE(e.fileName().isNull(), error->fileName().isNull());
@@ -126,10 +127,10 @@ void TestLexonError::fromError()
 
 void TestLexonError::fromErrorKeepsLexonError()
 {
-    const LexonError original(3, QStringLiteral("%1 taken"), QStringList { "x" }, QStringLiteral("p.lexon"), 5);
+    const LexonError original(LexonErrorCode::NameTaken, QStringLiteral("%1 taken"), QStringList { "x" }, QStringLiteral("p.lexon"), 5);
     const Error &asBase = original;
     const LexonError copy = LexonError::fromError(asBase);
-    QCOMPARE(copy.code(), 3);
+    QCOMPARE(copy.code(), LexonErrorCode::NameTaken);
     QCOMPARE(copy.details(), QStringList { "x" });
     QCOMPARE(copy.fileName(), QStringLiteral("p.lexon"));
     QCOMPARE(copy.lineNumber(), 5);
@@ -139,24 +140,29 @@ void TestLexonError::fromErrorKeepsLexonError()
 void TestLexonError::defaultAndNoError()
 {
     const LexonError e;
-    QCOMPARE(e.code(), 16);
+    QCOMPARE(e.code(), LexonErrorCode::Other);
     QCOMPARE(e.message(), QStringLiteral("Default constructed error"));
     QVERIFY(e.details().isEmpty());
     QVERIFY(e.fileName().isNull());
     QCOMPARE(e.lineNumber(), -1);
     QVERIFY(e.isSet());
 
-    QCOMPARE(LexonError::noError.code(), 0);
+    QCOMPARE(LexonError::noError.code(), LexonErrorCode::None);
     QCOMPARE(LexonError::noError.message(), QStringLiteral("No error"));
     QVERIFY(!LexonError::noError.isSet());
     const LexonError copy = LexonError::noError;
     QVERIFY(!copy.isSet());
 }
 
-void TestLexonError::whatIsNotTheMessage()
+void TestLexonError::whatIsTheText()
 {
-    const LexonError e(2, QStringLiteral("special text"), QStringList());
-    QVERIFY(QString::fromUtf8(e.what()) != QStringLiteral("special text"));
+    // The details fill the placeholders also in what(), the text a log line shows.
+    try {
+        throw LexonError(LexonErrorCode::InvalidId, QStringLiteral("bad %1"), {QStringLiteral("x")},
+                         QStringLiteral("p.po"), 2);
+    } catch (const std::exception& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("p.po:2: bad x"));
+    }
 }
 
 void TestLexonError::encodingChangedWarning()
@@ -172,6 +178,15 @@ void TestLexonError::encodingChangedWarning()
              QStringLiteral("Translations contain characters which are not part of the currently used ISO-8859-1 "
                             "charset.\nChanged encoding of file 'de%3.po' to UTF-8 to avoid data loss."));
     QVERIFY(LexonWarning(QStringLiteral("w")).isWarning());
+}
+
+void TestLexonError::htmlEscapesDetails()
+{
+    // IDs and paths come from user files: in the rich form they are text, never markup.
+    const LexonError e(LexonErrorCode::InvalidId, QStringLiteral("<i>%1</i> in %2"),
+                       {QStringLiteral("<img src=x>"), QStringLiteral("a&b")}, QStringLiteral("<b>.po"), 1);
+    QCOMPARE(e.htmlText(), QStringLiteral("<a href='file://%3Cb%3E.po'>&lt;b&gt;.po</a><br> Line 1: "
+                                          "&lt;i&gt;&lt;img src=x&gt;&lt;/i&gt; in a&amp;b"));
 }
 
 QTEST_GUILESS_MAIN(TestLexonError)

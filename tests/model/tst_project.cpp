@@ -87,12 +87,12 @@ private slots:
         addLanguage(project.data(), "de");
         addLanguage(project.data(), "en");
         project->primaryLanguageProperty()->setValueWithoutUndo("en");
-        QCOMPARE(project->languageCodes(0), QStringList({"de", "en", "fr"}));
-        QCOMPARE(project->languageCodes(1), QStringList({"de", "en", "fr"}));
+        QCOMPARE(project->languageCodes(LanguageSet::WithFiles), QStringList({"de", "en", "fr"}));
+        QCOMPARE(project->languageCodes(LanguageSet::All), QStringList({"de", "en", "fr"}));
         project->setEmbeddedSourceTexts(true);
         QCOMPARE(project->undoStack()->text(0), QStringLiteral("change source text origin"));
-        QCOMPARE(project->languageCodes(0), QStringList({"de", "fr"}));
-        QCOMPARE(project->languageCodes(1), QStringList({"de", "en", "fr"}));
+        QCOMPARE(project->languageCodes(LanguageSet::WithFiles), QStringList({"de", "fr"}));
+        QCOMPARE(project->languageCodes(LanguageSet::All), QStringList({"de", "en", "fr"}));
         QVERIFY(project->findLanguage("de"));
         QVERIFY(!project->findLanguage("DE"));
     }
@@ -143,7 +143,7 @@ private slots:
 
     void fileNodes()
     {
-        auto project = makeProject("json", 1);
+        auto project = makeProject("json", FileMode::LanguageDir);
         addNode<PackageNode>(project.data(), {"app"});
         auto* file = addNode<FileNode>(project.data(), {"app", "common"});
         addNode<FolderNode>(project.data(), {"app", "common", "menu"});
@@ -180,7 +180,7 @@ private slots:
         QFETCH(QStringList, nodePath);
         QFETCH(QString, language);
         QFETCH(QString, expected);
-        auto project = makeProject("json", fileMode);
+        auto project = makeProject("json", FileMode(fileMode));
         addUrl(addPackage(project.data(), "app"), "de", urlPath);
         ConceptNode node(project.data());
         node.treePathProperty()->setValueWithoutUndo(nodePath);
@@ -267,7 +267,7 @@ private slots:
         QFETCH(QStringList, path);
         QFETCH(int, mode);
         QFETCH(QString, expected);
-        auto loader = makeLoader("json", fileMode);
+        auto loader = makeLoader("json", FileMode(fileMode));
         loader->info.nsDelimiter = nsDelimiter;
         loader->info.idDelimiter = delimiter;
         Project project(loader);

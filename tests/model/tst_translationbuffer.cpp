@@ -133,7 +133,7 @@ private slots:
         QVERIFY(!buffer.loadFile("lib", "en", en));
         QVERIFY(!buffer.loadFile("app", "de", en));
         QCOMPARE(reporter.errors.size(), 2);
-        QCOMPARE(reporter.errors.first().code(), 15);
+        QCOMPARE(reporter.errors.first().code(), LexonErrorCode::AlreadyExists);
         QCOMPARE(reporter.errors.first().formattedMessage(),
                  QStringLiteral("Path '%1' already used for other package / language").arg(en));
         QVERIFY(buffer.findEntry(en));
@@ -214,14 +214,14 @@ private slots:
             buffer.collectSourceTexts();
             QFAIL("two source texts for one ID must be refused");
         } catch (const LexonError& error) {
-            QCOMPARE(error.code(), 3);
+            QCOMPARE(error.code(), LexonErrorCode::NameTaken);
             QCOMPARE(error.formattedMessage(), QStringLiteral("ID app.b9 () already exists with different source text"));
         }
     }
 
     void directoryNamespace()
     {
-        loader->info.mode = 1;
+        loader->info.mode = FileMode::LanguageDir;
         project.reset(new Project(loader));
         QDir(dir.path()).mkdir("en");
         const QString enDir = dir.filePath("en");
@@ -254,7 +254,7 @@ private slots:
     void listTranslationFilesByMode()
     {
         TestFrameworkInfo perDir;
-        perDir.mode = 1;
+        perDir.mode = FileMode::LanguageDir;
         TestFrameworkInfo perFile;
         QDir(dir.path()).mkdir("d");
         const QString d = dir.filePath("d");

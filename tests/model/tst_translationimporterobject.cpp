@@ -164,7 +164,7 @@ void TestTranslationImporterObject::errorsCarryTheFile()
     importer.addError(QStringLiteral("100% broken %1"), 7);
     const QList<LexonError> errors = importer.errors();
     QCOMPARE(errors.size(), 2);
-    QCOMPARE(errors.at(0).code(), 10);
+    QCOMPARE(errors.at(0).code(), LexonErrorCode::Unusable);
     QCOMPARE(errors.at(0).lineNumber(), -1);
     QCOMPARE(errors.at(0).text(), QStringLiteral("/p/de.json: bad key"));
     QCOMPARE(errors.at(1).text(), QStringLiteral("/p/de.json:7: 100% broken %1"));

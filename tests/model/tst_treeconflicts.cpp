@@ -149,7 +149,7 @@ private slots:
         QVERIFY(!handler->handleConflicts(f.project.data(), &buffer, false));
         QCOMPARE(dump(f.project.data()), before);
         QCOMPARE(f.reporter.errors.size(), 1);
-        QCOMPARE(f.reporter.errors.first().code(), 10);
+        QCOMPARE(f.reporter.errors.first().code(), LexonErrorCode::Unusable);
         QVERIFY(f.reporter.errors.first().text().contains(QStringLiteral("  - app:menu / app:menu.*")));
     }
 
@@ -206,10 +206,28 @@ private slots:
         QVERIFY(!dynamic_cast<TreeConflictHandlerRails*>(handler.data()));
         QVERIFY(handler->handleConflicts(f.project.data(), &buffer, false));
         QCOMPARE(f.reporter.errors.size(), 1);
-        QCOMPARE(f.reporter.errors.first().code(), 5);
+        QCOMPARE(f.reporter.errors.first().code(), LexonErrorCode::ConflictsFlattened);
         QVERIFY(f.reporter.errors.first().text().contains(QStringLiteral("  - app:menu.open / app:menu.open.*")));
         QCOMPARE(f.project->fileFormat()->id(), QStringLiteral("xliff-1.2-flat"));
         QCOMPARE(dump(f.project.data()), (QStringList{"app/", "app/menu.open"}));
+    }
+
+    void generalHandlerKeepsFormatWhenTreeCannotBeFlattened()
+    {
+        // Flattening would give two IDs the name menu.open: the format must not switch to the
+        // list form over a tree that stays nested.
+        Fixture f(QStringLiteral("xliff"));
+        addConceptAt(f.project.data(), {"app", "menu", "open"});
+        addConceptAt(f.project.data(), {"app", "menu.open"});
+        const QStringList before = dump(f.project.data());
+        TranslationBuffer buffer(f.project, &f.reporter);
+        f.load(buffer, "en", "en.xlf", {{"menu.open.now", "x"}});
+        QVERIFY(!TreeConflictHandler::create(QStringLiteral("xliff"), &f.reporter)
+                     ->handleConflicts(f.project.data(), &buffer, false));
+        QCOMPARE(f.reporter.errors.size(), 1);
+        QCOMPARE(f.reporter.errors.first().code(), LexonErrorCode::Unusable);
+        QCOMPARE(f.project->fileFormat()->id(), QStringLiteral("xliff-1.2"));
+        QCOMPARE(dump(f.project.data()), before);
     }
 
     void generalHandlerStopsWhenFlat()
@@ -223,7 +241,7 @@ private slots:
         QVERIFY(!TreeConflictHandler::create(QStringLiteral("xliff"), &f.reporter)
                      ->handleConflicts(f.project.data(), &buffer, true));
         QCOMPARE(f.reporter.errors.size(), 1);
-        QCOMPARE(f.reporter.errors.first().code(), 10);
+        QCOMPARE(f.reporter.errors.first().code(), LexonErrorCode::Unusable);
         QCOMPARE(f.project->undoStack()->count(), commands);
     }
 

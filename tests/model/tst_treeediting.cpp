@@ -41,12 +41,12 @@ private slots:
         QFETCH(int, fileMode);
         QFETCH(QStringList, path);
         QFETCH(int, code);
-        auto project = makeProject(QStringLiteral("json"), fileMode);
+        auto project = makeProject(QStringLiteral("json"), FileMode(fileMode));
         addPackage(project.data(), "app");
         addConceptAt(project.data(), {"app", "title"});
         addConceptAt(project.data(), {"app", "menu", "open"});
-        QCOMPARE(project->validatePath(path), code);
-        QCOMPARE(IsValidPathVisitor::isAcceptableResult(code), code == 0 || code == 3 || code == 6 || code == 7);
+        QCOMPARE(int(project->validatePath(path)), code);
+        QCOMPARE(IsValidPathVisitor::isAcceptableResult(PathCheck(code)), code == 0 || code == 3 || code == 6 || code == 7);
     }
 
     void validPathMessages_data()
@@ -70,7 +70,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, message);
         auto project = makeProject();
-        QCOMPARE(isValidPathMessage(project.data(), code), message);
+        QCOMPARE(isValidPathMessage(project.data(), PathCheck(code)), message);
     }
 
     void checkIdSeparators_data()
@@ -97,7 +97,7 @@ private slots:
         const LexonError error = TreeManipulator(&project).checkIdSeparators(id);
         QCOMPARE(error.isSet(), !text.isEmpty());
         if (error.isSet()) {
-            QCOMPARE(error.code(), 2);
+            QCOMPARE(error.code(), LexonErrorCode::InvalidId);
             QCOMPARE(error.formattedMessage(), text);
         }
     }
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(bool, withoutPackage);
         QFETCH(QStringList, path);
-        auto project = makeProject(framework, fileMode);
+        auto project = makeProject(framework, FileMode(fileMode));
         TreeManipulator manipulator(project);
         QCOMPARE(manipulator.treePathFromId(id, withoutPackage), path);
         if (!withoutPackage && !path.isEmpty() && !path.contains(QString()))
@@ -216,7 +216,7 @@ private slots:
         const QStringList before = dump(project.data());
         const auto [conceptNode, error] = TreeManipulator(project).addConcept(path);
         QVERIFY(!conceptNode);
-        QCOMPARE(error.code(), code);
+        QCOMPARE(int(error.code()), code);
         QCOMPARE(error.formattedMessage(), text);
         // Nothing stays behind: no folders created on the way, no step on the stack.
         QCOMPARE(dump(project.data()), before);
@@ -310,7 +310,7 @@ private slots:
         addConceptAt(project.data(), {"app", "menu", "open"});
         addConceptAt(project.data(), {"app", "other", "x"});
         const LexonError error = TreeManipulator(project).rename(path, newName);
-        QCOMPARE(error.code(), code);
+        QCOMPARE(int(error.code()), code);
         if (code) {
             QCOMPARE(error.formattedMessage(), message);
             QCOMPARE(project->undoStack()->count(), 0);
@@ -353,7 +353,7 @@ private slots:
         addConceptAt(project.data(), {"app", "a.b"});
         const QStringList tree = dump(project.data());
         const LexonError error = TreeManipulator(project).flattenTree();
-        QCOMPARE(error.code(), 2);
+        QCOMPARE(error.code(), LexonErrorCode::InvalidId);
         QVERIFY2(error.text().contains(QStringLiteral("  - app:a.b")), qPrintable(error.text()));
         QCOMPARE(dump(project.data()), tree);
         QCOMPARE(project->undoStack()->count(), 0);
@@ -367,7 +367,7 @@ private slots:
         addConceptAt(project.data(), {"app", "menu.open"});
         const QStringList flat = dump(project.data());
         const LexonError error = TreeManipulator(project).buildTree();
-        QCOMPARE(error.code(), 2);
+        QCOMPARE(error.code(), LexonErrorCode::InvalidId);
         QCOMPARE(error.formattedMessage(), QStringLiteral("Conflicting translation IDs:\n\n  - app:menu / app:menu.*"));
         QCOMPARE(dump(project.data()), flat);
         QCOMPARE(project->undoStack()->count(), 0);
@@ -392,7 +392,7 @@ private slots:
         addPackage(project.data(), "app");
         addConceptAt(project.data(), path);
         const LexonError error = TreeManipulator(project).checkTreeBuildable();
-        QCOMPARE(error.code(), code);
+        QCOMPARE(int(error.code()), code);
         QCOMPARE(error.formattedMessage(), message);
     }
 
@@ -409,7 +409,7 @@ private slots:
 
     void flattenPerFile()
     {
-        auto project = makeProject(QStringLiteral("json"), 1);
+        auto project = makeProject(QStringLiteral("json"), FileMode::LanguageDir);
         addPackage(project.data(), "app");
         addNode<FileNode>(project.data(), {"app", "common"});
         addConceptAt(project.data(), {"app", "common", "menu", "open"});
@@ -419,7 +419,7 @@ private slots:
 
     void createFolderPathPerFile()
     {
-        auto project = makeProject(QStringLiteral("json"), 1);
+        auto project = makeProject(QStringLiteral("json"), FileMode::LanguageDir);
         addPackage(project.data(), "app");
         const FolderPathResult result = createFolderPath(project.data(), {"app", "common", "menu"}, "x");
         QVERIFY(result.folder);
@@ -475,7 +475,7 @@ private slots:
 
     void removeEmptyFoldersBottomUp()
     {
-        auto project = makeProject(QStringLiteral("json"), 1);
+        auto project = makeProject(QStringLiteral("json"), FileMode::LanguageDir);
         addPackage(project.data(), "app");
         addPackage(project.data(), "empty");
         addNode<FileNode>(project.data(), {"app", "common"});

@@ -24,7 +24,7 @@ public:
     {
         errors.append(error.text());
         const auto* lexonError = dynamic_cast<const LexonError*>(&error);
-        codes.append(lexonError ? lexonError->code() : -1);
+        codes.append(lexonError ? int(lexonError->code()) : -1);
     }
     void reportWarning(const Error& warning) override { warnings.append(warning.text()); }
     void beginBatch() override { ++batchDepth; }
@@ -47,7 +47,7 @@ inline Translation* addTranslation(Project* project, ConceptNode* node, const QS
 inline ConceptNode* addId(Project* project, const QStringList& path)
 {
     ConceptNode* node = treefixture::addConceptAt(project, path);
-    for (const QString& code : project->languageCodes(1))
+    for (const QString& code : project->languageCodes(LanguageSet::All))
         addTranslation(project, node, code, project->isPrimaryLanguage(code) ? path.last() : QString());
     return node;
 }

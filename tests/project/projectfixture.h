@@ -89,7 +89,7 @@ inline QStringList state(const Project* project)
     QStringList lines;
     lines << QStringLiteral("source=") + project->primaryLanguageProperty()->value()
                  + (project->hasEmbeddedSourceTexts() ? QStringLiteral(" embedded") : QString());
-    lines << QStringLiteral("languages=") + project->languageCodes(1).join(QLatin1Char(','));
+    lines << QStringLiteral("languages=") + project->languageCodes(LanguageSet::All).join(QLatin1Char(','));
     const PropertyListT<TranslationPackage>* packages = project->translationPackages();
     for (int i = 0; i < packages->count(); ++i) {
         const TranslationPackage* package = packages->at(i);
@@ -120,7 +120,7 @@ inline QStringList state(const Project* project)
 /// Why the project would not pass the check made when it is opened; empty when it would.
 inline QString inconsistency(const Project* project)
 {
-    QStringList all = project->languageCodes(1);
+    QStringList all = project->languageCodes(LanguageSet::All);
     QStringList sorted = all;
     sorted.sort();
     if (all != sorted)

@@ -45,8 +45,6 @@ class TestArbUpgrade : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { setArbUpgradeQuestion(nullptr); }
-
     void detectsOldProjects_data()
     {
         QTest::addColumn<QString>("framework");
@@ -111,18 +109,6 @@ private slots:
         project->undoStack()->undo();
         QCOMPARE(node->comment(), comment);
         QCOMPARE(node->description(), QStringLiteral("other description"));
-    }
-
-    void questionDefaultsToNo()
-    {
-        QVERIFY(!askArbUpgradeQuestion(QStringLiteral("notice")));
-        QString asked;
-        setArbUpgradeQuestion([&](const QString& notice) {
-            asked = notice;
-            return true;
-        });
-        QVERIFY(askArbUpgradeQuestion(QStringLiteral("notice")));
-        QCOMPARE(asked, QStringLiteral("notice"));
     }
 
     void macroInfoTellsWhetherMacroModifies()

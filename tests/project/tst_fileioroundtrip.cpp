@@ -135,7 +135,7 @@ struct Setup
             project->primaryLanguageProperty()->setValueWithoutUndo(language);
         TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
 
-        if (info->fileMode() == 1)
+        if (info->fileMode() == FileMode::LanguageDir)
             nameSpace = QFileInfo(fixtureFile).completeBaseName();
         urlPath = addFile(dir, package, language, fixtureFile, filePath);
         for (OtherFile& other : others) {
@@ -150,7 +150,7 @@ struct Setup
     QString addFile(const QDir& dir, TranslationPackage* package, const QString& fileLanguage,
                     const QString& fixtureFile, QString& copyPath) const
     {
-        const bool languageDir = project->frameworkInfo()->fileMode() == 1;
+        const bool languageDir = project->frameworkInfo()->fileMode() == FileMode::LanguageDir;
         const QString fileName = QFileInfo(fixtureFile).fileName();
         QString path = dir.filePath(languageDir ? fileLanguage : QStringLiteral("files-") + fileLanguage);
         QDir().mkpath(path);
@@ -167,21 +167,10 @@ struct Setup
         return path;
     }
 
-    // The whole road of a reload, as the controller runs it.
+    // A reload, as the controller runs it.
     bool load(IErrorReporter* reporter) const
     {
-        TranslationLoadTools tools(project, reporter);
-        bool result = tools.loadFiles(project->translationUrlPaths());
-        if (project->canAutoChooseFileFormat() && !tools.loadedFileFormat().isEmpty())
-            project->setDetectedFileFormat(tools.loadedFileFormat());
-        if (tools.checkLoadedIds() && tools.collectSourceTexts() && tools.handleIdConflicts(true)) {
-            result = tools.applyLoadedTranslations(true) && result;
-            project->updateTranslationPackagesFromTree();
-        } else {
-            result = false;
-        }
-        tools.clearBuffer();
-        return result;
+        return TranslationLoadTools(project, reporter).load(project->translationUrlPaths(), true);
     }
 
     // The path of an ID as the fixtures list it: below the package (and the file, in

@@ -144,7 +144,7 @@ void TestLanguageTools::checkNewLanguage()
         return;
     }
     QCOMPARE(reporter.errors.size(), 1);
-    QCOMPARE(reporter.errors.first().code(), errorCode);
+    QCOMPARE(int(reporter.errors.first().code()), errorCode);
     QCOMPARE(reporter.errors.first().message(), message);
     QCOMPARE(reporter.errors.first().details(), QStringList{code});
 }
@@ -157,7 +157,7 @@ void TestLanguageTools::addLanguage()
     checkUndoRedo(project.data(), u"add language"_s, [&] { language = tools.addLanguage(u"fr-FR"_s); });
     QVERIFY(language);
     QCOMPARE(language->codeProperty()->value(), u"fr-FR"_s);
-    QCOMPARE(project->languageCodes(0), (QStringList{u"de-DE"_s, u"en-US"_s, u"fr-FR"_s}));
+    QCOMPARE(project->languageCodes(LanguageSet::WithFiles), (QStringList{u"de-DE"_s, u"en-US"_s, u"fr-FR"_s}));
     QCOMPARE(project->findTranslationUrl(u"a"_s, u"fr-FR"_s)->path(), QString());
     QCOMPARE(project->findTranslationUrl(u"b"_s, u"fr-FR"_s)->path(), QString());
     QVERIFY(idLines(project.data()).contains(u"a/x {de-DE[]=x-de-DE en-US[]=x-en-US fr-FR[]=}"_s));
@@ -176,7 +176,7 @@ void TestLanguageTools::addEmbeddedSourceLanguageGivesItFiles()
     checkUndoRedo(project.data(), u"add language"_s, [&] { tools.addLanguage(u"en-US"_s); });
     QCOMPARE(project->primaryLanguageProperty()->value(), u"en-US"_s);
     QVERIFY(!project->hasEmbeddedSourceTexts());
-    QCOMPARE(project->languageCodes(0), (QStringList{u"de-DE"_s, u"en-US"_s, u"fr-FR"_s}));
+    QCOMPARE(project->languageCodes(LanguageSet::WithFiles), (QStringList{u"de-DE"_s, u"en-US"_s, u"fr-FR"_s}));
     QVERIFY(project->findTranslationUrl(u"main"_s, u"en-US"_s));
     // The embedded texts were the source texts of the other files; the new files start empty.
     QCOMPARE(idLines(project.data()).last(), u"main/Hello {de-DE[]=Hello-de-DE en-US[]= fr-FR[]=Hello-fr-FR}"_s);
@@ -230,7 +230,7 @@ void TestLanguageTools::removeEmbeddedSourceLanguageIsOneStep()
     LanguageTools tools(project, nullptr);
     checkUndoRedo(project.data(), u"remove language"_s, [&] { tools.removeLanguage(u"en-US"_s); });
     QVERIFY(!project->hasPrimaryLanguage());
-    QCOMPARE(project->languageCodes(1), (QStringList{u"de-DE"_s, u"fr-FR"_s}));
+    QCOMPARE(project->languageCodes(LanguageSet::All), (QStringList{u"de-DE"_s, u"fr-FR"_s}));
     QCOMPARE(idLines(project.data()).last(), u"main/Hello {de-DE[]=Hello-de-DE fr-FR[]=Hello-fr-FR}"_s);
 }
 
@@ -244,7 +244,7 @@ void TestLanguageTools::removeUnknownLanguage()
     QCOMPARE(state(project.data()), before);
     QCOMPARE(project->undoStack()->count(), 0);
     QCOMPARE(reporter.errors.size(), 1);
-    QCOMPARE(reporter.errors.first().code(), 14);
+    QCOMPARE(reporter.errors.first().code(), LexonErrorCode::DoesNotExist);
     QCOMPARE(reporter.errors.first().formattedMessage(), u"Language fr-FR does not exist"_s);
 }
 
@@ -280,7 +280,7 @@ void TestLanguageTools::checkPackageName()
     QCOMPARE(tools.checkPackageName(name), errorCode == 0);
     QCOMPARE(reporter.errors.size(), errorCode == 0 ? 0 : 1);
     if (errorCode != 0) {
-        QCOMPARE(reporter.errors.first().code(), errorCode);
+        QCOMPARE(int(reporter.errors.first().code()), errorCode);
         QCOMPARE(reporter.errors.first().message(), message);
         QCOMPARE(reporter.errors.first().details(), QStringList{name});
     }
@@ -378,7 +378,7 @@ void TestLanguageTools::removePackage()
     checkUndoRedo(project.data(), u"remove package"_s, [&] { tools.removePackage(u"a"_s); });
     QVERIFY(!project->findTranslationPackage(u"a"_s));
     QCOMPARE(treefixture::dump(project.data()), (QStringList{u"b/"_s, u"b/z"_s}));
-    QCOMPARE(project->languageCodes(1), (QStringList{u"de-DE"_s, u"en-US"_s}));
+    QCOMPARE(project->languageCodes(LanguageSet::All), (QStringList{u"de-DE"_s, u"en-US"_s}));
     QCOMPARE(project->primaryLanguageProperty()->value(), u"en-US"_s);
     QCOMPARE(stepTexts(project->undoStack(), 0), (QStringList{u"remove node"_s, u"remove translation package"_s}));
 
@@ -435,7 +435,7 @@ void TestLanguageTools::checkTranslationPath()
     QCOMPARE(tools.checkTranslationPath(package, code, path), errorCode == 0);
     QCOMPARE(reporter.errors.size(), errorCode == 0 ? 0 : 1);
     if (errorCode != 0) {
-        QCOMPARE(reporter.errors.first().code(), errorCode);
+        QCOMPARE(int(reporter.errors.first().code()), errorCode);
         QCOMPARE(reporter.errors.first().message(), message);
     }
     QCOMPARE(project->undoStack()->count(), 0);
@@ -516,7 +516,7 @@ void TestLanguageTools::failurePartWayLeavesNothing()
     project->translationPackages()->PropertyList::setItems(items);
     LanguageTools tools(project, nullptr);
     QVERIFY_THROWS_EXCEPTION(ErrorTypeConflict, tools.addLanguage(u"it-IT"_s));
-    QCOMPARE(project->languageCodes(1), (QStringList{u"de-DE"_s, u"en-US"_s}));
+    QCOMPARE(project->languageCodes(LanguageSet::All), (QStringList{u"de-DE"_s, u"en-US"_s}));
     QCOMPARE(project->undoStack()->count(), 0);
     for (ConceptNode* node : CollectNodesVisitor(project->folderNode()).conceptNodes())
         QCOMPARE(node->translationLanguages(), (QStringList{u"de-DE"_s, u"en-US"_s}));

@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 /// Collects what the controller reports, as the error dialog would show it.
@@ -45,6 +47,19 @@ public:
     void reportWarning(const Error& warning) override { warnings << warning.text(); }
     void beginBatch() override { maxDepth = qMax(maxDepth, ++depth); }
     void endBatch() override { --depth; }
+};
+
+/// Answers the ARB upgrade question and records the notices it was shown.
+struct ArbQuestion : IArbUpgradeQuestion
+{
+    explicit ArbQuestion(bool answer) : answer(answer) {}
+    bool acceptArbUpgrade(const QString& notice) override
+    {
+        asked << notice;
+        return answer;
+    }
+    bool answer;
+    QStringList asked;
 };
 
 QByteArray readAll(const QString& path)
@@ -78,6 +93,8 @@ QString textOf(const QSharedPointer<Project>& project, const QStringList& path, 
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::function<bool(ProjectController&)>)
+
 class TestProjectController : public QObject
 {
     Q_OBJECT
@@ -103,7 +120,54 @@ private slots:
         setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
         createDefaultPrototypes();
     }
-    void cleanup() { setArbUpgradeQuestion(nullptr); }
+
+    void operationsWithoutProject_data()
+    {
+        // An action the window enabled too early: each operation that would change a project
+        // reports that none is open and answers false or null; the queries answer quietly.
+        QTest::addColumn<std::function<bool(ProjectController&)>>("operation");
+        QTest::addColumn<bool>("reports");
+        using Op = std::function<bool(ProjectController&)>;
+        const QString name = QStringLiteral("main");
+        const QString de = QStringLiteral("de");
+        QTest::newRow("save") << Op([](ProjectController& c) { return c.saveProject(QStringLiteral("x.lexon")); }) << true;
+        QTest::newRow("reload") << Op([](ProjectController& c) { return c.reloadTranslationFiles(); }) << true;
+        QTest::newRow("load files") << Op([](ProjectController& c) { return c.loadTranslationFiles({QStringLiteral("a.po")}, false); }) << true;
+        QTest::newRow("change source language") << Op([=](ProjectController& c) { c.changeSourceLanguage(de, false); return false; }) << true;
+        QTest::newRow("add ID") << Op([](ProjectController& c) { return c.addTranslationId({QStringLiteral("main"), QStringLiteral("a")}) != nullptr; }) << true;
+        QTest::newRow("remove IDs") << Op([](ProjectController& c) { c.removeSelectedIds(); return false; }) << true;
+        QTest::newRow("move IDs") << Op([=](ProjectController& c) { return c.copyOrMoveSelectedIds({name}, false) != nullptr; }) << true;
+        QTest::newRow("delete unused") << Op([](ProjectController& c) { c.deleteUnusedTranslations(); return false; }) << true;
+        QTest::newRow("add language") << Op([=](ProjectController& c) { return c.addLanguage(de); }) << true;
+        QTest::newRow("remove language") << Op([=](ProjectController& c) { c.removeLanguage(de); return false; }) << true;
+        QTest::newRow("add package") << Op([=](ProjectController& c) { return c.addPackage(name); }) << true;
+        QTest::newRow("rename package") << Op([=](ProjectController& c) { return c.renamePackage(name, de); }) << true;
+        QTest::newRow("remove package") << Op([=](ProjectController& c) { c.removePackage(name); return false; }) << true;
+        QTest::newRow("add files") << Op([=](ProjectController& c) { return c.addLanguageFiles(name, {de}, {QStringLiteral("de.po")}); }) << true;
+        QTest::newRow("new file") << Op([=](ProjectController& c) { return c.setNewFile(name, de, QStringLiteral("de.po")); }) << true;
+        QTest::newRow("fill empty") << Op([=](ProjectController& c) { c.fillEmptyTranslations(de, {de}, false); return false; }) << true;
+        QTest::newRow("unused IDs") << Op([](ProjectController& c) { return !c.unusedTranslations().isEmpty(); }) << false;
+        QTest::newRow("files changed") << Op([](ProjectController& c) { return c.translationFilesChanged(); }) << false;
+        QTest::newRow("record states") << Op([](ProjectController& c) { c.recordTranslationFileStates(); return false; }) << false;
+        QTest::newRow("URL without file") << Op([](ProjectController& c) { return c.hasTranslationUrlWithoutFile(); }) << false;
+        QTest::newRow("source root") << Op([](ProjectController& c) { c.proposeSourceRootDir(); return false; }) << false;
+        QTest::newRow("unsaved") << Op([](ProjectController& c) { return c.hasUnsavedChanges() || c.isModified(); }) << false;
+    }
+    void operationsWithoutProject()
+    {
+        QFETCH(std::function<bool(ProjectController&)>, operation);
+        QFETCH(bool, reports);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        QVERIFY(!operation(controller));
+        QCOMPARE(reporter.errors, reports ? QStringList{QStringLiteral("No project is open.")} : QStringList());
+        // After a failed first open the controller is as empty as before.
+        QTemporaryDir dir;
+        QVERIFY(!controller.loadProject(dir.filePath(QStringLiteral("missing.lexon"))));
+        reporter.errors.clear();
+        QVERIFY(!operation(controller));
+        QCOMPARE(reporter.errors.size(), reports ? 1 : 0);
+    }
 
     void openEditSave_data()
     {
@@ -680,13 +744,10 @@ private slots:
     void arbUpgradeAccepted()
     {
         const QString projectFile = copyCase(QStringLiteral("arb"));
-        QStringList asked;
-        setArbUpgradeQuestion([&](const QString& notice) {
-            asked << notice;
-            return true;
-        });
+        ArbQuestion question{true};
+        const QStringList& asked = question.asked;
         RecordingReporter reporter;
-        ProjectController controller(&reporter);
+        ProjectController controller(&reporter, &question);
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
         QVERIFY2(project, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
         QCOMPARE(asked.size(), 1);
@@ -703,7 +764,7 @@ private slots:
         // Reloading or reopening the converted project merges nothing a second time.
         QVERIFY(controller.reloadTranslationFiles());
         QCOMPARE(conceptAt(project, {"main", "hello"})->comment(), merged);
-        ProjectController second(&reporter);
+        ProjectController second(&reporter, &question);
         const QSharedPointer<Project> reopened = second.loadProject(projectFile);
         QVERIFY(reopened);
         QCOMPARE(asked.size(), 1);
@@ -722,10 +783,9 @@ private slots:
         QFETCH(bool, installQuestion);
         const QString projectFile = copyCase(QStringLiteral("arb"));
         const QByteArray before = readAll(projectFile);
-        if (installQuestion)
-            setArbUpgradeQuestion([](const QString&) { return false; });
+        ArbQuestion question{false};
         RecordingReporter reporter;
-        ProjectController controller(&reporter);
+        ProjectController controller(&reporter, installQuestion ? &question : nullptr);
         QVERIFY(!controller.loadProject(projectFile));
         QVERIFY(!controller.project());
         QCOMPARE(reporter.errors.size(), 1);

@@ -73,7 +73,7 @@ QStringList treePaths(Project* project)
 
 QStringList languageCodes(Project* project)
 {
-    return project->languageCodes(1);
+    return project->languageCodes(LanguageSet::All);
 }
 
 /// Each URL of each package as "package:language=path", the path relative to base.

@@ -4,8 +4,8 @@
 #include "project/treenodeclipboard.h"
 #include "idfixture.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "core/clipboard.h"
+#include <QMimeData>
 #include <QLocale>
 #include <QTest>
 
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(dump(project.data()), after);
         QCOMPARE(stack()->count(), count + 1);
         QCOMPARE(topText(), copy ? "copy translation ids" : "move translation ids");
-        QCOMPARE(QGuiApplication::clipboard()->text(), clipboardText);
+        QCOMPARE(IClipboard::instance()->mimeData()->text(), clipboardText);
         // The pasted IDs keep their translations.
         for (ConceptNode* c : CollectNodesVisitor(project->folderNode()).conceptNodes())
             QCOMPARE(c->translations()->count(), 2);

@@ -178,7 +178,7 @@ void TestProjectValidation::checks()
     try {
         ValidateProjectVisitor().validate(project.get());
     } catch (const LexonError& error) {
-        QCOMPARE(error.code(), 10);
+        QCOMPARE(error.code(), LexonErrorCode::Unusable);
         found = error.formattedMessage().section(QLatin1Char('('), 1);
         found.chop(1);
     }
@@ -194,7 +194,7 @@ void TestProjectValidation::messageFrame()
         ValidateProjectVisitor().validate(project.get());
         QFAIL("no error");
     } catch (const LexonError& error) {
-        QCOMPARE(error.code(), 10);
+        QCOMPARE(error.code(), LexonErrorCode::Unusable);
         QVERIFY(error.details().isEmpty());
         QCOMPARE(error.message(),
                  QStringLiteral("The .lexon project file is inconsistent and can't be opened.\n"

@@ -186,7 +186,7 @@ void TestSourceLanguageTools::setSourceLanguage()
     }
     QCOMPARE(needsReload, reload);
     QCOMPARE(sourceState(project.data()), source);
-    QCOMPARE(project->languageCodes(1), languages);
+    QCOMPARE(project->languageCodes(LanguageSet::All), languages);
     QCOMPARE(urlLanguages(project.data()), urls);
     QCOMPARE(helloLine(project.data()), hello);
     QCOMPARE(inconsistency(project.data()), QString());
@@ -244,7 +244,7 @@ void TestSourceLanguageTools::clearSourceLanguage()
     SourceLanguageTools(project).clearSourceLanguage();
     QVERIFY(!project->hasPrimaryLanguage());
     QVERIFY(!project->hasEmbeddedSourceTexts());
-    QCOMPARE(project->languageCodes(1), languages);
+    QCOMPARE(project->languageCodes(LanguageSet::All), languages);
     QCOMPARE(urlLanguages(project.data()), urls);
     QCOMPARE(inconsistency(project.data()), QString());
 }

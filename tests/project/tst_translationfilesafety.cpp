@@ -62,21 +62,10 @@ public:
     QStringList warnings;
 };
 
-/// The road of a reload, as the controller takes it.
+/// A reload, as the controller runs it.
 bool load(const QSharedPointer<Project>& project, IErrorReporter* reporter)
 {
-    TranslationLoadTools tools(project, reporter);
-    bool result = tools.loadFiles(project->translationUrlPaths());
-    if (project->canAutoChooseFileFormat() && !tools.loadedFileFormat().isEmpty())
-        project->setDetectedFileFormat(tools.loadedFileFormat());
-    if (tools.checkLoadedIds() && tools.collectSourceTexts() && tools.handleIdConflicts(true)) {
-        tools.applyLoadedTranslations(true);
-        project->updateTranslationPackagesFromTree();
-    } else {
-        result = false;
-    }
-    tools.clearBuffer();
-    return result;
+    return TranslationLoadTools(project, reporter).load(project->translationUrlPaths(), true);
 }
 
 Translation* findTranslation(Project* project, const QString& language, const QString& id, const QString& pluralForm)

@@ -46,7 +46,7 @@ public:
     {
         QList<int> list;
         for (const LexonError& e : errors)
-            list.append(e.code());
+            list.append(int(e.code()));
         return list;
     }
 };
@@ -130,24 +130,6 @@ public:
     }
 };
 
-/// The road of a load as the controller takes it.
-bool runLoad(TranslationLoadTools& tools, Project* project, IErrorReporter* reporter, const QStringList& paths,
-             bool replace)
-{
-    reporter->beginBatch();
-    bool result = tools.loadFiles(paths);
-    if (project->canAutoChooseFileFormat() && !tools.loadedFileFormat().isEmpty())
-        project->setDetectedFileFormat(tools.loadedFileFormat());
-    if (tools.checkLoadedIds() && tools.collectSourceTexts() && tools.handleIdConflicts(replace)) {
-        result = tools.applyLoadedTranslations(replace) && result;
-        project->updateTranslationPackagesFromTree();
-    } else {
-        result = false;
-    }
-    tools.clearBuffer();
-    reporter->endBatch();
-    return result;
-}
 
 /// Every ID of the tree with its texts, for comparing whole states.
 QStringList snapshot(Project* project)
@@ -233,7 +215,7 @@ private slots:
         QSharedPointer<Project> project = makePoProject();
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
-        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
         QCOMPARE(reporter.codes(), QList<int>());
 
         QCOMPARE(textOf(project.data(), {"main", hello}, "de"), QStringLiteral("Hallo"));
@@ -272,7 +254,7 @@ private slots:
         QSharedPointer<Project> project = makePoProject();
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
-        QVERIFY(runLoad(tools, project.data(), &reporter, {path(QStringLiteral("de.po"))}, true));
+        QVERIFY(tools.load({path(QStringLiteral("de.po"))}, true));
         // An ID of the project that the French file does not know, with a French text that
         // the file replaces: only French in this package is emptied before the merge.
         ConceptNode* keep = conceptAt(project.data(), {"main", openMenu});
@@ -285,7 +267,7 @@ private slots:
         french->textProperty()->setValueWithoutUndo(QStringLiteral("ailleurs"));
         elsewhere->translations()->appendWithoutUndo(static_cast<Property*>(french));
 
-        QVERIFY(runLoad(tools, project.data(), &reporter, {path(QStringLiteral("fr.po"))}, false));
+        QVERIFY(tools.load({path(QStringLiteral("fr.po"))}, false));
         QCOMPARE(reporter.codes(), QList<int>());
         QVERIFY(conceptAt(project.data(), {"main", openMenu}));
         QCOMPARE(textOf(project.data(), {"main", openMenu}, "fr"), QString());
@@ -304,18 +286,18 @@ private slots:
         QSharedPointer<Project> project = makePoProject();
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
-        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
         project->undoStack()->clear();
         const QStringList before = snapshot(project.data());
         // Files that did not change give the tree they gave before.
-        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
         QCOMPARE(snapshot(project.data()), before);
         project->undoStack()->clear();
 
         writeFile(path(QStringLiteral("de.po")),
                   poFile("de", "msgid \"Hello\"\nmsgstr \"Servus\"\n\nmsgid \"New\"\nmsgstr \"Neu\"\n"));
         writeFile(path(QStringLiteral("fr.po")), poFile("fr", "msgid \"Only French\"\nmsgstr \"Seulement\"\n"));
-        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
         QCOMPARE(reporter.codes(), QList<int>());
         const QStringList after = snapshot(project.data());
         QVERIFY(after != before);
@@ -356,7 +338,7 @@ private slots:
         QSharedPointer<Project> project = makePoProject();
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
-        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
         // An unsaved French text of an ID that only German holds.
         conceptAt(project.data(), {"main", openMenu})->findTranslation("fr", QString())->setText("Ouvrir", QString());
 
@@ -367,7 +349,7 @@ private slots:
         else
             writeFile(path(QStringLiteral("fr.po")), poFile("fr", french));
 
-        QCOMPARE(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true), result);
+        QCOMPARE(tools.load(project->translationUrlPaths(), true), result);
         QCOMPARE(reporter.codes(), codes);
         // German comes from the file again.
         QCOMPARE(textOf(project.data(), {"main", hello}, "de"), QStringLiteral("Servus"));
@@ -423,7 +405,7 @@ private slots:
         QSharedPointer<Project> project = makeJsonProject();
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
-        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
         QCOMPARE(reporter.codes(), QList<int>());
         QCOMPARE(project->fileFormat()->id(), QStringLiteral("nested-json"));
         QCOMPARE(dump(project.data()),
@@ -440,7 +422,7 @@ private slots:
             many += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\": \"v\"";
         writeFile(path(QStringLiteral("de.json")), many + "}");
         project->undoStack()->clear();
-        QVERIFY(runLoad(tools, project.data(), &reporter, {path(QStringLiteral("de.json"))}, false));
+        QVERIFY(tools.load({path(QStringLiteral("de.json"))}, false));
         QCOMPARE(textOf(project.data(), {"main", "k299"}, "de"), QStringLiteral("v"));
         QCOMPARE(project->undoStack()->count(), 1);
         const QUndoCommand* load = project->undoStack()->command(0);
@@ -458,7 +440,7 @@ private slots:
         QSharedPointer<Project> project = makeJsonProject();
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
-        QVERIFY(runLoad(tools, project.data(), &reporter, {path(QStringLiteral("en.json"))}, true));
+        QVERIFY(tools.load({path(QStringLiteral("en.json"))}, true));
         QCOMPARE(reporter.codes(), (QList<int>{6, 6}));
         QVERIFY(reporter.errors.first().formattedMessage().startsWith(QStringLiteral("Invalid translation ID: 'a. '")));
         QCOMPARE(reporter.errors.first().fileName(), path(QStringLiteral("en.json")));
@@ -473,7 +455,7 @@ private slots:
         QSharedPointer<Project> project = makeJsonProject();
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
-        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
         QCOMPARE(reporter.codes(), QList<int>{5});
         QCOMPARE(project->fileFormat()->id(), QStringLiteral("flat-json"));
         QCOMPARE(dump(project.data()), QStringList({"main/", "main/a", "main/a.b"}));
@@ -489,7 +471,7 @@ private slots:
         reporter.errors.clear();
         const QStringList before = snapshot(nested.data());
         writeFile(path(QStringLiteral("de.json")), R"({"x": "3"})");
-        QVERIFY(!runLoad(nestedTools, nested.data(), &reporter, {path(QStringLiteral("de.json"))}, false));
+        QVERIFY(!nestedTools.load({path(QStringLiteral("de.json"))}, false));
         QCOMPARE(reporter.codes(), QList<int>{10});
         QCOMPARE(snapshot(nested.data()), before);
     }
@@ -499,7 +481,7 @@ private slots:
         // One folder per language; each file becomes a file node named after it.
         QSharedPointer<LineLoader> loader(new LineLoader);
         loader->info.frameworkName = QStringLiteral("lines");
-        loader->info.mode = 1;
+        loader->info.mode = FileMode::LanguageDir;
         loader->info.addFormatOption({{QStringLiteral("default"), true, QString()}});
         QSharedPointer<Project> project(new Project(loader));
         project->frameworkProperty()->setValueWithoutUndo(QStringLiteral("lines"));
@@ -516,7 +498,7 @@ private slots:
         writeFile(path(QStringLiteral("de/Menu.json")), "file.open=Öffnen\n");
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
-        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
         QCOMPARE(reporter.codes(), QList<int>());
         QCOMPARE(dump(project.data()), QStringList({"main/", "main/Menu/", "main/Menu/file/", "main/Menu/file/close",
                                                     "main/Menu/file/open", "main/Other/", "main/Other/x"}));
@@ -527,7 +509,7 @@ private slots:
 
         // With its directory gone, the German texts stay for the next save to write.
         QVERIFY(QDir(path(QStringLiteral("de"))).removeRecursively());
-        QVERIFY(runLoad(tools, project.data(), &reporter, project->translationUrlPaths(), true));
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
         QCOMPARE(textOf(project.data(), {"main", "Menu", "file", "open"}, "de"), QStringLiteral("Öffnen"));
         QCOMPARE(textOf(project.data(), {"main", "Menu", "file", "open"}, "en"), QStringLiteral("Open"));
     }
@@ -538,7 +520,7 @@ private slots:
         addConceptAt(project.data(), {"main", "a", "b"});
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
-        QVERIFY(runLoad(tools, project.data(), &reporter, {}, true));
+        QVERIFY(tools.load({}, true));
         QCOMPARE(dump(project.data()), QStringList({"main/"}));
     }
 

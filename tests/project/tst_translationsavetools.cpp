@@ -66,7 +66,7 @@ public:
         if (depth == 0)
             ++outsideBatch;
         if (const auto* lexonError = dynamic_cast<const LexonError*>(&error))
-            codes.append(lexonError->code());
+            codes.append(int(lexonError->code()));
         else
             codes.append(-1);
     }
@@ -99,7 +99,7 @@ public:
         calls.append(language + QLatin1Char(' ') + unit);
         const QString path = project->translationFilePath(language, node);
         if (failing.contains(language + QLatin1Char(' ') + unit))
-            throw LexonError(9, QStringLiteral("cannot write %1"), {unit});
+            throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("cannot write %1"), {unit});
         if (!path.isEmpty())
             FileTools::writeFile(path, (language + QLatin1Char(' ') + unit + QLatin1Char('\n')).toUtf8(), false);
     }

@@ -2,8 +2,8 @@
 #include "project/treenodeclipboard.h"
 #include "idfixture.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "core/clipboard.h"
+
 #include <QLocale>
 #include <QMimeData>
 #include <QTest>
@@ -15,15 +15,15 @@ namespace {
 
 QByteArray payload()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QMimeData* data = IClipboard::instance()->mimeData();
     return data ? data->data(TreeNodeClipboard::mimeType()) : QByteArray();
 }
 
 void putPayload(const QByteArray& bytes)
 {
-    auto* data = new QMimeData;
+    auto data = std::make_unique<QMimeData>();
     data->setData(TreeNodeClipboard::mimeType(), bytes);
-    QGuiApplication::clipboard()->setMimeData(data);
+    IClipboard::instance()->setMimeData(std::move(data));
 }
 
 } // namespace
@@ -48,7 +48,7 @@ private slots:
         addId(project.data(), {"app", "menu", "open"});
         addId(project.data(), {"app", "menu", "close"});
         clipboard.setProject(project);
-        QGuiApplication::clipboard()->clear();
+        IClipboard::instance()->clear();
     }
     void cleanup() { project.reset(); }
 
@@ -80,7 +80,7 @@ private slots:
         for (const QString& path : nodes)
             list << node(path);
         clipboard.copyNodesWithIds(list);
-        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(IClipboard::instance()->mimeData()->text(), text);
         const QByteArray bytes = payload();
         QVERIFY(bytes.startsWith("<properties>"));
         QVERIFY(bytes.trimmed().endsWith("</properties>"));
@@ -89,7 +89,7 @@ private slots:
     void outermostNodesOnly()
     {
         clipboard.copyNodes({node("app/menu/open"), node("app/menu"), node("app/menu")}, QStringLiteral("text"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), "text");
+        QCOMPARE(IClipboard::instance()->mimeData()->text(), "text");
         const QByteArray bytes = payload();
         QCOMPARE(bytes.count("<folder_node>"), 1);
         QCOMPARE(bytes.count("<concept_node>"), 2);
@@ -279,7 +279,7 @@ private slots:
         QFETCH(QString, copied);
         QFETCH(QString, target);
         QFETCH(QString, result);
-        project = makeProject(nested ? QStringLiteral("json") : QStringLiteral("gettext"), fileMode);
+        project = makeProject(nested ? QStringLiteral("json") : QStringLiteral("gettext"), FileMode(fileMode));
         setUp(project.data(), {"app", "lib"});
         if (fileMode == 1) {
             addNode<FileNode>(project.data(), {"app", "f"});
@@ -306,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTreeNodeClipboard)
+QTEST_GUILESS_MAIN(TestTreeNodeClipboard)
 #include "tst_treenodeclipboard.moc"

@@ -252,7 +252,7 @@ private slots:
 
         FakeReply failed(QStringLiteral("/api/v1/available-translators"), 200, R"({"status":"denied"})");
         const TranslatorsReply failure = adapter->parseAvailableTranslators(&failed);
-        QCOMPARE(failure.error.code(), 16);
+        QCOMPARE(failure.error.code(), LexonErrorCode::Other);
         QCOMPARE(failure.error.text(), QStringLiteral("denied"));
         QVERIFY(failure.translators.isEmpty());
     }
@@ -282,7 +282,7 @@ private slots:
                           QString::number(info.maxParallelConnections), QString::number(info.maxContextLength),
                           answer.error.isSet() ? answer.error.text() : QString()),
                  expected);
-        QCOMPARE(answer.error.code(), answer.error.isSet() ? 16 : 0);
+        QCOMPARE(answer.error.code(), answer.error.isSet() ? LexonErrorCode::Other : LexonErrorCode::None);
     }
 
     void readsTranslations()
@@ -311,7 +311,7 @@ private slots:
 
         FakeReply processing(QStringLiteral("/api/v1/translate"), 200, R"({"status":"processing"})");
         answer = adapter->parseTranslation(sent, &processing);
-        QCOMPARE(answer.error.code(), 16);
+        QCOMPARE(answer.error.code(), LexonErrorCode::Other);
         QCOMPARE(answer.error.text(), QStringLiteral("processing"));
         QVERIFY(answer.result.id.isEmpty());
         QVERIFY(!answer.result.userData);
@@ -333,7 +333,7 @@ private slots:
         // Nothing to poll without a job id: a failure, not a job that translated nothing.
         FakeReply noJob(QStringLiteral("/api/v1/batch-translate"), 200, R"({"status":"processing"})");
         answer = adapter->parseBatchTranslation(requests, &noJob);
-        QCOMPARE(answer.error.code(), 16);
+        QCOMPARE(answer.error.code(), LexonErrorCode::Other);
         QCOMPARE(answer.error.text(),
                  QStringLiteral("Received empty or invalid server response (path: /api/v1/batch-translate, status: 200)"));
         QVERIFY(!answer.result.isRunning());

@@ -329,7 +329,7 @@ void TestXrefDatabase::lookups()
         padded("     t(\"save\")", 50) + padded("t(\"common::save\")", 30) + "t(\"line\\nbreak\") t(\":save\")");
     put(u"src/b.js"_s, padded("          t(\"save\")", 30) + "t(\"item\")");
     ScanProject scan = makeScanProject(callPattern, path(u"src"_s));
-    scan.loader->info.mode = 1;
+    scan.loader->info.mode = FileMode::LanguageDir;
     scan.loader->info.nsDelimiter = u"::"_s;
     scan.loader->info.namespaceOptional = true;
     scan.loader->info.suffixes = { u"_plural"_s };

@@ -34,7 +34,7 @@ LanguageFileFinder::~LanguageFileFinder() = default;
 bool LanguageFileFinder::isLanguageDirMode() const
 {
     const IFrameworkInfo *framework = m_project->frameworkInfo();
-    return framework && framework->fileMode() == 1;
+    return framework && framework->fileMode() == FileMode::LanguageDir;
 }
 
 QStringList LanguageFileFinder::findLanguageFilesForProject(const QStringList &paths) const
@@ -43,7 +43,7 @@ QStringList LanguageFileFinder::findLanguageFilesForProject(const QStringList &p
     if (!framework)
         return {};
     const QStringList files = findLanguageFiles(paths, *framework);
-    if (!files.isEmpty() && framework->fileMode() == 1)
+    if (!files.isEmpty() && framework->fileMode() == FileMode::LanguageDir)
         return FoundLanguageFiles::folders(files);
     return files;
 }

@@ -67,7 +67,7 @@ POFile POFile::load(const QString &path)
     QByteArray bytes = FileTools::readFile(path, false);
     const QString wide = wideEncoding(bytes);
     if (!wide.isEmpty()) {
-        throw LexonError(9,
+        throw LexonError(LexonErrorCode::UnreadableFile,
                          QStringLiteral("The file is encoded in %1. A PO file must use a charset that is "
                                         "compatible with ASCII, such as UTF-8; convert it and load it again.")
                              .arg(wide),

@@ -26,7 +26,7 @@ bool decodeBytes(const QByteArray &bytes, const QString &charset, QString *text)
 void POLineReader::decode(const QByteArray &bytes, const QString &charset, const QString &path)
 {
     if (!GStringDecoder(charset).isValid())
-        throw LexonError(9, QStringLiteral("Unsupported encoding: ") + charset, path, -1);
+        throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("Unsupported encoding: ") + charset, path, -1);
 
     QString text;
     if (!decodeBytes(bytes, charset, &text)) {
@@ -41,7 +41,7 @@ void POLineReader::decode(const QByteArray &bytes, const QString &charset, const
                 break;
             }
         }
-        throw LexonError(9, QStringLiteral("invalid ") + charset
+        throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("invalid ") + charset
                              + QStringLiteral(" (bytes that are not valid in the file's charset)"),
                          path, line);
     }

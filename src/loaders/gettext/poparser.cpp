@@ -23,7 +23,7 @@ POParser::POParser(const QString &path)
 
 void POParser::fail(const QString &message) const
 {
-    throw LexonError(9, message, m_path, m_reader.lineNumber());
+    throw LexonError(LexonErrorCode::UnreadableFile, message, m_path, m_reader.lineNumber());
 }
 
 POParser::SplitLine POParser::splitLine(const QString &line)

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(info->description(), QStringLiteral("gettext PO files"));
         QCOMPARE(info->defaultFileExtension(), QStringLiteral("po"));
         QCOMPARE(info->fileExtensions(), QStringList({ "po", "pot" }));
-        QCOMPARE(info->fileMode(), 0);
+        QCOMPARE(info->fileMode(), FileMode::LanguageFile);
         QCOMPARE(info->delimiter(), QStringLiteral("."));
         QVERIFY(info->modifiesExistingFiles());
         QCOMPARE(info->copyTemplateDefaults(), QStringList({ "_('%1')" }));
@@ -281,7 +281,7 @@ private slots:
             loader.loadTranslationFile(path, QString(), &importer, QString());
             QFAIL("no error");
         } catch (const LexonError& e) {
-            QCOMPARE(e.code(), 9);
+            QCOMPARE(e.code(), LexonErrorCode::UnreadableFile);
             QCOMPARE(e.fileName(), path);
             QCOMPARE(e.lineNumber(), 12);
         }

@@ -163,7 +163,7 @@ void TestPOReader::errors()
         POFile::load(path);
         QFAIL("no error raised");
     } catch (const LexonError &e) {
-        QCOMPARE(e.code(), 9);
+        QCOMPARE(e.code(), LexonErrorCode::UnreadableFile);
         QCOMPARE(e.message(), message);
         QCOMPARE(e.fileName(), path);
         QCOMPARE(e.lineNumber(), line);

@@ -1,0 +1,26 @@
+#pragma once
+
+/// How a tree path meets the project's ID tree (the result of Project::validatePath). The
+/// numbers are part of the messages and logs of earlier versions and stay as they are.
+enum class PathCheck : int {
+    /// The path leaves the existing tree with no blank segment after that point.
+    Ok = 0,
+    /// Fewer than two segments, or two with a blank second.
+    EmptyId = 1,
+    /// A blank segment on the way.
+    BlankSegment = 2,
+    /// The path runs through an existing ID.
+    BelowExistingId = 3,
+    /// "language-dir" only: the file segment holds a forbidden character.
+    InvalidNamespace = 4,
+    /// "language-dir" only: nothing after the file segment.
+    NamespaceRequired = 5,
+    /// The path ends at an existing ID.
+    ExistingId = 6,
+    /// The path ends at an existing folder, file or package node.
+    ExistingFolder = 7,
+    /// Three or more segments and a blank second.
+    BlankStart = 8,
+    /// A blank last segment.
+    BlankEnd = 9,
+};
