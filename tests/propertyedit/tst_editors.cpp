@@ -15,6 +15,7 @@
 #include "properties/propertystring.h"
 #include "properties/propertyunsignedint.h"
 #include "properties/propertyvector3d.h"
+#include "propertyedit/intsliderlayout.h"
 #include "propertyedit/propertybooledit.h"
 #include "propertyedit/propertycoloredit.h"
 #include "propertyedit/propertyenumedit.h"
@@ -455,6 +456,52 @@ private slots:
         edit.setProperties({});
         QVERIFY(label->text().isEmpty());
         QVERIFY(label->isEnabled());
+    }
+
+    void sliderLayout_data()
+    {
+        QTest::addColumn<bool>("isUnsigned");
+        QTest::addColumn<qint64>("minimum");
+        QTest::addColumn<qint64>("maximum");
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<bool>("powerOfTwo");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("shownMaximum");
+        using L = IntSliderLayout;
+        const qint64 intMax = std::numeric_limits<int>::max();
+        const qint64 intMin = std::numeric_limits<int>::min();
+        QTest::newRow("powers of two from 16") << false << 16LL << 4096LL << false << true << int(L::Doublings) << 4096;
+        QTest::newRow("powers of two win over percent") << false << 1LL << 200LL << true << true << int(L::Doublings) << 200;
+        QTest::newRow("powers of two from 0: next rule") << false << 0LL << 100LL << false << true << int(L::Linear) << 100;
+        QTest::newRow("powers of two from -4: next rule") << false << -4LL << 1000LL << false << true << int(L::ThreeSegments) << 1000;
+        QTest::newRow("doublings would overflow: next rule") << false << 1LL << intMax << false << true << int(L::ThreeSegments) << int(intMax);
+        QTest::newRow("doublings just fit") << false << 1LL << (intMax / 2) << false << true << int(L::Doublings) << int(intMax / 2);
+        QTest::newRow("percent 0..200: halves") << false << 0LL << 200LL << true << false << int(L::Halves) << 200;
+        QTest::newRow("percent, minimum 80: no halves") << false << 80LL << 200LL << true << false << int(L::Linear) << 200;
+        QTest::newRow("percent, maximum 120: no halves") << false << 0LL << 120LL << true << false << int(L::Linear) << 120;
+        QTest::newRow("0..255 linear") << false << 0LL << 255LL << false << false << int(L::Linear) << 255;
+        QTest::newRow("0..256 three segments") << false << 0LL << 256LL << false << false << int(L::ThreeSegments) << 256;
+        QTest::newRow("full signed range") << false << intMin << intMax << false << false << int(L::ThreeSegments) << int(intMax);
+        QTest::newRow("unsigned percent 0..200: halves") << true << 0LL << 200LL << true << false << int(L::Halves) << 200;
+        QTest::newRow("unsigned full range clamped") << true << 0LL << 4294967295LL << false << false << int(L::ThreeSegments) << int(intMax);
+        QTest::newRow("unsigned 2147483647 kept") << true << 0LL << intMax << false << false << int(L::ThreeSegments) << int(intMax);
+        QTest::newRow("unsigned small") << true << 10LL << 20LL << false << false << int(L::Linear) << 20;
+    }
+    void sliderLayout()
+    {
+        QFETCH(bool, isUnsigned);
+        QFETCH(qint64, minimum);
+        QFETCH(qint64, maximum);
+        QFETCH(bool, percent);
+        QFETCH(bool, powerOfTwo);
+        QFETCH(int, kind);
+        QFETCH(int, shownMaximum);
+        const IntSliderLayout layout = isUnsigned
+            ? IntSliderLayout::forUnsigned(unsigned(minimum), unsigned(maximum), percent)
+            : IntSliderLayout::forInt(int(minimum), int(maximum), percent, powerOfTwo);
+        QCOMPARE(int(layout.kind), kind);
+        QCOMPARE(layout.maximum, shownMaximum);
+        QCOMPARE(qint64(layout.minimum), minimum);
     }
 
     void swatchTextColour_data()
