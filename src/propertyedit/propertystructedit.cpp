@@ -7,6 +7,8 @@
 #include "propertyedit/propertybooledit.h"
 #include "propertyedit/propertycoloredit.h"
 #include "propertyedit/propertyenumedit.h"
+#include "propertyedit/propertyfilenameedit.h"
+#include "propertyedit/propertynumberedits.h"
 #include "propertyedit/propertypointfedit.h"
 #include "propertyedit/propertyreferenceedit.h"
 #include "propertyedit/propertystringedit.h"
@@ -28,6 +30,9 @@ public:
     {
     }
 
+    void visit(PropertyDescriptionInt* d) override { make<PropertyIntEdit>(d); }
+    void visit(PropertyDescriptionUnsignedInt* d) override { make<PropertyUnsignedIntEdit>(d); }
+    void visit(PropertyDescriptionDouble* d) override { make<PropertyDoubleEdit>(d); }
     void visit(PropertyDescriptionString* d) override { make<PropertyStringEdit>(d); }
     void visit(PropertyDescriptionBool* d) override { make<PropertyBoolEdit>(d); }
     void visit(PropertyDescriptionEnum* d) override { make<PropertyEnumEdit>(d); }
@@ -36,6 +41,7 @@ public:
         make<PropertyReferenceEdit>(d);
         isReference = true;
     }
+    void visit(PropertyDescriptionFilename* d) override { make<PropertyFilenameEdit>(d); }
     void visit(PropertyDescriptionPointF* d) override { make<PropertyPointFEdit>(d); }
     void visit(PropertyDescriptionVector3D* d) override { make<PropertyVector3DEdit>(d); }
     void visit(PropertyDescriptionColor* d) override { make<PropertyColorEdit>(d); }

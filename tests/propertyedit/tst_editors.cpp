@@ -19,10 +19,21 @@
 #include "propertyedit/propertybooledit.h"
 #include "propertyedit/propertycoloredit.h"
 #include "propertyedit/propertyenumedit.h"
+#include "propertyedit/propertyfilenameedit.h"
+#include "propertyedit/propertynumberedits.h"
 #include "propertyedit/propertypointfedit.h"
 #include "propertyedit/propertystringedit.h"
 #include "propertyedit/propertyvector3dedit.h"
+#include "core/gsettings.h"
+#include "properties/propertydescriptiondouble.h"
+#include "properties/propertydescriptionfilename.h"
+#include "properties/propertydescriptionint.h"
+#include "properties/propertydescriptionunsignedint.h"
 #include "widgets/dialoganswerer.h"
+#include "widgets/gdoubleedit.h"
+#include "widgets/gimagebutton.h"
+#include "widgets/gintedit.h"
+#include "widgets/gsimplefilepathedit.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -31,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -502,6 +514,140 @@ private slots:
         QCOMPARE(int(layout.kind), kind);
         QCOMPARE(layout.maximum, shownMaximum);
         QCOMPARE(qint64(layout.minimum), minimum);
+    }
+
+    void integerEdits()
+    {
+        EditFixture f;
+        QWidget parent;
+        PropertyDescriptionInt count(QStringLiteral("count"), QStringLiteral("Count"), QStringLiteral("How many"), 0, 255);
+        PropertyIntEdit edit(&parent, &count, f.project.get());
+        auto* number = qobject_cast<GIntEdit*>(edit.widget());
+        QCOMPARE(number->lineEdit()->objectName(), QStringLiteral("PropertyIntEdit(count)"));
+        QCOMPARE(number->toolTip(), QStringLiteral("How many"));
+        QCOMPARE(number->sliderScale().count(), 10000);
+        QCOMPARE(number->sliderScale().maximum(), 255);
+        QCOMPARE(number->sliderScale().valueAt(9999), 255);
+        QVERIFY(!number->isEnabled());
+
+        PropertyInt a(f.project.get(), 7);
+        PropertyInt b(f.project.get(), 9);
+        edit.setProperties({&a});
+        QCOMPARE(number->lineEdit()->text(), QStringLiteral("7"));
+        number->lineEdit()->selectAll();
+        QTest::keyClicks(number->lineEdit(), QStringLiteral("42"));
+        QCOMPARE(a.value(), 42);
+        QCOMPARE(f.undoTexts(), QStringList{"'Count' change"}); // "4", then "42": merged
+        QCoreApplication::processEvents();
+        QCOMPARE(number->lineEdit()->text(), QStringLiteral("42"));
+
+        edit.setProperties({&a, &b});
+        QVERIFY(number->lineEdit()->text().isEmpty());
+        QVERIFY(number->isEnabled());
+        QTest::keyClicks(number->lineEdit(), QStringLiteral("5"));
+        QCOMPARE(a.value(), 5);
+        QCOMPARE(b.value(), 5);
+        QCOMPARE(f.undoTexts().last(), QStringLiteral("'Count' change (2x)"));
+
+        PropertyDescriptionInt sizes(QStringLiteral("sizes"), QStringLiteral("Sizes"), QString(), 16, 4096);
+        sizes.setPowerOfTwo();
+        PropertyIntEdit doubling(&parent, &sizes, f.project.get());
+        const GSliderScale& scale = qobject_cast<GIntEdit*>(doubling.widget())->sliderScale();
+        QCOMPARE(scale.values(), QList<int>({16, 32, 64, 128, 256, 512, 1024, 2048, 4096}));
+
+        // The default range (all 32-bit integers) takes the three segments: every
+        // position holds a value of the range, and the first ones step by one unit.
+        PropertyDescriptionInt wide(QStringLiteral("wide"), QStringLiteral("Wide"), QString());
+        PropertyIntEdit wideEdit(&parent, &wide, f.project.get());
+        const GSliderScale& wideScale = qobject_cast<GIntEdit*>(wideEdit.widget())->sliderScale();
+        QCOMPARE(wideScale.count(), 10000);
+        QCOMPARE(wideScale.valueAt(0), std::numeric_limits<int>::min());
+        QCOMPARE(wideScale.valueAt(100), std::numeric_limits<int>::min() + 1);
+        QVERIFY(std::is_sorted(wideScale.values().begin(), wideScale.values().end()));
+    }
+
+    void unsignedAndDoubleEdits()
+    {
+        EditFixture f;
+        QWidget parent;
+        PropertyDescriptionUnsignedInt limit(QStringLiteral("limit"), QStringLiteral("Limit"), QString());
+        PropertyUnsignedIntEdit edit(&parent, &limit, f.project.get());
+        auto* number = qobject_cast<GIntEdit*>(edit.widget());
+        QCOMPARE(number->lineEdit()->objectName(), QStringLiteral("PropertyUnsignedIntEdit(limit)"));
+        QCOMPARE(number->sliderScale().maximum(), 2147483647);
+        QVERIFY(number->suffix().isEmpty());
+        PropertyUnsignedInt u(f.project.get(), 3u);
+        edit.setProperties({&u});
+        number->lineEdit()->selectAll();
+        QTest::keyClicks(number->lineEdit(), QStringLiteral("2000000000"));
+        QCOMPARE(u.value(), 2000000000u);
+        QCOMPARE(f.undoTexts(), QStringList{"'Limit' change"});
+
+        PropertyDescriptionDouble ratio(QStringLiteral("ratio"), QStringLiteral("Ratio"), QString(), 0.0, 10.0);
+        PropertyDoubleEdit doubleEdit(&parent, &ratio, f.project.get());
+        auto* decimal = qobject_cast<GDoubleEdit*>(doubleEdit.widget());
+        QCOMPARE(decimal->lineEdit()->objectName(), QStringLiteral("PropertyDoubleEdit(ratio)"));
+        QCOMPARE(decimal->sliderScale().minimum(), 0.0);
+        QCOMPARE(decimal->sliderScale().maximum(), 10.0);
+        PropertyDouble d1(f.project.get(), 1.5);
+        PropertyDouble d2(f.project.get(), 1.5);
+        doubleEdit.setProperties({&d1, &d2});
+        QCOMPARE(decimal->lineEdit()->text(), QStringLiteral("1.5"));
+        d2.setValueWithoutUndo(std::numeric_limits<double>::quiet_NaN());
+        QTRY_VERIFY(decimal->lineEdit()->text().isEmpty());
+        QVERIFY(decimal->isEnabled());
+        QTest::keyClicks(decimal->lineEdit(), QStringLiteral("2.5"));
+        QCOMPARE(d1.value(), 2.5);
+        QCOMPARE(d2.value(), 2.5);
+        doubleEdit.setProperties({});
+        QVERIFY(!decimal->isEnabled());
+    }
+
+    void fileNameEdit_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("dialogKind");
+        QTest::newRow("file: save dialog") << int(PropertyDescriptionFilename::File) << int(FileDialogRequest::SaveFile);
+        QTest::newRow("directory: chooser") << int(PropertyDescriptionFilename::Directory)
+                                            << int(FileDialogRequest::ExistingDirectory);
+    }
+    void fileNameEdit()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, dialogKind);
+        EditFixture f;
+        QWidget parent;
+        QTemporaryDir dir;
+        PropertyDescriptionFilename output(QStringLiteral("output"), QStringLiteral("Output file"), QString(),
+                                           PropertyDescriptionFilename::Mode(mode));
+        PropertyFilenameEdit edit(&parent, &output, f.project.get());
+        auto* pathEdit = qobject_cast<GSimpleFilePathEdit*>(edit.widget());
+        QCOMPARE(pathEdit->objectName(), QStringLiteral("PropertyFilenameEdit(output)"));
+        QVERIFY(!pathEdit->isEnabled());
+
+        PropertyFilename a(f.project.get(), GFileName(QStringLiteral("/one")));
+        PropertyFilename b(f.project.get(), GFileName(QStringLiteral("/two")));
+        edit.setProperties({&a, &b});
+        QVERIFY(pathEdit->lineEdit()->text().isEmpty());
+        QVERIFY(pathEdit->isEnabled());
+
+        const QString chosen = mode == PropertyDescriptionFilename::File ? dir.filePath(QStringLiteral("out.txt"))
+                                                                        : dir.path();
+        ScriptedDialogAnswerer answers;
+        answers.queueFiles({chosen});
+        QTest::mouseClick(pathEdit->selectorButton(), Qt::LeftButton);
+        QCOMPARE(answers.fileRequests().size(), 1);
+        QCOMPARE(int(answers.fileRequests().at(0).kind), dialogKind);
+        QCOMPARE(answers.fileRequests().at(0).caption, QStringLiteral("Select Output file"));
+        QCOMPARE(a.value().path(), chosen);
+        QCOMPARE(b.value().path(), chosen);
+        QCOMPARE(GSettings().value(QStringLiteral("last_output"), QVariant()).toString(), dir.path());
+
+        // Typed text applies as it stands.
+        edit.setProperties({&a});
+        pathEdit->lineEdit()->clear();
+        QTest::keyClicks(pathEdit->lineEdit(), QStringLiteral("no/such"));
+        QCOMPARE(a.value().path(), QStringLiteral("no/such"));
     }
 
     void swatchTextColour_data()

@@ -2,6 +2,10 @@
 
 #include "core/error.h"
 #include "properties/propertybool.h"
+#include "properties/propertydescriptiondouble.h"
+#include "properties/propertydescriptionfilename.h"
+#include "properties/propertydescriptionint.h"
+#include "properties/propertydescriptionunsignedint.h"
 #include "properties/propertydescriptionpreset.h"
 #include "properties/propertydescriptionreference.h"
 #include "properties/propertydescriptionsizef.h"
@@ -11,6 +15,8 @@
 #include "properties/propertypresetcollectionlist.h"
 #include "properties/propertyreference.h"
 #include "properties/propertystring.h"
+#include "propertyedit/propertyfilenameedit.h"
+#include "propertyedit/propertynumberedits.h"
 #include "propertyedit/propertyreferenceedit.h"
 #include "propertyedit/propertystructedit.h"
 
@@ -87,6 +93,19 @@ private slots:
         form.setPropertyVisible(QStringLiteral("nothing"), false);
         form.setPropertyVisible(QStringLiteral("flag"), true);
         QVERIFY(!form.rowLabels().at(0)->isHidden());
+
+        // Every kind with an editor gets its own; sizes and presets get no row.
+        PropertyDescriptionInt count(QStringLiteral("count"), QStringLiteral("Count"), QString());
+        PropertyDescriptionUnsignedInt limit(QStringLiteral("limit"), QStringLiteral("Limit"), QString());
+        PropertyDescriptionDouble ratio(QStringLiteral("ratio"), QStringLiteral("Ratio"), QString());
+        PropertyDescriptionFilename file(QStringLiteral("file"), QStringLiteral("File"), QString(),
+                                         PropertyDescriptionFilename::File);
+        PropertyStructEdit kinds(&parent, {&count, style.get(), &limit, &size, &ratio, &file}, f->project.get());
+        QCOMPARE(kinds.rowNames(), QStringList({"count", "limit", "ratio", "file"}));
+        QVERIFY(dynamic_cast<PropertyIntEdit*>(kinds.editor(QStringLiteral("count"))));
+        QVERIFY(dynamic_cast<PropertyUnsignedIntEdit*>(kinds.editor(QStringLiteral("limit"))));
+        QVERIFY(dynamic_cast<PropertyDoubleEdit*>(kinds.editor(QStringLiteral("ratio"))));
+        QVERIFY(dynamic_cast<PropertyFilenameEdit*>(kinds.editor(QStringLiteral("file"))));
 
         StringsOnly visitor;
         for (PropertyDescription* d : QList<PropertyDescription*>{&f->flag, &size, &f->name, &f->mode})
