@@ -129,7 +129,7 @@ void PropertyReferenceEdit::showValue()
 
 void PropertyReferenceEdit::choosePreset(int index)
 {
-    if (index < 0 || !m_presetChooser)
+    if (index < 0 || !m_frame)
         return;
     if (index == m_presetChooser->count() - 1) {
         customize();
