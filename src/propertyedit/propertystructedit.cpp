@@ -125,7 +125,7 @@ void PropertyStructEdit::setStruct(PropertyStruct* structure)
 void PropertyStructEdit::setPropertyVisible(const QString& name, bool visible)
 {
     const qsizetype row = m_rowNames.indexOf(name);
-    if (row < 0)
+    if (row < 0 || !m_widget)
         return;
     if (QWidget* w = m_rowEditors.at(row)->widget())
         w->setVisible(visible);

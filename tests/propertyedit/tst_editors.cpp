@@ -42,7 +42,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <cmath>
@@ -449,6 +451,37 @@ private slots:
         a->setValueWithoutUndo(PropertyEnumElement(QStringLiteral("Gone"), QStringLiteral("gone")));
         QTRY_COMPARE(combo->currentIndex(), -1);
         QVERIFY(combo->isEnabled());
+        QCOMPARE(f.stack()->count(), 0);
+    }
+
+    void shortcutsAndWheelPassTheEditorsBy()
+    {
+        EditFixture f;
+        QWidget parent;
+        PropertyStringEdit text(&parent, &f.name, f.project.get());
+        PropertyEnumEdit choice(&parent, &f.mode, f.project.get());
+        PropertyPointFEdit point(&parent, &f.point, f.project.get());
+        PropertyStructDynamic* s = f.makeStruct();
+        text.setProperties({s->member(QStringLiteral("name"))});
+        choice.setProperties({s->member(QStringLiteral("mode"))});
+        point.setProperties({s->member(QStringLiteral("point"))});
+
+        // The undo shortcut reaches the application, not the line edit's own undo.
+        for (QWidget* w : {text.widget(), static_cast<QWidget*>(point.spinBox(PropertyPointFEdit::X))}) {
+            QKeyEvent undo(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+            QCoreApplication::sendEvent(w, &undo);
+            QVERIFY(!undo.isAccepted());
+        }
+        // The wheel scrolls around the editor instead of changing the value.
+        for (QWidget* w : {choice.widget(), static_cast<QWidget*>(point.spinBox(PropertyPointFEdit::Y))}) {
+            const QPointF at(w->rect().center());
+            QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w, &wheel);
+            QVERIFY(!wheel.isAccepted());
+        }
+        QCOMPARE(qobject_cast<QComboBox*>(choice.widget())->currentIndex(), 0);
+        QCOMPARE(point.spinBox(PropertyPointFEdit::Y)->value(), 0.0);
         QCOMPARE(f.stack()->count(), 0);
     }
 
