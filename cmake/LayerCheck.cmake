@@ -4,7 +4,8 @@
 #   LAYERS lists the folders below SOURCE_ROOT bottom up, one library folder each
 #   ("core", "properties/io", ...). Every target defined in such a folder belongs to
 #   its layer; a target that links (PUBLIC, PRIVATE or INTERFACE) a target of a layer
-#   at the same height or above stops the configuration with a message naming both.
+#   above its own stops the configuration with a message naming both. Targets of one
+#   folder (a library and its program) may link each other.
 #   A folder below SOURCE_ROOT that holds sources but is not listed stops it too.
 #   Targets outside SOURCE_ROOT (tests, benchmarks) are not checked.
 #
@@ -81,12 +82,9 @@ function(lx_check_layers)
             if(NOT DEFINED _lx_rank_${item})
                 continue()
             endif()
-            if(NOT _lx_rank_${item} LESS _lx_rank_${target})
-                if(item STREQUAL target)
-                    continue()
-                endif()
+            if(_lx_rank_${item} GREATER _lx_rank_${target})
                 message(FATAL_ERROR "Layer check: ${target} (${_lx_layer_${target}}) links ${item} "
-                    "(${_lx_layer_${item}}), which is not below it in the layer table")
+                    "(${_lx_layer_${item}}), which is above it in the layer table")
             endif()
         endforeach()
     endforeach()

@@ -48,9 +48,11 @@ ${ARGN}
 endfunction()
 
 scratch("downward links" ok "" "target_link_libraries(high PRIVATE mid low)")
-scratch("upward public link" "Layer check: low (low) links high (high), which is not below it"
+scratch("program of its folder's library" ok "" "add_library(highlib STATIC high.c)
+target_link_libraries(high PRIVATE highlib mid)")
+scratch("upward public link" "Layer check: low (low) links high (high), which is above it"
     "target_link_libraries(low PUBLIC high)" "")
-scratch("upward private link" "Layer check: low (low) links mid (mid), which is not below it"
+scratch("upward private link" "Layer check: low (low) links mid (mid), which is above it"
     "target_link_libraries(low PRIVATE mid)" "")
 scratch("upward interface link" "Layer check: low (low) links mid (mid)"
     "target_link_libraries(low INTERFACE mid)" "")
