@@ -3,8 +3,12 @@
 set(LX_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch.h)
 
 
+# With CI set in the environment (at configure time) every warning fails the build.
 function(lx_common_options target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Winvalid-pch)
+    if(DEFINED ENV{CI})
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     target_compile_definitions(${target} PRIVATE
         QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
 endfunction()

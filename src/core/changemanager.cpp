@@ -2,6 +2,8 @@
 
 #include "core/glogstream.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QVarLengthArray>
 
 #include <atomic>
@@ -70,6 +72,13 @@ QByteArray typeName(const std::type_info& type)
     return QByteArray(name);
 }
 
+// The manager has no locks: models and their notification belong to the GUI thread.
+inline void assertGuiThread()
+{
+    Q_ASSERT_X(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread(),
+               "ChangeManager", "used outside the GUI thread");
+}
+
 } // namespace
 
 ChangeManagerHolder::~ChangeManagerHolder()
@@ -91,6 +100,7 @@ ChangeManager::~ChangeManager() = default;
 
 void ChangeManager::addLink(Observer* observer, Observable* observable)
 {
+    assertGuiThread();
     const Link link(observer, observable);
     if (m_links.contains(link))
         return;
@@ -118,6 +128,7 @@ void ChangeManager::removeObserver(Observer* observer)
 
 void ChangeManager::notifyChanged(Observable* observable)
 {
+    assertGuiThread();
     if (m_bulkDepth != 0) {
         m_pendingList.append(observable);
         m_pendingSet.insert(observable);
@@ -170,6 +181,7 @@ void ChangeManager::observableDestroyed(Observable* observable)
 
 void ChangeManager::beginBulkOperation()
 {
+    assertGuiThread();
     ++m_bulkDepth;
 }
 

@@ -33,15 +33,12 @@ GSettingsBase::GSettingsBase()
         QMutexLocker lock(&s.mutex);
         path = s.settingsFile;
     }
-    m_settings = path.isEmpty() ? new QSettings() : new QSettings(path, QSettings::IniFormat);
+    m_settings = path.isEmpty() ? std::make_unique<QSettings>() : std::make_unique<QSettings>(path, QSettings::IniFormat);
     // Organisation-wide and system-wide entries must never leak into this user's settings.
     m_settings->setFallbacksEnabled(false);
 }
 
-GSettingsBase::~GSettingsBase()
-{
-    delete m_settings;
-}
+GSettingsBase::~GSettingsBase() = default;
 
 bool GSettingsBase::contains(const QString& key) const
 {

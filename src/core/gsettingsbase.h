@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 class QSettings;
 
 /// The one access to the user's persistent settings. Made on the stack for one use.
@@ -43,6 +45,6 @@ public:
     static void setInMemoryMode(bool inMemory);
 
 private:
-    QSettings* m_settings;
+    std::unique_ptr<QSettings> m_settings;
     QStringList m_groups;
 };

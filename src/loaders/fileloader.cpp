@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -203,14 +204,9 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
 {
     const QString content = readFileForScript(path, encoding);
     m_script.exposeImporterToScript(importer);
-    try {
-        m_script.scriptImportData(path, content, format);
-    } catch (...) {
-        m_script.exposeImporterToScript(nullptr);
-        throw;
-    }
     // The importer belongs to the caller's load; the script must not reach it afterwards.
-    m_script.exposeImporterToScript(nullptr);
+    const auto hide = qScopeGuard([this] { m_script.exposeImporterToScript(nullptr); });
+    m_script.scriptImportData(path, content, format);
 }
 
 void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,

@@ -1,6 +1,7 @@
 #include "loaders/loaderscript.h"
 
 #include <QObject>
+#include <QScopeGuard>
 
 #include "core/gjsengine.h"
 #include "core/glogstream.h"
@@ -66,14 +67,11 @@ QVariantMap LoaderScript::scriptInspectFile(const QString& path, const QString& 
     ImporterScriptCallbacks callbacks;
     exposeImporterToScript(&callbacks);
     QJSValue result;
-    try {
+    {
+        // The callbacks die with this call; the script must not keep reaching them.
+        const auto hide = qScopeGuard([this] { exposeImporterToScript(nullptr); });
         result = call(m_inspectFile, {QJSValue(content)}, QStringLiteral("Failed to inspect translation file"), path);
-    } catch (...) {
-        exposeImporterToScript(nullptr);
-        throw;
     }
-    // The callbacks die with this call; the script must not keep reaching them.
-    exposeImporterToScript(nullptr);
     if (!result.isObject())
         return {};
     return result.toVariant().toMap();

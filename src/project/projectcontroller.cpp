@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -155,15 +156,13 @@ bool ProjectController::saveProject(const QString& fileName)
         const QString absoluteFileName = QFileInfo(fileName).absoluteFilePath();
         filename->setValueWithoutUndo(GFileName(absoluteFileName));
         writeProjectFile(absoluteFileName);
-        QList<ReplacedFile> replaced;
-        try {
+        {
+            QList<ReplacedFile> replaced;
+            // Also when the save throws: what it did not write comes back.
+            const auto finish = qScopeGuard([&] { finishReplacedFiles(replaced, saved); });
             replaced = setAsideFilesToReplace();
             saved = m_saveTools->saveTranslationFiles();
-        } catch (...) {
-            finishReplacedFiles(replaced, false);
-            throw;
         }
-        finishReplacedFiles(replaced, saved);
         if (saved)
             markSaved();
     } catch (const Error& error) {

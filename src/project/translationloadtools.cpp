@@ -23,14 +23,11 @@
 TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter)
     : m_project(project)
     , m_errorReporter(errorReporter)
-    , m_buffer(new TranslationBuffer(project, errorReporter))
+    , m_buffer(std::make_unique<TranslationBuffer>(project, errorReporter))
 {
 }
 
-TranslationLoadTools::~TranslationLoadTools()
-{
-    delete m_buffer;
-}
+TranslationLoadTools::~TranslationLoadTools() = default;
 
 bool TranslationLoadTools::load(const QStringList& paths, bool replace)
 {
@@ -110,7 +107,7 @@ bool TranslationLoadTools::collectSourceTexts()
     try {
         m_buffer->collectSourceTexts();
     } catch (const LexonError& error) {
-        reportTranslationFileError(m_buffer, error);
+        reportTranslationFileError(m_buffer.get(), error);
         return false;
     }
     return true;
@@ -120,7 +117,7 @@ bool TranslationLoadTools::handleIdConflicts(bool replace)
 {
     const QSharedPointer<TreeConflictHandler> handler =
         TreeConflictHandler::create(m_project->frameworkProperty()->value(), m_errorReporter);
-    return handler->handleConflicts(m_project.data(), m_buffer, replace);
+    return handler->handleConflicts(m_project.data(), m_buffer.get(), replace);
 }
 
 bool TranslationLoadTools::applyLoadedTranslations(bool replace)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class ConceptNode;
 class LexonError;
@@ -83,7 +84,7 @@ public:
     /// Removes the IDs of the list whose translations no load filled.
     void removeUnloadedIds(const QList<ConceptNode*>& ids);
 
-    TranslationBuffer* buffer() const { return m_buffer; }
+    TranslationBuffer* buffer() const { return m_buffer.get(); }
     int translationCounter() const { return m_translationCounter; }
 
 private:
@@ -111,7 +112,7 @@ private:
 
     QSharedPointer<Project> m_project;
     IErrorReporter* m_errorReporter;
-    TranslationBuffer* m_buffer;
+    std::unique_ptr<TranslationBuffer> m_buffer;
     int m_translationCounter = 0;
     QString m_firstTargetLanguage;
     /// Paths that loadFiles found without files; loaded, but holding nothing.

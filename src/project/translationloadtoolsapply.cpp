@@ -18,6 +18,7 @@
 #include "project/pendingidtree.h"
 
 #include <QObject>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -41,20 +42,6 @@ void setString(PropertyString* property, const QString& value, const QString& un
         property->setValueWithoutUndo(value);
 }
 
-/// Makes pending the one PendingIdTree of an applyRecords call while it runs.
-class PendingScope
-{
-public:
-    PendingScope(PendingIdTree*& slot, PendingIdTree* pending)
-        : m_slot(slot)
-    {
-        m_slot = pending;
-    }
-    ~PendingScope() { m_slot = nullptr; }
-
-private:
-    PendingIdTree*& m_slot;
-};
 
 } // namespace
 
@@ -91,7 +78,8 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
         || (m_project->frameworkProperty()->value() == QLatin1String("gettext") && language == m_firstTargetLanguage);
 
     PendingIdTree pending(m_project.data());
-    PendingScope scope(m_pending, &pending);
+    // The one PendingIdTree of this call, while it runs.
+    const QScopedValueRollback<PendingIdTree*> pendingScope(m_pending, &pending);
     bool result = true;
     // Each ID that cannot be created is reported once; its other records are skipped too.
     QSet<QStringList> failed;

@@ -31,6 +31,8 @@
 #include "properties/propertyunsignedlonglong.h"
 #include "properties/propertyvector3d.h"
 
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QUndoCommand>
 
 namespace {
@@ -50,22 +52,6 @@ private:
     QList<QSharedPointer<Property>> m_copies;
 };
 
-// Restores the visitor's position when a nested copy is done or fails.
-template<class T>
-class Restore
-{
-public:
-    explicit Restore(T& ref)
-        : m_ref(ref)
-        , m_saved(ref)
-    {
-    }
-    ~Restore() { m_ref = m_saved; }
-
-private:
-    T& m_ref;
-    T m_saved;
-};
 
 } // namespace
 
@@ -244,18 +230,13 @@ void ClonePropertyVisitor::visit(PropertyReference* property)
                 throw ErrorDoesNotExist(QStringLiteral("preset collection of type '%1' does not exist").arg(type));
             project->presetCollection(type);
         } else {
-            Restore<Property*> restoreTarget(m_target);
-            Restore<QString> restoreName(m_memberName);
+            // The visitor's position comes back when the nested copy is done or fails.
+            const QScopedValueRollback<Property*> restoreTarget(m_target, nullptr);
+            const QScopedValueRollback<QString> restoreName(m_memberName);
             std::unique_ptr<Property> outerResult = std::move(m_result);
-            m_target = nullptr;
-            try {
-                preset->accept(this);
-            } catch (...) {
-                m_result = std::move(outerResult);
-                throw;
-            }
+            const auto restoreResult = qScopeGuard([&] { m_result = std::move(outerResult); });
+            preset->accept(this);
             QSharedPointer<PropertyPreset> copied(static_cast<PropertyPreset*>(m_result.release()));
-            m_result = std::move(outerResult);
             m_keepAlive.append(copied);
             preset = copied;
         }
@@ -302,9 +283,8 @@ void ClonePropertyVisitor::visit(GProject*)
 
 void ClonePropertyVisitor::cloneStructElements(PropertyStruct* source, PropertyStruct* copy)
 {
-    Restore<Property*> restoreTarget(m_target);
-    Restore<QString> restoreName(m_memberName);
-    m_target = copy;
+    const QScopedValueRollback<Property*> restoreTarget(m_target, copy);
+    const QScopedValueRollback<QString> restoreName(m_memberName);
     source->forEachMember([this](const QString& name, Property* member) {
         m_memberName = name;
         member->accept(this);
@@ -313,9 +293,8 @@ void ClonePropertyVisitor::cloneStructElements(PropertyStruct* source, PropertyS
 
 void ClonePropertyVisitor::cloneListElements(PropertyList* source, PropertyList* copy)
 {
-    Restore<Property*> restoreTarget(m_target);
-    Restore<QString> restoreName(m_memberName);
-    m_target = copy;
+    const QScopedValueRollback<Property*> restoreTarget(m_target, copy);
+    const QScopedValueRollback<QString> restoreName(m_memberName);
     const int n = source->count();
     for (int i = 0; i < n; ++i)
         source->at(i)->accept(this);

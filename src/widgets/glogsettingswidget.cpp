@@ -42,10 +42,8 @@ GLogSettingsWidget::GLogSettingsWidget()
     view->expandAll();
 }
 
-GLogSettingsWidget::~GLogSettingsWidget()
-{
-    delete m_model;
-}
+// The model is a child of the widget and goes with it.
+GLogSettingsWidget::~GLogSettingsWidget() = default;
 
 void GLogSettingsWidget::onItemChanged(QStandardItem* item)
 {
