@@ -11,7 +11,7 @@ StartConsistencyCheckDialog::StartConsistencyCheckDialog(QWidget* parent, QShare
     , m_selected(selected)
 {
     if (m_project) {
-        const QStringList codes = m_project->languageCodes(1);
+        const QStringList codes = m_project->languageCodes(LanguageSet::All);
         const QString source = m_project->primaryLanguageProperty()->value();
         for (const QString& code : codes) {
             if (code != source) {
