@@ -210,8 +210,23 @@ void TestJSEngine::reportErrorThrowsWithFileAndLine()
 
 void TestJSEngine::reportErrorWithoutErrorDoesNothing()
 {
+    // A value that merely looks like an error is a result, not a failure to report; and the
+    // engine still reports the next real error.
     GJSEngine engine;
-    engine.reportError(engine.evaluate(QStringLiteral("({ ok: true })")), QStringLiteral("ctx"));
+    for (const QString& expression : {QStringLiteral("({ ok: true })"), QStringLiteral("({ message: 'x', name: 'Error' })"),
+                                      QStringLiteral("'Error: x'"), QStringLiteral("undefined")}) {
+        try {
+            engine.reportError(engine.evaluate(expression), QStringLiteral("ctx"));
+        } catch (const Error& e) {
+            QFAIL(qPrintable(expression + QStringLiteral(" reported: ") + e.text()));
+        }
+    }
+    try {
+        engine.reportError(engine.evaluate(QStringLiteral("new Error('x')")), QStringLiteral("ctx"));
+        QFAIL("a real error was not reported");
+    } catch (const Error& e) {
+        QVERIFY(e.text().contains(QStringLiteral("x")));
+    }
 }
 
 void TestJSEngine::stringify()

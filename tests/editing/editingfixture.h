@@ -4,6 +4,7 @@
 // added field by field.
 
 #include "model/conceptnode.h"
+#include "support/appendwithoutundo.h"
 #include "model/foldernode.h"
 #include "model/testframework.h"
 #include "model/translation.h"
@@ -13,7 +14,7 @@ inline ConceptNode* addConcept(FolderNode* parent, const QString& name)
     auto* node = new ConceptNode(parent->project());
     node->nameProperty()->setValueWithoutUndo(name);
     node->treePathProperty()->setValueWithoutUndo(parent->treePath() << name);
-    parent->children()->appendWithoutUndo(static_cast<Property*>(node));
+    appendWithoutUndo(parent->children(), node);
     return node;
 }
 
@@ -24,6 +25,6 @@ inline Translation* addTranslation(ConceptNode* node, const QString& language, c
     t->languageProperty()->setValueWithoutUndo(language);
     t->pluralFormProperty()->setValueWithoutUndo(pluralForm);
     t->textProperty()->setValueWithoutUndo(text);
-    node->translations()->appendWithoutUndo(static_cast<Property*>(t));
+    appendWithoutUndo(node->translations(), t);
     return t;
 }

@@ -1,4 +1,5 @@
 #include "editing/similarphrases.h"
+#include "support/appendwithoutundo.h"
 #include "editingfixture.h"
 
 #include <QSemaphore>
@@ -136,7 +137,7 @@ private slots:
         auto* added = new ConceptNode(project.data());
         added->nameProperty()->setValueWithoutUndo("e");
         addTranslation(added, "en", "Save files");
-        project->folderNode()->children()->appendWithoutUndo(static_cast<Property*>(added));
+        appendWithoutUndo(project->folderNode()->children(), added);
         blocker.release();
         QCOMPARE(result(spy), QList<ConceptNode*>());
         QVERIFY(similar.find(save1));

@@ -4,6 +4,7 @@
 // folders, and a dump of everything an import may change.
 
 #include "model/collectnodesvisitor.h"
+#include "support/appendwithoutundo.h"
 #include "model/conceptnode.h"
 #include "model/project.h"
 #include "model/translation.h"
@@ -39,7 +40,7 @@ inline Translation* addTranslation(ConceptNode* node, const QString& code, const
     t->pluralFormProperty()->setValueWithoutUndo(pluralForm);
     t->textProperty()->setValueWithoutUndo(text);
     t->approvedProperty()->setValueWithoutUndo(approved);
-    node->translations()->appendWithoutUndo(static_cast<Property*>(t));
+    appendWithoutUndo(node->translations(), t);
     return t;
 }
 

@@ -68,7 +68,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(int, kind);
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
-        projectfixture::RecordingErrorReporter reporter;
+        RecordingErrorReporter reporter;
         ProjectController original(&reporter);
         const QSharedPointer<Project> source = original.loadProject(copyFixture(fixture, tag + QStringLiteral("-a")));
         QVERIFY2(source, qPrintable(reporter.errors.value(0).text()));

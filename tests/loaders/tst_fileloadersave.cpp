@@ -1,6 +1,7 @@
 // Saving a package's file of one language through a loader script, from a small project.
 
 #include "loaders/fileloader.h"
+#include "support/appendwithoutundo.h"
 #include "core/error.h"
 #include "model/translationurl.h"
 #include "model/treefixture.h"
@@ -33,7 +34,7 @@ void addTranslation(Project* project, ConceptNode* node, const QString& language
     auto* translation = new Translation(project);
     translation->languageProperty()->setValueWithoutUndo(language);
     translation->textProperty()->setValueWithoutUndo(text);
-    node->translations()->appendWithoutUndo(static_cast<Property*>(translation));
+    appendWithoutUndo(node->translations(), translation);
 }
 
 } // namespace
@@ -61,7 +62,7 @@ private slots:
         auto* url = new TranslationUrl(project.data());
         url->languageProperty()->setValueWithoutUndo(QStringLiteral("de"));
         url->setPath(path);
-        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+        appendWithoutUndo(package->translationUrls(), url);
         addTranslation(project.data(), addConceptAt(project.data(), {"app", "menu", "open"}), QStringLiteral("de"),
                        QStringLiteral("Öffnen"));
         addTranslation(project.data(), addConceptAt(project.data(), {"app", "title"}), QStringLiteral("de"),
@@ -95,7 +96,7 @@ private slots:
         auto* url = new TranslationUrl(project.data());
         url->languageProperty()->setValueWithoutUndo(QStringLiteral("de"));
         url->setPath(path);
-        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+        appendWithoutUndo(package->translationUrls(), url);
         addTranslation(project.data(), addConceptAt(project.data(), {"app", "title"}), QStringLiteral("de"),
                        QStringLiteral("Titel"));
         TreeNode* packageNode = project->folderNode()->findChildPackage(QStringLiteral("app"));

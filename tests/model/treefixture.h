@@ -3,6 +3,7 @@
 // Builds ID trees for the tree-editing tests node by node, without undo.
 
 #include "model/conceptnode.h"
+#include "support/appendwithoutundo.h"
 #include "model/filenode.h"
 #include "model/foldernode.h"
 #include "model/language.h"
@@ -22,7 +23,7 @@ N* addNode(Project* project, const QStringList& path)
     auto* n = new N(project);
     n->nameProperty()->setValueWithoutUndo(path.last());
     n->treePathProperty()->setValueWithoutUndo(path);
-    parent->children()->appendWithoutUndo(static_cast<Property*>(n));
+    appendWithoutUndo(parent->children(), n);
     return n;
 }
 
@@ -30,14 +31,14 @@ inline void addLanguage(Project* project, const QString& code)
 {
     auto* l = new Language(project);
     l->codeProperty()->setValueWithoutUndo(code);
-    project->languages()->appendWithoutUndo(static_cast<Property*>(l));
+    appendWithoutUndo(project->languages(), l);
 }
 
 inline TranslationPackage* addPackage(Project* project, const QString& name)
 {
     auto* p = new TranslationPackage(project);
     p->nameProperty()->setValueWithoutUndo(name);
-    project->translationPackages()->appendWithoutUndo(static_cast<Property*>(p));
+    appendWithoutUndo(project->translationPackages(), p);
     addNode<PackageNode>(project, {name});
     return p;
 }

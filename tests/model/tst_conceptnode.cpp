@@ -1,4 +1,5 @@
 #include "model/compositename.h"
+#include "support/appendwithoutundo.h"
 #include "model/conceptnode.h"
 #include "model/conceptparameters.h"
 #include "model/translation.h"
@@ -21,7 +22,7 @@ private:
         t->languageProperty()->setValueWithoutUndo(language);
         t->pluralFormProperty()->setValueWithoutUndo(pluralForm);
         t->textProperty()->setValueWithoutUndo(text);
-        node->translations()->appendWithoutUndo(static_cast<Property*>(t));
+        appendWithoutUndo(node->translations(), t);
         return t;
     }
 

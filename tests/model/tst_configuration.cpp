@@ -1,4 +1,5 @@
 #include "model/customlanguage.h"
+#include "support/appendwithoutundo.h"
 #include "model/customlanguagelist.h"
 #include "model/editorconfiguration.h"
 #include "model/filenode.h"
@@ -29,10 +30,10 @@ void addPackageNodeWithChild(Project* project)
 {
     auto* package = new PackageNode(project);
     package->nameProperty()->setValueWithoutUndo("app");
-    project->folderNode()->children()->appendWithoutUndo(static_cast<Property*>(package));
+    appendWithoutUndo(project->folderNode()->children(), package);
     auto* child = new FolderNode(project);
     child->nameProperty()->setValueWithoutUndo("x");
-    package->children()->appendWithoutUndo(static_cast<Property*>(child));
+    appendWithoutUndo(package->children(), child);
 }
 
 class CountingObserver : public Observer
@@ -274,7 +275,7 @@ private slots:
         auto project = makeProject();
         EditorConfiguration* c = project->editorConfiguration();
         auto* edited = new PropertyString(project.data(), "my('%1')");
-        c->copyTemplates()->appendWithoutUndo(static_cast<Property*>(edited));
+        appendWithoutUndo(c->copyTemplates(), edited);
         TestFrameworkInfo info;
         info.copyTemplates = {"_('%1')"};
         c->addCopyTemplateDefaults(&info);
@@ -310,7 +311,7 @@ private slots:
         for (const char* code : {"fr", "de"}) {
             auto* l = new Language(project.data());
             l->codeProperty()->setValueWithoutUndo(QString::fromLatin1(code));
-            project->languages()->appendWithoutUndo(static_cast<Property*>(l));
+            appendWithoutUndo(project->languages(), l);
         }
         QCOMPARE(project->languages()->at(0)->sortKey(), QStringLiteral("de"));
         QCOMPARE(project->languages()->itemTag(), QStringLiteral("language"));
@@ -320,7 +321,7 @@ private slots:
     {
         auto project = makeProject();
         auto* language = new CustomLanguage(project.data());
-        project->editorConfiguration()->customLanguages()->appendWithoutUndo(static_cast<Property*>(language));
+        appendWithoutUndo(project->editorConfiguration()->customLanguages(), language);
         QCOMPARE(language->memberNames(),
                  QStringList({"name", "code", "code_for_spellchecker", "code_for_machine_translation"}));
         language->update("Klingon", "tlh", "en", "en");
@@ -351,7 +352,7 @@ private slots:
         CountingObserver empty;
         list->addObserver(&empty);
         auto* language = new CustomLanguage(project.data());
-        list->appendWithoutUndo(static_cast<Property*>(language));
+        appendWithoutUndo(list, language);
         QCOMPARE(empty.changed, QList<Observable*>({list}));
         language->nameProperty()->setValueWithoutUndo("x");
         QCOMPARE(empty.changed.size(), 1);

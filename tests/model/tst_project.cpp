@@ -1,4 +1,5 @@
 #include "model/conceptnode.h"
+#include "support/appendwithoutundo.h"
 #include "model/defaultprototypes.h"
 #include "model/filenode.h"
 #include "model/foldernode.h"
@@ -29,20 +30,20 @@ private:
         auto* n = new N(project);
         n->nameProperty()->setValueWithoutUndo(path.last());
         n->treePathProperty()->setValueWithoutUndo(path);
-        parent->children()->appendWithoutUndo(static_cast<Property*>(n));
+        appendWithoutUndo(parent->children(), n);
         return n;
     }
     static void addLanguage(Project* project, const QString& code)
     {
         auto* l = new Language(project);
         l->codeProperty()->setValueWithoutUndo(code);
-        project->languages()->appendWithoutUndo(static_cast<Property*>(l));
+        appendWithoutUndo(project->languages(), l);
     }
     static TranslationPackage* addPackage(Project* project, const QString& name)
     {
         auto* p = new TranslationPackage(project);
         p->nameProperty()->setValueWithoutUndo(name);
-        project->translationPackages()->appendWithoutUndo(static_cast<Property*>(p));
+        appendWithoutUndo(project->translationPackages(), p);
         return p;
     }
     static void addUrl(TranslationPackage* package, const QString& language, const QString& path)
@@ -50,7 +51,7 @@ private:
         auto* u = new TranslationUrl(package->project());
         u->languageProperty()->setValueWithoutUndo(language);
         u->pathProperty()->setValueWithoutUndo(GFileName(path));
-        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(u));
+        appendWithoutUndo(package->translationUrls(), u);
     }
 
 private slots:

@@ -1,4 +1,6 @@
 #include "core/metrics.h"
+#include "support/recordingreporter.h"
+#include "support/appendwithoutundo.h"
 #include "model/ierrorreporter.h"
 #include "model/translationbuffer.h"
 #include "model/translationfiles.h"
@@ -34,21 +36,7 @@ public:
     }
 };
 
-class Reporter : public IErrorReporter
-{
-public:
-    QList<LexonError> errors;
-    void reportError(const Error& error) override
-    {
-        if (auto* e = dynamic_cast<const LexonError*>(&error))
-            errors.append(*e);
-        else
-            errors.append(LexonError::fromError(error));
-    }
-    void reportWarning(const Error&) override {}
-    void beginBatch() override {}
-    void endBatch() override {}
-};
+using Reporter = RecordingErrorReporter;
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -289,7 +277,7 @@ private slots:
         auto* url = new TranslationUrl(project.data());
         const QString path = dir.filePath("snap.json");
         url->pathProperty()->setValueWithoutUndo(GFileName(path));
-        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+        appendWithoutUndo(package->translationUrls(), url);
 
         url->rememberFileState();
         QCOMPARE(url->rememberedSize(), 0);

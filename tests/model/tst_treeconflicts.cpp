@@ -1,4 +1,6 @@
 #include "model/ierrorreporter.h"
+#include "support/recordingreporter.h"
+#include "support/appendwithoutundo.h"
 #include "model/translationbuffer.h"
 #include "model/translationimporterobject.h"
 #include "model/treeconflicthandler.h"
@@ -30,21 +32,7 @@ public:
     }
 };
 
-class Reporter : public IErrorReporter
-{
-public:
-    QList<LexonError> errors;
-    void reportError(const Error& error) override
-    {
-        if (auto* e = dynamic_cast<const LexonError*>(&error))
-            errors.append(*e);
-        else
-            errors.append(LexonError::fromError(error));
-    }
-    void reportWarning(const Error&) override {}
-    void beginBatch() override {}
-    void endBatch() override {}
-};
+using Reporter = RecordingErrorReporter;
 
 struct Fixture
 {
@@ -94,7 +82,7 @@ private slots:
         auto* german = new Translation(f.project.data());
         german->languageProperty()->setValueWithoutUndo(QStringLiteral("de"));
         german->textProperty()->setValueWithoutUndo(QStringLiteral("Eingang"));
-        inbox->translations()->appendWithoutUndo(static_cast<Property*>(german));
+        appendWithoutUndo(inbox->translations(), german);
         const QStringList before = dump(f.project.data());
 
         TranslationBuffer buffer(f.project, &f.reporter);

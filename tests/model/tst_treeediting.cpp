@@ -1,4 +1,5 @@
 #include "model/collectnodesvisitor.h"
+#include "support/appendwithoutundo.h"
 #include "model/createemptytranslationsvisitor.h"
 #include "model/createfolderpathvisitor.h"
 #include "model/isvalidpathvisitor.h"
@@ -459,7 +460,7 @@ private slots:
         auto* one = new Translation(project.data());
         one->languageProperty()->setValueWithoutUndo(QStringLiteral("de"));
         one->pluralFormProperty()->setValueWithoutUndo(QStringLiteral("one"));
-        plural->translations()->appendWithoutUndo(static_cast<Property*>(one));
+        appendWithoutUndo(plural->translations(), one);
         createEmptyTranslations(project.data(), nullptr);
         QCOMPARE(plural->translationsForLanguage(QStringLiteral("de")).size(), 2);
         QCOMPARE(plain->translationLanguages(), (QStringList{"de", "en"}));

@@ -1,4 +1,5 @@
 #include "model/conceptnode.h"
+#include "support/appendwithoutundo.h"
 #include "model/foldernode.h"
 #include "model/ispluralizationfolder.h"
 #include "model/packagenode.h"
@@ -32,7 +33,7 @@ private:
         auto* n = new N(parent->project());
         n->nameProperty()->setValueWithoutUndo(name);
         n->treePathProperty()->setValueWithoutUndo(parent->treePath() << name);
-        parent->children()->appendWithoutUndo(static_cast<Property*>(n));
+        appendWithoutUndo(parent->children(), n);
         return n;
     }
     static QStringList sorted(QList<TreeNode*> nodes, int mode)

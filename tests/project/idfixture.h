@@ -4,6 +4,8 @@
 // carry one translation per project language, as loaded projects do.
 
 #include "core/error.h"
+#include "support/recordingreporter.h"
+#include "support/appendwithoutundo.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
 #include "model/treefixture.h"
@@ -12,25 +14,6 @@
 
 namespace idfixture {
 
-class RecordingErrorReporter : public IErrorReporter
-{
-public:
-    QStringList errors;
-    QStringList warnings;
-    QList<int> codes;
-    int batchDepth = 0;
-
-    void reportError(const Error& error) override
-    {
-        errors.append(error.text());
-        const auto* lexonError = dynamic_cast<const LexonError*>(&error);
-        codes.append(lexonError ? int(lexonError->code()) : -1);
-    }
-    void reportWarning(const Error& warning) override { warnings.append(warning.text()); }
-    void beginBatch() override { ++batchDepth; }
-    void endBatch() override { --batchDepth; }
-};
-
 inline Translation* addTranslation(Project* project, ConceptNode* node, const QString& language,
                                    const QString& text, const QString& pluralForm = QString())
 {
@@ -38,7 +21,7 @@ inline Translation* addTranslation(Project* project, ConceptNode* node, const QS
     t->languageProperty()->setValueWithoutUndo(language);
     t->pluralFormProperty()->setValueWithoutUndo(pluralForm);
     t->textProperty()->setValueWithoutUndo(text);
-    node->translations()->appendWithoutUndo(static_cast<Property*>(t));
+    appendWithoutUndo(node->translations(), t);
     return t;
 }
 

@@ -4,6 +4,8 @@
 // to compare a project's state before and after an operation and its undo.
 
 #include "core/error.h"
+#include "support/recordingreporter.h"
+#include "support/appendwithoutundo.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/ierrorreporter.h"
@@ -29,19 +31,6 @@
 namespace projectfixture {
 
 /// Keeps every report, converted as the controller would.
-class RecordingErrorReporter : public IErrorReporter
-{
-public:
-    QList<LexonError> errors;
-    QList<LexonError> warnings;
-    int batchDepth = 0;
-
-    void reportError(const Error& error) override { errors.append(LexonError::fromError(error)); }
-    void reportWarning(const Error& warning) override { warnings.append(LexonError::fromError(warning)); }
-    void beginBatch() override { ++batchDepth; }
-    void endBatch() override { --batchDepth; }
-};
-
 /// A test framework whose definition can ask for a reload on a source language change.
 class ReloadingFrameworkInfo : public TestFrameworkInfo
 {
@@ -55,7 +44,7 @@ inline void addUrl(Project* project, const QString& package, const QString& code
     auto* url = new TranslationUrl(project);
     url->languageProperty()->setValueWithoutUndo(code);
     url->pathProperty()->setValueWithoutUndo(GFileName(path));
-    project->findTranslationPackage(package)->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+    appendWithoutUndo(project->findTranslationPackage(package)->translationUrls(), url);
 }
 
 inline void addTranslation(ConceptNode* node, const QString& code, const QString& text,
@@ -65,7 +54,7 @@ inline void addTranslation(ConceptNode* node, const QString& code, const QString
     t->languageProperty()->setValueWithoutUndo(code);
     t->pluralFormProperty()->setValueWithoutUndo(pluralForm);
     t->textProperty()->setValueWithoutUndo(text);
-    node->translations()->appendWithoutUndo(static_cast<Property*>(t));
+    appendWithoutUndo(node->translations(), t);
 }
 
 /// An ID at the path with the text "<last segment>-<code>" in each language.

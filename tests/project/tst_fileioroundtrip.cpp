@@ -4,6 +4,7 @@
 // give an error that names its line. The fixtures are listed in tests/data/fileio/cases.json.
 
 #include "core/datadirectory.h"
+#include "support/appendwithoutundo.h"
 #include "core/error.h"
 #include "loaders/createfileloader.h"
 #include "model/collectnodesvisitor.h"
@@ -163,7 +164,7 @@ struct Setup
         auto* url = new TranslationUrl(project.data());
         url->languageProperty()->setValueWithoutUndo(fileLanguage);
         url->setPath(path);
-        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+        appendWithoutUndo(package->translationUrls(), url);
         return path;
     }
 

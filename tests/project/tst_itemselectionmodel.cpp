@@ -1,4 +1,5 @@
 #include "model/treefixture.h"
+#include "support/appendwithoutundo.h"
 #include "project/itemselectionmodel.h"
 #include "properties/genericundocommandbase.h"
 
@@ -44,7 +45,7 @@ Translation* addTranslation(Project* project, ConceptNode* node, const QString& 
     auto* t = new Translation(project);
     t->languageProperty()->setValueWithoutUndo(language);
     t->textProperty()->setValueWithoutUndo(text);
-    node->translations()->appendWithoutUndo(static_cast<Property*>(t));
+    appendWithoutUndo(node->translations(), t);
     return t;
 }
 

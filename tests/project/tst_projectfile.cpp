@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/datadirectory.h"
+#include "support/appendwithoutundo.h"
 #include "core/error.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
@@ -802,7 +803,7 @@ void TestProjectFile::projectThatWouldNotOpenIsNotWritten()
         for (int i = 0; i < 40; ++i) {
             auto* folder = new FolderNode(project.get());
             folder->nameProperty()->setValueWithoutUndo(QStringLiteral("level%1").arg(i));
-            parent->children()->appendWithoutUndo(static_cast<Property*>(folder));
+            appendWithoutUndo(parent->children(), folder);
             parent = folder;
         }
     }

@@ -97,8 +97,8 @@ private slots:
         QFETCH(int, code);
         const QStringList before = dump(project.data());
         QCOMPARE(tools->addTranslationId(path), nullptr);
-        QCOMPARE(reporter.errors, QStringList{message});
-        QCOMPARE(reporter.codes, QList<int>{code});
+        QCOMPARE(reporter.errorTexts(), QStringList{message});
+        QCOMPARE(reporter.errorCodes(), QList<LexonErrorCode>{LexonErrorCode(code)});
         QCOMPARE(dump(project.data()), before);
         QCOMPARE(stack()->count(), 0);
     }
@@ -210,7 +210,7 @@ private slots:
         const int count = stack()->count();
 
         TreeNode* folder = tools->moveSelectedConcepts(selection, target, copy);
-        QVERIFY2(reporter.errors.isEmpty(), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(reporter.errors.isEmpty(), qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
         QVERIFY(folder);
         QCOMPARE(folder->treePath(), target);
         QCOMPARE(dump(project.data()), after);
@@ -245,16 +245,16 @@ private slots:
         selection->setSelection({node("app/menu/open")});
         const int count = stack()->count();
         QCOMPARE(tools->moveSelectedConcepts(selection, {"app", "title", "x"}, copy), nullptr);
-        QCOMPARE(reporter.errors,
+        QCOMPARE(reporter.errorTexts(),
                  QStringList{"Failed to create translation 'title.x.open': There is already a translation ID 'title'."});
-        QCOMPARE(reporter.codes, QList<int>{2});
+        QCOMPARE(reporter.errorCodes(), QList<LexonErrorCode>{LexonErrorCode::InvalidId});
         QCOMPARE(dump(project.data()), before);
         QCOMPARE(stack()->count(), count);
         QCOMPARE(selectedPaths(), QStringList{"app/menu/open"});
 
         reporter = RecordingErrorReporter();
         QCOMPARE(tools->moveSelectedConcepts(selection, {"nope", "x"}, copy), nullptr);
-        QCOMPARE(reporter.errors, QStringList{"Package nope not found"});
+        QCOMPARE(reporter.errorTexts(), QStringList{"Package nope not found"});
         QCOMPARE(stack()->count(), count);
     }
 
@@ -267,7 +267,7 @@ private slots:
         selection->setSelection({partial});
         const int count = stack()->count();
         QCOMPARE(tools->moveSelectedConcepts(selection, {"app", "menu"}, false), nullptr);
-        QCOMPARE(reporter.errors, QStringList{"Incompatible languages."});
+        QCOMPARE(reporter.errorTexts(), QStringList{"Incompatible languages."});
         QCOMPARE(dump(project.data()), before);
         QCOMPARE(stack()->count(), count);
     }
@@ -284,7 +284,7 @@ private slots:
         selection->setSelection({node("app/menu")});
         const QStringList before = dump(project.data());
         QCOMPARE(tools->moveSelectedConcepts(selection, {"app", "menu"}, false), nullptr);
-        QCOMPARE(reporter.errors, QStringList{"Select a package or folder as target for paste"});
+        QCOMPARE(reporter.errorTexts(), QStringList{"Select a package or folder as target for paste"});
         QCOMPARE(dump(project.data()), before);
     }
 

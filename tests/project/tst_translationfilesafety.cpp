@@ -5,6 +5,7 @@
 // written; an entry the project cannot hold is skipped with a warning while the rest loads.
 
 #include "core/datadirectory.h"
+#include "support/appendwithoutundo.h"
 #include "core/error.h"
 #include "loaders/createfileloader.h"
 #include "model/collectnodesvisitor.h"
@@ -305,7 +306,7 @@ void TestTranslationFileSafety::loadAndSave()
         auto* url = new TranslationUrl(project.data());
         url->languageProperty()->setValueWithoutUndo(language);
         url->setPath(path);
-        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+        appendWithoutUndo(package->translationUrls(), url);
     }
 
     RecordingReporter reporter;

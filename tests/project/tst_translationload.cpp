@@ -3,6 +3,7 @@
 // that are missing or broken, and IDs that cannot be created.
 
 #include "core/datadirectory.h"
+#include "support/appendwithoutundo.h"
 #include "loaders/createfileloader.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
@@ -85,7 +86,7 @@ TranslationUrl* addUrl(Project* project, TranslationPackage* package, const QStr
     auto* url = new TranslationUrl(project);
     url->languageProperty()->setValueWithoutUndo(language);
     url->pathProperty()->setValueWithoutUndo(GFileName(path));
-    package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+    appendWithoutUndo(package->translationUrls(), url);
     return url;
 }
 
@@ -265,7 +266,7 @@ private slots:
         auto* french = new Translation(project.data());
         french->languageProperty()->setValueWithoutUndo(QStringLiteral("fr"));
         french->textProperty()->setValueWithoutUndo(QStringLiteral("ailleurs"));
-        elsewhere->translations()->appendWithoutUndo(static_cast<Property*>(french));
+        appendWithoutUndo(elsewhere->translations(), french);
 
         QVERIFY(tools.load({path(QStringLiteral("fr.po"))}, false));
         QCOMPARE(reporter.codes(), QList<int>());

@@ -2,6 +2,7 @@
 // how failures are reported, and the removal of files whose package child is gone.
 
 #include "core/datadirectory.h"
+#include "support/appendwithoutundo.h"
 #include "core/error.h"
 #include "core/filetools.h"
 #include "loaders/createfileloader.h"
@@ -127,7 +128,7 @@ void addUrl(Project* project, TranslationPackage* package, const QString& langua
     auto* url = new TranslationUrl(project);
     url->languageProperty()->setValueWithoutUndo(language);
     url->setPath(path);
-    package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+    appendWithoutUndo(package->translationUrls(), url);
 }
 
 void addText(Project* project, ConceptNode* node, const QString& language, const QString& text)
@@ -135,7 +136,7 @@ void addText(Project* project, ConceptNode* node, const QString& language, const
     auto* translation = new Translation(project);
     translation->languageProperty()->setValueWithoutUndo(language);
     translation->textProperty()->setValueWithoutUndo(text);
-    node->translations()->appendWithoutUndo(static_cast<Property*>(translation));
+    appendWithoutUndo(node->translations(), translation);
 }
 
 Translation* translationOf(ConceptNode* node, const QString& language)

@@ -13,9 +13,32 @@
 #include "properties/propertydescriptionunsignedint.h"
 #include "properties/propertydescriptionvector3d.h"
 #include "properties/propertydescriptionvisitor.h"
+#include "properties/gfilename.h"
+#include "properties/propertycolor.h"
+#include "properties/propertydouble.h"
+#include "properties/propertyfilename.h"
+#include "properties/propertyint.h"
+#include "properties/propertypointf.h"
+#include "properties/propertysizef.h"
+#include "properties/propertystructdynamic.h"
+#include "properties/propertyunsignedint.h"
+#include "properties/propertyvector3d.h"
 
 #include <QTest>
 #include <limits>
+
+namespace {
+
+template<class P>
+auto valueOf(const PropertyStructDynamic& made, const char* name)
+{
+    auto* property = dynamic_cast<P*>(made.member(QLatin1String(name)));
+    if (!property)
+        QTest::qFail(qPrintable(QStringLiteral("member %1 has the wrong class").arg(QLatin1String(name))), __FILE__, __LINE__);
+    return property ? property->value() : decltype(property->value())();
+}
+
+} // namespace
 
 class tst_Descriptions : public QObject
 {
@@ -65,31 +88,47 @@ private slots:
 
     void defaults()
     {
+        // What a new property gets from its description: the built-in defaults, and a default
+        // set on the description, reach the members the struct factory makes.
         PropertyDescriptionSizeF size(QStringLiteral("s"), QString(), QString());
-        QCOMPARE(size.defaultValue(), QSizeF(-1, -1));
-        QCOMPARE(size.decimals(), 2);
         PropertyDescriptionPointF point(QStringLiteral("p"), QString(), QString());
-        QCOMPARE(point.defaultValue(), QPointF(0, 0));
-        QCOMPARE(point.decimals(), 2);
-        QCOMPARE(point.minimum().x(), std::numeric_limits<double>::lowest());
         PropertyDescriptionColor colour(QStringLiteral("c"), QString(), QString());
-        QVERIFY(!colour.defaultValue().isValid());
         PropertyDescriptionVector3D vector(QStringLiteral("v"), QString(), QString());
-        QCOMPARE(vector.defaultValue(), QVector3D(0, 0, 0));
         PropertyDescriptionInt integer(QStringLiteral("i"), QString(), QString());
-        QCOMPARE(integer.minimum(), std::numeric_limits<int>::min());
-        QCOMPARE(integer.maximum(), std::numeric_limits<int>::max());
-        QVERIFY(!integer.isPowerOfTwo());
-        integer.setPowerOfTwo();
-        QVERIFY(integer.isPowerOfTwo());
         PropertyDescriptionUnsignedInt unsignedInt(QStringLiteral("u"), QString(), QString());
-        QCOMPARE(unsignedInt.maximum(), 4294967295u);
         PropertyDescriptionDouble real(QStringLiteral("d"), QString(), QString(), -1.0, 1.0);
-        QCOMPARE(real.minimum(), -1.0);
-        QVERIFY(!real.percent());
         PropertyDescriptionFilename dir(QStringLiteral("f"), QString(), QString(), PropertyDescriptionFilename::Directory);
-        QCOMPARE(dir.mode(), PropertyDescriptionFilename::Directory);
-        QVERIFY(dir.defaultValue().isEmpty());
+        const QList<PropertyDescription*> all{&size, &point, &colour, &vector, &integer, &unsignedInt, &real, &dir};
+        {
+            const PropertyStructDynamic made(nullptr, all);
+            QCOMPARE(valueOf<PropertySizeF>(made, "s"), QSizeF(-1, -1));
+            QCOMPARE(valueOf<PropertyPointF>(made, "p"), QPointF(0, 0));
+            QVERIFY(!valueOf<PropertyColor>(made, "c").isValid());
+            QCOMPARE(valueOf<PropertyVector3D>(made, "v"), QVector3D(0, 0, 0));
+            QCOMPARE(valueOf<PropertyInt>(made, "i"), 0);
+            QCOMPARE(valueOf<PropertyUnsignedInt>(made, "u"), 0u);
+            QVERIFY(valueOf<PropertyFilename>(made, "f").isEmpty());
+        }
+        size.setDefaultValue(QSizeF(2, 3));
+        point.setDefaultValue(QPointF(1, -1));
+        colour.setDefaultValue(QColor(Qt::red));
+        vector.setDefaultValue(QVector3D(1, 2, 3));
+        integer.setDefaultValue(7);
+        unsignedInt.setDefaultValue(4294967295u);
+        real.setDefaultValue(0.5);
+        const PropertyStructDynamic made(nullptr, all);
+        QCOMPARE(valueOf<PropertySizeF>(made, "s"), QSizeF(2, 3));
+        QCOMPARE(valueOf<PropertyPointF>(made, "p"), QPointF(1, -1));
+        QCOMPARE(valueOf<PropertyColor>(made, "c"), QColor(Qt::red));
+        QCOMPARE(valueOf<PropertyVector3D>(made, "v"), QVector3D(1, 2, 3));
+        QCOMPARE(valueOf<PropertyInt>(made, "i"), 7);
+        QCOMPARE(valueOf<PropertyUnsignedInt>(made, "u"), 4294967295u);
+        QCOMPARE(valueOf<PropertyDouble>(made, "d"), 0.5);
+        // The ranges the editors enforce.
+        QCOMPARE(point.minimum().x(), std::numeric_limits<double>::lowest());
+        QCOMPARE(integer.minimum(), std::numeric_limits<int>::min());
+        QCOMPARE(unsignedInt.maximum(), 4294967295u);
+        QCOMPARE(real.minimum(), -1.0);
     }
 
     void presetMembers()

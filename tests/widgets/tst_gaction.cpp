@@ -17,8 +17,11 @@ class SlotOwner : public QObject
     Q_OBJECT
 public:
     QStringList* order = nullptr;
+    GAction* sentBy = nullptr;
 public slots:
     void onTriggered(bool) { *order << QStringLiteral("slot"); }
+    /// What a window's handler does to find out which of its actions fired.
+    void onTriggeredBySender(bool) { sentBy = qobject_cast<GAction*>(sender()); }
 };
 
 class tst_GAction : public QObject
@@ -155,14 +158,13 @@ private slots:
 
     void senderCanBeCastBack()
     {
-        QObject owner;
-        auto* action = new GAction(&owner);
+        // The slot the constructor connects sees the action as its sender, with its data.
+        SlotOwner owner;
+        auto* action = new GAction(QStringLiteral("Open"), &owner, SLOT(onTriggeredBySender(bool)));
         action->setData(3);
-        GAction* seen = nullptr;
-        connect(action, &QAction::triggered, &owner, [&] { seen = qobject_cast<GAction*>(action); });
         action->trigger();
-        QCOMPARE(seen, action);
-        QCOMPARE(seen->data().toInt(), 3);
+        QCOMPARE(owner.sentBy, action);
+        QCOMPARE(owner.sentBy->data().toInt(), 3);
     }
 };
 

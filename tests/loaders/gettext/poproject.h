@@ -5,6 +5,7 @@
 // numbering translations in the order read as loading a project does.
 
 #include "loaders/gettext/fileloaderpo.h"
+#include "support/appendwithoutundo.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
 #include "model/foldernode.h"
@@ -35,7 +36,7 @@ N* addTreeNode(Project* project, FolderNode* parent, const QString& name)
     node->nameProperty()->setValueWithoutUndo(name);
     node->treePathProperty()->setValueWithoutUndo(parent->isRoot() ? QStringList { name }
                                                                   : parent->treePath() << name);
-    parent->children()->appendWithoutUndo(static_cast<Property*>(node));
+    appendWithoutUndo(parent->children(), node);
     return node;
 }
 
@@ -44,12 +45,12 @@ inline PackageNode* addPackage(Project* project, const QString& name, const QLis
 {
     auto* record = new TranslationPackage(project);
     record->nameProperty()->setValueWithoutUndo(name);
-    project->translationPackages()->appendWithoutUndo(static_cast<Property*>(record));
+    appendWithoutUndo(project->translationPackages(), record);
     for (const auto& file : files) {
         auto* url = new TranslationUrl(project);
         url->languageProperty()->setValueWithoutUndo(file.first);
         url->pathProperty()->setValueWithoutUndo(GFileName(file.second));
-        record->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
+        appendWithoutUndo(record->translationUrls(), url);
     }
     return addTreeNode<PackageNode>(project, project->folderNode(), name);
 }
@@ -62,7 +63,7 @@ inline Translation* addTranslation(ConceptNode* node, const QString& language, c
     t->pluralFormProperty()->setValueWithoutUndo(pluralForm);
     t->textProperty()->setValueWithoutUndo(text);
     t->setSortId(sortId);
-    node->translations()->appendWithoutUndo(static_cast<Property*>(t));
+    appendWithoutUndo(node->translations(), t);
     return t;
 }
 
