@@ -2,6 +2,7 @@
 // file and the single-quote fix.
 
 #include "csv/reader.h"
+#include "support/filecompare.h"
 #include "csv/stringdata.h"
 #include "exchange/exportercsv.h"
 #include "exchangefixture.h"
@@ -188,7 +189,7 @@ private slots:
         const QString file = path("bytes.csv");
         QVERIFY(writeBytes(file, QByteArray(4096, 'z'))); // a longer old file is replaced whole
         QVERIFY(!exporter.exportTranslations({"de", "fr"}, file).isSet());
-        QCOMPARE(readBytes(file), expected);
+        LX_COMPARE_TEXT(readBytes(file), expected);
     }
 
     void singleQuoteFix_data()

@@ -15,6 +15,7 @@
 #include "project/arbupgrade.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
+#include "support/filecompare.h"
 #include "properties/gfilename.h"
 #include "properties/gundostack.h"
 #include "properties/propertybool.h"
@@ -521,7 +522,7 @@ private slots:
 
         const QString backup = projectFile + QStringLiteral(".xml.old");
         QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
-        QCOMPARE(readAll(backup), xml);
+        LX_COMPARE_TEXT(readAll(backup), xml);
         QVERIFY(readAll(projectFile).startsWith("!ptf"));
 
         // Over a PTF file no backup is made.
@@ -551,7 +552,7 @@ private slots:
         QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(reporter.errors.size(), 1);
         QVERIFY(reporter.errors.first().contains(QStringLiteral("could not be backed up")));
-        QCOMPARE(readAll(projectFile), xml);
+        LX_COMPARE_TEXT(readAll(projectFile), xml);
     }
 
     void setNewFileKeepsFileUntilSaved()
@@ -713,7 +714,7 @@ private slots:
         QVERIFY(controller.saveProject(projectFile));
         QByteArray expected = bytes;
         expected.replace("msgstr \"Welt\"", "msgstr \"Erde\"");
-        QCOMPARE(readAll(german), expected);
+        LX_COMPARE_TEXT(readAll(german), expected);
     }
 
     void firstFileProposesSourceRoot()
@@ -791,7 +792,7 @@ private slots:
         QCOMPARE(reporter.errors.size(), 1);
         const QString canonical = QFileInfo(projectFile).canonicalFilePath();
         QCOMPARE(reporter.errors.first(), QStringLiteral("Cannot load outdated lexon project:\n") + canonical);
-        QCOMPARE(readAll(projectFile), before);
+        LX_COMPARE_TEXT(readAll(projectFile), before);
     }
 
     void idWithCarriageReturnKeepsItsStateThroughSaveAndReopen()
@@ -841,7 +842,7 @@ private slots:
         QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(reporter.errors.size(), 1);
         QVERIFY2(reporter.errors.first().contains(QStringLiteral("'Wor\\u0001ld'")), qPrintable(reporter.errors.first()));
-        QCOMPARE(readAll(projectFile), before);
+        LX_COMPARE_TEXT(readAll(projectFile), before);
         QVERIFY(controller.isModified());
         // The project still opens.
         ProjectController second(&reporter);

@@ -54,12 +54,12 @@ inline QByteArray unifiedDiff(const QByteArray& expected, const QByteArray& actu
             script.append({' ', a.at(head + i)});
             ++i;
             ++j;
-        } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
-            script.append({'+', b.at(head + j)});
-            ++j;
-        } else {
+        } else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) {
             script.append({'-', a.at(head + i)});
             ++i;
+        } else {
+            script.append({'+', b.at(head + j)});
+            ++j;
         }
     }
     for (qsizetype k = a.size() - tail; k < std::min(a.size(), a.size() - tail + 3); ++k)

@@ -32,7 +32,8 @@ public:
     {
     }
 
-    /// The project's languages in this order; the first is the source language.
+    /// The project's languages (the project keeps them sorted by code); the first given is
+    /// the source language.
     ProjectBuilder& languages(const QStringList& codes)
     {
         for (const QString& code : codes)
