@@ -60,12 +60,12 @@ void LoaderScript::initLoaderScript(const QString& scriptPath)
     m_getSaveFile = getSaveFile;
 }
 
-QVariantMap LoaderScript::scriptInspectFile(const QString& path, const QString& content)
+QVariantMap LoaderScript::scriptInspectFile(const QString& path, const QString& content, QObject* callbacks)
 {
     if (!m_inspectFile.isCallable() || content.trimmed().isEmpty())
         return {};
-    ImporterScriptCallbacks callbacks;
-    exposeImporterToScript(&callbacks);
+    ImporterScriptCallbacks ownCallbacks;
+    exposeImporterToScript(callbacks ? callbacks : &ownCallbacks);
     QJSValue result;
     {
         // The callbacks die with this call; the script must not keep reaching them.

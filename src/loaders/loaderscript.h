@@ -44,8 +44,10 @@ public:
     void initLoaderScript(const QString& scriptPath);
 
     /// The object that inspectFile returns, as a map; empty when the script has no
-    /// inspectFile, the content is blank or the result is not an object. Throws LexonError 10.
-    QVariantMap scriptInspectFile(const QString& path, const QString& content);
+    /// inspectFile, the content is blank or the result is not an object. During the call the
+    /// script reaches `callbacks` as its global `lexonedit`; null means the program's own
+    /// (ImporterScriptCallbacks, which guesses languages). Throws LexonError 10.
+    QVariantMap scriptInspectFile(const QString& path, const QString& content, QObject* callbacks = nullptr);
     /// Makes `importer` the script's global `lexonedit`; null takes the global away again.
     void exposeImporterToScript(QObject* importer);
     /// Hands the content to importData; blank content is not handed on. Throws LexonError 10.

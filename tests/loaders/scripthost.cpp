@@ -1,7 +1,12 @@
 #include "scripthost.h"
 
+#include "core/error.h"
+#include "core/gjsengine.h"
+#include "loaders/loaderscript.h"
+
 #include <QFile>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QJsonParseError>
 #include <QStringConverter>
 
@@ -140,146 +145,82 @@ QString FakeCallbacks::guessLanguage(const QString &sampleText)
 
 // ---------------------------------------------------------------- ScriptHost
 
-ScriptHost::ScriptHost(const QString &scriptPath) : m_path(scriptPath)
-{
-    m_engine.installExtensions(QJSEngine::ConsoleExtension);
-    // What the program's engine start-up script provides to every script.
-    QJSValue global = m_engine.globalObject();
-    global.setProperty(QStringLiteral("global"), global);
-    QJSValue process = m_engine.newObject();
-    process.setProperty(QStringLiteral("platform"), QStringLiteral("macOS"));
-    global.setProperty(QStringLiteral("process"), process);
+namespace {
 
-    const QJSValue module = m_engine.importModule(scriptPath);
-    check(module, QStringLiteral("Failed to initialize loader script"), scriptPath);
-    m_fileio = module.property(QStringLiteral("fileio"));
-    m_info = module.property(QStringLiteral("info"));
-    if (!m_fileio.isObject() || !m_info.isObject())
-        throw ScriptFailure{QStringLiteral("Loader script does not define fileio/info"), scriptPath};
-    for (const char *name : {"importData", "prepareExport", "saveTranslation", "getSaveFile"}) {
-        if (!m_fileio.property(QLatin1String(name)).isCallable())
-            throw ScriptFailure{QStringLiteral("Loader script does not define fileio/info"),
-                                scriptPath};
+ScriptFailure failureOf(const Error &error)
+{
+    return ScriptFailure{error.message(), error.fileName(), error.lineNumber() >= 1 ? error.lineNumber() : -1};
+}
+
+} // namespace
+
+ScriptHost::ScriptHost(const QString &scriptPath)
+    : m_loader(std::make_unique<FileLoader>())
+    , m_path(scriptPath)
+{
+    try {
+        m_loader->loadScript(scriptPath);
+    } catch (const Error &error) {
+        throw failureOf(error);
     }
 }
 
-void ScriptHost::check(const QJSValue &result, const QString &context, const QString &file)
+QJSEngine &ScriptHost::engine()
 {
-    QJSValue error;
-    if (m_engine.hasError())
-        error = m_engine.catchError();
-    else if (result.isError())
-        error = result;
-    else
-        return;
-    ScriptFailure f;
-    f.message = error.toString();
-    const QString fileName = error.property(QStringLiteral("fileName")).toString();
-    if (error.hasProperty(QStringLiteral("lineNumber")))
-        f.line = error.property(QStringLiteral("lineNumber")).toInt();
-    if (error.property(QStringLiteral("name")).toString() == QLatin1String("YAMLException")) {
-        f.message = error.property(QStringLiteral("reason")).toString();
-        f.line = error.property(QStringLiteral("mark")).property(QStringLiteral("line")).toInt() + 1;
-    }
-    f.file = (fileName.isEmpty() || fileName == file) ? file
-                                                       : QStringLiteral("%1 / %2").arg(file, fileName);
-    f.message = context + QStringLiteral(": ") + f.message;
-    throw f;
-}
-
-QJSValue ScriptHost::call(const char *name, const QJSValueList &args, const QString &context,
-                          const QString &file)
-{
-    QJSValue fn = m_fileio.property(QLatin1String(name));
-    if (!fn.isCallable())
-        return QJSValue();
-    const QJSValue result = fn.callWithInstance(m_fileio, args);
-    check(result, context, file);
-    return result;
+    return m_loader->script().engine();
 }
 
 QVariantMap ScriptHost::inspect(const QString &text, FakeCallbacks *callbacks)
 {
-    if (text.trimmed().isEmpty() || !m_fileio.property(QStringLiteral("inspectFile")).isCallable())
-        return {};
-    QJSValue obj = m_engine.newQObject(callbacks);
-    QJSEngine::setObjectOwnership(callbacks, QJSEngine::CppOwnership);
-    m_engine.globalObject().setProperty(QStringLiteral("lexonedit"), obj);
-    const QJSValue result = call("inspectFile", {QJSValue(text)},
-                                 QStringLiteral("Failed to inspect translation file"), QString());
-    m_engine.globalObject().setProperty(QStringLiteral("lexonedit"), QJSValue());
-    return result.isObject() ? result.toVariant().toMap() : QVariantMap();
+    try {
+        return m_loader->script().scriptInspectFile(QString(), text, callbacks);
+    } catch (const Error &error) {
+        throw failureOf(error);
+    }
 }
 
 void ScriptHost::importData(const QString &text, const QString &format, QObject *importer)
 {
-    QJSValue obj = m_engine.newQObject(importer);
-    QJSEngine::setObjectOwnership(importer, QJSEngine::CppOwnership);
-    m_engine.globalObject().setProperty(QStringLiteral("lexonedit"), obj);
-    if (text.trimmed().isEmpty())
-        return;
-    call("importData", {QJSValue(text), QJSValue(format)},
-         QStringLiteral("Failed to import translation file"), QString());
-}
-
-static QJSValue toScriptArray(QJSEngine &engine, const QStringList &list)
-{
-    QJSValue a = engine.newArray(uint(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        a.setProperty(quint32(i), list.at(i));
-    return a;
-}
-
-QString ScriptHost::save(const QString &path, const QVariantMap &configuration,
-                         const QString &language, const QList<SaveItem> &items,
-                         const QString &existing, bool sendArbMetadata)
-{
-    QJSValue config = m_engine.newObject();
-    for (auto it = configuration.begin(); it != configuration.end(); ++it)
-        config.setProperty(it.key(), m_engine.toScriptValue(it.value()));
-    call("prepareExport", {QJSValue(path), config, QJSValue(language)},
-         QStringLiteral("Failed to prepare saving file"), path);
-    for (const SaveItem &item : items) {
-        const QString joined = item.segments.join(QLatin1Char('.'));
-        call("saveTranslation",
-             {toScriptArray(m_engine, item.segments), QJSValue(item.text), QJSValue(QString()),
-              QJSValue(QString())},
-             QStringLiteral("Failed to save translation ") + joined, QString());
-        if (sendArbMetadata) {
-            const QString context = QStringLiteral("Failed to save metadata for ") + joined;
-            call("setMetadata",
-                 {toScriptArray(m_engine, item.segments), QJSValue(QStringLiteral("comment")),
-                  QJSValue(item.comment)},
-                 context, QString());
-            QJSValue params = m_engine.newObject();
-            for (const QString &name : item.parameterOrder)
-                params.setProperty(name, m_engine.toScriptValue(item.parameters.value(name).toObject()));
-            call("setMetadata",
-                 {toScriptArray(m_engine, item.segments), QJSValue(QStringLiteral("parameters")),
-                  params},
-                 context, QString());
-        }
+    LoaderScript &script = m_loader->script();
+    script.exposeImporterToScript(importer);
+    const auto hide = qScopeGuard([&script] { script.exposeImporterToScript(nullptr); });
+    try {
+        script.scriptImportData(QString(), text, format);
+    } catch (const Error &error) {
+        throw failureOf(error);
     }
-    const QJSValue result = call("getSaveFile", {QJSValue(existing)},
-                                 QStringLiteral("Failed to save translation file"), path);
-    if (result.isUndefined())
-        return QString();
-    const QString text = result.toString();
-    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+QString ScriptHost::save(const QString &path, const QVariantMap &configuration, const QString &language,
+                         const QList<SaveItem> &items, const QString &existing, bool sendArbMetadata)
+{
+    QList<LoaderScript::ConfigurationMember> members;
+    for (auto it = configuration.cbegin(); it != configuration.cend(); ++it)
+        members.append({it.key(), it.value()});
+    QList<FileLoader::ExportItem> exportItems;
+    for (const SaveItem &item : items) {
+        FileLoader::ExportItem exportItem;
+        exportItem.segments = item.segments;
+        exportItem.text = item.text;
+        exportItem.comment = item.comment;
+        for (const QString &name : item.parameterOrder)
+            exportItem.parameters.append({name, item.parameters.value(name).toObject()});
+        exportItems.append(exportItem);
+    }
+    try {
+        return m_loader->exportToScript(members, path, language, sendArbMetadata, exportItems, existing);
+    } catch (const Error &error) {
+        throw failureOf(error);
+    }
 }
 
 QString ScriptHost::readText(const QString &path, const QString &encoding)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    try {
+        return FileLoader::readFileForScript(path, encoding);
+    } catch (const Error &) {
         return QString();
-    const QByteArray bytes = f.readAll();
-    if (!encoding.isEmpty()) {
-        QStringDecoder decoder(encoding.toUtf8().constData());
-        if (decoder.isValid())
-            return decoder.decode(bytes);
     }
-    return QString::fromUtf8(bytes);
 }
 
 QByteArray ScriptHost::encode(const QString &text, const QString &encoding)

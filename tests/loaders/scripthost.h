@@ -1,11 +1,12 @@
 #pragma once
 
-// A stand-in for the program's script loader, for testing the loader scripts on
-// their own: it imports a script module into a script engine and calls its
-// fileio functions with the arguments, the `this` object and the global
-// `lexonedit` object that the program's loader uses, and turns script failures
-// into ScriptFailure. FakeImporter has the slots of the program's importer object,
-// so a test can later hand the real one to the scripts instead.
+// The loader scripts driven through the program's own script loader: ScriptHost loads a
+// script with FileLoader (its engine, its framework definition, its checks), imports and
+// inspects through LoaderScript and saves through FileLoader::exportToScript, the sequence
+// of calls the program makes; a failure comes back as ScriptFailure. FakeImporter has the
+// slots of the program's importer object and records what a script reports.
+
+#include "loaders/fileloader.h"
 
 #include <QJSEngine>
 #include <QJSValue>
@@ -15,6 +16,8 @@
 #include <QPair>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <memory>
 
 struct ScriptFailure
 {
@@ -104,34 +107,30 @@ struct SaveItem
 class ScriptHost
 {
 public:
-    /// Imports the module; throws ScriptFailure when it cannot be used.
+    /// Loads the script as the program does; throws ScriptFailure when it cannot be used.
     explicit ScriptHost(const QString &scriptPath);
 
-    QJSValue info() const { return m_info; }
-    QJSValue fileio() const { return m_fileio; }
-    QJSEngine &engine() { return m_engine; }
+    QJSValue info() const { return m_loader->script().info(); }
+    QJSValue fileio() const { return m_loader->script().fileio(); }
+    QJSEngine &engine();
+    FileLoader &loader() { return *m_loader; }
 
     /// Throws ScriptFailure.
     QVariantMap inspect(const QString &text, FakeCallbacks *callbacks);
     /// Throws ScriptFailure.
     /// `importer` is a FakeImporter or the program's importer object.
     void importData(const QString &text, const QString &format, QObject *importer);
-    /// The sequence of calls of one save; a null result means that nothing is written.
+    /// One save as the program runs it; a null result means that nothing is written.
     /// Throws ScriptFailure.
     QString save(const QString &path, const QVariantMap &configuration, const QString &language,
                  const QList<SaveItem> &items, const QString &existing, bool sendArbMetadata);
 
-    /// The file as the program hands it to a script: text mode, decoded.
+    /// The file as the program hands it to a script: decoded, CR LF as LF; a null string
+    /// when it cannot be read.
     static QString readText(const QString &path, const QString &encoding);
     static QByteArray encode(const QString &text, const QString &encoding);
 
 private:
-    void check(const QJSValue &result, const QString &context, const QString &file);
-    QJSValue call(const char *name, const QJSValueList &args, const QString &context,
-                  const QString &file);
-
-    QJSEngine m_engine;
+    std::unique_ptr<FileLoader> m_loader;
     QString m_path;
-    QJSValue m_fileio;
-    QJSValue m_info;
 };
