@@ -140,7 +140,7 @@ void TranslationBuffer::proposeAsSourceLanguage(const QString& language)
 BufferedTranslationUrl* TranslationBuffer::entryForPath(const QString& package, const QString& language,
                                                         const QString& path)
 {
-    if (BufferedTranslationUrl* entry = m_entries.value(path)) {
+    if (BufferedTranslationUrl* entry = findEntry(path)) {
         if (entry->package == package && entry->language == language)
             return entry;
         if (m_errorReporter) {
@@ -149,12 +149,11 @@ BufferedTranslationUrl* TranslationBuffer::entryForPath(const QString& package, 
         }
         return nullptr;
     }
-    auto* entry = new BufferedTranslationUrl;
+    auto entry = std::make_unique<BufferedTranslationUrl>();
     entry->package = package;
     entry->language = language;
     entry->path = path;
-    m_entries.insert(path, entry);
-    return entry;
+    return m_entries.insert_or_assign(path, std::move(entry)).first->second.get();
 }
 
 bool TranslationBuffer::loadFile(const QString& package, const QString& language, const QString& path)
@@ -173,7 +172,7 @@ bool TranslationBuffer::loadFile(const QString& package, const QString& language
             const QString reason = QObject::tr("it could not be read: %1").arg(failure);
             for (const QString& unread : files)
                 m_project->translationFileStates().setUnread(unread, reason);
-            delete m_entries.take(path);
+            m_entries.erase(path);
             m_current = nullptr;
             return false;
         }
@@ -232,7 +231,8 @@ QString TranslationBuffer::fileNamespace(const QString& file) const
 
 BufferedTranslationUrl* TranslationBuffer::findEntry(const QString& path) const
 {
-    return m_entries.value(path);
+    const auto it = m_entries.find(path);
+    return it == m_entries.end() ? nullptr : it->second.get();
 }
 
 void TranslationBuffer::collectSourceTexts()
@@ -242,7 +242,7 @@ void TranslationBuffer::collectSourceTexts()
     m_sourceTexts.clear();
     QHash<QPair<QStringList, QString>, QString> seen;
     for (const QString& path : std::as_const(m_loadedPaths)) {
-        const BufferedTranslationUrl* entry = m_entries.value(path);
+        const BufferedTranslationUrl* entry = findEntry(path);
         if (!entry)
             continue;
         for (const BufferedTranslation& record : entry->sourceTexts) {
@@ -271,12 +271,11 @@ void TranslationBuffer::collectSourceTexts()
 
 QList<const BufferedTranslationUrl*> TranslationBuffer::sortedEntries() const
 {
-    QStringList paths = m_entries.keys();
-    std::sort(paths.begin(), paths.end());
+    // The map keeps its paths sorted.
     QList<const BufferedTranslationUrl*> result;
-    result.reserve(paths.size());
-    for (const QString& path : std::as_const(paths))
-        result.append(m_entries.value(path));
+    result.reserve(qsizetype(m_entries.size()));
+    for (const auto& [path, entry] : m_entries)
+        result.append(entry.get());
     return result;
 }
 
@@ -294,7 +293,7 @@ void TranslationBuffer::appendPathSegment(const QList<QStringList>& idPaths, con
 {
     if (idPaths.isEmpty())
         return;
-    for (BufferedTranslationUrl* entry : std::as_const(m_entries)) {
+    for (const auto& [path, entry] : m_entries) {
         for (BufferedTranslation& record : entry->translations) {
             if (idPaths.contains(idPathSegments(record)))
                 record.path.append(segment);
@@ -309,7 +308,7 @@ void TranslationBuffer::removeRecords(const QSet<QStringList>& idPaths)
     const auto listed = [&idPaths](const BufferedTranslation& record) {
         return idPaths.contains(idPathSegments(record));
     };
-    for (BufferedTranslationUrl* entry : std::as_const(m_entries)) {
+    for (const auto& [path, entry] : m_entries) {
         entry->translations.removeIf(listed);
         entry->sourceTexts.removeIf(listed);
     }
@@ -317,7 +316,6 @@ void TranslationBuffer::removeRecords(const QSet<QStringList>& idPaths)
 
 void TranslationBuffer::clear()
 {
-    qDeleteAll(m_entries);
     m_entries.clear();
     m_loadedPaths.clear();
     m_current = nullptr;

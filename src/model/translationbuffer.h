@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 
 class Error;
@@ -111,7 +112,7 @@ private:
     QSharedPointer<Project> m_project;
     IErrorReporter* m_errorReporter;
     bool m_directoryMode = false;
-    QHash<QString, BufferedTranslationUrl*> m_entries;
+    std::map<QString, std::unique_ptr<BufferedTranslationUrl>> m_entries;
     BufferedTranslationUrl* m_current = nullptr;
     QString m_currentNamespace;
     QString m_currentFile;
