@@ -4,6 +4,7 @@
 // give an error that names its line. The fixtures are listed in tests/data/fileio/cases.json.
 
 #include "core/datadirectory.h"
+#include "support/recordingreporter.h"
 #include "support/appendwithoutundo.h"
 #include "core/error.h"
 #include "loaders/createfileloader.h"
@@ -61,24 +62,7 @@ QString firstDifference(const QByteArray& expected, const QByteArray& actual)
         .arg(QString::fromUtf8(expected.mid(from, 120)), QString::fromUtf8(actual.mid(from, 120)));
 }
 
-class RecordingReporter : public IErrorReporter
-{
-public:
-    void reportError(const Error& error) override { errors.append(LexonError::fromError(error)); }
-    void reportWarning(const Error& warning) override { errors.append(LexonError::fromError(warning)); }
-    void beginBatch() override {}
-    void endBatch() override {}
-
-    QString describe() const
-    {
-        QStringList lines;
-        for (const LexonError& error : errors)
-            lines.append(error.text());
-        return lines.join(u'\n');
-    }
-
-    QList<LexonError> errors;
-};
+using RecordingReporter = RecordingErrorReporter;
 
 // The frameworks whose own fixtures hold no malformed file share one of the same syntax.
 const QHash<QString, QString>& sharedBrokenFixtures()
@@ -282,12 +266,12 @@ private slots:
         QVERIFY2(s.load(&reporter), qPrintable(reporter.describe()));
         // The messages the case expects (parts of their texts), each once, and no other.
         const QJsonArray messages = fixtureCase.value(QStringLiteral("messages")).toArray();
-        QVERIFY2(reporter.errors.size() == messages.size(), qPrintable(reporter.describe()));
+        QVERIFY2(reporter.reports.size() == messages.size(), qPrintable(reporter.describe()));
         for (int i = 0; i < messages.size(); ++i) {
-            QVERIFY2(reporter.errors.at(i).text().contains(messages.at(i).toString()),
+            QVERIFY2(reporter.reports.at(i).text().contains(messages.at(i).toString()),
                      qPrintable(reporter.describe()));
         }
-        reporter.errors.clear();
+        reporter.clear();
         const QMap<QString, QString> loaded = s.texts();
         QVERIFY(!loaded.isEmpty());
         const QJsonObject expect = fixtureCase.value(QStringLiteral("expect")).toObject();
@@ -299,7 +283,7 @@ private slots:
         // Saved without a change, the file stays as it was.
         TranslationSaveTools saveTools(s.project, &reporter);
         QVERIFY2(saveTools.saveTranslationFiles(), qPrintable(reporter.describe()));
-        QVERIFY2(reporter.errors.isEmpty(), qPrintable(reporter.describe()));
+        QVERIFY2(reporter.reports.isEmpty(), qPrintable(reporter.describe()));
         const QByteArray unchanged = readBytes(s.filePath);
         QVERIFY2(unchanged == original, qPrintable(firstDifference(original, unchanged)));
         // The files of the other languages keep what they hold, also what no other file has.
@@ -437,15 +421,15 @@ private slots:
 
         RecordingReporter reporter;
         QVERIFY(!s.load(&reporter));
-        QVERIFY2(!reporter.errors.isEmpty(), "no error reported");
-        const LexonError& error = reporter.errors.first();
+        QVERIFY2(!reporter.reports.isEmpty(), "no error reported");
+        const LexonError& error = reporter.reports.first();
         QVERIFY2(error.fileName().contains(QFileInfo(file).fileName()), qPrintable(error.text()));
         QCOMPARE(error.lineNumber(), line);
         QVERIFY(!error.formattedMessage().isEmpty());
         QVERIFY2(error.text().contains(message), qPrintable(error.text()));
 
         // Saving must not replace the file that could not be read with what little loaded.
-        reporter.errors.clear();
+        reporter.clear();
         TranslationSaveTools(s.project, &reporter).saveTranslationFiles();
         QCOMPARE(readBytes(s.filePath), original);
     }

@@ -3,6 +3,7 @@
 // binding files; the upgrade of old ARB projects.
 
 #include "core/datadirectory.h"
+#include "support/recordingreporter.h"
 #include "core/error.h"
 #include "core/metrics.h"
 #include "model/conceptnode.h"
@@ -35,20 +36,7 @@
 
 namespace {
 
-/// Collects what the controller reports, as the error dialog would show it.
-class RecordingReporter : public IErrorReporter
-{
-public:
-    QStringList errors;
-    QStringList warnings;
-    int depth = 0;
-    int maxDepth = 0;
-
-    void reportError(const Error& error) override { errors << error.text(); }
-    void reportWarning(const Error& warning) override { warnings << warning.text(); }
-    void beginBatch() override { maxDepth = qMax(maxDepth, ++depth); }
-    void endBatch() override { --depth; }
-};
+using RecordingReporter = RecordingErrorReporter;
 
 /// Answers the ARB upgrade question and records the notices it was shown.
 struct ArbQuestion : IArbUpgradeQuestion
@@ -161,7 +149,7 @@ private slots:
         RecordingReporter reporter;
         ProjectController controller(&reporter);
         QVERIFY(!operation(controller));
-        QCOMPARE(reporter.errors, reports ? QStringList{QStringLiteral("No project is open.")} : QStringList());
+        QCOMPARE(reporter.errorTexts(), reports ? QStringList{QStringLiteral("No project is open.")} : QStringList());
         // After a failed first open the controller is as empty as before.
         QTemporaryDir dir;
         QVERIFY(!controller.loadProject(dir.filePath(QStringLiteral("missing.lexon"))));
@@ -209,9 +197,9 @@ private slots:
         RecordingReporter reporter;
         ProjectController controller(&reporter);
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
-        QVERIFY2(project, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(project, qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
         QCOMPARE(controller.project(), project);
-        QCOMPARE(reporter.errors, QStringList());
+        QCOMPARE(reporter.errorTexts(), QStringList());
 
         // Opening leaves nothing to undo and nothing unsaved; the shared objects follow.
         QCOMPARE(project->undoStack()->count(), 0);
@@ -227,7 +215,7 @@ private slots:
         QVERIFY(controller.hasUnsavedChanges());
 
         QVERIFY(controller.saveProject(projectFile));
-        QCOMPARE(reporter.errors, QStringList());
+        QCOMPARE(reporter.errorTexts(), QStringList());
         QVERIFY(!controller.isModified());
         QVERIFY(!controller.translationFilesChanged());
         QByteArray expected = original;
@@ -316,7 +304,7 @@ private slots:
         QCOMPARE(textOf(project, {"main", "app", "quit"}, QStringLiteral("fr-FR")), QStringLiteral("Quit"));
         stack->undo();
         QCOMPARE(textOf(project, {"main", "app", "quit"}, QStringLiteral("fr-FR")), QString());
-        QCOMPARE(reporter.errors, QStringList());
+        QCOMPARE(reporter.errorTexts(), QStringList());
     }
 
     void reloadIsNoUnsavedChange()
@@ -349,7 +337,7 @@ private slots:
         QVERIFY(controller.hasUnsavedChanges());
         project->undoStack()->undo();
         QVERIFY(!controller.hasUnsavedChanges());
-        QCOMPARE(reporter.errors, QStringList());
+        QCOMPARE(reporter.errorTexts(), QStringList());
     }
 
     void failedOpenKeepsPreviousProject()
@@ -367,7 +355,7 @@ private slots:
         QVERIFY(!controller.loadProject(broken));
         // The loader's error alone, shown once in one batch; no marker message.
         QCOMPARE(reporter.errors.size(), 1);
-        QVERIFY2(reporter.errors.first().contains(QStringLiteral("broken.po")), qPrintable(reporter.errors.first()));
+        QVERIFY2(reporter.errorTexts().first().contains(QStringLiteral("broken.po")), qPrintable(reporter.errorTexts().first()));
         QCOMPARE(reporter.depth, 0);
         QCOMPARE(controller.project(), first);
         QCOMPARE(controller.xrefDatabase()->project(), first);
@@ -398,7 +386,7 @@ private slots:
         ProjectController controller(&reporter);
         QVERIFY(!controller.loadProject(fileInCase(fileName)));
         QCOMPARE(reporter.errors.size(), 1);
-        QVERIFY2(reporter.errors.first().contains(message), qPrintable(reporter.errors.first()));
+        QVERIFY2(reporter.errorTexts().first().contains(message), qPrintable(reporter.errorTexts().first()));
         QVERIFY(!controller.project());
         QVERIFY(!controller.xrefDatabase()->project());
         QVERIFY(!controller.isModified());
@@ -462,7 +450,7 @@ private slots:
 
         const QString target = fileInCase(QStringLiteral("d/p.lexon"));
         QVERIFY(QDir().mkpath(fileInCase(QStringLiteral("d"))));
-        QVERIFY2(controller.saveProject(target), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(controller.saveProject(target), qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
         QVERIFY(readAll(fileInCase(QStringLiteral("d/p/de.json"))).contains("\"greeting\": \"Hallo\""));
         QVERIFY(readAll(fileInCase(QStringLiteral("d/p/en.json"))).contains("\"greeting\": \"Hello\""));
         QVERIFY(!project->isTemplateProjectProperty()->value());
@@ -521,7 +509,7 @@ private slots:
         project->setWriteFormat(ProjectWriteFormat::Ptf);
 
         const QString backup = projectFile + QStringLiteral(".xml.old");
-        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
         LX_COMPARE_TEXT(readAll(backup), xml);
         QVERIFY(readAll(projectFile).startsWith("!ptf"));
 
@@ -533,7 +521,7 @@ private slots:
         // The PTF project opens again.
         ProjectController second(&reporter);
         const QSharedPointer<Project> reopened = second.loadProject(projectFile);
-        QVERIFY2(reopened, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(reopened, qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
         QCOMPARE(textOf(reopened, {"main", "Hello"}, QStringLiteral("de-DE")), QStringLiteral("Hallo"));
     }
 
@@ -551,7 +539,7 @@ private slots:
 
         QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(reporter.errors.size(), 1);
-        QVERIFY(reporter.errors.first().contains(QStringLiteral("could not be backed up")));
+        QVERIFY(reporter.errorTexts().first().contains(QStringLiteral("could not be backed up")));
         LX_COMPARE_TEXT(readAll(projectFile), xml);
     }
 
@@ -579,7 +567,7 @@ private slots:
         project->undoStack()->redo();
 
         conceptAt(project, {"main", "greeting"})->findTranslation(QStringLiteral("fr-FR"), QString())->setText(QStringLiteral("Bonjour"), QString());
-        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
         const QByteArray written = readAll(existing);
         QVERIFY2(!written.contains("stale"), written.constData());
         QVERIFY(written.contains("\"greeting\": \"Bonjour\""));
@@ -601,7 +589,7 @@ private slots:
 
         QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("de-DE")},
                                             {fileInCase(QStringLiteral("de-new.json"))}));
-        QCOMPARE(reporter.errors, QStringList());
+        QCOMPARE(reporter.errorTexts(), QStringList());
         QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Guten Tag"));
         QVERIFY(!conceptAt(project, {"main", "onlyGerman"}));
         QVERIFY(conceptAt(project, {"main", "justAdded"}));
@@ -680,8 +668,8 @@ private slots:
         QCOMPARE(readAll(fileInCase(QStringLiteral("it-IT.json"))), broken);
         QVERIFY(readAll(fileInCase(QStringLiteral("fr-FR.json"))).contains("Salut"));
         QCOMPARE(reporter.warnings.size(), 1);
-        QVERIFY2(reporter.warnings.first().startsWith(fileInCase(QStringLiteral("it-IT.json")) + QStringLiteral(": Not saved")),
-                 qPrintable(reporter.warnings.first()));
+        QVERIFY2(reporter.warningTexts().first().startsWith(fileInCase(QStringLiteral("it-IT.json")) + QStringLiteral(": Not saved")),
+                 qPrintable(reporter.warningTexts().first()));
         QVERIFY(controller.hasUnsavedChanges());
 
         // Mended on disk and reloaded, the file is the project's again.
@@ -702,13 +690,13 @@ private slots:
         RecordingReporter reporter;
         ProjectController controller(&reporter);
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
-        QVERIFY2(project, qPrintable(reporter.errors.join(u'\n')));
+        QVERIFY2(project, qPrintable(reporter.errorTexts().join(u'\n')));
         QVERIFY(reporter.errors.isEmpty());
         QCOMPARE(reporter.warnings.size(), 1);
         const int line = int(bytes.left(bytes.indexOf("msgid \"\\n\"")).count('\n')) + 1;
-        QVERIFY2(reporter.warnings.first().startsWith(german + u':' + QString::number(line)
+        QVERIFY2(reporter.warningTexts().first().startsWith(german + u':' + QString::number(line)
                                                       + QStringLiteral(": Invalid translation ID")),
-                 qPrintable(reporter.warnings.first()));
+                 qPrintable(reporter.warningTexts().first()));
         QCOMPARE(textOf(project, {"main", "World"}, QStringLiteral("de-DE")), QStringLiteral("Welt"));
         conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("Erde"), QString());
         QVERIFY(controller.saveProject(projectFile));
@@ -732,7 +720,7 @@ private slots:
         QVERIFY(project);
 
         QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("de-DE")}, {german}));
-        QCOMPARE(reporter.errors, QStringList());
+        QCOMPARE(reporter.errorTexts(), QStringList());
         QCOMPARE(project->sourceRootDir().path(), QFileInfo(dir.filePath(QStringLiteral("app"))).absoluteFilePath());
         QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Hallo"));
 
@@ -750,7 +738,7 @@ private slots:
         RecordingReporter reporter;
         ProjectController controller(&reporter, &question);
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
-        QVERIFY2(project, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(project, qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked.first().startsWith(QStringLiteral("ARB description texts can now be edited")));
 
@@ -770,7 +758,7 @@ private slots:
         QVERIFY(reopened);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(conceptAt(reopened, {"main", "hello"})->comment(), merged);
-        QCOMPARE(reporter.errors, QStringList());
+        QCOMPARE(reporter.errorTexts(), QStringList());
     }
 
     void arbUpgradeDeclined_data()
@@ -791,7 +779,7 @@ private slots:
         QVERIFY(!controller.project());
         QCOMPARE(reporter.errors.size(), 1);
         const QString canonical = QFileInfo(projectFile).canonicalFilePath();
-        QCOMPARE(reporter.errors.first(), QStringLiteral("Cannot load outdated lexon project:\n") + canonical);
+        QCOMPARE(reporter.errorTexts().first(), QStringLiteral("Cannot load outdated lexon project:\n") + canonical);
         LX_COMPARE_TEXT(readAll(projectFile), before);
     }
 
@@ -809,18 +797,18 @@ private slots:
             RecordingReporter reporter;
             ProjectController controller(&reporter);
             const QSharedPointer<Project> project = controller.loadProject(projectFile);
-            QVERIFY2(project, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+            QVERIFY2(project, qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
             ConceptNode* node = conceptAt(project, id);
             QVERIFY(node);
             node->findTranslation(QStringLiteral("de-DE"), QString())->setApproved(true, QStringLiteral("approve"));
             node->setDescription(description, QStringLiteral("describe"));
-            QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+            QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
         }
         QVERIFY(readAll(projectFile).contains("<name>Line one&#13;\n</name>"));
         RecordingReporter reporter;
         ProjectController controller(&reporter);
         const QSharedPointer<Project> reopened = controller.loadProject(projectFile);
-        QVERIFY2(reopened, qPrintable(reporter.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(reopened, qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
         ConceptNode* node = conceptAt(reopened, id);
         QVERIFY(node);
         QVERIFY(node->findTranslation(QStringLiteral("de-DE"), QString())->isApproved());
@@ -841,7 +829,7 @@ private slots:
         conceptAt(project, {"main", "World"})->setName(QStringLiteral("Wor\x01ld"), QStringLiteral("rename id"));
         QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(reporter.errors.size(), 1);
-        QVERIFY2(reporter.errors.first().contains(QStringLiteral("'Wor\\u0001ld'")), qPrintable(reporter.errors.first()));
+        QVERIFY2(reporter.errorTexts().first().contains(QStringLiteral("'Wor\\u0001ld'")), qPrintable(reporter.errorTexts().first()));
         LX_COMPARE_TEXT(readAll(projectFile), before);
         QVERIFY(controller.isModified());
         // The project still opens.

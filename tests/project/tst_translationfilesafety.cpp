@@ -5,6 +5,7 @@
 // written; an entry the project cannot hold is skipped with a warning while the rest loads.
 
 #include "core/datadirectory.h"
+#include "support/recordingreporter.h"
 #include "support/appendwithoutundo.h"
 #include "core/error.h"
 #include "loaders/createfileloader.h"
@@ -45,23 +46,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-class RecordingReporter : public IErrorReporter
-{
-public:
-    void reportError(const Error& error) override { errors.append(error.text()); }
-    void reportWarning(const Error& warning) override { warnings.append(warning.text()); }
-    void beginBatch() override {}
-    void endBatch() override {}
-
-    QString describe() const
-    {
-        return QStringLiteral("errors:\n  ") + errors.join(QStringLiteral("\n  ")) + QStringLiteral("\nwarnings:\n  ")
-            + warnings.join(QStringLiteral("\n  "));
-    }
-
-    QStringList errors;
-    QStringList warnings;
-};
+using RecordingReporter = RecordingErrorReporter;
 
 /// A reload, as the controller runs it.
 bool load(const QSharedPointer<Project>& project, IErrorReporter* reporter)
@@ -330,14 +315,14 @@ void TestTranslationFileSafety::loadAndSave()
         QVERIFY2(have == want, qPrintable(names.at(i) + QStringLiteral(":\n") + QString::fromUtf8(have)
                                           + QStringLiteral("\nexpected:\n") + QString::fromUtf8(want)));
     }
-    const QString all = (reporter.errors + reporter.warnings).join(u'\n');
+    const QString all = (reporter.errorTexts() + reporter.warningTexts()).join(u'\n');
     for (const QString& message : messages)
         QVERIFY2(all.contains(message), qPrintable(message + QStringLiteral(" not among\n") + reporter.describe()));
     if (messages.isEmpty())
         QVERIFY2(all.isEmpty(), qPrintable(reporter.describe()));
     // Failures come as errors, files left alone and entries skipped as warnings.
-    for (const QString& warning : std::as_const(reporter.warnings))
-        QVERIFY(!reporter.errors.contains(warning));
+    for (const QString& warning : reporter.warningTexts())
+        QVERIFY(!reporter.errorTexts().contains(warning));
 }
 
 QTEST_GUILESS_MAIN(TestTranslationFileSafety)

@@ -3,6 +3,7 @@
 // that are missing or broken, and IDs that cannot be created.
 
 #include "core/datadirectory.h"
+#include "support/recordingreporter.h"
 #include "support/appendwithoutundo.h"
 #include "loaders/createfileloader.h"
 #include "model/collectnodesvisitor.h"
@@ -27,30 +28,16 @@ using namespace treefixture;
 
 namespace {
 
-class RecordingReporter : public IErrorReporter
+using RecordingReporter = RecordingErrorReporter;
+
+/// The codes of everything reported, errors and warnings, in order.
+QList<int> reportedCodes(const RecordingErrorReporter& reporter)
 {
-public:
-    QList<LexonError> errors;
-    int depth = 0;
-    int batches = 0;
-
-    void reportError(const Error& error) override { errors.append(LexonError::fromError(error)); }
-    void reportWarning(const Error& warning) override { errors.append(LexonError::fromError(warning)); }
-    void beginBatch() override
-    {
-        if (depth++ == 0)
-            ++batches;
-    }
-    void endBatch() override { --depth; }
-
-    QList<int> codes() const
-    {
-        QList<int> list;
-        for (const LexonError& e : errors)
-            list.append(int(e.code()));
-        return list;
-    }
-};
+    QList<int> list;
+    for (const LexonError& e : reporter.reports)
+        list.append(int(e.code()));
+    return list;
+}
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -217,7 +204,7 @@ private slots:
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
         QVERIFY(tools.load(project->translationUrlPaths(), true));
-        QCOMPARE(reporter.codes(), QList<int>());
+        QCOMPARE(reportedCodes(reporter), QList<int>());
 
         QCOMPARE(textOf(project.data(), {"main", hello}, "de"), QStringLiteral("Hallo"));
         QCOMPARE(textOf(project.data(), {"main", hello}, "fr"), QStringLiteral("Bonjour"));
@@ -269,7 +256,7 @@ private slots:
         appendWithoutUndo(elsewhere->translations(), french);
 
         QVERIFY(tools.load({path(QStringLiteral("fr.po"))}, false));
-        QCOMPARE(reporter.codes(), QList<int>());
+        QCOMPARE(reportedCodes(reporter), QList<int>());
         QVERIFY(conceptAt(project.data(), {"main", openMenu}));
         QCOMPARE(textOf(project.data(), {"main", openMenu}, "fr"), QString());
         QCOMPARE(textOf(project.data(), {"main", openMenu}, "de"), QStringLiteral("Öffnen"));
@@ -299,7 +286,7 @@ private slots:
                   poFile("de", "msgid \"Hello\"\nmsgstr \"Servus\"\n\nmsgid \"New\"\nmsgstr \"Neu\"\n"));
         writeFile(path(QStringLiteral("fr.po")), poFile("fr", "msgid \"Only French\"\nmsgstr \"Seulement\"\n"));
         QVERIFY(tools.load(project->translationUrlPaths(), true));
-        QCOMPARE(reporter.codes(), QList<int>());
+        QCOMPARE(reportedCodes(reporter), QList<int>());
         const QStringList after = snapshot(project.data());
         QVERIFY(after != before);
         QVERIFY(!conceptAt(project.data(), {"main", openMenu}));
@@ -351,7 +338,7 @@ private slots:
             writeFile(path(QStringLiteral("fr.po")), poFile("fr", french));
 
         QCOMPARE(tools.load(project->translationUrlPaths(), true), result);
-        QCOMPARE(reporter.codes(), codes);
+        QCOMPARE(reportedCodes(reporter), codes);
         // German comes from the file again.
         QCOMPARE(textOf(project.data(), {"main", hello}, "de"), QStringLiteral("Servus"));
         // French keeps every ID and text it had, so that a save cannot write them empty.
@@ -388,7 +375,7 @@ private slots:
         project->undoStack()->beginMacro(QStringLiteral("test"));
         QVERIFY(!tools.applyRecords(QStringLiteral("de"), records));
         project->undoStack()->endMacro();
-        QCOMPARE(reporter.codes(), QList<int>{2});
+        QCOMPARE(reportedCodes(reporter), QList<int>{2});
         QCOMPARE(textOf(project.data(), {"main", "b"}, "de"), QStringLiteral("B"));
         QCOMPARE(textOf(project.data(), {"main", "c", "d"}, "de"), QStringLiteral("D"));
         QCOMPARE(sortIdOf(project.data(), {"main", "c", "d"}, "de"), 1);
@@ -407,7 +394,7 @@ private slots:
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
         QVERIFY(tools.load(project->translationUrlPaths(), true));
-        QCOMPARE(reporter.codes(), QList<int>());
+        QCOMPARE(reportedCodes(reporter), QList<int>());
         QCOMPARE(project->fileFormat()->id(), QStringLiteral("nested-json"));
         QCOMPARE(dump(project.data()),
                  QStringList({"main/", "main/menu/", "main/menu/close", "main/menu/open", "main/title"}));
@@ -442,9 +429,9 @@ private slots:
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
         QVERIFY(tools.load({path(QStringLiteral("en.json"))}, true));
-        QCOMPARE(reporter.codes(), (QList<int>{6, 6}));
-        QVERIFY(reporter.errors.first().formattedMessage().startsWith(QStringLiteral("Invalid translation ID: 'a. '")));
-        QCOMPARE(reporter.errors.first().fileName(), path(QStringLiteral("en.json")));
+        QCOMPARE(reportedCodes(reporter), (QList<int>{6, 6}));
+        QVERIFY(reporter.reports.first().formattedMessage().startsWith(QStringLiteral("Invalid translation ID: 'a. '")));
+        QCOMPARE(reporter.reports.first().fileName(), path(QStringLiteral("en.json")));
         QCOMPARE(dump(project.data()), QStringList({"main/", "main/ok"}));
     }
 
@@ -457,7 +444,7 @@ private slots:
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
         QVERIFY(tools.load(project->translationUrlPaths(), true));
-        QCOMPARE(reporter.codes(), QList<int>{5});
+        QCOMPARE(reportedCodes(reporter), QList<int>{5});
         QCOMPARE(project->fileFormat()->id(), QStringLiteral("flat-json"));
         QCOMPARE(dump(project.data()), QStringList({"main/", "main/a", "main/a.b"}));
 
@@ -469,11 +456,11 @@ private slots:
         addConceptAt(nested.data(), {"main", "x", "y"});
         createEmptyTranslations(nested.data(), nullptr);
         TranslationLoadTools nestedTools(nested, &reporter);
-        reporter.errors.clear();
+        reporter.clear();
         const QStringList before = snapshot(nested.data());
         writeFile(path(QStringLiteral("de.json")), R"({"x": "3"})");
         QVERIFY(!nestedTools.load({path(QStringLiteral("de.json"))}, false));
-        QCOMPARE(reporter.codes(), QList<int>{10});
+        QCOMPARE(reportedCodes(reporter), QList<int>{10});
         QCOMPARE(snapshot(nested.data()), before);
     }
 
@@ -500,7 +487,7 @@ private slots:
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
         QVERIFY(tools.load(project->translationUrlPaths(), true));
-        QCOMPARE(reporter.codes(), QList<int>());
+        QCOMPARE(reportedCodes(reporter), QList<int>());
         QCOMPARE(dump(project.data()), QStringList({"main/", "main/Menu/", "main/Menu/file/", "main/Menu/file/close",
                                                     "main/Menu/file/open", "main/Other/", "main/Other/x"}));
         QVERIFY(project->findNode({"main", "Menu"})->isFile());

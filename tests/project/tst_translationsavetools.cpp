@@ -2,6 +2,7 @@
 // how failures are reported, and the removal of files whose package child is gone.
 
 #include "core/datadirectory.h"
+#include "support/recordingreporter.h"
 #include "support/appendwithoutundo.h"
 #include "core/error.h"
 #include "core/filetools.h"
@@ -48,36 +49,7 @@ void put(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// Counts the batch and records every report with the batch depth it arrived at.
-class RecordingReporter : public IErrorReporter
-{
-public:
-    void reportError(const Error& error) override { record(QStringLiteral("error"), error); }
-    void reportWarning(const Error& warning) override { record(QStringLiteral("warning"), warning); }
-    void beginBatch() override
-    {
-        ++depth;
-        ++batches;
-    }
-    void endBatch() override { --depth; }
-
-    void record(const QString& kind, const Error& error)
-    {
-        reports.append(kind + QLatin1Char(' ') + error.text());
-        if (depth == 0)
-            ++outsideBatch;
-        if (const auto* lexonError = dynamic_cast<const LexonError*>(&error))
-            codes.append(int(lexonError->code()));
-        else
-            codes.append(-1);
-    }
-
-    QStringList reports;
-    QList<int> codes;
-    int depth = 0;
-    int batches = 0;
-    int outsideBatch = 0;
-};
+using RecordingReporter = RecordingErrorReporter;
 
 // A loader of a framework given by its info object: it writes one line per save into the
 // file the project names, and fails for the paths it is told to.
@@ -201,8 +173,8 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("c-de.json"))));
         for (const char* name : {"a-fr.json", "b-fr.json", "c-fr.json"})
             QVERIFY(QFile::exists(m_dir.filePath(QString::fromLatin1(name))));
-        QCOMPARE(reporter.reports, QStringList({"error cannot write b"}));
-        QCOMPARE(reporter.codes, QList<int>({9}));
+        QCOMPARE(reporter.log, QStringList({"error cannot write b"}));
+        QCOMPARE(reporter.errorCodes(), QList<LexonErrorCode>({LexonErrorCode::UnreadableFile}));
         QCOMPARE(reporter.batches, 1);
         QCOMPARE(reporter.depth, 0);
         QCOMPARE(reporter.outsideBatch, 0);
@@ -306,7 +278,7 @@ private slots:
         QCOMPARE(contents(fr + QStringLiteral("/a.json")), QByteArray("old a\n"));
         QCOMPARE(contents(fr + QStringLiteral("/keep.json")), QByteArray("old keep\n"));
         QCOMPARE(contents(outside), QByteArray("not the package's\n"));
-        QCOMPARE(reporter.reports.size(), 1);
+        QCOMPARE(reporter.log.size(), 1);
         QCOMPARE(reporter.outsideBatch, 0);
     }
 
@@ -343,12 +315,12 @@ private slots:
 
         RecordingReporter reporter;
         TranslationSaveTools tools(project, &reporter);
-        QVERIFY2(tools.saveTranslationFiles(), qPrintable(reporter.reports.join(u'\n')));
+        QVERIFY2(tools.saveTranslationFiles(), qPrintable(reporter.log.join(u'\n')));
         QVERIFY(contents(path).contains("Hallo"));
         QVERIFY(contents(path).contains("Tsch\xC3\xBC\x73s"));
 
         translationOf(greeting, QStringLiteral("de"))->textProperty()->setValueWithoutUndo(QString());
-        QVERIFY2(tools.saveTranslationFiles(), qPrintable(reporter.reports.join(u'\n')));
+        QVERIFY2(tools.saveTranslationFiles(), qPrintable(reporter.log.join(u'\n')));
         const QByteArray saved = contents(path);
         QVERIFY2(!saved.contains("Hallo"), saved.constData());
         QVERIFY2(saved.contains("Tsch\xC3\xBC\x73s"), saved.constData());
@@ -392,8 +364,8 @@ private slots:
             saved = TranslationSaveTools(project, &reporter).saveTranslationFiles();
         }
         QVERIFY(!saved);
-        QCOMPARE(reporter.reports.size(), 1);
-        QVERIFY2(reporter.reports.first().contains(QFileInfo(path).fileName()), qPrintable(reporter.reports.first()));
+        QCOMPARE(reporter.log.size(), 1);
+        QVERIFY2(reporter.log.first().contains(QFileInfo(path).fileName()), qPrintable(reporter.log.first()));
         QCOMPARE(contents(path), old);
         QCOMPARE(m_dir.entryList(QDir::Files), QStringList({fileName}));
     }

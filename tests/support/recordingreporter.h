@@ -14,6 +14,10 @@ class RecordingErrorReporter : public IErrorReporter
 public:
     QList<LexonError> errors;
     QList<LexonError> warnings;
+    /// Errors and warnings together, in the order they came, and the same as lines
+    /// "error <text>" and "warning <text>".
+    QList<LexonError> reports;
+    QStringList log;
     /// Open batches now, the deepest nesting seen, outermost batches begun, and reports
     /// made while no batch was open.
     int depth = 0;
@@ -24,12 +28,12 @@ public:
     void reportError(const Error& error) override
     {
         errors.append(LexonError::fromError(error));
-        count();
+        record(QStringLiteral("error "), errors.last());
     }
     void reportWarning(const Error& warning) override
     {
         warnings.append(LexonError::fromError(warning));
-        count();
+        record(QStringLiteral("warning "), warnings.last());
     }
     void beginBatch() override
     {
@@ -59,11 +63,15 @@ public:
     {
         errors.clear();
         warnings.clear();
+        reports.clear();
+        log.clear();
     }
 
 private:
-    void count()
+    void record(const QString& kind, const LexonError& report)
     {
+        reports.append(report);
+        log.append(kind + report.text());
         if (depth == 0)
             ++outsideBatch;
     }

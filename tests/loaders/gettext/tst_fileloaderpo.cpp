@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "support/recordingreporter.h"
 #include "loaders/createfileloader.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/pofile.h"
@@ -49,17 +50,7 @@ public:
     void proposeAsSourceLanguage(const QString&) override { lines << QStringLiteral("propose"); }
 };
 
-class RecordingReporter : public IErrorReporter
-{
-public:
-    QStringList errors;
-    QStringList warnings;
-
-    void reportError(const Error& error) override { errors << error.text(); }
-    void reportWarning(const Error& warning) override { warnings << warning.text(); }
-    void beginBatch() override {}
-    void endBatch() override {}
-};
+using RecordingReporter = RecordingErrorReporter;
 
 const QByteArray header = "msgid \"\"\n"
                           "msgstr \"\"\n"
@@ -340,7 +331,7 @@ private slots:
         addTranslation(added, QStringLiteral("de"), QString(), QStringLiteral("Hinzugefügt"));
         RecordingReporter reporter;
         f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, &reporter);
-        QCOMPARE(reporter.warnings, QStringList());
+        QCOMPARE(reporter.warningTexts(), QStringList());
         const QByteArray expected = header
             + "\n# translator comment\n#. extracted comment\n#: src/main.c:10\n#, c-format, fuzzy\n"
               "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien!\"\n"
@@ -387,7 +378,7 @@ private slots:
         price->translations()->at(0)->textProperty()->setValueWithoutUndo(QStringLiteral("Preis in €"));
         RecordingReporter reporter;
         f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, &reporter);
-        QCOMPARE(reporter.warnings,
+        QCOMPARE(reporter.warningTexts(),
                  QStringList("Translations contain characters which are not part of the currently used ISO-8859-1 "
                              "charset.\nChanged encoding of file 'latin1.po' to UTF-8 to avoid data loss."));
         QCOMPARE(QString::fromUtf8(read(path)),
