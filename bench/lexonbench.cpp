@@ -57,7 +57,7 @@ void require(bool ok, const char* what)
         throw std::runtime_error(what);
 }
 
-void benchFramework(const QString& framework, const BenchProjectSpec& base, int runs)
+void benchFramework(const QString& framework, const BenchProjectSpec& base, int runs, bool exchange, const QString& only)
 {
     BenchProjectSpec spec = base;
     spec.framework = framework;
@@ -92,6 +92,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
             std::fprintf(stderr, "warning: only %d of %d IDs were loaded\n", ids, spec.ids);
     }
     printFigure(QStringLiteral("open"), size, openMs, memory);
+    if (only == QLatin1String("open"))
+        return;
 
     ProjectController controller(&reporter);
     const QSharedPointer<Project> project = controller.loadProject(generated.projectFile);
@@ -99,6 +101,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
 
     printFigure(QStringLiteral("save unchanged"), size,
                 medianMs(runs, nullptr, [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
+    if (only == QLatin1String("save"))
+        return;
 
     const QList<ConceptNode*> ids = collectConceptNodes(project->folderNode());
     ConceptNode* conceptNode = ids.isEmpty() ? nullptr : ids.first();
@@ -131,7 +135,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
     printFigure(QStringLiteral("add 1000 IDs"), size, median(addTimes));
     printFigure(QStringLiteral("undo adding 1000 IDs"), size, median(undoTimes));
 
-    benchExchange(project, framework, runs);
+    if (exchange)
+        benchExchange(project, framework, runs);
 
     if (framework == QLatin1String("gettext")) {
         const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));
@@ -235,7 +240,11 @@ int main(int argc, char** argv)
     QCommandLineOption longValueOption(QStringLiteral("long-value"),
                                        QStringLiteral("Also load and save a .properties file with one value of n MB."),
                                        QStringLiteral("n"));
-    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption});
+    QCommandLineOption onlyOption(QStringLiteral("only"),
+                                  QStringLiteral("Stops after the figure named: open or save (for profiling)."),
+                                  QStringLiteral("figure"));
+    QCommandLineOption noExchangeOption(QStringLiteral("no-exchange"), QStringLiteral("Leaves out the CSV and workbook figures."));
+    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption, noExchangeOption, onlyOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -258,7 +267,7 @@ int main(int argc, char** argv)
     std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
     try {
         for (const QString& framework : frameworks)
-            benchFramework(framework, spec, runs);
+            benchFramework(framework, spec, runs, !parser.isSet(noExchangeOption), parser.value(onlyOption));
         if (parser.isSet(longValueOption))
             benchLongValue(parser.value(longValueOption).toInt(), runs);
     } catch (const Error& error) {
