@@ -356,7 +356,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     // Only an ID of the entry's own form stands for it.
     const QString delimiter = m_frameworkInfo->delimiter();
     for (ConceptNode* conceptNode : collectConceptNodes(node)) {
-        if (conceptNode->translationsForLanguage(language).isEmpty())
+        if (!conceptNode->hasTranslationFor(language))
             continue;
         const MessageName name = messageName(conceptNode, delimiter);
         const MessageKey key(name.context, name.msgid);

@@ -27,21 +27,25 @@ SaveTranslationFileVisitor::~SaveTranslationFileVisitor() = default;
 
 void SaveTranslationFileVisitor::visitConceptNode(ConceptNode* node)
 {
-    int primaryOrder = -1;
-    if (m_usePrimaryLanguageOrder) {
-        if (const Translation* source = node->findTranslation(m_primaryLanguage, QString()))
-            primaryOrder = source->sortId();
-    }
-    const QString id = node->treePath().join(m_delimiter);
-    const bool hasPluralSuffix = m_frameworkInfo && m_frameworkInfo->hasPluralSuffix(id);
-
     const PropertyListT<Translation>* translations = node->translations();
+    // What the ID's name and the source language say is worked out once, and only for an
+    // ID that has a translation in the file's language.
+    bool prepared = false;
+    int primaryOrder = -1;
+    bool hasPluralSuffix = false;
     for (int i = 0; i < translations->count(); ++i) {
         Translation* translation = translations->at(i);
-        const QString language = translation->language();
-        if (language != m_language)
+        if (!translation->isOf(m_language))
             continue;
-        const bool isPrimaryFile = language == m_primaryLanguage && !hasPluralSuffix;
+        if (!prepared) {
+            prepared = true;
+            if (m_usePrimaryLanguageOrder) {
+                if (const Translation* source = node->findTranslation(m_primaryLanguage, QString()))
+                    primaryOrder = source->sortId();
+            }
+            hasPluralSuffix = m_frameworkInfo && m_frameworkInfo->hasPluralSuffix(node->treePath().join(m_delimiter));
+        }
+        const bool isPrimaryFile = m_language == m_primaryLanguage && !hasPluralSuffix;
         // The source-language file lists every ID, translated or not; other files only
         // what has a text, unless the project asks for empty entries too.
         if (translation->text().isEmpty() && !m_saveEmptyTranslations && !m_primaryLanguage.isEmpty()
