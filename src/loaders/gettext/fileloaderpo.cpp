@@ -153,6 +153,32 @@ LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const P
 
 } // namespace
 
+struct FileLoaderPO::CachedName
+{
+    bool made = false;
+    QStringList treePath;
+    QString delimiter;
+    QString msgid;
+    QString pluralId;
+    QString context;
+};
+
+FileLoaderPO::CachedName FileLoaderPO::cachedName(const TreeNode* node, const QString& delimiter) const
+{
+    CachedName& cached = m_names[node];
+    const QStringList treePath = node->treePath();
+    if (!cached.made || cached.treePath != treePath || cached.delimiter != delimiter) {
+        const MessageName name = messageName(node, delimiter);
+        cached.made = true;
+        cached.treePath = treePath;
+        cached.delimiter = delimiter;
+        cached.msgid = name.msgid;
+        cached.pluralId = name.pluralId;
+        cached.context = name.context;
+    }
+    return cached;
+}
+
 FileLoaderPO::FileLoaderPO(const QString& frameworkId)
     : m_frameworkInfo(std::make_unique<FrameworkInfo>())
 {
@@ -238,7 +264,7 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs)
     // joins its one entry wherever the order placed it.
     QHash<QStringList, qsizetype> entryByName;
     for (const TranslationToSave& pair : pairs) {
-        const MessageName name = messageName(pair.node(), delimiter);
+        const CachedName name = cachedName(pair.node(), delimiter);
         const Translation* translation = pair.translation();
         const QStringList nameKey { name.context, name.msgid, name.pluralId };
         const auto found = entryByName.constFind(nameKey);
@@ -358,7 +384,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     for (ConceptNode* conceptNode : collectConceptNodes(node)) {
         if (!conceptNode->hasTranslationFor(language))
             continue;
-        const MessageName name = messageName(conceptNode, delimiter);
+        const CachedName name = cachedName(conceptNode, delimiter);
         const MessageKey key(name.context, name.msgid);
         const auto found = positionByKey.constFind(key);
         if (written.contains(key) || found == positionByKey.constEnd())

@@ -11,6 +11,12 @@ namespace {
 /// Decodes bytes of the charset into text; false when some byte is not valid in it.
 bool decodeBytes(const QByteArray &bytes, const QString &charset, QString *text)
 {
+    // Every byte is a character of its own in ISO-8859-1 (the header pass reads every
+    // file so): no converter is needed, and no byte can be invalid.
+    if (charset == QLatin1String("ISO-8859-1")) {
+        *text = QString::fromLatin1(bytes);
+        return true;
+    }
     GStringDecoder decoder(charset);
     bool failed = false;
     const QByteArray utf8 = decoder.convert(bytes, &failed);
