@@ -4,6 +4,7 @@
 
 #include "benchutil.h"
 #include "exchangebench.h"
+#include "folderbench.h"
 #include "projectgenerator.h"
 
 #include "core/datadirectory.h"
@@ -243,8 +244,17 @@ int main(int argc, char** argv)
     QCommandLineOption onlyOption(QStringLiteral("only"),
                                   QStringLiteral("Stops after the figure named: open or save (for profiling)."),
                                   QStringLiteral("figure"));
+    QCommandLineOption poFolderOption(
+        QStringLiteral("po-folder"),
+        QStringLiteral("Also measures this folder of PO files (one domain in many languages): binding, open, save, "
+                       "against msgcat. The files are copied first, never written."),
+        QStringLiteral("dir"));
+    QCommandLineOption samplePoFolderOption(
+        QStringLiteral("sample-po-folder"),
+        QStringLiteral("Measures the folder mode on n generated PO files of --ids IDs each."), QStringLiteral("n"));
     QCommandLineOption noExchangeOption(QStringLiteral("no-exchange"), QStringLiteral("Leaves out the CSV and workbook figures."));
-    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption, noExchangeOption, onlyOption});
+    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption, noExchangeOption, onlyOption,
+                       poFolderOption, samplePoFolderOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -261,7 +271,8 @@ int main(int argc, char** argv)
     spec.languages = parser.value(languagesOption).toInt();
     const int runs = parser.value(runsOption).toInt();
     QStringList frameworks = parser.values(frameworkOption);
-    if (frameworks.isEmpty() && !parser.isSet(longValueOption))
+    const bool folderMode = parser.isSet(poFolderOption) || parser.isSet(samplePoFolderOption);
+    if (frameworks.isEmpty() && !parser.isSet(longValueOption) && !folderMode)
         frameworks = {QStringLiteral("gettext"), QStringLiteral("i18next"), QStringLiteral("xliff")};
 
     std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
@@ -270,6 +281,17 @@ int main(int argc, char** argv)
             benchFramework(framework, spec, runs, !parser.isSet(noExchangeOption), parser.value(onlyOption));
         if (parser.isSet(longValueOption))
             benchLongValue(parser.value(longValueOption).toInt(), runs);
+        PrintingReporter reporter;
+        if (parser.isSet(poFolderOption))
+            benchPoFolder(parser.value(poFolderOption), runs, &reporter);
+        if (parser.isSet(samplePoFolderOption)) {
+            QTemporaryDir sample;
+            require(sample.isValid(), "no temporary folder");
+            writeSamplePoFolder(sample.path(), spec.ids, parser.value(samplePoFolderOption).toInt());
+            benchPoFolder(sample.path(), runs, &reporter);
+        }
+        if (reporter.errors)
+            throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
     } catch (const Error& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(error.text()));
         return 1;
