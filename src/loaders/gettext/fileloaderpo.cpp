@@ -19,6 +19,7 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationimporterobject.h"
+#include "model/translationsbylanguage.h"
 #include "properties/propertylistt.h"
 
 #include <QCoreApplication>
@@ -305,7 +306,10 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
         positionByKey.insert(MessageKey(entry.msgctxt(), entry.msgid()), i);
     }
 
-    const QList<TranslationToSave> pairs = collectTranslationsToSave(node, *project, language);
+    // Within a save the walk over every ID is made once for all languages.
+    const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
+    const QList<TranslationToSave> pairs =
+        index ? collectTranslationsToSave(*index, *project, language) : collectTranslationsToSave(node, *project, language);
     const QList<POEntry> entries = buildEntries(pairs);
     // gettext knows a message by context and msgid alone, while the project tells the
     // singular and each plural msgid apart: one msgid may reach this file as several IDs.
@@ -381,9 +385,19 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     // saved; its message must not keep the old text, or the text would come back on reload.
     // Only an ID of the entry's own form stands for it.
     const QString delimiter = m_frameworkInfo->delimiter();
-    for (ConceptNode* conceptNode : collectConceptNodes(node)) {
-        if (!conceptNode->hasTranslationFor(language))
-            continue;
+    QList<ConceptNode*> withTranslation;
+    if (index) {
+        for (const TranslationsByLanguage::Item& item : index->items(language)) {
+            if (withTranslation.isEmpty() || withTranslation.last() != item.node)
+                withTranslation.append(item.node);
+        }
+    } else {
+        for (ConceptNode* conceptNode : collectConceptNodes(node)) {
+            if (conceptNode->hasTranslationFor(language))
+                withTranslation.append(conceptNode);
+        }
+    }
+    for (ConceptNode* conceptNode : std::as_const(withTranslation)) {
         const CachedName name = cachedName(conceptNode, delimiter);
         const MessageKey key(name.context, name.msgid);
         const auto found = positionByKey.constFind(key);
