@@ -4,6 +4,7 @@
 
 #include "benchutil.h"
 #include "exchangebench.h"
+#include "folderbench.h"
 #include "projectgenerator.h"
 
 #include "core/datadirectory.h"
@@ -57,7 +58,7 @@ void require(bool ok, const char* what)
         throw std::runtime_error(what);
 }
 
-void benchFramework(const QString& framework, const BenchProjectSpec& base, int runs)
+void benchFramework(const QString& framework, const BenchProjectSpec& base, int runs, bool exchange, const QString& only)
 {
     BenchProjectSpec spec = base;
     spec.framework = framework;
@@ -92,6 +93,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
             std::fprintf(stderr, "warning: only %d of %d IDs were loaded\n", ids, spec.ids);
     }
     printFigure(QStringLiteral("open"), size, openMs, memory);
+    if (only == QLatin1String("open"))
+        return;
 
     ProjectController controller(&reporter);
     const QSharedPointer<Project> project = controller.loadProject(generated.projectFile);
@@ -99,6 +102,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
 
     printFigure(QStringLiteral("save unchanged"), size,
                 medianMs(runs, nullptr, [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
+    if (only == QLatin1String("save"))
+        return;
 
     const QList<ConceptNode*> ids = collectConceptNodes(project->folderNode());
     ConceptNode* conceptNode = ids.isEmpty() ? nullptr : ids.first();
@@ -131,7 +136,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
     printFigure(QStringLiteral("add 1000 IDs"), size, median(addTimes));
     printFigure(QStringLiteral("undo adding 1000 IDs"), size, median(undoTimes));
 
-    benchExchange(project, framework, runs);
+    if (exchange)
+        benchExchange(project, framework, runs);
 
     if (framework == QLatin1String("gettext")) {
         const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));
@@ -235,7 +241,20 @@ int main(int argc, char** argv)
     QCommandLineOption longValueOption(QStringLiteral("long-value"),
                                        QStringLiteral("Also load and save a .properties file with one value of n MB."),
                                        QStringLiteral("n"));
-    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption});
+    QCommandLineOption onlyOption(QStringLiteral("only"),
+                                  QStringLiteral("Stops after the figure named: open or save (for profiling)."),
+                                  QStringLiteral("figure"));
+    QCommandLineOption poFolderOption(
+        QStringLiteral("po-folder"),
+        QStringLiteral("Also measures this folder of PO files (one domain in many languages): binding, open, save, "
+                       "against msgcat. The files are copied first, never written."),
+        QStringLiteral("dir"));
+    QCommandLineOption samplePoFolderOption(
+        QStringLiteral("sample-po-folder"),
+        QStringLiteral("Measures the folder mode on n generated PO files of --ids IDs each."), QStringLiteral("n"));
+    QCommandLineOption noExchangeOption(QStringLiteral("no-exchange"), QStringLiteral("Leaves out the CSV and workbook figures."));
+    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption, noExchangeOption, onlyOption,
+                       poFolderOption, samplePoFolderOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -252,15 +271,27 @@ int main(int argc, char** argv)
     spec.languages = parser.value(languagesOption).toInt();
     const int runs = parser.value(runsOption).toInt();
     QStringList frameworks = parser.values(frameworkOption);
-    if (frameworks.isEmpty() && !parser.isSet(longValueOption))
+    const bool folderMode = parser.isSet(poFolderOption) || parser.isSet(samplePoFolderOption);
+    if (frameworks.isEmpty() && !parser.isSet(longValueOption) && !folderMode)
         frameworks = {QStringLiteral("gettext"), QStringLiteral("i18next"), QStringLiteral("xliff")};
 
     std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
     try {
         for (const QString& framework : frameworks)
-            benchFramework(framework, spec, runs);
+            benchFramework(framework, spec, runs, !parser.isSet(noExchangeOption), parser.value(onlyOption));
         if (parser.isSet(longValueOption))
             benchLongValue(parser.value(longValueOption).toInt(), runs);
+        PrintingReporter reporter;
+        if (parser.isSet(poFolderOption))
+            benchPoFolder(parser.value(poFolderOption), runs, &reporter);
+        if (parser.isSet(samplePoFolderOption)) {
+            QTemporaryDir sample;
+            require(sample.isValid(), "no temporary folder");
+            writeSamplePoFolder(sample.path(), spec.ids, parser.value(samplePoFolderOption).toInt());
+            benchPoFolder(sample.path(), runs, &reporter);
+        }
+        if (reporter.errors)
+            throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
     } catch (const Error& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(error.text()));
         return 1;

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString pluralSeparator = QStringLiteral(" | ");
@@ -33,8 +35,29 @@ const QRegularExpression& pluralTextUnescapePattern()
     return pattern;
 }
 
+namespace {
+
+/// True when the pattern is one of the four above and the text holds none of the
+/// characters each of them needs: the replacement would leave it as it is.
+bool nothingToReplace(const QString& text, const QRegularExpression& pattern, bool unescape)
+{
+    const bool known = unescape
+        ? (&pattern == &compositeNameUnescapePattern() || &pattern == &pluralTextUnescapePattern())
+        : (&pattern == &compositeNameEscapePattern() || &pattern == &pluralTextEscapePattern());
+    if (!known)
+        return false;
+    if (unescape)
+        return !text.contains(u'\\');
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return c == u'\\' || c == u'|' || c == u'@'; });
+}
+
+} // namespace
+
 QString escapeNamePart(const QString& text, const QRegularExpression& pattern)
 {
+    if (nothingToReplace(text, pattern, false))
+        return text;
     QString result = text;
     // The first backslash is kept literally: only a backslash before a digit is a back-reference.
     return result.replace(pattern, QStringLiteral(R"(\\1)"));
@@ -42,6 +65,8 @@ QString escapeNamePart(const QString& text, const QRegularExpression& pattern)
 
 QString unescapeNamePart(const QString& text, const QRegularExpression& pattern)
 {
+    if (nothingToReplace(text, pattern, true))
+        return text;
     QString result = text;
     return result.replace(pattern, QStringLiteral(R"(\1)"));
 }

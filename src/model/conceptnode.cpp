@@ -78,7 +78,7 @@ Translation* ConceptNode::findTranslation(const QString& language, const QString
 {
     for (int i = 0; i < m_translations.count(); ++i) {
         Translation* t = m_translations.at(i);
-        if (t->language() == language && t->pluralForm() == pluralForm)
+        if (t->isOf(language, pluralForm))
             return t;
     }
     return nullptr;
@@ -89,10 +89,19 @@ QList<Translation*> ConceptNode::translationsForLanguage(const QString& language
     QList<Translation*> result;
     for (int i = 0; i < m_translations.count(); ++i) {
         Translation* t = m_translations.at(i);
-        if (t->language() == language)
+        if (t->isOf(language))
             result.append(t);
     }
     return result;
+}
+
+bool ConceptNode::hasTranslationFor(const QString& language) const
+{
+    for (int i = 0; i < m_translations.count(); ++i) {
+        if (m_translations.at(i)->isOf(language))
+            return true;
+    }
+    return false;
 }
 
 QStringList ConceptNode::translationLanguages() const

@@ -45,6 +45,8 @@ public:
     Translation* findTranslation(const QString& language, const QString& pluralForm) const;
     /// The translations of the language in list order (several for plural forms).
     QList<Translation*> translationsForLanguage(const QString& language) const;
+    /// Whether some translation is of the language.
+    bool hasTranslationFor(const QString& language) const;
     /// Each language of the translations once, in list order.
     QStringList translationLanguages() const;
     /// The text in the language (the primary language when empty) and plural form;

@@ -23,6 +23,13 @@ public:
     const PropertyStructStatic* defaultPrototype() const override;
 
     QString language() const { return m_language.value(); }
+    /// Whether the translation is of that language (and, when given, that plural form);
+    /// no string is copied.
+    bool isOf(const QString& language) const { return m_language.valueRef() == language; }
+    bool isOf(const QString& language, const QString& pluralForm) const
+    {
+        return m_language.valueRef() == language && m_pluralForm.valueRef() == pluralForm;
+    }
     QString pluralForm() const { return m_pluralForm.value(); }
     QString text() const { return m_text.value(); }
     bool isApproved() const { return m_approved.value(); }

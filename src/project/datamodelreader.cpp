@@ -23,6 +23,7 @@
 #include "properties/io/detectfileformat.h"
 #include "properties/io/propertyfilereadvisitor.h"
 #include "properties/io/propertyfilesourcexmldom.h"
+#include "properties/io/propertyfilesourcexmlstream.h"
 #include "properties/io/propertytextreadvisitor.h"
 #include "properties/io/propertytextsourcebuffer.h"
 #include "properties/io/xmlhelpers.h"
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QVersionNumber>
+#include <QXmlStreamReader>
 
 #include <memory>
 #include <typeinfo>
@@ -118,6 +120,72 @@ QString frameworkFromPtf(const QByteArray& bytes, const QString& fileName)
     throw Error(QObject::tr("'%1' is missing its framework").arg(fileName));
 }
 
+QString xmlParserError(const QString& message, int line)
+{
+    return QObject::tr("XML parser error: %1 (line %2)").arg(message, QString::number(line));
+}
+
+/// Reads to the end of the element the reader stands on, joining its character data.
+QString elementText(QXmlStreamReader& reader)
+{
+    QString text;
+    int open = 0;
+    while (!reader.hasError()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++open;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (open-- == 0)
+                return text;
+            break;
+        case QXmlStreamReader::Characters:
+            text.append(reader.text());
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+/// The framework a project file in the current layout names, when the file can be read
+/// as a stream: null for whatever upgradeProjectDom would change or refuse, and for files
+/// whose start already fails (their errors come from the document reader).
+QString streamableFramework(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (reader.hasError() || !reader.isStartElement() || reader.qualifiedName() != QLatin1String("lexonedit_project"))
+        return QString();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (attributes.value(QLatin1String("version")) != projectFormatVersion().toString())
+        return QString();
+    const QVersionNumber programVersion = QVersionNumber::fromString(attributes.value(QLatin1String("lx_version")));
+    int depth = 1;
+    while (!reader.hasError() && !reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && --depth == 0)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (depth > 1 || reader.qualifiedName() != QLatin1String("framework")) {
+            ++depth;
+            continue;
+        }
+        const QString framework = elementText(reader);
+        const QString trimmed = framework.trimmed();
+        if (reader.hasError() || framework.isNull() || isRetiredReactIntlFramework(trimmed)
+            || trimmed == QLatin1String("vue-sfc") || framework == QLatin1String("laravel")
+            || (framework == QLatin1String("arb") && programVersion < QVersionNumber(3, 0, 0)))
+            return QString();
+        return framework;
+    }
+    return QString();
+}
+
 /// Errors about a file's content should say which file: a plain Error that does not
 /// name it yet gets the file name; every other error passes on unchanged.
 [[noreturn]] void rethrowNamingFile(const Error& error, const QString& fileName)
@@ -144,12 +212,13 @@ QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArr
         }
     }
 
+    if (QSharedPointer<Project> project = reader.readFromXmlStream(bytes, fileName))
+        return project;
     QDomDocument document;
     QString message;
     int line = 0;
     if (!parseXml(document, bytes, nullptr, &message, &line, false))
-        throw Error(QObject::tr("XML parser error: %1 (line %2)").arg(message, QString::number(line)), fileName,
-                    line);
+        throw Error(xmlParserError(message, line), fileName, line);
     if (document.documentElement().tagName() != QLatin1String("lexonedit_project"))
         throw Error(notAProjectFile(fileName));
     upgradeProjectDom(document);
@@ -221,6 +290,39 @@ QSharedPointer<Project> DataModelReader::readFromDom(const QDomDocument& documen
     });
     if (upgradeArbDescriptionsInDom(document, project.get()))
         project->setPendingUpgrade(QString::fromLatin1(arbUpgradeStep));
+    return project;
+}
+
+QSharedPointer<Project> DataModelReader::readFromXmlStream(const QByteArray& bytes, const QString& fileName)
+{
+    const QString framework = streamableFramework(bytes);
+    if (framework.isNull())
+        return nullptr;
+    QSharedPointer<Project> project = createProject(framework);
+    m_project = project.get();
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    PropertyFileSourceXmlStream source(&reader);
+    const auto throwParserError = [&] {
+        const int line = int(reader.lineNumber());
+        throw Error(xmlParserError(reader.errorString(), line), fileName, line);
+    };
+    try {
+        performRead(fileName, int(ProjectWriteFormat::Xml), [&] {
+            PropertyFileReadVisitor visitor(project.get(), this);
+            visitor.read(&source, project.get(), absoluteFolderOf(fileName));
+            // A syntax error anywhere in the file fails it before what was read counts.
+            if (!source.finish())
+                throwParserError();
+        });
+    } catch (const Error&) {
+        // The document reader reports a syntax error before anything the content holds.
+        if (!source.finish())
+            throwParserError();
+        throw;
+    }
     return project;
 }
 

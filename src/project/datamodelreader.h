@@ -38,6 +38,11 @@ public:
 
     /// A project from an XML document in the current layout (see upgradeProjectDom).
     QSharedPointer<Project> readFromDom(const QDomDocument& document, const QString& fileName);
+    /// A project from the bytes of an XML project file in the current layout, read as a
+    /// stream; null when the file needs what only readFromDom does (an older layout, a
+    /// framework that is upgraded or refused, a first element that is not a project), so
+    /// that the caller reads it through the document instead. Throws Error as that would.
+    QSharedPointer<Project> readFromXmlStream(const QByteArray& bytes, const QString& fileName);
     /// A project from a PTF document.
     QSharedPointer<Project> readFromText(const QByteArray& bytes, const QString& fileName);
     /// A new, empty project for the framework; throws when no loader exists for it.

@@ -18,6 +18,7 @@
 #include "model/packagenode.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
+#include "model/translationsbylanguage.h"
 #include "model/translationurl.h"
 #include "model/treenodelist.h"
 #include "properties/propertylistt.h"
@@ -49,6 +50,9 @@ bool TranslationSaveTools::saveTranslationFiles()
     }
 
     ErrorBatch batch(m_errorReporter);
+    // Writing files leaves the tree as it is: what loaders work out from it may be kept
+    // from one file to the next.
+    const TreeSnapshotScope snapshot(m_project.data());
     bool result = true;
     QSet<QString> savedLanguages;
     for (const QString& language : m_project->languageCodes(LanguageSet::WithFiles)) {

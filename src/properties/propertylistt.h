@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <algorithm>
+#include <typeinfo>
 
 /// A list whose items are all of class T. The virtual appends refuse items of any
 /// other class; the typed accessors report an item of another class as an error.
@@ -52,7 +53,11 @@ public:
     /// Throws ErrorTypeConflict when the item is not a T.
     T* at(int index) const
     {
-        T* item = dynamic_cast<T*>(PropertyList::at(index));
+        Property* property = PropertyList::at(index);
+        // Items of exactly T, nearly all of them, skip the costlier cast.
+        if (property && typeid(*property) == typeid(T))
+            return static_cast<T*>(property);
+        T* item = dynamic_cast<T*>(property);
         if (!item)
             throwWrongType(index);
         return item;

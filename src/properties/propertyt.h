@@ -22,6 +22,8 @@ public:
     ~PropertyT() override = default;
 
     T value() const { return m_value; }
+    /// The value without a copy, for comparisons in loops over many properties.
+    const T& valueRef() const { return m_value; }
 
     void setValueWithoutUndo(const T& value)
     {

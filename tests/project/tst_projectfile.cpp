@@ -157,6 +157,7 @@ private slots:
     void refusals_data();
     void refusals();
     void corruptXmlNamesFileAndLine();
+    void syntaxErrorWinsOverContentError();
     void corruptPtfNamesFile();
     void readingToleratesUnknownAndRepeatedElements();
     void oldArbProjectIsMarkedForUpgrade_data();
@@ -482,6 +483,24 @@ void TestProjectFile::corruptXmlNamesFileAndLine()
     const QString missing = m_dir.filePath(QStringLiteral("missing.lexon"));
     QCOMPARE(thrownMessage([&] { readProjectFile(reader, missing); }),
              QStringLiteral("Failed to open file '%1'").arg(missing));
+}
+
+void TestProjectFile::syntaxErrorWinsOverContentError()
+{
+    // The content error comes first in the file; the file is still refused as corrupt XML.
+    const QString path = m_dir.filePath(QStringLiteral("corrupt-late.lexon"));
+    QVERIFY(writeBytes(path, "<lexonedit_project version=\"1.3\">\n<framework>gettext</framework>\n"
+                             "<languages><lingo/></languages>\n<primary_language>de</primary_language>\n"
+                             "<languages>\n</lexonedit_project>\n"));
+    DataModelReader reader;
+    try {
+        readProjectFile(reader, path);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("XML parser error: ")), qPrintable(error.message()));
+        QCOMPARE(error.lineNumber(), 6);
+        QCOMPARE(error.fileName(), path);
+    }
 }
 
 void TestProjectFile::corruptPtfNamesFile()

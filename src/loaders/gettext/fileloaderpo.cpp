@@ -19,6 +19,7 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationimporterobject.h"
+#include "model/translationsbylanguage.h"
 #include "properties/propertylistt.h"
 
 #include <QCoreApplication>
@@ -153,6 +154,32 @@ LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const P
 
 } // namespace
 
+struct FileLoaderPO::CachedName
+{
+    bool made = false;
+    QStringList treePath;
+    QString delimiter;
+    QString msgid;
+    QString pluralId;
+    QString context;
+};
+
+FileLoaderPO::CachedName FileLoaderPO::cachedName(const TreeNode* node, const QString& delimiter) const
+{
+    CachedName& cached = m_names[node];
+    const QStringList treePath = node->treePath();
+    if (!cached.made || cached.treePath != treePath || cached.delimiter != delimiter) {
+        const MessageName name = messageName(node, delimiter);
+        cached.made = true;
+        cached.treePath = treePath;
+        cached.delimiter = delimiter;
+        cached.msgid = name.msgid;
+        cached.pluralId = name.pluralId;
+        cached.context = name.context;
+    }
+    return cached;
+}
+
 FileLoaderPO::FileLoaderPO(const QString& frameworkId)
     : m_frameworkInfo(std::make_unique<FrameworkInfo>())
 {
@@ -238,7 +265,7 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs)
     // joins its one entry wherever the order placed it.
     QHash<QStringList, qsizetype> entryByName;
     for (const TranslationToSave& pair : pairs) {
-        const MessageName name = messageName(pair.node(), delimiter);
+        const CachedName name = cachedName(pair.node(), delimiter);
         const Translation* translation = pair.translation();
         const QStringList nameKey { name.context, name.msgid, name.pluralId };
         const auto found = entryByName.constFind(nameKey);
@@ -279,7 +306,10 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
         positionByKey.insert(MessageKey(entry.msgctxt(), entry.msgid()), i);
     }
 
-    const QList<TranslationToSave> pairs = collectTranslationsToSave(node, *project, language);
+    // Within a save the walk over every ID is made once for all languages.
+    const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
+    const QList<TranslationToSave> pairs =
+        index ? collectTranslationsToSave(*index, *project, language) : collectTranslationsToSave(node, *project, language);
     const QList<POEntry> entries = buildEntries(pairs);
     // gettext knows a message by context and msgid alone, while the project tells the
     // singular and each plural msgid apart: one msgid may reach this file as several IDs.
@@ -355,10 +385,20 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     // saved; its message must not keep the old text, or the text would come back on reload.
     // Only an ID of the entry's own form stands for it.
     const QString delimiter = m_frameworkInfo->delimiter();
-    for (ConceptNode* conceptNode : collectConceptNodes(node)) {
-        if (conceptNode->translationsForLanguage(language).isEmpty())
-            continue;
-        const MessageName name = messageName(conceptNode, delimiter);
+    QList<ConceptNode*> withTranslation;
+    if (index) {
+        for (const TranslationsByLanguage::Item& item : index->items(language)) {
+            if (withTranslation.isEmpty() || withTranslation.last() != item.node)
+                withTranslation.append(item.node);
+        }
+    } else {
+        for (ConceptNode* conceptNode : collectConceptNodes(node)) {
+            if (conceptNode->hasTranslationFor(language))
+                withTranslation.append(conceptNode);
+        }
+    }
+    for (ConceptNode* conceptNode : std::as_const(withTranslation)) {
+        const CachedName name = cachedName(conceptNode, delimiter);
         const MessageKey key(name.context, name.msgid);
         const auto found = positionByKey.constFind(key);
         if (written.contains(key) || found == positionByKey.constEnd())

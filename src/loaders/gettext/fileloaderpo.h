@@ -2,7 +2,9 @@
 
 #include "model/ifileloader.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariantHash>
 
@@ -48,5 +50,12 @@ public:
     static QVariantHash gettextFormatGuess(const Project& project);
 
 private:
+    struct CachedName;
+    /// The message of the ID, worked out once per tree path: every file of a save asks
+    /// for it again.
+    CachedName cachedName(const TreeNode* node, const QString& delimiter) const;
+
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;
+    /// By ID; an entry counts only while the ID's tree path is the one it was made for.
+    mutable QHash<const TreeNode*, CachedName> m_names;
 };

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include "loaders/gettext/fnbunilbrk.h"
 
 bool isSpecialMultibyteCharset(const QString &charset)
@@ -14,6 +16,11 @@ bool isSpecialMultibyteCharset(const QString &charset)
 
 int displayWidth(const QString &text, bool cjk)
 {
+    // Printable ASCII is one column in every encoding; most lines hold nothing else.
+    const bool plain = std::all_of(text.cbegin(), text.cend(),
+                                   [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    if (plain)
+        return int(text.size());
     int width = 0;
     const QList<uint> codePoints = text.toUcs4();
     for (const uint codePoint : codePoints)

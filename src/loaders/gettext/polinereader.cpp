@@ -11,6 +11,12 @@ namespace {
 /// Decodes bytes of the charset into text; false when some byte is not valid in it.
 bool decodeBytes(const QByteArray &bytes, const QString &charset, QString *text)
 {
+    // Every byte is a character of its own in ISO-8859-1 (the header pass reads every
+    // file so): no converter is needed, and no byte can be invalid.
+    if (charset == QLatin1String("ISO-8859-1")) {
+        *text = QString::fromLatin1(bytes);
+        return true;
+    }
     GStringDecoder decoder(charset);
     bool failed = false;
     const QByteArray utf8 = decoder.convert(bytes, &failed);
@@ -46,7 +52,13 @@ void POLineReader::decode(const QByteArray &bytes, const QString &charset, const
                          path, line);
     }
 
-    m_lines = text.split(u'\n');
+    m_text = std::move(text);
+    m_lineStarts.clear();
+    m_lineStarts.append(0);
+    for (qsizetype feed = m_text.indexOf(u'\n'); feed >= 0; feed = m_text.indexOf(u'\n', feed + 1))
+        m_lineStarts.append(feed + 1);
+    // As the text split at its line feeds: one more line than line feeds, the last maybe empty.
+    m_lineStarts.append(m_text.size() + 1);
     m_index = 0;
     m_maxWidth = 0;
     m_wrapped = false;
@@ -57,23 +69,26 @@ QString POLineReader::readLine(bool noWrap)
 {
     if (atEnd())
         return QString();
-    const QString &line = m_lines.at(m_index);
+    const QString line = lineAt(m_index).toString();
     ++m_index;
     if (line.isEmpty() || noWrap)
         return line;
 
-    const QString trimmed = line.trimmed();
+    const QStringView trimmed = QStringView(line).trimmed();
     const bool continuation = trimmed.startsWith(u'"');
     if (!continuation && !trimmed.startsWith(QLatin1String("msg")))
         return line;
 
-    if (lineCanBreak(line))
-        m_maxWidth = std::max(m_maxWidth, displayWidth(line, m_cjk));
+    // Only a line wider than every one before can change the measure; asking whether it
+    // could have been broken is what costs, so that comes second.
+    const int width = displayWidth(line, m_cjk);
+    if (width > m_maxWidth && lineCanBreak(line))
+        m_maxWidth = width;
     // A continuation line that does not end at an escaped line feed was cut by a wrapping
     // writer when another one follows it or when the keyword line held an empty first string.
     if (continuation) {
-        const bool nextContinues = !atEnd() && m_lines.at(m_index).startsWith(u'"');
-        const QString previous = m_index >= 2 ? m_lines.at(m_index - 2).trimmed() : QString();
+        const bool nextContinues = !atEnd() && lineAt(m_index).startsWith(u'"');
+        const QStringView previous = m_index >= 2 ? lineAt(m_index - 2).trimmed() : QStringView();
         const bool afterEmptyFirst = previous.endsWith(QLatin1String("\"\""));
         if (!trimmed.endsWith(QLatin1String("\\n\""))) {
             if (nextContinues || afterEmptyFirst)
@@ -88,9 +103,15 @@ QString POLineReader::readLine(bool noWrap)
     return line;
 }
 
-QString POLineReader::peekLine() const
+QStringView POLineReader::lineAt(qsizetype index) const
 {
-    return atEnd() ? QString() : m_lines.at(m_index);
+    const qsizetype start = m_lineStarts.at(index);
+    return QStringView(m_text).mid(start, m_lineStarts.at(index + 1) - 1 - start);
+}
+
+QStringView POLineReader::peekLine() const
+{
+    return atEnd() ? QStringView() : lineAt(m_index);
 }
 
 bool POLineReader::lineCanBreak(const QString &line) const

@@ -17,9 +17,10 @@ public:
     /// The next line, or a null string past the last one. Lines read while \a noWrap is false
     /// are measured.
     QString readLine(bool noWrap);
-    QString peekLine() const;
-    bool atEnd() const { return m_index >= m_lines.size(); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
+    /// The next line without reading it; valid until the next decode.
+    QStringView peekLine() const;
+    bool atEnd() const { return m_index >= lineCount(); }
+    bool isEmpty() const { return lineCount() == 0; }
     /// The 1-based number of the line read last.
     int lineNumber() const { return m_index; }
 
@@ -29,7 +30,14 @@ public:
     int wrapWidth() const { return m_wrapped ? m_maxWidth : -1; }
 
 private:
-    QStringList m_lines;
+    qsizetype lineCount() const { return m_lineStarts.size() - 1; }
+    QStringView lineAt(qsizetype index) const;
+
+    /// The decoded text, cut into lines only as they are read: a pass that reads just the
+    /// header does not pay for the rest.
+    QString m_text;
+    /// Where each line starts, and one past the end of the text after the last line.
+    QList<qsizetype> m_lineStarts;
     int m_index = 0;
     int m_maxWidth = 0;
     bool m_wrapped = false;

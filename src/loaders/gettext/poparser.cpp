@@ -4,12 +4,13 @@
 #include "core/gstringconverter.h"
 #include "model/lexonerror.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
-bool isQuoted(const QString &trimmed)
+bool isQuoted(QStringView trimmed)
 {
     return trimmed.size() >= 2 && trimmed.startsWith(u'"') && trimmed.endsWith(u'"');
 }
@@ -42,14 +43,21 @@ POParser::SplitLine POParser::splitLine(const QString &line)
         return result;
     }
 
-    static const QRegularExpression indexedMsgstr(QStringLiteral("^msgstr\\[\\d+\\]$"));
+    // "msgstr[" digits "]"
+    const auto isIndexedMsgstr = [](const QString &word) {
+        static const QLatin1String start("msgstr[");
+        if (word.size() < start.size() + 2 || !word.startsWith(start) || !word.endsWith(u']'))
+            return false;
+        return std::all_of(word.cbegin() + start.size(), word.cend() - 1,
+                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
     if (keyword == QLatin1String("msgctxt") || keyword == QLatin1String("msgid")
         || keyword == QLatin1String("msgid_plural") || keyword == QLatin1String("msgstr")
-        || indexedMsgstr.match(keyword).hasMatch()) {
-        const QString value = result.value.trimmed();
+        || isIndexedMsgstr(keyword)) {
+        const QStringView value = QStringView(result.value).trimmed();
         if (!isQuoted(value))
             return result;
-        result.value = value.mid(1);
+        result.value = value.mid(1).toString();
         result.ok = true;
         return result;
     }
@@ -147,8 +155,9 @@ QString POParser::readQuotedString(const QString &value)
     while (!m_reader.atEnd()) {
         if (!isQuoted(m_reader.peekLine().trimmed()))
             break;
-        const QString line = m_reader.readLine(m_noWrap).trimmed();
-        result += unescape(line.mid(1, line.size() - 2));
+        const QString line = m_reader.readLine(m_noWrap);
+        const QStringView quoted = QStringView(line).trimmed();
+        result += unescape(quoted.mid(1, quoted.size() - 2).toString());
     }
     // Two quotes with nothing between them are an empty string that is present.
     if (result.isNull())
@@ -166,7 +175,7 @@ bool POParser::parse(const QByteArray &bytes, const QString &charset)
 
     QString line = m_reader.readLine(false);
     while (!line.isEmpty() || !m_reader.atEnd()) {
-        if (line.trimmed().isEmpty()) {
+        if (QStringView(line).trimmed().isEmpty()) {
             line = m_reader.readLine(m_noWrap);
             continue;
         }

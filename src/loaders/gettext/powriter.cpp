@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 struct Patterns
@@ -51,6 +53,22 @@ QStringList segments(const QString &text)
     if (start < text.size())
         result.append(text.mid(start));
     return result;
+}
+
+/// Printable ASCII only: one column per character, and no place where a line must break.
+bool isPlainAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+/// The text as a PO string; the text itself when nothing in it needs a backslash.
+QString escaped(const QString &text)
+{
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 7 && u <= 13) || u == u'"' || u == u'\\';
+    });
+    return plain ? text : FileTools::escapeString(text);
 }
 
 } // namespace
@@ -108,7 +126,7 @@ void POWriter::writeKeyword(const QString &prefix, const QString &text, int wrap
 {
     QStringList escaped = segments(text);
     for (QString &segment : escaped)
-        segment = FileTools::escapeString(segment);
+        segment = ::escaped(segment);
 
     const bool wrap = wrapWidth != -1 && !m_flags.contains(QStringLiteral("no-wrap"));
     if (!wrap) {
@@ -141,6 +159,9 @@ void POWriter::multiLineForm(const QString &prefix, const QStringList &pieces)
 
 QStringList POWriter::wrapSegment(const QString &segment, int width) const
 {
+    // A short line of plain characters stays whole; most strings are such lines.
+    if (!segment.isEmpty() && segment.size() <= width && isPlainAscii(segment))
+        return { segment };
     QByteArray marks(segment.size(), ' ');
     markUnbreakable(segment, marks);
     return lineBreakPieces(segment, width, 0, 0, marks, isSpecialMultibyteCharset(m_charset));

@@ -2,6 +2,7 @@
 
 #include "loaders/gettext/translationtosave.h"
 #include "model/lexonpropertyvisitor.h"
+#include "model/translationsbylanguage.h"
 
 #include <QList>
 #include <QString>
@@ -20,10 +21,18 @@ public:
     ~SaveTranslationFileVisitor() override;
 
     void visitConceptNode(ConceptNode* node) override;
+    /// As the walk would add them: the translations of the file's language, in tree order.
+    void addTranslations(const TranslationsByLanguage::Items& items);
 
     const QList<TranslationToSave>& entries() const { return m_entries; }
 
 private:
+    /// A translation of the file's language, if it is to be written.
+    void addTranslation(ConceptNode* node, Translation* translation);
+
+    ConceptNode* m_preparedNode = nullptr;
+    int m_primaryOrder = -1;
+    bool m_hasPluralSuffix = false;
     QString m_primaryLanguage;
     QString m_language;
     bool m_saveEmptyTranslations = false;
@@ -38,3 +47,6 @@ private:
 /// position each had in its file (or in the source-language file, for "primary_language").
 /// Empty texts are left out, except where the source-language file or the settings keep them.
 QList<TranslationToSave> collectTranslationsToSave(TreeNode* node, const Project& project, const QString& language);
+/// The same from the translations of the node grouped by language beforehand.
+QList<TranslationToSave> collectTranslationsToSave(const TranslationsByLanguage& index, const Project& project,
+                                                   const QString& language);

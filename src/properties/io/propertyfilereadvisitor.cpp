@@ -36,6 +36,9 @@
 #include <QColor>
 #include <QCoreApplication>
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -92,15 +95,16 @@ double PropertyFileReadVisitor::attributeDouble(const QString& name) const
 
 void PropertyFileReadVisitor::readStruct(PropertyStruct* s)
 {
-    QSet<QString> seen;
+    // Only the first element of a member counts; a struct has a handful of members, so
+    // the ones read are kept on the stack rather than in a set.
+    QVarLengthArray<const Property*, 16> seen;
     while (m_source->nextChild()) {
-        const QString tag = m_source->tagName();
-        Property* member = seen.contains(tag) ? nullptr : s->member(tag);
-        if (!member || !member->isSaved()) {
+        Property* member = s->member(m_source->tagName());
+        if (!member || !member->isSaved() || std::find(seen.cbegin(), seen.cend(), member) != seen.cend()) {
             m_source->leave();
             continue;
         }
-        seen.insert(tag);
+        seen.append(member);
         member->accept(this);
     }
 }

@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "loaders/gettext/pofile.h"
+#include "loaders/gettext/linebreaking.h"
 #include "loaders/gettext/powriter.h"
 #include "podump.h"
 
@@ -19,6 +20,7 @@ private slots:
     void marks();
     void wrappedEntries_data();
     void wrappedEntries();
+    void shortPlainSegmentsAreCutAsTheAnalysisCuts();
     void readAndSaveUnchanged_data();
     void readAndSaveUnchanged();
     void entryWithoutTranslationSurvives();
@@ -213,6 +215,34 @@ void TestPOWriter::wrappedEntries()
     for (const QString &line : plain.lines())
         plainFound = plainFound || line.contains(mustStayTogether);
     QVERIFY(!plainFound);
+}
+
+void TestPOWriter::shortPlainSegmentsAreCutAsTheAnalysisCuts()
+{
+    // Plain segments up to the width skip the line-break analysis; around that width the
+    // result must be the analysis' own, whatever the flags mark.
+    const QString pieces[] = { QStringLiteral("word"), QStringLiteral(" "), QStringLiteral("%d"), QStringLiteral("\\n"),
+                               QStringLiteral("{0}"), QStringLiteral("-"), QStringLiteral("  "), QStringLiteral("\\\"") };
+    for (const QStringList &flags : { QStringList(), QStringList { "c-format" }, QStringList { "c++-format", "no-wrap" } }) {
+        POWriter writer(QStringLiteral("UTF-8"));
+        writer.setFlags(flags);
+        for (int width : { 1, 2, 5, 10, 33, 77 }) {
+            for (int seed = 0; seed < 200; ++seed) {
+                QString segment;
+                uint state = uint(seed * 7919 + width);
+                while (segment.size() < width + 2) {
+                    state = state * 1103515245u + 12345u;
+                    segment += pieces[(state >> 16) % 8];
+                }
+                for (qsizetype length = std::max(1, width - 3); length <= width + 2; ++length) {
+                    const QString part = segment.left(length);
+                    QByteArray marks(part.size(), ' ');
+                    writer.markUnbreakable(part, marks);
+                    QCOMPARE(writer.wrapSegment(part, width), lineBreakPieces(part, width, 0, 0, marks, false));
+                }
+            }
+        }
+    }
 }
 
 void TestPOWriter::readAndSaveUnchanged_data()

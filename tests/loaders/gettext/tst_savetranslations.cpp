@@ -29,15 +29,24 @@ private:
             project->primaryLanguageProperty()->setValueWithoutUndo(primary);
             project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(saveEmpty);
         }
-        /// Each entry as "ID/plural form=text".
+        /// Each entry as "ID/plural form=text". The walk and the translations grouped by
+        /// language beforehand must pick the same entries in the same order.
         QStringList collect(const QString& language)
         {
-            QStringList result;
-            for (const TranslationToSave& entry : collectTranslationsToSave(package, *project, language)) {
-                result << entry.node()->name() + u'/' + entry.translation()->pluralForm() + u'='
-                        + entry.translation()->text();
-            }
-            return result;
+            const auto describe = [](const QList<TranslationToSave>& entries) {
+                QStringList result;
+                for (const TranslationToSave& entry : entries) {
+                    result << entry.node()->name() + u'/' + entry.translation()->pluralForm() + u'='
+                            + entry.translation()->text();
+                }
+                return result;
+            };
+            const QStringList walked = describe(collectTranslationsToSave(package, *project, language));
+            const TranslationsByLanguage index(package);
+            const QStringList grouped = describe(collectTranslationsToSave(index, *project, language));
+            if (grouped != walked)
+                return QStringList { QStringLiteral("grouped by language differs:") } + grouped;
+            return walked;
         }
     };
 

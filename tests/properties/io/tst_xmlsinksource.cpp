@@ -1,8 +1,40 @@
 #include "properties/io/propertyfilesinkxmldom.h"
 #include "properties/io/propertyfilesourcexmldom.h"
+#include "properties/io/propertyfilesourcexmlstream.h"
+#include "properties/io/xmlhelpers.h"
 
 #include <QDomDocument>
 #include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+/// Walks a source as the property reader does and writes down what it answers: elements
+/// named "t..." are read as text, "s..." are left unread, others are entered.
+QString walk(PropertyFileSource& source)
+{
+    QString result = source.tagName();
+    // The document keeps attributes in no particular order.
+    auto attributes = source.attributes();
+    std::sort(attributes.begin(), attributes.end());
+    for (const auto& attribute : std::as_const(attributes))
+        result += QStringLiteral(" %1=%2").arg(attribute.first, attribute.second);
+    if (source.hasAttribute(QStringLiteral("a")))
+        result += QStringLiteral(" [a:%1]").arg(source.attribute(QStringLiteral("a")));
+    result += u'(';
+    while (source.nextChild()) {
+        const QString tag = source.tagName();
+        if (tag.startsWith(u't'))
+            result += tag + u'=' + source.text() + u';';
+        else if (tag.startsWith(u's'))
+            source.leave(), result += tag + QStringLiteral(" left;");
+        else
+            result += walk(source);
+    }
+    return result + u')';
+}
+
+} // namespace
 
 class tst_XmlSinkSource : public QObject
 {
@@ -16,6 +48,9 @@ private slots:
     void sourceAttributes();
     void textJoinsDescendantsAndLeaves();
     void leaveSkipsSubtree();
+    void streamAnswersAsTheDocument_data();
+    void streamAnswersAsTheDocument();
+    void streamRefusesDeepNestingAndFindsLateErrors();
 };
 
 void tst_XmlSinkSource::sinkWritesInCallOrder()
@@ -117,6 +152,66 @@ void tst_XmlSinkSource::leaveSkipsSubtree()
     source.leave(); // A, with A2 unread
     QVERIFY(source.nextChild());
     QCOMPARE(source.tagName(), QStringLiteral("B"));
+}
+
+void tst_XmlSinkSource::streamAnswersAsTheDocument_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("leaves and lists") << QByteArray("<R><tA>one</tA><L><tI>1</tI><tI>2</tI></L><tE/><tF></tF></R>");
+    QTest::newRow("text joins descendants, comments and CDATA")
+        << QByteArray("<R><tE>a<x>b<y>c</y></x><!--no--><![CDATA[<d>]]>&amp;&#13;e</tE></R>");
+    QTest::newRow("white space and line ends kept")
+        << QByteArray("<R>\n\t<tA>  two\r\nlines  </tA>\n\t<tB>\n</tB>\n</R>");
+    QTest::newRow("attributes, in order") << QByteArray("<R a=\"1\" b=\"&lt;\"><P x=\"2\" a=\"\"><tQ c=\"3\">v</tQ></P></R>");
+    QTest::newRow("left subtrees") << QByteArray("<R><sA><B><C/></B>text</sA><tD>d</tD><sE/></R>");
+    QTest::newRow("deep but allowed")
+        << QByteArray("<R>" + QByteArray("<N>").repeated(maxXmlNestingDepth - 2) + "<tT>x</tT>"
+                      + QByteArray("</N>").repeated(maxXmlNestingDepth - 2) + "</R>");
+}
+
+void tst_XmlSinkSource::streamAnswersAsTheDocument()
+{
+    QFETCH(QByteArray, xml);
+    QDomDocument document;
+    QString message;
+    QVERIFY2(parseXml(document, xml, nullptr, &message), qPrintable(message));
+    PropertyFileSourceXmlDom domSource(document.documentElement());
+    const QString expected = walk(domSource);
+
+    QXmlStreamReader reader(xml);
+    while (reader.readNext() != QXmlStreamReader::StartElement)
+        QVERIFY(!reader.atEnd());
+    PropertyFileSourceXmlStream streamSource(&reader);
+    QCOMPARE(walk(streamSource), expected);
+    QVERIFY(streamSource.finish());
+}
+
+void tst_XmlSinkSource::streamRefusesDeepNestingAndFindsLateErrors()
+{
+    const auto read = [](const QByteArray& xml, QString* walked) {
+        QXmlStreamReader reader(xml);
+        while (reader.readNext() != QXmlStreamReader::StartElement) {
+        }
+        PropertyFileSourceXmlStream source(&reader);
+        *walked = walk(source);
+        const bool ok = source.finish();
+        return ok ? QString() : QStringLiteral("%1 (line %2)").arg(reader.errorString()).arg(reader.lineNumber());
+    };
+    QString walked;
+    // One level deeper than allowed, read as text and as elements.
+    for (const char* leaf : {"<tT>x</tT>", "<N>x</N>"}) {
+        const QByteArray deep = "<R>\n" + QByteArray("<N>").repeated(maxXmlNestingDepth - 1) + leaf
+            + QByteArray("</N>").repeated(maxXmlNestingDepth - 1) + "</R>";
+        QCOMPARE(read(deep, &walked),
+                 QStringLiteral("Elements are nested deeper than %1 levels (line 2)").arg(maxXmlNestingDepth));
+        QDomDocument document;
+        QVERIFY(!parseXml(document, deep));
+    }
+    // An error after what the reader asked for still fails the document.
+    QVERIFY(!read("<R><tA>a</tA><sB><C></sB></R>", &walked).isEmpty());
+    QVERIFY(!read("<R><tA>a</tA></R><R/>", &walked).isEmpty());
+    QCOMPARE(read("<R><tA>a</tA></R>\n<!-- after -->\n", &walked), QString());
+    QCOMPARE(walked, QStringLiteral("R(tA=a;)"));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlSinkSource)

@@ -1,0 +1,122 @@
+#include "folderbench.h"
+
+#include "benchutil.h"
+#include "projectgenerator.h"
+
+#include "loaders/gettext/languagefilefinder.h"
+#include "model/project.h"
+#include "project/projectcontroller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+namespace {
+
+void check(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+QStringList poFiles(const QString& folder)
+{
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name))
+        files.append(dir.filePath(name));
+    return files;
+}
+
+} // namespace
+
+void writeSamplePoFolder(const QString& folder, int ids, int files)
+{
+    QTemporaryDir generated;
+    check(generated.isValid(), "no temporary folder");
+    BenchProjectSpec spec;
+    spec.framework = QStringLiteral("gettext");
+    spec.ids = ids;
+    spec.languages = files;
+    const BenchProject project = generateBenchProject(generated.path(), spec);
+    QDir().mkpath(folder);
+    for (const QString& file : project.translationFiles)
+        check(QFile::copy(file, QDir(folder).filePath(QFileInfo(file).fileName())), "cannot copy a PO file");
+}
+
+void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
+{
+    QTemporaryDir work;
+    check(work.isValid(), "no temporary folder");
+    const QString locales = work.filePath(QStringLiteral("locales"));
+    check(QDir().mkpath(locales), "cannot make the work folder");
+    qint64 bytes = 0;
+    for (const QString& file : poFiles(folder)) {
+        check(QFile::copy(file, QDir(locales).filePath(QFileInfo(file).fileName())), "cannot copy a PO file");
+        bytes += QFileInfo(file).size();
+    }
+    const QStringList files = poFiles(locales);
+    check(!files.isEmpty(), "the folder holds no PO files");
+    const QString projectFile = work.filePath(QStringLiteral("project.lexon"));
+    const QString size = QStringLiteral("folder %1 files %2 MB").arg(files.size()).arg(double(bytes) / 1e6, 0, 'f', 1);
+
+    // Binding as a drop of the folder does: each file's language as the finder sees it.
+    double bindMs = 0;
+    QStringList paths;
+    {
+        ProjectController controller(reporter);
+        check(!controller.newProject(QStringLiteral("gettext")).isNull(), "no gettext project");
+        LanguageFileFinder finder(controller.project());
+        finder.addDroppedFiles(finder.findLanguageFilesForProject({locales}));
+        QStringList codes;
+        for (const FoundLanguageFile& found : finder.entries()) {
+            if (found.language.isEmpty() || codes.contains(found.language))
+                continue;
+            codes.append(found.language);
+            paths.append(found.path);
+        }
+        check(!codes.isEmpty(), "no file names a language");
+        if (codes.size() < files.size())
+            std::fprintf(stderr, "warning: %lld of %lld files bound (no or a repeated language)\n",
+                         qint64(codes.size()), qint64(files.size()));
+        bindMs = medianMs(1, nullptr, [&] {
+            check(controller.addLanguageFiles(QStringLiteral("main"), codes, paths), "binding the files failed");
+            controller.setSourceLanguage(paths, codes, finder);
+        });
+        check(controller.saveProject(projectFile), "the new project does not save");
+    }
+    printFigure(QStringLiteral("bind files to a new project"), size, bindMs);
+
+    QList<QSharedPointer<ProjectController>> kept;
+    const double openMs = medianMs(
+        runs, [&] { kept.clear(); },
+        [&] {
+            auto controller = QSharedPointer<ProjectController>::create(reporter);
+            check(!controller->loadProject(projectFile).isNull(), "open failed");
+            kept.append(controller);
+        });
+    printFigure(QStringLiteral("open"), size, openMs, residentMiB(false));
+    ProjectController& controller = *kept.first();
+    const double saveMs =
+        medianMs(runs, nullptr, [&] { check(controller.saveProject(projectFile), "save failed"); });
+    printFigure(QStringLiteral("save unchanged"), size, saveMs);
+
+    const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));
+    if (msgcat.isEmpty()) {
+        std::printf("msgcat not found: no comparison\n");
+        return;
+    }
+    // Over the files the project binds, as the project reads and writes them.
+    const double msgcatMs = medianMs(runs, nullptr, [&] {
+        for (const QString& file : std::as_const(paths))
+            runProgramMs(msgcat, {QStringLiteral("-o"), file + QStringLiteral(".msgcat"), file});
+    });
+    printFigure(QStringLiteral("msgcat read+write all files"), size, msgcatMs);
+    std::printf("%-34s %-22s %12.2f\n", "ratio bind/open", qPrintable(size), bindMs / openMs);
+    std::printf("%-34s %-22s %12.2f\n", "ratio open/msgcat", qPrintable(size), openMs / msgcatMs);
+    std::printf("%-34s %-22s %12.2f\n", "ratio save/msgcat", qPrintable(size), saveMs / msgcatMs);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class ConceptNode;
+class Project;
+class Translation;
+class TreeNode;
+
+/// The translations of the IDs below a node, grouped by language in one walk: for each
+/// language the (ID, translation) pairs in tree order, and within an ID in list order.
+/// Holds pointers into the tree: valid only while the tree does not change.
+class TranslationsByLanguage
+{
+public:
+    struct Item
+    {
+        ConceptNode* node;
+        Translation* translation;
+    };
+    using Items = QList<Item>;
+
+    explicit TranslationsByLanguage(TreeNode* root);
+    ~TranslationsByLanguage();
+
+    /// Empty for a language no translation has.
+    const Items& items(const QString& language) const;
+
+private:
+    QHash<QString, Items> m_byLanguage;
+};
+
+/// While one lives, the project's tree does not change and what is worked out from it
+/// may be kept: a save that writes one file per language and node asks for the same
+/// walks again and again. At most one per project at a time; not nested.
+class TreeSnapshotScope
+{
+public:
+    explicit TreeSnapshotScope(const Project* project);
+    ~TreeSnapshotScope();
+    TreeSnapshotScope(const TreeSnapshotScope&) = delete;
+    TreeSnapshotScope& operator=(const TreeSnapshotScope&) = delete;
+
+    /// The translations below root by language, made on first request within the
+    /// project's scope; null when no scope is open for the project.
+    static const TranslationsByLanguage* translationsByLanguage(const Project* project, TreeNode* root);
+
+private:
+    const Project* m_project;
+    TreeSnapshotScope* m_previous;
+    QHash<const TreeNode*, std::shared_ptr<const TranslationsByLanguage>> m_indexes;
+};
