@@ -310,7 +310,7 @@ QSharedPointer<Project> DataModelReader::readFromXmlStream(const QByteArray& byt
         throw Error(xmlParserError(reader.errorString(), line), fileName, line);
     };
     try {
-        performRead(fileName, int(ProjectWriteFormat::Xml), [&] {
+        performRead(fileName, ProjectWriteFormat::Xml, [&] {
             PropertyFileReadVisitor visitor(project.get(), this);
             visitor.read(&source, project.get(), absoluteFolderOf(fileName));
             // A syntax error anywhere in the file fails it before what was read counts.
