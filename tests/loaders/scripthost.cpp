@@ -16,125 +16,71 @@ QString ScriptFailure::toString() const
                      : QStringLiteral("%1: %2").arg(file, message);
 }
 
-// ---------------------------------------------------------------- FakeImporter
+// ---------------------------------------------------------------- RecordingImporter
 
-void FakeImporter::setFileFormat(const QString &format)
+RecordingImporter::RecordingImporter(const QString &language, bool sourceLanguage)
+    : m_object(this)
 {
-    fileFormat = format;
+    m_object.setLanguage(language, sourceLanguage);
 }
 
-void FakeImporter::addTranslation(const QStringList &path, const QString &translation,
-                                  const QString &pluralForm)
+RecordingImporter::~RecordingImporter() = default;
+
+QList<ImportedError> RecordingImporter::errors() const
+{
+    QList<ImportedError> list;
+    for (const LexonError &error : m_object.errors())
+        list.append({error.message(), error.lineNumber()});
+    return list;
+}
+
+ImportedEntry *RecordingImporter::lastEntry(const QStringList &path, bool singularOnly)
+{
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->path == path && (!singularOnly || it->pluralForm.isEmpty()))
+            return &*it;
+    }
+    return nullptr;
+}
+
+void RecordingImporter::addTranslation(const QStringList &path, const QString &, const QString &pluralForm,
+                                       const QString &text)
 {
     ImportedEntry e;
     e.path = path;
-    e.text = translation;
+    e.text = text;
     e.pluralForm = pluralForm;
     entries.append(e);
 }
 
-static QString escapeCompositePart(QString s)
+void RecordingImporter::setDescription(const QStringList &path, const QString &description)
 {
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('|'), QStringLiteral("\\|"));
-    s.replace(QLatin1Char('@'), QStringLiteral("\\@"));
-    return s;
-}
-
-QStringList FakeImporter::addTranslationWithContextAndPluralization(const QStringList &path,
-                                                                    const QString &context,
-                                                                    const QString &pluralId,
-                                                                    const QString &translation,
-                                                                    const QString &pluralForm)
-{
-    if (path.isEmpty()) {
-        addError(QStringLiteral("empty translation path"));
-        return path;
-    }
-    QStringList copy = path;
-    QString last = escapeCompositePart(copy.last());
-    if (!pluralId.isEmpty())
-        last += QStringLiteral(" | ") + escapeCompositePart(pluralId);
-    if (!context.isEmpty())
-        last += QStringLiteral(" @") + escapeCompositePart(context);
-    copy.last() = last;
-    addTranslation(copy, translation, pluralForm);
-    return copy;
-}
-
-void FakeImporter::setSourceText(const QStringList &, const QString &, const QString &,
-                                 const QString &)
-{
-}
-
-void FakeImporter::setSourceChanged(const QStringList &path)
-{
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->pluralForm.isEmpty()) {
-            if (it->path == path)
-                it->sourceChanged = true;
-            return;
-        }
+    if (ImportedEntry *entry = lastEntry(path)) {
+        entry->hasDescription = true;
+        entry->description = description;
     }
 }
 
-void FakeImporter::setDescription(const QStringList &, const QString &description)
+void RecordingImporter::setComment(const QStringList &path, const QString &comment)
 {
-    if (entries.isEmpty())
-        return;
-    entries.last().hasDescription = true;
-    entries.last().description = description;
-}
-
-void FakeImporter::setComment(const QStringList &, const QString &comment)
-{
-    if (entries.isEmpty())
-        return;
-    entries.last().hasComment = true;
-    entries.last().comment = comment;
-}
-
-void FakeImporter::setParameters(const QStringList &, const QJsonObject &params,
-                                 const QStringList &orderedParamNames)
-{
-    if (entries.isEmpty())
-        return;
-    QList<QPair<QString, QJsonObject>> list;
-    for (const QString &name : orderedParamNames) {
-        const QJsonValue v = params.value(name);
-        if (v.isObject())
-            list.append({name, v.toObject()});
+    if (ImportedEntry *entry = lastEntry(path)) {
+        entry->hasComment = true;
+        entry->comment = comment;
     }
-    entries.last().hasParameters = true;
-    entries.last().parameters = list;
 }
 
-void FakeImporter::addError(const QString &error, int lineNumber)
+void RecordingImporter::setParameters(const QStringList &path, const Parameters &parameters)
 {
-    errors.append({error, lineNumber});
+    if (ImportedEntry *entry = lastEntry(path)) {
+        entry->hasParameters = true;
+        entry->parameters = parameters;
+    }
 }
 
-bool FakeImporter::isSourceLanguage()
+void RecordingImporter::setSourceChanged(const QStringList &path)
 {
-    return sourceLanguage;
-}
-
-void FakeImporter::proposeAsSourceLanguage()
-{
-    if (!sourceLanguage)
-        proposedSourceLanguages.append(language);
-}
-
-bool FakeImporter::checkAndReportJsonError(const QString &jsonData, int lineOffset)
-{
-    const QByteArray utf8 = jsonData.toUtf8();
-    QJsonParseError err;
-    QJsonDocument::fromJson(utf8, &err);
-    if (err.error == QJsonParseError::NoError)
-        return false;
-    const int lines = int(utf8.left(err.offset).count('\n'));
-    addError(QStringLiteral("JSON parse error: ") + err.errorString(), lineOffset + lines + 1);
-    return true;
+    if (ImportedEntry *entry = lastEntry(path, true))
+        entry->sourceChanged = true;
 }
 
 QString FakeCallbacks::guessLanguage(const QString &sampleText)

@@ -3,10 +3,12 @@
 // The loader scripts driven through the program's own script loader: ScriptHost loads a
 // script with FileLoader (its engine, its framework definition, its checks), imports and
 // inspects through LoaderScript and saves through FileLoader::exportToScript, the sequence
-// of calls the program makes; a failure comes back as ScriptFailure. FakeImporter has the
-// slots of the program's importer object and records what a script reports.
+// of calls the program makes; a failure comes back as ScriptFailure. RecordingImporter is the
+// program's importer object over a consumer that records what a script reports.
 
 #include "loaders/fileloader.h"
+#include "model/itranslationsconsumer.h"
+#include "model/translationimporterobject.h"
 
 #include <QJSEngine>
 #include <QJSValue>
@@ -48,39 +50,37 @@ struct ImportedError
     int line = -1;
 };
 
-class FakeImporter : public QObject
+/// The program's importer object (TranslationImporterObject) with a consumer that records
+/// what a script reports, in the order it comes.
+class RecordingImporter : private ITranslationsConsumer
 {
-    Q_OBJECT
 public:
+    RecordingImporter(const QString &language, bool sourceLanguage);
+    ~RecordingImporter() override;
+
+    /// What the script reaches as its global `lexonedit`.
+    QObject *object() { return &m_object; }
+    /// The errors the script reported, as the program's importer holds them.
+    QList<ImportedError> errors() const;
+
     QList<ImportedEntry> entries;
-    QList<ImportedError> errors;
     QString fileFormat;
     QStringList proposedSourceLanguages;
-    bool sourceLanguage = false;
-    QString language = QStringLiteral("en");
 
-public slots:
-    void setFileFormat(const QString &format);
-    void addTranslation(const QStringList &path, const QString &translation,
-                        const QString &pluralForm = QString());
-    QStringList addTranslationWithContextAndPluralization(const QStringList &path,
-                                                          const QString &context,
-                                                          const QString &pluralId,
-                                                          const QString &translation,
-                                                          const QString &pluralForm = QString());
-    void setSourceText(const QStringList &path, const QString &language, const QString &text,
-                       const QString &pluralForm);
-    void setSourceChanged(const QStringList &path);
-    void setDescription(const QStringList &path, const QString &description);
-    void setComment(const QStringList &path, const QString &comment);
-    void setParameters(const QStringList &path, const QJsonObject &params,
-                       const QStringList &orderedParamNames);
-    void addError(const QString &error, int lineNumber = -1);
-    bool isSourceLanguage();
-    void proposeAsSourceLanguage();
+private:
+    ImportedEntry *lastEntry(const QStringList &path, bool singularOnly = false);
 
-public:
-    Q_INVOKABLE bool checkAndReportJsonError(const QString &jsonData, int lineOffset = 0);
+    void setSourceText(const QStringList &, const QString &, const QString &, const QString &) override {}
+    void addTranslation(const QStringList &path, const QString &language, const QString &pluralForm,
+                        const QString &text) override;
+    void setDescription(const QStringList &path, const QString &description) override;
+    void setComment(const QStringList &path, const QString &comment) override;
+    void setParameters(const QStringList &path, const Parameters &parameters) override;
+    void setSourceChanged(const QStringList &path) override;
+    void setFileFormat(const QString &format) override { fileFormat = format; }
+    void proposeAsSourceLanguage(const QString &language) override { proposedSourceLanguages.append(language); }
+
+    TranslationImporterObject m_object;
 };
 
 class FakeCallbacks : public QObject
@@ -118,7 +118,7 @@ public:
     /// Throws ScriptFailure.
     QVariantMap inspect(const QString &text, FakeCallbacks *callbacks);
     /// Throws ScriptFailure.
-    /// `importer` is a FakeImporter or the program's importer object.
+    /// `importer` is the program's importer object (RecordingImporter::object()).
     void importData(const QString &text, const QString &format, QObject *importer);
     /// One save as the program runs it; a null result means that nothing is written.
     /// Throws ScriptFailure.

@@ -138,11 +138,9 @@ public:
 
     Loaded loadText(const QString &text)
     {
-        FakeImporter importer;
-        importer.language = c.language;
-        importer.sourceLanguage = c.primary;
-        host.importData(text, format(), &importer);
-        return {importer.entries, importer.errors, importer.fileFormat};
+        RecordingImporter importer(c.language, c.primary);
+        host.importData(text, format(), importer.object());
+        return {importer.entries, importer.errors(), importer.fileFormat};
     }
 
     Loaded loadFile(const QString &path) { return loadText(ScriptHost::readText(path, c.encoding)); }
