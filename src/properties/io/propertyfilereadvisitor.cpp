@@ -35,6 +35,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 
 #include <QVarLengthArray>
 
@@ -48,20 +49,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("PropertyFileReadVisitor", text);
 }
 
-class SourceScope
-{
-public:
-    SourceScope(PropertyFileSource*& slot, PropertyFileSource* source)
-        : m_slot(slot)
-    {
-        m_slot = source;
-    }
-    ~SourceScope() { m_slot = nullptr; }
-
-private:
-    PropertyFileSource*& m_slot;
-};
-
 } // namespace
 
 PropertyFileReadVisitor::PropertyFileReadVisitor(GProject* project, PropertyFactory* factory)
@@ -74,7 +61,7 @@ PropertyFileReadVisitor::~PropertyFileReadVisitor() = default;
 
 void PropertyFileReadVisitor::read(PropertyFileSource* source, Property* root, const QString& baseDirectory)
 {
-    SourceScope scope(m_source, source);
+    const QScopedValueRollback<PropertyFileSource*> scope(m_source, source);
     m_baseDirectory.setPath(baseDirectory);
     root->accept(this);
 }

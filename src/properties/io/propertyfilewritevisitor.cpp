@@ -32,25 +32,8 @@
 #include "properties/propertyvector3d.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QUuid>
-
-namespace {
-
-class SinkScope
-{
-public:
-    SinkScope(PropertyFileSink*& slot, PropertyFileSink* sink)
-        : m_slot(slot)
-    {
-        m_slot = sink;
-    }
-    ~SinkScope() { m_slot = nullptr; }
-
-private:
-    PropertyFileSink*& m_slot;
-};
-
-} // namespace
 
 PropertyFileWriteVisitor::PropertyFileWriteVisitor(const QString& baseDirectory, PropertySerializer* serializer)
     : m_baseDirectory(baseDirectory)
@@ -67,7 +50,7 @@ void PropertyFileWriteVisitor::setBaseDirectory(const QString& path)
 
 void PropertyFileWriteVisitor::write(PropertyFileSink* sink, Property* root, const QString& tag)
 {
-    SinkScope scope(m_sink, sink);
+    const QScopedValueRollback<PropertyFileSink*> scope(m_sink, sink);
     if (!root || !root->isSaved())
         return;
     m_sink->beginElement(tag);

@@ -36,25 +36,12 @@
 
 #include <QColor>
 #include <QObject>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-class SourceScope
-{
-public:
-    SourceScope(PropertyTextSource*& slot, PropertyTextSource* source)
-        : m_slot(slot)
-    {
-        m_slot = source;
-    }
-    ~SourceScope() { m_slot = nullptr; }
-
-private:
-    PropertyTextSource*& m_slot;
-};
 
 bool isContainer(int kind)
 {
@@ -73,7 +60,7 @@ PropertyTextReadVisitor::~PropertyTextReadVisitor() = default;
 
 void PropertyTextReadVisitor::read(PropertyTextSource* source, Property* root, const QString& baseDirectory)
 {
-    SourceScope scope(m_source, source);
+    const QScopedValueRollback<PropertyTextSource*> scope(m_source, source);
     m_baseDirectory.setPath(baseDirectory);
     m_source->next();
     root->accept(this);

@@ -36,28 +36,11 @@
 
 #include <QColor>
 #include <QObject>
+#include <QScopedValueRollback>
 #include <QUuid>
 
 #include <cmath>
 #include <typeinfo>
-
-namespace {
-
-class EmitterScope
-{
-public:
-    EmitterScope(PtfEmitter*& slot, PtfEmitter* emitter)
-        : m_slot(slot)
-    {
-        m_slot = emitter;
-    }
-    ~EmitterScope() { m_slot = nullptr; }
-
-private:
-    PtfEmitter*& m_slot;
-};
-
-} // namespace
 
 PropertyTextWriteVisitor::PropertyTextWriteVisitor(const QString& baseDirectory, PropertySerializer* serializer,
                                                    DefaultFields defaults)
@@ -82,7 +65,7 @@ QByteArray PropertyTextWriteVisitor::writeDocument(PropertyStruct* root, const Q
 {
     QByteArray output;
     PtfEmitter emitter(&output);
-    EmitterScope scope(m_emitter, &emitter);
+    const QScopedValueRollback<PtfEmitter*> scope(m_emitter, &emitter);
     m_pendingTypeName.clear();
     emitter.writeHeader(typeName, 1, schema, application);
     emitter.beginDocument();
