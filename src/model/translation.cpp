@@ -85,7 +85,7 @@ void Translation::setSourceChanged(bool changed, const QString& undoText)
 
 void Translation::setSortId(int sortId)
 {
-    m_sortId.setValue(sortId, QObject::tr("update translation item position"));
+    m_sortId.setValue(sortId, QStringLiteral("update translation item position"));
 }
 
 void Translation::setApproved(bool approved, const QString& undoText)
