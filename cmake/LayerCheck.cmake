@@ -1,12 +1,13 @@
 # The layer check: a library may link only libraries of the layers below its own.
 #
-# lx_check_layers(SOURCE_ROOT <dir> LAYERS <folder>...)
+# lx_check_layers(SOURCE_ROOT <dir> LAYERS <folder>... [NO_WIDGETS <folder>...])
 #   LAYERS lists the folders below SOURCE_ROOT bottom up, one library folder each
 #   ("core", "properties/io", ...). Every target defined in such a folder belongs to
 #   its layer; a target that links (PUBLIC, PRIVATE or INTERFACE) a target of a layer
 #   above its own stops the configuration with a message naming both. Targets of one
 #   folder (a library and its program) may link each other.
-#   A folder below SOURCE_ROOT that holds sources but is not listed stops it too.
+#   A folder below SOURCE_ROOT that holds sources but is not listed stops it too, and so
+#   does a target of a NO_WIDGETS folder that links Qt6::Widgets.
 #   Targets outside SOURCE_ROOT (tests, benchmarks) are not checked.
 #
 # Call it when every target exists: lx_check_layers_deferred() does so at the end of
@@ -32,7 +33,7 @@ function(_lx_collect_targets dir out)
 endfunction()
 
 function(lx_check_layers)
-    cmake_parse_arguments(ARG "" "SOURCE_ROOT" "LAYERS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SOURCE_ROOT" "LAYERS;NO_WIDGETS" ${ARGN})
     get_filename_component(root "${ARG_SOURCE_ROOT}" ABSOLUTE)
 
     # Every folder with sources must have its place in the table.
@@ -79,6 +80,10 @@ function(lx_check_layers)
         endif()
         foreach(item IN LISTS links)
             string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+            if(item STREQUAL "Qt6::Widgets" AND _lx_layer_${target} IN_LIST ARG_NO_WIDGETS)
+                message(FATAL_ERROR "Layer check: ${target} (${_lx_layer_${target}}) links Qt6::Widgets, "
+                    "which its layer may not use")
+            endif()
             if(NOT DEFINED _lx_rank_${item})
                 continue()
             endif()

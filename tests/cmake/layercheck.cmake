@@ -25,7 +25,7 @@ set(layers low mid high)
 foreach(dir IN LISTS layers)
     add_subdirectory(src/\${dir})
 endforeach()
-lx_check_layers_deferred(SOURCE_ROOT \${CMAKE_CURRENT_SOURCE_DIR}/src LAYERS \${layers})
+lx_check_layers_deferred(SOURCE_ROOT \${CMAKE_CURRENT_SOURCE_DIR}/src LAYERS \${layers} NO_WIDGETS low)
 ${ARGN}
 ")
     execute_process(COMMAND "${CMAKE_COMMAND}" -S "${root}" -B "${root}/build" -G "${GENERATOR}"
@@ -58,4 +58,6 @@ scratch("upward interface link" "Layer check: low (low) links mid (mid)"
     "target_link_libraries(low INTERFACE mid)" "")
 scratch("upward link added later" "Layer check: low (low) links high (high)" "" ""
     "target_link_libraries(low PRIVATE high)")
+scratch("widgets in a layer without them" "Layer check: low (low) links Qt6::Widgets"
+    "add_library(Qt6::Widgets INTERFACE IMPORTED)\ntarget_link_libraries(low PRIVATE Qt6::Widgets)" "")
 scratch("unlisted folder" "src/extra holds sources but is not in the layer table" "" "")
