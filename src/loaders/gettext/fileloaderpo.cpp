@@ -1,6 +1,7 @@
 #include "loaders/gettext/fileloaderpo.h"
 
 #include "core/error.h"
+#include "core/filetools.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
 #include "core/metrics.h"
@@ -23,6 +24,7 @@
 #include "properties/propertylistt.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <algorithm>
 #include <QFileInfo>
 #include <QHash>
@@ -180,6 +182,26 @@ FileLoaderPO::CachedName FileLoaderPO::cachedName(const TreeNode* node, const QS
     return cached;
 }
 
+struct FileLoaderPO::ParsedFile
+{
+    QByteArray digest;
+    POFile file;
+};
+
+POFile FileLoaderPO::parseFile(const QString& path) const
+{
+    const QByteArray bytes = FileTools::readFile(path, false);
+    // Size and digest of the bytes tell whether the file is still the one parsed.
+    QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    digest.append(QByteArray::number(bytes.size()));
+    const auto found = m_parsedFiles.constFind(path);
+    if (found != m_parsedFiles.constEnd() && found->digest == digest)
+        return found->file;
+    POFile file = POFile::fromBytes(bytes, path);
+    m_parsedFiles.insert(path, ParsedFile{digest, file});
+    return file;
+}
+
 FileLoaderPO::FileLoaderPO(const QString& frameworkId)
     : m_frameworkInfo(std::make_unique<FrameworkInfo>())
 {
@@ -227,7 +249,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
 {
     const bool split = m_frameworkInfo->splitsJoinKeys(format, false);
     const QString delimiter = m_frameworkInfo->delimiter();
-    const POFile file = POFile::load(path);
+    const POFile file = parseFile(path);
 
     static const QString plural = QStringLiteral("plural");
     for (const POEntry& entry : file.entries()) {
@@ -298,7 +320,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
 
     POFile file;
     if (QFileInfo::exists(path))
-        file = POFile::load(path);
+        file = parseFile(path);
 
     QHash<MessageKey, int> positionByKey;
     for (int i = 0; i < file.entryCount(); ++i) {

@@ -12,6 +12,7 @@
 
 class FrameworkInfo;
 class POEntry;
+class POFile;
 class TranslationToSave;
 
 /// The built-in declaration of the "gettext" framework: a script that assigns the
@@ -51,6 +52,10 @@ public:
 
 private:
     struct CachedName;
+    struct ParsedFile;
+    /// The file at path parsed; the parse of the last load or save is used again while the
+    /// file holds the same bytes.
+    POFile parseFile(const QString& path) const;
     /// The message of the ID, worked out once per tree path: every file of a save asks
     /// for it again.
     CachedName cachedName(const TreeNode* node, const QString& delimiter) const;
@@ -58,4 +63,6 @@ private:
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;
     /// By ID; an entry counts only while the ID's tree path is the one it was made for.
     mutable QHash<const TreeNode*, CachedName> m_names;
+    /// By path.
+    mutable QHash<QString, ParsedFile> m_parsedFiles;
 };

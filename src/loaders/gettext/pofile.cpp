@@ -64,7 +64,11 @@ QString wideEncoding(const QByteArray &bytes)
 
 POFile POFile::load(const QString &path)
 {
-    QByteArray bytes = FileTools::readFile(path, false);
+    return fromBytes(FileTools::readFile(path, false), path);
+}
+
+POFile POFile::fromBytes(QByteArray bytes, const QString &path)
+{
     const QString wide = wideEncoding(bytes);
     if (!wide.isEmpty()) {
         throw LexonError(LexonErrorCode::UnreadableFile,

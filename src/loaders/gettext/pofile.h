@@ -50,6 +50,8 @@ public:
     /// its text or charset is unusable: a syntax error, a byte not valid in its charset, or a
     /// file in UTF-16 or UTF-32, which PO files cannot be.
     static POFile load(const QString &path);
+    /// Parses the bytes of the file at path (named in errors) as load() does.
+    static POFile fromBytes(QByteArray bytes, const QString &path);
     /// Writes the model in the charset its header names, through a save file. Throws EncoderError
     /// (nothing written) when a text cannot be encoded, Error when the file cannot be written.
     void save(const QString &path) const;

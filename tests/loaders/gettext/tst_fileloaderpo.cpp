@@ -344,6 +344,24 @@ private slots:
         QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
     }
 
+    void saveReadsWhatChangedOnDiskSinceTheLoad()
+    {
+        const QByteArray original = header + "\n# note A\nmsgid \"One\"\nmsgstr \"Eins\"\n";
+        const QString path = write(QStringLiteral("changed.po"), original);
+        Fixture f = projectFor(path);
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+        QCOMPARE(read(path), original);
+        // Another program changes the file: one byte (the size stays), then an entry more.
+        const QByteArray sameSize = header + "\n# note B\nmsgid \"One\"\nmsgstr \"Eins\"\n";
+        write(QStringLiteral("changed.po"), sameSize);
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+        QCOMPARE(read(path), sameSize);
+        const QByteArray longer = sameSize + "\nmsgid \"Two\"\nmsgstr \"Zwei\"\n";
+        write(QStringLiteral("changed.po"), longer);
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+        QCOMPARE(read(path), longer);
+    }
+
     void saveEmptiedTranslation()
     {
         const QByteArray original = header
