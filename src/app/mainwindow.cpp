@@ -39,7 +39,7 @@ MainWindow::MainWindow()
 {
     m_linkDispatcher = new GLinkDispatcher(this);
     m_errorReporter = new ErrorReporter(this);
-    m_projectController = new ProjectController(m_errorReporter);
+    m_projectController = new ProjectController(m_errorReporter, this);
     const QSharedPointer<ItemSelectionModel> selectionModel = m_projectController->selectionModel();
     m_projectUiActions = new ProjectUiActions(this, m_projectController);
 

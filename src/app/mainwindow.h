@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/observer.h"
+#include "project/arbupgrade.h"
 #include "shell/gmainwindow.h"
 
 #include <QPair>
@@ -34,7 +35,7 @@ Q_MOC_INCLUDE("model/project.h")
 /// The document window of one project: the start page or the editor page with the ID
 /// sidebar, the translation editor with its suggestion panels and hints, and the
 /// source-reference panel; its menus, tool bar and the project's commands.
-class MainWindow : public GMainWindow, public Observer
+class MainWindow : public GMainWindow, public Observer, public IArbUpgradeQuestion
 {
     Q_OBJECT
 public:
@@ -47,6 +48,8 @@ public:
     bool isDocumentModified() const override;
 
     void observableChanged(Observable* observable) override;
+    /// Asked by the controller while an old ARB project is opened.
+    bool acceptArbUpgrade(const QString& notice) override;
 
     void attachProject();
     void updateProjectState();

@@ -58,9 +58,13 @@ bool MainWindow::reportUpgrade(const QString& notice)
     return box.exec() == QMessageBox::Save;
 }
 
+bool MainWindow::acceptArbUpgrade(const QString& notice)
+{
+    return reportUpgrade(notice);
+}
+
 bool MainWindow::loadDocument(const QString& path)
 {
-    setArbUpgradeQuestion([this](const QString& notice) { return reportUpgrade(notice); });
     const QSharedPointer<Project> loaded = m_projectController->loadProject(path);
     if (!loaded)
         return false;

@@ -84,7 +84,7 @@ QStringList ProjectUiActions::defaultTreePath(TreeNode* node)
     path.append(package->name());
     const IFrameworkInfo* info = project->frameworkInfo();
     auto* packageFolder = dynamic_cast<FolderNode*>(package);
-    if (info && info->fileMode() == 1 && packageFolder && packageFolder->children()->count() > 0)
+    if (info && info->fileMode() == FileMode::LanguageDir && packageFolder && packageFolder->children()->count() > 0)
         path.append(packageFolder->children()->at(0)->name());
     return path;
 }
@@ -312,7 +312,7 @@ void ProjectUiActions::addLanguagesToMetrics(const QString& eventName)
 {
     QStringList codes;
     if (const QSharedPointer<Project> project = this->project())
-        codes = project->languageCodes(0);
+        codes = project->languageCodes(LanguageSet::WithFiles);
     std::sort(codes.begin(), codes.end());
     Metrics::track(eventName, QVariantHash {{QStringLiteral("languages"), codes.join(QStringLiteral(", "))}});
 }
