@@ -26,6 +26,15 @@
 
 const char* const LexonEditApplication::organisationName = "LexonEdit";
 
+// Outside any namespace, as the resource macro requires. Run by a static initialiser, so
+// the icons are there before the application object's base makes its actions.
+static int initApplicationResources()
+{
+    Q_INIT_RESOURCE(appicons);
+    return 0;
+}
+[[maybe_unused]] static const int applicationResourcesRegistered = initApplicationResources();
+
 LexonEditApplication::LexonEditApplication(int& argc, char** argv)
     : GApplication(argc, argv, "LexonEdit", organisationName, QStringLiteral("lx"))
 {
