@@ -7,4 +7,7 @@ build="${BUILD_DIR:-$root/build}"
 if [ "$#" -eq 0 ]; then
     set -- "$root/examples/demo/demo.lexon"
 fi
+if [ -z "${DISPLAY:-}" ]; then
+    echo "run.sh: no X display (DISPLAY is empty); the editor window needs one, e.g. xvfb-run -a scripts/run.sh" >&2
+fi
 exec "$build/lib/lexonedit/lexonedit" "$@"

@@ -21,7 +21,21 @@ public:
     /// Installs the application palette and the application-wide style sheet; once per process.
     static void installPalette();
 
+    bool notify(QObject* receiver, QEvent* event) override;
+    /// The base's file actions without "New project".
+    QList<QAction*> toolBarFileActions() override;
+
+    /// The project files among the arguments (the program path left out), in order.
+    static QStringList projectFileArguments(const QStringList& arguments);
+
 public slots:
+    /// The preferences dialog on the active main window; the settings are read again afterwards.
+    void showPreferences() override;
+    /// Opens the projects of the command line, else the ones open at the last exit, and an
+    /// empty window when none is open afterwards.
+    void launchAsync() override;
+    /// "lx://preferences" opens the preferences; other internal links are ignored.
+    void handleInternalURLs(const QUrl& url);
     /// The feedback dialog in its ordinary mode, on the active main window.
     void showFeedbackDialog() override;
     /// An update check that reports every outcome.

@@ -1,63 +1,73 @@
-// The editor's windows are not built yet. Until they are, the program opens the project
-// it is given through the same controller the windows will use and says what it holds,
-// so the engine can be tried on a real project from the command line.
+// The program's entry point: prepares the process, builds the application object, applies
+// the options of the whole process and runs the event loop. The application object opens
+// the projects on the loop's first turn.
 
-#include "core/error.h"
-#include "model/collectnodesvisitor.h"
-#include "model/foldernode.h"
-#include "model/ierrorreporter.h"
-#include "model/language.h"
-#include "model/project.h"
-#include "project/projectcontroller.h"
-#include "properties/propertylistt.h"
-#include "properties/propertystring.h"
-
-#include <QCoreApplication>
-#include <QStringList>
+#include "app/lexoneditapplication.h"
+#include "core/dependencyregistry.h"
+#include "core/glogserver.h"
+#include "core/gsettings.h"
+#include "core/metrics.h"
+#include "editing/dictscanner.h"
+#include "model/defaultprototypes.h"
+#include "model/projectwriteformat.h"
+#include "services/gurlprovider.h"
+#include "services/startupenvironment.h"
+#include "shell/globalsettings.h"
+#include "spellcheck/loader.h"
+#include "translation/urlprovider.h"
 
 #include <cstdio>
 
 namespace {
 
-class ConsoleErrorReporter : public IErrorReporter
+/// The identifier of this application at the usage-statistics service.
+const char* const telemetrySiteId = "40317256";
+
+void registerDependencies()
 {
-public:
-    int errors = 0;
-    void reportError(const Error& error) override
-    {
-        ++errors;
-        std::fprintf(stderr, "error: %s\n", qPrintable(error.text()));
-    }
-    void reportWarning(const Error& error) override { std::fprintf(stderr, "warning: %s\n", qPrintable(error.text())); }
-    void beginBatch() override {}
-    void endBatch() override {}
-};
+    DependencyRegistry::instance().registerConstructor<GUrlProvider, UrlProvider, QString>(
+        QStringLiteral("GApplication::UrlProvider"));
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
-    if (arguments.isEmpty()) {
-        std::fputs("usage: lexonedit PROJECT.lexon\n", stderr);
-        return 2;
+    setupStartupEnvironment();
+    registerDependencies();
+
+    LexonEditApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+
+    ptfWriteFormatRequested();
+    createDefaultPrototypes();
+    GLogServer::instance()->setFacilityLevel("qt.qml.compiler", 4);
+    GLogServer::instance()->setFacilityLevel("qt.qml.usedbeforedeclared", 4);
+    if (arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("--verbose")))
+        GLogServer::instance()->setLevelMask(0x7fffffff);
+
+    if (arguments.contains(QStringLiteral("--flushsettings"))) {
+        std::fputs("Flushing all settings\n", stdout);
+        std::fflush(stdout);
+        GSettings settings;
+        settings.retainKeys(GSettings::preservedKeys() << QStringLiteral("trackingSession"));
+        settings.sync();
+        return 0;
     }
-    ConsoleErrorReporter reporter;
-    ProjectController controller(&reporter);
-    const QSharedPointer<Project> project = controller.loadProject(arguments.first());
-    if (!project) {
-        std::fprintf(stderr, "LexonEdit: %s could not be opened.\n", qPrintable(arguments.first()));
-        return 1;
+
+    Metrics::create(QString::fromLatin1(telemetrySiteId));
+    Sonnet::Loader::instance()->setIsEnabled(GlobalSettings().spellCheckerEnabled());
+    if (Metrics* metrics = Metrics::instance()) {
+        if (arguments.contains(QStringLiteral("--enable-tracking")))
+            metrics->setTrackingEnabled(true);
+        if (arguments.contains(QStringLiteral("--disable-tracking")))
+            metrics->setTrackingEnabled(false);
     }
-    QStringList languages;
-    for (int i = 0; i < project->languages()->count(); ++i)
-        languages.append(project->languages()->at(i)->codeProperty()->value());
-    std::printf("LexonEdit opened %s\n  framework: %s\n  languages: %s\n  translation IDs: %d\n",
-                qPrintable(arguments.first()), qPrintable(project->frameworkProperty()->value()),
-                qPrintable(languages.join(QStringLiteral(", "))), int(collectConceptNodes(project->folderNode()).size()));
-    std::fputs("The editor window does not exist yet; the engine is exercised by the test suite "
-               "(scripts/test.sh) and the benchmark (bench/).\n",
-               stdout);
-    return reporter.errors ? 1 : 0;
+    findAndLoadDictionaries();
+
+    const int result = QApplication::exec();
+
+    Sonnet::Loader::deleteInstance();
+    Metrics::destroyGlobal();
+    return result;
 }

@@ -5,7 +5,12 @@
 #include <QUrlQuery>
 
 UrlProvider::UrlProvider()
-    : GUrlProvider(QStringLiteral("LexonEdit"))
+    : UrlProvider(QStringLiteral("LexonEdit"))
+{
+}
+
+UrlProvider::UrlProvider(const QString& productName)
+    : GUrlProvider(productName)
     , m_serviceBase(serviceBaseAddress("LX_SERVICE_URL"))
     , m_token(qEnvironmentVariable("LX_SERVICE_TOKEN"))
 {

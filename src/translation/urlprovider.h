@@ -11,6 +11,8 @@ class UrlProvider : public GUrlProvider
 {
 public:
     UrlProvider();
+    /// The provider for the product name; the dependency registry's factory makes it so.
+    explicit UrlProvider(const QString& productName);
 
     /// The API base and "/api/v1", then "/" and the path unless it is empty; the query holds
     /// "token" first, then the parameters in ascending key order.

@@ -1,4 +1,9 @@
 #include "app/lexoneditapplication.h"
+#include "app/mainwindow.h"
+#include "core/datadirectory.h"
+#include "core/gsettings.h"
+#include "model/defaultprototypes.h"
+#include "shell/gmainwindow.h"
 
 #include "services/startupenvironment.h"
 #include "shell/settingschanges.h"
@@ -11,6 +16,7 @@
 #include <QDialog>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_LexonEditApplication : public QObject
@@ -53,6 +59,68 @@ private slots:
     {
         QVERIFY(!qApp->styleSheet().isEmpty());
         QVERIFY(!themeBorderColor().isEmpty());
+    }
+
+    void projectFileArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("order kept, others ignored")
+            << QStringList {"b.lexon", "--verbose", "notes.txt", "dir/a.lexon"}
+            << QStringList {"b.lexon", "dir/a.lexon"};
+        QTest::newRow("capital extension") << QStringList {"A.LEXON", "a.lexon.bak"} << QStringList {};
+        QTest::newRow("option-like name") << QStringList {"-x.lexon", "--new"} << QStringList {};
+        QTest::newRow("bare extension") << QStringList {".lexon", "x.lexon"} << QStringList {"x.lexon"};
+    }
+
+    void projectFileArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, files);
+        QCOMPARE(LexonEditApplication::projectFileArguments(arguments), files);
+    }
+
+    // A start-up file that fails is reported and the others still open; with none open
+    // afterwards the empty window with the start page appears.
+    void launchWithFailingFiles()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+        LexonEditApplication* application = LexonEditApplication::instance();
+        QTRY_VERIFY(!application->isLaunchPending());
+        ScriptedDialogAnswerer answers;
+        const auto visibleWindows = [application] {
+            QList<GMainWindow*> shown;
+            for (GMainWindow* window : application->windows()) {
+                if (window->isVisible())
+                    shown << window;
+            }
+            return shown;
+        };
+        const auto closeAll = [&] {
+            for (GMainWindow* window : visibleWindows())
+                window->hide();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        closeAll();
+
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("missing.lexon"));
+        const QString demo = QStringLiteral(LX_SOURCE_DIR "/examples/demo/demo.lexon");
+        GSettings().setOpenFileList({missing, demo});
+        application->launchAsync();
+        QList<GMainWindow*> shown = visibleWindows();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first()->documentPath(), demo);
+        closeAll();
+
+        GSettings().setOpenFileList({missing});
+        application->launchAsync();
+        shown = visibleWindows();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first()->documentPath().isEmpty());
+        QCOMPARE(QString::fromLatin1(shown.first()->metaObject()->className()), QStringLiteral("MainWindow"));
+        closeAll();
     }
 
     // The views below this library find the signal by name.

@@ -1,0 +1,318 @@
+#include "app/projectuiactions.h"
+
+#include "core/dependencyregistry.h"
+#include "core/metrics.h"
+#include "loaders/gettext/languagefilefinder.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
+#include "model/language.h"
+#include "model/lexonerror.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "model/treemanipulator.h"
+#include "model/treenodelist.h"
+#include "project/itemselectionmodel.h"
+#include "project/projectcontroller.h"
+#include "properties/gundomacroguard.h"
+#include "properties/propertylistt.h"
+#include "properties/propertystring.h"
+#include "setup/addconceptdialog.h"
+#include "setup/configurelanguagesdialog.h"
+#include "setup/languagemappingdialog.h"
+#include "setup/moveconceptsdialog.h"
+#include "setup/projectconfigurationdialog.h"
+#include "exchange/ui/tooldialogs.h"
+#include "widgets/dialoganswerer.h"
+#include "widgets/gmessagebox.h"
+#include "xref/ui/extractidsfromsourcedialog.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+
+const char* const ProjectUiActions::consistencyCheckServiceEntry = "ProjectUiActions::ConsistencyCheckService";
+
+namespace {
+
+/// A box with Ok and Cancel, Ok the default; whether Ok was pressed.
+bool warningOkCancel(const QString& text, const QString& informativeText)
+{
+    GMessageBox box(GMessageBox::Warning);
+    box.setTexts(text, informativeText);
+    box.setButtons(QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+} // namespace
+
+ProjectUiActions::ProjectUiActions(QWidget* parent, ProjectController* controller)
+    : QObject(parent)
+    , m_parent(parent)
+    , m_controller(controller)
+{
+}
+
+ProjectUiActions::~ProjectUiActions() = default;
+
+QSharedPointer<Project> ProjectUiActions::project() const
+{
+    return m_controller->project();
+}
+
+QStringList ProjectUiActions::defaultTreePath(TreeNode* node)
+{
+    if (!node)
+        node = m_controller->selectionModel()->firstSelectedNode();
+    if (node) {
+        QStringList path = node->treePath();
+        if (dynamic_cast<ConceptNode*>(node) && !path.isEmpty())
+            path.removeLast();
+        return path;
+    }
+    QStringList path;
+    const QSharedPointer<Project> project = this->project();
+    if (!project)
+        return path;
+    const TreeNodeList* packages = project->folderNode()->children();
+    if (packages->count() == 0)
+        return path;
+    TreeNode* package = packages->at(0);
+    path.append(package->name());
+    const IFrameworkInfo* info = project->frameworkInfo();
+    auto* packageFolder = dynamic_cast<FolderNode*>(package);
+    if (info && info->fileMode() == FileMode::LanguageDir && packageFolder && packageFolder->children()->count() > 0)
+        path.append(packageFolder->children()->at(0)->name());
+    return path;
+}
+
+void ProjectUiActions::renameItem(TreeNode* node, const QString& newName)
+{
+    if (!node)
+        return;
+    if (dynamic_cast<PackageNode*>(node)) {
+        m_controller->renamePackage(node->name(), newName);
+    } else {
+        TreeManipulator manipulator(project());
+        const LexonError error = manipulator.rename(node->treePath(), newName);
+        if (error.isSet())
+            GMessageBox::critical(QObject::tr("Failed to rename item"), error.text());
+    }
+    m_controller->selectionModel()->emitSelectionChanged();
+}
+
+bool ProjectUiActions::addConcept(FolderNode* node)
+{
+    const QStringList startPath = defaultTreePath(node);
+    if (startPath.isEmpty())
+        return false;
+    const QSharedPointer<Project> project = this->project();
+    AddConceptDialog dialog(m_parent, project, startPath);
+    QObject::connect(&dialog, &AddConceptDialog::extractIDsClicked, this, [this] { addIdsFromSource(); });
+    if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
+        return false;
+    const QStringList path = dialog.treePath();
+    if (TreeNode* existing = project->findNode(path)) {
+        m_controller->selectionModel()->setSelection({existing});
+        return false;
+    }
+    GUndoMacroGuard macro(project->undoStack(), QStringLiteral("add translation id"));
+    ConceptNode* created = m_controller->addTranslationId(path);
+    if (!created)
+        return false;
+    m_controller->selectionModel()->setSelection({created});
+    return true;
+}
+
+bool ProjectUiActions::moveSelectedConcepts(bool copy)
+{
+    const QStringList startPath = defaultTreePath(nullptr);
+    if (startPath.isEmpty())
+        return false;
+    MoveConceptsDialog dialog(m_parent, project(), startPath, copy);
+    if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
+        return false;
+    TreeNode* target = m_controller->copyOrMoveSelectedIds(dialog.treePath(), copy);
+    if (!target)
+        return false;
+    m_controller->selectionModel()->setSelection({target});
+    return true;
+}
+
+void ProjectUiActions::removeSelectedIds()
+{
+    m_controller->removeSelectedIds();
+}
+
+void ProjectUiActions::removeUnusedConcepts()
+{
+    const QList<ConceptNode*> unused = m_controller->unusedTranslations();
+    const QSharedPointer<Project> project = this->project();
+    if (!project || !project->hasPrimaryLanguage()) {
+        GMessageBox::critical(QObject::tr("No source language selected!"),
+                              QObject::tr("This function can be used to delete all translation IDs with empty "
+                                          "source language text."));
+        return;
+    }
+    if (unused.isEmpty()) {
+        GMessageBox::information(QObject::tr("No unused translations found!"),
+                                 QObject::tr("You don't have translation IDs with empty source language text."));
+        return;
+    }
+    if (GMessageBox::question(QObject::tr("Delete %1 unused translations?").arg(unused.size()),
+                              QObject::tr("Do you really want to delete all translation IDs with empty source "
+                                          "language text?"))
+        == QMessageBox::Yes)
+        m_controller->deleteUnusedTranslations();
+}
+
+void ProjectUiActions::reloadChangedFiles()
+{
+    if (!m_controller->translationFilesChanged())
+        return;
+    if (m_controller->hasUnsavedChanges()) {
+        if (GMessageBox::question(QStringLiteral("File change detected"),
+                                  QStringLiteral("Translation files changed on disk!\nReload files and dismiss "
+                                                 "local changes?"))
+            == QMessageBox::Yes)
+            m_controller->reloadTranslationFiles();
+    } else {
+        m_controller->reloadTranslationFiles();
+    }
+    m_controller->recordTranslationFileStates();
+}
+
+void ProjectUiActions::addIdsFromSource()
+{
+    for (;;) {
+        int result = 0;
+        {
+            GUndoMacroGuard macro(project()->undoStack(), QStringLiteral("add ids from source"));
+            {
+                ExtractIDsFromSourceDialog dialog(m_parent, m_controller);
+                result = DialogAnswerer::runModal(dialog);
+                const QList<TreeNode*> created = dialog.createdNodes();
+                if (!created.isEmpty())
+                    m_controller->selectionModel()->setSelection(created);
+                macro.dropIfEmpty();
+            }
+        }
+        if (result != ExtractIDsFromSourceDialog::ShowSourceSettings)
+            return;
+        ProjectConfigurationDialog configuration(m_parent, project());
+        configuration.highlightSetting(QStringLiteral("sourceRoot"));
+        if (configuration.exec() != QDialog::Accepted)
+            return;
+    }
+}
+
+void ProjectUiActions::configureLanguages(bool sourceLanguage)
+{
+    {
+        ConfigureLanguagesDialog dialog(m_parent, m_controller, sourceLanguage);
+        QObject::connect(&dialog, &ConfigureLanguagesDialog::filesDropped, this,
+                         [this](const QStringList& paths, const QString& packageName) {
+                             addDroppedLanguageFiles(paths, packageName);
+                         });
+        DialogAnswerer::runModal(dialog);
+    }
+    addLanguagesToMetrics(QStringLiteral("lx configure languages dialog closed"));
+}
+
+void ProjectUiActions::fillEmptyTranslations()
+{
+    const QSharedPointer<Project> project = this->project();
+    if (project && project->languages()->count() > 1) {
+        FillEmptyTranslationsDialog::fillEmptyTranslations(m_parent, m_controller);
+        return;
+    }
+    if (warningOkCancel(QStringLiteral("Language configuration incomplete!"),
+                        QStringLiteral("Please configure at least two languages")))
+        configureLanguages(false);
+}
+
+void ProjectUiActions::addDroppedLanguageFiles(const QStringList& paths, const QString& packageName)
+{
+    addLanguagesToMetrics(QStringLiteral("lx dropped language files"));
+    const QSharedPointer<Project> project = this->project();
+    LanguageFileFinder finder(project);
+    const QStringList found = finder.findLanguageFilesForProject(paths);
+    if (found.isEmpty()) {
+        QStringList extensions;
+        if (const IFrameworkInfo* info = project->frameworkInfo())
+            extensions = info->fileExtensions();
+        GMessageBox::warning(QStringLiteral("No valid files found"),
+                             QStringLiteral("No language files found with extension .")
+                                 + extensions.join(QStringLiteral("/.")));
+        return;
+    }
+    finder.addDroppedFiles(found);
+    if (project->canAutoChooseFileFormat()) {
+        const QString format = finder.mostCommonFormat();
+        if (!format.isEmpty())
+            project->setDetectedFileFormat(format);
+    }
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = m_parent;
+    LanguageMappingDialog dialog(parent, project);
+    dialog.setFiles(finder, packageName);
+    const QStringList filePaths = dialog.filePaths();
+    if (filePaths.isEmpty())
+        return;
+    const QStringList codes = dialog.languageCodes();
+    m_controller->addLanguageFiles(dialog.packageName(), codes, filePaths);
+    if (!project->hasPrimaryLanguage())
+        m_controller->setSourceLanguage(filePaths, codes, finder);
+}
+
+void ProjectUiActions::languageFilesDropped(const QStringList& paths)
+{
+    addDroppedLanguageFiles(paths, QString());
+    if (hasMissingFilePath())
+        configureLanguages(false);
+}
+
+bool ProjectUiActions::hasMissingFilePath()
+{
+    const QSharedPointer<Project> project = this->project();
+    if (!project)
+        return false;
+    const PropertyListT<TranslationPackage>* packages = project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
+        for (int j = 0; j < urls->count(); ++j) {
+            if (urls->at(j)->path().isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ProjectUiActions::requireSourceAndTargetLanguage(const QString& sourceExplanation,
+                                                      const QString& targetExplanation)
+{
+    const QSharedPointer<Project> project = this->project();
+    if (!project->hasPrimaryLanguage()) {
+        if (warningOkCancel(QStringLiteral("No source language set!"),
+                            QStringLiteral("Please select a source language first. ") + sourceExplanation))
+            configureLanguages(true);
+    } else if (project->languages()->count() <= 1) {
+        if (warningOkCancel(QStringLiteral("No target language available!"),
+                            QStringLiteral("Please configure a second language. ") + targetExplanation))
+            configureLanguages(false);
+    }
+    return project->hasPrimaryLanguage() && project->languages()->count() > 1;
+}
+
+void ProjectUiActions::addLanguagesToMetrics(const QString& eventName)
+{
+    QStringList codes;
+    if (const QSharedPointer<Project> project = this->project())
+        codes = project->languageCodes(LanguageSet::WithFiles);
+    std::sort(codes.begin(), codes.end());
+    Metrics::track(eventName, QVariantHash {{QStringLiteral("languages"), codes.join(QStringLiteral(", "))}});
+}

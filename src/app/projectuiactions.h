@@ -1,0 +1,56 @@
+#pragma once
+
+#include "views/iprojectuiactions.h"
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QStringList>
+
+class FolderNode;
+class Project;
+class ProjectController;
+class QWidget;
+class TreeNode;
+
+/// The project commands that talk to the user around an editing operation: questions,
+/// dialogs and messages, each change one named undo macro. One per main window, which is
+/// the parent of every dialog the commands open.
+class ProjectUiActions : public QObject, public IProjectUiActions
+{
+public:
+    /// The name under which a consistency-check service can be put in the dependency registry.
+    static const char* const consistencyCheckServiceEntry;
+
+    ProjectUiActions(QWidget* parent, ProjectController* controller);
+    ~ProjectUiActions() override;
+
+    void renameItem(TreeNode* node, const QString& newName) override;
+    bool addConcept(FolderNode* node) override;
+    bool moveSelectedConcepts(bool copy) override;
+    void removeSelectedIds() override;
+    void removeUnusedConcepts() override;
+    void reloadChangedFiles();
+    void addIdsFromSource();
+    void configureLanguages(bool sourceLanguage) override;
+    void fillEmptyTranslations();
+    void addDroppedLanguageFiles(const QStringList& paths, const QString& packageName);
+    void languageFilesDropped(const QStringList& paths) override;
+    /// Makes sure of a source language and a second language, offering the languages
+    /// dialog; whether both exist afterwards.
+    bool requireSourceAndTargetLanguage(const QString& sourceExplanation, const QString& targetExplanation);
+    /// Sends the usage event with the project's language codes, sorted, as "languages".
+    void addLanguagesToMetrics(const QString& eventName);
+    /// The path the add and move dialogs start at.
+    QStringList defaultTreePath(TreeNode* node);
+    /// Whether some translation file entry of some package has no path.
+    bool hasMissingFilePath();
+
+    void preTranslate();
+    void runConsistencyCheck();
+
+private:
+    QSharedPointer<Project> project() const;
+
+    QWidget* m_parent;
+    ProjectController* m_controller;
+};

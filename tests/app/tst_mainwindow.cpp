@@ -1,0 +1,421 @@
+#include "app/lexoneditapplication.h"
+#include "app/mainwindow.h"
+#include "app/projectuiactions.h"
+#include "core/datadirectory.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/project.h"
+#include "project/itemselectionmodel.h"
+#include "project/projectcontroller.h"
+#include "services/startupenvironment.h"
+#include "model/defaultprototypes.h"
+#include "setup/projectwizard.h"
+#include "shell/globalsettings.h"
+#include "translation/ui/machinetranslationwidget.h"
+#include "views/conceptsidebar.h"
+#include "views/translationeditor.h"
+#include "views/xrefview.h"
+#include "widgets/dialoganswerer.h"
+#include "widgets/gtoolbar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+/// A copy of a folder of project files in a temporary folder.
+QString copyFolder(const QString& from, const QString& to)
+{
+    QDir source(from);
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir())
+            copyFolder(entry.filePath(), target);
+        else
+            QFile::copy(entry.filePath(), target);
+    }
+    return to;
+}
+
+QStringList menuTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    return texts;
+}
+
+QMenu* menuNamed(MainWindow& window, const QString& title)
+{
+    for (QAction* action : window.menuBar()->actions()) {
+        if (action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    /// Answers whatever a test does not answer itself, so no dialog ever waits.
+    std::unique_ptr<ScriptedDialogAnswerer> m_fallback;
+
+    QString demoCopy(const QString& name)
+    {
+        const QString folder = copyFolder(QStringLiteral(LX_SOURCE_DIR "/examples/demo"), m_dir.filePath(name));
+        return QDir(folder).filePath(QStringLiteral("demo.lexon"));
+    }
+
+    /// A window showing the editor page with a new project of the framework.
+    static void showEditorWith(MainWindow& window, const QString& frameworkId)
+    {
+        window.setNewProject(window.controller()->newProject(frameworkId));
+        window.projectWizard()->showProjectInfo();
+        window.updateProjectState();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+        QVERIFY(m_dir.isValid());
+        m_fallback = std::make_unique<ScriptedDialogAnswerer>();
+    }
+
+    void cleanup()
+    {
+        if (!m_fallback->messages().isEmpty())
+            qWarning() << "unanswered boxes:" << m_fallback->messages();
+        m_fallback = std::make_unique<ScriptedDialogAnswerer>();
+    }
+
+    // The picture of the window on the example project, first ID selected.
+    void screenshot()
+    {
+        MainWindow window;
+        QVERIFY(window.loadDocument(demoCopy(QStringLiteral("shot"))));
+        const QList<ConceptNode*> ids = collectConceptNodes(window.currentProject()->folderNode());
+        QVERIFY(!ids.isEmpty());
+        window.controller()->selectionModel()->setSelection({ids.first()});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pages()->currentIndex(), 1);
+        QCOMPARE(window.size(), QSize(1024, 700));
+
+        const QImage image = window.grab().toImage();
+        QCOMPARE(image.size() / image.devicePixelRatio(), window.size());
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height() && colours.size() < 2; y += 7) {
+            for (int x = 0; x < image.width() && colours.size() < 2; x += 7)
+                colours.insert(image.pixel(x, y));
+        }
+        QVERIFY(colours.size() > 1);
+        QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
+        QVERIFY(image.save(QStringLiteral(LX_BINARY_DIR "/screenshots/mainwindow-demo.png")));
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Framework: generic-json"));
+    }
+
+    void newWindowShowsStartPage()
+    {
+        MainWindow window;
+        QCOMPARE(window.size(), QSize(1024, 700));
+        QCOMPARE(window.pages()->currentIndex(), 0);
+        QCOMPARE(window.mainSplitter()->objectName(), QStringLiteral("mainWindowSplitter"));
+        QVERIFY(window.findChild<QSplitter*>(QStringLiteral("suggestionsSplitter3")));
+        QCOMPARE(window.mainSplitter()->count(), 3);
+        // The empty project has no framework: no message, and nothing that needs the
+        // editor page, a language or a framework is enabled.
+        QVERIFY(window.statusBar()->currentMessage().isEmpty());
+        for (const QString& text : {QStringLiteral("&Languages..."), QStringLiteral("Add &ID..."),
+                                    QStringLiteral("Tree view"), QStringLiteral("Cut"), QStringLiteral("Copy"),
+                                    QStringLiteral("Show source references")})
+            QVERIFY2(!window.findProjectAction(text)->isEnabled(), qPrintable(text));
+        QVERIFY(!window.saveAction()->isEnabled());
+        QVERIFY(window.findProjectAction(QStringLiteral("Duplicate"))->isEnabled());
+        QVERIFY(window.findProjectAction(QStringLiteral("Statistics"))->isEnabled());
+    }
+
+    void enabling_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+        QTest::newRow("no languages") << QStringLiteral("generic-json") << QStringList()
+                                      << QStringList {"&Languages...", "Tree view", "Show source references"}
+                                      << QStringList {"Import...", "Add &ID...", "Cut", "Copy", "Find...",
+                                                      "Add IDs from source code..."};
+        QTest::newRow("format without adding IDs")
+            << QStringLiteral("react-formatjs-extract") << QStringList {"en-US", "de-DE"}
+            << QStringList {"Copy", "Import...", "Find...", "Verilux..."}
+            << QStringList {"Add &ID...", "Cut", "Paste", "Add IDs from source code..."};
+        QTest::newRow("gettext") << QStringLiteral("gettext") << QStringList {"de-DE"}
+                                 << QStringList {"Copy", "&Pre-Translate...", "Show source references"}
+                                 << QStringList {"Add &ID...", "Cut", "Paste"};
+        QTest::newRow("ID extraction") << QStringLiteral("prop-files") << QStringList {"de-DE"}
+                                       << QStringList {"Add &ID...", "Cut", "Paste", "Add IDs from source code..."}
+                                       << QStringList {};
+        QTest::newRow("no framework") << QString() << QStringList {"de-DE"}
+                                      << QStringList {"Copy", "Import..."}
+                                      << QStringList {"Add &ID...", "Cut", "Show source references",
+                                                      "Add IDs from source code..."};
+    }
+
+    void enabling()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QStringList, languages);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
+        MainWindow window;
+        showEditorWith(window, framework);
+        QVERIFY(window.currentProject());
+        QCOMPARE(window.pages()->currentIndex(), 1);
+        // Adding languages reaches the actions through the language list alone.
+        for (const QString& code : languages)
+            QVERIFY(window.controller()->addLanguage(code));
+        for (const QString& text : enabled)
+            QVERIFY2(window.findProjectAction(text)->isEnabled(), qPrintable(text));
+        for (const QString& text : disabled)
+            QVERIFY2(!window.findProjectAction(text)->isEnabled(), qPrintable(text));
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 framework.isEmpty() ? QString() : QStringLiteral("Framework: ") + framework);
+    }
+
+    void menusAndToolBar()
+    {
+        MainWindow window;
+        QCOMPARE(menuTexts(menuNamed(window, QStringLiteral("&Find"))),
+                 QStringList({"Find...", "Find next", "--", "Set Filter...", "Filter by ID...", "Show untranslated",
+                              "Show unapproved", "Clear filter"}));
+        QCOMPARE(menuTexts(menuNamed(window, QStringLiteral("&View"))),
+                 QStringList({"Tree view", "List view", "Show machine translations", "Show similar phrases",
+                              "Show source references", "--", "Statistics", "--"}));
+        QCOMPARE(menuTexts(menuNamed(window, QStringLiteral("&Tools"))),
+                 QStringList({"&Pre-Translate...", "Verilux...", "&Fill empty translations...",
+                              "Change approved flags..."}));
+        const QStringList edit = menuTexts(window.projectEditMenu());
+        QCOMPARE(edit.mid(2), QStringList({"--", "Add &ID...", "Add IDs from source code...", "&Remove IDs",
+                                           "Remove unused IDs...", "--", "Convert case", "Remove whitespace", "--",
+                                           "Cut", "Copy", "Paste", "Duplicate", "--"}));
+        QCOMPARE(window.projectEditMenu()->actions().at(0), window.undoAction());
+        QCOMPARE(window.projectEditMenu()->actions().at(1), window.redoAction());
+        const QStringList file = menuTexts(menuNamed(window, QStringLiteral("&File")));
+        QVERIFY2(file.indexOf("&Save project") < file.indexOf("Import...") && file.endsWith("Export...") == false,
+                 qPrintable(file.join('|')));
+        // The menus hold no languages or configuration command.
+        for (const QMenu* menu : window.menuBar()->findChildren<QMenu*>()) {
+            for (const QString& text : menuTexts(menu))
+                QVERIFY(text != "&Languages..." && text != "&Configuration" && text != "&Source Language...");
+        }
+
+        QStringList tools;
+        for (QAction* action : window.projectToolBar()->toolBar()->actions()) {
+            if (!action->text().isEmpty())
+                tools << action->text();
+        }
+        QCOMPARE(tools, QStringList({"&Open project...", "&Save project", "Add &ID...", "&Remove IDs",
+                                     "Set Filter...", "&Pre-Translate...", "Verilux...", "&Languages...",
+                                     "&Configuration", "Show source references", "Import...", "Export...",
+                                     "Tutorials...", "Send feedback ..."}));
+        const QAction* add = window.findProjectAction(QStringLiteral("Add IDs from source code..."));
+        QCOMPARE(add->shortcut(), QKeySequence(QStringLiteral("Alt+Ctrl+N")));
+        QCOMPARE(window.findProjectAction(QStringLiteral("Set Filter..."))->shortcut(),
+                 QKeySequence(QStringLiteral("Shift+Ctrl+D")));
+    }
+
+    // A second project gets undo and redo of its own stack.
+    void undoRedoFollowTheProject()
+    {
+        MainWindow window;
+        QAction* firstUndo = window.undoAction();
+        showEditorWith(window, QStringLiteral("generic-json"));
+        QVERIFY(window.undoAction() != firstUndo);
+        QCOMPARE(window.projectEditMenu()->actions().at(0), window.undoAction());
+        window.controller()->addLanguage(QStringLiteral("de-DE"));
+        QVERIFY(window.undoAction()->isEnabled());
+    }
+
+    // Delete removes IDs only while the focus is in the sidebar; in a text edit it edits.
+    void deleteKeyOnlyInSidebar()
+    {
+        MainWindow window;
+        QVERIFY(window.loadDocument(demoCopy(QStringLiteral("keys"))));
+        auto* inSidebar = new QWidget(window.conceptSidebar());
+        inSidebar->setFocusPolicy(Qt::StrongFocus);
+        auto* edit = new QTextEdit(window.translationEditor());
+        edit->setPlainText(QStringLiteral("abc"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto idCount = [&] { return collectConceptNodes(window.currentProject()->folderNode()).size(); };
+        const qsizetype before = idCount();
+        window.controller()->selectionModel()->setSelection({collectConceptNodes(window.currentProject()->folderNode()).first()});
+        QVERIFY(window.findProjectAction(QStringLiteral("&Remove IDs"))->isEnabled());
+
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::Start);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->toPlainText(), QStringLiteral("bc"));
+        QCOMPARE(idCount(), before);
+
+        inSidebar->setFocus();
+        QTest::keyClick(inSidebar, Qt::Key_Delete);
+        QCOMPARE(idCount(), before - 1);
+    }
+
+    // Refused machine translations: the action, the panel and the setting all say hidden.
+    void machineTranslationsNeedAgreement()
+    {
+        GlobalSettings().setTranslationSuggestionsAgreementAccepted(false);
+        MainWindow window;
+        QVERIFY(window.loadDocument(demoCopy(QStringLiteral("agreement"))));
+        window.show();
+        QAction* action = window.findProjectAction(QStringLiteral("Show machine translations"));
+        action->setChecked(true);
+        QVERIFY(!action->isChecked());
+        QVERIFY(!window.machineTranslationWidget()->isVisible());
+        QVERIFY(!GlobalSettings().translationSuggestionsVisible());
+
+        GlobalSettings().setTranslationSuggestionsAgreementAccepted(true);
+        action->setChecked(true);
+        QVERIFY(window.machineTranslationWidget()->isVisible());
+        QVERIFY(GlobalSettings().translationSuggestionsVisible());
+    }
+
+    void hidingSourceReferences()
+    {
+        MainWindow window;
+        showEditorWith(window, QStringLiteral("generic-json"));
+        window.show();
+        QAction* action = window.findProjectAction(QStringLiteral("Show source references"));
+        action->setChecked(true);
+        QVERIFY(window.xrefView()->isVisible());
+        emit window.xrefView()->hideViewClicked();
+        QVERIFY(!action->isChecked());
+        QVERIFY(!window.xrefView()->isVisible());
+        QVERIFY(!GlobalSettings().sourceCodeReferencesVisible());
+    }
+
+    // Missing translation file paths: the box, the languages dialog, nothing written,
+    // no file dialog, no path recorded; the window stays modified.
+    void saveWithMissingFilePaths()
+    {
+        MainWindow window;
+        showEditorWith(window, QStringLiteral("generic-json"));
+        QVERIFY(window.controller()->addPackage(QStringLiteral("main")));
+        QVERIFY(window.controller()->addLanguage(QStringLiteral("de-DE")));
+        QVERIFY(window.controller()->hasTranslationUrlWithoutFile());
+        GlobalSettings().setShowInfoOnSave(false);
+        struct Recorder : ScriptedDialogAnswerer
+        {
+            QStringList classes;
+            int answerDialog(QDialog& dialog) override
+            {
+                classes << QString::fromLatin1(dialog.metaObject()->className());
+                return ScriptedDialogAnswerer::answerDialog(dialog);
+            }
+        };
+        for (const bool saveAs : {false, true}) {
+            Recorder answers;
+            if (saveAs)
+                window.saveAs();
+            else
+                window.save();
+            QCOMPARE(answers.messages(),
+                     QStringList({"Failed to save project!\nFile paths are not set for all languages, please set "
+                                  "them and try again.\n"}));
+            QCOMPARE(answers.classes, QStringList({"ConfigureLanguagesDialog"}));
+            QVERIFY(answers.fileRequests().isEmpty());
+            QVERIFY(window.documentPath().isEmpty());
+            QVERIFY(window.isDocumentModified());
+        }
+    }
+
+    // The information dialog comes before the first Save As while the setting is on;
+    // cancelled, nothing is asked further; accepted, the setting goes off for good.
+    void infoOnSave()
+    {
+        MainWindow window;
+        showEditorWith(window, QStringLiteral("generic-json"));
+        GlobalSettings().setShowInfoOnSave(true);
+        {
+            ScriptedDialogAnswerer answers;
+            answers.queueDialogResult(QDialog::Rejected);
+            window.saveAs();
+            QVERIFY(answers.fileRequests().isEmpty());
+            QVERIFY(GlobalSettings().showInfoOnSave());
+        }
+        {
+            ScriptedDialogAnswerer answers;
+            answers.queueDialogResult(QDialog::Accepted);
+            answers.queueFiles({});
+            window.saveAs();
+            QCOMPARE(answers.fileRequests().size(), 1);
+            QVERIFY(!GlobalSettings().showInfoOnSave());
+        }
+    }
+
+    void saveWritesAndRecordsPath()
+    {
+        MainWindow window;
+        const QString path = demoCopy(QStringLiteral("save"));
+        QVERIFY(window.loadDocument(path));
+        window.setDocumentPath(path);
+        QVERIFY(window.controller()->addLanguage(QStringLiteral("fr-FR")));
+        QVERIFY(window.controller()->setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"),
+                                                QFileInfo(path).absolutePath() + QStringLiteral("/locales/fr-FR.json")));
+        QVERIFY(window.isDocumentModified());
+        ScriptedDialogAnswerer answers;
+        window.save();
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY(answers.fileRequests().isEmpty());
+        QVERIFY(!window.isDocumentModified());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("locales/fr-FR.json"));
+    }
+
+    void clipboardGoesToFocusWidgetOnly()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* edit = new QTextEdit(window.translationEditor());
+        edit->setPlainText(QStringLiteral("keep"));
+        edit->selectAll();
+        edit->show();
+        edit->setFocus();
+        window.cut();
+        QCOMPARE(edit->toPlainText(), QStringLiteral("keep"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    LexonEditApplication app(argc, argv);
+    initFrameworkResources();
+    tst_MainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"

@@ -1,0 +1,439 @@
+#include "app/lexoneditapplication.h"
+#include "app/mainwindow.h"
+#include "app/projectuiactions.h"
+#include "core/datadirectory.h"
+#include "core/dependencyregistry.h"
+#include "core/metrics.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/foldernode.h"
+#include "model/project.h"
+#include "project/itemselectionmodel.h"
+#include "project/projectcontroller.h"
+#include "properties/gundostack.h"
+#include "properties/propertystring.h"
+#include "services/startupenvironment.h"
+#include "setup/entertreepathdialog.h"
+#include "shell/globalsettings.h"
+#include "translation/consistencycheckservice.h"
+#include "widgets/dialoganswerer.h"
+#include "widgets/gprogressdialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+/// Answers boxes and dialogs from its queues; an ID-path dialog gets the queued path
+/// typed in before it is accepted. Records the classes of the dialogs asked.
+class Answers : public ScriptedDialogAnswerer
+{
+public:
+    QStringList paths;
+    QStringList classes;
+    int answerDialog(QDialog& dialog) override
+    {
+        classes << QString::fromLatin1(dialog.metaObject()->className());
+        if (auto* pathDialog = qobject_cast<EnterTreePathDialog*>(&dialog); pathDialog && !paths.isEmpty()) {
+            pathDialog->pathEdit()->setText(paths.takeFirst());
+            return QDialog::Accepted;
+        }
+        return ScriptedDialogAnswerer::answerDialog(dialog);
+    }
+};
+
+/// The usage events sent while it lives.
+class Events : public QObject
+{
+public:
+    QList<QPair<QString, QJsonObject>> events;
+    Events()
+    {
+        connect(Metrics::instance(), &Metrics::threadSafeSubmit, this,
+                [this](const QString& event, const QJsonObject& properties) {
+                    if (!event.isEmpty())
+                        events.append({event, properties});
+                });
+    }
+    QStringList names() const
+    {
+        QStringList list;
+        for (const auto& event : events)
+            list << event.first;
+        return list;
+    }
+    QJsonObject last(const QString& name) const
+    {
+        for (auto it = events.crbegin(); it != events.crend(); ++it) {
+            if (it->first == name)
+                return it->second;
+        }
+        return {};
+    }
+};
+
+/// A check service that answers as the test says.
+class FakeService : public ConsistencyCheckService
+{
+public:
+    enum Mode { Results, Failure, Silent };
+    Mode mode = Results;
+    QString message;
+    int aborts = 0;
+    ConsistencyCheckRequest request;
+    void startCheck(const ConsistencyCheckRequest& r) override
+    {
+        request = r;
+        QTimer::singleShot(0, this, [this] {
+            emit estimatedExecutionTime(5);
+            if (mode == Results)
+                emit resultAvailable(ConsistencyCheckResultList {ConsistencyCheckResult {}, ConsistencyCheckResult {}});
+            else if (mode == Failure)
+                emit checkFailed(message);
+        });
+    }
+    void abort() override
+    {
+        ++aborts;
+        QTimer::singleShot(0, this, [this] { emit checkAborted(); });
+    }
+};
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            copyFolder(entry.filePath(), QDir(to).filePath(entry.fileName()));
+        else
+            QFile::copy(entry.filePath(), QDir(to).filePath(entry.fileName()));
+    }
+}
+
+} // namespace
+
+class tst_ProjectUiActions : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_copies = 0;
+    std::unique_ptr<ScriptedDialogAnswerer> m_fallback;
+    std::unique_ptr<MainWindow> m_window;
+
+    QString folder() const { return m_dir.filePath(QString::number(m_copies)); }
+    ProjectUiActions* actions() const { return m_window->projectUiActions(); }
+    ProjectController* controller() const { return m_window->controller(); }
+    QSharedPointer<Project> project() const { return m_window->currentProject(); }
+    qsizetype idCount() const { return collectConceptNodes(project()->folderNode()).size(); }
+
+private slots:
+    void initTestCase()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+        Metrics::create(QStringLiteral("1"));
+        QVERIFY(m_dir.isValid());
+    }
+
+    // Every test works on a fresh copy of the example project.
+    void init()
+    {
+        m_fallback = std::make_unique<ScriptedDialogAnswerer>();
+        ++m_copies;
+        copyFolder(QStringLiteral(LX_SOURCE_DIR "/examples/demo"), folder());
+        m_window = std::make_unique<MainWindow>();
+        QVERIFY(m_window->loadDocument(QDir(folder()).filePath(QStringLiteral("demo.lexon"))));
+        m_window->setDocumentPath(QDir(folder()).filePath(QStringLiteral("demo.lexon")));
+        GlobalSettings().setConsistencyCheckAgreementAccepted(true);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_fallback.reset();
+        DependencyRegistry::instance().clear();
+    }
+
+    void defaultTreePath()
+    {
+        ItemSelectionModel* selection = controller()->selectionModel().data();
+        QCOMPARE(actions()->defaultTreePath(nullptr), QStringList({"main"}));
+        ConceptNode* id = collectConceptNodes(project()->folderNode()).first();
+        selection->setSelection({id});
+        QStringList folderPath = id->treePath();
+        folderPath.removeLast();
+        QCOMPARE(actions()->defaultTreePath(nullptr), folderPath);
+        TreeNode* folderNode = project()->findNode(folderPath);
+        selection->setSelection({folderNode});
+        QCOMPARE(actions()->defaultTreePath(nullptr), folderPath);
+
+        // An empty tree has no start: the add command opens no dialog.
+        m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")));
+        QCOMPARE(actions()->defaultTreePath(nullptr), QStringList());
+        Answers answers;
+        QVERIFY(!actions()->addConcept(nullptr));
+        QVERIFY(answers.classes.isEmpty());
+    }
+
+    void addConcept()
+    {
+        const qsizetype before = idCount();
+        ConceptNode* existing = collectConceptNodes(project()->folderNode()).first();
+        {
+            // An existing ID is selected, nothing is added.
+            Answers answers;
+            answers.paths << existing->treePath().join(QLatin1Char('/'));
+            QVERIFY(!actions()->addConcept(nullptr));
+            QCOMPARE(answers.classes, QStringList({"AddConceptDialog"}));
+            QCOMPARE(controller()->selectionModel()->selectedNodes(), QList<TreeNode*>({existing}));
+            QCOMPARE(idCount(), before);
+        }
+        {
+            Answers answers;
+            answers.paths << QStringLiteral("main/app/farewell");
+            QVERIFY(actions()->addConcept(nullptr));
+            TreeNode* created = project()->findNode({"main", "app", "farewell"});
+            QVERIFY(created);
+            QCOMPARE(controller()->selectionModel()->selectedNodes(), QList<TreeNode*>({created}));
+            QCOMPARE(project()->undoStack()->undoText(), QStringLiteral("add translation id"));
+            QCOMPARE(idCount(), before + 1);
+        }
+        {
+            Answers answers;
+            answers.queueDialogResult(QDialog::Rejected);
+            QVERIFY(!actions()->addConcept(nullptr));
+            QCOMPARE(idCount(), before + 1);
+        }
+    }
+
+    void removeUnusedConcepts()
+    {
+        {
+            project()->primaryLanguageProperty()->setValue(QString(), QStringLiteral("clear"));
+            Answers answers;
+            actions()->removeUnusedConcepts();
+            QCOMPARE(answers.messages(),
+                     QStringList({"No source language selected!\nThis function can be used to delete all translation "
+                                  "IDs with empty source language text.\n"}));
+            project()->undoStack()->undo();
+        }
+        QVERIFY(project()->hasPrimaryLanguage());
+        {
+            Answers answers;
+            actions()->removeUnusedConcepts();
+            QCOMPARE(answers.messages(),
+                     QStringList({"No unused translations found!\nYou don't have translation IDs with empty source "
+                                  "language text.\n"}));
+        }
+        {
+            Answers answers;
+            answers.paths << QStringLiteral("main/unused");
+            QVERIFY(actions()->addConcept(nullptr));
+            const qsizetype before = idCount();
+            answers.queueButton(QMessageBox::No);
+            actions()->removeUnusedConcepts();
+            QCOMPARE(idCount(), before);
+            answers.queueButton(QMessageBox::Yes);
+            actions()->removeUnusedConcepts();
+            QCOMPARE(answers.messages().last().section(QLatin1Char('\n'), 0, 0),
+                     QStringLiteral("Delete 1 unused translations?"));
+            QCOMPARE(idCount(), before - 1);
+        }
+    }
+
+    void reloadChangedFiles()
+    {
+        const QString file = QDir(folder()).filePath(QStringLiteral("locales/de-DE.json"));
+        const auto rewrite = [&](const QByteArray& title) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write("{ \"app\": { \"title\": \"" + title + "\" } }\n");
+        };
+        const auto germanTitle = [&]() -> QString {
+            auto* id = dynamic_cast<ConceptNode*>(project()->findNode({"main", "app", "title"}));
+            return id ? id->translationText(QString(), QStringLiteral("de-DE")) : QStringLiteral("<none>");
+        };
+        {
+            // Unsaved edits: the question; No keeps the project and the change is not
+            // reported again.
+            Answers answers;
+            answers.paths << QStringLiteral("main/extra");
+            QVERIFY(actions()->addConcept(nullptr));
+            QTest::qWait(1100);
+            rewrite("Neu");
+            answers.queueButton(QMessageBox::No);
+            actions()->reloadChangedFiles();
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages().first(),
+                     QStringLiteral("File change detected\nTranslation files changed on disk!\nReload files and dismiss "
+                                    "local changes?\n"));
+            QCOMPARE(germanTitle(), QStringLiteral("LexonEdit-Demo"));
+            actions()->reloadChangedFiles();
+            QCOMPARE(answers.messages().size(), 1);
+        }
+        {
+            // Nothing unsaved: reloaded without a question.
+            m_window->save();
+            QVERIFY(!controller()->hasUnsavedChanges());
+            QTest::qWait(1100);
+            rewrite("Wieder neu");
+            Answers answers;
+            actions()->reloadChangedFiles();
+            QVERIFY(answers.messages().isEmpty());
+            QCOMPARE(germanTitle(), QStringLiteral("Wieder neu"));
+        }
+    }
+
+    void languagesInMetricsAreSorted()
+    {
+        QVERIFY(controller()->addLanguage(QStringLiteral("fr-FR")));
+        Events events;
+        actions()->addLanguagesToMetrics(QStringLiteral("lx test"));
+        QCOMPARE(events.last(QStringLiteral("lx test")).value(QStringLiteral("languages")).toString(),
+                 QStringLiteral("de-DE, en-US, fr-FR"));
+    }
+
+    void droppedFilesWithoutTranslations()
+    {
+        QTemporaryDir empty;
+        QFile text(empty.filePath(QStringLiteral("readme.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("nothing");
+        text.close();
+        Events events;
+        Answers answers;
+        actions()->languageFilesDropped({empty.path()});
+        QCOMPARE(answers.messages(),
+                 QStringList({"No valid files found\nNo language files found with extension .json\n"}));
+        QCOMPARE(events.names(), QStringList({"lx dropped language files"}));
+        // Every language has its file: no languages dialog follows.
+        QVERIFY(answers.classes.isEmpty());
+    }
+
+    void requireLanguages()
+    {
+        m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")));
+        Answers answers;
+        answers.queueButton(QMessageBox::Ok);
+        QVERIFY(!actions()->requireSourceAndTargetLanguage(QStringLiteral("S."), QStringLiteral("T.")));
+        QCOMPARE(answers.messages(),
+                 QStringList({"No source language set!\nPlease select a source language first. S.\n"}));
+        QCOMPARE(answers.classes, QStringList({"ConfigureLanguagesDialog"}));
+    }
+
+    void consistencyCheck_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("results") << int(FakeService::Results) << QString() << QStringLiteral("succeeded")
+                                 << QStringList {"StartConsistencyCheckDialog", "ReviewTranslationIssuesDialog"}
+                                 << QStringList {};
+        QTest::newRow("failure") << int(FakeService::Failure) << QStringLiteral("quota exceeded")
+                                 << QStringLiteral("failed") << QStringList {"StartConsistencyCheckDialog"}
+                                 << QStringList {"Online service failed\nquota exceeded\n"};
+        // A failure without words is still a failure, and one that reads like a cancel too.
+        QTest::newRow("empty failure") << int(FakeService::Failure) << QString() << QStringLiteral("failed")
+                                       << QStringList {"StartConsistencyCheckDialog"}
+                                       << QStringList {"Online service failed\n\n"};
+        QTest::newRow("failure named canceled")
+            << int(FakeService::Failure) << QStringLiteral("canceled") << QStringLiteral("failed")
+            << QStringList {"StartConsistencyCheckDialog"} << QStringList {"Online service failed\ncanceled\n"};
+    }
+
+    void consistencyCheck()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, message);
+        QFETCH(QString, status);
+        QFETCH(QStringList, dialogs);
+        QFETCH(QStringList, boxes);
+        auto service = QSharedPointer<FakeService>::create();
+        service->mode = FakeService::Mode(mode);
+        service->message = message;
+        DependencyRegistry::instance().registerInstance<ConsistencyCheckService>(
+            QString::fromLatin1(ProjectUiActions::consistencyCheckServiceEntry), service);
+        Events events;
+        Answers answers;
+        answers.queueDialogResult(QDialog::Accepted);
+        actions()->runConsistencyCheck();
+        QCOMPARE(answers.classes, dialogs);
+        QCOMPARE(answers.messages(), boxes);
+        QCOMPARE(service->request.sourceLanguage, QStringLiteral("en-US"));
+        QCOMPARE(service->request.languageToCheck, QStringLiteral("de-DE"));
+        QCOMPARE(events.names(), QStringList({"lx ai-check clicked", "lx ai-check agreed", "lx ai-check started",
+                                              "lx ai-check finished"}));
+        const QJsonObject finished = events.last(QStringLiteral("lx ai-check finished"));
+        QCOMPARE(finished.value(QStringLiteral("status")).toString(), status);
+        QCOMPARE(finished.value(QStringLiteral("num results")).toInt(), mode == FakeService::Results ? 2 : 0);
+        QCOMPARE(finished.value(QStringLiteral("elapsed time (seg)")).toString(), QStringLiteral("0-5"));
+        QCOMPARE(events.last(QStringLiteral("lx ai-check started")).value(QStringLiteral("num concepts (seg)")).toString(),
+                 QStringLiteral("2-10"));
+    }
+
+    // Cancel asks the service to abort and waits for its report; closing the progress
+    // window counts as a cancel too.
+    void consistencyCheckCancelled_data()
+    {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("cancel button") << false;
+        QTest::newRow("window closed") << true;
+    }
+
+    void consistencyCheckCancelled()
+    {
+        QFETCH(bool, closeWindow);
+        auto service = QSharedPointer<FakeService>::create();
+        service->mode = FakeService::Silent;
+        DependencyRegistry::instance().registerInstance<ConsistencyCheckService>(
+            QString::fromLatin1(ProjectUiActions::consistencyCheckServiceEntry), service);
+        Events events;
+        Answers answers;
+        answers.queueDialogResult(QDialog::Accepted);
+        QTimer::singleShot(50, this, [closeWindow] {
+            auto* progress = qobject_cast<GProgressDialog*>(QApplication::activeModalWidget());
+            QVERIFY(progress);
+            if (closeWindow)
+                progress->close();
+            else
+                emit progress->cancelClicked();
+        });
+        actions()->runConsistencyCheck();
+        QCOMPARE(service->aborts, 1);
+        QCOMPARE(answers.classes, QStringList({"StartConsistencyCheckDialog"}));
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(events.last(QStringLiteral("lx ai-check finished")).value(QStringLiteral("status")).toString(),
+                 QStringLiteral("aborted"));
+    }
+
+    void consistencyCheckNoticeRejected()
+    {
+        GlobalSettings().setConsistencyCheckAgreementAccepted(false);
+        Events events;
+        Answers answers;
+        answers.queueDialogResult(QDialog::Rejected);
+        actions()->runConsistencyCheck();
+        QCOMPARE(answers.classes, QStringList({"ConsistencyCheckInfoDialog"}));
+        QCOMPARE(events.names(), QStringList({"lx ai-check clicked"}));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    LexonEditApplication app(argc, argv);
+    initFrameworkResources();
+    tst_ProjectUiActions test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_projectuiactions.moc"
