@@ -1,0 +1,381 @@
+#include "views/concepttreeview.h"
+
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "model/treemanipulator.h"
+#include "project/itemselectionmodel.h"
+#include "project/nodetextcodec.h"
+#include "shell/themecolors.h"
+#include "views/concepttableviewhelper.h"
+#include "views/concepttreeviewmodel.h"
+#include "views/concepttreeviewspec.h"
+#include "views/conceptsortfilterproxy.h"
+#include "views/copyconceptidshortcuts.h"
+#include "views/projectformat.h"
+#include "views/treenodecontextmenu.h"
+#include "widgets/dragdrophelper.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QShortcut>
+
+namespace {
+
+void paintHint(QWidget* viewport, const QString& text)
+{
+    QPainter painter(viewport);
+    painter.setPen(hintColor());
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    painter.setFont(font);
+    painter.drawText(painter.viewport(), Qt::AlignHCenter, text);
+}
+
+} // namespace
+
+ConceptTreeView::ConceptTreeView(QWidget* parent, ItemSelectionModel* selection, IXrefCheck* xrefCheck, bool flat)
+    : QTreeView(parent)
+    , m_flat(flat)
+    , m_sortTrigger(new TreeModelSortTrigger)
+    , m_renderer(new ConceptTreeViewRenderer(this))
+    , m_selection(selection)
+    , m_dropHelper(new DragDropHelper(this, DragDropHelper::AnyPath))
+{
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setFrameStyle(0);
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setItemDelegate(m_renderer);
+
+    m_proxy = new ConceptSortFilterProxy(this, xrefCheck);
+    setModel(m_proxy);
+    sortByColumn(0, Qt::AscendingOrder);
+    setUniformRowHeights(true);
+
+    if (m_selection)
+        connect(m_selection, &ItemSelectionModel::selectionChanged, this, &ConceptTreeView::nodeSelectionChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ConceptTreeView::itemSelectionChanged);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &ConceptTreeView::onCustomContextMenu);
+    connect(m_dropHelper, &DragDropHelper::filesDropped, this, &ConceptTreeView::filesDropped);
+
+    const auto addShortcut = [this](const QKeySequence& keys, bool expand, bool recursive) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, expand, recursive] {
+            if (expand)
+                expandSelectedItems(recursive);
+            else
+                collapseSelectedItems(recursive);
+        });
+    };
+    addShortcut(QKeySequence(Qt::Key_Right), true, false);
+    addShortcut(QKeySequence(Qt::Key_Left), false, false);
+    addShortcut(TreeKeySequences::expandAll(), true, true);
+    addShortcut(TreeKeySequences::collapseAll(), false, true);
+}
+
+ConceptTreeView::~ConceptTreeView()
+{
+    // The proxy (a child) must not keep a source model that is deleted before it.
+    m_proxy->setSourceModel(nullptr);
+    delete m_model;
+    delete m_specification;
+    delete m_sortTrigger;
+}
+
+void ConceptTreeView::projectChanged(QSharedPointer<Project> project)
+{
+    m_project = std::move(project);
+    m_clipboard.setProject(m_project);
+    m_renderer->setProject(m_project);
+    rebuildModel();
+
+    if (!m_flat) {
+        const QModelIndex first = m_proxy->index(0, 0);
+        if (first.isValid()) {
+            if (m_proxy->rowCount() == 1)
+                expand(first);
+            selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
+        }
+    }
+}
+
+void ConceptTreeView::rebuildModel()
+{
+    ConceptTreeViewModel* oldModel = m_model;
+    ConceptTreeViewSpec* oldSpecification = m_specification;
+    m_model = nullptr;
+    m_specification = nullptr;
+    if (m_project && m_project->folderNode()) {
+        if (m_flat)
+            m_specification = new ConceptTableViewHelper(m_project);
+        else
+            m_specification = new ConceptTreeViewSpec(m_project);
+        m_model = new ConceptTreeViewModel(m_project->folderNode(), m_specification);
+        connect(m_model, &PropertyTreeViewModel::rename, this, &ConceptTreeView::renameItem);
+        m_sortTrigger->attach(m_project.data(), m_proxy);
+    }
+    m_proxy->setSourceModel(m_model);
+    m_proxy->sort(0, Qt::AscendingOrder);
+    delete oldModel;
+    delete oldSpecification;
+}
+
+void ConceptTreeView::setFilter(const FilterOptions& filter)
+{
+    const QString source = m_project ? m_project->primaryLanguageProperty()->value() : QString();
+    const bool embedded = m_project && m_project->hasEmbeddedSourceTexts();
+    m_proxy->setFilter(filter, source, embedded);
+    if (!m_model || !m_selection)
+        return;
+    const QList<TreeNode*> nodes = m_selection->selectedNodes();
+    if (selectionModel()->selectedRows(0).size() < nodes.size())
+        nodeSelectionChanged({}, nodes);
+    if (!selectionModel()->hasSelection()) {
+        const QModelIndex first = m_proxy->index(0, 0);
+        if (first.isValid())
+            selectionModel()->select(first, QItemSelectionModel::Select);
+    }
+}
+
+FilterOptions ConceptTreeView::filter() const
+{
+    return m_proxy->filter();
+}
+
+bool ConceptTreeView::isWaitingForScan() const
+{
+    return m_proxy->isWaitingForScan();
+}
+
+TreeNode* ConceptTreeView::nodeAt(const QModelIndex& proxyIndex) const
+{
+    if (!m_model || !proxyIndex.isValid())
+        return nullptr;
+    return dynamic_cast<TreeNode*>(m_model->propertyForIndex(m_proxy->mapToSource(proxyIndex)));
+}
+
+QModelIndex ConceptTreeView::indexOfNode(TreeNode* node) const
+{
+    if (!m_model || !node)
+        return {};
+    return m_proxy->mapFromSource(m_model->indexOfProperty(node));
+}
+
+void ConceptTreeView::itemSelectionChanged(const QItemSelection&, const QItemSelection&)
+{
+    if (m_applyingNodeSelection || !m_selection || !m_model)
+        return;
+    QList<TreeNode*> nodes;
+    const QModelIndexList indexes = selectedIndexes();
+    for (const QModelIndex& index : indexes) {
+        if (TreeNode* node = nodeAt(index))
+            nodes.append(node);
+    }
+    m_publishingSelection = true;
+    m_selection->setSelection(nodes);
+    m_publishingSelection = false;
+}
+
+void ConceptTreeView::nodeSelectionChanged(const QList<TreeNode*>&, const QList<TreeNode*>& newSelection)
+{
+    if (m_publishingSelection || !m_model)
+        return;
+    QItemSelection selection;
+    for (TreeNode* node : newSelection) {
+        const QModelIndex index = indexOfNode(node);
+        if (index.isValid())
+            selection.select(index, index);
+    }
+    m_applyingNodeSelection = true;
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_applyingNodeSelection = false;
+    if (newSelection.size() == 1) {
+        const QModelIndex index = indexOfNode(newSelection.first());
+        if (index.isValid()) {
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            scrollTo(index);
+        }
+    }
+    revealSelection();
+}
+
+void ConceptTreeView::revealSelection()
+{
+    const QModelIndexList indexes = selectionModel()->selectedIndexes();
+    for (const QModelIndex& index : indexes) {
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+            if (state() != QAbstractItemView::NoState)
+                return;
+            if (!isExpanded(parent))
+                expand(parent);
+        }
+    }
+}
+
+void ConceptTreeView::renameItem(Property* prop, const QString& newName)
+{
+    auto* node = dynamic_cast<TreeNode*>(prop);
+    if (!node || newName.isEmpty() || newName == node->name())
+        return;
+    emit renameTreeNode(node, newName);
+}
+
+void ConceptTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
+        hint = QAbstractItemDelegate::SubmitModelCache;
+    QTreeView::closeEditor(editor, hint);
+}
+
+void ConceptTreeView::duplicateSelectedItem()
+{
+    if (!m_project || !m_selection || !projectAllowsIdEditing(m_project.data()))
+        return;
+    const QList<TreeNode*> nodes = m_selection->selectedNodes();
+    if (nodes.size() != 1 || dynamic_cast<PackageNode*>(nodes.first()))
+        return;
+    NodeTextCodec codec;
+    TreeNode* copy = TreeManipulator(m_project).duplicate(nodes.first(), codec);
+    if (!copy)
+        return;
+    m_selection->setSelection({copy});
+    const QModelIndex index = indexOfNode(copy);
+    if (index.isValid()) {
+        setCurrentIndex(index);
+        edit(index);
+    }
+}
+
+void ConceptTreeView::setExpandedRecursively(const QModelIndex& index, bool expanded, bool recursive)
+{
+    setExpanded(index, expanded);
+    if (!recursive)
+        return;
+    for (int row = 0; row < m_proxy->rowCount(index); ++row)
+        setExpandedRecursively(m_proxy->index(row, 0, index), expanded, true);
+}
+
+void ConceptTreeView::expandSelectedItems(bool recursive)
+{
+    const QModelIndexList indexes = selectionModel()->selectedIndexes();
+    for (const QModelIndex& index : indexes)
+        setExpandedRecursively(index, true, recursive);
+}
+
+void ConceptTreeView::collapseSelectedItems(bool recursive)
+{
+    const QModelIndexList indexes = selectionModel()->selectedIndexes();
+    for (const QModelIndex& index : indexes)
+        setExpandedRecursively(index, false, recursive);
+}
+
+void ConceptTreeView::expandNode(TreeNode* node)
+{
+    const QModelIndex index = indexOfNode(node);
+    if (index.isValid())
+        expand(index);
+}
+
+void ConceptTreeView::copy()
+{
+    if (!m_project || !m_selection)
+        return;
+    m_clipboard.copyNodesWithIds(m_selection->selectedNodes());
+}
+
+void ConceptTreeView::cut()
+{
+    if (!m_project || !m_selection)
+        return;
+    copy();
+    emit removeSelectedConcepts();
+}
+
+void ConceptTreeView::paste()
+{
+    if (!m_project || !m_selection)
+        return;
+    const QList<TreeNode*> nodes = m_selection->selectedNodes();
+    if (nodes.size() > 1)
+        return;
+    if (FolderNode* target = pasteFromClipboard(m_clipboard, nodes.isEmpty() ? nullptr : nodes.first()))
+        expandNode(target);
+}
+
+void ConceptTreeView::onCustomContextMenu(const QPoint& point)
+{
+    if (!m_project)
+        return;
+    TreeNodeContextMenu menu(m_project);
+    const QModelIndex index = indexAt(point);
+    TreeNode* node = nodeAt(index);
+    if (node)
+        menu.addNodeEntries(node, m_selection ? m_selection->selectedNodes() : QList<TreeNode*>());
+    else
+        menu.addEmptyAreaEntries();
+
+    connect(&menu, &TreeNodeContextMenu::renameClickedNode, this, [this, point] {
+        const QModelIndex clicked = indexAt(point);
+        if (clicked.isValid())
+            edit(clicked);
+    });
+    connect(&menu, &TreeNodeContextMenu::addConcept, this, &ConceptTreeView::addConcept);
+    connect(&menu, &TreeNodeContextMenu::removeSelectedConcepts, this, &ConceptTreeView::removeSelectedConcepts);
+    connect(&menu, &TreeNodeContextMenu::moveSelectedConcepts, this, &ConceptTreeView::moveSelectedConcepts);
+    connect(&menu, &TreeNodeContextMenu::deleteUnusedConcepts, this, &ConceptTreeView::deleteUnusedConcepts);
+    connect(&menu, &TreeNodeContextMenu::expandSelectedItems, this, [this] { expandSelectedItems(true); });
+    connect(&menu, &TreeNodeContextMenu::collapseSelectedItems, this, [this] { collapseSelectedItems(true); });
+    connect(&menu, &TreeNodeContextMenu::expandFolder, this, [this](FolderNode* folder) { expandNode(folder); });
+    connect(&menu, &TreeNodeContextMenu::duplicateNode, this, &ConceptTreeView::duplicateSelectedItem);
+    menu.exec(viewport()->mapToGlobal(point));
+}
+
+void ConceptTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_dropHelper->dragEnterEvent(event);
+}
+
+void ConceptTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    m_dropHelper->dragMoveEvent(event);
+}
+
+void ConceptTreeView::dropEvent(QDropEvent* event)
+{
+    m_dropHelper->dropEvent(event);
+}
+
+QString ConceptTreeView::emptyStateText() const
+{
+    if (!m_model)
+        return {};
+    if (m_model->rowCount() == 0) {
+        QString text = tr("\n\nNo translations added yet!");
+        if (m_project && !m_project->hasLanguages())
+            text += tr("\nDrop your files here.");
+        return text;
+    }
+    if (m_proxy->rowCount() > 0)
+        return {};
+    const FilterOptions current = m_proxy->filter();
+    if (current.isUnapprovedPreset())
+        return tr("\n\nFilter is active.\nThere are no unapproved items.");
+    if (current.isUntranslatedPreset())
+        return tr("\n\nFilter is active.\nThere are no untranslated items.");
+    if (isWaitingForScan())
+        return tr("\n\nScanning sources...");
+    return tr("\n\nFilter is active.\nNo item matches the criteria.");
+}
+
+void ConceptTreeView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    const QString text = emptyStateText();
+    if (!text.isEmpty())
+        paintHint(viewport(), text);
+}

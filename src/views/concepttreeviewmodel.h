@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/observer.h"
+#include "propertyedit/propertytreeviewmodel.h"
+
+class FolderNode;
+
+/// The item model under both ID views: the property-tree model rooted in the project's ID
+/// tree. A root with exactly one child (typically the one package) is skipped, so that
+/// child's content forms the top level. Any change of the root's children resets the model.
+class ConceptTreeViewModel : public PropertyTreeViewModel, public Observer
+{
+    Q_OBJECT
+
+public:
+    /// Neither the root nor the specification is owned.
+    ConceptTreeViewModel(FolderNode* root, PropertyTreeViewSpecification* specification);
+    ~ConceptTreeViewModel() override;
+
+    virtual void rebuild();
+
+    void observableChanged(Observable* observable) override;
+    void observableDestroyed(Observable* observable) override;
+
+private:
+    FolderNode* m_root;
+};

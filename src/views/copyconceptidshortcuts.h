@@ -1,0 +1,40 @@
+#pragma once
+
+#include "project/treenodeclipboard.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QSharedPointer>
+
+class ItemSelectionModel;
+class Project;
+class QShortcut;
+class QWidget;
+
+/// The key sequences that the ID context menu shows and the tree view's shortcuts use.
+namespace TreeKeySequences {
+const QKeySequence& expandAll();   ///< Alt+Right
+const QKeySequence& collapseAll(); ///< Alt+Left
+const QKeySequence& addConcept();  ///< Ctrl+N
+const QKeySequence& rename();      ///< F2
+} // namespace TreeKeySequences
+
+/// Nine window-wide shortcuts, Ctrl+Alt+1 to Ctrl+Alt+9, that copy the focused or first
+/// selected ID: the first plainly, the others through the project's copy templates.
+class CopyConceptIdShortcuts
+{
+public:
+    CopyConceptIdShortcuts(QWidget* parent, QSharedPointer<Project> project, QSharedPointer<ItemSelectionModel> selection);
+    virtual ~CopyConceptIdShortcuts();
+
+    /// Copies the ID through template `index` (0: the plain ID).
+    void copy(int index);
+    /// Ctrl+Alt+1 for 0 up to Ctrl+Alt+9 for 8; empty from 9 on.
+    static QKeySequence keySequenceFor(int index);
+
+private:
+    QSharedPointer<Project> m_project;
+    QSharedPointer<ItemSelectionModel> m_selection;
+    TreeNodeClipboard m_clipboard;
+    QList<QShortcut*> m_shortcuts;
+};

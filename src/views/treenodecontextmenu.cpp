@@ -1,0 +1,182 @@
+#include "views/treenodecontextmenu.h"
+
+#include "core/error.h"
+#include "model/compositename.h"
+#include "model/conceptnode.h"
+#include "model/editorconfiguration.h"
+#include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "properties/propertylistt.h"
+#include "properties/propertystring.h"
+#include "views/concepttreeviewspec.h"
+#include "views/copyconceptidshortcuts.h"
+#include "views/projectformat.h"
+#include "widgets/gmessagebox.h"
+
+#include <QAction>
+
+FolderNode* pasteFromClipboard(TreeNodeClipboard& clipboard, TreeNode* node)
+{
+    QString error;
+    FolderNode* target = nullptr;
+    try {
+        target = clipboard.paste(node, &error);
+    } catch (const Error& e) {
+        error = e.text();
+        target = nullptr;
+    }
+    if (!target || !error.isEmpty()) {
+        GMessageBox::warning(QStringLiteral("Cannot paste clipboard content"), error);
+        return nullptr;
+    }
+    return target;
+}
+
+TreeNodeContextMenu::TreeNodeContextMenu(QSharedPointer<Project> project)
+    : m_project(std::move(project))
+    , m_editable(projectAllowsIdEditing(m_project.data()))
+{
+    m_clipboard.setProject(m_project);
+}
+
+TreeNodeContextMenu::~TreeNodeContextMenu() = default;
+
+QAction* TreeNodeContextMenu::addEntry(const QString& text, const QKeySequence& shortcut)
+{
+    QAction* action = m_menu.addAction(text);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+void TreeNodeContextMenu::addNodeEntries(TreeNode* node, const QList<TreeNode*>& selectedNodes)
+{
+    m_selectedNodes = selectedNodes;
+    if (!node)
+        return;
+    auto* folder = dynamic_cast<FolderNode*>(node);
+    auto* conceptNode = dynamic_cast<ConceptNode*>(node);
+    if (m_editable && dynamic_cast<PackageNode*>(node)) {
+        connect(addEntry(QStringLiteral("Add translation..."), TreeKeySequences::addConcept()), &QAction::triggered,
+                this, [this, folder] { emit addConcept(folder); });
+        m_menu.addSeparator();
+        addExpandEntries();
+    } else if (m_editable && folder) {
+        connect(addEntry(QStringLiteral("Add translation..."), TreeKeySequences::addConcept()), &QAction::triggered,
+                this, [this, folder] { emit addConcept(folder); });
+        m_menu.addSeparator();
+        addEditingBlock(node);
+        addExpandEntries();
+    } else if (m_editable && conceptNode) {
+        addEditingBlock(node);
+        addCopyIdEntries(conceptNode);
+    } else {
+        if (conceptNode && isUnusedConcept(conceptNode, m_project.data())) {
+            connect(addEntry(QStringLiteral("Delete all unused translations...")), &QAction::triggered, this,
+                    &TreeNodeContextMenu::deleteUnusedConcepts);
+            m_menu.addSeparator();
+        }
+        if (folder)
+            addExpandEntries();
+        else if (conceptNode)
+            addCopyIdEntries(conceptNode);
+    }
+    if (m_selectedNodes.size() > 1) {
+        for (QAction* action : std::as_const(m_singleNodeActions))
+            action->setEnabled(false);
+    }
+}
+
+void TreeNodeContextMenu::addEditingBlock(TreeNode* node)
+{
+    QAction* rename = addEntry(QStringLiteral("Rename..."), TreeKeySequences::rename());
+    connect(rename, &QAction::triggered, this, &TreeNodeContextMenu::renameClickedNode);
+    connect(addEntry(QStringLiteral("Delete"), QKeySequence::Delete), &QAction::triggered, this,
+            &TreeNodeContextMenu::removeSelectedConcepts);
+    m_menu.addSeparator();
+    QAction* duplicate = addEntry(QStringLiteral("Duplicate"));
+    connect(duplicate, &QAction::triggered, this, &TreeNodeContextMenu::duplicateNode);
+    if (projectHasNestedKeys(m_project.data())) {
+        connect(addEntry(QStringLiteral("Move to...")), &QAction::triggered, this,
+                [this] { emit moveSelectedConcepts(false); });
+        connect(addEntry(QStringLiteral("Copy to...")), &QAction::triggered, this,
+                [this] { emit moveSelectedConcepts(true); });
+        m_menu.addSeparator();
+    }
+    connect(addEntry(QStringLiteral("Cut"), QKeySequence::Cut), &QAction::triggered, this, [this] {
+        m_clipboard.copyNodesWithIds(m_selectedNodes);
+        emit removeSelectedConcepts();
+    });
+    connect(addEntry(QStringLiteral("Copy"), QKeySequence::Copy), &QAction::triggered, this,
+            [this] { m_clipboard.copyNodesWithIds(m_selectedNodes); });
+    QAction* paste = addEntry(QStringLiteral("Paste"), QKeySequence::Paste);
+    paste->setEnabled(m_clipboard.canPaste());
+    connect(paste, &QAction::triggered, this, [this, node] { pasteInto(node); });
+    m_menu.addSeparator();
+    m_singleNodeActions << rename << duplicate << paste;
+}
+
+void TreeNodeContextMenu::addExpandEntries()
+{
+    connect(addEntry(QStringLiteral("Expand all"), TreeKeySequences::expandAll()), &QAction::triggered, this,
+            &TreeNodeContextMenu::expandSelectedItems);
+    connect(addEntry(QStringLiteral("Collapse all"), TreeKeySequences::collapseAll()), &QAction::triggered, this,
+            &TreeNodeContextMenu::collapseSelectedItems);
+}
+
+void TreeNodeContextMenu::addEmptyAreaEntries()
+{
+    if (!m_editable)
+        return;
+    connect(addEntry(QStringLiteral("Add translation"), TreeKeySequences::addConcept()), &QAction::triggered, this,
+            [this] { emit addConcept(nullptr); });
+    QAction* paste = addEntry(QStringLiteral("Paste"), QKeySequence::Paste);
+    paste->setEnabled(m_clipboard.canPaste());
+    connect(paste, &QAction::triggered, this, [this] { pasteInto(nullptr); });
+}
+
+void TreeNodeContextMenu::addCopyIdEntries(ConceptNode* node)
+{
+    if (!node || !m_project)
+        return;
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    QString id;
+    if (info && info->isGettext())
+        id = stripContextFromCompositeName(node->name());
+    else
+        id = node->translationId(info && info->copyWithoutNamespace() ? WithoutPackageAndFile : WithoutPackage);
+    QString label = id.simplified();
+    if (label.size() > 64)
+        label = label.left(64) + QChar(0x2026);
+
+    const auto addCopy = [this, node](const QString& entryLabel, const QString& text, int shortcutIndex) {
+        QAction* action = addEntry(QStringLiteral("Copy  ") + entryLabel,
+                                   CopyConceptIdShortcuts::keySequenceFor(shortcutIndex));
+        connect(action, &QAction::triggered, this, [this, node, text] { m_clipboard.copyNode(node, text); });
+    };
+    addCopy(label, id, 0);
+
+    const PropertyListT<PropertyString>* templates = m_project->editorConfiguration()->copyTemplates();
+    for (int d = 0; d < templates->count(); ++d) {
+        const QString copyTemplate = templates->at(d) ? templates->at(d)->value() : QString();
+        if (copyTemplate.isEmpty())
+            continue;
+        if (copyTemplate.contains(QLatin1String("%1")))
+            addCopy(copyTemplate.arg(label), copyTemplate.arg(id), d + 1);
+        else
+            addCopy(copyTemplate, copyTemplate, d + 1);
+    }
+}
+
+void TreeNodeContextMenu::exec(const QPoint& globalPosition)
+{
+    m_menu.exec(globalPosition);
+}
+
+void TreeNodeContextMenu::pasteInto(TreeNode* node)
+{
+    if (FolderNode* target = pasteFromClipboard(m_clipboard, node))
+        emit expandFolder(target);
+}
