@@ -1,7 +1,7 @@
 #include "model/conceptparameters.h"
 #include "views/conceptparametersdialog.h"
 #include "views/smallwidgets.h"
-#include "viewsfixture.h"
+#include "editorfixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
-using namespace viewsfixture;
+using namespace editorfixture;
 
 class TestSharedWidgets : public QObject
 {

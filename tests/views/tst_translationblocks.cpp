@@ -5,7 +5,7 @@
 #include "views/highlighter.h"
 #include "views/resizingtextedit.h"
 #include "views/translationflagswidget.h"
-#include "viewsfixture.h"
+#include "editorfixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,7 +21,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-using namespace viewsfixture;
+using namespace editorfixture;
 
 Q_DECLARE_METATYPE(Translation*)
 Q_DECLARE_METATYPE(ConceptNode*)

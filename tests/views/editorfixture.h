@@ -11,7 +11,7 @@
 #include "model/translation.h"
 #include "properties/gundostack.h"
 
-namespace viewsfixture {
+namespace editorfixture {
 
 inline void addLanguage(Project* project, const QString& code)
 {
@@ -54,4 +54,4 @@ inline GUndoStack* undoStackOf(const QSharedPointer<Project>& project)
     return project->undoStack();
 }
 
-} // namespace viewsfixture
+} // namespace editorfixture
