@@ -19,6 +19,10 @@ class ResizingTextEdit;
 class TextEditTools;
 class Translation;
 
+Q_MOC_INCLUDE("model/conceptnode.h")
+Q_MOC_INCLUDE("model/translation.h")
+Q_MOC_INCLUDE("model/treenode.h")
+
 /// The ID's title with its plural label, description and buttons (parameters, comment).
 class EditConceptHeader : public QWidget
 {

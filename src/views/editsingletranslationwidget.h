@@ -20,6 +20,10 @@ namespace Sonnet {
 class SpellCheckDecorator;
 }
 
+Q_MOC_INCLUDE("model/conceptnode.h")
+Q_MOC_INCLUDE("model/translation.h")
+Q_MOC_INCLUDE("model/treenode.h")
+
 /// One text of an ID in one language: the language label, the text edit and the flag
 /// buttons, placed in the next row of the grid parent's grid layout. Typing changes the
 /// translation undoably; changes of the translation from elsewhere show up in the edit.

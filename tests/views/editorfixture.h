@@ -6,9 +6,11 @@
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
 #include "model/language.h"
+#include "model/packagenode.h"
 #include "model/project.h"
 #include "model/testframework.h"
 #include "model/translation.h"
+#include "model/translationpackage.h"
 #include "properties/gundostack.h"
 
 namespace editorfixture {
@@ -35,6 +37,28 @@ inline ConceptNode* addConcept(Project* project, const QString& name)
     node->nameProperty()->setValueWithoutUndo(name);
     node->treePathProperty()->setValueWithoutUndo(QStringList{name});
     project->folderNode()->children()->appendWithoutUndo(static_cast<Property*>(node));
+    return node;
+}
+
+/// A translation package with its node below the root.
+inline PackageNode* addPackage(Project* project, const QString& name)
+{
+    auto* p = new TranslationPackage(project);
+    p->nameProperty()->setValueWithoutUndo(name);
+    project->translationPackages()->appendWithoutUndo(static_cast<Property*>(p));
+    auto* node = new PackageNode(project);
+    node->nameProperty()->setValueWithoutUndo(name);
+    node->treePathProperty()->setValueWithoutUndo(QStringList{name});
+    project->folderNode()->children()->appendWithoutUndo(static_cast<Property*>(node));
+    return node;
+}
+
+inline ConceptNode* addConceptIn(FolderNode* folder, const QString& name)
+{
+    auto* node = new ConceptNode(folder->project());
+    node->nameProperty()->setValueWithoutUndo(name);
+    node->treePathProperty()->setValueWithoutUndo(folder->treePath() << name);
+    folder->children()->appendWithoutUndo(static_cast<Property*>(node));
     return node;
 }
 
