@@ -86,6 +86,7 @@ UsageHint::UsageHint(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_label, 0, Qt::AlignHCenter);
 
     m_button = new QToolButton(this);
+    m_defaultIconSize = m_button->iconSize();
     m_button->hide();
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(mid); padding: 2px } "
@@ -117,9 +118,8 @@ void UsageHint::setButton(const QString& iconPath, const QString& text, QObject*
     if (!sizes.isEmpty() && sizes.first().isValid()) {
         m_button->setIconSize(sizes.first());
     } else {
-        // An icon that reports no size keeps the button style's own icon size.
-        const int extent = m_button->style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, m_button);
-        m_button->setIconSize(QSize(extent, extent));
+        // An icon that reports no size gets the button's default icon size.
+        m_button->setIconSize(m_defaultIconSize);
     }
     m_button->show();
     disconnect(m_connection);

@@ -79,6 +79,7 @@ public:
 private:
     QLabel* m_label = nullptr;
     QToolButton* m_button = nullptr;
+    QSize m_defaultIconSize;
     QMetaObject::Connection m_connection;
 };
 

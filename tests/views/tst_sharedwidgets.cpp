@@ -60,6 +60,7 @@ private slots:
     void usageHintRunsOnlyTheLastAction()
     {
         UsageHint hint;
+        const QSize defaultIconSize = hint.button()->iconSize();
         QObject context;
         int first = 0;
         int second = 0;
@@ -75,7 +76,7 @@ private slots:
         hint.setButton(":no/such/icon.svg", QString(), &context, [&first] { ++first; });
         QVERIFY(!hint.button()->isHidden());
         QCOMPARE(hint.button()->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        QVERIFY(hint.button()->iconSize().isValid() && !hint.button()->iconSize().isEmpty());
+        QCOMPARE(hint.button()->iconSize(), defaultIconSize);
         hint.button()->click();
         QCOMPARE(first, 1);
         {
