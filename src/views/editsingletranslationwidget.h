@@ -80,5 +80,5 @@ private:
     bool m_spellReadOnly = false;
     Highlighter* m_highlighter = nullptr;
     Sonnet::SpellCheckDecorator* m_decorator = nullptr;
-    TextEditTools* m_tools = nullptr;
+    QPointer<TextEditTools> m_tools;
 };
