@@ -1,4 +1,7 @@
 #include "editing/textedittools.h"
+#include "model/compositename.h"
+#include "widgets/dialoganswerer.h"
+#include "widgets/elidedlabel.h"
 #include "spellcheck/loader.h"
 #include "views/editconcepttranslationswidget.h"
 #include "views/editsingletranslationwidget.h"
@@ -328,6 +331,30 @@ private slots:
         plain.setTranslation(de);
         QVERIFY(plain.sourceChangedButton()->isHidden());
         QVERIFY(plain.sourceChangedButton()->isChecked());
+    }
+
+    void headerShowsTitlePluralAndDescription()
+    {
+        QSharedPointer<Project> po = makeProjectWith({"en", "de"}, "gettext");
+        ConceptNode* n = addConcept(po.data(), joinCompositeName("%d file", "%d files", "menu"));
+        addTranslation(n, "de", "x");
+        EditConceptTranslationsWidget block(nullptr, po, &tools);
+        block.setConcept(n, "en", false, {});
+        EditConceptHeader* header = block.header();
+        QCOMPARE(header->titleLabel()->text(), joinCompositeName("%d file", QString(), "menu"));
+        QVERIFY(!header->pluralLabel()->isHidden());
+        QCOMPARE(header->pluralLabel()->text(), QString("@%d files"));
+        QVERIFY(header->descriptionLabel()->isHidden());
+        QVERIFY(block.commentEditor()->textEdit()->isReadOnly()); // gettext comments are the file's
+        n->descriptionProperty()->setValueWithoutUndo("menu");
+        QVERIFY(!header->descriptionLabel()->isHidden());
+        QCOMPARE(header->descriptionLabel()->text(), QString("(menu)"));
+
+        // Parameters need a source language.
+        ScriptedDialogAnswerer answers;
+        header->editParameters();
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages().first().contains("Please select source language first."));
     }
 
     void highlighterMarks()
