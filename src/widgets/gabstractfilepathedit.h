@@ -2,7 +2,11 @@
 
 #include "properties/gfilename.h"
 
+#include <QSizePolicy>
 #include <QWidget>
+
+class GImageButton;
+class QLineEdit;
 
 /// The base of the kit's file-path inputs: a path (`GFileName`) shown in a line edit with a
 /// button that opens the matching chooser. `valueChanged` reports changes made by the user.
@@ -22,4 +26,17 @@ signals:
 
 public slots:
     virtual void setValue(GFileName filename) = 0;
+
+protected:
+    /// Lays out `lineEdit` (stretching sideways, `verticalPolicy` upwards; it takes the focus
+    /// for this widget) and, to its right, the chooser button, which is returned unconnected.
+    GImageButton* addSelectorRow(QLineEdit* lineEdit, QSizePolicy::Policy verticalPolicy);
+
+    /// Writes `filename` into the property unless it holds that path already: a property that
+    /// notifies on every write calls `setValue` again, and writing only a value that differs
+    /// ends that round. Nothing without an object.
+    static void writeUnlessHeld(QObject* object, const QByteArray& propertyName, const GFileName& filename);
+
+    /// The settings key of the last path chosen for a bound property: "last_<property name>".
+    static QString lastChosenKey(const QByteArray& propertyName);
 };

@@ -4,39 +4,16 @@
 #include "widgets/gfiledialog.h"
 #include "widgets/gimagebutton.h"
 #include "widgets/glineedit.h"
-#include "widgets/gsvgiconengine.h"
-#include "widgets/iconpaths.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
-
-namespace {
-
-QString lastKey(const QByteArray& propertyName)
-{
-    return QStringLiteral("last_%1").arg(QString::fromUtf8(propertyName));
-}
-
-} // namespace
 
 GDirectoryEdit::GDirectoryEdit(QWidget* parent)
     : GAbstractFilePathEdit(parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setSpacing(5);
-    layout->setContentsMargins(0, 0, 0, 0);
-
     m_lineEdit = new GLineEdit(this);
-    m_lineEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(m_lineEdit);
-    layout->addWidget(m_lineEdit);
+    m_selectorButton = addSelectorRow(m_lineEdit, QSizePolicy::Minimum);
     connect(m_lineEdit, &GLineEdit::stringValueChanged, this, &GDirectoryEdit::stringChanged);
-
-    m_selectorButton = new GImageButton(createSvgIcon(IconPaths::SmallFolder), this);
-    m_selectorButton->setToolTip(tr("Open file selector"));
-    layout->addWidget(m_selectorButton);
     connect(m_selectorButton, &QAbstractButton::pressed, this, &GDirectoryEdit::triggerDialog);
 }
 
@@ -57,19 +34,7 @@ void GDirectoryEdit::setValue(GFileName filename)
         m_showingValue = false;
         emit valueChanged(filename);
     }
-    writeProperty(filename);
-}
-
-void GDirectoryEdit::writeProperty(const GFileName& filename)
-{
-    if (!boundObject)
-        return;
-    // A property that notifies on every write calls setValue again: writing only a value
-    // that differs ends that round.
-    const QVariant current = boundObject->property(propertyName.constData());
-    if (current.canConvert<GFileName>() && current.value<GFileName>() == filename)
-        return;
-    boundObject->setProperty(propertyName.constData(), QVariant::fromValue(filename));
+    writeUnlessHeld(boundObject, propertyName, filename);
 }
 
 void GDirectoryEdit::setError(const QString& /*error*/)
@@ -112,7 +77,7 @@ void GDirectoryEdit::triggerDialog()
     if (!text.isEmpty())
         start = QFileInfo(text).absoluteFilePath();
     if (start.isEmpty() && !propertyName.isEmpty())
-        start = GSettings().value(lastKey(propertyName), QVariant()).toString();
+        start = GSettings().value(lastChosenKey(propertyName), QVariant()).toString();
     if (start.isEmpty() && !placeholder.isEmpty()) {
         QDir dir(placeholder);
         if (dir.exists() || dir.cdUp())
@@ -123,7 +88,7 @@ void GDirectoryEdit::triggerDialog()
     if (chosen.isEmpty())
         return;
     if (!propertyName.isEmpty())
-        GSettings().setValue(lastKey(propertyName), QDir(chosen).absolutePath());
+        GSettings().setValue(lastChosenKey(propertyName), QDir(chosen).absolutePath());
     setValue(GFileName(chosen));
 }
 

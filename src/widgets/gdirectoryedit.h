@@ -42,8 +42,6 @@ public slots:
     void stringChanged(const QString& text);
 
 private:
-    void writeProperty(const GFileName& filename);
-
     GLineEdit* m_lineEdit;
     GImageButton* m_selectorButton;
     QString m_dialogTitle;

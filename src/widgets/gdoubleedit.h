@@ -1,13 +1,16 @@
 #pragma once
 
-#include "widgets/gnumberedit.h"
+#include "widgets/gnumberedittemplate.h"
 #include "widgets/gnumbervalidators.h"
 #include "widgets/gsliderscale.h"
 
+using GDoubleEditBase = GNumberEditTemplate<double, GSliderScaleF, GDoubleValidator>;
+
 /// The kit's decimal number edit: slider and line edit over a `GSliderScaleF`, optionally
 /// with a " %" suffix. Values below 100 show one decimal, larger ones none; ".0" is dropped.
-/// `valueChanged` follows every user change, never `setValue`.
-class GDoubleEdit : public GNumberEdit
+/// `valueChanged` follows every user change, never `setValue` (which clamps; NaN gives the
+/// minimum).
+class GDoubleEdit : public GDoubleEditBase
 {
     Q_OBJECT
 
@@ -15,15 +18,8 @@ public:
     explicit GDoubleEdit(QWidget* parent = nullptr, bool percent = false);
     ~GDoubleEdit() override;
 
-    double value() const { return m_value; }
-    const GSliderScaleF& sliderScale() const { return m_scale; }
-    QString suffix() const { return m_suffix; }
-
     /// The text is rewritten only by the next write.
     void setPercent(bool percent);
-    void setSliderScale(const GSliderScaleF& scale);
-    /// Clamps (NaN gives the minimum) and shows the value. No signal.
-    void setValue(double value);
 
     /// Does nothing: the owner connects `valueChanged` and `setValue` itself.
     void connectToProperty(QObject* object, const char* propertyName, bool bindingOnly) override;
@@ -35,21 +31,6 @@ signals:
     void valueChanged(double value);
 
 protected:
-    void sliderPositionChanged(int position) override;
-    void lineEditTextEdited(const QString& text) override;
-    void showValue() override;
-    void stepUp() override;
-    void stepDown() override;
-    void pageUp() override;
-    void pageDown() override;
-
-private:
-    void step(double delta);
-    bool textStandsFor(double value) const;
-    void showAndPlace();
-
-    GDoubleValidator m_validator;
-    GSliderScaleF m_scale;
-    double m_value = 0.0;
-    QString m_suffix;
+    QString valueText(double value) const override;
+    void emitValueChanged(double value) override;
 };

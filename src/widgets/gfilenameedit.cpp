@@ -4,31 +4,17 @@
 #include "widgets/gfiledialog.h"
 #include "widgets/gimagebutton.h"
 #include "widgets/glineedit.h"
-#include "widgets/gsvgiconengine.h"
-#include "widgets/iconpaths.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
 
 GFileNameEdit::GFileNameEdit(QWidget* parent)
     : GAbstractFilePathEdit(parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setSpacing(5);
-    layout->setContentsMargins(0, 0, 0, 0);
-
     m_lineEdit = new GLineEdit(this);
-    m_lineEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(m_lineEdit);
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(m_lineEdit);
+    m_selectorButton = addSelectorRow(m_lineEdit, QSizePolicy::Fixed);
 
     m_lineEdit->addValidator(this, &GFileNameEdit::validateWithOwnRules);
     connect(m_lineEdit, SIGNAL(stringValueChanged(const QString&)), this, SLOT(stringChanged(const QString&)));
-
-    m_selectorButton = new GImageButton(createSvgIcon(IconPaths::SmallFolder), this);
-    m_selectorButton->setToolTip(tr("Open file selector"));
-    layout->addWidget(m_selectorButton);
     connect(m_selectorButton, &QAbstractButton::clicked, this, &GFileNameEdit::triggerDialog);
 }
 
@@ -48,12 +34,7 @@ void GFileNameEdit::setValue(GFileName filename)
 {
     if (m_lineEdit->text() != filename.path())
         m_lineEdit->setText(filename.path());
-    if (!boundObject)
-        return;
-    const QVariant current = boundObject->property(propertyName.constData());
-    if (current.canConvert<GFileName>() && current.value<GFileName>() == filename)
-        return;
-    boundObject->setProperty(propertyName.constData(), QVariant::fromValue(filename));
+    writeUnlessHeld(boundObject, propertyName, filename);
 }
 
 void GFileNameEdit::setValue(const QString& path)
@@ -140,7 +121,7 @@ QString GFileNameEdit::boundPropertyName() const
 
 QString GFileNameEdit::lastKey() const
 {
-    return QStringLiteral("last_%1").arg(boundPropertyName());
+    return lastChosenKey(propertyName);
 }
 
 QString GFileNameEdit::startPath() const

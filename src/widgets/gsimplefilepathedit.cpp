@@ -2,30 +2,16 @@
 
 #include "core/gsettings.h"
 #include "widgets/gimagebutton.h"
-#include "widgets/gsvgiconengine.h"
-#include "widgets/iconpaths.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLineEdit>
 
 GSimpleFilePathEdit::GSimpleFilePathEdit(QWidget* parent)
     : GAbstractFilePathEdit(parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setSpacing(5);
-    layout->setContentsMargins(0, 0, 0, 0);
-
     m_lineEdit = new QLineEdit(this);
-    m_lineEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(m_lineEdit);
-    layout->addWidget(m_lineEdit);
+    m_selectorButton = addSelectorRow(m_lineEdit, QSizePolicy::Fixed);
     connect(m_lineEdit, &QLineEdit::textEdited, this, [this](const QString& text) { emit valueChanged(GFileName(text)); });
-
-    m_selectorButton = new GImageButton(createSvgIcon(IconPaths::SmallFolder), this);
-    m_selectorButton->setToolTip(tr("Open file selector"));
-    layout->addWidget(m_selectorButton);
     connect(m_selectorButton, &QAbstractButton::clicked, this, &GSimpleFilePathEdit::triggerDialog);
 }
 

@@ -13,70 +13,65 @@ bool isPress(const QEvent* event)
 
 } // namespace
 
-SpinBox::SpinBox(QWidget* parent)
-    : QSpinBox(parent)
+template<typename Box, typename T>
+QuietSpinBoxTemplate<Box, T>::QuietSpinBoxTemplate(QWidget* parent)
+    : Box(parent)
 {
     EventEater::eatWheelEvents(this);
     EventEater::eatShortcutOverride(this);
+}
+
+template<typename Box, typename T>
+void QuietSpinBoxTemplate<Box, T>::setValueQuietly(T value)
+{
+    if (!this->text().isEmpty() && this->value() == value)
+        return;
+    this->setValue(value);
+    m_lastText = this->text();
+}
+
+template<typename Box, typename T>
+void QuietSpinBoxTemplate<Box, T>::clear()
+{
+    m_lastText.clear();
+    QAbstractSpinBox::clear();
+}
+
+template<typename Box, typename T>
+bool QuietSpinBoxTemplate<Box, T>::event(QEvent* event)
+{
+    const bool result = Box::event(event);
+    if (isPress(event) && this->text() != m_lastText) {
+        m_lastText = this->text();
+        if (!m_lastText.isEmpty())
+            announceText(m_lastText);
+    }
+    return result;
+}
+
+template class QuietSpinBoxTemplate<QSpinBox, int>;
+template class QuietSpinBoxTemplate<QDoubleSpinBox, double>;
+
+SpinBox::SpinBox(QWidget* parent)
+    : SpinBoxBase(parent)
+{
 }
 
 SpinBox::~SpinBox() = default;
 
-void SpinBox::setValueQuietly(int value)
+void SpinBox::announceText(const QString& text)
 {
-    if (!text().isEmpty() && this->value() == value)
-        return;
-    setValue(value);
-    m_lastText = text();
-}
-
-void SpinBox::clear()
-{
-    m_lastText.clear();
-    QAbstractSpinBox::clear();
-}
-
-bool SpinBox::event(QEvent* event)
-{
-    const bool result = QSpinBox::event(event);
-    if (isPress(event) && text() != m_lastText) {
-        m_lastText = text();
-        if (!m_lastText.isEmpty())
-            emit textChanged(m_lastText);
-    }
-    return result;
+    emit textChanged(text);
 }
 
 DoubleSpinBox::DoubleSpinBox(QWidget* parent)
-    : QDoubleSpinBox(parent)
+    : DoubleSpinBoxBase(parent)
 {
-    EventEater::eatWheelEvents(this);
-    EventEater::eatShortcutOverride(this);
 }
 
 DoubleSpinBox::~DoubleSpinBox() = default;
 
-void DoubleSpinBox::setValueQuietly(double value)
+void DoubleSpinBox::announceText(const QString& text)
 {
-    if (!text().isEmpty() && this->value() == value)
-        return;
-    setValue(value);
-    m_lastText = text();
-}
-
-void DoubleSpinBox::clear()
-{
-    m_lastText.clear();
-    QAbstractSpinBox::clear();
-}
-
-bool DoubleSpinBox::event(QEvent* event)
-{
-    const bool result = QDoubleSpinBox::event(event);
-    if (isPress(event) && text() != m_lastText) {
-        m_lastText = text();
-        if (!m_lastText.isEmpty())
-            emit textChanged(m_lastText);
-    }
-    return result;
+    emit textChanged(text);
 }

@@ -9,8 +9,8 @@
 class LocalUrlProvider : public GUrlProvider
 {
 public:
-    LocalUrlProvider()
-        : GUrlProvider(QStringLiteral("LexonEdit"))
+    explicit LocalUrlProvider(const QString &productName = QStringLiteral("LexonEdit"))
+        : GUrlProvider(productName)
     {
     }
 

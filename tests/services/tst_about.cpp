@@ -1,24 +1,12 @@
 #include "services/about.h"
 #include "services/startupenvironment.h"
+#include "support/linkcatcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QTest>
 #include <QTextBrowser>
-
-namespace {
-
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
-} // namespace
 
 class tst_About : public QObject
 {
@@ -81,12 +69,10 @@ private slots:
 
     void linksOpenOutside()
     {
-        LinkCatcher catcher;
-        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        LinkCatcher catcher({ "https" });
         About about(nullptr);
         auto *browser = about.findChild<QTextBrowser *>("textBrowser");
         emit browser->anchorClicked(QUrl("https://libsodium.org/"));
-        QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(catcher.opened, QList<QUrl> { QUrl("https://libsodium.org/") });
         QVERIFY(browser->toPlainText().startsWith("LexonEdit contains"));
     }

@@ -1,4 +1,5 @@
 #include "services/desktopinteraction.h"
+#include "support/linkcatcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,15 +10,6 @@
 #include <QTest>
 
 namespace {
-
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // A script that writes its arguments, one per line, to `log` and then behaves as `tail` says.
 void writeScript(const QString &path, const QString &log, const QString &tail)
@@ -48,7 +40,7 @@ class tst_DesktopInteraction : public QObject
 private:
     QTemporaryDir tools;
     QTemporaryDir files;
-    LinkCatcher catcher;
+    LinkCatcher catcher { { "file" } };
 
     QString gdbusLog() const { return tools.filePath("gdbus.log"); }
 
@@ -63,10 +55,7 @@ private slots:
     {
         QVERIFY(tools.isValid() && files.isValid());
         qputenv("PATH", tools.path().toUtf8() + ":" + qgetenv("PATH"));
-        QDesktopServices::setUrlHandler("file", &catcher, "open");
     }
-
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
 
     void init()
     {

@@ -3,6 +3,7 @@
 #include "services/ghelpbox.h"
 #include "services/iprojectignorelist.h"
 #include "support/httptestserver.h"
+#include "support/linkcatcher.h"
 #include "testapplication.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/iconpaths.h"
@@ -27,15 +28,6 @@ public:
     QStringList ids;
     bool isIgnored(const QString &id) const override { return ids.contains(id); }
     void ignore(const QString &id) override { ids.append(id); }
-};
-
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url.toString()); }
 };
 
 QPushButton *closeButtonOf(const GHelpBox &box)
@@ -257,10 +249,7 @@ private slots:
         qputenv("LX_TELEMETRY_URL", server.baseUrl().toUtf8());
         GSettings().setSendStatisticsEnabled(true);
         Metrics *client = Metrics::create(QStringLiteral("50273614"));
-        LinkCatcher catcher;
-        const QStringList schemes { "https", "lx", "lexonedit", "file", "smb", "javascript" };
-        for (const QString &scheme : schemes)
-            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        LinkCatcher catcher({ "https", "lx", "lexonedit", "file", "smb", "javascript" });
 
         {
             // Displayed once per id and settings store, however often the box is built.
@@ -279,7 +268,8 @@ private slots:
             QCOMPARE(clicked.at(3), QVariantList({ QStringLiteral("a"), QStringLiteral("file:///etc/passwd") }));
             // Server texts open web and program links only.
             QCOMPARE(catcher.opened,
-                QStringList({ "https://x.test/a", "lx://preferences", "lexonedit://show-language-dialog" }));
+                QList<QUrl>({ QUrl("https://x.test/a"), QUrl("lx://preferences"),
+                    QUrl("lexonedit://show-language-dialog") }));
         }
 
         client->startSending();
@@ -290,8 +280,6 @@ private slots:
                 "help item url clicked a lexonedit://show-language-dialog", "help item url clicked a lx://preferences",
                 "help item url clicked a smb://host/share" }));
 
-        for (const QString &scheme : schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
         Metrics::destroyGlobal();
         qunsetenv("LX_TELEMETRY_URL");
         server.stop();

@@ -7,6 +7,7 @@
 #include "services/iprojectignorelist.h"
 #include "services/issuesfromwebpagereceiver.h"
 #include "support/httptestserver.h"
+#include "localurlprovider.h"
 #include "testapplication.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/iconpaths.h"
@@ -21,15 +22,6 @@
 using Solution = GHelpItem::Solution;
 
 namespace {
-
-class TestUrlProvider : public GUrlProvider
-{
-public:
-    using GUrlProvider::GUrlProvider;
-    static QString base;
-    QString webSiteBaseUrl() const override { return base; }
-};
-QString TestUrlProvider::base;
 
 class ProjectList : public IProjectIgnoreList
 {
@@ -269,7 +261,7 @@ private slots:
     {
         HttpTestServer server;
         QVERIFY(server.start());
-        TestUrlProvider::base = server.baseUrl();
+        LocalUrlProvider::base() = server.baseUrl();
         HttpTestServer::Reply reply;
         reply.body = R"({"news":{"message":"News","type":"warning"},"tip":{"message":"Tip"}})";
         server.enqueueReply(reply);
@@ -293,7 +285,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    DependencyRegistry::instance().registerConstructor<GUrlProvider, TestUrlProvider, QString>(
+    DependencyRegistry::instance().registerConstructor<GUrlProvider, LocalUrlProvider, QString>(
         QStringLiteral("GApplication::UrlProvider"));
     TestApplication app(argc, argv);
     tst_HelpZone test;

@@ -5,6 +5,7 @@
 #include "services/issuesfromwebpagereceiver.h"
 #include "services/splittests.h"
 #include "support/httptestserver.h"
+#include "localurlprovider.h"
 #include "testapplication.h"
 
 #include <QDate>
@@ -16,16 +17,6 @@
 #include <climits>
 
 namespace {
-
-// The news address follows the server each test starts.
-class TestUrlProvider : public GUrlProvider
-{
-public:
-    using GUrlProvider::GUrlProvider;
-    static QString base;
-    QString webSiteBaseUrl() const override { return base; }
-};
-QString TestUrlProvider::base;
 
 // Holds every request until told to answer it, so a reply can arrive after a later one.
 class HeldServer : public QObject
@@ -113,7 +104,7 @@ private slots:
     {
         GSettingsBase::setInMemoryMode(true);
         QVERIFY(server.start());
-        TestUrlProvider::base = server.baseUrl();
+        LocalUrlProvider::base() = server.baseUrl();
     }
 
     void cleanup()
@@ -275,7 +266,7 @@ private slots:
 
         const quint16 port = server.port();
         server.stop();
-        TestUrlProvider::base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        LocalUrlProvider::base() = QStringLiteral("http://127.0.0.1:%1").arg(port);
         StderrCapture capture;
         feed.requestFeed(QString(), 2);
         QTRY_VERIFY(feed.findChildren<QNetworkReply *>().isEmpty());
@@ -293,11 +284,11 @@ private slots:
         IssuesFromWebpageReceiver feed;
         QSignalSpy spy(&feed, &GHelpItemProvider::updateHelpItems);
 
-        TestUrlProvider::base = held.baseUrl();
+        LocalUrlProvider::base() = held.baseUrl();
         feed.requestFeed(QString(), 2);
         QTRY_VERIFY(held.hasRequest());
 
-        TestUrlProvider::base = server.baseUrl();
+        LocalUrlProvider::base() = server.baseUrl();
         serve(R"({"second":{"message":"2"}})");
         feed.requestFeed(QString(), 2);
         QTRY_COMPARE(spy.size(), 1);
@@ -360,7 +351,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    DependencyRegistry::instance().registerConstructor<GUrlProvider, TestUrlProvider, QString>(
+    DependencyRegistry::instance().registerConstructor<GUrlProvider, LocalUrlProvider, QString>(
         QStringLiteral("GApplication::UrlProvider"));
     TestApplication app(argc, argv);
     tst_MessageFeed test;

@@ -5,6 +5,7 @@
 #include "services/startupenvironment.h"
 #include "services/systeminquiry.h"
 #include "support/httptestserver.h"
+#include "support/linkcatcher.h"
 #include "fixedinquiry.h"
 #include "testapplication.h"
 
@@ -19,16 +20,6 @@
 #include <QThread>
 
 namespace {
-
-// Takes the links the desktop would open.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 QJsonObject parse(const QByteArray &body)
 {
@@ -384,13 +375,11 @@ private slots:
 
     void decoratedLinkOpensInTheDesktopHandler()
     {
-        LinkCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        LinkCatcher catcher({QStringLiteral("https")});
         Metrics* client = createClient(true);
         MetricsServices::openDecoratedLink(QStringLiteral("https://example.org/dict?x=1#list"));
         client->setTrackingEnabled(false);
         MetricsServices::openDecoratedLink(QStringLiteral("https://example.org/dict"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.opened,
                  QList<QUrl>({QUrl(QStringLiteral("https://example.org/dict?x=1&_mm=") + client->userId()
                                    + QStringLiteral("#list")),

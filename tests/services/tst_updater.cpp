@@ -9,6 +9,7 @@
 #include "services/updaterdialog.h"
 #include "services/updatesignature.h"
 #include "support/httptestserver.h"
+#include "support/linkcatcher.h"
 #include "fixedinquiry.h"
 #include "localurlprovider.h"
 #include "recordinganswerer.h"
@@ -53,15 +54,6 @@ UpdaterTestApplication *testApp()
 {
     return static_cast<UpdaterTestApplication *>(QCoreApplication::instance());
 }
-
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 template<class T> QList<T *> topLevel()
 {
@@ -383,11 +375,9 @@ private slots:
         QCOMPARE(request.header("Content-Type"), QByteArray("text/xml"));
         QCOMPARE(request.body, QByteArray());
 
-        LinkCatcher catcher;
-        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        LinkCatcher catcher({ "https" });
         emit browser->anchorClicked(QUrl("https://web.test/n"));
         emit browser->anchorClicked(QUrl("file:///etc/passwd"));
-        QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(catcher.opened, QList<QUrl> { QUrl("https://web.test/n") });
         QCOMPARE(browser->source(), QUrl());
     }

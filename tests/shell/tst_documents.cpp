@@ -3,6 +3,7 @@
 #include "core/gsettings.h"
 #include "services/gurlprovider.h"
 #include "shell/gmainwindowfactory.h"
+#include "support/linkcatcher.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/grecentfileprovider.h"
 #include "widgets/gspinner.h"
@@ -22,16 +23,6 @@
 
 #include <cstdio>
 #include <stdexcept>
-
-// Receives the links the desktop would open.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 // Records the class of every other modal dialog asked.
 class ClassRecorder : public ScriptedDialogAnswerer
@@ -491,15 +482,11 @@ private slots:
 
     void helpActionsOpenTheProvidersPages()
     {
-        LinkCatcher links;
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &links, "open");
+        LinkCatcher links({"http", "https", "file"});
         const QList<QAction*> help = app()->helpMenuActions();
         QCOMPARE(help.size(), 6);
         for (int i = 0; i < 4; ++i)
             help.at(i)->trigger();
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         QCOMPARE(links.opened.size(), 4);
         QCOMPARE(links.opened.at(0), app()->urlProvider()->documentationPageUrl());
         QCOMPARE(links.opened.at(1), app()->urlProvider()->tutorialsUrl(false, QString()));

@@ -1,4 +1,5 @@
 #include "core/gsettingsbase.h"
+#include "support/notifyingholder.h"
 #include "widgets/gcombobox.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/gintcombobox.h"
@@ -17,38 +18,6 @@
 #include <memory>
 
 namespace {
-
-class Holder : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(double factor READ factor WRITE setFactor NOTIFY factorChanged)
-    Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
-
-public:
-    double factor() const { return m_factor; }
-    void setFactor(double factor)
-    {
-        ++writes;
-        if (factor != m_factor)
-            emit factorChanged(m_factor = factor);
-    }
-    QString mode() const { return m_mode; }
-    void setMode(const QString& mode)
-    {
-        ++writes;
-        if (mode != m_mode)
-            emit modeChanged(m_mode = mode);
-    }
-    int writes = 0;
-
-signals:
-    void factorChanged(double factor);
-    void modeChanged(const QString& mode);
-
-private:
-    double m_factor = 1.5;
-    QString m_mode = "fast";
-};
 
 QStringList messages(const GValidationStateList& states)
 {
@@ -275,7 +244,7 @@ private slots:
         QCOMPARE(box.currentIndex(), -1);
         QCOMPARE(box.currentText(), QString("0.123457"));
 
-        Holder holder;
+        NotifyingHolder holder;
         box.connectToProperty(&holder, "factor", false);
         QCOMPARE(box.currentText(), QString("1.5"));
         holder.setFactor(3.0);
@@ -368,7 +337,7 @@ private slots:
         QCOMPARE(box.count(), 3);
         QCOMPARE(box.itemText(2), QString("Automatic"));
 
-        Holder holder;
+        NotifyingHolder holder;
         box.connectToProperty(&holder, "mode", false);
         QCOMPARE(box.currentKey(), QString("fast"));
         holder.setMode("auto");

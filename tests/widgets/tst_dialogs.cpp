@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "support/linkcatcher.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gerrordialog.h"
 #include "widgets/gfiledialog.h"
@@ -21,36 +22,15 @@
 #include <QTextBrowser>
 #include <QTimer>
 
-/// Receives the links the desktop would open.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 class tst_Dialogs : public QObject
 {
     Q_OBJECT
 
 private:
-    LinkCatcher m_links;
+    LinkCatcher m_links{{"http", "https", "mailto", "file", "lx", "lexonedit", "ftp", "javascript", "data"}};
 
 private slots:
-    void initTestCase()
-    {
-        initWidgetResources();
-        for (const char* scheme : {"http", "https", "mailto", "file", "lx", "lexonedit", "ftp", "javascript", "data"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_links, "open");
-    }
-
-    void cleanupTestCase()
-    {
-        for (const char* scheme : {"http", "https", "mailto", "file", "lx", "lexonedit", "ftp", "javascript", "data"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
+    void initTestCase() { initWidgetResources(); }
 
     void init() { m_links.opened.clear(); }
 

@@ -1,3 +1,4 @@
+#include "support/notifyingholder.h"
 #include "widgets/gdoubleedit.h"
 #include "widgets/gintedit.h"
 
@@ -37,30 +38,6 @@ protected:
     void stepDown() override { calls << QStringLiteral("down"); }
     void pageUp() override { calls << QStringLiteral("pageup"); }
     void pageDown() override { calls << QStringLiteral("pagedown"); }
-};
-
-class Holder : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int level READ level WRITE setLevel NOTIFY levelChanged)
-
-public:
-    int level() const { return m_level; }
-    void setLevel(int level)
-    {
-        ++writes;
-        if (level == m_level)
-            return;
-        m_level = level;
-        emit levelChanged(level);
-    }
-    int writes = 0;
-
-signals:
-    void levelChanged(int level);
-
-private:
-    int m_level = 30;
 };
 
 /// A top-level window holding `edit` (and a second focusable widget), shown and active.
@@ -329,7 +306,7 @@ private slots:
         Window window(edit);
         QVERIFY(QTest::qWaitForWindowActive(&window.window));
 
-        auto* holder = new Holder;
+        auto* holder = new NotifyingHolder;
         edit->connectToProperty(holder, "level", false);
         QCOMPARE(edit->value(), 30);
         QCOMPARE(edit->lineEdit()->text(), QString("30"));
@@ -352,7 +329,7 @@ private slots:
         QTest::keyClick(edit->lineEdit(), Qt::Key_Up); // writes nowhere, raises nothing
         QCOMPARE(edit->value(), 9);
 
-        Holder other;
+        NotifyingHolder other;
         GIntEdit onlyBound;
         onlyBound.setSliderScale(GSliderScale(0, 100));
         onlyBound.connectToProperty(&other, "level", true);

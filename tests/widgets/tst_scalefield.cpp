@@ -1,3 +1,4 @@
+#include "support/notifyingholder.h"
 #include "widgets/gimagebutton.h"
 #include "widgets/gscalewidget.h"
 #include "widgets/gslideruint.h"
@@ -15,38 +16,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-class Holder : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY scaleChanged)
-    Q_PROPERTY(uint steps READ steps WRITE setSteps NOTIFY stepsChanged)
-
-public:
-    double scale() const { return m_scale; }
-    void setScale(double scale)
-    {
-        ++writes;
-        if (scale != m_scale)
-            emit scaleChanged(m_scale = scale);
-    }
-    uint steps() const { return m_steps; }
-    void setSteps(uint steps)
-    {
-        ++writes;
-        if (steps != m_steps)
-            emit stepsChanged(m_steps = steps);
-    }
-    int writes = 0;
-
-signals:
-    void scaleChanged(double scale);
-    void stepsChanged(uint steps);
-
-private:
-    double m_scale = 2.5;
-    uint m_steps = 4;
-};
 
 void retype(QLineEdit* edit, const QString& text)
 {
@@ -79,7 +48,7 @@ private slots:
 
         QCOMPARE(field->lineEdit()->text(), QString("1"));
         field->setRange(0.01, 100.0, 6);
-        Holder holder;
+        NotifyingHolder holder;
         field->connectToProperty(&holder, "scale", false);
         QCOMPARE(field->lineEdit()->text(), QString("2.5"));
         QSignalSpy changed(field, &GScaleWidget::valueChanged);
@@ -142,7 +111,7 @@ private slots:
     {
         GSliderUInt slider;
         slider.setRange(0, 10);
-        Holder holder;
+        NotifyingHolder holder;
         slider.connectToProperty(&holder, "steps", false);
         QCOMPARE(slider.value(), 4);
         holder.setSteps(6);

@@ -1,4 +1,5 @@
 #include "core/gsettingsbase.h"
+#include "support/notifyingholder.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/gintcombobox.h"
 #include "widgets/gpopupicon.h"
@@ -12,28 +13,6 @@
 #include <QTest>
 
 namespace {
-
-class Holder : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QSize size READ size WRITE setSize NOTIFY sizeChanged)
-
-public:
-    QSize size() const { return m_size; }
-    void setSize(const QSize& size)
-    {
-        ++writes;
-        if (size != m_size)
-            emit sizeChanged(m_size = size);
-    }
-    int writes = 0;
-
-signals:
-    void sizeChanged(const QSize& size);
-
-private:
-    QSize m_size{100, 20};
-};
 
 void retype(GIntComboBox* box, const QString& text)
 {
@@ -125,7 +104,7 @@ private slots:
     void editsAndBinding()
     {
         GSizeWidget widget(nullptr);
-        Holder holder;
+        NotifyingHolder holder;
         widget.connectToProperty(&holder, "size", false);
         QCOMPARE(widget.value(), QSize(100, 20));
         widget.show();

@@ -1,3 +1,4 @@
+#include "support/notifyingholder.h"
 #include "widgets/gdoublespinbox.h"
 #include "widgets/gpointeditwidget.h"
 #include "widgets/gpopupicon.h"
@@ -27,38 +28,6 @@ bool turnWheel(QWidget* widget)
     QApplication::sendEvent(widget, &event);
     return event.isAccepted();
 }
-
-class Holder : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int level READ level WRITE setLevel NOTIFY levelChanged)
-    Q_PROPERTY(uint count READ count WRITE setCount NOTIFY countChanged)
-
-public:
-    int level() const { return m_level; }
-    void setLevel(int level)
-    {
-        ++writes;
-        if (level != m_level)
-            emit levelChanged(m_level = level);
-    }
-    uint count() const { return m_count; }
-    void setCount(uint count)
-    {
-        ++writes;
-        if (count != m_count)
-            emit countChanged(m_count = count);
-    }
-    int writes = 0;
-
-signals:
-    void levelChanged(int level);
-    void countChanged(uint count);
-
-private:
-    int m_level = -7;
-    uint m_count = 12;
-};
 
 } // namespace
 
@@ -254,7 +223,8 @@ private slots:
 
     void gspinBoxBinding()
     {
-        auto* holder = new Holder;
+        auto* holder = new NotifyingHolder;
+        holder->preset("level", -7);
         GSpinBoxInt box;
         QCOMPARE(box.minimum(), std::numeric_limits<int>::min());
         box.connectToProperty(holder, "level", false);
@@ -268,7 +238,7 @@ private slots:
         box.setValue(42); // the object is gone: nothing written, nothing raised
         QCOMPARE(box.value(), 42);
 
-        Holder counts;
+        NotifyingHolder counts;
         GSpinBoxUInt unsignedBox;
         QCOMPARE(unsignedBox.minimum(), 0);
         QCOMPARE(unsignedBox.maximum(), std::numeric_limits<int>::max());
