@@ -26,11 +26,12 @@ bool isGettext(const Project* project)
 
 const QIcon& icon(const char* path)
 {
-    // One icon per resource for the life of the process.
-    static QHash<const char*, QIcon> icons;
-    auto it = icons.find(path);
-    if (it == icons.end())
-        it = icons.insert(path, createSvgIcon(QString::fromLatin1(path)));
+    // One icon per resource for the life of the process. Never destroyed: the icon engines
+    // must not outlive the engine registry, which static destruction may end first.
+    static auto* icons = new QHash<const char*, QIcon>;
+    auto it = icons->find(path);
+    if (it == icons->end())
+        it = icons->insert(path, createSvgIcon(QString::fromLatin1(path)));
     return *it;
 }
 

@@ -94,7 +94,7 @@ void TestConceptSidebar::init()
     m_project = makeViewsProject({});
     setLanguages(m_project.data(), {"de", "en"}, "en");
     treefixture::addPackage(m_project.data(), "app");
-    for (const QString& name : {"alpha", "beta", "gamma"}) {
+    for (const QString& name : QStringList{"alpha", "beta", "gamma"}) {
         ConceptNode* node = treefixture::addConceptAt(m_project.data(), {"app", "menu", name});
         addText(node, "en", name);
         addText(node, "de", name == QLatin1String("beta") ? QString() : name);
@@ -154,7 +154,7 @@ void TestConceptSidebar::titleBar()
     for (QLabel* label : title->findChildren<QLabel*>())
         labels << label->text();
     QCOMPARE(labels, (QStringList{"Translation IDs", "Filter active "}));
-    for (const QString& tip : {"Toggle list/tree view", "Refresh filter", "Remove filter", "Set filter"}) {
+    for (const QString& tip : QStringList{"Toggle list/tree view", "Refresh filter", "Remove filter", "Set filter"}) {
         QPushButton* b = button(tip);
         QVERIFY2(b, qPrintable(tip));
         QCOMPARE(b->focusPolicy(), Qt::NoFocus);

@@ -70,8 +70,8 @@ void TestConceptTreeView::init()
     setLanguages(m_project.data(), {"de", "en"}, "en");
     treefixture::addPackage(m_project.data(), "app");
     Project* p = m_project.data();
-    for (const QString& path : {"app/a/deep/x", "app/a/deep/y", "app/b", "app/c", "app/d"}) {
-        ConceptNode* node = treefixture::addConceptAt(p, path.split(QLatin1Char('/')));
+    for (const char* rawPath : {"app/a/deep/x", "app/a/deep/y", "app/b", "app/c", "app/d"}) {
+        ConceptNode* node = treefixture::addConceptAt(p, QString::fromLatin1(rawPath).split(QLatin1Char('/')));
         addText(node, "en", node->name());
         addText(node, "de", QString());
     }
@@ -323,7 +323,7 @@ void TestConceptTreeView::cutCopyPaste()
 
     m_selection->setSelection({b});
     m_view->copy();
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("b"));
+    QCOMPARE(clipboardText(), QStringLiteral("b"));
     QCOMPARE(removes.count(), 0);
     m_view->cut();
     QCOMPARE(removes.count(), 1);
@@ -341,9 +341,7 @@ void TestConceptTreeView::cutCopyPaste()
     QCOMPARE(treefixture::dump(p), before);
 
     // Foreign content: reported, nothing changed.
-    auto* foreign = new QMimeData;
-    foreign->setData(TreeNodeClipboard::mimeType(), "<nonsense");
-    QApplication::clipboard()->setMimeData(foreign);
+    setClipboardPayload(TreeNodeClipboard::mimeType(), "<nonsense");
     ScriptedDialogAnswerer answerer;
     m_selection->setSelection({deep});
     m_view->paste();

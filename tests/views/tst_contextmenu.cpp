@@ -115,7 +115,7 @@ void TestContextMenu::entriesByNodeKind()
     QFETCH(QString, path);
     QFETCH(QStringList, expected);
 
-    QGuiApplication::clipboard()->clear();
+    IClipboard::instance()->clear();
     Fixture f({.nested = nested, .editable = editable});
     TreeNodeContextMenu menu(f.project);
     menu.addNodeEntries(f.node(path), {f.node(path)});
@@ -147,10 +147,10 @@ void TestContextMenu::singleNodeEntriesWithSeveralSelected()
     QCOMPARE(adds.first().first().value<FolderNode*>(), f.node("app/menu"));
 
     // Cut puts the selection on the clipboard, then asks for its removal.
-    QGuiApplication::clipboard()->clear();
+    IClipboard::instance()->clear();
     actions.at(9)->trigger();
     QCOMPARE(removes.count(), 1);
-    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(TreeNodeClipboard::mimeType()));
+    QVERIFY(clipboardHoldsNodes());
 
     // With a single selected node, and copied nodes on the clipboard, Paste is offered.
     TreeNodeContextMenu single(f.project);
@@ -161,7 +161,7 @@ void TestContextMenu::singleNodeEntriesWithSeveralSelected()
     TreeNodeContextMenu empty(f.project);
     empty.addEmptyAreaEntries();
     QCOMPARE(entries(empty.menu()), (QStringList{"Add translation", "Paste"}));
-    QGuiApplication::clipboard()->clear();
+    IClipboard::instance()->clear();
     TreeNodeContextMenu emptyNoClip(f.project);
     emptyNoClip.addEmptyAreaEntries();
     QCOMPARE(entries(emptyNoClip.menu()), (QStringList{"Add translation", "Paste (disabled)"}));
@@ -200,12 +200,12 @@ void TestContextMenu::copyEntries()
     QCOMPARE(actions.at(7)->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_9));
 
     actions.at(0)->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(), fullId);
-    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(TreeNodeClipboard::mimeType()));
+    QCOMPARE(clipboardText(), fullId);
+    QVERIFY(clipboardHoldsNodes());
     actions.at(1)->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("tr(\"") + fullId + QStringLiteral("\")"));
+    QCOMPARE(clipboardText(), QStringLiteral("tr(\"") + fullId + QStringLiteral("\")"));
     actions.at(2)->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("plain"));
+    QCOMPARE(clipboardText(), QStringLiteral("plain"));
 }
 
 void TestContextMenu::gettextCopyEntryDropsTheContext()
@@ -222,9 +222,7 @@ void TestContextMenu::gettextCopyEntryDropsTheContext()
 void TestContextMenu::pasteFailureIsReported()
 {
     Fixture f({});
-    QMimeData* foreign = new QMimeData;
-    foreign->setData(TreeNodeClipboard::mimeType(), "not a node payload");
-    QGuiApplication::clipboard()->setMimeData(foreign);
+    setClipboardPayload(TreeNodeClipboard::mimeType(), "not a node payload");
 
     ScriptedDialogAnswerer answerer;
     TreeNodeContextMenu menu(f.project);
@@ -251,33 +249,32 @@ void TestContextMenu::copyShortcuts()
     QCOMPARE(CopyConceptIdShortcuts::keySequenceFor(8), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_9));
     QVERIFY(CopyConceptIdShortcuts::keySequenceFor(9).isEmpty());
 
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->setText(QStringLiteral("before"));
+    setClipboardText(QStringLiteral("before"));
     // Nothing selected or focused: nothing copied.
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+    QCOMPARE(clipboardText(), QStringLiteral("before"));
 
     // A selected folder: the first ID found below it ("gone" sorts before "open").
     selection->setSelection({f.node("app/menu")});
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(clipboard->text(), QStringLiteral("menu.gone"));
+    QCOMPARE(clipboardText(), QStringLiteral("menu.gone"));
 
     selection->setSelection({f.used});
     QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(clipboard->text(), QStringLiteral("t(menu.open)"));
+    QCOMPARE(clipboardText(), QStringLiteral("t(menu.open)"));
     QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(clipboard->text(), QStringLiteral("fixed"));
+    QCOMPARE(clipboardText(), QStringLiteral("fixed"));
     QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(clipboard->text(), QStringLiteral("<menu.open>"));
+    QCOMPARE(clipboardText(), QStringLiteral("<menu.open>"));
     // Beyond the templates: nothing.
-    clipboard->setText(QStringLiteral("kept"));
+    setClipboardText(QStringLiteral("kept"));
     QTest::keyClick(&window, Qt::Key_5, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(clipboard->text(), QStringLiteral("kept"));
+    QCOMPARE(clipboardText(), QStringLiteral("kept"));
 
     // The focused ID wins over the selection.
     selection->setFocus(f.unused, nullptr, 0, 0);
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(clipboard->text(), QStringLiteral("menu.gone"));
+    QCOMPARE(clipboardText(), QStringLiteral("menu.gone"));
 }
 
 void TestContextMenu::packageSelector()

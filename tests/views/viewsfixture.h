@@ -3,6 +3,7 @@
 // Projects for the ID view tests, built through the model without undo: a framework with
 // a chosen file format (nested or flat, editable or not), languages, packages and IDs.
 
+#include "core/clipboard.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
 #include "model/language.h"
@@ -13,9 +14,13 @@
 #include "properties/propertyenum.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
+#include "project/treenodeclipboard.h"
 #include "xref/ixrefcheck.h"
 
+#include <QMimeData>
 #include <QSet>
+
+#include <memory>
 
 namespace viewsfixture {
 
@@ -97,6 +102,34 @@ inline void setCopyTemplates(Project* project, const QStringList& templates)
 inline ConceptNode* id(Project* project, const QString& path)
 {
     return dynamic_cast<ConceptNode*>(project->findNode(path.split(QLatin1Char('/'))));
+}
+
+
+/// What the program's clipboard holds as text; the tests run on the process's memory clipboard.
+inline QString clipboardText()
+{
+    const QMimeData* data = IClipboard::instance()->mimeData();
+    return data ? data->text() : QString();
+}
+
+inline bool clipboardHoldsNodes()
+{
+    const QMimeData* data = IClipboard::instance()->mimeData();
+    return data && data->hasFormat(TreeNodeClipboard::mimeType());
+}
+
+inline void setClipboardText(const QString& text)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    IClipboard::instance()->setMimeData(std::move(data));
+}
+
+inline void setClipboardPayload(const QString& mimeType, const QByteArray& payload)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(mimeType, payload);
+    IClipboard::instance()->setMimeData(std::move(data));
 }
 
 } // namespace viewsfixture
