@@ -12,6 +12,7 @@
 #include "views/iprojectuiactions.h"
 #include "views/projectformat.h"
 #include "views/quickfilterwidget.h"
+#include "views/viewresources.h"
 #include "widgets/gsvgiconengine.h"
 #include "widgets/stylesheets.h"
 #include "widgets/theme.h"
@@ -56,6 +57,7 @@ ConceptSidebar::ConceptSidebar(QWidget* parent, QSharedPointer<ItemSelectionMode
     , m_selectionModel(std::move(selectionModel))
     , m_projectUiActions(projectUiActions)
 {
+    initViewResources();
     setObjectName(QStringLiteral("TranslationIDs"));
     QSizePolicy policy = sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Minimum);

@@ -8,6 +8,7 @@
 #include "model/translation.h"
 #include "shell/themecolors.h"
 #include "views/projectformat.h"
+#include "views/viewresources.h"
 #include "widgets/gsvgiconengine.h"
 
 #include <QColor>
@@ -28,6 +29,7 @@ const QIcon& icon(const char* path)
 {
     // One icon per resource for the life of the process. Never destroyed: the icon engines
     // must not outlive the engine registry, which static destruction may end first.
+    initViewResources();
     static auto* icons = new QHash<const char*, QIcon>;
     auto it = icons->find(path);
     if (it == icons->end())

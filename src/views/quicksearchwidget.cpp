@@ -1,4 +1,5 @@
 #include "views/quicksearchwidget.h"
+#include "views/viewresources.h"
 
 #include "shell/themestylesheets.h"
 #include "widgets/gsvgiconengine.h"
@@ -14,6 +15,7 @@
 QuickSearchWidget::QuickSearchWidget(QWidget* parent)
     : QFrame(parent)
 {
+    initViewResources();
     hide();
     setThemeAwareStyleSheet(this, &quickFilterStyleSheet);
     auto* layout = new QHBoxLayout(this);
