@@ -164,6 +164,8 @@ private slots:
     void defaultTreePath()
     {
         ItemSelectionModel* selection = controller()->selectionModel().data();
+        // The sidebar's tree selects its first row when a project arrives; start from none.
+        selection->clearSelection();
         QCOMPARE(actions()->defaultTreePath(nullptr), QStringList({"main"}));
         ConceptNode* id = collectConceptNodes(project()->folderNode()).first();
         selection->setSelection({id});
