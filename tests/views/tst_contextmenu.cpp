@@ -233,6 +233,14 @@ void TestContextMenu::pasteFailureIsReported()
     QCOMPARE(answerer.messages().size(), 1);
     QVERIFY(answerer.messages().first().startsWith(QStringLiteral("Cannot paste clipboard content")));
     QCOMPARE(treefixture::dump(f.project.data()), before);
+
+    // Nothing to paste: no target and no reason given still counts as a failure.
+    IClipboard::instance()->clear();
+    menu.pasteInto(nullptr);
+    QCOMPARE(expands.count(), 0);
+    QCOMPARE(answerer.messages().size(), 2);
+    QVERIFY(answerer.messages().last().startsWith(QStringLiteral("Cannot paste clipboard content")));
+    QCOMPARE(treefixture::dump(f.project.data()), before);
 }
 
 void TestContextMenu::copyShortcuts()
