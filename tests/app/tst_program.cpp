@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
+#include <unistd.h>
 
 class tst_Program : public QObject
 {
@@ -27,9 +31,25 @@ class tst_Program : public QObject
         environment.remove(QStringLiteral("LX_SERVICE_URL"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder);
+        // A group of its own, so that stopping it also stops the program and the X server
+        // that xvfb-run started.
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
         process.start(QStringLiteral("xvfb-run"),
                       QStringList {QStringLiteral("-a"), QStringLiteral(LX_BINARY_DIR "/lib/lexonedit/lexonedit")}
                           + arguments);
+    }
+
+    /// Ends the program started by start(), with everything it started.
+    static void stop(QProcess& process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        const pid_t group = pid_t(process.processId());
+        ::kill(-group, SIGTERM);
+        if (!process.waitForFinished(5000)) {
+            ::kill(-group, SIGKILL);
+            process.waitForFinished();
+        }
     }
 
 private slots:
@@ -51,6 +71,7 @@ private slots:
         }
         QProcess process;
         start(process, m_home.path(), {QStringLiteral("--FlushSettings"), QStringLiteral("--flushsettings")});
+        const auto stopAtEnd = qScopeGuard([&process] { stop(process); });
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardOutput(), QByteArray("Flushing all settings\n"));
@@ -65,6 +86,7 @@ private slots:
     {
         QProcess process;
         start(process, m_home.path(), {QStringLiteral("--report-crash")});
+        const auto stopAtEnd = qScopeGuard([&process] { stop(process); });
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 1);
     }
@@ -80,6 +102,7 @@ private slots:
             QVERIFY(QFile::copy(QStringLiteral(LX_SOURCE_DIR "/examples/demo/") + file, folder.filePath(file)));
         QProcess process;
         start(process, folder.path(), {QStringLiteral("demo.lexon")});
+        const auto stopAtEnd = qScopeGuard([&process] { stop(process); });
         QVERIFY(process.waitForStarted());
         const QString expected = QDir(folder.path()).canonicalPath() + QStringLiteral("/demo.lexon");
         QStringList recent;
@@ -88,8 +111,7 @@ private slots:
             QSettings settings(settingsFile(), QSettings::IniFormat);
             recent = settings.value(QStringLiteral("recentFileList")).toStringList();
         }
-        process.kill();
-        process.waitForFinished();
+        stop(process);
         QVERIFY2(recent.contains(expected), qPrintable(recent.join(QLatin1Char(' '))));
     }
 };
