@@ -24,15 +24,7 @@ bool isLowerLetter(QChar c)
 TranslationRequest::TranslationRequest(const QString& id, const QString& sourceText, const QString& sourceLanguage,
                                        const QString& targetLanguage, const QString& service, int mode,
                                        const QString& formality, const QString& context, void* userData)
-    : id(id)
-    , sourceText(sourceText)
-    , sourceLanguage(sourceLanguage)
-    , targetLanguage(targetLanguage)
-    , service(service)
-    , mode(mode)
-    , formality(formality)
-    , context(context)
-    , userData(userData)
+    : TranslationFields{id, sourceText, sourceLanguage, targetLanguage, service, mode, formality, context, userData, {}, {}}
 {
     // This engine keeps placeholders intact by itself.
     if (service == QLatin1String("openai"))
@@ -55,17 +47,7 @@ size_t qHash(const TranslationRequest& request, size_t seed)
 }
 
 TranslationResult::TranslationResult(const TranslationRequest& request)
-    : id(request.id)
-    , sourceText(request.sourceText)
-    , sourceLanguage(request.sourceLanguage)
-    , targetLanguage(request.targetLanguage)
-    , service(request.service)
-    , mode(request.mode)
-    , formality(request.formality)
-    , context(request.context)
-    , userData(request.userData)
-    , protectedText(request.protectedText)
-    , placeholders(request.placeholders)
+    : TranslationFields(request)
 {
 }
 

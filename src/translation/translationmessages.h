@@ -8,23 +8,10 @@
 #include <QString>
 #include <QStringList>
 
-/// One text to translate: what the service needs to translate it and what the caller needs
-/// to recognise the answer. The constructor protects the text's placeholders.
-class TranslationRequest
+/// What a request and its answer both carry: the text, how it is to be translated, the
+/// caller's pointer, and the text as it goes out with its placeholders.
+struct TranslationFields
 {
-public:
-    TranslationRequest() = default;
-    /// `mode` 0 asks for a pre-translation, any other value for suggestions. The text goes
-    /// out with its placeholders replaced by markers, except for the engine "openai".
-    TranslationRequest(const QString& id, const QString& sourceText, const QString& sourceLanguage,
-                       const QString& targetLanguage, const QString& service, int mode,
-                       const QString& formality, const QString& context, void* userData);
-
-    /// Equal requests ask the same engine for the same text in the same way; `userData`,
-    /// `protectedText` and `placeholders` take no part.
-    bool operator==(const TranslationRequest& other) const;
-    bool operator!=(const TranslationRequest& other) const { return !(*this == other); }
-
     QString id;
     QString sourceText;
     QString sourceLanguage;
@@ -39,11 +26,29 @@ public:
     QStringList placeholders;
 };
 
+/// One text to translate: what the service needs to translate it and what the caller needs
+/// to recognise the answer. The constructor protects the text's placeholders.
+class TranslationRequest : public TranslationFields
+{
+public:
+    TranslationRequest() = default;
+    /// `mode` 0 asks for a pre-translation, any other value for suggestions. The text goes
+    /// out with its placeholders replaced by markers, except for the engine "openai".
+    TranslationRequest(const QString& id, const QString& sourceText, const QString& sourceLanguage,
+                       const QString& targetLanguage, const QString& service, int mode,
+                       const QString& formality, const QString& context, void* userData);
+
+    /// Equal requests ask the same engine for the same text in the same way; `userData`,
+    /// `protectedText` and `placeholders` take no part.
+    bool operator==(const TranslationRequest& other) const;
+    bool operator!=(const TranslationRequest& other) const { return !(*this == other); }
+};
+
 size_t qHash(const TranslationRequest& request, size_t seed = 0);
 
 /// The answer to one request: the request's fields and the engine's texts, placeholders
 /// restored, in the order the service returned them.
-class TranslationResult
+class TranslationResult : public TranslationFields
 {
 public:
     TranslationResult() = default;
@@ -62,17 +67,6 @@ public:
     /// Sorts by `id`, then `targetLanguage`, then `service`.
     static bool lessThan(const TranslationResult& a, const TranslationResult& b);
 
-    QString id;
-    QString sourceText;
-    QString sourceLanguage;
-    QString targetLanguage;
-    QString service;
-    int mode = 0;
-    QString formality;
-    QString context;
-    void* userData = nullptr;
-    QString protectedText;
-    QStringList placeholders;
     QStringList translations;
 };
 
