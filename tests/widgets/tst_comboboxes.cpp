@@ -1,5 +1,5 @@
-#include "core/gsettingsbase.h"
 #include "support/notifyingholder.h"
+#include "support/settingssandbox.h"
 #include "widgets/gcombobox.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/gintcombobox.h"
@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -57,14 +56,13 @@ class tst_ComboBoxes : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    SettingsSandbox m_settings;
 
 private slots:
     void initTestCase()
     {
         initWidgetResources();
-        QVERIFY(m_dir.isValid());
-        GSettingsBase::setSettingsFile(m_dir.filePath("settings.ini"));
+        QVERIFY(m_settings.isValid());
     }
 
     // --- the base

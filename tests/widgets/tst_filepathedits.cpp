@@ -1,4 +1,5 @@
 #include "core/gsettingsbase.h"
+#include "support/settingssandbox.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gdirectoryedit.h"
 #include "widgets/gfilenameedit.h"
@@ -68,6 +69,7 @@ class tst_FilePathEdits : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    SettingsSandbox m_settings;
 
     QString folder(const QString& name)
     {
@@ -97,8 +99,7 @@ private slots:
     void initTestCase()
     {
         initWidgetResources();
-        QVERIFY(m_dir.isValid());
-        GSettingsBase::setSettingsFile(m_dir.filePath("settings.ini"));
+        QVERIFY(m_dir.isValid() && m_settings.isValid());
     }
 
     void init()

@@ -1,4 +1,5 @@
 #include "core/gsettingsbase.h"
+#include "support/settingssandbox.h"
 #include "widgets/gexpandingtitle.h"
 #include "widgets/gsidebar.h"
 #include "widgets/gtextbutton.h"
@@ -13,7 +14,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,7 +22,7 @@ class tst_SideBar : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    SettingsSandbox m_settings;
 
     static QColor pixel(QWidget& widget, int x, int y)
     {
@@ -44,8 +44,7 @@ private slots:
     void initTestCase()
     {
         initWidgetResources();
-        QVERIFY(m_dir.isValid());
-        GSettingsBase::setSettingsFile(m_dir.filePath("settings.ini"));
+        QVERIFY(m_settings.isValid());
         refreshThemeColors();
         QVERIFY(themePanelColor() != themePanelHoverColor());
     }

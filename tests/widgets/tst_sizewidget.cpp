@@ -1,5 +1,5 @@
-#include "core/gsettingsbase.h"
 #include "support/notifyingholder.h"
+#include "support/settingssandbox.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/gintcombobox.h"
 #include "widgets/gpopupicon.h"
@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -43,14 +42,13 @@ class tst_SizeWidget : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    SettingsSandbox m_settings;
 
 private slots:
     void initTestCase()
     {
         initWidgetResources();
-        QVERIFY(m_dir.isValid());
-        GSettingsBase::setSettingsFile(m_dir.filePath("settings.ini"));
+        QVERIFY(m_settings.isValid());
     }
 
     void layoutAndEntries()
