@@ -5,6 +5,7 @@
 #include "services/startupenvironment.h"
 #include "services/systeminquiry.h"
 #include "support/httptestserver.h"
+#include "support/localhosttls.h"
 #include "widgets/gspinner.h"
 #include "fixedinquiry.h"
 #include "localurlprovider.h"
@@ -17,8 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -437,12 +436,8 @@ private slots:
 
     void untrustedCertificateFailsTheMessage()
     {
-        QFile certFile(QStringLiteral(LX_TEST_DATA_DIR "/tls/localhost.crt"));
-        QFile keyFile(QStringLiteral(LX_TEST_DATA_DIR "/tls/localhost.key"));
-        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
-        tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        const QSslConfiguration tls = localhostTls();
+        QVERIFY(localhostTlsIsUsable(tls));
         HttpTestServer secure;
         QVERIFY(secure.start(tls));
         LocalUrlProvider::base() = secure.baseUrl();

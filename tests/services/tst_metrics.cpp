@@ -5,18 +5,16 @@
 #include "services/startupenvironment.h"
 #include "services/systeminquiry.h"
 #include "support/httptestserver.h"
+#include "support/localhosttls.h"
 #include "support/linkcatcher.h"
 #include "fixedinquiry.h"
 #include "testapplication.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QThread>
 
 namespace {
@@ -263,12 +261,8 @@ private slots:
 
     void untrustedCertificateFailsThePostAndIsLogged()
     {
-        QFile certFile(QStringLiteral(LX_TEST_DATA_DIR "/tls/localhost.crt"));
-        QFile keyFile(QStringLiteral(LX_TEST_DATA_DIR "/tls/localhost.key"));
-        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
-        tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        const QSslConfiguration tls = localhostTls();
+        QVERIFY(localhostTlsIsUsable(tls));
         QVERIFY(server.start(tls));
 
         Metrics *client = createClient(true);

@@ -9,6 +9,7 @@
 #include "services/updaterdialog.h"
 #include "services/updatesignature.h"
 #include "support/httptestserver.h"
+#include "support/localhosttls.h"
 #include "support/linkcatcher.h"
 #include "fixedinquiry.h"
 #include "localurlprovider.h"
@@ -22,9 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -75,18 +74,6 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-QSslConfiguration fixtureTls()
-{
-    QFile certFile(QStringLiteral(LX_TEST_DATA_DIR "/tls/localhost.crt"));
-    QFile keyFile(QStringLiteral(LX_TEST_DATA_DIR "/tls/localhost.key"));
-    certFile.open(QIODevice::ReadOnly);
-    keyFile.open(QIODevice::ReadOnly);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
-    tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
-    return tls;
 }
 
 } // namespace
@@ -274,11 +261,13 @@ private slots:
 
     void secureDownloadIsNotRedirectedToPlainHttp()
     {
+        const QSslConfiguration tls = localhostTls();
+        QVERIFY(localhostTlsIsUsable(tls));
         HttpTestServer secure;
-        QVERIFY(secure.start(fixtureTls()));
+        QVERIFY(secure.start(tls));
         QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
         const QSslConfiguration original = trusting;
-        trusting.addCaCertificate(fixtureTls().localCertificate());
+        trusting.addCaCertificate(tls.localCertificate());
         QSslConfiguration::setDefaultConfiguration(trusting);
 
         secure.enqueueReply(redirect(server.baseUrl().toUtf8() + "/pkg.deb"));
