@@ -1,5 +1,6 @@
 #include "support/notifyingholder.h"
 #include "support/settingssandbox.h"
+#include "support/widgettesting.h"
 #include "widgets/gcombobox.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/gintcombobox.h"
@@ -17,14 +18,6 @@
 #include <memory>
 
 namespace {
-
-QStringList messages(const GValidationStateList& states)
-{
-    QStringList list;
-    for (const GValidationState& state : states)
-        list << state.message();
-    return list;
-}
 
 QColor textColor(GComboBox& box)
 {

@@ -1,4 +1,5 @@
 #include "support/notifyingholder.h"
+#include "support/widgettesting.h"
 #include "widgets/gdoubleedit.h"
 #include "widgets/gintedit.h"
 
@@ -62,14 +63,6 @@ QList<int> ints(const QSignalSpy& spy)
     for (const auto& args : spy)
         values << args.at(0).toInt();
     return values;
-}
-
-void retype(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
 }
 
 } // namespace

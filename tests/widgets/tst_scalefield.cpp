@@ -1,4 +1,5 @@
 #include "support/notifyingholder.h"
+#include "support/widgettesting.h"
 #include "widgets/gimagebutton.h"
 #include "widgets/gscalewidget.h"
 #include "widgets/gslideruint.h"
@@ -14,18 +15,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
-
-namespace {
-
-void retype(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
-} // namespace
 
 class tst_ScaleField : public QObject
 {

@@ -1,5 +1,6 @@
 #include "support/notifyingholder.h"
 #include "support/settingssandbox.h"
+#include "support/widgettesting.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/gintcombobox.h"
 #include "widgets/gpopupicon.h"
@@ -18,14 +19,6 @@ void retype(GIntComboBox* box, const QString& text)
     box->lineEdit()->selectAll();
     QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(box->lineEdit(), text);
-}
-
-QStringList messages(const GValidationStateList& states)
-{
-    QStringList list;
-    for (const GValidationState& state : states)
-        list << state.message();
-    return list;
 }
 
 QList<QSize> sizes(const QSignalSpy& spy)
