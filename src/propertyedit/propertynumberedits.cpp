@@ -31,9 +31,59 @@ GSliderScale sliderScaleFor(const IntSliderLayout& layout)
     return GSliderScale(layout.minimum, layout.maximum, 1, 2, 40, 20, 100);
 }
 
+template<typename P, typename T, typename Edit, typename EditValue>
+PropertyNumberEditT<P, T, Edit, EditValue>::PropertyNumberEditT(PropertyDescription* description, GProject* project,
+                                                                Edit* edit)
+    : PropertyEditT<P, T>(description, project)
+    , m_edit(edit)
+{
+}
+
+template<typename P, typename T, typename Edit, typename EditValue>
+PropertyNumberEditT<P, T, Edit, EditValue>::~PropertyNumberEditT()
+{
+    delete m_edit.data();
+}
+
+template<typename P, typename T, typename Edit, typename EditValue>
+QWidget* PropertyNumberEditT<P, T, Edit, EditValue>::widget() const
+{
+    return m_edit;
+}
+
+template<typename P, typename T, typename Edit, typename EditValue>
+void PropertyNumberEditT<P, T, Edit, EditValue>::showNoValue()
+{
+    if (!m_edit)
+        return;
+    m_edit->clearText();
+    m_edit->setEnabled(false);
+}
+
+template<typename P, typename T, typename Edit, typename EditValue>
+void PropertyNumberEditT<P, T, Edit, EditValue>::showMultipleValues()
+{
+    if (!m_edit)
+        return;
+    m_edit->clearText();
+    m_edit->setEnabled(true);
+}
+
+template<typename P, typename T, typename Edit, typename EditValue>
+void PropertyNumberEditT<P, T, Edit, EditValue>::showValue()
+{
+    if (!m_edit)
+        return;
+    m_edit->setValue(static_cast<EditValue>(this->value()));
+    m_edit->setEnabled(true);
+}
+
+template class PropertyNumberEditT<PropertyInt, int, GIntEdit, int>;
+template class PropertyNumberEditT<PropertyUnsignedInt, unsigned int, GIntEdit, int>;
+template class PropertyNumberEditT<PropertyDouble, double, GDoubleEdit, double>;
+
 PropertyIntEdit::PropertyIntEdit(QWidget* parent, PropertyDescriptionInt* description, GProject* project)
-    : PropertyEditT(description, project)
-    , m_edit(new GIntEdit(parent, description->percent(), description->isPowerOfTwo()))
+    : PropertyNumberEditT(description, project, new GIntEdit(parent, description->percent(), description->isPowerOfTwo()))
 {
     QObject::connect(m_edit, &GIntEdit::valueChanged, this, [this](int) { apply(m_edit->value()); });
     m_edit->setSliderScale(sliderScaleFor(IntSliderLayout::forInt(
@@ -43,44 +93,9 @@ PropertyIntEdit::PropertyIntEdit(QWidget* parent, PropertyDescriptionInt* descri
     showNoValue();
 }
 
-PropertyIntEdit::~PropertyIntEdit()
-{
-    delete m_edit.data();
-}
-
-QWidget* PropertyIntEdit::widget() const
-{
-    return m_edit;
-}
-
-void PropertyIntEdit::showNoValue()
-{
-    if (!m_edit)
-        return;
-    m_edit->clearText();
-    m_edit->setEnabled(false);
-}
-
-void PropertyIntEdit::showMultipleValues()
-{
-    if (!m_edit)
-        return;
-    m_edit->clearText();
-    m_edit->setEnabled(true);
-}
-
-void PropertyIntEdit::showValue()
-{
-    if (!m_edit)
-        return;
-    m_edit->setValue(value());
-    m_edit->setEnabled(true);
-}
-
 PropertyUnsignedIntEdit::PropertyUnsignedIntEdit(QWidget* parent, PropertyDescriptionUnsignedInt* description,
                                                  GProject* project)
-    : PropertyEditT(description, project)
-    , m_edit(new GIntEdit(parent, false, false))
+    : PropertyNumberEditT(description, project, new GIntEdit(parent, false, false))
 {
     QObject::connect(m_edit, &GIntEdit::valueChanged, this, [this](int v) { apply(static_cast<unsigned int>(v)); });
     m_edit->setSliderScale(sliderScaleFor(
@@ -90,81 +105,12 @@ PropertyUnsignedIntEdit::PropertyUnsignedIntEdit(QWidget* parent, PropertyDescri
     showNoValue();
 }
 
-PropertyUnsignedIntEdit::~PropertyUnsignedIntEdit()
-{
-    delete m_edit.data();
-}
-
-QWidget* PropertyUnsignedIntEdit::widget() const
-{
-    return m_edit;
-}
-
-void PropertyUnsignedIntEdit::showNoValue()
-{
-    if (!m_edit)
-        return;
-    m_edit->clearText();
-    m_edit->setEnabled(false);
-}
-
-void PropertyUnsignedIntEdit::showMultipleValues()
-{
-    if (!m_edit)
-        return;
-    m_edit->clearText();
-    m_edit->setEnabled(true);
-}
-
-void PropertyUnsignedIntEdit::showValue()
-{
-    if (!m_edit)
-        return;
-    m_edit->setValue(static_cast<int>(value()));
-    m_edit->setEnabled(true);
-}
-
 PropertyDoubleEdit::PropertyDoubleEdit(QWidget* parent, PropertyDescriptionDouble* description, GProject* project)
-    : PropertyEditT(description, project)
-    , m_edit(new GDoubleEdit(parent, description->percent()))
+    : PropertyNumberEditT(description, project, new GDoubleEdit(parent, description->percent()))
 {
     QObject::connect(m_edit, &GDoubleEdit::valueChanged, this, [this](double) { apply(m_edit->value()); });
     m_edit->setSliderScale(GSliderScaleF(description->minimum(), description->maximum()));
     nameLineEdit(m_edit, QStringLiteral("PropertyDoubleEdit(%1)").arg(description->name()));
     applyToolTip();
     showNoValue();
-}
-
-PropertyDoubleEdit::~PropertyDoubleEdit()
-{
-    delete m_edit.data();
-}
-
-QWidget* PropertyDoubleEdit::widget() const
-{
-    return m_edit;
-}
-
-void PropertyDoubleEdit::showNoValue()
-{
-    if (!m_edit)
-        return;
-    m_edit->clearText();
-    m_edit->setEnabled(false);
-}
-
-void PropertyDoubleEdit::showMultipleValues()
-{
-    if (!m_edit)
-        return;
-    m_edit->clearText();
-    m_edit->setEnabled(true);
-}
-
-void PropertyDoubleEdit::showValue()
-{
-    if (!m_edit)
-        return;
-    m_edit->setValue(value());
-    m_edit->setEnabled(true);
 }
