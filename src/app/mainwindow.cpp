@@ -19,6 +19,7 @@
 #include "translation/ui/machinetranslationwidget.h"
 #include "translation/ui/similarphraseswidget.h"
 #include "views/conceptsidebar.h"
+#include "views/copyconceptidshortcuts.h"
 #include "views/helpzone.h"
 #include "views/translationeditor.h"
 #include "views/xrefview.h"
@@ -114,6 +115,8 @@ MainWindow::~MainWindow()
     m_redoAction = nullptr;
     delete m_errorReporter;
     m_errorReporter = nullptr;
+    delete m_copyConceptIdShortcuts;
+    m_copyConceptIdShortcuts = nullptr;
     m_project.reset();
 }
 
@@ -171,6 +174,9 @@ void MainWindow::attachProject()
     m_helpZone->setProject(m_project);
     m_xrefView->setXrefDatabase(m_project, m_projectController->xrefDatabase());
     m_conceptSidebar->setProject(m_project);
+    delete m_copyConceptIdShortcuts;
+    m_copyConceptIdShortcuts =
+        new CopyConceptIdShortcuts(this, m_project, m_projectController->selectionModel());
     m_machineTranslationWidget->updateInfoAcceptedFlag();
     showMachineTranslations(m_showMachineTranslationsAction->isChecked());
     showSimilarPhrases(m_showSimilarPhrasesAction->isChecked());

@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 
 class ConceptSidebar;
+class CopyConceptIdShortcuts;
 class ErrorReporter;
 class FolderNode;
 class GAction;
@@ -175,6 +176,7 @@ private:
     ProjectController* m_projectController = nullptr;
     QStackedWidget* m_pages = nullptr;
     ProjectWizard* m_projectWizard = nullptr;
+    CopyConceptIdShortcuts* m_copyConceptIdShortcuts = nullptr;
     GLinkDispatcher* m_linkDispatcher = nullptr;
     XrefView* m_xrefView = nullptr;
     ProjectUiActions* m_projectUiActions = nullptr;

@@ -21,10 +21,11 @@
 #include "properties/propertybool.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
-#include "setup/pendingdialog.h"
+#include "setup/conceptfilterdialog.h"
 #include "setup/projectconfigurationdialog.h"
 #include "setup/projectwizard.h"
 #include "shell/globalsettings.h"
+#include "views/conceptsidebar.h"
 #include "views/xrefview.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gmessagebox.h"
@@ -190,8 +191,21 @@ void MainWindow::addConcept(FolderNode* folder)
 
 void MainWindow::filterConcepts()
 {
-    // The filter dialog comes with the sidebar's filter values.
-    PendingDialog::run(this, tr("Filter"));
+    FilterOptions filter = m_conceptSidebar->currentFilter();
+    const bool gettext = m_project->frameworkProperty()->value() == QLatin1String("gettext");
+    int usageAvailability = 1;
+    if (gettext) {
+        usageAvailability = 2;
+    } else if (const QSharedPointer<XrefDatabase> database = m_projectController->xrefDatabase()) {
+        const XrefState state = database->state();
+        usageAvailability = (state == Scanning || state == Ready) ? 0 : 1;
+    }
+    if (!ConceptFilterDialog::editFilter(this, filter, m_project->languageCodes(LanguageSet::All),
+                                         m_project->hasEmbeddedSourceTexts(), usageAvailability, gettext))
+        return;
+    m_conceptSidebar->setFilter(filter, true);
+    if (!filter.isEmpty())
+        GlobalSettings().addLastFilterExpression(filter.toVariant());
 }
 
 void MainWindow::configureProject(const QString& settingName)

@@ -10,21 +10,26 @@
 #include "project/projectcontroller.h"
 #include "services/startupenvironment.h"
 #include "model/defaultprototypes.h"
+#include "setup/conceptfilterdialog.h"
 #include "setup/projectwizard.h"
 #include "shell/globalsettings.h"
 #include "translation/ui/machinetranslationwidget.h"
+#include "translation/ui/similarphraseswidget.h"
 #include "views/conceptsidebar.h"
 #include "views/translationeditor.h"
 #include "views/xrefview.h"
+#include "xref/xrefdatabase.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gtoolbar.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -253,6 +258,11 @@ private slots:
         QCOMPARE(window.projectEditMenu()->actions().at(0), window.undoAction());
         window.controller()->addLanguage(QStringLiteral("de-DE"));
         QVERIFY(window.undoAction()->isEnabled());
+        // The copy-ID shortcuts are made anew, not added to.
+        int copyShortcuts = 0;
+        for (const QShortcut* shortcut : window.findChildren<QShortcut*>())
+            copyShortcuts += shortcut->key() == QKeySequence(QStringLiteral("Ctrl+Alt+1")) ? 1 : 0;
+        QCOMPARE(copyShortcuts, 1);
     }
 
     // Delete removes IDs only while the focus is in the sidebar; in a text edit it edits.
@@ -392,6 +402,55 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("locales/fr-FR.json"));
+    }
+
+    // The filter dialog learns whether the usage criterion can be offered; an accepted
+    // filter reaches the sidebar, and only a non-empty one the history.
+    void filterDialog_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<int>("availability");
+        QTest::newRow("gettext") << QStringLiteral("gettext") << 2;
+        QTest::newRow("no source root") << QStringLiteral("generic-json") << 1;
+    }
+
+    void filterDialog()
+    {
+        QFETCH(QString, framework);
+        QFETCH(int, availability);
+        GlobalSettings().remove(QStringLiteral("lastFilterExpressions"));
+        const int historyBefore = int(GlobalSettings().lastFilterExpressions().size());
+        MainWindow window;
+        showEditorWith(window, framework);
+        // The usage criterion counts as available while a scan runs; wait for its end.
+        QTRY_VERIFY(window.controller()->xrefDatabase()->state() != Scanning);
+        struct Answers : ScriptedDialogAnswerer
+        {
+            int availability = -1;
+            bool sourceChanged = false;
+            QString id;
+            int answerDialog(QDialog& dialog) override
+            {
+                if (auto* filter = qobject_cast<ConceptFilterDialog*>(&dialog)) {
+                    availability = filter->usageAvailability();
+                    sourceChanged = filter->showSourceChanged();
+                    filter->idEdit()->setText(id);
+                    return QDialog::Accepted;
+                }
+                return ScriptedDialogAnswerer::answerDialog(dialog);
+            }
+        } answers;
+        answers.id = QStringLiteral("title");
+        window.filterConcepts();
+        QCOMPARE(answers.availability, availability);
+        QCOMPARE(answers.sourceChanged, framework == QLatin1String("gettext"));
+        QCOMPARE(window.conceptSidebar()->currentFilter().idSubstring, QStringLiteral("title"));
+        QCOMPARE(GlobalSettings().lastFilterExpressions().size(), historyBefore + 1);
+
+        answers.id.clear();
+        window.filterConcepts();
+        QVERIFY(window.conceptSidebar()->currentFilter().isEmpty());
+        QCOMPARE(GlobalSettings().lastFilterExpressions().size(), historyBefore + 1);
     }
 
     void clipboardGoesToFocusWidgetOnly()

@@ -14,6 +14,7 @@ MachineTranslationWidget::MachineTranslationWidget(QWidget* parent, QSharedPoint
     , m_linkDispatcher(linkDispatcher)
 {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
     auto* title = new QLabel(tr("Machine translations"), this);
     title->setTextFormat(Qt::PlainText);
     layout->addWidget(title);

@@ -11,6 +11,7 @@ SimilarPhrasesWidget::SimilarPhrasesWidget(QWidget* parent, QSharedPointer<ItemS
     , m_selectionModel(std::move(selectionModel))
 {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
     auto* title = new QLabel(tr("Similar phrases"), this);
     title->setTextFormat(Qt::PlainText);
     layout->addWidget(title);
