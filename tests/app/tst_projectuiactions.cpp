@@ -215,6 +215,47 @@ private slots:
         }
     }
 
+    void renameItem()
+    {
+        TreeNode* title = project()->findNode({"main", "app", "title"});
+        QVERIFY(title);
+        {
+            // A taken name: the box, and the tree stays.
+            Answers answers;
+            actions()->renameItem(title, QStringLiteral("greeting"));
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY(answers.messages().first().startsWith(QStringLiteral("Failed to rename item\n")));
+            QVERIFY(answers.messages().first().contains(QStringLiteral("already exists")));
+            QVERIFY(project()->findNode({"main", "app", "title"}));
+        }
+        Answers answers;
+        actions()->renameItem(title, QStringLiteral("heading"));
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY(project()->findNode({"main", "app", "heading"}));
+        QVERIFY(!project()->findNode({"main", "app", "title"}));
+    }
+
+    void moveSelectedConcepts()
+    {
+        ConceptNode* greeting = dynamic_cast<ConceptNode*>(project()->findNode({"main", "app", "greeting"}));
+        QVERIFY(greeting);
+        controller()->selectionModel()->setSelection({greeting});
+        {
+            Answers answers;
+            answers.queueDialogResult(QDialog::Rejected);
+            QVERIFY(!actions()->moveSelectedConcepts(false));
+            QVERIFY(project()->findNode({"main", "app", "greeting"}));
+        }
+        Answers answers;
+        answers.paths << QStringLiteral("main/cart");
+        QVERIFY(actions()->moveSelectedConcepts(false));
+        QCOMPARE(answers.classes, QStringList({"MoveConceptsDialog"}));
+        QVERIFY(project()->findNode({"main", "cart", "greeting"}));
+        QVERIFY(!project()->findNode({"main", "app", "greeting"}));
+        QCOMPARE(controller()->selectionModel()->selectedNodes(),
+                 QList<TreeNode*>({project()->findNode({"main", "cart"})}));
+    }
+
     void removeUnusedConcepts()
     {
         {
