@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/projectuiactions.h"
 #include "core/datadirectory.h"
+#include "core/metrics.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -102,6 +104,7 @@ private slots:
     {
         setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
         createDefaultPrototypes();
+        Metrics::create(QStringLiteral("1"));
         QVERIFY(m_dir.isValid());
         m_fallback = std::make_unique<ScriptedDialogAnswerer>();
     }
@@ -323,6 +326,38 @@ private slots:
         QVERIFY(!action->isChecked());
         QVERIFY(!window.xrefView()->isVisible());
         QVERIFY(!GlobalSettings().sourceCodeReferencesVisible());
+    }
+
+    // Every Save sends its event first, with what the project looks like.
+    void saveEvent()
+    {
+        QList<QPair<QString, QJsonObject>> events;
+        MainWindow window;
+        const QString path = demoCopy(QStringLiteral("event"));
+        QVERIFY(window.loadDocument(path));
+        window.setDocumentPath(path);
+        connect(Metrics::instance(), &Metrics::threadSafeSubmit, this,
+                [&events](const QString& event, const QJsonObject& properties) {
+                    if (event.startsWith(QLatin1String("lx save")))
+                        events.append({event, properties});
+                });
+        ScriptedDialogAnswerer answers;
+        window.save();
+        disconnect(Metrics::instance(), &Metrics::threadSafeSubmit, this, nullptr);
+        QStringList names;
+        for (const auto& event : events)
+            names << event.first;
+        QCOMPARE(names, QStringList({"lx save project", "lx saved project"}));
+        const QJsonObject save = events.first().second;
+        QCOMPARE(save.value(QStringLiteral("version number")).toInt(), 50700);
+        QCOMPARE(save.value(QStringLiteral("framework")).toString(), QStringLiteral("generic-json"));
+        QCOMPARE(save.value(QStringLiteral("detected framework")).toString(), QStringLiteral("skipped"));
+        QCOMPARE(save.value(QStringLiteral("num packages")).toString(), QStringLiteral("1"));
+        QCOMPARE(save.value(QStringLiteral("num custom languages")).toString(), QStringLiteral("0"));
+        QCOMPARE(save.value(QStringLiteral("source language")).toString(), QStringLiteral("en-US"));
+        QCOMPARE(save.value(QStringLiteral("xref view")).toString(), QStringLiteral("not visible"));
+        QCOMPARE(save.value(QStringLiteral("id extraction")).toString(), QStringLiteral("disabled"));
+        QCOMPARE(events.last().second.value(QStringLiteral("languages")).toString(), QStringLiteral("de-DE, en-US"));
     }
 
     // Missing translation file paths: the box, the languages dialog, nothing written,
