@@ -11,6 +11,7 @@
 #include "views/editsingletranslationwidget.h"
 #include "views/resizingtextedit.h"
 #include "views/smallwidgets.h"
+#include "views/treenodecontextmenu.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/gmessagebox.h"
@@ -18,8 +19,6 @@
 #include "widgets/stylesheets.h"
 #include "widgets/theme.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -164,10 +163,9 @@ void EditConceptHeader::showContextMenu(const QPoint& position)
 {
     if (!m_concept)
         return;
-    // The title's menu offers copying the ID.
-    QMenu menu;
-    const QString id = m_concept->translationId(0);
-    menu.addAction(tr("Copy ID"), [id] { QGuiApplication::clipboard()->setText(id); });
+    // The title's menu only offers copying the ID.
+    TreeNodeContextMenu menu(m_project);
+    menu.addCopyIdEntries(m_concept);
     menu.exec(m_title->mapToGlobal(position));
 }
 

@@ -10,6 +10,7 @@
 #include "project/itemselectionmodel.h"
 #include "shell/themestylesheets.h"
 #include "views/editconcepttranslationswidget.h"
+#include "views/quicksearchwidget.h"
 #include "views/smallwidgets.h"
 #include "views/translationeditortitlebar.h"
 #include "widgets/gmessagebox.h"
@@ -75,6 +76,10 @@ TranslationEditor::~TranslationEditor()
 
 void TranslationEditor::createSearchBar()
 {
+    m_searchBar = new QuickSearchWidget(m_editorPage);
+    m_editorPage->layout()->addWidget(m_searchBar);
+    connect(m_searchBar, &QuickSearchWidget::searchTextChanged, &m_searchTool, &SearchTool::setSearchText);
+    connect(m_searchBar, &QuickSearchWidget::findNext, this, &TranslationEditor::findNext);
     connect(&m_searchTool, &SearchTool::hasMatch, this, &TranslationEditor::selectSearchMatch);
     m_searchTool.setIterator(&m_iterator);
 }
@@ -291,6 +296,7 @@ void TranslationEditor::modelFocusChanged(ConceptNode*, Translation*, ConceptNod
 
 void TranslationEditor::find()
 {
+    m_searchBar->activate(m_selectionModel->selectedText());
 }
 
 void TranslationEditor::findNext()

@@ -14,6 +14,7 @@ class ItemSelectionModel;
 class Project;
 class QScrollArea;
 class QSpacerItem;
+class QuickSearchWidget;
 class QVBoxLayout;
 class TranslationEditorTitleBar;
 class Translation;
@@ -45,6 +46,7 @@ public:
     int blockLimit() const { return m_blockLimit; }
     TranslationEditorTitleBar* titleBar() const { return m_titleBar; }
     SearchTool& searchTool() { return m_searchTool; }
+    QuickSearchWidget* searchBar() const { return m_searchBar; }
     UsageHint* hintPage() const { return m_hintPage; }
     QScrollArea* scrollArea() const { return m_scrollArea; }
     QWidget* editorPage() const { return m_editorPage; }
@@ -91,6 +93,7 @@ private:
     int m_blockLimit = 40;
     int m_buildBudget = 5000;
     TextEditTools m_textEditTools;
+    QuickSearchWidget* m_searchBar = nullptr;
     SearchTool m_searchTool;
     TranslationIterator m_iterator;
 };

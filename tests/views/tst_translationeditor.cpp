@@ -5,6 +5,7 @@
 #include "views/editconcepttranslationswidget.h"
 #include "views/editsingletranslationwidget.h"
 #include "views/resizingtextedit.h"
+#include "views/quicksearchwidget.h"
 #include "views/smallwidgets.h"
 #include "views/translationeditor.h"
 #include "views/translationeditortitlebar.h"
@@ -173,7 +174,7 @@ private slots:
         editor.show();
         select(100);
         QCOMPARE(editor.blocks().size(), 40);
-        editor.searchTool().setSearchText("needle");
+        QTest::keyClicks(editor.searchBar()->lineEdit(), "needle");
         editor.findNext();
         QCOMPARE(editor.blocks().size(), 95);
         QCOMPARE(editor.blockLimit(), 95);
@@ -276,6 +277,21 @@ private slots:
         QVERIFY(editor.blocks().at(0)->rows().at(0)->textEdit()->hasFocus());
         selection->setFocus(concepts.at(2), concepts.at(2)->translations()->at(0), 0, 0);
         QCOMPARE(editor.blocks().size(), 2);
+
+        // Find takes the text selected in the focused translation into the search bar.
+        ResizingTextEdit* edit = editor.blocks().at(1)->rows().at(1)->textEdit();
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectRange(0, 4, false);
+        QCOMPARE(edit->textCursor().selectedText(), QString("text")); // "en" follows "de"
+        QCOMPARE(selection->selectedText(), QString("text"));
+        editor.find();
+        QVERIFY(!editor.searchBar()->isHidden());
+        QCOMPARE(editor.searchBar()->lineEdit()->text(), QString("text"));
+        // The search bar took the focus, so no translation is focused and Find next starts
+        // from the first ID.
+        QCOMPARE(selection->focusedTranslation(), nullptr);
+        editor.findNext();
+        QCOMPARE(selection->focusedNode(), concepts.at(0));
     }
 };
 
