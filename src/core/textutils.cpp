@@ -83,6 +83,9 @@ int naturalCompare(const QString &s1, const QString &s2)
                     else if (c2 == l2 && c1 != l1)
                         caseTieBreak = 1;
                 }
+            } else if (l1.unicode() < 0x80 && l2.unicode() < 0x80) {
+                // ASCII characters have no decomposition.
+                return l1 < l2 ? -1 : 1;
             } else {
                 const QString d1 = l1.decomposition();
                 const QString d2 = l2.decomposition();

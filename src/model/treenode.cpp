@@ -57,7 +57,7 @@ QString TreeNode::sortKey() const
 
 bool TreeNode::sortsBefore(const QString& key) const
 {
-    return collatorCompareLess(m_name.value(), key, NaturalNameOrder);
+    return collatorCompareLess(m_name.valueRef(), key, NaturalNameOrder);
 }
 
 void TreeNode::setName(const QString& name, const QString& undoText)
