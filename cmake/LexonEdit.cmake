@@ -35,6 +35,18 @@ function(lx_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     target_precompile_headers(${name} REUSE_FROM lx_pch)
     lx_common_options(${name})
+    # Ninja re-runs automoc only when a header it already knows changes: a header that a
+    # pull or a merge adds would stay without moc (missing vtables at link time). When the
+    # folder's file list changed since the last configuration, automoc is made to run again.
+    set(file_list_path ${CMAKE_CURRENT_BINARY_DIR}/${name}_files.txt)
+    string(JOIN "\n" file_list ${srcs})
+    if(EXISTS ${file_list_path})
+        file(READ ${file_list_path} old_file_list)
+        if(NOT old_file_list STREQUAL "${file_list}\n")
+            file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+        endif()
+    endif()
+    file(CONFIGURE OUTPUT ${file_list_path} CONTENT "${file_list}\n")
 endfunction()
 
 # lx_add_test(<name> SOURCES <files>... LIBS <libs>...)
