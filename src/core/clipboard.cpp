@@ -1,6 +1,21 @@
 #include "core/clipboard.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace {
+
+/// The desktop's clipboard, asked on every call.
+class DesktopClipboard : public IClipboard
+{
+public:
+    const QMimeData* mimeData() const override { return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard); }
+    void setMimeData(std::unique_ptr<QMimeData> data) override
+    {
+        QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
+    }
+    void clear() override { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); }
+};
 
 IClipboard*& installed()
 {
@@ -16,6 +31,10 @@ IClipboard* IClipboard::instance()
 {
     if (IClipboard* clipboard = installed())
         return clipboard;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        static DesktopClipboard desktop;
+        return &desktop;
+    }
     static MemoryClipboard memory;
     return &memory;
 }

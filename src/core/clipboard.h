@@ -3,8 +3,9 @@
 #include <QMimeData>
 #include <memory>
 
-/// What the program copies to and pastes from: the system clipboard in the application,
-/// a MemoryClipboard in tools and tests. The engine reaches it only through this seam,
+/// What the program copies to and pastes from: the desktop's clipboard while a GUI
+/// application runs, else a MemoryClipboard (command-line tools, tests without a GUI
+/// application), or whatever a test installs. The engine reaches it only through this seam,
 /// so it needs no GUI application.
 class IClipboard
 {
@@ -17,10 +18,11 @@ public:
     virtual void setMimeData(std::unique_ptr<QMimeData> data) = 0;
     virtual void clear() = 0;
 
-    /// The clipboard installed with setInstance, else one MemoryClipboard of the process.
+    /// The clipboard installed with setInstance; else the desktop's while a GUI application
+    /// exists, else one MemoryClipboard of the process.
     static IClipboard* instance();
-    /// Installs the process's clipboard (the application installs the system one); null
-    /// goes back to the memory clipboard. Not owned; it must outlive its use.
+    /// Installs the process's clipboard; null goes back to the default. Not owned; it must
+    /// outlive its use.
     static void setInstance(IClipboard* clipboard);
 };
 

@@ -2,7 +2,6 @@
 
 #include "core/glogserver.h"
 #include "widgets/iconpaths.h"
-#include "widgets/systemclipboard.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,8 +13,6 @@ void initFrameworkResources()
     // The bundles live in static libraries: naming them here keeps them linked in.
     Q_INIT_RESOURCE(services);
     initWidgetResources();
-    // Copy and paste of the engine reach the desktop's clipboard.
-    IClipboard::setInstance(SystemClipboard::instance());
     // The tools bundle (":/fnb_tools/") joins here with the feedback dialog.
 }
 
