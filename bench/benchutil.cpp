@@ -57,8 +57,8 @@ double runProgramMs(const QString& program, const QStringList& arguments)
     timer.start();
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error(QString(program + QStringLiteral(" failed: ")
-                                         + QString::fromLocal8Bit(process.readAllStandardError()))
-                                     .toStdString());
+        throw std::runtime_error(
+            QString(program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError()))
+                .toStdString());
     return timer.nsecsElapsed() / 1e6;
 }

@@ -101,8 +101,7 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
         });
     printFigure(QStringLiteral("open"), size, openMs, residentMiB(false));
     ProjectController& controller = *kept.first();
-    const double saveMs =
-        medianMs(runs, nullptr, [&] { check(controller.saveProject(projectFile), "save failed"); });
+    const double saveMs = medianMs(runs, nullptr, [&] { check(controller.saveProject(projectFile), "save failed"); });
     printFigure(QStringLiteral("save unchanged"), size, saveMs);
 
     const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));

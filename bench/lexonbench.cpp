@@ -48,8 +48,8 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(error.text()));
     }
     void reportWarning(const Error& error) override { std::fprintf(stderr, "warning: %s\n", qPrintable(error.text())); }
-    void beginBatch() override {}
-    void endBatch() override {}
+    void beginBatch() override { }
+    void endBatch() override { }
 };
 
 void require(bool ok, const char* what)
@@ -58,7 +58,8 @@ void require(bool ok, const char* what)
         throw std::runtime_error(what);
 }
 
-void benchFramework(const QString& framework, const BenchProjectSpec& base, int runs, bool exchange, const QString& only)
+void benchFramework(const QString& framework, const BenchProjectSpec& base, int runs, bool exchange,
+                    const QString& only)
 {
     BenchProjectSpec spec = base;
     spec.framework = framework;
@@ -100,8 +101,9 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
     const QSharedPointer<Project> project = controller.loadProject(generated.projectFile);
     require(!project.isNull(), "open failed");
 
-    printFigure(QStringLiteral("save unchanged"), size,
-                medianMs(runs, nullptr, [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
+    printFigure(QStringLiteral("save unchanged"), size, medianMs(runs, nullptr, [&] {
+                    require(controller.saveProject(generated.projectFile), "save failed");
+                }));
     if (only == QLatin1String("save"))
         return;
 
@@ -110,12 +112,13 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
     require(conceptNode && conceptNode->translations()->count() > 0, "no translation to edit");
     int edit = 0;
     printFigure(QStringLiteral("edit one translation and save"), size,
-                medianMs(runs,
-                         [&] {
-                             Translation* translation = conceptNode->translations()->at(0);
-                             translation->setText(QStringLiteral("Edited %1").arg(++edit), QStringLiteral("edit"));
-                         },
-                         [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
+                medianMs(
+                    runs,
+                    [&] {
+                        Translation* translation = conceptNode->translations()->at(0);
+                        translation->setText(QStringLiteral("Edited %1").arg(++edit), QStringLiteral("edit"));
+                    },
+                    [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
 
     GUndoStack* stack = project->undoStack();
     QList<double> addTimes;
@@ -126,8 +129,9 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
             GUndoMacroGuard guard(stack, QStringLiteral("add IDs"), true);
             TreeManipulator manipulator(project);
             for (int i = 0; i < 1000; ++i) {
-                const auto result = manipulator.addConcept(
-                    {QStringLiteral("main"), prefix, QStringLiteral("group%1").arg(i % 10), QStringLiteral("id%1").arg(i)});
+                const auto result =
+                    manipulator.addConcept({QStringLiteral("main"), prefix, QStringLiteral("group%1").arg(i % 10),
+                                            QStringLiteral("id%1").arg(i)});
                 require(result.first != nullptr, "adding an ID failed");
             }
         }));
@@ -149,7 +153,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
                 for (const QString& file : generated.translationFiles)
                     runProgramMs(msgcat, {QStringLiteral("-o"), file + QStringLiteral(".msgcat"), file});
             });
-            const double saveMs = medianMs(runs, nullptr, [&] { require(controller.saveProject(generated.projectFile), "save failed"); });
+            const double saveMs =
+                medianMs(runs, nullptr, [&] { require(controller.saveProject(generated.projectFile), "save failed"); });
             printFigure(QStringLiteral("msgcat read+write all files"), size, msgcatMs);
             std::printf("%-34s %-22s %12.2f\n", "ratio open/msgcat", qPrintable(size), openMs / msgcatMs);
             std::printf("%-34s %-22s %12.2f\n", "ratio save/msgcat", qPrintable(size), saveMs / msgcatMs);
@@ -164,17 +169,17 @@ class CountingConsumer : public ITranslationsConsumer
 {
 public:
     qsizetype characters = 0;
-    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override {}
+    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override { }
     void addTranslation(const QStringList&, const QString&, const QString&, const QString& text) override
     {
         characters += text.size();
     }
-    void setDescription(const QStringList&, const QString&) override {}
-    void setComment(const QStringList&, const QString&) override {}
-    void setParameters(const QStringList&, const Parameters&) override {}
-    void setSourceChanged(const QStringList&) override {}
-    void setFileFormat(const QString&) override {}
-    void proposeAsSourceLanguage(const QString&) override {}
+    void setDescription(const QStringList&, const QString&) override { }
+    void setComment(const QStringList&, const QString&) override { }
+    void setParameters(const QStringList&, const Parameters&) override { }
+    void setSourceChanged(const QStringList&) override { }
+    void setFileFormat(const QString&) override { }
+    void proposeAsSourceLanguage(const QString&) override { }
 };
 
 /// Loading and saving a .properties file whose one value has the given size: both must grow
@@ -218,9 +223,9 @@ void benchLongValue(int megabytes, int runs)
     printFigure(QStringLiteral("save after an edit"), size, medianMs(runs, nullptr, [&] {
                     // An edited text is escaped and written afresh, not copied from the file.
                     longItem.text = QString::number(++edit) + text;
-                    const QString saved = scriptLoader->exportToScript({{QStringLiteral("encoding"), encoding}}, path,
-                                                                       QStringLiteral("de"), false,
-                                                                       {shortItem, longItem}, existing);
+                    const QString saved =
+                        scriptLoader->exportToScript({{QStringLiteral("encoding"), encoding}}, path,
+                                                     QStringLiteral("de"), false, {shortItem, longItem}, existing);
                     require(saved.size() > value.size(), "nothing saved");
                 }));
 }
@@ -233,11 +238,18 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Measures opening, editing and saving of generated projects."));
     parser.addHelpOption();
-    QCommandLineOption idsOption(QStringLiteral("ids"), QStringLiteral("Number of IDs (default 20000)."), QStringLiteral("n"), QStringLiteral("20000"));
-    QCommandLineOption languagesOption(QStringLiteral("languages"), QStringLiteral("Number of languages (default 20)."), QStringLiteral("n"), QStringLiteral("20"));
-    QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs per figure; the median is printed (default 3)."), QStringLiteral("n"), QStringLiteral("3"));
-    QCommandLineOption frameworkOption(QStringLiteral("framework"), QStringLiteral("gettext, i18next or xliff; repeatable (default: all three)."), QStringLiteral("id"));
-    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder with the loader scripts."), QStringLiteral("dir"));
+    QCommandLineOption idsOption(QStringLiteral("ids"), QStringLiteral("Number of IDs (default 20000)."),
+                                 QStringLiteral("n"), QStringLiteral("20000"));
+    QCommandLineOption languagesOption(QStringLiteral("languages"), QStringLiteral("Number of languages (default 20)."),
+                                       QStringLiteral("n"), QStringLiteral("20"));
+    QCommandLineOption runsOption(QStringLiteral("runs"),
+                                  QStringLiteral("Runs per figure; the median is printed (default 3)."),
+                                  QStringLiteral("n"), QStringLiteral("3"));
+    QCommandLineOption frameworkOption(QStringLiteral("framework"),
+                                       QStringLiteral("gettext, i18next or xliff; repeatable (default: all three)."),
+                                       QStringLiteral("id"));
+    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder with the loader scripts."),
+                                  QStringLiteral("dir"));
     QCommandLineOption longValueOption(QStringLiteral("long-value"),
                                        QStringLiteral("Also load and save a .properties file with one value of n MB."),
                                        QStringLiteral("n"));
@@ -252,9 +264,10 @@ int main(int argc, char** argv)
     QCommandLineOption samplePoFolderOption(
         QStringLiteral("sample-po-folder"),
         QStringLiteral("Measures the folder mode on n generated PO files of --ids IDs each."), QStringLiteral("n"));
-    QCommandLineOption noExchangeOption(QStringLiteral("no-exchange"), QStringLiteral("Leaves out the CSV and workbook figures."));
-    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption, noExchangeOption, onlyOption,
-                       poFolderOption, samplePoFolderOption});
+    QCommandLineOption noExchangeOption(QStringLiteral("no-exchange"),
+                                        QStringLiteral("Leaves out the CSV and workbook figures."));
+    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption,
+                       noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));

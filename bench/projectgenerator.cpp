@@ -12,19 +12,18 @@
 namespace {
 
 const char* const kWords[] = {
-    "account", "action", "address", "alert", "archive", "button", "cancel", "cart", "chart", "checkout",
-    "comment", "confirm", "contact", "dashboard", "delete", "dialog", "download", "editor", "email", "error",
-    "export", "field", "filter", "footer", "form", "gallery", "header", "help", "history", "import",
-    "invoice", "label", "language", "layout", "login", "logout", "menu", "message", "modal", "notice",
-    "order", "page", "password", "payment", "profile", "project", "report", "search", "settings", "share",
-    "sidebar", "status", "summary", "table", "title", "toolbar", "upload", "user", "view", "warning"};
+    "account", "action",  "address",  "alert",     "archive", "button",  "cancel",   "cart",    "chart",    "checkout",
+    "comment", "confirm", "contact",  "dashboard", "delete",  "dialog",  "download", "editor",  "email",    "error",
+    "export",  "field",   "filter",   "footer",    "form",    "gallery", "header",   "help",    "history",  "import",
+    "invoice", "label",   "language", "layout",    "login",   "logout",  "menu",     "message", "modal",    "notice",
+    "order",   "page",    "password", "payment",   "profile", "project", "report",   "search",  "settings", "share",
+    "sidebar", "status",  "summary",  "table",     "title",   "toolbar", "upload",   "user",    "view",     "warning"};
 constexpr int kWordCount = int(sizeof(kWords) / sizeof(kWords[0]));
 
-const char* const kLanguages[] = {"en-US", "de-DE", "fr-FR", "es-ES", "it-IT", "pt-PT", "nl-NL", "sv-SE",
-                                  "da-DK", "fi-FI", "nb-NO", "pl-PL", "cs-CZ", "sk-SK", "hu-HU", "ro-RO",
-                                  "bg-BG", "el-GR", "tr-TR", "ru-RU", "uk-UA", "ja-JP", "ko-KR", "zh-CN",
-                                  "ar-SA", "he-IL", "hi-IN", "th-TH", "vi-VN", "id-ID", "ms-MY", "hr-HR",
-                                  "sl-SI", "lt-LT", "lv-LV", "et-EE", "ca-ES", "eu-ES"};
+const char* const kLanguages[] = {
+    "en-US", "de-DE", "fr-FR", "es-ES", "it-IT", "pt-PT", "nl-NL", "sv-SE", "da-DK", "fi-FI", "nb-NO", "pl-PL", "cs-CZ",
+    "sk-SK", "hu-HU", "ro-RO", "bg-BG", "el-GR", "tr-TR", "ru-RU", "uk-UA", "ja-JP", "ko-KR", "zh-CN", "ar-SA", "he-IL",
+    "hi-IN", "th-TH", "vi-VN", "id-ID", "ms-MY", "hr-HR", "sl-SI", "lt-LT", "lv-LV", "et-EE", "ca-ES", "eu-ES"};
 constexpr int kLanguageCount = int(sizeof(kLanguages) / sizeof(kLanguages[0]));
 
 /// One translation ID with its texts in every language.
@@ -33,7 +32,7 @@ struct Entry
     QStringList path;
     bool plural = false;
     bool cFormat = false;
-    QStringList texts;       ///< per language
+    QStringList texts; ///< per language
     QStringList pluralTexts; ///< per language, "other" form of plural IDs
 };
 
@@ -191,7 +190,8 @@ QString i18nextFile(const QList<Entry>& entries, int language)
         }
         if (entry.plural) {
             node->children.append(Node{entry.path.last() + QStringLiteral("_one"), entry.texts.at(language), {}});
-            node->children.append(Node{entry.path.last() + QStringLiteral("_other"), entry.pluralTexts.at(language), {}});
+            node->children.append(
+                Node{entry.path.last() + QStringLiteral("_other"), entry.pluralTexts.at(language), {}});
         } else {
             node->children.append(Node{entry.path.last(), entry.texts.at(language), {}});
         }
@@ -259,23 +259,24 @@ QString projectXml(const BenchProjectSpec& spec, const QStringList& codes, const
         urlElements += QStringLiteral("\t\t\t\t<translation_url>\n\t\t\t\t\t<path>%1</path>\n"
                                       "\t\t\t\t\t<language>%2</language>\n\t\t\t\t</translation_url>\n")
                            .arg(url, code);
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<lexonedit_project lx_version=\"5.7.0\" version=\"1.3\">\n"
-                          "\t<preset_collections/>\n"
-                          "\t<framework>%1</framework>\n"
-                          "\t<filename>project.lexon</filename>\n"
-                          "\t<source_root_dir>./</source_root_dir>\n"
-                          "\t<folder_node>\n\t\t<name></name>\n\t\t<children>\n"
-                          "\t\t\t<package_node>\n\t\t\t\t<name>main</name>\n\t\t\t\t<children/>\n\t\t\t</package_node>\n"
-                          "\t\t</children>\n\t</folder_node>\n"
-                          "\t<embedded_source_texts>false</embedded_source_texts>\n"
-                          "\t<isTemplateProject>false</isTemplateProject>\n"
-                          "\t<languages>\n%2\t</languages>\n"
-                          "\t<translation_packages>\n\t\t<translation_package>\n\t\t\t<name>main</name>\n"
-                          "\t\t\t<translation_urls>\n%3\t\t\t</translation_urls>\n"
-                          "\t\t</translation_package>\n\t</translation_packages>\n"
-                          "\t<primary_language>%4</primary_language>\n"
-                          "</lexonedit_project>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<lexonedit_project lx_version=\"5.7.0\" version=\"1.3\">\n"
+               "\t<preset_collections/>\n"
+               "\t<framework>%1</framework>\n"
+               "\t<filename>project.lexon</filename>\n"
+               "\t<source_root_dir>./</source_root_dir>\n"
+               "\t<folder_node>\n\t\t<name></name>\n\t\t<children>\n"
+               "\t\t\t<package_node>\n\t\t\t\t<name>main</name>\n\t\t\t\t<children/>\n\t\t\t</package_node>\n"
+               "\t\t</children>\n\t</folder_node>\n"
+               "\t<embedded_source_texts>false</embedded_source_texts>\n"
+               "\t<isTemplateProject>false</isTemplateProject>\n"
+               "\t<languages>\n%2\t</languages>\n"
+               "\t<translation_packages>\n\t\t<translation_package>\n\t\t\t<name>main</name>\n"
+               "\t\t\t<translation_urls>\n%3\t\t\t</translation_urls>\n"
+               "\t\t</translation_package>\n\t</translation_packages>\n"
+               "\t<primary_language>%4</primary_language>\n"
+               "</lexonedit_project>\n")
         .arg(spec.framework, languages, urlElements, codes.first());
 }
 

@@ -41,9 +41,9 @@ LexonEditApplication::LexonEditApplication(int& argc, char** argv)
     installPalette();
     GSvgIconEngine::setAccentColor("#301466");
     setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
-    GMainWindowFactory::instance().registerType(QStringLiteral("LexonEdit.Project"), QStringLiteral("LexonEdit Project"),
-                                                QStringLiteral(".lexon"), QStringLiteral("document.ico"), true, true,
-                                                true, MainWindow::staticMetaObject);
+    GMainWindowFactory::instance().registerType(
+        QStringLiteral("LexonEdit.Project"), QStringLiteral("LexonEdit Project"), QStringLiteral(".lexon"),
+        QStringLiteral("document.ico"), true, true, true, MainWindow::staticMetaObject);
     QDesktopServices::setUrlHandler(QStringLiteral("lx"), this, "handleInternalURLs");
     if (QAction* newProject = newProjectAction())
         newProject->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+N"), QKeySequence::NativeText));
@@ -188,9 +188,8 @@ bool LexonEditApplication::notify(QObject* receiver, QEvent* event)
                                .arg(QString::fromLocal8Bit(exception.what()).toHtmlEscaped())
                            + supportLine());
     } catch (...) {
-        gLog("LexonEditApplication", CRIT) << QStringLiteral(
-                                                  "Caught unhandled exception of unknown type. Please report to ")
-                + supportAddress();
+        gLog("LexonEditApplication", CRIT)
+            << QStringLiteral("Caught unhandled exception of unknown type. Please report to ") + supportAddress();
     }
     return false;
 }

@@ -101,8 +101,13 @@ MainWindow::~MainWindow()
 {
     // The views and the model die after this body; nothing they announce may reach the
     // half-destroyed window.
-    const QList<QObject*> senders {m_projectController->selectionModel().data(), m_projectWizard, m_conceptSidebar,
-                                   m_translationEditor, m_helpZone, m_xrefView, GApplication::instance()};
+    const QList<QObject*> senders{m_projectController->selectionModel().data(),
+                                  m_projectWizard,
+                                  m_conceptSidebar,
+                                  m_translationEditor,
+                                  m_helpZone,
+                                  m_xrefView,
+                                  GApplication::instance()};
     for (QObject* sender : senders) {
         if (sender)
             disconnect(sender, nullptr, this, nullptr);
@@ -175,8 +180,7 @@ void MainWindow::attachProject()
     m_xrefView->setXrefDatabase(m_project, m_projectController->xrefDatabase());
     m_conceptSidebar->setProject(m_project);
     delete m_copyConceptIdShortcuts;
-    m_copyConceptIdShortcuts =
-        new CopyConceptIdShortcuts(this, m_project, m_projectController->selectionModel());
+    m_copyConceptIdShortcuts = new CopyConceptIdShortcuts(this, m_project, m_projectController->selectionModel());
     m_machineTranslationWidget->updateInfoAcceptedFlag();
     showMachineTranslations(m_showMachineTranslationsAction->isChecked());
     showSimilarPhrases(m_showSimilarPhrasesAction->isChecked());

@@ -82,7 +82,8 @@ void MainWindow::createProjectActions()
     m_sourceLanguageAction = newAction(tr("&Source Language..."), QString(), QString());
     connect(m_sourceLanguageAction, &QAction::triggered, this,
             [this] { m_projectUiActions->configureLanguages(true); });
-    m_configurationAction = newAction(tr("&Configuration"), IconPaths::ToolbarSettings, tr("Configure project settings"));
+    m_configurationAction =
+        newAction(tr("&Configuration"), IconPaths::ToolbarSettings, tr("Configure project settings"));
     connect(m_configurationAction, &QAction::triggered, this, [this] { configureProject(QString()); });
     m_importAction = newAction(tr("Import..."), IconPaths::ToolbarImportPlain, tr("Import CSV file"));
     connect(m_importAction, &QAction::triggered, this, &MainWindow::importFile);
@@ -100,8 +101,8 @@ void MainWindow::createEditActions()
     m_addIdAction->setShortcuts(QKeySequence::New);
     connect(m_addIdAction, &QAction::triggered, this, [this] { addConcept(nullptr); });
 
-    m_removeIdsAction = newAction(tr("&Remove IDs"), IconPaths::ToolbarRemoveTranslation,
-                                  tr("Remove selected translation IDs"));
+    m_removeIdsAction =
+        newAction(tr("&Remove IDs"), IconPaths::ToolbarRemoveTranslation, tr("Remove selected translation IDs"));
     m_removeIdsAction->setEnabled(false);
     QList<QKeySequence> removeKeys = QKeySequence::keyBindings(QKeySequence::Delete);
     removeKeys.append(QKeySequence(Qt::ControlModifier | Qt::Key_Backspace));
@@ -138,17 +139,17 @@ void MainWindow::createEditActions()
 
 void MainWindow::createToolsActions()
 {
-    m_preTranslateAction = newAction(tr("&Pre-Translate..."), IconPaths::ToolbarMagicWand,
-                                     tr("Fill empty IDs with machine translations"));
+    m_preTranslateAction =
+        newAction(tr("&Pre-Translate..."), IconPaths::ToolbarMagicWand, tr("Fill empty IDs with machine translations"));
     m_preTranslateAction->setEnabled(false);
     connect(m_preTranslateAction, &QAction::triggered, this, [this] { m_projectUiActions->preTranslate(); });
     m_consistencyCheckAction = newAction(tr("Verilux..."), IconPaths::ToolbarAiCheck,
                                          tr("Try to find errors/inconsistencies in existing translation texts"));
     m_consistencyCheckAction->setEnabled(false);
     connect(m_consistencyCheckAction, &QAction::triggered, this, [this] { m_projectUiActions->runConsistencyCheck(); });
-    m_addIdsFromSourceAction = newAction(
-        tr("Add IDs from source code..."), QString(),
-        tr("Try to find IDs in source code which are not yet part of the current lexon project"));
+    m_addIdsFromSourceAction =
+        newAction(tr("Add IDs from source code..."), QString(),
+                  tr("Try to find IDs in source code which are not yet part of the current lexon project"));
     m_addIdsFromSourceAction->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+N")));
     m_addIdsFromSourceAction->setEnabled(false);
     connect(m_addIdsFromSourceAction, &QAction::triggered, this, [this] { m_projectUiActions->addIdsFromSource(); });
@@ -174,11 +175,11 @@ void MainWindow::createViewActions()
     m_filterByIdAction = newAction(tr("Filter by ID..."), QString(), tr("Filter by translation ID"));
     m_filterByIdAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     connect(m_filterByIdAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::showQuickFilterWidget);
-    m_showUntranslatedAction = newAction(tr("Show untranslated"), QString(),
-                                         tr("Show only IDs with missing translations"));
+    m_showUntranslatedAction =
+        newAction(tr("Show untranslated"), QString(), tr("Show only IDs with missing translations"));
     connect(m_showUntranslatedAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::setUntranslatedFilter);
-    m_showUnapprovedAction = newAction(tr("Show unapproved"), QString(),
-                                       tr("Show only IDs with missing approval flags"));
+    m_showUnapprovedAction =
+        newAction(tr("Show unapproved"), QString(), tr("Show only IDs with missing approval flags"));
     connect(m_showUnapprovedAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::setUnapprovedFilter);
     m_clearFilterAction = newAction(tr("Clear filter"), QString(), tr("Disables filter and shows all translation IDs"));
     connect(m_clearFilterAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::clearFilter);

@@ -48,8 +48,12 @@ bool MainWindow::isDocumentModified() const
     return m_projectController && m_projectController->isModified();
 }
 
-void MainWindow::saveCustomWindowSettings(GSettings&) {}
-void MainWindow::restoreCustomWindowSettings(GSettings&) {}
+void MainWindow::saveCustomWindowSettings(GSettings&)
+{
+}
+void MainWindow::restoreCustomWindowSettings(GSettings&)
+{
+}
 
 bool MainWindow::reportUpgrade(const QString& notice)
 {
@@ -119,7 +123,7 @@ void MainWindow::save()
     const IFrameworkInfo* info = m_project->frameworkInfo();
     const QPair<QString, QString> detected = detectedFrameworkForMetrics();
     const QString sourceLanguage = m_project->primaryLanguageProperty()->value();
-    const QList<int> bounds {0, 1, 5};
+    const QList<int> bounds{0, 1, 5};
     Metrics::track(
         QStringLiteral("lx save project"),
         {{QStringLiteral("version number"), 50700},

@@ -314,5 +314,5 @@ void ProjectUiActions::addLanguagesToMetrics(const QString& eventName)
     if (const QSharedPointer<Project> project = this->project())
         codes = project->languageCodes(LanguageSet::WithFiles);
     std::sort(codes.begin(), codes.end());
-    Metrics::track(eventName, QVariantHash {{QStringLiteral("languages"), codes.join(QStringLiteral(", "))}});
+    Metrics::track(eventName, QVariantHash{{QStringLiteral("languages"), codes.join(QStringLiteral(", "))}});
 }

@@ -53,7 +53,8 @@ void ProjectUiActions::runConsistencyCheck()
     QString language;
     QString instructions;
     {
-        StartConsistencyCheckDialog start(m_parent, project, m_controller->selectionModel()->selectedNodesInTreeOrder());
+        StartConsistencyCheckDialog start(m_parent, project,
+                                          m_controller->selectionModel()->selectedNodesInTreeOrder());
         if (DialogAnswerer::runModal(start) != QDialog::Accepted)
             return;
         concepts = start.conceptsToCheck();
@@ -119,8 +120,8 @@ void ProjectUiActions::runConsistencyCheck()
         progress.setValue(value + 1);
     });
     // Wired before the request leaves, so an answer given at once is not lost.
-    service->startCheck(ConsistencyCheckRequest {project->primaryLanguageProperty()->value(), language, concepts,
-                                                 instructions});
+    service->startCheck(
+        ConsistencyCheckRequest{project->primaryLanguageProperty()->value(), language, concepts, instructions});
     timer.start(1000);
     if (outcome == Outcome::Pending)
         progress.exec();

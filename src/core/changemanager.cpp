@@ -145,8 +145,7 @@ void ChangeManager::notifyChanged(Observable* observable)
     const Snapshot snapshot = snapshotNewestFirst(it.value());
     CalledSet called;
     for (Observer* observer : snapshot) {
-        if (!m_links.contains(Link(observer, observable)) || called.contains(observer)
-            || m_skipped.contains(observer))
+        if (!m_links.contains(Link(observer, observable)) || called.contains(observer) || m_skipped.contains(observer))
             continue;
         called.insert(observer);
         observer->observableChanged(observable);
@@ -228,7 +227,9 @@ void ChangeManager::endBulkOperation()
         qsizetype next = 0;
         const int exceptionsAtStart = std::uncaught_exceptions();
 
-        DispatchScope(ChangeManager* self, const QList<Observable*>& order) : self(self), order(order)
+        DispatchScope(ChangeManager* self, const QList<Observable*>& order)
+            : self(self)
+            , order(order)
         {
             ++self->m_dispatchDepth;
         }
@@ -315,8 +316,8 @@ constexpr int largeCount = 100;
 // One side of the statistics: for each object of that side, how many of its map
 // entries are live links and how many are stale.
 template<typename Key, typename Value, typename IsLive>
-void dumpSide(const QSet<Key*>& objects, const QHash<Key*, QList<Value*>>& entries, IsLive isLive,
-              const char* plural, const char* otherPlural, const char* withAtLeast, const char* largeLabel)
+void dumpSide(const QSet<Key*>& objects, const QHash<Key*, QList<Value*>>& entries, IsLive isLive, const char* plural,
+              const char* otherPlural, const char* withAtLeast, const char* largeLabel)
 {
     int counts[std::size(thresholds)] = {};
     QSet<QByteArray> largeNames;
@@ -356,11 +357,11 @@ void ChangeManager::dumpStatistics()
         observables.insert(link.second);
     }
 
-    dumpSide(observables, m_observersOf,
-             [this](Observable* o, Observer* w) { return m_links.contains(Link(w, o)); },
-             "observables", "observers", "observables with at least", "large observables:");
-    dumpSide(observers, m_observablesOf,
-             [this](Observer* w, Observable* o) { return m_links.contains(Link(w, o)); },
-             "observers", "observables", "observers with at least", "large observers:");
+    dumpSide(
+        observables, m_observersOf, [this](Observable* o, Observer* w) { return m_links.contains(Link(w, o)); },
+        "observables", "observers", "observables with at least", "large observables:");
+    dumpSide(
+        observers, m_observablesOf, [this](Observer* w, Observable* o) { return m_links.contains(Link(w, o)); },
+        "observers", "observables", "observers with at least", "large observers:");
     gLog("ChangeManager", WARN);
 }

@@ -14,7 +14,10 @@ QString demangledTypeName(const char* mangledName);
 class ConstructorBase
 {
 public:
-    explicit ConstructorBase(const QString& typeName) : m_typeName(typeName) {}
+    explicit ConstructorBase(const QString& typeName)
+        : m_typeName(typeName)
+    {
+    }
     virtual ~ConstructorBase() = default;
 
     ConstructorBase(const ConstructorBase&) = delete;
@@ -31,7 +34,10 @@ template<class T>
 class Constructor : public ConstructorBase
 {
 public:
-    Constructor() : ConstructorBase(demangledTypeName(typeid(T).name())) {}
+    Constructor()
+        : ConstructorBase(demangledTypeName(typeid(T).name()))
+    {
+    }
     virtual QSharedPointer<T> create() = 0;
 };
 
@@ -39,7 +45,10 @@ template<class T, class A1>
 class ConstructorP1 : public ConstructorBase
 {
 public:
-    ConstructorP1() : ConstructorBase(demangledTypeName(typeid(T).name())) {}
+    ConstructorP1()
+        : ConstructorBase(demangledTypeName(typeid(T).name()))
+    {
+    }
     virtual QSharedPointer<T> create(const A1& a1) = 0;
 };
 
@@ -56,7 +65,8 @@ class ConcreteInstance : public ConstructorBase
 {
 public:
     explicit ConcreteInstance(const QSharedPointer<T>& instance)
-        : ConstructorBase(demangledTypeName(typeid(T).name())), m_instance(instance)
+        : ConstructorBase(demangledTypeName(typeid(T).name()))
+        , m_instance(instance)
     {
     }
     QSharedPointer<T> instance() const { return m_instance; }

@@ -12,9 +12,9 @@
 
 namespace {
 
-bool matchesAny(const QList<QRegularExpression> &expressions, const QString &subject)
+bool matchesAny(const QList<QRegularExpression>& expressions, const QString& subject)
 {
-    for (const QRegularExpression &expression : expressions) {
+    for (const QRegularExpression& expression : expressions) {
         // A broken wildcard such as "[*.po" matches nothing; asking it would only warn once per file.
         if (expression.isValid() && expression.match(subject).hasMatch())
             return true;
@@ -22,7 +22,7 @@ bool matchesAny(const QList<QRegularExpression> &expressions, const QString &sub
     return false;
 }
 
-QString statusText(const QString &path)
+QString statusText(const QString& path)
 {
     const qsizetype shownLength = 40;
     const QString shown = path.size() > shownLength ? QStringLiteral("...") + path.right(shownLength) : path;
@@ -31,7 +31,7 @@ QString statusText(const QString &path)
 
 // A directory's real location, known cheaply for plain directories from their parent's;
 // only links need the file system's answer.
-QString canonicalChild(const QString &parentCanonical, const QFileInfo &child)
+QString canonicalChild(const QString& parentCanonical, const QFileInfo& child)
 {
     if (child.isSymLink() || parentCanonical.isEmpty())
         return child.canonicalFilePath();
@@ -40,12 +40,11 @@ QString canonicalChild(const QString &parentCanonical, const QFileInfo &child)
     return parentCanonical + QLatin1Char('/') + child.fileName();
 }
 
-void collectSubdirectories(
-    const QString &path, const QString &canonical, QStringList &ancestors, QStringList &result)
+void collectSubdirectories(const QString& path, const QString& canonical, QStringList& ancestors, QStringList& result)
 {
     const QDir dir(path);
     const QStringList names = dir.entryList(QDir::AllDirs | QDir::NoDot | QDir::NoDotDot, QDir::Name);
-    for (const QString &name : names) {
+    for (const QString& name : names) {
         const QString childPath = dir.absoluteFilePath(name);
         const QString childCanonical = canonicalChild(canonical, QFileInfo(childPath));
         // A link back to a directory we are inside of would never end.
@@ -60,7 +59,7 @@ void collectSubdirectories(
 
 // Whether the path ends with the whole components of the suffix: "b.txt" names ".../b.txt"
 // but not ".../ab.txt". An empty suffix names no file.
-bool endsWithPathComponents(const std::string &path, const std::string &suffix)
+bool endsWithPathComponents(const std::string& path, const std::string& suffix)
 {
     if (suffix.empty() || path.size() < suffix.size())
         return false;
@@ -75,48 +74,48 @@ bool endsWithPathComponents(const std::string &path, const std::string &suffix)
 
 DirectoryScanner::DirectoryScanner() = default;
 
-DirectoryScanner::DirectoryScanner(const QStringList &includePatterns, const QStringList &excludedDirectories)
+DirectoryScanner::DirectoryScanner(const QStringList& includePatterns, const QStringList& excludedDirectories)
     : includeExpressions(wildcardsToRegularExpressions(includePatterns))
     , excludedDirectories(excludedDirectories)
 {
 }
 
-DirectoryScanner::DirectoryScanner(const QString &includePattern)
-    : includeExpressions(wildcardsToRegularExpressions(QStringList { includePattern }))
+DirectoryScanner::DirectoryScanner(const QString& includePattern)
+    : includeExpressions(wildcardsToRegularExpressions(QStringList{includePattern}))
 {
 }
 
 DirectoryScanner::~DirectoryScanner() = default;
 
-void DirectoryScanner::setIncludePatterns(const QStringList &wildcards)
+void DirectoryScanner::setIncludePatterns(const QStringList& wildcards)
 {
     includeExpressions = wildcardsToRegularExpressions(wildcards);
 }
 
-void DirectoryScanner::setExcludePatterns(const QStringList &wildcards)
+void DirectoryScanner::setExcludePatterns(const QStringList& wildcards)
 {
     excludeExpressions = wildcardsToRegularExpressions(wildcards);
 }
 
-void DirectoryScanner::setIncludeExpressions(const QList<QRegularExpression> &expressions)
+void DirectoryScanner::setIncludeExpressions(const QList<QRegularExpression>& expressions)
 {
     includeExpressions = expressions;
 }
 
-void DirectoryScanner::setExcludeExpressions(const QList<QRegularExpression> &expressions)
+void DirectoryScanner::setExcludeExpressions(const QList<QRegularExpression>& expressions)
 {
     excludeExpressions = expressions;
 }
 
-void DirectoryScanner::setExtensions(const QStringList &extensions)
+void DirectoryScanner::setExtensions(const QStringList& extensions)
 {
     includeExpressions.clear();
-    for (const QString &extension : extensions)
+    for (const QString& extension : extensions)
         includeExpressions.append(
             FileTools::wildcardToRegularExpression(QStringLiteral("*.") + extension, Qt::CaseInsensitive));
 }
 
-void DirectoryScanner::setExcludedDirectories(const QStringList &names)
+void DirectoryScanner::setExcludedDirectories(const QStringList& names)
 {
     excludedDirectories = names;
 }
@@ -126,33 +125,33 @@ void DirectoryScanner::setIncludeHidden(bool include)
     includeHidden = include;
 }
 
-void DirectoryScanner::setAbortCheck(IAbortCheck *check)
+void DirectoryScanner::setAbortCheck(IAbortCheck* check)
 {
     abortCheck = check;
 }
 
-void DirectoryScanner::setStatusSink(StatusSink *sink)
+void DirectoryScanner::setStatusSink(StatusSink* sink)
 {
     statusSink = sink;
 }
 
-QList<QRegularExpression> DirectoryScanner::wildcardsToRegularExpressions(const QStringList &wildcards)
+QList<QRegularExpression> DirectoryScanner::wildcardsToRegularExpressions(const QStringList& wildcards)
 {
     QList<QRegularExpression> expressions;
     expressions.reserve(wildcards.size());
-    for (const QString &wildcard : wildcards)
+    for (const QString& wildcard : wildcards)
         expressions.append(FileTools::wildcardToRegularExpression(wildcard, Qt::CaseInsensitive));
     return expressions;
 }
 
-QList<QFileInfo> DirectoryScanner::entries(const QDir &dir) const
+QList<QFileInfo> DirectoryScanner::entries(const QDir& dir) const
 {
     QDir::Filters filters = QDir::AllEntries;
     if (includeHidden)
         filters |= QDir::Hidden | QDir::System;
     QList<QFileInfo> listing = dir.entryInfoList(filters, QDir::NoSort);
     // Names that differ only in case are put in a fixed order, so two scans of one tree agree.
-    std::sort(listing.begin(), listing.end(), [](const QFileInfo &a, const QFileInfo &b) {
+    std::sort(listing.begin(), listing.end(), [](const QFileInfo& a, const QFileInfo& b) {
         const QString nameA = a.fileName();
         const QString nameB = b.fileName();
         const int folded = QString::compare(nameA, nameB, Qt::CaseInsensitive);
@@ -161,20 +160,20 @@ QList<QFileInfo> DirectoryScanner::entries(const QDir &dir) const
     return listing;
 }
 
-QList<QFileInfo> DirectoryScanner::files(const QDir &dir) const
+QList<QFileInfo> DirectoryScanner::files(const QDir& dir) const
 {
     return filesOf(entries(dir));
 }
 
-QList<QFileInfo> DirectoryScanner::subdirectories(const QDir &dir) const
+QList<QFileInfo> DirectoryScanner::subdirectories(const QDir& dir) const
 {
     return subdirectoriesOf(entries(dir));
 }
 
-QList<QFileInfo> DirectoryScanner::filesOf(const QList<QFileInfo> &listing) const
+QList<QFileInfo> DirectoryScanner::filesOf(const QList<QFileInfo>& listing) const
 {
     QList<QFileInfo> result;
-    for (const QFileInfo &entry : listing) {
+    for (const QFileInfo& entry : listing) {
         if (!includeExpressions.isEmpty() || !excludeExpressions.isEmpty()) {
             const QString subject = entry.absoluteFilePath();
             if (!includeExpressions.isEmpty() && !matchesAny(includeExpressions, subject))
@@ -188,10 +187,10 @@ QList<QFileInfo> DirectoryScanner::filesOf(const QList<QFileInfo> &listing) cons
     return result;
 }
 
-QList<QFileInfo> DirectoryScanner::subdirectoriesOf(const QList<QFileInfo> &listing) const
+QList<QFileInfo> DirectoryScanner::subdirectoriesOf(const QList<QFileInfo>& listing) const
 {
     QList<QFileInfo> result;
-    for (const QFileInfo &entry : listing) {
+    for (const QFileInfo& entry : listing) {
         if (!entry.isDir())
             continue;
         const QString name = entry.fileName();
@@ -204,15 +203,15 @@ QList<QFileInfo> DirectoryScanner::subdirectoriesOf(const QList<QFileInfo> &list
     return result;
 }
 
-QList<QFileInfo> DirectoryScanner::findFileInfosRecursive(const QString &path) const
+QList<QFileInfo> DirectoryScanner::findFileInfosRecursive(const QString& path) const
 {
     QList<QFileInfo> result;
-    QStringList ancestors { QFileInfo(path).canonicalFilePath() };
+    QStringList ancestors{QFileInfo(path).canonicalFilePath()};
     scan(path, ancestors, result);
     return result;
 }
 
-void DirectoryScanner::scan(const QString &path, QStringList &ancestors, QList<QFileInfo> &result) const
+void DirectoryScanner::scan(const QString& path, QStringList& ancestors, QList<QFileInfo>& result) const
 {
     if (abortCheck && abortCheck->shouldAbort())
         return;
@@ -223,7 +222,7 @@ void DirectoryScanner::scan(const QString &path, QStringList &ancestors, QList<Q
     result.append(filesOf(listing));
 
     const QString canonical = ancestors.constLast();
-    for (const QFileInfo &subdirectory : subdirectoriesOf(listing)) {
+    for (const QFileInfo& subdirectory : subdirectoriesOf(listing)) {
         const QString childCanonical = canonicalChild(canonical, subdirectory);
         // A link back to a directory we are inside of would never end.
         if (ancestors.contains(childCanonical))
@@ -234,26 +233,26 @@ void DirectoryScanner::scan(const QString &path, QStringList &ancestors, QList<Q
     }
 }
 
-QStringList DirectoryScanner::findFilesRecursive(const QString &path) const
+QStringList DirectoryScanner::findFilesRecursive(const QString& path) const
 {
     QStringList paths;
     const QList<QFileInfo> infos = findFileInfosRecursive(path);
     paths.reserve(infos.size());
-    for (const QFileInfo &info : infos)
+    for (const QFileInfo& info : infos)
         paths.append(info.filePath());
     return paths;
 }
 
-QStringList DirectoryScanner::subdirectoriesRecursive(const QString &path) const
+QStringList DirectoryScanner::subdirectoriesRecursive(const QString& path) const
 {
     QStringList result;
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    QStringList ancestors { canonical };
+    QStringList ancestors{canonical};
     collectSubdirectories(path, canonical, ancestors, result);
     return result;
 }
 
-QString DirectoryScanner::findFileRecursive(const QString &directory, const QString &fileName)
+QString DirectoryScanner::findFileRecursive(const QString& directory, const QString& fileName)
 {
     namespace fs = std::filesystem;
     const QByteArray wanted = QDir::toNativeSeparators(fileName).toUtf8();
@@ -270,12 +269,10 @@ QString DirectoryScanner::findFileRecursive(const QString &directory, const QStr
                 continue;
             const std::string entryPath = it->path().string();
             if (endsWithPathComponents(entryPath, wantedSuffix))
-                return QDir::fromNativeSeparators(
-                    QString::fromUtf8(entryPath.data(), qsizetype(entryPath.size())));
+                return QDir::fromNativeSeparators(QString::fromUtf8(entryPath.data(), qsizetype(entryPath.size())));
         }
-    } catch (const std::exception &e) {
-        gLog("DirectoryScanner", WARN)
-            << "DirectoryScanner::findFileRecursive: unexpected error:" << e.what();
+    } catch (const std::exception& e) {
+        gLog("DirectoryScanner", WARN) << "DirectoryScanner::findFileRecursive: unexpected error:" << e.what();
     }
     return QString();
 }

@@ -17,7 +17,9 @@ const QString& outOfMemoryText()
 } // namespace
 
 Error::Error(const QString& message, const QString& fileName, int lineNumber)
-    : m_message(message), m_fileName(fileName), m_lineNumber(lineNumber)
+    : m_message(message)
+    , m_fileName(fileName)
+    , m_lineNumber(lineNumber)
 {
 }
 
@@ -56,29 +58,45 @@ QString Error::htmlForm(const QString& message, const QString& fileName, int lin
     if (fileName.isNull())
         return html;
     const QString link = QLatin1String("<a href='file://")
-                         + QString::fromLatin1(QUrl::toPercentEncoding(fileName, QByteArrayLiteral("/")))
-                         + QLatin1String("'>") + fileName.toHtmlEscaped() + QLatin1String("</a><br> ");
+        + QString::fromLatin1(QUrl::toPercentEncoding(fileName, QByteArrayLiteral("/"))) + QLatin1String("'>")
+        + fileName.toHtmlEscaped() + QLatin1String("</a><br> ");
     if (lineNumber < 1)
         return link + html;
     return link + QLatin1String("Line ") + QString::number(lineNumber) + QLatin1String(": ") + html;
 }
 
-ErrorTypeConflict::ErrorTypeConflict(const QString& message) : Error(message) {}
+ErrorTypeConflict::ErrorTypeConflict(const QString& message)
+    : Error(message)
+{
+}
 ErrorTypeConflict::~ErrorTypeConflict() = default;
 
-ErrorDoesNotExist::ErrorDoesNotExist(const QString& message) : Error(message) {}
+ErrorDoesNotExist::ErrorDoesNotExist(const QString& message)
+    : Error(message)
+{
+}
 ErrorDoesNotExist::~ErrorDoesNotExist() = default;
 
-ErrorAlreadyExists::ErrorAlreadyExists(const QString& message) : Error(message) {}
+ErrorAlreadyExists::ErrorAlreadyExists(const QString& message)
+    : Error(message)
+{
+}
 ErrorAlreadyExists::~ErrorAlreadyExists() = default;
 
-OutOfMemoryError::OutOfMemoryError() : Error(outOfMemoryText()) {}
+OutOfMemoryError::OutOfMemoryError()
+    : Error(outOfMemoryText())
+{
+}
 OutOfMemoryError::~OutOfMemoryError() = default;
 
-EncoderError::EncoderError(const QString& message) : Error(message) {}
+EncoderError::EncoderError(const QString& message)
+    : Error(message)
+{
+}
 EncoderError::~EncoderError() = default;
 
-Warning::Warning(const QString& message) : Error(message)
+Warning::Warning(const QString& message)
+    : Error(message)
 {
     m_isWarning = true;
 }

@@ -11,17 +11,17 @@
 
 namespace {
 
-QString tr(const char *text)
+QString tr(const char* text)
 {
     return QCoreApplication::translate("FileTools", text);
 }
 
-[[noreturn]] void fail(const char *pattern, const QString &path, const QString &reason)
+[[noreturn]] void fail(const char* pattern, const QString& path, const QString& reason)
 {
     throw Error(FileTools::errorText(tr(pattern), path, reason), QString(), -1);
 }
 
-bool isInside(const QString &canonicalPath, const QString &canonicalRoot)
+bool isInside(const QString& canonicalPath, const QString& canonicalRoot)
 {
     if (canonicalPath.isEmpty() || canonicalRoot.isEmpty())
         return false;
@@ -29,23 +29,22 @@ bool isInside(const QString &canonicalPath, const QString &canonicalRoot)
         return true;
     if (canonicalRoot.endsWith(QLatin1Char('/')))
         return canonicalPath.startsWith(canonicalRoot);
-    return canonicalPath.startsWith(canonicalRoot)
-        && canonicalPath.at(canonicalRoot.size()) == QLatin1Char('/');
+    return canonicalPath.startsWith(canonicalRoot) && canonicalPath.at(canonicalRoot.size()) == QLatin1Char('/');
 }
 
 // Links are followed only while they stay inside the tree being copied: a link to a folder
 // elsewhere (the user's home, "/") must not pull that folder into the copy, and a link back to
 // an ancestor must not make the walk endless.
-void collectFilesInside(const DirectoryScanner &scanner, const QString &path, const QString &canonicalRoot,
-    QStringList &ancestors, QStringList &result)
+void collectFilesInside(const DirectoryScanner& scanner, const QString& path, const QString& canonicalRoot,
+                        QStringList& ancestors, QStringList& result)
 {
     const QDir dir(path);
-    for (const QFileInfo &file : scanner.files(dir)) {
+    for (const QFileInfo& file : scanner.files(dir)) {
         if (file.isSymLink() && !isInside(file.canonicalFilePath(), canonicalRoot))
             continue;
         result.append(file.filePath());
     }
-    for (const QFileInfo &subdirectory : scanner.subdirectories(dir)) {
+    for (const QFileInfo& subdirectory : scanner.subdirectories(dir)) {
         const QString canonical = subdirectory.canonicalFilePath();
         if (!isInside(canonical, canonicalRoot) || ancestors.contains(canonical))
             continue;
@@ -59,12 +58,12 @@ void collectFilesInside(const DirectoryScanner &scanner, const QString &path, co
 
 namespace FileTools {
 
-QString errorText(const QString &pattern, const QString &path, const QString &reason)
+QString errorText(const QString& pattern, const QString& path, const QString& reason)
 {
     return pattern.arg(path, reason);
 }
 
-QByteArray readFile(const QString &path, bool textMode)
+QByteArray readFile(const QString& path, bool textMode)
 {
     QFile file(path);
     QIODevice::OpenMode mode = QIODevice::ReadOnly;
@@ -78,7 +77,7 @@ QByteArray readFile(const QString &path, bool textMode)
     return content;
 }
 
-void writeFile(const QString &path, const QByteArray &content, bool textMode)
+void writeFile(const QString& path, const QByteArray& content, bool textMode)
 {
     ensureParentDirectory(path);
     // The save file writes a temporary file and renames it over the target only when every
@@ -96,12 +95,12 @@ void writeFile(const QString &path, const QByteArray &content, bool textMode)
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
 }
 
-void saveFile(const QString &path, const QByteArray &content)
+void saveFile(const QString& path, const QByteArray& content)
 {
     writeFile(path, content, false);
 }
 
-void copyFile(const QString &sourcePath, const QString &targetPath)
+void copyFile(const QString& sourcePath, const QString& targetPath)
 {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
@@ -113,33 +112,33 @@ void copyFile(const QString &sourcePath, const QString &targetPath)
     writeFile(targetPath, content, false);
 }
 
-void copyDirectory(const QString &sourceFolder, const QString &targetFolder)
+void copyDirectory(const QString& sourceFolder, const QString& targetFolder)
 {
     const DirectoryScanner scanner;
     const QString canonicalRoot = QFileInfo(sourceFolder).canonicalFilePath();
     // The whole list is taken before the first write, so a target inside the source is not copied into
     // itself.
     QStringList files;
-    QStringList ancestors { canonicalRoot };
+    QStringList ancestors{canonicalRoot};
     if (!canonicalRoot.isEmpty())
         collectFilesInside(scanner, sourceFolder, canonicalRoot, ancestors, files);
 
     const QDir source(sourceFolder);
     const QDir target(targetFolder);
-    for (const QString &file : std::as_const(files)) {
+    for (const QString& file : std::as_const(files)) {
         const QString targetPath = target.absoluteFilePath(source.relativeFilePath(file));
         writeFile(targetPath, readFile(file, false), false);
     }
 }
 
-void ensureParentDirectory(const QString &filePath)
+void ensureParentDirectory(const QString& filePath)
 {
     const QDir folder = QFileInfo(filePath).absoluteDir();
     if (!folder.exists())
         folder.mkpath(QStringLiteral("."));
 }
 
-bool removeDirectory(const QString &folderPath)
+bool removeDirectory(const QString& folderPath)
 {
     const QFileInfo info(folderPath);
     // A link is removed as a link: whatever it points to lies outside the tree we were asked to remove.
@@ -152,14 +151,14 @@ bool removeDirectory(const QString &folderPath)
     scanner.setIncludeHidden(true);
     const QDir dir(folderPath);
     const QList<QFileInfo> listing = scanner.entries(dir);
-    for (const QFileInfo &entry : listing) {
+    for (const QFileInfo& entry : listing) {
         const QString name = entry.fileName();
         if (name == QLatin1String(".") || name == QLatin1String(".."))
             continue;
         if (entry.isDir() && !entry.isSymLink() && !removeDirectory(entry.absoluteFilePath()))
             return false;
     }
-    for (const QFileInfo &entry : listing) {
+    for (const QFileInfo& entry : listing) {
         if (entry.isDir() && !entry.isSymLink())
             continue;
         // Files, links (to anything, broken ones too) and special files all go with the folder.
@@ -169,9 +168,9 @@ bool removeDirectory(const QString &folderPath)
     return QDir().rmdir(info.absoluteFilePath());
 }
 
-void deleteFiles(const QStringList &paths)
+void deleteFiles(const QStringList& paths)
 {
-    for (const QString &path : paths) {
+    for (const QString& path : paths) {
         if (path.isEmpty())
             throw Error(QStringLiteral("Delete file: No name given"), QString(), -1);
         const QFileInfo info(path);
@@ -182,7 +181,7 @@ void deleteFiles(const QStringList &paths)
     }
 }
 
-void touchFile(const QString &path)
+void touchFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
@@ -193,13 +192,13 @@ void touchFile(const QString &path)
         file.write(&first, 1);
 }
 
-void touchFiles(const QStringList &paths)
+void touchFiles(const QStringList& paths)
 {
-    for (const QString &path : paths)
+    for (const QString& path : paths)
         touchFile(path);
 }
 
-QStringList findFiles(const QStringList &paths, const QStringList &nameFilters)
+QStringList findFiles(const QStringList& paths, const QStringList& nameFilters)
 {
     QStringList result;
     QStringList work = paths;
@@ -213,9 +212,8 @@ QStringList findFiles(const QStringList &paths, const QStringList &nameFilters)
             if (visitedFolders.contains(canonical))
                 continue;
             visitedFolders.insert(canonical);
-            const QStringList names
-                = QDir(entry).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
-            for (const QString &name : names)
+            const QStringList names = QDir(entry).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
+            for (const QString& name : names)
                 work.append(entry + QLatin1Char('/') + name);
         } else if (QDir::match(nameFilters, info.fileName())) {
             result.append(QDir::cleanPath(entry));
@@ -224,7 +222,7 @@ QStringList findFiles(const QStringList &paths, const QStringList &nameFilters)
     return result;
 }
 
-QRegularExpression wildcardToRegularExpression(const QString &wildcard, Qt::CaseSensitivity sensitivity)
+QRegularExpression wildcardToRegularExpression(const QString& wildcard, Qt::CaseSensitivity sensitivity)
 {
     static const QString specials = QStringLiteral("$(){}\\+.^|");
     QString pattern;
@@ -243,20 +241,20 @@ QRegularExpression wildcardToRegularExpression(const QString &wildcard, Qt::Case
     }
     pattern += QLatin1Char('$');
     return QRegularExpression(pattern,
-        sensitivity == Qt::CaseSensitive ? QRegularExpression::NoPatternOption
-                                         : QRegularExpression::CaseInsensitiveOption);
+                              sensitivity == Qt::CaseSensitive ? QRegularExpression::NoPatternOption
+                                                               : QRegularExpression::CaseInsensitiveOption);
 }
 
-QString commonPath(const QStringList &paths)
+QString commonPath(const QStringList& paths)
 {
     if (paths.isEmpty())
         return QString();
-    const QString &first = paths.constFirst();
+    const QString& first = paths.constFirst();
     QString candidate;
     QString result;
     while (candidate.size() < first.size()) {
         candidate += first.at(candidate.size());
-        for (const QString &path : paths) {
+        for (const QString& path : paths) {
             if (!path.startsWith(candidate, Qt::CaseSensitive))
                 return result;
         }
@@ -266,12 +264,12 @@ QString commonPath(const QStringList &paths)
     return result;
 }
 
-QStringList distinctPathSuffixes(const QStringList &paths)
+QStringList distinctPathSuffixes(const QStringList& paths)
 {
     QList<QStringList> remaining;
     QList<QStringList> suffixes(paths.size());
     remaining.reserve(paths.size());
-    for (const QString &path : paths)
+    for (const QString& path : paths)
         remaining.append(path.split(QLatin1Char('/'), Qt::KeepEmptyParts));
 
     for (;;) {
@@ -299,17 +297,17 @@ QStringList distinctPathSuffixes(const QStringList &paths)
 
     QStringList result;
     result.reserve(suffixes.size());
-    for (const QStringList &suffix : std::as_const(suffixes))
+    for (const QStringList& suffix : std::as_const(suffixes))
         result.append(suffix.join(QLatin1Char('/')));
     return result;
 }
 
-QStringList displayNames(const QStringList &paths)
+QStringList displayNames(const QStringList& paths)
 {
     QStringList fileNames;
     QHash<QString, QStringList> byName;
     fileNames.reserve(paths.size());
-    for (const QString &path : paths) {
+    for (const QString& path : paths) {
         const QString name = QFileInfo(path).fileName();
         fileNames.append(name);
         byName[name].append(path);
@@ -325,7 +323,7 @@ QStringList displayNames(const QStringList &paths)
 
     QStringList result;
     result.reserve(fileNames.size());
-    for (const QString &name : std::as_const(fileNames)) {
+    for (const QString& name : std::as_const(fileNames)) {
         auto it = byName.find(name);
         if (it != byName.end() && !it->isEmpty())
             result.append(it->takeFirst());
@@ -335,7 +333,7 @@ QStringList displayNames(const QStringList &paths)
     return result;
 }
 
-QString escapeString(const QString &text)
+QString escapeString(const QString& text)
 {
     QString result;
     result.reserve(text.size());
@@ -376,7 +374,7 @@ QString escapeString(const QString &text)
     return result;
 }
 
-QString unescapeString(const QString &text)
+QString unescapeString(const QString& text)
 {
     if (!text.contains(QLatin1Char('\\')))
         return text;
@@ -432,7 +430,7 @@ QString unescapeString(const QString &text)
     return result;
 }
 
-QString replaceTypographicSymbols(const QString &text)
+QString replaceTypographicSymbols(const QString& text)
 {
     QString result = text;
     result.replace(QLatin1String("(TM)"), QString(QChar(0x2122)));
@@ -442,7 +440,7 @@ QString replaceTypographicSymbols(const QString &text)
     return result;
 }
 
-bool isPlainFileName(const QString &name)
+bool isPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));

@@ -10,51 +10,51 @@
 namespace FileTools {
 
 /// The whole file; throws `Error` "Failed to load %1: %2" or "Failed to read %1: %2".
-QByteArray readFile(const QString &path, bool textMode);
+QByteArray readFile(const QString& path, bool textMode);
 /// Writes through a save file, creating missing folders: the old file stays intact unless the
 /// whole new content reached the disk. Throws `Error` "Failed to write %1: %2".
-void writeFile(const QString &path, const QByteArray &content, bool textMode);
+void writeFile(const QString& path, const QByteArray& content, bool textMode);
 /// Same as `writeFile` in binary mode.
-void saveFile(const QString &path, const QByteArray &content);
+void saveFile(const QString& path, const QByteArray& content);
 /// Throws `Error` for an unreadable source or an unwritable target.
-void copyFile(const QString &sourcePath, const QString &targetPath);
+void copyFile(const QString& sourcePath, const QString& targetPath);
 /// Copies every file below the source folder (empty folders are not copied). Links that lead
 /// out of the source folder are not followed. Throws `Error` at the first failure.
-void copyDirectory(const QString &sourceFolder, const QString &targetFolder);
+void copyDirectory(const QString& sourceFolder, const QString& targetFolder);
 /// Creates the folder of the path with all missing parents; a failure shows at the later open.
-void ensureParentDirectory(const QString &filePath);
+void ensureParentDirectory(const QString& filePath);
 /// Removes the folder tree, hidden files included; links inside it are removed, never followed.
 /// True when nothing is left at the path.
-bool removeDirectory(const QString &folderPath);
+bool removeDirectory(const QString& folderPath);
 /// Skips missing files; throws `Error` for an empty name or a file that cannot be removed.
-void deleteFiles(const QStringList &paths);
+void deleteFiles(const QStringList& paths);
 /// Updates the modification time without changing the content.
-void touchFile(const QString &path);
-void touchFiles(const QStringList &paths);
+void touchFile(const QString& path);
+void touchFiles(const QStringList& paths);
 /// The files among the paths and below the folders among them whose names match one of the
 /// wildcards (without regard to case), breadth first.
-QStringList findFiles(const QStringList &paths, const QStringList &nameFilters);
+QStringList findFiles(const QStringList& paths, const QStringList& nameFilters);
 /// "*" and "?" become ".*" and "."; square brackets keep their meaning; the result is anchored.
-QRegularExpression wildcardToRegularExpression(const QString &wildcard, Qt::CaseSensitivity sensitivity);
+QRegularExpression wildcardToRegularExpression(const QString& wildcard, Qt::CaseSensitivity sensitivity);
 /// The longest common leading folder of the paths, ending with "/", or an empty string.
-QString commonPath(const QStringList &paths);
+QString commonPath(const QStringList& paths);
 /// For each path the shortest tail of whole components, of one depth for all, that tells the paths apart.
-QStringList distinctPathSuffixes(const QStringList &paths);
+QStringList distinctPathSuffixes(const QStringList& paths);
 /// For each path its file name, or where several paths share it, their distinct suffixes.
-QStringList displayNames(const QStringList &paths);
+QStringList displayNames(const QStringList& paths);
 /// Fills a translated "%1 ... %2" message with the path and the reason in one substitution.
-QString errorText(const QString &pattern, const QString &path, const QString &reason);
+QString errorText(const QString& pattern, const QString& path, const QString& reason);
 
 /// The backslash escapes of C string literals for the control characters, quote and backslash.
-QString escapeString(const QString &text);
+QString escapeString(const QString& text);
 /// Resolves the escapes of `escapeString` plus \' and \?; any other pair is kept as it is.
-QString unescapeString(const QString &text);
+QString unescapeString(const QString& text);
 /// "(TM)", "(R)", "(C)" and "(c)" become the trade mark, registered and copyright signs.
-QString replaceTypographicSymbols(const QString &text);
+QString replaceTypographicSymbols(const QString& text);
 
 /// True for a name that stays one file inside a folder: not empty, not "." or "..", and
 /// without a slash, backslash or NUL. Names from project files are checked with it before
 /// they become parts of paths the program writes or deletes.
-bool isPlainFileName(const QString &name);
+bool isPlainFileName(const QString& name);
 
 } // namespace FileTools

@@ -11,12 +11,12 @@ namespace {
 const char kFacility[] = "GJSEngine";
 
 // Evaluated once in every engine before any other script.
-const QString kStartupScript = QStringLiteral(
-    "// Scripts written for Node reach the global object as `global`; a loader script\n"
-    "// installs a buffer module through it for the PHP parser library it contains.\n"
-    "global = this;\n"
-    "// required by 'path': the path library the scripts use reads the platform.\n"
-    "var process = { platform: \"macOS\" };\n");
+const QString kStartupScript =
+    QStringLiteral("// Scripts written for Node reach the global object as `global`; a loader script\n"
+                   "// installs a buffer module through it for the PHP parser library it contains.\n"
+                   "global = this;\n"
+                   "// required by 'path': the path library the scripts use reads the platform.\n"
+                   "var process = { platform: \"macOS\" };\n");
 
 // The engine names script files by URL ("file:///home/u/loader.mjs"); errors name the file as
 // a path so that they can be shown and opened as such.
@@ -82,8 +82,7 @@ void GJSEngine::reportError(const QJSValue& value, const QString& context)
         return;
     GLogStream(kFacility, CRIT)
         << QStringLiteral("%1: %2 (%3:%4)").arg(context, message, fileName).arg(lineNumber).toUtf8().constData();
-    throw Error(QStringLiteral("%1: %2").arg(context, message),
-                fileName.isEmpty() ? QString() : fileName, lineNumber);
+    throw Error(QStringLiteral("%1: %2").arg(context, message), fileName.isEmpty() ? QString() : fileName, lineNumber);
 }
 
 QString GJSEngine::stringify(const QJSValue& value)

@@ -21,13 +21,20 @@ std::atomic<bool> serverDestroyed{false};
 QLatin1String levelTag(int level)
 {
     switch (level) {
-    case DEBG: return QLatin1String("DEBG");
-    case WARN: return QLatin1String("WARN");
-    case CRIT: return QLatin1String("CRIT");
-    case FATAL: return QLatin1String("FATAL");
-    case FUNC: return QLatin1String("FUNC");
-    case INFO: return QLatin1String("INFO");
-    default: return QLatin1String("");
+    case DEBG:
+        return QLatin1String("DEBG");
+    case WARN:
+        return QLatin1String("WARN");
+    case CRIT:
+        return QLatin1String("CRIT");
+    case FATAL:
+        return QLatin1String("FATAL");
+    case FUNC:
+        return QLatin1String("FUNC");
+    case INFO:
+        return QLatin1String("INFO");
+    default:
+        return QLatin1String("");
     }
 }
 
@@ -176,9 +183,10 @@ QString GLogServer::formatRecord(const char* source, int level, const QString& m
     if (facility.size() > m_facilityWidth)
         facility = QLatin1String("...") + facility.right(m_facilityWidth - 3);
 
-    const QString seconds = QString::number(double(m_clock.elapsed()) / 1000.0, 'f', 3).rightJustified(7, QLatin1Char(' '));
+    const QString seconds =
+        QString::number(double(m_clock.elapsed()) / 1000.0, 'f', 3).rightJustified(7, QLatin1Char(' '));
     const QString header = QString(levelTag(level)) + QLatin1String(" | ") + seconds + QLatin1String(" | ")
-                           + facility.leftJustified(m_facilityWidth, QLatin1Char(' '));
+        + facility.leftJustified(m_facilityWidth, QLatin1Char(' '));
 
     QString body = message;
     body.replace(QLatin1Char('\n'), QLatin1Char('\n') + header + QLatin1String(" + "));
@@ -203,12 +211,23 @@ void GLogServer::messageHandler(QtMsgType type, const QMessageLogContext& contex
 {
     int level = 0;
     switch (type) {
-    case QtDebugMsg: level = DEBG; break;
-    case QtWarningMsg: level = WARN; break;
-    case QtCriticalMsg: level = CRIT; break;
-    case QtFatalMsg: level = FATAL; break;
-    case QtInfoMsg: level = INFO; break;
-    default: return;
+    case QtDebugMsg:
+        level = DEBG;
+        break;
+    case QtWarningMsg:
+        level = WARN;
+        break;
+    case QtCriticalMsg:
+        level = CRIT;
+        break;
+    case QtFatalMsg:
+        level = FATAL;
+        break;
+    case QtInfoMsg:
+        level = INFO;
+        break;
+    default:
+        return;
     }
     const char* source = (context.file && *context.file) ? context.file : context.category;
     GLogStream stream(source, level);

@@ -17,7 +17,12 @@
 
 struct GLogStream::Stream
 {
-    Stream(const char* source, int level) : ts(&buffer, QIODevice::WriteOnly), level(level), source(source) {}
+    Stream(const char* source, int level)
+        : ts(&buffer, QIODevice::WriteOnly)
+        , level(level)
+        , source(source)
+    {
+    }
 
     QTextStream ts;
     QString buffer;
@@ -38,9 +43,13 @@ GLogStream::GLogStream(const char* source, int level)
     m_stream = new Stream(source, level);
 }
 
-GLogStream::GLogStream(Stream* stream) : m_stream(stream) {}
+GLogStream::GLogStream(Stream* stream)
+    : m_stream(stream)
+{
+}
 
-GLogStream::GLogStream(const GLogStream& other) : m_stream(other.m_stream)
+GLogStream::GLogStream(const GLogStream& other)
+    : m_stream(other.m_stream)
 {
     if (m_stream)
         ++m_stream->ref;
@@ -182,41 +191,146 @@ struct EventName
 
 // Only these types are named; every other one, user types included, is "UNKNOWN".
 constexpr EventName eventNames[] = {
-    {0, "None"}, {1, "Timer"}, {2, "MouseButtonPress"}, {3, "MouseButtonRelease"}, {4, "MouseButtonDblClick"},
-    {5, "MouseMove"}, {6, "KeyPress"}, {7, "KeyRelease"}, {8, "FocusIn"}, {9, "FocusOut"}, {10, "Enter"},
-    {11, "Leave"}, {12, "Paint"}, {13, "Move"}, {14, "Resize"}, {17, "Show"}, {18, "Hide"}, {19, "Close"},
-    {21, "ParentChange"}, {22, "ThreadChange"}, {23, "FocusAboutToChange"}, {24, "WindowActivate"},
-    {25, "WindowDeactivate"}, {26, "ShowToParent"}, {27, "HideToParent"}, {31, "Wheel"},
-    {33, "WindowTitleChange"}, {34, "WindowIconChange"}, {35, "ApplicationWindowIconChange"},
-    {36, "ApplicationFontChange"}, {37, "ApplicationLayoutDirectionChange"}, {38, "ApplicationPaletteChange"},
-    {39, "PaletteChange"}, {40, "Clipboard"}, {43, "MetaCall"}, {50, "SockAct"}, {51, "ShortcutOverride"},
-    {52, "DeferredDelete"}, {60, "DragEnter"}, {61, "DragMove"}, {62, "DragLeave"}, {63, "Drop"},
-    {68, "ChildAdded"}, {69, "ChildPolished"}, {71, "ChildRemoved"}, {74, "PolishRequest"}, {75, "Polish"},
-    {76, "LayoutRequest"}, {77, "UpdateRequest"}, {78, "UpdateLater"}, {82, "ContextMenu"}, {83, "InputMethod"},
-    {87, "TabletMove"}, {88, "LocaleChange"}, {89, "LanguageChange"}, {90, "LayoutDirectionChange"},
-    {92, "TabletPress"}, {93, "TabletRelease"}, {94, "OkRequest"}, {96, "IconDrag"}, {97, "FontChange"},
-    {98, "EnabledChange"}, {99, "ActivationChange"}, {100, "StyleChange"}, {101, "IconTextChange"},
-    {102, "ModifiedChange"}, {103, "WindowBlocked"}, {104, "WindowUnblocked"}, {105, "WindowStateChange"},
-    {109, "MouseTrackingChange"}, {110, "ToolTip"}, {111, "WhatsThis"}, {112, "StatusTip"},
-    {113, "ActionChanged"}, {114, "ActionAdded"}, {115, "ActionRemoved"}, {116, "FileOpen"}, {117, "Shortcut"},
-    {118, "WhatsThisClicked"}, {120, "ToolBarChange"}, {121, "ApplicationActivate"},
-    {122, "ApplicationDeactivate"}, {123, "QueryWhatsThis"}, {124, "EnterWhatsThisMode"},
-    {125, "LeaveWhatsThisMode"}, {126, "ZOrderChange"}, {127, "HoverEnter"}, {128, "HoverLeave"},
-    {129, "HoverMove"}, {131, "ParentAboutToChange"}, {132, "WinEventAct"}, {155, "GraphicsSceneMouseMove"},
-    {156, "GraphicsSceneMousePress"}, {157, "GraphicsSceneMouseRelease"}, {158, "GraphicsSceneMouseDoubleClick"},
-    {159, "GraphicsSceneContextMenu"}, {160, "GraphicsSceneHoverEnter"}, {161, "GraphicsSceneHoverMove"},
-    {162, "GraphicsSceneHoverLeave"}, {163, "GraphicsSceneHelp"}, {164, "GraphicsSceneDragEnter"},
-    {165, "GraphicsSceneDragMove"}, {166, "GraphicsSceneDragLeave"}, {167, "GraphicsSceneDrop"},
-    {168, "GraphicsSceneWheel"}, {169, "KeyboardLayoutChange"}, {170, "DynamicPropertyChange"},
-    {171, "TabletEnterProximity"}, {172, "TabletLeaveProximity"}, {173, "NonClientAreaMouseMove"},
-    {174, "NonClientAreaMouseButtonPress"}, {175, "NonClientAreaMouseButtonRelease"},
-    {176, "NonClientAreaMouseButtonDblClick"}, {177, "MacSizeChange"}, {178, "ContentsRectChange"},
-    {181, "GraphicsSceneResize"}, {182, "GraphicsSceneMove"}, {183, "CursorChange"}, {184, "ToolTipChange"},
-    {186, "GrabMouse"}, {187, "UngrabMouse"}, {188, "GrabKeyboard"}, {189, "UngrabKeyboard"},
-    {192, "StateMachineSignal"}, {193, "StateMachineWrapped"}, {194, "TouchBegin"}, {195, "TouchUpdate"},
-    {196, "TouchEnd"}, {198, "Gesture"}, {199, "RequestSoftwareInputPanel"}, {200, "CloseSoftwareInputPanel"},
-    {202, "GestureOverride"}, {203, "WinIdChange"}, {204, "ScrollPrepare"}, {205, "Scroll"}, {206, "Expose"},
-    {207, "InputMethodQuery"}, {208, "OrientationChange"}, {209, "TouchCancel"}, {212, "PlatformPanel"},
+    {0, "None"},
+    {1, "Timer"},
+    {2, "MouseButtonPress"},
+    {3, "MouseButtonRelease"},
+    {4, "MouseButtonDblClick"},
+    {5, "MouseMove"},
+    {6, "KeyPress"},
+    {7, "KeyRelease"},
+    {8, "FocusIn"},
+    {9, "FocusOut"},
+    {10, "Enter"},
+    {11, "Leave"},
+    {12, "Paint"},
+    {13, "Move"},
+    {14, "Resize"},
+    {17, "Show"},
+    {18, "Hide"},
+    {19, "Close"},
+    {21, "ParentChange"},
+    {22, "ThreadChange"},
+    {23, "FocusAboutToChange"},
+    {24, "WindowActivate"},
+    {25, "WindowDeactivate"},
+    {26, "ShowToParent"},
+    {27, "HideToParent"},
+    {31, "Wheel"},
+    {33, "WindowTitleChange"},
+    {34, "WindowIconChange"},
+    {35, "ApplicationWindowIconChange"},
+    {36, "ApplicationFontChange"},
+    {37, "ApplicationLayoutDirectionChange"},
+    {38, "ApplicationPaletteChange"},
+    {39, "PaletteChange"},
+    {40, "Clipboard"},
+    {43, "MetaCall"},
+    {50, "SockAct"},
+    {51, "ShortcutOverride"},
+    {52, "DeferredDelete"},
+    {60, "DragEnter"},
+    {61, "DragMove"},
+    {62, "DragLeave"},
+    {63, "Drop"},
+    {68, "ChildAdded"},
+    {69, "ChildPolished"},
+    {71, "ChildRemoved"},
+    {74, "PolishRequest"},
+    {75, "Polish"},
+    {76, "LayoutRequest"},
+    {77, "UpdateRequest"},
+    {78, "UpdateLater"},
+    {82, "ContextMenu"},
+    {83, "InputMethod"},
+    {87, "TabletMove"},
+    {88, "LocaleChange"},
+    {89, "LanguageChange"},
+    {90, "LayoutDirectionChange"},
+    {92, "TabletPress"},
+    {93, "TabletRelease"},
+    {94, "OkRequest"},
+    {96, "IconDrag"},
+    {97, "FontChange"},
+    {98, "EnabledChange"},
+    {99, "ActivationChange"},
+    {100, "StyleChange"},
+    {101, "IconTextChange"},
+    {102, "ModifiedChange"},
+    {103, "WindowBlocked"},
+    {104, "WindowUnblocked"},
+    {105, "WindowStateChange"},
+    {109, "MouseTrackingChange"},
+    {110, "ToolTip"},
+    {111, "WhatsThis"},
+    {112, "StatusTip"},
+    {113, "ActionChanged"},
+    {114, "ActionAdded"},
+    {115, "ActionRemoved"},
+    {116, "FileOpen"},
+    {117, "Shortcut"},
+    {118, "WhatsThisClicked"},
+    {120, "ToolBarChange"},
+    {121, "ApplicationActivate"},
+    {122, "ApplicationDeactivate"},
+    {123, "QueryWhatsThis"},
+    {124, "EnterWhatsThisMode"},
+    {125, "LeaveWhatsThisMode"},
+    {126, "ZOrderChange"},
+    {127, "HoverEnter"},
+    {128, "HoverLeave"},
+    {129, "HoverMove"},
+    {131, "ParentAboutToChange"},
+    {132, "WinEventAct"},
+    {155, "GraphicsSceneMouseMove"},
+    {156, "GraphicsSceneMousePress"},
+    {157, "GraphicsSceneMouseRelease"},
+    {158, "GraphicsSceneMouseDoubleClick"},
+    {159, "GraphicsSceneContextMenu"},
+    {160, "GraphicsSceneHoverEnter"},
+    {161, "GraphicsSceneHoverMove"},
+    {162, "GraphicsSceneHoverLeave"},
+    {163, "GraphicsSceneHelp"},
+    {164, "GraphicsSceneDragEnter"},
+    {165, "GraphicsSceneDragMove"},
+    {166, "GraphicsSceneDragLeave"},
+    {167, "GraphicsSceneDrop"},
+    {168, "GraphicsSceneWheel"},
+    {169, "KeyboardLayoutChange"},
+    {170, "DynamicPropertyChange"},
+    {171, "TabletEnterProximity"},
+    {172, "TabletLeaveProximity"},
+    {173, "NonClientAreaMouseMove"},
+    {174, "NonClientAreaMouseButtonPress"},
+    {175, "NonClientAreaMouseButtonRelease"},
+    {176, "NonClientAreaMouseButtonDblClick"},
+    {177, "MacSizeChange"},
+    {178, "ContentsRectChange"},
+    {181, "GraphicsSceneResize"},
+    {182, "GraphicsSceneMove"},
+    {183, "CursorChange"},
+    {184, "ToolTipChange"},
+    {186, "GrabMouse"},
+    {187, "UngrabMouse"},
+    {188, "GrabKeyboard"},
+    {189, "UngrabKeyboard"},
+    {192, "StateMachineSignal"},
+    {193, "StateMachineWrapped"},
+    {194, "TouchBegin"},
+    {195, "TouchUpdate"},
+    {196, "TouchEnd"},
+    {198, "Gesture"},
+    {199, "RequestSoftwareInputPanel"},
+    {200, "CloseSoftwareInputPanel"},
+    {202, "GestureOverride"},
+    {203, "WinIdChange"},
+    {204, "ScrollPrepare"},
+    {205, "Scroll"},
+    {206, "Expose"},
+    {207, "InputMethodQuery"},
+    {208, "OrientationChange"},
+    {209, "TouchCancel"},
+    {212, "PlatformPanel"},
     {214, "ApplicationStateChange"},
 };
 
@@ -411,9 +525,11 @@ GLogStream operator<<(GLogStream s, const QVariant& v)
     case QMetaType::QStringList: {
         const QStringList list = v.toStringList();
         if (list.isEmpty()) {
-            s << "QList" << "()";
+            s << "QList"
+              << "()";
         } else {
-            s << "QList" << "(";
+            s << "QList"
+              << "(";
             for (qsizetype i = 0; i < list.size(); ++i) {
                 if (i > 0)
                     s << ", ";
@@ -432,18 +548,42 @@ GLogStream operator<<(GLogStream s, const QVariant& v)
     case QMetaType::QVariantHash:
         s = writeVariantHash(s, v.toHash());
         break;
-    case QMetaType::QDate: s = s << v.toDate(); break;
-    case QMetaType::QTime: s = s << v.toTime(); break;
-    case QMetaType::QDateTime: s = s << v.toDateTime(); break;
-    case QMetaType::QUrl: s = s << v.toUrl(); break;
-    case QMetaType::QRect: s = s << v.toRect(); break;
-    case QMetaType::QRectF: s = s << v.toRectF(); break;
-    case QMetaType::QSize: s = s << v.toSize(); break;
-    case QMetaType::QSizeF: s = s << v.toSizeF(); break;
-    case QMetaType::QLine: s = s << v.toLine(); break;
-    case QMetaType::QLineF: s = s << v.toLineF(); break;
-    case QMetaType::QPoint: s = s << v.toPoint(); break;
-    case QMetaType::QPointF: s = s << v.toPointF(); break;
+    case QMetaType::QDate:
+        s = s << v.toDate();
+        break;
+    case QMetaType::QTime:
+        s = s << v.toTime();
+        break;
+    case QMetaType::QDateTime:
+        s = s << v.toDateTime();
+        break;
+    case QMetaType::QUrl:
+        s = s << v.toUrl();
+        break;
+    case QMetaType::QRect:
+        s = s << v.toRect();
+        break;
+    case QMetaType::QRectF:
+        s = s << v.toRectF();
+        break;
+    case QMetaType::QSize:
+        s = s << v.toSize();
+        break;
+    case QMetaType::QSizeF:
+        s = s << v.toSizeF();
+        break;
+    case QMetaType::QLine:
+        s = s << v.toLine();
+        break;
+    case QMetaType::QLineF:
+        s = s << v.toLineF();
+        break;
+    case QMetaType::QPoint:
+        s = s << v.toPoint();
+        break;
+    case QMetaType::QPointF:
+        s = s << v.toPointF();
+        break;
     default:
         // Whatever has a string form shows it; the rest shows an empty string.
         s.nospace();

@@ -37,7 +37,8 @@ inline GLogStream operator<<(GLogStream s, const QPolygonF& v)
     QStringList points;
     points.reserve(v.size());
     for (const QPointF& p : v)
-        points << QLatin1Char('(') + QString::number(p.x(), 'g', 8) + QLatin1Char(',') + QString::number(p.y(), 'g', 8) + QLatin1Char(')');
+        points << QLatin1Char('(') + QString::number(p.x(), 'g', 8) + QLatin1Char(',') + QString::number(p.y(), 'g', 8)
+                + QLatin1Char(')');
     s.nospace();
     s << "[ " << points.join(QLatin1Char(' ')).toUtf8().constData() << " ]";
     s.space();
@@ -51,7 +52,8 @@ inline GLogStream operator<<(GLogStream s, const QPolygon& v)
     QStringList points;
     points.reserve(v.size());
     for (const QPoint& p : v)
-        points << QLatin1Char('(') + QString::number(p.x()) + QLatin1Char(',') + QString::number(p.y()) + QLatin1Char(')');
+        points << QLatin1Char('(') + QString::number(p.x()) + QLatin1Char(',') + QString::number(p.y())
+                + QLatin1Char(')');
     s.nospace();
     s << "[ " << points.join(QLatin1Char(' ')).toUtf8().constData() << " ]";
     s.space();

@@ -27,8 +27,7 @@ constexpr int kMaxRecentFiles = 5;
 
 QString agreementDigest(const QString& agreement)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(agreement.toUtf8(), QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(agreement.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 } // namespace

@@ -33,7 +33,8 @@ GSettingsBase::GSettingsBase()
         QMutexLocker lock(&s.mutex);
         path = s.settingsFile;
     }
-    m_settings = path.isEmpty() ? std::make_unique<QSettings>() : std::make_unique<QSettings>(path, QSettings::IniFormat);
+    m_settings =
+        path.isEmpty() ? std::make_unique<QSettings>() : std::make_unique<QSettings>(path, QSettings::IniFormat);
     // Organisation-wide and system-wide entries must never leak into this user's settings.
     m_settings->setFallbacksEnabled(false);
 }

@@ -10,14 +10,14 @@ namespace {
 
 const iconv_t noHandle = reinterpret_cast<iconv_t>(-1);
 
-inline iconv_t toIconv(void *handle)
+inline iconv_t toIconv(void* handle)
 {
     return static_cast<iconv_t>(handle);
 }
 
 } // namespace
 
-GStringConverter::GStringConverter(const QString &fromCharset, const QString &toCharset)
+GStringConverter::GStringConverter(const QString& fromCharset, const QString& toCharset)
     : handle(noHandle)
 {
     passThrough = fromCharset.toLower() == toCharset.toLower();
@@ -44,7 +44,7 @@ void GStringConverter::reset()
         iconv(toIconv(handle), nullptr, nullptr, nullptr, nullptr);
 }
 
-QByteArray GStringConverter::convert(const QByteArray &input, bool *error)
+QByteArray GStringConverter::convert(const QByteArray& input, bool* error)
 {
     if (passThrough)
         return input;
@@ -66,10 +66,10 @@ QByteArray GStringConverter::convert(const QByteArray &input, bool *error)
 
     QByteArray output(4 * input.size() + 4, Qt::Uninitialized);
     qsizetype written = 0;
-    char *in = const_cast<char *>(input.constData());
+    char* in = const_cast<char*>(input.constData());
     size_t inLeft = size_t(input.size());
     while (inLeft > 0) {
-        char *out = output.data() + written;
+        char* out = output.data() + written;
         size_t outLeft = size_t(output.size() - written);
         const size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
         const int code = errno;
@@ -97,7 +97,7 @@ QByteArray GStringConverter::convert(const QByteArray &input, bool *error)
     // A stateful target (ISO-2022-JP, UTF-7...) may still be shifted away from its initial
     // state; without the closing sequence the output would end in the wrong character set.
     for (;;) {
-        char *out = output.data() + written;
+        char* out = output.data() + written;
         size_t outLeft = size_t(output.size() - written);
         const size_t result = iconv(cd, nullptr, nullptr, &out, &outLeft);
         const int code = errno;
@@ -119,22 +119,22 @@ QByteArray GStringConverter::convert(const QByteArray &input, bool *error)
     return output;
 }
 
-GStringEncoder::GStringEncoder(const QString &targetCharset)
+GStringEncoder::GStringEncoder(const QString& targetCharset)
     : GStringConverter(QStringLiteral("UTF-8"), targetCharset)
 {
 }
 
-QByteArray GStringEncoder::encode(const QString &text, bool *error)
+QByteArray GStringEncoder::encode(const QString& text, bool* error)
 {
     return convert(text.toUtf8(), error);
 }
 
-GStringDecoder::GStringDecoder(const QString &sourceCharset)
+GStringDecoder::GStringDecoder(const QString& sourceCharset)
     : GStringConverter(sourceCharset, QStringLiteral("UTF-8"))
 {
 }
 
-QString GStringDecoder::decode(const QByteArray &bytes)
+QString GStringDecoder::decode(const QByteArray& bytes)
 {
     return QString::fromUtf8(convert(bytes));
 }

@@ -9,7 +9,7 @@
 class GStringConverter
 {
 public:
-    GStringConverter(const QString &fromCharset, const QString &toCharset);
+    GStringConverter(const QString& fromCharset, const QString& toCharset);
     virtual ~GStringConverter();
 
     /// False when the conversion could not be opened (an unknown charset name).
@@ -19,12 +19,12 @@ public:
     /// The converted bytes, the shift state closed at the end. Bytes that cannot be converted are
     /// left out and set *error; with equal charset names the input comes back unchanged and
     /// *error is not written.
-    QByteArray convert(const QByteArray &input, bool *error = nullptr);
+    QByteArray convert(const QByteArray& input, bool* error = nullptr);
 
 private:
     Q_DISABLE_COPY(GStringConverter)
 
-    void *handle;
+    void* handle;
     bool passThrough = false;
     bool valid = true;
 };
@@ -33,15 +33,15 @@ private:
 class GStringEncoder : public GStringConverter
 {
 public:
-    explicit GStringEncoder(const QString &targetCharset);
+    explicit GStringEncoder(const QString& targetCharset);
     /// Characters that the target charset cannot hold are left out and set *error.
-    QByteArray encode(const QString &text, bool *error = nullptr);
+    QByteArray encode(const QString& text, bool* error = nullptr);
 };
 
 /// From the bytes of a named character set to Unicode text.
 class GStringDecoder : public GStringConverter
 {
 public:
-    explicit GStringDecoder(const QString &sourceCharset);
-    QString decode(const QByteArray &bytes);
+    explicit GStringDecoder(const QString& sourceCharset);
+    QString decode(const QByteArray& bytes);
 };

@@ -13,14 +13,14 @@
 #include <QTimer>
 #include <QUuid>
 
-Metrics *Metrics::s_instance = nullptr;
+Metrics* Metrics::s_instance = nullptr;
 
-Metrics *Metrics::instance()
+Metrics* Metrics::instance()
 {
     return s_instance;
 }
 
-Metrics *Metrics::create(const QString &siteId)
+Metrics* Metrics::create(const QString& siteId)
 {
     if (!s_instance)
         s_instance = new Metrics(siteId);
@@ -33,7 +33,7 @@ void Metrics::destroyGlobal()
     s_instance = nullptr;
 }
 
-Metrics::Metrics(const QString &siteId)
+Metrics::Metrics(const QString& siteId)
     : m_trackingId(siteId)
     , m_postUrl(serviceBaseAddress("LX_TELEMETRY_URL") + QStringLiteral("/p"), QUrl::TolerantMode)
 {
@@ -59,25 +59,25 @@ Metrics::~Metrics()
     m_queuedPosts.clear();
 }
 
-void Metrics::track(const QString &event, const QVariantHash &properties)
+void Metrics::track(const QString& event, const QVariantHash& properties)
 {
-    Metrics *client = s_instance;
+    Metrics* client = s_instance;
     if (!client)
         return;
     emit client->threadSafeSubmit(event, QJsonObject::fromVariantHash(properties));
 }
 
-void Metrics::setUserProperty(const QString &key, const QJsonValue &value)
+void Metrics::setUserProperty(const QString& key, const QJsonValue& value)
 {
-    track(QString(), QVariantHash { { key, QVariant::fromValue(value) } });
+    track(QString(), QVariantHash{{key, QVariant::fromValue(value)}});
 }
 
-void Metrics::setUserProperties(const QVariantHash &properties)
+void Metrics::setUserProperties(const QVariantHash& properties)
 {
     track(QString(), properties);
 }
 
-QString Metrics::bucketLabel(int value, const QList<int> &bounds)
+QString Metrics::bucketLabel(int value, const QList<int>& bounds)
 {
     if (bounds.isEmpty())
         return QString::number(value);
@@ -91,9 +91,9 @@ QString Metrics::bucketLabel(int value, const QList<int> &bounds)
     return QStringLiteral(">%1").arg(bounds.last());
 }
 
-void Metrics::applyTrackingArguments(const QStringList &arguments)
+void Metrics::applyTrackingArguments(const QStringList& arguments)
 {
-    Metrics *client = s_instance;
+    Metrics* client = s_instance;
     if (!client)
         return;
     if (arguments.contains(QStringLiteral("--enable-tracking")))
@@ -102,7 +102,7 @@ void Metrics::applyTrackingArguments(const QStringList &arguments)
         client->setTrackingEnabled(false);
 }
 
-void Metrics::submit(const QString &event, const QJsonObject &properties)
+void Metrics::submit(const QString& event, const QJsonObject& properties)
 {
     if (!m_enabled)
         return;
@@ -134,13 +134,12 @@ QNetworkRequest Metrics::telemetryRequest() const
     QNetworkRequest request(m_postUrl);
     request.setRawHeader("User-Agent", "mm-qt");
     // The service takes this type although the body is JSON.
-    request.setHeader(
-        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     return request;
 }
 
-void Metrics::post(const QJsonObject &record)
+void Metrics::post(const QJsonObject& record)
 {
     if (m_trackingId.isEmpty())
         return;
@@ -150,7 +149,7 @@ void Metrics::post(const QJsonObject &record)
     if (m_manager)
         m_pendingReplies.insert(m_manager->post(request, body));
     else
-        m_queuedPosts.append({ request, body });
+        m_queuedPosts.append({request, body});
 }
 
 void Metrics::startSending()
@@ -181,16 +180,16 @@ void Metrics::waitForPendingReplies()
     }
 }
 
-void Metrics::replyFinished(QNetworkReply *reply)
+void Metrics::replyFinished(QNetworkReply* reply)
 {
     m_pendingReplies.remove(reply);
     reply->deleteLater();
 }
 
-void Metrics::sslErrors(QNetworkReply *reply, const QList<QSslError> &errors)
+void Metrics::sslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
 {
     // A record is never sent over a connection that cannot be trusted: the post fails.
-    for (const QSslError &error : errors)
+    for (const QSslError& error : errors)
         gWarning() << reply->url().toString() << error.errorString();
 }
 
@@ -208,7 +207,7 @@ void Metrics::setTrackingEnabled(bool on)
 
 QString Metrics::currentAgreementText()
 {
-    for (const QString &path : { QStringLiteral(":/tracking.txt"), QStringLiteral(":/tracking.html") }) {
+    for (const QString& path : {QStringLiteral(":/tracking.txt"), QStringLiteral(":/tracking.html")}) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             return QString::fromUtf8(file.readAll());
@@ -231,7 +230,7 @@ QString Metrics::linkUserId() const
     return m_enabled ? m_userId : QString();
 }
 
-QString Metrics::decorateLink(const QString &link) const
+QString Metrics::decorateLink(const QString& link) const
 {
     if (!m_enabled)
         return link;

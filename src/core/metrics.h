@@ -30,35 +30,35 @@ class Metrics : public QObject
 
 public:
     /// The process-wide client, or null when none exists.
-    static Metrics *instance();
+    static Metrics* instance();
 
     /// Creates the process-wide client for the given site; a second call keeps the first.
     /// Reads the user's statistics id and consent; a first run makes and stores a new id.
-    static Metrics *create(const QString &siteId);
+    static Metrics* create(const QString& siteId);
 
     /// Deletes the process-wide client; posts still unanswered are lost.
     static void destroyGlobal();
 
     /// Hands the event and its properties, as a JSON object, to the client. Callable
     /// from any thread; does nothing while no client exists; raises nothing.
-    static void track(const QString &event, const QVariantHash &properties);
+    static void track(const QString& event, const QVariantHash& properties);
     /// A record of the user (no event name) whose one property is key with value.
-    static void setUserProperty(const QString &key, const QJsonValue &value);
+    static void setUserProperty(const QString& key, const QJsonValue& value);
     /// A record of the user (no event name) with the given properties.
-    static void setUserProperties(const QVariantHash &properties);
+    static void setUserProperties(const QVariantHash& properties);
 
     /// The range of the ascending bounds in which the value lies: "3", "2-5", ">5".
     /// Without bounds, the value itself.
-    static QString bucketLabel(int value, const QList<int> &bounds);
+    static QString bucketLabel(int value, const QList<int>& bounds);
 
     /// The consent options of the command line: "--enable-tracking" switches consent on,
     /// then "--disable-tracking" off (both given: an "in" and an "out" record, off at the end).
-    static void applyTrackingArguments(const QStringList &arguments);
+    static void applyTrackingArguments(const QStringList& arguments);
 
     ~Metrics() override;
 
     /// Sends the record, or queues it until sending starts.
-    void post(const QJsonObject &record);
+    void post(const QJsonObject& record);
     /// Starts sending: the queued records leave in the order they were made. Once.
     void startSending();
     /// Waits for the posts still under way, at most 20 times 100 ms, processing no user input.
@@ -78,7 +78,7 @@ public:
     QString linkUserId() const;
     /// The link with "_mm=" and the user's id added to its query while consent is given,
     /// before a "#" fragment; else the link unchanged.
-    QString decorateLink(const QString &link) const;
+    QString decorateLink(const QString& link) const;
 
     /// The user's statistics id (32 hexadecimal digits), whatever the consent.
     QString userId() const { return m_userId; }
@@ -88,18 +88,18 @@ public:
 
 signals:
     /// Reaches the client on its own thread whichever thread reported the event.
-    void threadSafeSubmit(const QString &event, const QJsonObject &properties);
+    void threadSafeSubmit(const QString& event, const QJsonObject& properties);
 
 private slots:
-    void replyFinished(QNetworkReply *reply);
-    void sslErrors(QNetworkReply *reply, const QList<QSslError> &errors);
+    void replyFinished(QNetworkReply* reply);
+    void sslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
 
 public slots:
     /// Makes a record of the event and posts it while consent is given; drops it otherwise.
-    void submit(const QString &event, const QJsonObject &properties);
+    void submit(const QString& event, const QJsonObject& properties);
 
 private:
-    explicit Metrics(const QString &siteId);
+    explicit Metrics(const QString& siteId);
     QNetworkRequest telemetryRequest() const;
 
     QString m_trackingId;
@@ -107,10 +107,10 @@ private:
     qint64 m_lastStampSecond = 0;
     int m_stampsInSameSecond = 0;
     bool m_enabled = false;
-    QNetworkAccessManager *m_manager = nullptr;
+    QNetworkAccessManager* m_manager = nullptr;
     QList<QPair<QNetworkRequest, QByteArray>> m_queuedPosts;
-    QSet<QNetworkReply *> m_pendingReplies;
+    QSet<QNetworkReply*> m_pendingReplies;
     QUrl m_postUrl;
 
-    static Metrics *s_instance;
+    static Metrics* s_instance;
 };

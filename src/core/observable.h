@@ -9,7 +9,7 @@ class Observable
 public:
     Observable() = default;
     // A copy has no observers of its own.
-    Observable(const Observable&) {}
+    Observable(const Observable&) { }
     Observable& operator=(const Observable&) { return *this; }
     virtual ~Observable();
 

@@ -8,9 +8,13 @@ Observer::~Observer()
         manager->removeObserver(this);
 }
 
-void Observer::observableChanged(Observable*) {}
+void Observer::observableChanged(Observable*)
+{
+}
 
-void Observer::observableDestroyed(Observable*) {}
+void Observer::observableDestroyed(Observable*)
+{
+}
 
 void Observer::skipUntilDispatchEnds()
 {

@@ -8,7 +8,7 @@ class Observer
 {
 public:
     Observer() = default;
-    Observer(const Observer&) {}
+    Observer(const Observer&) { }
     Observer& operator=(const Observer&) { return *this; }
     virtual ~Observer();
 

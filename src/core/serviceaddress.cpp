@@ -1,6 +1,6 @@
 #include "core/serviceaddress.h"
 
-QString serviceBaseAddress(const char *environmentVariable)
+QString serviceBaseAddress(const char* environmentVariable)
 {
     QString address = qEnvironmentVariable(environmentVariable).trimmed();
     // Every address appends a path that begins with "/".

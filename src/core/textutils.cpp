@@ -12,7 +12,7 @@ inline bool isDigit(QChar c)
 }
 
 // Moves pos past the digit run that starts there.
-inline qsizetype digitRunEnd(const QString &s, qsizetype pos)
+inline qsizetype digitRunEnd(const QString& s, qsizetype pos)
 {
     const qsizetype length = s.size();
     while (pos < length && isDigit(s.at(pos)))
@@ -23,8 +23,8 @@ inline qsizetype digitRunEnd(const QString &s, qsizetype pos)
 // Compares two digit runs by value without converting them to a number, so runs longer than
 // any integer type still order correctly: after the leading zeros, the longer run is larger,
 // and runs of equal length compare digit by digit.
-int compareDigitRuns(
-    const QString &s1, qsizetype begin1, qsizetype end1, const QString &s2, qsizetype begin2, qsizetype end2)
+int compareDigitRuns(const QString& s1, qsizetype begin1, qsizetype end1, const QString& s2, qsizetype begin2,
+                     qsizetype end2)
 {
     while (begin1 < end1 && s1.at(begin1).digitValue() == 0)
         ++begin1;
@@ -50,7 +50,7 @@ inline int sign(int value)
 
 } // namespace
 
-int naturalCompare(const QString &s1, const QString &s2)
+int naturalCompare(const QString& s1, const QString& s2)
 {
     const qsizetype len1 = s1.size();
     const qsizetype len2 = s2.size();
@@ -115,7 +115,7 @@ int naturalCompare(const QString &s1, const QString &s2)
     }
 }
 
-QCollator &treeCollator()
+QCollator& treeCollator()
 {
     static QCollator collator = [] {
         QCollator c;
@@ -127,19 +127,19 @@ QCollator &treeCollator()
     return collator;
 }
 
-int compareNames(const QString &a, const QString &b, int mode)
+int compareNames(const QString& a, const QString& b, int mode)
 {
     if (mode == CollatorNameOrder)
         return treeCollator().compare(a, b);
     return naturalCompare(a, b);
 }
 
-bool collatorCompareLess(const QString &a, const QString &b, int mode)
+bool collatorCompareLess(const QString& a, const QString& b, int mode)
 {
     return compareNames(a, b, mode) < 0;
 }
 
-bool pathListLessThan(const QStringList &a, const QStringList &b, int mode)
+bool pathListLessThan(const QStringList& a, const QStringList& b, int mode)
 {
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (i == b.size())
@@ -155,6 +155,7 @@ QString utf8ToText(QByteArrayView bytes)
 {
     if (!bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder(bytes);
 }

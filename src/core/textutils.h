@@ -10,7 +10,7 @@ class QCollator;
 /// their numeric value (of any length), other characters by their lower-case forms, accented
 /// letters through their decomposition; then the first difference of case decides (lower case
 /// first), and a plain case-sensitive comparison settles the rest.
-int naturalCompare(const QString &s1, const QString &s2);
+int naturalCompare(const QString& s1, const QString& s2);
 
 /// How names of the ID tree are compared: through the process-wide collator, or in natural order.
 enum NameCompareMode : int {
@@ -20,12 +20,12 @@ enum NameCompareMode : int {
 
 /// The one locale-aware collator of the process (numeric, case-sensitive, punctuation counts),
 /// made on first use with the default locale of that moment.
-QCollator &treeCollator();
+QCollator& treeCollator();
 /// The collator's comparison in mode 1 (`CollatorNameOrder`), `naturalCompare` in any other mode.
-int compareNames(const QString &a, const QString &b, int mode);
-bool collatorCompareLess(const QString &a, const QString &b, int mode);
+int compareNames(const QString& a, const QString& b, int mode);
+bool collatorCompareLess(const QString& a, const QString& b, int mode);
 /// Lexicographic order of two name paths; a proper prefix sorts before the longer path.
-bool pathListLessThan(const QStringList &a, const QStringList &b, int mode);
+bool pathListLessThan(const QStringList& a, const QStringList& b, int mode);
 
 /// UTF-8 bytes as text, every character kept: unlike `QString::fromUtf8`, a leading byte-order
 /// mark (U+FEFF) stays part of the text.

@@ -12,7 +12,9 @@ class Parser
 {
 public:
     Parser(QStringView text, QStringView separator, QStringView delimiter)
-        : m_text(text), m_separator(separator), m_delimiter(delimiter)
+        : m_text(text)
+        , m_separator(separator)
+        , m_delimiter(delimiter)
     {
     }
 
@@ -122,9 +124,8 @@ private:
 
 } // namespace
 
-bool Reader::readToData(QIODevice& device, StringData& data, const QString& separator,
-                        const QString& textDelimiter, QStringConverter::Encoding encoding, QList<int>* rowLines,
-                        int* failedLine)
+bool Reader::readToData(QIODevice& device, StringData& data, const QString& separator, const QString& textDelimiter,
+                        QStringConverter::Encoding encoding, QList<int>* rowLines, int* failedLine)
 {
     if (separator.isEmpty() || !device.isReadable())
         return false;

@@ -22,8 +22,8 @@ public:
     /// at which each row starts, and failedLine the line at which an unclosed cell starts.
     static bool readToData(QIODevice& device, StringData& data, const QString& separator = QStringLiteral(","),
                            const QString& textDelimiter = QStringLiteral("\""),
-                           QStringConverter::Encoding encoding = QStringConverter::Utf8,
-                           QList<int>* rowLines = nullptr, int* failedLine = nullptr);
+                           QStringConverter::Encoding encoding = QStringConverter::Utf8, QList<int>* rowLines = nullptr,
+                           int* failedLine = nullptr);
 };
 
 } // namespace QtCSV

@@ -25,9 +25,8 @@ QString line(const QStringList& cells, const QString& separator, const QString& 
 
 } // namespace
 
-bool Writer::write(QIODevice& device, const StringData& data, const QString& separator,
-                   const QString& textDelimiter, const QStringList& header, const QStringList& footer,
-                   QStringConverter::Encoding encoding)
+bool Writer::write(QIODevice& device, const StringData& data, const QString& separator, const QString& textDelimiter,
+                   const QStringList& header, const QStringList& footer, QStringConverter::Encoding encoding)
 {
     if (data.isEmpty() || separator.isEmpty() || !device.isWritable())
         return false;

@@ -20,8 +20,7 @@ public:
     /// an empty separator, a device that is not open for writing; false when a write fails.
     static bool write(QIODevice& device, const StringData& data, const QString& separator = QStringLiteral(","),
                       const QString& textDelimiter = QStringLiteral("\""), const QStringList& header = {},
-                      const QStringList& footer = {},
-                      QStringConverter::Encoding encoding = QStringConverter::Utf8);
+                      const QStringList& footer = {}, QStringConverter::Encoding encoding = QStringConverter::Utf8);
 };
 
 } // namespace QtCSV

@@ -30,8 +30,7 @@ QStringList collectConceptTexts(const QSharedPointer<Project>& project)
 
 QStringList findIcuMessages(const QSharedPointer<Project>& project)
 {
-    static const QRegularExpression icu(
-        QStringLiteral(R"(.*\{[^,{}]+,\s*(plural|select|number|date|time)\s*,.*\}.*)"));
+    static const QRegularExpression icu(QStringLiteral(R"(.*\{[^,{}]+,\s*(plural|select|number|date|time)\s*,.*\}.*)"));
     QStringList found;
     for (const QString& text : collectConceptTexts(project)) {
         if (icu.match(text).hasMatch())

@@ -13,7 +13,10 @@ class SearchMatch
 public:
     SearchMatch() = default;
     SearchMatch(ConceptNode* node, Translation* translation, int position, int length)
-        : m_concept(node), m_translation(translation), m_position(position), m_length(length)
+        : m_concept(node)
+        , m_translation(translation)
+        , m_position(position)
+        , m_length(length)
     {
     }
 

@@ -29,8 +29,7 @@ QString SimilarPhrases::sourcePhrase(ConceptNode* node) const
     if (!m_project || !node || !m_project->hasPrimaryLanguage())
         return QString();
     QStringList texts;
-    for (const Translation* translation :
-         node->translationsForLanguage(m_project->primaryLanguageProperty()->value()))
+    for (const Translation* translation : node->translationsForLanguage(m_project->primaryLanguageProperty()->value()))
         texts.append(translation->text());
     return texts.join(QLatin1Char('|'));
 }
@@ -114,8 +113,8 @@ bool SimilarPhrases::find(ConceptNode* node)
         m_pending = node;
         return true;
     }
-    m_watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &SimilarPhrasesAlgorithm::findMatches,
-                                          phrase, m_phrases));
+    m_watcher.setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), &SimilarPhrasesAlgorithm::findMatches, phrase, m_phrases));
     m_current = node;
     m_pending = nullptr;
     return true;

@@ -14,8 +14,8 @@ TextEditTools::TextEditTools()
     m_upper = createAction(QT_TRANSLATE_NOOP("QObject", "Uppercase"), "Shift+Ctrl+Alt+U", &TextEditTools::upper);
     m_lower = createAction(QT_TRANSLATE_NOOP("QObject", "Lowercase"), "Shift+Ctrl+L", &TextEditTools::lower);
     m_trim = createAction(QT_TRANSLATE_NOOP("QObject", "Trim"), "Shift+Ctrl+T", &TextEditTools::trim);
-    m_trimLines = createAction(QT_TRANSLATE_NOOP("QObject", "Trim line by line"), "Shift+Ctrl+Alt+T",
-                               &TextEditTools::trimLines);
+    m_trimLines =
+        createAction(QT_TRANSLATE_NOOP("QObject", "Trim line by line"), "Shift+Ctrl+Alt+T", &TextEditTools::trimLines);
     m_simplify = createAction(QT_TRANSLATE_NOOP("QObject", "Simplify"), "Shift+Ctrl+Y", &TextEditTools::simplify);
 }
 

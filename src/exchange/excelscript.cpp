@@ -19,11 +19,10 @@ QString property(const QJSValue& value, const char* name)
 ExcelScript::ExcelScript()
 {
     m_engine.evaluate(QStringLiteral("delete Uint8Array"), QString(), 1);
-    m_guard = m_engine.evaluate(QStringLiteral(
-        "(function (f, arg) {\n"
-        "    try { return { value: f(arg) }; }\n"
-        "    catch (e) { return { failed: true, error: e }; }\n"
-        "})"));
+    m_guard = m_engine.evaluate(QStringLiteral("(function (f, arg) {\n"
+                                               "    try { return { value: f(arg) }; }\n"
+                                               "    catch (e) { return { failed: true, error: e }; }\n"
+                                               "})"));
     const QString path = scriptPath();
     const QJSValue module = m_engine.importModule(path);
     try {
@@ -96,9 +95,8 @@ void ExcelScript::checkResult(const QJSValue& value, const QString& context)
     if (!GJSEngine::isErrorObject(value))
         return;
     gLog("ExcelScript", WARN) << property(value, "name") + QStringLiteral(": ") + property(value, "message")
-                                     + QStringLiteral(" (") + property(value, "fileName") + QLatin1Char(':')
-                                     + property(value, "lineNumber") + QStringLiteral(")\n")
-                                     + property(value, "stack");
+            + QStringLiteral(" (") + property(value, "fileName") + QLatin1Char(':') + property(value, "lineNumber")
+            + QStringLiteral(")\n") + property(value, "stack");
     fail(context);
 }
 

@@ -163,9 +163,8 @@ void Importer::checkRows()
             continue;
         failIf(seen.contains(id), QStringLiteral("Duplicate translation IDs found."), lineOfRow(i));
         seen.insert(id);
-        failIf(!packageNames.contains(package), QStringLiteral("Unknown package '") + package
-                                                    + QStringLiteral("' found in file."),
-               lineOfRow(i));
+        failIf(!packageNames.contains(package),
+               QStringLiteral("Unknown package '") + package + QStringLiteral("' found in file."), lineOfRow(i));
         if (m_idIndex.contains(id))
             m_knownIds << id;
         else
@@ -204,15 +203,15 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
                 const QStringList path = manipulator.treePathFromId(id, false);
                 const PathCheck code = m_project->validatePath(path);
                 if (code != PathCheck::Ok) {
-                    result.error = LexonError(kImporterError, QStringLiteral("'%1': %2")
-                                                                  .arg(id, isValidPathMessage(m_project.data(), code)),
-                                              QStringList());
+                    result.error = LexonError(
+                        kImporterError, QStringLiteral("'%1': %2").arg(id, isValidPathMessage(m_project.data(), code)),
+                        QStringList());
                     break;
                 }
                 const TreeManipulator::ConceptResult created = manipulator.findOrAddConcept(path);
                 if (created.second.isSet())
-                    gLog("Importer::importFile", CRIT) << QStringLiteral("Failed to create translation ID ") + id
-                                                       << created.second.text();
+                    gLog("Importer::importFile", CRIT)
+                        << QStringLiteral("Failed to create translation ID ") + id << created.second.text();
                 node = created.first;
                 if (!node)
                     continue;
@@ -228,8 +227,8 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
     return result;
 }
 
-void Importer::importRow(ConceptNode* node, const QStringList& row, const QStringList& languages,
-                         bool importComments, ApprovedFlag approvedFlag)
+void Importer::importRow(ConceptNode* node, const QStringList& row, const QStringList& languages, bool importComments,
+                         ApprovedFlag approvedFlag)
 {
     for (const QString& code : languages) {
         const QList<Translation*> translations = node->translationsForLanguage(code);

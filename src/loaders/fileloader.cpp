@@ -122,10 +122,10 @@ QByteArray encode(const QString& text, const QString& encoding, const QString& p
     bool failed = false;
     const QByteArray bytes = encoder.encode(text, &failed);
     if (failed)
-        throw Error(FileTools::errorText(QObject::tr("Failed to write %1: %2"), path,
-                                         QObject::tr("the text holds characters that %1 cannot represent")
-                                             .arg(encoding)),
-                    path);
+        throw Error(
+            FileTools::errorText(QObject::tr("Failed to write %1: %2"), path,
+                                 QObject::tr("the text holds characters that %1 cannot represent").arg(encoding)),
+            path);
     return bytes;
 }
 

@@ -130,8 +130,8 @@ void FileLoaderRESX::newDocument()
     m_document->crlf = false;
     QDomElement root = document.createElement(QStringLiteral("root"));
     document.appendChild(root);
-    const QList<QPair<QString, QString>> headers { { QStringLiteral("resmimetype"), QStringLiteral("text/microsoft-resx") },
-                                                  { QStringLiteral("version"), QStringLiteral("2.0") } };
+    const QList<QPair<QString, QString>> headers{{QStringLiteral("resmimetype"), QStringLiteral("text/microsoft-resx")},
+                                                 {QStringLiteral("version"), QStringLiteral("2.0")}};
     for (const auto& header : headers) {
         QDomElement element = document.createElement(QStringLiteral("resheader"));
         element.setAttribute(nameAttribute, header.first);
@@ -196,8 +196,8 @@ void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& for
 
     for (const QDomElement& entry : dataElements()) {
         const QString name = entry.attribute(nameAttribute);
-        const QStringList idPath = split ? name.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive)
-                                         : QStringList { name };
+        const QStringList idPath =
+            split ? name.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{name};
         importer->addTranslation(idPath, childXml(entry, valueTag), QString());
         // Every file reports its comments; only the source-language file's reach the IDs.
         importer->setComment(idPath, childXml(entry, commentTag));
@@ -271,7 +271,7 @@ void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project,
     else
         newDocument();
     writeDocument(*project, language, node);
-    QByteArray bytes = domToByteArray(m_document->document, m_document->attributeOrder, { valueTag }, 2);
+    QByteArray bytes = domToByteArray(m_document->document, m_document->attributeOrder, {valueTag}, 2);
     if (m_document->crlf) {
         bytes.replace("\n", "\r\n");
         FileTools::writeFile(path, bytes, false);

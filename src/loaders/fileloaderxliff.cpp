@@ -27,8 +27,8 @@ namespace {
 QString definitionScript(bool angular)
 {
     const QString name = angular ? QStringLiteral("ng-xliff") : QStringLiteral("xliff");
-    const QString description = angular ? QStringLiteral("Angular, XLIFF 1.2 format")
-                                        : QStringLiteral("Generic XLIFF format");
+    const QString description =
+        angular ? QStringLiteral("Angular, XLIFF 1.2 format") : QStringLiteral("Generic XLIFF format");
     const QString canEditIds = angular ? QStringLiteral("false") : QStringLiteral("true");
     // Angular projects take their IDs and source texts from the extraction tool, never from here.
     const QString angularKeys = angular ? QStringLiteral(R"js(
@@ -176,7 +176,7 @@ struct FileLoaderXLIFF::Document
         for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
             wrapper.appendChild(scratch.importNode(child, true));
         // The writer lays out the wrapper itself; only what is inside it is the text.
-        const QString text = QString::fromUtf8(domToByteArray(wrapper, attributeOrder, { wrapperTag }, 2)).trimmed();
+        const QString text = QString::fromUtf8(domToByteArray(wrapper, attributeOrder, {wrapperTag}, 2)).trimmed();
         const QString open = QLatin1Char('<') + wrapperTag + QLatin1Char('>');
         const QString close = QStringLiteral("</") + wrapperTag + QLatin1Char('>');
         if (!text.startsWith(open) || !text.endsWith(close))
@@ -217,10 +217,11 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
     const QDomElement root = result->document.documentElement();
     result->body = root.firstChildElement(QStringLiteral("file")).firstChildElement(QStringLiteral("body"));
     if (root.tagName() != QLatin1String("xliff") || result->body.isNull())
-        throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("File does not contain valid XLIFF v1.2 data"), path, -1);
+        throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("File does not contain valid XLIFF v1.2 data"),
+                         path, -1);
 
     // Units may sit at any depth: in groups, and in the bodies of further files.
-    QList<QDomElement> stack { root };
+    QList<QDomElement> stack{root};
     // The position of each unit among all units, and of the first unit of each ID.
     int unitIndex = 0;
     QHash<QString, int> firstIndex;
@@ -291,7 +292,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
 
     for (const QString& id : std::as_const(m_document->ids)) {
         const QDomElement unit = m_document->units.value(id);
-        const QStringList idPath = split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList { id };
+        const QStringList idPath = split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{id};
         QDomElement textElement = unit.firstChildElement(textTag);
         // A unit without a target keeps its text in the source.
         if (textsInTargets && textElement.isNull())
@@ -325,8 +326,8 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
     if (targetPath.isEmpty())
         throw Error(QCoreApplication::translate("FileLoaderXLIFF", "No translation file is set for language '%1'.")
                         .arg(language));
-    const QString sourcePath
-        = m_sourceLanguage.isEmpty() ? QString() : project->translationFilePath(m_sourceLanguage, node);
+    const QString sourcePath =
+        m_sourceLanguage.isEmpty() ? QString() : project->translationFilePath(m_sourceLanguage, node);
 
     // Everything that has to be read is read before anything is written, so that a broken
     // file stops the save with the old files intact.
@@ -358,7 +359,7 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
 
     // Laying out the content of these would change it: a blank between two inline elements
     // is text, and a note may consist of blanks.
-    static const QStringList contentTags { sourceTag, targetTag, QStringLiteral("seg-source"), noteTag };
+    static const QStringList contentTags{sourceTag, targetTag, QStringLiteral("seg-source"), noteTag};
     const QByteArray bytes = domToByteArray(m_document->document, m_document->attributeOrder, contentTags, 2);
     FileTools::writeFile(targetPath, bytes, true);
 }
@@ -562,7 +563,7 @@ void FileLoaderXLIFF::setAttributeKeepingOrder(QDomElement& element, const QStri
         order.sort();
     }
     element.setAttribute(name, value);
-    const QString newKey = attributeOrderKey(element.tagName(), names + QStringList { name });
+    const QString newKey = attributeOrderKey(element.tagName(), names + QStringList{name});
     if (!m_document->attributeOrder.contains(newKey))
-        m_document->attributeOrder.insert(newKey, order + QStringList { name });
+        m_document->attributeOrder.insert(newKey, order + QStringList{name});
 }

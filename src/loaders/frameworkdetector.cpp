@@ -27,25 +27,24 @@ struct PackageRow
 // A package written "*/name" is published under a personal scope or vendor name (several
 // forks of one tool among them): any scope or vendor matches.
 const PackageRow toolTable[] = {
-    { "*/laravel-translatable-string-exporter", "laravel-translatable-string-exporter" },
-    { "*/localizator", "localizator" },
-    { "*/ngx-translate-extract", "ngx-translate-extract" },
-    { "@ngneat/transloco-keys-manager", "transloco-keys-manager" },
-    { "i18next-scanner", "i18next-scanner" },
-    { "i18next-parser", "i18next-parser" },
-    { "babel-plugin-i18next-extract", "babel-plugin-i18next-extract" },
-    { "vue-i18n-extract", "vue-i18n-extract" },
+    {"*/laravel-translatable-string-exporter", "laravel-translatable-string-exporter"},
+    {"*/localizator", "localizator"},
+    {"*/ngx-translate-extract", "ngx-translate-extract"},
+    {"@ngneat/transloco-keys-manager", "transloco-keys-manager"},
+    {"i18next-scanner", "i18next-scanner"},
+    {"i18next-parser", "i18next-parser"},
+    {"babel-plugin-i18next-extract", "babel-plugin-i18next-extract"},
+    {"vue-i18n-extract", "vue-i18n-extract"},
 };
 
-const char* const manifestNames[] = { "composer.json", "package.json", "pubspec.yaml", "Gemfile" };
+const char* const manifestNames[] = {"composer.json", "package.json", "pubspec.yaml", "Gemfile"};
 
 // Manifests and tool configuration files that share a suffix with translation files but never
 // hold translations. The Dart manifest is one of them: counted, it would make every Flutter
 // project look like one with YAML translations.
-const char* const ignoredEndings[] = { "/composer.json",  "/package.json",    "/package-lock.json",
-                                       "/tsconfig.",      "/tslint.json",     ".metadata.json",
-                                       "/schema.json",    "/proxy.conf.json", "/angular.json",
-                                       "/pubspec.yaml" };
+const char* const ignoredEndings[] = {"/composer.json", "/package.json",  "/package-lock.json", "/tsconfig.",
+                                      "/tslint.json",   ".metadata.json", "/schema.json",       "/proxy.conf.json",
+                                      "/angular.json",  "/pubspec.yaml"};
 
 bool dependsOn(const QJsonObject& dependencies, const QString& package)
 {
@@ -63,7 +62,7 @@ void checkJsonDependency(const QJsonObject& manifest, const QString& package, co
 {
     if (list.contains(id))
         return;
-    for (const char* key : { "dependencies", "devDependencies", "require", "require-dev" }) {
+    for (const char* key : {"dependencies", "devDependencies", "require", "require-dev"}) {
         const QJsonValue value = manifest.value(QLatin1String(key));
         if (value.isObject() && dependsOn(value.toObject(), package)) {
             list.append(id);
@@ -96,7 +95,8 @@ QStringList readJsonManifest(const QString& path, QStringList& tools)
         tools.append(QStringLiteral("formatjs-extract"));
     if (frameworks.contains(QLatin1String("svelte-i18n")) && text.contains("svelte-i18n extract"))
         tools.append(QStringLiteral("svelte-i18n-extract"));
-    if (frameworks.contains(QLatin1String("ng-xliff")) && (text.contains("ng extract-i18n") || text.contains("ng xi18n")))
+    if (frameworks.contains(QLatin1String("ng-xliff"))
+        && (text.contains("ng extract-i18n") || text.contains("ng xi18n")))
         tools.append(QStringLiteral("ng-extract-i18n"));
     return frameworks;
 }
@@ -108,7 +108,7 @@ QStringList readGemfileManifest(const QString& path, QStringList& tools)
     QStringList frameworks;
     if (text.contains(QLatin1String("gem 'rails'")))
         frameworks.append(QStringLiteral("rails-yaml"));
-    for (const char* gem : { "extract_i18n", "slimkeyfy", "i15r", "i18n-html_extractor" }) {
+    for (const char* gem : {"extract_i18n", "slimkeyfy", "i15r", "i18n-html_extractor"}) {
         if (text.contains(QStringLiteral("gem '%1'").arg(QLatin1String(gem))))
             tools.append(QLatin1String(gem));
     }
@@ -123,7 +123,7 @@ QStringList readPubspecManifest(const QString& path)
     if (!dependencies.IsMap())
         return {};
     if (dependencies["flutter"].IsDefined() && dependencies["intl"].IsDefined())
-        return { QStringLiteral("arb") };
+        return {QStringLiteral("arb")};
     return {};
 }
 
@@ -141,7 +141,8 @@ QStringList readManifest(const QString& path, QStringList& tools)
     } catch (const Error& error) {
         GLogStream("FrameworkDetector::readManifest", WARN) << "skipped" << path << error.text();
     } catch (const YAML::Exception& error) {
-        GLogStream("FrameworkDetector::readManifest", WARN) << "skipped" << path << QString::fromStdString(error.what());
+        GLogStream("FrameworkDetector::readManifest", WARN)
+            << "skipped" << path << QString::fromStdString(error.what());
     }
     return {};
 }
@@ -174,7 +175,7 @@ QStringList findManifests(const QString& path)
 
 QStringList findTranslationFileCandidates(const QStringList& paths, const QStringList& patterns)
 {
-    const QStringList excluded { QStringLiteral("node_modules"), QStringLiteral("vendor") };
+    const QStringList excluded{QStringLiteral("node_modules"), QStringLiteral("vendor")};
     QStringList candidates;
     for (const QString& pattern : patterns)
         candidates += findMatchingFiles(paths, pattern, excluded);
@@ -193,7 +194,7 @@ QStringList findTranslationFileCandidates(const QStringList& paths, const QStrin
 void FrameworkDetector::countTranslationFileExtensions(const QStringList& paths)
 {
     m_php = m_json = m_yaml = m_arb = m_properties = m_xliff = m_resx = m_po = 0;
-    for (const QString& file : findTranslationFileCandidates(paths, { QStringLiteral("*") })) {
+    for (const QString& file : findTranslationFileCandidates(paths, {QStringLiteral("*")})) {
         const QString suffix = QFileInfo(file).suffix();
         if (suffix == QLatin1String("php"))
             ++m_php;

@@ -11,8 +11,13 @@ FrameworkEntry builtIn(const char* id, LoaderKind loader, TranslationFileKind fi
 FrameworkEntry script(const char* id, TranslationFileKind files, QStringList packages = {}, bool needsFiles = true,
                       bool generic = false, const char* scriptName = nullptr)
 {
-    return {QLatin1String(id), LoaderKind::Script, QLatin1String(scriptName ? scriptName : id), files, packages,
-            needsFiles, generic};
+    return {QLatin1String(id),
+            LoaderKind::Script,
+            QLatin1String(scriptName ? scriptName : id),
+            files,
+            packages,
+            needsFiles,
+            generic};
 }
 
 } // namespace
@@ -23,8 +28,8 @@ const QList<FrameworkEntry>& frameworkRegistry()
     static const QList<FrameworkEntry> entries = {
         builtIn("xliff", LoaderKind::Xliff, K::Xliff),
         builtIn("ng-xliff", LoaderKind::Xliff, K::Xliff, {QStringLiteral("@angular/core")}),
-        script("angular-transloco", K::Json, {QStringLiteral("@ngneat/transloco"), QStringLiteral("@jsverse/transloco")},
-               false),
+        script("angular-transloco", K::Json,
+               {QStringLiteral("@ngneat/transloco"), QStringLiteral("@jsverse/transloco")}, false),
         script("ember-json", K::Json, {QStringLiteral("ember-intl")}),
         script("ember-yaml", K::Yaml, {QStringLiteral("ember-intl")}),
         script("i18next", K::Json, {QStringLiteral("i18next"), QStringLiteral("react-i18next")}),

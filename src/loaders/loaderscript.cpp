@@ -17,13 +17,13 @@ const QString kMissingExports = QStringLiteral("Loader script does not define fi
 
 } // namespace
 
-LoaderScript::LoaderScript() : m_engine(std::make_unique<GJSEngine>())
+LoaderScript::LoaderScript()
+    : m_engine(std::make_unique<GJSEngine>())
 {
-    m_guardedCall = m_engine->evaluate(QStringLiteral(
-        "(function (f, self, args) {\n"
-        "    try { return { value: f.apply(self, args) }; }\n"
-        "    catch (e) { return { failed: true, error: e }; }\n"
-        "})"));
+    m_guardedCall = m_engine->evaluate(QStringLiteral("(function (f, self, args) {\n"
+                                                      "    try { return { value: f.apply(self, args) }; }\n"
+                                                      "    catch (e) { return { failed: true, error: e }; }\n"
+                                                      "})"));
 }
 
 LoaderScript::~LoaderScript() = default;

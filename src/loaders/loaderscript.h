@@ -81,8 +81,8 @@ private:
     /// Calls `function` with `fileio` as `this` and checks the outcome; a function the
     /// script does not have gives undefined. The ID path, where given, is joined onto the
     /// context only when the call fails: saving calls this once per ID and language.
-    QJSValue call(const QJSValue& function, const QJSValueList& arguments, const QString& context,
-                  const QString& file, const QStringList* segments = nullptr);
+    QJSValue call(const QJSValue& function, const QJSValueList& arguments, const QString& context, const QString& file,
+                  const QStringList* segments = nullptr);
     void throwFailure(const QJSValue& failure, const QString& context, const QString& file);
     QJSValue segmentsToScript(const QStringList& segments);
 

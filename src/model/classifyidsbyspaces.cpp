@@ -9,8 +9,8 @@ bool looksLikeText(const QString& id, const QString& doubledDelimiter)
             return true;
     }
     // Sentence punctuation marks a text whatever the framework's delimiter is.
-    return (!doubledDelimiter.isEmpty() && id.contains(doubledDelimiter)) || id.endsWith(QLatin1Char('.')) || id.endsWith(QLatin1Char('!'))
-           || id.endsWith(QLatin1Char('?'));
+    return (!doubledDelimiter.isEmpty() && id.contains(doubledDelimiter)) || id.endsWith(QLatin1Char('.'))
+        || id.endsWith(QLatin1Char('!')) || id.endsWith(QLatin1Char('?'));
 }
 
 } // namespace

@@ -48,8 +48,7 @@ bool nothingToReplace(const QString& text, const QRegularExpression& pattern, bo
         return false;
     if (unescape)
         return !text.contains(u'\\');
-    return std::none_of(text.cbegin(), text.cend(),
-                        [](QChar c) { return c == u'\\' || c == u'|' || c == u'@'; });
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\\' || c == u'|' || c == u'@'; });
 }
 
 } // namespace

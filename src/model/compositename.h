@@ -29,7 +29,7 @@ struct CompositeNameParts
 {
     QString id;
     QString pluralId; ///< null when the name has no plural part
-    QString context;  ///< null when the name has no context
+    QString context; ///< null when the name has no context
 };
 
 /// Splits a composite name at its first unescaped separators and unescapes each part.

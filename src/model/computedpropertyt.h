@@ -31,7 +31,7 @@ public:
         return m_value;
     }
 
-    void accept(PropertyVisitor*) override {}
+    void accept(PropertyVisitor*) override { }
     bool valueEquals(const Property& other) const override
     {
         auto* o = dynamic_cast<const ComputedPropertyT<T>*>(&other);

@@ -62,7 +62,8 @@ FolderPathResult createFolderPath(Project* project, const QStringList& folderPat
     } catch (const CreateFolderPathVisitor::BlockedByConcept& blocked) {
         const QString newId = project->translationIdForPath(QStringList(folderPath) << conceptName, PackageWhenSeveral);
         return {nullptr,
-                LexonError(LexonErrorCode::InvalidId, QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
+                LexonError(LexonErrorCode::InvalidId,
+                           QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
                            {blocked.translationId, newId})};
     } catch (const LexonError& error) {
         return {nullptr, error};

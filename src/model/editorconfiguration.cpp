@@ -33,13 +33,11 @@ EditorConfiguration::EditorConfiguration(GProject* project)
     m_copyTemplates =
         addProperty(QStringLiteral("copy_templates"),
                     std::make_unique<PropertyListT<PropertyString>>(project, false, ItemTags::copyTemplate()));
-    m_customLanguages =
-        addProperty(QStringLiteral("custom_languages"), std::make_unique<CustomLanguageList>(project));
+    m_customLanguages = addProperty(QStringLiteral("custom_languages"), std::make_unique<CustomLanguageList>(project));
     m_idExtractorIgnores =
         addProperty(QStringLiteral("id_extractor_ignores"), std::make_unique<PropertyStringList>(project));
-    m_machineTranslationFormality = addProperty(
-        QStringLiteral("machine_translation_formality"),
-        std::make_unique<PropertyString>(project, QStringLiteral("default")));
+    m_machineTranslationFormality = addProperty(QStringLiteral("machine_translation_formality"),
+                                                std::make_unique<PropertyString>(project, QStringLiteral("default")));
     m_machineTranslationContext =
         addProperty(QStringLiteral("machine_translation_context"), std::make_unique<PropertyString>(project));
 }

@@ -7,7 +7,7 @@ class EncodingChangedWarning : public LexonWarning
 {
 public:
     /// %1 in the template is the file, %2 the previous encoding, %3 the new one.
-    EncodingChangedWarning(const QString &messageTemplate, const QString &filePath, const QString &previousEncoding,
-                           const QString &newEncoding);
+    EncodingChangedWarning(const QString& messageTemplate, const QString& filePath, const QString& previousEncoding,
+                           const QString& newEncoding);
     ~EncodingChangedWarning() override;
 };

@@ -211,8 +211,8 @@ PropertyDescription* FrameworkInfo::readOption(const QJSValue& option) const
         return description;
     }
     if (type == QLatin1String("file") || type == QLatin1String("directory")) {
-        const auto mode = type == QLatin1String("file") ? PropertyDescriptionFilename::File
-                                                        : PropertyDescriptionFilename::Directory;
+        const auto mode =
+            type == QLatin1String("file") ? PropertyDescriptionFilename::File : PropertyDescriptionFilename::Directory;
         auto* description = new PropertyDescriptionFilename(name, label, toolTip, mode);
         description->setDefaultValue(GFileName(defaultText));
         return description;
@@ -225,9 +225,8 @@ PropertyDescription* FrameworkInfo::readOption(const QJSValue& option) const
     fail(QStringLiteral("info.configuration[].type must be 'enum' or 'string'"));
 }
 
-PropertyDescriptionEnum* FrameworkInfo::addEnumOption(const QString& name, const QString& label,
-                                                      const QString& toolTip, const QJSValue& values,
-                                                      const QString& defaultName) const
+PropertyDescriptionEnum* FrameworkInfo::addEnumOption(const QString& name, const QString& label, const QString& toolTip,
+                                                      const QJSValue& values, const QString& defaultName) const
 {
     auto description = std::make_unique<PropertyDescriptionEnum>(name, label, toolTip, PropertyEnumElement());
     // The variant map is sorted by key, so the script's own order of the values does not count.

@@ -44,7 +44,8 @@ void IsValidPathVisitor::visitFolderNode(FolderNode* node)
         folder->accept(this);
         return;
     }
-    m_result = std::any_of(m_remaining.cbegin(), m_remaining.cend(), isBlankSegment) ? PathCheck::BlankSegment : PathCheck::Ok;
+    m_result =
+        std::any_of(m_remaining.cbegin(), m_remaining.cend(), isBlankSegment) ? PathCheck::BlankSegment : PathCheck::Ok;
 }
 
 void IsValidPathVisitor::visitConceptNode(ConceptNode*)
@@ -84,6 +85,8 @@ QString isValidPathMessage(const Project* project, PathCheck code)
 
 LexonError invalidTranslationIdError(const Project* project, const QStringList& path, PathCheck code)
 {
-    return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Invalid translation ID: '%1' (") + isValidPathMessage(project, code) + QStringLiteral(")"),
+    return LexonError(LexonErrorCode::InvalidName,
+                      QStringLiteral("Invalid translation ID: '%1' (") + isValidPathMessage(project, code)
+                          + QStringLiteral(")"),
                       {project->translationIdForPath(path, WithoutPackage)});
 }

@@ -10,20 +10,20 @@ LexonError::LexonError()
 {
 }
 
-LexonError::LexonError(LexonErrorCode code, const QString &message, const QStringList &details)
+LexonError::LexonError(LexonErrorCode code, const QString& message, const QStringList& details)
     : Error(message, QString(), -1)
     , m_details(details)
     , m_code(code)
 {
 }
 
-LexonError::LexonError(LexonErrorCode code, const QString &message, const QString &fileName, int lineNumber)
+LexonError::LexonError(LexonErrorCode code, const QString& message, const QString& fileName, int lineNumber)
     : Error(message, fileName, lineNumber)
     , m_code(code)
 {
 }
 
-LexonError::LexonError(LexonErrorCode code, const QString &message, const QStringList &details, const QString &fileName,
+LexonError::LexonError(LexonErrorCode code, const QString& message, const QStringList& details, const QString& fileName,
                        int lineNumber)
     : Error(message, fileName, lineNumber)
     , m_details(details)
@@ -85,11 +85,11 @@ QString LexonError::htmlText() const
     return htmlForm(formattedMessage(), fileName(), lineNumber());
 }
 
-LexonError LexonError::fromError(const Error &error)
+LexonError LexonError::fromError(const Error& error)
 {
-    const std::type_info &type = typeid(error);
+    const std::type_info& type = typeid(error);
     if (type == typeid(LexonError))
-        return static_cast<const LexonError &>(error);
+        return static_cast<const LexonError&>(error);
     LexonErrorCode code = LexonErrorCode::Other;
     if (type == typeid(Warning))
         code = LexonErrorCode::Warning;

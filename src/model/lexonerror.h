@@ -41,14 +41,14 @@ class [[nodiscard]] LexonError : public Error
 public:
     /// Code Other, "Default constructed error".
     LexonError();
-    LexonError(LexonErrorCode code, const QString &message, const QStringList &details);
-    LexonError(LexonErrorCode code, const QString &message, const QString &fileName, int lineNumber);
-    LexonError(LexonErrorCode code, const QString &message, const QStringList &details, const QString &fileName,
+    LexonError(LexonErrorCode code, const QString& message, const QStringList& details);
+    LexonError(LexonErrorCode code, const QString& message, const QString& fileName, int lineNumber);
+    LexonError(LexonErrorCode code, const QString& message, const QStringList& details, const QString& fileName,
                int lineNumber);
     ~LexonError() override;
 
     LexonErrorCode code() const { return m_code; }
-    const QStringList &details() const { return m_details; }
+    const QStringList& details() const { return m_details; }
     /// False only for an error of code None (LexonError::noError and its copies).
     bool isSet() const { return m_code != LexonErrorCode::None; }
 
@@ -58,7 +58,7 @@ public:
     QString htmlText() const override;
 
     /// Copies a LexonError; any other Error gets a code chosen by its exact class.
-    static LexonError fromError(const Error &error);
+    static LexonError fromError(const Error& error);
 
     /// Code None: what operations that hand an error back by value return when all went well.
     static const LexonError noError;

@@ -1,11 +1,11 @@
 #include "model/lexonwarning.h"
 
-LexonWarning::LexonWarning(const QString &message)
+LexonWarning::LexonWarning(const QString& message)
     : Warning(message)
 {
 }
 
-LexonWarning::LexonWarning(const QString &message, const QString &fileName, int lineNumber)
+LexonWarning::LexonWarning(const QString& message, const QString& fileName, int lineNumber)
     : Warning(message)
 {
     m_fileName = fileName;

@@ -6,8 +6,8 @@
 class LexonWarning : public Warning
 {
 public:
-    explicit LexonWarning(const QString &message);
+    explicit LexonWarning(const QString& message);
     /// A warning about one place of a file; a lineNumber below 1 means the whole file.
-    LexonWarning(const QString &message, const QString &fileName, int lineNumber);
+    LexonWarning(const QString& message, const QString& fileName, int lineNumber);
     ~LexonWarning() override;
 };

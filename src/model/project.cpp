@@ -39,13 +39,12 @@ Project::Project(QSharedPointer<IFileLoader> loader)
     m_folderNode = addProperty(QStringLiteral("folder_node"), std::make_unique<FolderNode>(this));
     m_embeddedSourceTexts =
         addProperty(QStringLiteral("embedded_source_texts"), std::make_unique<PropertyBool>(this, false));
-    m_isTemplateProject =
-        addProperty(QStringLiteral("isTemplateProject"), std::make_unique<PropertyBool>(this, false));
+    m_isTemplateProject = addProperty(QStringLiteral("isTemplateProject"), std::make_unique<PropertyBool>(this, false));
     m_languages = addProperty(QStringLiteral("languages"),
                               std::make_unique<PropertyListT<Language>>(this, true, ItemTags::language()));
-    m_translationPackages = addProperty(
-        QStringLiteral("translation_packages"),
-        std::make_unique<PropertyListT<TranslationPackage>>(this, true, ItemTags::translationPackage()));
+    m_translationPackages =
+        addProperty(QStringLiteral("translation_packages"),
+                    std::make_unique<PropertyListT<TranslationPackage>>(this, true, ItemTags::translationPackage()));
     m_editorConfiguration =
         addProperty(QStringLiteral("editor_configuration"), std::make_unique<EditorConfiguration>(this));
     m_primaryLanguage = addProperty(QStringLiteral("primary_language"), std::make_unique<PropertyString>(this));

@@ -28,15 +28,15 @@ const PropertyStructSchema* Translation::staticSchema()
 {
     // The plural form is registered last: files written before it existed list it last.
     static const PropertyStructSchema schema(
-        nullptr, {
-                     field(&Translation::m_language, QStringLiteral("language")),
-                     field(&Translation::m_text, QStringLiteral("text"), PropertyFieldFlag::Transient),
-                     field(&Translation::m_approved, QStringLiteral("approved")),
-                     field(&Translation::m_sourceChanged, QStringLiteral("source_changed"),
-                           PropertyFieldFlag::Transient),
-                     field(&Translation::m_sortId, QStringLiteral("sort_id"), PropertyFieldFlag::Transient),
-                     field(&Translation::m_pluralForm, QStringLiteral("plural_form")),
-                 });
+        nullptr,
+        {
+            field(&Translation::m_language, QStringLiteral("language")),
+            field(&Translation::m_text, QStringLiteral("text"), PropertyFieldFlag::Transient),
+            field(&Translation::m_approved, QStringLiteral("approved")),
+            field(&Translation::m_sourceChanged, QStringLiteral("source_changed"), PropertyFieldFlag::Transient),
+            field(&Translation::m_sortId, QStringLiteral("sort_id"), PropertyFieldFlag::Transient),
+            field(&Translation::m_pluralForm, QStringLiteral("plural_form")),
+        });
     return &schema;
 }
 

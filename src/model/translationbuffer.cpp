@@ -145,7 +145,8 @@ BufferedTranslationUrl* TranslationBuffer::entryForPath(const QString& package, 
             return entry;
         if (m_errorReporter) {
             m_errorReporter->reportError(
-                LexonError(LexonErrorCode::AlreadyExists, QStringLiteral("Path '%1' already used for other package / language"), {path}));
+                LexonError(LexonErrorCode::AlreadyExists,
+                           QStringLiteral("Path '%1' already used for other package / language"), {path}));
         }
         return nullptr;
     }
@@ -251,9 +252,9 @@ void TranslationBuffer::collectSourceTexts()
             if (it != seen.constEnd()) {
                 if (it.value() == record.text)
                     continue;
-                throw LexonError(LexonErrorCode::NameTaken, QStringLiteral("ID %1 already exists with different source text"),
-                                 {key.first.join(QLatin1Char('.')) + QStringLiteral(" (") + key.second
-                                  + QStringLiteral(")")});
+                throw LexonError(
+                    LexonErrorCode::NameTaken, QStringLiteral("ID %1 already exists with different source text"),
+                    {key.first.join(QLatin1Char('.')) + QStringLiteral(" (") + key.second + QStringLiteral(")")});
             }
             seen.insert(key, record.text);
             m_sourceTexts.append(record);

@@ -42,10 +42,10 @@ void TranslationImporterObject::addTranslation(const QStringList& path, const QS
 }
 
 QStringList TranslationImporterObject::addTranslationWithContextAndPluralization(const QStringList& path,
-                                                                                const QString& context,
-                                                                                const QString& pluralId,
-                                                                                const QString& translation,
-                                                                                const QString& pluralForm)
+                                                                                 const QString& context,
+                                                                                 const QString& pluralId,
+                                                                                 const QString& translation,
+                                                                                 const QString& pluralForm)
 {
     if (path.isEmpty()) {
         // A script bug; telling its author beats reporting a translation without an ID.

@@ -12,9 +12,9 @@ TranslationPackage::TranslationPackage(GProject* project)
     : PropertyStructDynamic(project)
 {
     m_name = addProperty(QStringLiteral("name"), std::make_unique<PropertyString>(project));
-    m_translationUrls = addProperty(QStringLiteral("translation_urls"),
-                                    std::make_unique<PropertyListT<TranslationUrl>>(project, true,
-                                                                                    ItemTags::translationUrl()));
+    m_translationUrls =
+        addProperty(QStringLiteral("translation_urls"),
+                    std::make_unique<PropertyListT<TranslationUrl>>(project, true, ItemTags::translationUrl()));
 }
 
 TranslationPackage::~TranslationPackage() = default;

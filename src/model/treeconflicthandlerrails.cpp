@@ -101,9 +101,8 @@ bool TreeConflictHandlerRails::isPluralizationGroup(const QStringList& group, co
             return false;
     }
     bool result = subKeys.size() == 1 && subKeys.first() == QLatin1String("other");
-    const auto categoryCount = std::count_if(subKeys.cbegin(), subKeys.cend(), [](const QString& key) {
-        return railsPluralCategories().contains(key);
-    });
+    const auto categoryCount = std::count_if(subKeys.cbegin(), subKeys.cend(),
+                                             [](const QString& key) { return railsPluralCategories().contains(key); });
     if (categoryCount > 1)
         result = true;
     return result;

@@ -65,7 +65,8 @@ LexonError TreeManipulator::checkIdSeparators(const QString& id) const
     if (id.startsWith(d) || id.endsWith(d))
         return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not start/end with '%1': %2"), {d, id});
     if (id.contains(d + d))
-        return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not contain two consecutive '%1': %2"), {d, id});
+        return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not contain two consecutive '%1': %2"),
+                          {d, id});
     return LexonError::noError;
 }
 
@@ -108,14 +109,16 @@ LexonError TreeManipulator::checkFolderPathAndName(const QStringList& folderPath
         TreeNode* child = folder->findChild(folderPath.at(i));
         if (!child) {
             if (i == 0)
-                return LexonError(LexonErrorCode::PackageNotFound, QStringLiteral("Package %1 not found"), {folderPath.at(i)});
+                return LexonError(LexonErrorCode::PackageNotFound, QStringLiteral("Package %1 not found"),
+                                  {folderPath.at(i)});
             return LexonError::noError; // the rest of the path is created, so the name is free
         }
         if (!child->isFolder()) {
             const QString newId = m_project->translationIdForPath(QStringList(folderPath) << name, PackageWhenSeveral);
-            return LexonError(LexonErrorCode::InvalidId,
-                              QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
-                              {child->translationId(PackageWhenSeveral), newId});
+            return LexonError(
+                LexonErrorCode::InvalidId,
+                QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
+                {child->translationId(PackageWhenSeveral), newId});
         }
         folder = static_cast<FolderNode*>(child);
     }
@@ -257,29 +260,36 @@ LexonError TreeManipulator::rename(const QStringList& path, const QString& newNa
 {
     const QList<TreeNode*> nodes = path.isEmpty() ? QList<TreeNode*>() : m_project->nodesAlongPath(path);
     if (nodes.size() < 2)
-        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("No translation ID at '%1'"), {path.join(QLatin1Char('/'))});
+        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("No translation ID at '%1'"),
+                          {path.join(QLatin1Char('/'))});
     TreeNode* node = nodes.last();
     auto* parent = dynamic_cast<FolderNode*>(nodes.at(nodes.size() - 2));
     if (!parent)
-        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("No translation ID at '%1'"), {path.join(QLatin1Char('/'))});
+        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("No translation ID at '%1'"),
+                          {path.join(QLatin1Char('/'))});
     const QString d = delimiter();
     if (newName.trimmed().isEmpty())
         return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Name must not be empty!"), {newName});
     if (hasNestedKeys() && !d.isEmpty() && newName.contains(d))
-        return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Name may not contain '") + d + QStringLiteral("' !"), {newName});
+        return LexonError(LexonErrorCode::InvalidName,
+                          QStringLiteral("Name may not contain '") + d + QStringLiteral("' !"), {newName});
     if (node->isFile()) {
         const QString forbidden = forbiddenNameCharacters(m_project->frameworkInfo());
         for (const QChar c : forbidden) {
             if (newName.contains(c))
-                return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Name may not contain the characters ") + forbidden, {newName});
+                return LexonError(LexonErrorCode::InvalidName,
+                                  QStringLiteral("Name may not contain the characters ") + forbidden, {newName});
         }
     }
     if (parent->findChildConcept(newName))
-        return LexonError(LexonErrorCode::NameTaken, QStringLiteral("A translation ID with this name already exists!"), {newName});
+        return LexonError(LexonErrorCode::NameTaken, QStringLiteral("A translation ID with this name already exists!"),
+                          {newName});
     if (node->isConcept() && parent->findChildFolder(newName))
-        return LexonError(LexonErrorCode::NameTaken, QStringLiteral("A translation ID starting with this name already exists!"), {newName});
+        return LexonError(LexonErrorCode::NameTaken,
+                          QStringLiteral("A translation ID starting with this name already exists!"), {newName});
     if (node->isFolder() && parent->findChildFolder(newName))
-        return LexonError(LexonErrorCode::NameTaken, QStringLiteral("A folder with this name already exists!"), {newName});
+        return LexonError(LexonErrorCode::NameTaken, QStringLiteral("A folder with this name already exists!"),
+                          {newName});
     QStringList newPath = path;
     newPath.last() = newName;
     if (m_project->validatePath(newPath) == PathCheck::InvalidNamespace)

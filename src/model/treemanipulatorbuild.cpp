@@ -59,7 +59,8 @@ LexonError TreeManipulator::checkTreeFlattenable() const
     std::sort(clashes.begin(), clashes.end());
     for (QString& line : clashes)
         line = QStringLiteral("  - ") + line;
-    return LexonError(LexonErrorCode::InvalidId, QStringLiteral("Cannot flatten the tree, several IDs would get the same name:\n\n%1"),
+    return LexonError(LexonErrorCode::InvalidId,
+                      QStringLiteral("Cannot flatten the tree, several IDs would get the same name:\n\n%1"),
                       {clashes.join(QLatin1Char('\n'))});
 }
 
@@ -113,14 +114,17 @@ LexonError TreeManipulator::checkTreeBuildable() const
         const QString flatName = path.takeLast();
         path.append(treePathFromId(flatName, true));
         if (path.isEmpty() || path.first().isEmpty() || path.last().isEmpty())
-            return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not start/end with '%1': %2"), {d, flatName});
+            return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not start/end with '%1': %2"),
+                              {d, flatName});
         if (std::any_of(path.cbegin(), path.cend(), [](const QString& s) { return s.isEmpty(); }))
-            return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not contain two consecutive '%1': %2"), {d, flatName});
+            return LexonError(LexonErrorCode::InvalidId, QStringLiteral("ID may not contain two consecutive '%1': %2"),
+                              {d, flatName});
         extended.append(path);
     }
     QString report;
     if (findIdConflicts(extended, report))
-        return LexonError(LexonErrorCode::InvalidId, QStringLiteral("Conflicting translation IDs:\n\n") + report, {QString(), QString()});
+        return LexonError(LexonErrorCode::InvalidId, QStringLiteral("Conflicting translation IDs:\n\n") + report,
+                          {QString(), QString()});
     return LexonError::noError;
 }
 
@@ -194,7 +198,8 @@ LexonError TreeManipulator::moveConceptsIntoTree(FolderNode* topNode)
             return folder.error;
         if (folder.folder->findChild(newName)) {
             const QString id = m_project->translationIdForPath(conceptNode->treePath(), PackageWhenSeveral);
-            return LexonError(LexonErrorCode::InvalidId, QStringLiteral("Conflicting translation IDs: %2"), {id + QStringLiteral(".*"), id});
+            return LexonError(LexonErrorCode::InvalidId, QStringLiteral("Conflicting translation IDs: %2"),
+                              {id + QStringLiteral(".*"), id});
         }
         conceptNode->setName(newName, QObject::tr("shorten name"));
         conceptNode->setTreePath(newPath, QObject::tr("extend tree path"));

@@ -24,11 +24,12 @@ TreeNode::~TreeNode()
 
 const PropertyStructSchema* TreeNode::staticSchema()
 {
-    static const PropertyStructSchema schema(nullptr, {
-                                                          field(&TreeNode::m_name, QStringLiteral("name")),
-                                                          field(&TreeNode::m_treePath, QStringLiteral("tree_path"),
-                                                                PropertyFieldFlag::Transient),
-                                                      });
+    static const PropertyStructSchema schema(
+        nullptr,
+        {
+            field(&TreeNode::m_name, QStringLiteral("name")),
+            field(&TreeNode::m_treePath, QStringLiteral("tree_path"), PropertyFieldFlag::Transient),
+        });
     return &schema;
 }
 

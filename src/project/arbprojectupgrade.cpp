@@ -20,7 +20,8 @@ void upgradeArbProject(ProjectController* controller)
     const bool accepted = question && question->acceptArbUpgrade(notice);
     const QString fileName = project->filenameProperty()->value().path();
     if (!accepted)
-        throw LexonError(LexonErrorCode::Unusable, QStringLiteral("Cannot load outdated lexon project:\n%1"), QStringList{fileName});
+        throw LexonError(LexonErrorCode::Unusable, QStringLiteral("Cannot load outdated lexon project:\n%1"),
+                         QStringList{fileName});
 
     controller->saveProject(fileName);
     // The comments now hold the merged texts. Merging again on a later reload would put

@@ -13,7 +13,8 @@
 
 bool upgradeArbDescriptionsInDom(const QDomDocument& document, Project* project)
 {
-    const QVersionNumber version = QVersionNumber::fromString(document.documentElement().attribute(QStringLiteral("lx_version")));
+    const QVersionNumber version =
+        QVersionNumber::fromString(document.documentElement().attribute(QStringLiteral("lx_version")));
     // Descriptions and comments became one text in 3.0.0; a missing version is older.
     if (!(version < QVersionNumber(3, 0, 0)))
         return false;

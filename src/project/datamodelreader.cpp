@@ -343,7 +343,8 @@ QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, c
     return project;
 }
 
-void DataModelReader::performRead(const QString& fileName, ProjectWriteFormat writeFormat, const std::function<void()>& read)
+void DataModelReader::performRead(const QString& fileName, ProjectWriteFormat writeFormat,
+                                  const std::function<void()>& read)
 {
     auto* project = static_cast<Project*>(m_project);
     ChangeManager* changes = ChangeManager::instance();
@@ -503,8 +504,8 @@ void upgradeProjectDom(QDomDocument& document)
         version = QVersionNumber(1, 2);
 
     if (version > projectFormatVersion())
-        throw Error(QStringLiteral(
-            "This file cannot be loaded because it was created with a newer version of LexonEdit"));
+        throw Error(
+            QStringLiteral("This file cannot be loaded because it was created with a newer version of LexonEdit"));
 
     const QString framework = root.firstChildElement(QStringLiteral("framework")).text().trimmed();
     if (isRetiredReactIntlFramework(framework))

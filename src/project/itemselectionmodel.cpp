@@ -38,9 +38,8 @@ void ItemSelectionModel::pushSelectionCommand(const QList<TreeNode*>& nodes)
 {
     // One merge id per model, so that a run of selection changes is one undo step.
     const int mergeId = int(qHash(static_cast<const void*>(this), 0));
-    m_project->undoStack()->pushCommand(new SelectionCommand(this, &ItemSelectionModel::setSelectionNoUndo,
-                                                             m_selection, nodes, tr("selection changed"), mergeId,
-                                                             false));
+    m_project->undoStack()->pushCommand(new SelectionCommand(this, &ItemSelectionModel::setSelectionNoUndo, m_selection,
+                                                             nodes, tr("selection changed"), mergeId, false));
 }
 
 void ItemSelectionModel::setSelection(const QList<TreeNode*>& nodes)
@@ -118,9 +117,8 @@ QList<ConceptNode*> ItemSelectionModel::selectedNodesInTreeOrder() const
         concepts.unite(collected);
     }
     QList<ConceptNode*> result(concepts.begin(), concepts.end());
-    std::sort(result.begin(), result.end(), [](const ConceptNode* a, const ConceptNode* b) {
-        return treeNodeLessThan(a, b, 1);
-    });
+    std::sort(result.begin(), result.end(),
+              [](const ConceptNode* a, const ConceptNode* b) { return treeNodeLessThan(a, b, 1); });
     return result;
 }
 
@@ -190,8 +188,9 @@ void ItemSelectionModel::updateObservedNodes(Observable* excluded)
 void ItemSelectionModel::observableDestroyed(Observable* observable)
 {
     // Only the address is used: the object is half destroyed already.
-    const auto selected = std::find_if(m_selection.begin(), m_selection.end(),
-                                       [observable](TreeNode* node) { return static_cast<Observable*>(node) == observable; });
+    const auto selected = std::find_if(m_selection.begin(), m_selection.end(), [observable](TreeNode* node) {
+        return static_cast<Observable*>(node) == observable;
+    });
     if (selected != m_selection.end()) {
         const QList<TreeNode*> old = m_selection;
         m_selection.erase(selected);

@@ -154,7 +154,8 @@ bool LanguageTools::checkPackageName(const QString& name)
         // Every name "contains" the empty string: a framework without a delimiter forbids nothing.
         if (part.isEmpty() || !name.contains(part))
             continue;
-        report(LexonErrorCode::InvalidName, QObject::tr("Package name must not contain '") + part + QLatin1Char('\''), name);
+        report(LexonErrorCode::InvalidName, QObject::tr("Package name must not contain '") + part + QLatin1Char('\''),
+               name);
         return false;
     }
     if (m_project->findTranslationPackage(name)) {
@@ -242,7 +243,8 @@ bool LanguageTools::checkTranslationPath(const QString& packageName, const QStri
     QString ownerPackage;
     if (TranslationUrl* url = m_project->findTranslationUrlByPath(path, &ownerPackage)) {
         if (ownerPackage != packageName || url->language() != code) {
-            report(LexonErrorCode::AlreadyExists, QObject::tr("Path '%1' already used for other package / language"), path);
+            report(LexonErrorCode::AlreadyExists, QObject::tr("Path '%1' already used for other package / language"),
+                   path);
             return false;
         }
     }

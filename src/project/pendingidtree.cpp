@@ -66,14 +66,15 @@ LexonError PendingIdTree::checkPath(const QStringList& path) const
         TreeNode* child = findChild(folder, path.at(i));
         if (!child) {
             if (i == 0)
-                return LexonError(LexonErrorCode::PackageNotFound, QStringLiteral("Package %1 not found"), {path.at(i)});
+                return LexonError(LexonErrorCode::PackageNotFound, QStringLiteral("Package %1 not found"),
+                                  {path.at(i)});
             return LexonError::noError; // the rest of the path is created, so the name is free
         }
         if (!child->isFolder()) {
-            return LexonError(LexonErrorCode::InvalidId,
-                              QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
-                              {child->translationId(PackageWhenSeveral),
-                               m_project->translationIdForPath(path, PackageWhenSeveral)});
+            return LexonError(
+                LexonErrorCode::InvalidId,
+                QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
+                {child->translationId(PackageWhenSeveral), m_project->translationIdForPath(path, PackageWhenSeveral)});
         }
         folder = static_cast<FolderNode*>(child);
     }

@@ -200,11 +200,11 @@ void ProjectController::writePtfProjectFile(const QString& fileName)
         try {
             FileTools::copyFile(fileName, backupName);
         } catch (const Error& error) {
-            throw Error(QObject::tr("Could not save '%1': the previous XML project could not be backed up to the backup "
-                                    "file '%2' (%3). Nothing was written — your project file is unchanged. Remove or "
-                                    "rename that backup file and save again.")
-                            .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(backupName),
-                                 error.message()));
+            throw Error(
+                QObject::tr("Could not save '%1': the previous XML project could not be backed up to the backup "
+                            "file '%2' (%3). Nothing was written — your project file is unchanged. Remove or "
+                            "rename that backup file and save again.")
+                    .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(backupName), error.message()));
         }
     }
     ProjectPtfWriter writer(m_project.data());

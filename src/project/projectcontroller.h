@@ -60,7 +60,8 @@ public:
     void changeSourceLanguage(const QString& languageCode, bool embeddedSourceTexts);
     /// After language files were added: proposes and sets a source language when the
     /// project has none.
-    void setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes, const LanguageFileFinder& finder);
+    void setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
+                           const LanguageFileFinder& finder);
 
     // Translation files, languages, packages (projectcontrollerfiles.cpp)
 

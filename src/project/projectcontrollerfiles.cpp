@@ -147,9 +147,8 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
         m_languageTools->ensureTranslationUrl(packageName, code, path);
         proposeSourceRootDir();
         // A file loaded now is no longer one to replace at saving.
-        m_filesToReplace.removeIf([&](const NewFileBinding& b) {
-            return b.packageName == packageName && b.languageCode == code;
-        });
+        m_filesToReplace.removeIf(
+            [&](const NewFileBinding& b) { return b.packageName == packageName && b.languageCode == code; });
         if (loadTranslationFiles({path}, false)) {
             ++added;
             replaced = replaced || hadFile;
@@ -212,9 +211,8 @@ bool ProjectController::setNewFile(const QString& packageName, const QString& la
         return false;
     // A file already at the path is kept until the project is saved: deleting it here
     // could not be undone. The save writes the file afresh in its place.
-    m_filesToReplace.removeIf([&](const NewFileBinding& b) {
-        return b.packageName == packageName && b.languageCode == languageCode;
-    });
+    m_filesToReplace.removeIf(
+        [&](const NewFileBinding& b) { return b.packageName == packageName && b.languageCode == languageCode; });
     m_filesToReplace.append({packageName, languageCode, filePath});
     // The file as it is now is no change on disk that asks for a reload.
     if (TranslationUrl* url = m_project->findTranslationUrl(packageName, languageCode))

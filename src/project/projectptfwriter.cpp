@@ -96,8 +96,8 @@ void writeProjectPtf(ProjectPtfWriter& writer)
     requireDefaultPrototypes(project, QStringLiteral("lexonedit_project"));
     PropertyTextWriteVisitor visitor(QFileInfo(fileName).absolutePath(), writer.serializer(),
                                      PropertyTextWriteVisitor::OmitDefaults);
-    const QByteArray bytes = visitor.writeDocument(project, QStringLiteral("lexonedit_project"), 1,
-                                                   QCoreApplication::applicationVersion());
+    const QByteArray bytes =
+        visitor.writeDocument(project, QStringLiteral("lexonedit_project"), 1, QCoreApplication::applicationVersion());
     requireReadableProjectFile(bytes, fileName, project->fileLoader());
     FileTools::saveFile(fileName, bytes);
 }

@@ -89,7 +89,8 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
 {
     const QList<TreeNode*> selected = selection->selectedNodes();
     QList<TreeNode*> nodes = selected;
-    if (nodes.size() == 1 && nodes.first() && nodes.first()->isFolder() && m_project->validatePath(targetPath) == PathCheck::Ok) {
+    if (nodes.size() == 1 && nodes.first() && nodes.first()->isFolder()
+        && m_project->validatePath(targetPath) == PathCheck::Ok) {
         // Nothing stands at the target yet: the folder's content goes there, which renames the folder.
         const TreeNodeList* children = static_cast<FolderNode*>(nodes.first())->children();
         nodes.clear();
@@ -111,13 +112,14 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
         if (!node)
             continue;
         if (!clipboard.hasCompatibleLanguages(node)) {
-            m_errorReporter->reportError(LexonError(LexonErrorCode::Other, QObject::tr("Incompatible languages."), QStringList()));
+            m_errorReporter->reportError(
+                LexonError(LexonErrorCode::Other, QObject::tr("Incompatible languages."), QStringList()));
             return nullptr;
         }
         // A node the target cannot take would be left out of the paste: moved, it would be lost.
         if (!copy && clipboard.wouldSkip(node, targetPath.isEmpty(), targetPath.size() == 1)) {
-            m_errorReporter->reportError(
-                LexonError(LexonErrorCode::Other, QObject::tr("Select a package or folder as target for paste"), QStringList()));
+            m_errorReporter->reportError(LexonError(
+                LexonErrorCode::Other, QObject::tr("Select a package or folder as target for paste"), QStringList()));
             return nullptr;
         }
     }
@@ -156,14 +158,16 @@ LexonError ProjectTools::checkTargetFolder(const QList<TreeNode*>& selection, co
         TreeNode* child = folder->findChild(targetPath.at(i));
         if (!child || removed.contains(child)) {
             if (i == 0)
-                return LexonError(LexonErrorCode::PackageNotFound, QStringLiteral("Package %1 not found"), {targetPath.at(i)});
+                return LexonError(LexonErrorCode::PackageNotFound, QStringLiteral("Package %1 not found"),
+                                  {targetPath.at(i)});
             return LexonError::noError; // the rest of the path is created
         }
         if (!child->isFolder()) {
             const QString newId =
                 m_project->translationIdForPath(QStringList(targetPath) << firstName, PackageWhenSeveral);
             return LexonError(
-                LexonErrorCode::InvalidId, QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
+                LexonErrorCode::InvalidId,
+                QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
                 {child->translationId(PackageWhenSeveral), newId});
         }
         folder = static_cast<FolderNode*>(child);

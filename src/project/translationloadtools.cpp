@@ -140,10 +140,12 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
             // No loaded file holds these IDs, so no loaded file brings their source texts again.
             const QString embeddedSource =
                 m_project->hasEmbeddedSourceTexts() ? m_project->primaryLanguageProperty()->value() : QString();
-            resetTranslationsWhere(keptUnloaded, [this, embeddedSource](const ConceptNode* conceptNode,
-                                                                        const QString& language) {
-                return !isKept(conceptNode, language) && (embeddedSource.isEmpty() || language != embeddedSource);
-            }, true);
+            resetTranslationsWhere(
+                keptUnloaded,
+                [this, embeddedSource](const ConceptNode* conceptNode, const QString& language) {
+                    return !isKept(conceptNode, language) && (embeddedSource.isEmpty() || language != embeddedSource);
+                },
+                true);
         }
     }
 

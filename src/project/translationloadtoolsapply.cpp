@@ -42,7 +42,6 @@ void setString(PropertyString* property, const QString& value, const QString& un
         property->setValueWithoutUndo(value);
 }
 
-
 } // namespace
 
 LexonError skippedEntryWarning(const LexonError& error, const BufferedTranslation& record)
@@ -164,8 +163,9 @@ void TranslationLoadTools::resetTranslations(const QList<ConceptNode*>& ids, con
     });
 }
 
-void TranslationLoadTools::resetTranslationsWhere(
-    const QList<ConceptNode*>& ids, const std::function<bool(const ConceptNode*, const QString&)>& resets, bool defer)
+void TranslationLoadTools::resetTranslationsWhere(const QList<ConceptNode*>& ids,
+                                                  const std::function<bool(const ConceptNode*, const QString&)>& resets,
+                                                  bool defer)
 {
     for (ConceptNode* conceptNode : ids) {
         PropertyListT<Translation>* translations = conceptNode->translations();

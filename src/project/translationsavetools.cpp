@@ -102,9 +102,9 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         const QString blocker = file.isEmpty() ? QString() : states.writeBlocker(file);
         if (!blocker.isEmpty()) {
             if (m_errorReporter) {
-                m_errorReporter->reportWarning(LexonWarning(
-                    QObject::tr("Not saved, because %1. The file on disk is unchanged.").arg(blocker),
-                    QDir::toNativeSeparators(file), -1));
+                m_errorReporter->reportWarning(
+                    LexonWarning(QObject::tr("Not saved, because %1. The file on disk is unchanged.").arg(blocker),
+                                 QDir::toNativeSeparators(file), -1));
             }
             complete = false;
             continue;

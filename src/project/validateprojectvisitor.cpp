@@ -63,8 +63,7 @@ void ValidateProjectVisitor::visitFolderNode(FolderNode* node)
             inconsistentProjectError(QStringLiteral("Node with empty name detected in '%1'"),
                                      node->translationId(FullId));
         if (names.contains(name))
-            inconsistentProjectError(QStringLiteral("Duplicate node name detected: %1"),
-                                     child->translationId(FullId));
+            inconsistentProjectError(QStringLiteral("Duplicate node name detected: %1"), child->translationId(FullId));
         names.insert(name);
     }
 

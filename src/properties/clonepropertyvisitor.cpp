@@ -52,7 +52,6 @@ private:
     QList<QSharedPointer<Property>> m_copies;
 };
 
-
 } // namespace
 
 ClonePropertyVisitor::~ClonePropertyVisitor() = default;
@@ -224,8 +223,8 @@ void ClonePropertyVisitor::visit(PropertyReference* property)
             // A shared preset must be reachable through the project's collection.
             GProject* project = property->project();
             const QString type = property->description() && property->description()->presetDescription()
-                                     ? property->description()->presetDescription()->presetType()
-                                     : preset->presetType();
+                ? property->description()->presetDescription()->presetType()
+                : preset->presetType();
             if (!project)
                 throw ErrorDoesNotExist(QStringLiteral("preset collection of type '%1' does not exist").arg(type));
             project->presetCollection(type);

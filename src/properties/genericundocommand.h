@@ -11,8 +11,8 @@ template<class Target, class Setter, class Value>
 class GenericUndoCommand : public GenericUndoCommandBase
 {
 public:
-    GenericUndoCommand(Target* target, Setter setter, const Value& oldValue, const Value& newValue,
-                       const QString& text, int id, bool modifiesDocument)
+    GenericUndoCommand(Target* target, Setter setter, const Value& oldValue, const Value& newValue, const QString& text,
+                       int id, bool modifiesDocument)
         : GenericUndoCommandBase(text, nullptr, id, modifiesDocument)
         , m_target(target)
         , m_setter(setter)

@@ -13,4 +13,3 @@ void PropertyBool::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

@@ -13,4 +13,3 @@ void PropertyCircle::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

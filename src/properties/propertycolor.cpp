@@ -13,4 +13,3 @@ void PropertyColor::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

@@ -24,7 +24,8 @@ PropertyEnumElement PropertyDescriptionEnum::element(const QString& elementName)
         if (e.name() == elementName)
             return e;
     }
-    throw ErrorDoesNotExist(QStringLiteral("Enumeration type '%1' does not have '%2' element").arg(name(), elementName));
+    throw ErrorDoesNotExist(
+        QStringLiteral("Enumeration type '%1' does not have '%2' element").arg(name(), elementName));
 }
 
 PropertyEnumElement PropertyDescriptionEnum::elementByValue(int value) const
@@ -33,9 +34,10 @@ PropertyEnumElement PropertyDescriptionEnum::elementByValue(int value) const
         if (e.number == value)
             return e;
     }
-    throw ErrorTypeConflict(QStringLiteral("elementByName() failed: Enumeration %1 doesn't contain element with value %2")
-                                .arg(name())
-                                .arg(value));
+    throw ErrorTypeConflict(
+        QStringLiteral("elementByName() failed: Enumeration %1 doesn't contain element with value %2")
+            .arg(name())
+            .arg(value));
 }
 
 void PropertyDescriptionEnum::setDefaultElement(const QString& elementName)

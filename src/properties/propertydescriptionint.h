@@ -7,8 +7,7 @@ class PropertyDescriptionInt : public PropertyDescriptionNumber<int>
 {
 public:
     PropertyDescriptionInt(const QString& name, const QString& label, const QString& toolTip);
-    PropertyDescriptionInt(const QString& name, const QString& label, const QString& toolTip, int minimum,
-                           int maximum);
+    PropertyDescriptionInt(const QString& name, const QString& label, const QString& toolTip, int minimum, int maximum);
     ~PropertyDescriptionInt() override;
 
     void accept(PropertyDescriptionVisitor* visitor) override;

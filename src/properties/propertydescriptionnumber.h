@@ -7,9 +7,8 @@ template<class T>
 class PropertyDescriptionNumber : public PropertyDescriptionT<T>
 {
 public:
-    PropertyDescriptionNumber(const QString& name, const QString& label, const QString& toolTip,
-                              const T& defaultValue, const T& minimum, const T& maximum, bool percent = false,
-                              int decimals = 2)
+    PropertyDescriptionNumber(const QString& name, const QString& label, const QString& toolTip, const T& defaultValue,
+                              const T& minimum, const T& maximum, bool percent = false, int decimals = 2)
         : PropertyDescriptionT<T>(name, label, toolTip, defaultValue)
         , m_minimum(minimum)
         , m_maximum(maximum)

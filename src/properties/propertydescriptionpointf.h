@@ -9,8 +9,8 @@ class PropertyDescriptionPointF : public PropertyDescriptionNumber<QPointF>
 {
 public:
     PropertyDescriptionPointF(const QString& name, const QString& label, const QString& toolTip);
-    PropertyDescriptionPointF(const QString& name, const QString& label, const QString& toolTip,
-                             const QPointF& minimum, const QPointF& maximum, int decimals);
+    PropertyDescriptionPointF(const QString& name, const QString& label, const QString& toolTip, const QPointF& minimum,
+                              const QPointF& maximum, int decimals);
     ~PropertyDescriptionPointF() override;
 
     void accept(PropertyDescriptionVisitor* visitor) override;

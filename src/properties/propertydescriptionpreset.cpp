@@ -25,18 +25,18 @@ PropertyDescription* PropertyDescriptionPreset::memberDescription(const QString&
 {
     PropertyDescription* d = m_index.value(memberName);
     if (!d)
-        throw ErrorDoesNotExist(QCoreApplication::translate("PropertyDescription",
-                                                            "property '%1' does not exist in preset '%2'")
-                                    .arg(memberName, m_presetType));
+        throw ErrorDoesNotExist(
+            QCoreApplication::translate("PropertyDescription", "property '%1' does not exist in preset '%2'")
+                .arg(memberName, m_presetType));
     return d;
 }
 
 void PropertyDescriptionPreset::checkNewMember(const QString& memberName) const
 {
     if (m_index.contains(memberName))
-        throw ErrorAlreadyExists(QCoreApplication::translate("PropertyDescription",
-                                                             "property '%1' already exists in preset '%2'")
-                                     .arg(memberName, m_presetType));
+        throw ErrorAlreadyExists(
+            QCoreApplication::translate("PropertyDescription", "property '%1' already exists in preset '%2'")
+                .arg(memberName, m_presetType));
 }
 
 void PropertyDescriptionPreset::insertMember(PropertyDescription* description)

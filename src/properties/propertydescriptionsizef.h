@@ -9,8 +9,8 @@ class PropertyDescriptionSizeF : public PropertyDescriptionNumber<QSizeF>
 {
 public:
     PropertyDescriptionSizeF(const QString& name, const QString& label, const QString& toolTip);
-    PropertyDescriptionSizeF(const QString& name, const QString& label, const QString& toolTip,
-                             const QSizeF& minimum, const QSizeF& maximum, int decimals);
+    PropertyDescriptionSizeF(const QString& name, const QString& label, const QString& toolTip, const QSizeF& minimum,
+                             const QSizeF& maximum, int decimals);
     ~PropertyDescriptionSizeF() override;
 
     void accept(PropertyDescriptionVisitor* visitor) override;

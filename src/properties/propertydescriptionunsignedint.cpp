@@ -6,8 +6,7 @@
 
 PropertyDescriptionUnsignedInt::PropertyDescriptionUnsignedInt(const QString& name, const QString& label,
                                                                const QString& toolTip)
-    : PropertyDescriptionNumber<unsigned int>(name, label, toolTip, 0u, 0u,
-                                              std::numeric_limits<unsigned int>::max())
+    : PropertyDescriptionNumber<unsigned int>(name, label, toolTip, 0u, 0u, std::numeric_limits<unsigned int>::max())
 {
 }
 

@@ -2,7 +2,8 @@
 
 #include "properties/propertydescriptionvisitor.h"
 
-PropertyDescriptionVector3D::PropertyDescriptionVector3D(const QString& name, const QString& label, const QString& toolTip)
+PropertyDescriptionVector3D::PropertyDescriptionVector3D(const QString& name, const QString& label,
+                                                         const QString& toolTip)
     : PropertyDescriptionT<QVector3D>(name, label, toolTip, QVector3D(0, 0, 0))
 {
 }

@@ -13,4 +13,3 @@ void PropertyDouble::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

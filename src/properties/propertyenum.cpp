@@ -29,8 +29,8 @@ void PropertyEnum::setValue(const PropertyEnumElement& value, const QString& und
     const QList<PropertyEnumElement> elements =
         m_description ? m_description->elements() : QList<PropertyEnumElement>();
     if (!elements.contains(value))
-        throw ErrorTypeConflict(QStringLiteral("%1 (%2) is not an element of enum %3")
-                                    .arg(value.name(), value.label(),
-                                         m_description ? m_description->name() : QString()));
+        throw ErrorTypeConflict(
+            QStringLiteral("%1 (%2) is not an element of enum %3")
+                .arg(value.name(), value.label(), m_description ? m_description->name() : QString()));
     PropertyT<PropertyEnumElement>::setValue(value, undoText);
 }

@@ -13,4 +13,3 @@ void PropertyFilename::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

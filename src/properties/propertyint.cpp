@@ -13,4 +13,3 @@ void PropertyInt::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

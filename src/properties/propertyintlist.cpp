@@ -13,4 +13,3 @@ void PropertyIntList::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

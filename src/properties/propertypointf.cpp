@@ -13,4 +13,3 @@ void PropertyPointF::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

@@ -13,4 +13,3 @@ void PropertyPolygon::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

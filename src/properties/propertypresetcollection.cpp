@@ -95,8 +95,8 @@ void PropertyPresetCollection::checkNotReferenced(const Property* item) const
     const bool held = std::any_of(m_items.cbegin(), m_items.cend(),
                                   [item](const QSharedPointer<Property>& p) { return p.data() == item; });
     if (held && preset->isReferenced())
-        throw Error(tr("property preset '%1' is in use and cannot be removed from '%2'")
-                        .arg(preset->name(), presetType()));
+        throw Error(
+            tr("property preset '%1' is in use and cannot be removed from '%2'").arg(preset->name(), presetType()));
 }
 
 bool PropertyPresetCollection::contains(const QString& name) const

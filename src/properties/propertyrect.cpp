@@ -13,4 +13,3 @@ void PropertyRect::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

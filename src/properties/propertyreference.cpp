@@ -24,7 +24,7 @@ QString typeOf(const PropertyDescriptionPreset* description)
 
 PropertyReference::PropertyReference(GProject* project, PropertyDescriptionReference* description)
     : PropertyT<QSharedPointer<PropertyPreset>>(
-          project, QSharedPointer<PropertyPreset>(new PropertyPreset(project, presetDescriptionOf(description))))
+        project, QSharedPointer<PropertyPreset>(new PropertyPreset(project, presetDescriptionOf(description))))
     , m_description(description)
 {
 }

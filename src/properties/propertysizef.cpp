@@ -13,4 +13,3 @@ void PropertySizeF::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

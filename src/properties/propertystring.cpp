@@ -13,4 +13,3 @@ void PropertyString::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

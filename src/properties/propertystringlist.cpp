@@ -13,4 +13,3 @@ void PropertyStringList::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

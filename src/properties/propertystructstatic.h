@@ -35,7 +35,6 @@ protected:
 template<class S, class P>
 PropertyStructSchema::Entry field(P S::*member, const QString& name, PropertyFieldFlags flags = {})
 {
-    return PropertyStructSchema::Entry{name, flags, [member](PropertyStructStatic* s) -> Property* {
-                                           return &(static_cast<S*>(s)->*member);
-                                       }};
+    return PropertyStructSchema::Entry{
+        name, flags, [member](PropertyStructStatic* s) -> Property* { return &(static_cast<S*>(s)->*member); }};
 }

@@ -38,8 +38,8 @@ public:
     {
         if (m_value == value)
             return;
-        pushUndoCommand(new UndoCommand(this, &PropertyT<T>::setValueWithoutUndo, m_value, value, undoText,
-                                        undoId(), true));
+        pushUndoCommand(
+            new UndoCommand(this, &PropertyT<T>::setValueWithoutUndo, m_value, value, undoText, undoId(), true));
     }
 
     bool valueEquals(const Property& other) const override

@@ -13,4 +13,3 @@ void PropertyUnsignedInt::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

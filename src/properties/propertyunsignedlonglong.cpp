@@ -13,4 +13,3 @@ void PropertyUnsignedLongLong::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

@@ -13,4 +13,3 @@ void PropertyVector3D::accept(PropertyVisitor* visitor)
 {
     visitor->visit(this);
 }
-

@@ -22,23 +22,82 @@
 
 PropertyVisitorDefault::~PropertyVisitorDefault() = default;
 
-void PropertyVisitorDefault::visit(PropertyBool* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyString* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyInt* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyUnsignedInt* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyUnsignedLongLong* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyDouble* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyPointF* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertySizeF* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyVector3D* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyColor* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyEnum* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyFilename* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyCircle* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyPolygon* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyRect* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyByteArray* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyReference* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyStringList* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visit(PropertyIntList* property) { visitLeaf(property); }
-void PropertyVisitorDefault::visitLeaf(Property*) {}
+void PropertyVisitorDefault::visit(PropertyBool* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyString* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyInt* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyUnsignedInt* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyUnsignedLongLong* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyDouble* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyPointF* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertySizeF* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyVector3D* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyColor* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyEnum* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyFilename* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyCircle* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyPolygon* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyRect* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyByteArray* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyReference* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyStringList* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visit(PropertyIntList* property)
+{
+    visitLeaf(property);
+}
+void PropertyVisitorDefault::visitLeaf(Property*)
+{
+}

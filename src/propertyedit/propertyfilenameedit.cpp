@@ -6,8 +6,7 @@
 
 #include <QCoreApplication>
 
-PropertyFilenameEdit::PropertyFilenameEdit(QWidget* parent, PropertyDescriptionFilename* description,
-                                           GProject* project)
+PropertyFilenameEdit::PropertyFilenameEdit(QWidget* parent, PropertyDescriptionFilename* description, GProject* project)
     : PropertyEditT(description, project)
     , m_edit(new GSimpleFilePathEdit(parent))
 {
@@ -15,8 +14,7 @@ PropertyFilenameEdit::PropertyFilenameEdit(QWidget* parent, PropertyDescriptionF
     m_edit->setSettingsKey(QStringLiteral("last_") + description->name());
     EventEater::eatShortcutOverride(m_edit);
     m_edit->setObjectName(QStringLiteral("PropertyFilenameEdit(%1)").arg(description->name()));
-    m_edit->setDialogTitle(
-        QCoreApplication::translate("PropertyFilenameEdit", "Select %1").arg(description->label()));
+    m_edit->setDialogTitle(QCoreApplication::translate("PropertyFilenameEdit", "Select %1").arg(description->label()));
     QObject::connect(m_edit, &GSimpleFilePathEdit::valueChanged, this, [this](GFileName name) { apply(name); });
     applyToolTip();
     showNoValue();

@@ -83,7 +83,8 @@ template class PropertyNumberEditT<PropertyUnsignedInt, unsigned int, GIntEdit, 
 template class PropertyNumberEditT<PropertyDouble, double, GDoubleEdit, double>;
 
 PropertyIntEdit::PropertyIntEdit(QWidget* parent, PropertyDescriptionInt* description, GProject* project)
-    : PropertyNumberEditT(description, project, new GIntEdit(parent, description->percent(), description->isPowerOfTwo()))
+    : PropertyNumberEditT(description, project,
+                          new GIntEdit(parent, description->percent(), description->isPowerOfTwo()))
 {
     QObject::connect(m_edit, &GIntEdit::valueChanged, this, [this](int) { apply(m_edit->value()); });
     m_edit->setSliderScale(sliderScaleFor(IntSliderLayout::forInt(

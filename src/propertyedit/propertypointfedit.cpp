@@ -79,9 +79,13 @@ void PropertyPointFEdit::showNoValue()
     }
 }
 
-void PropertyPointFEdit::showMultipleValues() {}
+void PropertyPointFEdit::showMultipleValues()
+{
+}
 
-void PropertyPointFEdit::showValue() {}
+void PropertyPointFEdit::showValue()
+{
+}
 
 void PropertyPointFEdit::refresh()
 {

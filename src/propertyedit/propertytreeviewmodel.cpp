@@ -17,8 +17,8 @@ PropertyTreeViewModel::~PropertyTreeViewModel()
 
 void PropertyTreeViewModel::setRootProperty(Property* property)
 {
-    PropertyTreeViewItem* newRoot = property ? new PropertyTreeViewItem(this, nullptr, property, m_specification)
-                                             : nullptr;
+    PropertyTreeViewItem* newRoot =
+        property ? new PropertyTreeViewItem(this, nullptr, property, m_specification) : nullptr;
     PropertyTreeViewItem* oldRoot = m_rootItem;
     m_rootItem = newRoot;
     delete oldRoot;

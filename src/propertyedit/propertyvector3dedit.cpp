@@ -4,8 +4,7 @@
 
 #include <QLabel>
 
-PropertyVector3DEdit::PropertyVector3DEdit(QWidget* parent, PropertyDescriptionVector3D* description,
-                                           GProject* project)
+PropertyVector3DEdit::PropertyVector3DEdit(QWidget* parent, PropertyDescriptionVector3D* description, GProject* project)
     : PropertyEditT(description, project)
     , m_label(new QLabel(parent))
 {

@@ -25,7 +25,7 @@ About::About(QWidget* parent)
     setWindowTitle(tr("About ") + QCoreApplication::applicationName());
 
     // Where the version sits on each product's picture.
-    static const QHash<QString, int> versionX {{QStringLiteral("LexonEdit"), 380}};
+    static const QHash<QString, int> versionX{{QStringLiteral("LexonEdit"), 380}};
     const auto x = versionX.constFind(QCoreApplication::applicationName());
     if (x != versionX.constEnd())
         m_ui->label->move(*x, m_ui->label->y());

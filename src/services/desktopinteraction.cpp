@@ -42,16 +42,16 @@ void showInFileManager(QWidget* parent, QString path)
         info = QFileInfo(path);
     }
     const QString uri = QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded(QUrl::FullyEncoded));
-    const QStringList arguments {QStringLiteral("call"),
-                                 QStringLiteral("--session"),
-                                 QStringLiteral("--dest"),
-                                 QStringLiteral("org.freedesktop.FileManager1"),
-                                 QStringLiteral("--object-path"),
-                                 QStringLiteral("/org/freedesktop/FileManager1"),
-                                 QStringLiteral("--method"),
-                                 QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-                                 QStringLiteral("[\"%1\"]").arg(uri),
-                                 QString()};
+    const QStringList arguments{QStringLiteral("call"),
+                                QStringLiteral("--session"),
+                                QStringLiteral("--dest"),
+                                QStringLiteral("org.freedesktop.FileManager1"),
+                                QStringLiteral("--object-path"),
+                                QStringLiteral("/org/freedesktop/FileManager1"),
+                                QStringLiteral("--method"),
+                                QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+                                QStringLiteral("[\"%1\"]").arg(uri),
+                                QString()};
     QProcess process;
     process.start(QStringLiteral("gdbus"), arguments, QIODevice::ReadWrite);
     const bool finished = process.waitForFinished(5000);

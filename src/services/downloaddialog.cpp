@@ -74,10 +74,9 @@ void DownloadDialog::downloadProgress(qint64 received, qint64 total)
         m_ui->progressBar->setValue(int(qBound<qint64>(0, received, total) >> shift));
     }
     const QLocale loc = locale();
-    m_ui->progressLabel->setText(
-        QStringLiteral("%1 / %2")
-            .arg(loc.formattedDataSize(received, 2, QLocale::DataSizeIecFormat),
-                 total < 0 ? QStringLiteral("?") : loc.formattedDataSize(total, 2, QLocale::DataSizeIecFormat)));
+    m_ui->progressLabel->setText(QStringLiteral("%1 / %2").arg(
+        loc.formattedDataSize(received, 2, QLocale::DataSizeIecFormat),
+        total < 0 ? QStringLiteral("?") : loc.formattedDataSize(total, 2, QLocale::DataSizeIecFormat)));
 }
 
 void DownloadDialog::error(QNetworkReply::NetworkError code)
@@ -164,10 +163,9 @@ void DownloadDialog::saveVerified(const QByteArray& data)
         saved = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
     }
     if (!saved) {
-        const QString shown = path.isEmpty()
-            ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QLatin1Char('/')
-                + m_address.mid(m_address.lastIndexOf(QLatin1Char('/')) + 1)
-            : path;
+        const QString shown = path.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
+                + QLatin1Char('/') + m_address.mid(m_address.lastIndexOf(QLatin1Char('/')) + 1)
+                                             : path;
         GMessageBox::critical(tr("Failed to save update"), tr("Failed to write update to %1").arg(shown));
         finishRejected();
         return;

@@ -161,10 +161,10 @@ void FeedbackDialog::buildCrashPage(const QString& crashLog)
     auto* page = new FeedbackPage(this, QStringLiteral("bug.svg"));
     static_cast<QVBoxLayout*>(layout())->addWidget(page);
     QVBoxLayout* content = page->contentLayout();
-    auto* intro = new QLabel(
-        tr("<b>Sorry, %1 crashed!</b><br><br>Please describe what you did just before the crash. (optional)")
-            .arg(name.toHtmlEscaped()),
-        page);
+    auto* intro =
+        new QLabel(tr("<b>Sorry, %1 crashed!</b><br><br>Please describe what you did just before the crash. (optional)")
+                       .arg(name.toHtmlEscaped()),
+                   page);
     content->addWidget(intro);
     m_crashDescription = new QTextEdit(page);
     m_crashDescription->setObjectName(QStringLiteral("crashDescriptionEdit"));
@@ -206,9 +206,8 @@ void FeedbackDialog::buildTabs()
     m_supportQuestion->setObjectName(QStringLiteral("supportQuestionEdit"));
     support->contentLayout()->addWidget(m_supportQuestion);
     const QString supportPage = urlProvider()->supportPageUrl().toString(QUrl::FullyEncoded);
-    support->contentLayout()->addWidget(
-        linkLabel(tr("Have you checked our <a href='%1'>knowledge base</a>?").arg(supportPage.toHtmlEscaped()),
-                  support));
+    support->contentLayout()->addWidget(linkLabel(
+        tr("Have you checked our <a href='%1'>knowledge base</a>?").arg(supportPage.toHtmlEscaped()), support));
     m_tabs->addTab(support, tr("Support Question"));
 
     auto* feature = new FeedbackPage(m_tabs, QStringLiteral("idea.svg"));
@@ -340,7 +339,8 @@ QByteArray FeedbackDialog::message(const QString& mail) const
 {
     QByteArray output;
     {
-        SimpleXmlWriter writer(&output, QStringLiteral("feedback"), {{QStringLiteral("version"), QStringLiteral("1.0")}});
+        SimpleXmlWriter writer(&output, QStringLiteral("feedback"),
+                               {{QStringLiteral("version"), QStringLiteral("1.0")}});
         const SystemInquiry* inquiry = SystemInquiry::instance();
         writer.addTextElement(QStringLiteral("os"), inquiry ? inquiry->osDescription() : QString());
         writer.addTextElement(QStringLiteral("mail"), mail);

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>
 
-GApplicationAddons::GApplicationAddons(const QString &applicationName, const QString &eventPrefix)
+GApplicationAddons::GApplicationAddons(const QString& applicationName, const QString& eventPrefix)
     : m_eventPrefix(eventPrefix)
 {
     m_fileAssociationHandler = new GFileAssociationHandler();
@@ -21,9 +21,9 @@ GApplicationAddons::~GApplicationAddons()
     delete m_fileAssociationHandler;
 }
 
-GApplicationAddons *GApplicationAddons::instance()
+GApplicationAddons* GApplicationAddons::instance()
 {
-    return dynamic_cast<GApplicationAddons *>(QCoreApplication::instance());
+    return dynamic_cast<GApplicationAddons*>(QCoreApplication::instance());
 }
 
 bool GApplicationAddons::isUnitTestRun()

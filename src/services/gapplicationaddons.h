@@ -16,18 +16,18 @@ public:
     /// Takes the URL provider from the dependency registry ("GApplication::UrlProvider",
     /// built from the application name; a GUrlProvider when nothing is registered) and makes
     /// the network layer use the system's proxy settings.
-    GApplicationAddons(const QString &applicationName, const QString &eventPrefix);
+    GApplicationAddons(const QString& applicationName, const QString& eventPrefix);
     virtual ~GApplicationAddons();
 
-    GApplicationAddons(const GApplicationAddons &) = delete;
-    GApplicationAddons &operator=(const GApplicationAddons &) = delete;
+    GApplicationAddons(const GApplicationAddons&) = delete;
+    GApplicationAddons& operator=(const GApplicationAddons&) = delete;
 
     /// The running application object's add-ons, or null when it has none.
-    static GApplicationAddons *instance();
+    static GApplicationAddons* instance();
 
     QSharedPointer<GUrlProvider> urlProvider() const { return m_urlProvider; }
     /// Still owned by the add-ons.
-    GFileAssociationHandler *fileAssociationHandler() const { return m_fileAssociationHandler; }
+    GFileAssociationHandler* fileAssociationHandler() const { return m_fileAssociationHandler; }
     /// The application's short name ("lx"); usage events begin with it.
     QString eventPrefix() const { return m_eventPrefix; }
 
@@ -42,7 +42,7 @@ public:
     static bool isUnitTestRun();
 
 private:
-    GFileAssociationHandler *m_fileAssociationHandler = nullptr;
+    GFileAssociationHandler* m_fileAssociationHandler = nullptr;
     QSharedPointer<GUrlProvider> m_urlProvider;
     int m_feedbackState = 0;
     QString m_eventPrefix;

@@ -4,7 +4,7 @@
 
 GCrashLogCollectorImpl::~GCrashLogCollectorImpl() = default;
 
-QStringList GCrashLogCollectorImplDummy::crashLogsSince(const QDateTime &)
+QStringList GCrashLogCollectorImplDummy::crashLogsSince(const QDateTime&)
 {
     return QStringList();
 }
@@ -19,7 +19,7 @@ GCrashLogCollector::~GCrashLogCollector()
     delete m_impl;
 }
 
-QStringList GCrashLogCollector::crashLogsSince(const QDateTime &moment)
+QStringList GCrashLogCollector::crashLogsSince(const QDateTime& moment)
 {
     return m_impl->crashLogsSince(moment);
 }

@@ -4,12 +4,14 @@ GFileAssociationHandler::GFileAssociationHandler() = default;
 
 GFileAssociationHandler::~GFileAssociationHandler() = default;
 
-void GFileAssociationHandler::registerDocumentType(
-    const QString &, const QString &, const QString &, const QString &, bool, bool, bool, const QMetaObject &)
+void GFileAssociationHandler::registerDocumentType(const QString&, const QString&, const QString&, const QString&, bool,
+                                                   bool, bool, const QMetaObject&)
 {
 }
 
-void GFileAssociationHandler::refreshAssociations() { }
+void GFileAssociationHandler::refreshAssociations()
+{
+}
 
 bool GFileAssociationHandler::isDefaultHandler() const
 {

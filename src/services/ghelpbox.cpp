@@ -18,7 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-GHelpBox::GHelpBox(const GHelpItem &item, IProjectIgnoreList *projectIgnoreList, QWidget *parent)
+GHelpBox::GHelpBox(const GHelpItem& item, IProjectIgnoreList* projectIgnoreList, QWidget* parent)
     : QFrame(parent)
     , m_item(item)
     , m_projectIgnoreList(projectIgnoreList)
@@ -37,7 +37,7 @@ GHelpBox::GHelpBox(const GHelpItem &item, IProjectIgnoreList *projectIgnoreList,
 
     GSettings settings;
     if (settings.shouldDisplayHelpItem(m_item.id())) {
-        Metrics::track(QStringLiteral("help item displayed"), { { QStringLiteral("id"), m_item.id() } });
+        Metrics::track(QStringLiteral("help item displayed"), {{QStringLiteral("id"), m_item.id()}});
         settings.addDisplayedHelpItem(m_item.id());
     }
 }
@@ -49,15 +49,15 @@ void GHelpBox::addTextLabel()
     QString text = m_item.text();
     text.replace(QLatin1String("<a "), QStringLiteral("<a style='color: %1' ").arg(linkColor()));
 
-    auto *label = new QLabel(this);
+    auto* label = new QLabel(this);
     label->setTextFormat(Qt::RichText);
     label->setText(text);
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
     label->setMinimumWidth(200);
     label->setContentsMargins(12, 12, 12, 12);
-    label->setTextInteractionFlags(
-        Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+                                   | Qt::LinksAccessibleByKeyboard);
     label->setOpenExternalLinks(false);
     m_layout->addWidget(label, 0);
     connect(label, &QLabel::linkActivated, this, &GHelpBox::linkActivated);
@@ -65,14 +65,14 @@ void GHelpBox::addTextLabel()
 
 void GHelpBox::addSolutionButtons()
 {
-    auto *column = new QVBoxLayout();
+    auto* column = new QVBoxLayout();
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(6);
     m_layout->addLayout(column);
 
     const QList<GHelpItem::Solution> solutions = m_item.solutions();
     for (int index = 0; index < solutions.size(); ++index) {
-        auto *button = new QPushButton(solutions.at(index).text(), this);
+        auto* button = new QPushButton(solutions.at(index).text(), this);
         button->setFocusPolicy(Qt::NoFocus);
         column->addWidget(button);
         m_buttonGroup.addButton(button, index);
@@ -86,7 +86,7 @@ void GHelpBox::addSolutionButtons()
 
 void GHelpBox::addCloseButton()
 {
-    auto *button = new QPushButton(this);
+    auto* button = new QPushButton(this);
     button->setObjectName(QStringLiteral("closeButton"));
     button->setIcon(createSvgIcon(IconPaths::SmallClear));
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; } "
@@ -103,7 +103,7 @@ void GHelpBox::closeClicked()
     case GHelpItem::IgnoreGloballyOrInProject:
         if (m_projectIgnoreList) {
             popupCloseMenu(tr("Ignore in project"), &GHelpBox::ignoreInProject, tr("Ignore always"),
-                &GHelpBox::ignoreGlobally);
+                           &GHelpBox::ignoreGlobally);
             return;
         }
         [[fallthrough]];
@@ -113,17 +113,17 @@ void GHelpBox::closeClicked()
         return;
     case GHelpItem::IgnoreGloballyOrRemindMeLater:
         popupCloseMenu(tr("Remind me later"), &GHelpBox::remindMeLater, tr("Don't show again"),
-            &GHelpBox::ignoreGlobally);
+                       &GHelpBox::ignoreGlobally);
         return;
     }
     // Any other ignore action: the close button does nothing.
 }
 
-void GHelpBox::popupCloseMenu(const QString &first, void (GHelpBox::*firstSlot)(), const QString &second,
-    void (GHelpBox::*secondSlot)())
+void GHelpBox::popupCloseMenu(const QString& first, void (GHelpBox::*firstSlot)(), const QString& second,
+                              void (GHelpBox::*secondSlot)())
 {
     // Not a modal loop: the choice arrives as the action's signal. The menu goes when closed.
-    auto *menu = new QMenu(this);
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu->addAction(first), &QAction::triggered, this, [this, firstSlot] {
         hide();
@@ -163,11 +163,11 @@ void GHelpBox::solutionButtonClicked(int id)
     solution.trigger();
 }
 
-void GHelpBox::linkActivated(const QString &url)
+void GHelpBox::linkActivated(const QString& url)
 {
     emit urlClicked(m_item.id(), url);
     Metrics::track(QStringLiteral("help item url clicked"),
-        { { QStringLiteral("id"), m_item.id() }, { QStringLiteral("url"), url } });
+                   {{QStringLiteral("id"), m_item.id()}, {QStringLiteral("url"), url}});
     // Hint texts may come from the server: only web, mail and the program's own links open.
     openClickedLink(QUrl(url, QUrl::TolerantMode));
 }

@@ -18,17 +18,17 @@ class GHelpBox : public QFrame
     Q_OBJECT
 
 public:
-    GHelpBox(const GHelpItem &item, IProjectIgnoreList *projectIgnoreList, QWidget *parent = nullptr);
+    GHelpBox(const GHelpItem& item, IProjectIgnoreList* projectIgnoreList, QWidget* parent = nullptr);
     ~GHelpBox() override;
 
-    const GHelpItem &item() const { return m_item; }
+    const GHelpItem& item() const { return m_item; }
 
 signals:
-    void solutionTriggered(const QString &id, int index);
+    void solutionTriggered(const QString& id, int index);
     /// `how` is "project", "global" or "later".
-    void dismissed(const QString &id, const QString &how);
+    void dismissed(const QString& id, const QString& how);
     /// `url` as written in the text.
-    void urlClicked(const QString &id, const QString &url);
+    void urlClicked(const QString& id, const QString& url);
 
 private slots:
     void closeClicked();
@@ -36,18 +36,18 @@ private slots:
     void ignoreGlobally();
     void remindMeLater();
     void solutionButtonClicked(int id);
-    void linkActivated(const QString &url);
+    void linkActivated(const QString& url);
 
 private:
     void addTextLabel();
     void addSolutionButtons();
     void addCloseButton();
     /// A menu at the pointer; each choice hides the box and then runs its slot.
-    void popupCloseMenu(const QString &first, void (GHelpBox::*firstSlot)(), const QString &second,
-        void (GHelpBox::*secondSlot)());
+    void popupCloseMenu(const QString& first, void (GHelpBox::*firstSlot)(), const QString& second,
+                        void (GHelpBox::*secondSlot)());
 
     const GHelpItem m_item;
-    IProjectIgnoreList *m_projectIgnoreList = nullptr;
+    IProjectIgnoreList* m_projectIgnoreList = nullptr;
     QButtonGroup m_buttonGroup;
-    QHBoxLayout *m_layout = nullptr;
+    QHBoxLayout* m_layout = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "services/ghelpitemprovider.h"
 
-GHelpItemProvider::GHelpItemProvider(QObject *parent)
+GHelpItemProvider::GHelpItemProvider(QObject* parent)
     : QObject(parent)
 {
     // Providers may emit from another thread; the list then travels queued.

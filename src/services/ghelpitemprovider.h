@@ -14,9 +14,9 @@ class GHelpItemProvider : public QObject
     Q_OBJECT
 
 public:
-    explicit GHelpItemProvider(QObject *parent = nullptr);
+    explicit GHelpItemProvider(QObject* parent = nullptr);
     ~GHelpItemProvider() override;
 
 signals:
-    void updateHelpItems(const QString &category, const QList<GHelpItem> &items);
+    void updateHelpItems(const QString& category, const QList<GHelpItem>& items);
 };

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-GHelpZone::GHelpZone(QWidget *parent, IProjectIgnoreList *projectIgnoreList)
+GHelpZone::GHelpZone(QWidget* parent, IProjectIgnoreList* projectIgnoreList)
     : QWidget(parent)
     , m_projectIgnoreList(projectIgnoreList)
     , m_layout(new QVBoxLayout(this))
@@ -21,24 +21,24 @@ GHelpZone::GHelpZone(QWidget *parent, IProjectIgnoreList *projectIgnoreList)
 
 GHelpZone::~GHelpZone()
 {
-    for (const QPointer<GHelpItemProvider> &provider : std::as_const(m_providers))
+    for (const QPointer<GHelpItemProvider>& provider : std::as_const(m_providers))
         delete provider.data();
 }
 
-void GHelpZone::addHelpItemProvider(GHelpItemProvider *provider)
+void GHelpZone::addHelpItemProvider(GHelpItemProvider* provider)
 {
     connect(provider, &GHelpItemProvider::updateHelpItems, this, &GHelpZone::onHelpItemsUpdated);
     m_providers.append(provider);
 }
 
-bool GHelpZone::addHelpItem(const GHelpItem &item)
+bool GHelpZone::addHelpItem(const GHelpItem& item)
 {
     if (GGlobalIgnoreList::instance()->isIgnored(item.id()))
         return false;
     if (m_projectIgnoreList && m_projectIgnoreList->isIgnored(item.id()))
         return false;
 
-    auto *box = new GHelpBox(item, m_projectIgnoreList, this);
+    auto* box = new GHelpBox(item, m_projectIgnoreList, this);
     m_layout->addWidget(box, 0);
     m_boxes.append(box);
     connect(box, &GHelpBox::solutionTriggered, this, &GHelpZone::helpItemSolutionTriggered);
@@ -49,8 +49,8 @@ bool GHelpZone::addHelpItem(const GHelpItem &item)
 
 void GHelpZone::clear()
 {
-    const QList<GHelpBox *> boxes = std::exchange(m_boxes, {});
-    for (GHelpBox *box : boxes) {
+    const QList<GHelpBox*> boxes = std::exchange(m_boxes, {});
+    for (GHelpBox* box : boxes) {
         box->hide();
         m_layout->removeWidget(box);
         box->deleteLater();
@@ -62,7 +62,7 @@ bool GHelpZone::isEmpty() const
     return m_boxes.isEmpty();
 }
 
-void GHelpZone::onHelpItemsUpdated(const QString &category, const QList<GHelpItem> &items)
+void GHelpZone::onHelpItemsUpdated(const QString& category, const QList<GHelpItem>& items)
 {
     m_itemsByCategory.insert(category, items);
     updateHelpBoxes();
@@ -77,8 +77,8 @@ void GHelpZone::updateHelpBoxes()
     std::sort(categories.begin(), categories.end()); // by character code, not by locale
 
     QHash<QString, int> shown;
-    for (const QString &category : std::as_const(categories)) {
-        for (const GHelpItem &item : m_itemsByCategory.value(category)) {
+    for (const QString& category : std::as_const(categories)) {
+        for (const GHelpItem& item : m_itemsByCategory.value(category)) {
             if (addHelpItem(item))
                 shown.insert(item.id(), item.type());
         }
@@ -86,13 +86,13 @@ void GHelpZone::updateHelpBoxes()
     setUpdatesEnabled(true);
     setShownItems(shown);
 
-    if (QWidget *parent = parentWidget()) {
-        if (QLayout *layout = parent->layout())
+    if (QWidget* parent = parentWidget()) {
+        if (QLayout* layout = parent->layout())
             layout->invalidate();
     }
 }
 
-void GHelpZone::setShownItems(const QHash<QString, int> &shown)
+void GHelpZone::setShownItems(const QHash<QString, int>& shown)
 {
     const QHash<QString, int> previous = std::exchange(m_shownItems, shown);
     for (auto it = previous.constBegin(); it != previous.constEnd(); ++it) {

@@ -23,13 +23,13 @@ class GHelpZone : public QWidget
 
 public:
     /// The project ignore list may be null; it is not owned.
-    explicit GHelpZone(QWidget *parent = nullptr, IProjectIgnoreList *projectIgnoreList = nullptr);
+    explicit GHelpZone(QWidget* parent = nullptr, IProjectIgnoreList* projectIgnoreList = nullptr);
     ~GHelpZone() override;
 
     /// The zone owns the provider from now on and deletes it with itself.
-    void addHelpItemProvider(GHelpItemProvider *provider);
+    void addHelpItemProvider(GHelpItemProvider* provider);
     /// Adds a box at the bottom unless the id is ignored; true when a box was added.
-    bool addHelpItem(const GHelpItem &item);
+    bool addHelpItem(const GHelpItem& item);
     /// Hides and releases every box. They are deleted from the event loop, since the call
     /// may come from a box's own solution or close menu.
     void clear();
@@ -37,22 +37,22 @@ public:
     bool isEmpty() const;
 
 signals:
-    void helpItemShown(const QString &id, int type);
-    void helpItemHidden(const QString &id);
-    void helpItemSolutionTriggered(const QString &id, int index);
-    void helpItemDismissed(const QString &id, const QString &how);
-    void helpItemUrlClicked(const QString &id, const QString &url);
+    void helpItemShown(const QString& id, int type);
+    void helpItemHidden(const QString& id);
+    void helpItemSolutionTriggered(const QString& id, int index);
+    void helpItemDismissed(const QString& id, const QString& how);
+    void helpItemUrlClicked(const QString& id, const QString& url);
 
 private slots:
-    void onHelpItemsUpdated(const QString &category, const QList<GHelpItem> &items);
+    void onHelpItemsUpdated(const QString& category, const QList<GHelpItem>& items);
 
 private:
     void updateHelpBoxes();
-    void setShownItems(const QHash<QString, int> &shown);
+    void setShownItems(const QHash<QString, int>& shown);
 
-    IProjectIgnoreList *m_projectIgnoreList = nullptr;
-    QVBoxLayout *m_layout = nullptr;
-    QList<GHelpBox *> m_boxes;
+    IProjectIgnoreList* m_projectIgnoreList = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    QList<GHelpBox*> m_boxes;
     QList<QPointer<GHelpItemProvider>> m_providers;
     QHash<QString, QList<GHelpItem>> m_itemsByCategory;
     QHash<QString, int> m_shownItems;

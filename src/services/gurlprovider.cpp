@@ -17,7 +17,7 @@ QString language()
     return UiLanguage::instance()->language();
 }
 
-QUrl addressWithQuery(const QString &address, const QUrlQuery &query)
+QUrl addressWithQuery(const QString& address, const QUrlQuery& query)
 {
     QUrl url(address, QUrl::TolerantMode);
     url.setQuery(query);
@@ -26,7 +26,7 @@ QUrl addressWithQuery(const QString &address, const QUrlQuery &query)
 
 } // namespace
 
-GUrlProvider::GUrlProvider(const QString &productName)
+GUrlProvider::GUrlProvider(const QString& productName)
     : m_productName(productName)
     , m_webSiteBase(serviceBaseAddress("LX_WEBSITE_URL"))
     , m_releaseServerBase(serviceBaseAddress("LX_RELEASE_URL"))
@@ -45,14 +45,14 @@ QString GUrlProvider::webSiteBaseUrl() const
     return m_webSiteBase;
 }
 
-void GUrlProvider::addProductQueryItems(QUrlQuery &query) const
+void GUrlProvider::addProductQueryItems(QUrlQuery& query) const
 {
     query.addQueryItem(QStringLiteral("p"), m_productName);
     query.addQueryItem(QStringLiteral("utm_source"), m_productName);
     query.addQueryItem(QStringLiteral("lang"), language());
 }
 
-void GUrlProvider::addExporterParameter(Parameters &parameters, const QString &exporter) const
+void GUrlProvider::addExporterParameter(Parameters& parameters, const QString& exporter) const
 {
     if (!exporter.isEmpty()) {
         parameters.insert(QStringLiteral("exporter"), exporter);
@@ -60,7 +60,7 @@ void GUrlProvider::addExporterParameter(Parameters &parameters, const QString &e
     }
     // The shell's main window offers its project's framework through the meta-object;
     // dialogs and other windows have no such method.
-    QWidget *window = QApplication::activeWindow();
+    QWidget* window = QApplication::activeWindow();
     if (!window || window->metaObject()->indexOfMethod("exporterName()") < 0)
         return;
     QString name;
@@ -69,7 +69,7 @@ void GUrlProvider::addExporterParameter(Parameters &parameters, const QString &e
         parameters.insert(QStringLiteral("exporter"), name);
 }
 
-QUrl GUrlProvider::redirectUrl(const QString &target, const Parameters &parameters) const
+QUrl GUrlProvider::redirectUrl(const QString& target, const Parameters& parameters) const
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("s"), target);
@@ -100,8 +100,7 @@ QUrl GUrlProvider::updateCheckUrl(bool beta) const
     query.addQueryItem(QStringLiteral("ov"), SystemInquiry::instance()->osVersion());
     query.addQueryItem(QStringLiteral("lang"), language());
     return addressWithQuery(
-        QStringLiteral("%1/releases/%2/updatecheck.php").arg(releaseServerBaseUrl(), m_productName.toLower()),
-        query);
+        QStringLiteral("%1/releases/%2/updatecheck.php").arg(releaseServerBaseUrl(), m_productName.toLower()), query);
 }
 
 QUrl GUrlProvider::documentationPageUrl() const
@@ -118,15 +117,14 @@ QUrl GUrlProvider::supportPageUrl() const
     return redirectUrl(QStringLiteral("support"), parameters);
 }
 
-QUrl GUrlProvider::tutorialsUrl(bool firstUse, const QString &exporter) const
+QUrl GUrlProvider::tutorialsUrl(bool firstUse, const QString& exporter) const
 {
     Parameters parameters;
     addExporterParameter(parameters, exporter);
-    return redirectUrl(
-        firstUse ? QStringLiteral("getting-started") : QStringLiteral("tutorials"), parameters);
+    return redirectUrl(firstUse ? QStringLiteral("getting-started") : QStringLiteral("tutorials"), parameters);
 }
 
-QUrl GUrlProvider::sharePageUrl(const QString &service) const
+QUrl GUrlProvider::sharePageUrl(const QString& service) const
 {
     Parameters parameters;
     parameters.insert(QStringLiteral("service"), service);
@@ -134,15 +132,14 @@ QUrl GUrlProvider::sharePageUrl(const QString &service) const
     return redirectUrl(QStringLiteral("share"), parameters);
 }
 
-QUrl GUrlProvider::newsUrl(const QString &exporter, int apiVersion) const
+QUrl GUrlProvider::newsUrl(const QString& exporter, int apiVersion) const
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("version"), QCoreApplication::applicationVersion());
     query.addQueryItem(QStringLiteral("exporter"), exporter);
     query.addQueryItem(QStringLiteral("lang"), language());
     query.addQueryItem(QStringLiteral("api"), QString::number(apiVersion));
-    return addressWithQuery(
-        QStringLiteral("%1/api/%2/news").arg(webSiteBaseUrl(), m_productName.toLower()), query);
+    return addressWithQuery(QStringLiteral("%1/api/%2/news").arg(webSiteBaseUrl(), m_productName.toLower()), query);
 }
 
 QUrl GUrlProvider::licenseAgreementUrl() const
@@ -153,6 +150,5 @@ QUrl GUrlProvider::licenseAgreementUrl() const
 
 QUrl GUrlProvider::acknowledgementsUrl() const
 {
-    return QUrl::fromLocalFile(
-        dataDirectory().absoluteFilePath(QStringLiteral("documents/Acknowledgements.html")));
+    return QUrl::fromLocalFile(dataDirectory().absoluteFilePath(QStringLiteral("documents/Acknowledgements.html")));
 }

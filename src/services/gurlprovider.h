@@ -16,12 +16,12 @@ class GUrlProvider
 public:
     using Parameters = QMap<QString, QString>;
 
-    explicit GUrlProvider(const QString &productName);
+    explicit GUrlProvider(const QString& productName);
     virtual ~GUrlProvider();
 
     /// webSiteBaseUrl + "/api/redirect" with s=<target>, the product items and the
     /// parameters in ascending key order.
-    virtual QUrl redirectUrl(const QString &target, const Parameters &parameters) const;
+    virtual QUrl redirectUrl(const QString& target, const Parameters& parameters) const;
     virtual QUrl downloadPageUrl() const;
     virtual QUrl feedbackApiUrl() const;
     virtual QUrl updateCheckUrl(bool beta) const;
@@ -29,10 +29,10 @@ public:
     virtual QUrl supportPageUrl() const;
     /// "getting-started" on first use, else "tutorials"; the exporter given, else the
     /// active main window's.
-    virtual QUrl tutorialsUrl(bool firstUse, const QString &exporter) const;
-    virtual QUrl sharePageUrl(const QString &service) const;
+    virtual QUrl tutorialsUrl(bool firstUse, const QString& exporter) const;
+    virtual QUrl sharePageUrl(const QString& service) const;
     /// The news of the message feed; "exporter" is sent even when empty.
-    virtual QUrl newsUrl(const QString &exporter, int apiVersion) const;
+    virtual QUrl newsUrl(const QString& exporter, int apiVersion) const;
     /// The installed licence agreement, in the interface language when that variant exists.
     virtual QUrl licenseAgreementUrl() const;
     virtual QUrl acknowledgementsUrl() const;
@@ -45,10 +45,10 @@ public:
 
 protected:
     /// p and utm_source (the product name), then lang (the interface language).
-    void addProductQueryItems(QUrlQuery &query) const;
+    void addProductQueryItems(QUrlQuery& query) const;
     /// The "exporter" parameter: the given one, else the active main window's exporter name
     /// (a window that offers an invokable exporterName()), else none.
-    void addExporterParameter(Parameters &parameters, const QString &exporter) const;
+    void addExporterParameter(Parameters& parameters, const QString& exporter) const;
 
 private:
     QString m_productName;

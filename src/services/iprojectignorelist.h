@@ -7,8 +7,8 @@
 class IProjectIgnoreList
 {
 public:
-    virtual bool isIgnored(const QString &id) const = 0;
-    virtual void ignore(const QString &id) = 0;
+    virtual bool isIgnored(const QString& id) const = 0;
+    virtual void ignore(const QString& id) = 0;
 
     virtual ~IProjectIgnoreList() = default;
 };

@@ -18,12 +18,12 @@
 
 namespace {
 
-const char *const kFacility = "IssuesFromWebpageReceiver";
+const char* const kFacility = "IssuesFromWebpageReceiver";
 const QString kCategory = QStringLiteral("server feed");
 // An unreadable body is logged only this far: the record is for a person, not an archive.
 constexpr qsizetype kLoggedBodyLength = 300;
 
-QString stringValue(const QJsonObject &object, const QString &key, const QString &fallback)
+QString stringValue(const QJsonObject& object, const QString& key, const QString& fallback)
 {
     const QJsonValue value = object.value(key);
     return value.isString() ? value.toString() : fallback;
@@ -31,14 +31,13 @@ QString stringValue(const QJsonObject &object, const QString &key, const QString
 
 // Only a whole number that fits 32 bits counts; anything else (also digits in a string) is
 // taken as absent.
-qint32 intValue(const QJsonObject &object, const QString &key, qint32 fallback)
+qint32 intValue(const QJsonObject& object, const QString& key, qint32 fallback)
 {
     const QJsonValue value = object.value(key);
     if (!value.isDouble())
         return fallback;
     const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number
-        || number < double(std::numeric_limits<qint32>::min())
+    if (!std::isfinite(number) || std::trunc(number) != number || number < double(std::numeric_limits<qint32>::min())
         || number > double(std::numeric_limits<qint32>::max()))
         return fallback;
     return qint32(number);
@@ -54,9 +53,9 @@ IssuesFromWebpageReceiver::IssuesFromWebpageReceiver()
 
 IssuesFromWebpageReceiver::~IssuesFromWebpageReceiver() = default;
 
-void IssuesFromWebpageReceiver::requestFeed(const QString &exporter, int apiVersion)
+void IssuesFromWebpageReceiver::requestFeed(const QString& exporter, int apiVersion)
 {
-    GApplicationAddons *addons = GApplicationAddons::instance();
+    GApplicationAddons* addons = GApplicationAddons::instance();
     if (!addons || !addons->urlProvider()) {
         gLog(kFacility, WARN) << "no URL provider: the feed is not requested";
         return;
@@ -69,7 +68,7 @@ void IssuesFromWebpageReceiver::requestFeed(const QString &exporter, int apiVers
     m_pendingReply = m_manager->get(request);
 }
 
-void IssuesFromWebpageReceiver::replyFinished(QNetworkReply *reply)
+void IssuesFromWebpageReceiver::replyFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
     if (reply != m_pendingReply.data())
@@ -103,12 +102,12 @@ void IssuesFromWebpageReceiver::replyFinished(QNetworkReply *reply)
 
     QList<GHelpItem> helpItems;
     helpItems.reserve(items.size());
-    for (const WebpageIssue &item : std::as_const(items))
+    for (const WebpageIssue& item : std::as_const(items))
         helpItems.append(item);
     emit updateHelpItems(kCategory, helpItems);
 }
 
-QList<WebpageIssue> IssuesFromWebpageReceiver::parseDocument(const QJsonDocument &document)
+QList<WebpageIssue> IssuesFromWebpageReceiver::parseDocument(const QJsonDocument& document)
 {
     QList<WebpageIssue> items;
     if (document.isArray() && document.array().isEmpty())
@@ -131,7 +130,7 @@ QList<WebpageIssue> IssuesFromWebpageReceiver::parseDocument(const QJsonDocument
     return items;
 }
 
-WebpageIssue IssuesFromWebpageReceiver::parseMessage(const QString &id, const QJsonObject &message, bool splitTest)
+WebpageIssue IssuesFromWebpageReceiver::parseMessage(const QString& id, const QJsonObject& message, bool splitTest)
 {
     const QString text = stringValue(message, QStringLiteral("message"), QString());
     if (text.isEmpty())
@@ -160,10 +159,10 @@ WebpageIssue IssuesFromWebpageReceiver::parseMessage(const QString &id, const QJ
     return WebpageIssue(type, id, text, action, minimum, maximum, splitTest);
 }
 
-WebpageIssue IssuesFromWebpageReceiver::parseSplitTest(const QString &id, const QJsonArray &variants)
+WebpageIssue IssuesFromWebpageReceiver::parseSplitTest(const QString& id, const QJsonArray& variants)
 {
     QHash<QString, QJsonObject> byTreatment;
-    for (const QJsonValue &element : variants) {
+    for (const QJsonValue& element : variants) {
         const QJsonObject variant = element.toObject();
         const QString treatment = stringValue(variant, QStringLiteral("treatment"), QString());
         if (variant.isEmpty() || treatment.isEmpty())
@@ -178,7 +177,7 @@ WebpageIssue IssuesFromWebpageReceiver::parseSplitTest(const QString &id, const 
     return parseMessage(id, byTreatment.value(chosen), true);
 }
 
-void IssuesFromWebpageReceiver::removeRejected(QList<WebpageIssue> &items)
+void IssuesFromWebpageReceiver::removeRejected(QList<WebpageIssue>& items)
 {
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         if (!items.at(i).isAccepted())
@@ -186,9 +185,9 @@ void IssuesFromWebpageReceiver::removeRejected(QList<WebpageIssue> &items)
     }
 }
 
-void IssuesFromWebpageReceiver::recordSplitTests(const QList<WebpageIssue> &items)
+void IssuesFromWebpageReceiver::recordSplitTests(const QList<WebpageIssue>& items)
 {
-    for (const WebpageIssue &item : items) {
+    for (const WebpageIssue& item : items) {
         if (item.isSplitTest())
             SplitTests::treatment(item.id(), false);
     }

@@ -24,7 +24,7 @@ namespace MetricsServices {
 
 namespace {
 
-void addVersion(QVariantHash &properties)
+void addVersion(QVariantHash& properties)
 {
     properties.insert(QStringLiteral("version"), QCoreApplication::applicationVersion());
     properties.insert(QStringLiteral("version number"), programVersionNumber());
@@ -42,7 +42,7 @@ QString localeLanguage()
 
 } // namespace
 
-void openDecoratedLink(const QString &link)
+void openDecoratedLink(const QString& link)
 {
     const QString decorated = Metrics::instance() ? Metrics::instance()->decorateLink(link) : link;
     QDesktopServices::openUrl(QUrl(decorated, QUrl::TolerantMode));
@@ -50,7 +50,7 @@ void openDecoratedLink(const QString &link)
 
 bool isTrackingOffered()
 {
-    const GApplicationAddons *addons = GApplicationAddons::instance();
+    const GApplicationAddons* addons = GApplicationAddons::instance();
     return addons && addons->trackingEnabled();
 }
 
@@ -62,10 +62,10 @@ QString agreementText(bool plainText)
     return QString::fromUtf8(FileTools::readFile(UiLanguage::instance()->localizedFilePath(path), false));
 }
 
-void systemInfo(QVariantHash &properties)
+void systemInfo(QVariantHash& properties)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const SystemInquiry *inquiry = SystemInquiry::instance();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const SystemInquiry* inquiry = SystemInquiry::instance();
     properties.insert(QStringLiteral("os type"), inquiry->osType());
     properties.insert(QStringLiteral("cpu"), inquiry->cpu());
     properties.insert(QStringLiteral("cpu name"), inquiry->cpuName());
@@ -78,12 +78,12 @@ void systemInfo(QVariantHash &properties)
 
 void trackStart()
 {
-    const Metrics *metrics = Metrics::instance();
+    const Metrics* metrics = Metrics::instance();
     if (!metrics)
         return;
-    const GApplicationAddons *addons = GApplicationAddons::instance();
+    const GApplicationAddons* addons = GApplicationAddons::instance();
     const QString event = (addons ? addons->eventPrefix() : QString()) + QStringLiteral(" start");
-    const SystemInquiry *inquiry = SystemInquiry::instance();
+    const SystemInquiry* inquiry = SystemInquiry::instance();
     const QDate firstStart = GSettings().firstStartDate();
 
     QVariantHash properties;
@@ -96,7 +96,7 @@ void trackStart()
     properties.insert(QStringLiteral("country="), QStringLiteral("country_iso"));
     properties.insert(QStringLiteral("dark mode"), isDarkMode() ? 1 : 0);
     properties.insert(QStringLiteral("days since first start"),
-        firstStart.isValid() ? firstStart.daysTo(QDate::currentDate()) : qint64(0));
+                      firstStart.isValid() ? firstStart.daysTo(QDate::currentDate()) : qint64(0));
     properties.insert(QStringLiteral("environment"), inquiry->environment());
     properties.insert(QStringLiteral("display server"), inquiry->displayServer());
     systemInfo(properties);
@@ -108,15 +108,15 @@ void trackStart()
 
 void trackFirstStart()
 {
-    const Metrics *metrics = Metrics::instance();
+    const Metrics* metrics = Metrics::instance();
     if (!metrics)
         return;
     QVariantHash event;
     addVersion(event);
     Metrics::track(QStringLiteral("first start"), event);
     Metrics::track(QString(),
-        { { QStringLiteral("tracking session"), QStringLiteral("new-user") },
-            { QStringLiteral("mm user id"), metrics->userId() } });
+                   {{QStringLiteral("tracking session"), QStringLiteral("new-user")},
+                    {QStringLiteral("mm user id"), metrics->userId()}});
 }
 
 } // namespace MetricsServices

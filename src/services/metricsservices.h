@@ -10,7 +10,7 @@ namespace MetricsServices {
 
 /// Opens the link, with the user's statistics id while consent is given, in the desktop's
 /// default handler.
-void openDecoratedLink(const QString &link);
+void openDecoratedLink(const QString& link);
 
 /// Whether the running application offers usage statistics at all.
 bool isTrackingOffered();
@@ -21,7 +21,7 @@ QString agreementText(bool plainText);
 
 /// Adds the eight system properties: os type, cpu, cpu name, cpu cores, system memory,
 /// form factor, screen width and height.
-void systemInfo(QVariantHash &properties);
+void systemInfo(QVariantHash& properties);
 
 /// The start event ("<prefix> start") and a record of the user with the same properties
 /// and "mm user id". Needs the client.

@@ -12,7 +12,7 @@ namespace SplitTests {
 namespace {
 
 // The treatments of this run; never stored.
-QHash<QString, QString> &registry()
+QHash<QString, QString>& registry()
 {
     static QHash<QString, QString> treatments;
     return treatments;
@@ -33,7 +33,7 @@ qsizetype drawIndex(qsizetype count)
 
 } // namespace
 
-void assignTreatment(const QString &test, const QStringList &treatments)
+void assignTreatment(const QString& test, const QStringList& treatments)
 {
     if (registry().contains(test) || treatments.isEmpty())
         return;
@@ -44,7 +44,7 @@ void assignTreatment(const QString &test, const QStringList &treatments)
         registry().insert(test, treatments.at(drawIndex(treatments.size())));
 }
 
-QString treatment(const QString &test, bool peekOnly)
+QString treatment(const QString& test, bool peekOnly)
 {
     const QString result = registry().value(test);
     if (!peekOnly) {
@@ -57,7 +57,7 @@ QString treatment(const QString &test, bool peekOnly)
     return result;
 }
 
-bool hasTreatment(const QString &test)
+bool hasTreatment(const QString& test)
 {
     return registry().contains(test);
 }

@@ -9,12 +9,12 @@ namespace SplitTests {
 
 /// Chooses the test's treatment for this run unless it has one: the recorded treatment
 /// while offered, else a uniformly drawn one. Writes nothing. The list must not be empty.
-void assignTreatment(const QString &test, const QStringList &treatments);
+void assignTreatment(const QString& test, const QStringList& treatments);
 
 /// The test's treatment in this run (empty when unassigned). Unless peekOnly, the first
 /// call for a test without a record stores it and reports it as a user property.
-QString treatment(const QString &test, bool peekOnly);
+QString treatment(const QString& test, bool peekOnly);
 
-bool hasTreatment(const QString &test);
+bool hasTreatment(const QString& test);
 
 } // namespace SplitTests

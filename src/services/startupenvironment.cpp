@@ -28,7 +28,7 @@ void setupStartupEnvironment()
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, false);
     QImageReader::setAllocationLimit(1024);
 
-    if (GLogServer *server = GLogServer::instance()) {
+    if (GLogServer* server = GLogServer::instance()) {
         server->setLevelMask(WARN | CRIT | INFO);
         server->setFacilityWidth(32);
         server->suppressMessage(QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile"));

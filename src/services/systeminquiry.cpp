@@ -2,18 +2,18 @@
 
 #include "services/systeminquirylinux.h"
 
-SystemInquiry *SystemInquiry::s_instance = nullptr;
+SystemInquiry* SystemInquiry::s_instance = nullptr;
 
 SystemInquiry::~SystemInquiry() = default;
 
-SystemInquiry *SystemInquiry::instance()
+SystemInquiry* SystemInquiry::instance()
 {
     if (!s_instance)
         s_instance = new SystemInquiryLinux();
     return s_instance;
 }
 
-void SystemInquiry::setInstance(SystemInquiry *inquiry)
+void SystemInquiry::setInstance(SystemInquiry* inquiry)
 {
     if (inquiry == s_instance)
         return;
@@ -46,7 +46,7 @@ QString SystemInquiry::displayServer() const
     return QString();
 }
 
-QString SystemInquiry::cpu(bool *flag) const
+QString SystemInquiry::cpu(bool* flag) const
 {
     if (flag)
         *flag = false;

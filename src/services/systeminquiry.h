@@ -11,9 +11,9 @@ public:
     virtual ~SystemInquiry();
 
     /// The process-wide inquiry, made on first use (for Linux).
-    static SystemInquiry *instance();
+    static SystemInquiry* instance();
     /// Replaces the process-wide inquiry (deleting the previous one) and takes ownership.
-    static void setInstance(SystemInquiry *inquiry);
+    static void setInstance(SystemInquiry* inquiry);
 
     virtual QString osName() const = 0;
     virtual QString osType() const = 0;
@@ -32,11 +32,11 @@ public:
     /// The session's display server ("x11", "wayland"), "unknown" when unset.
     virtual QString displayServer() const;
     /// Always "intel"; clears the flag when one is given.
-    virtual QString cpu(bool *flag = nullptr) const;
+    virtual QString cpu(bool* flag = nullptr) const;
 
     /// "<name> <version>", e.g. "ubuntu 22.04".
     QString osDescription() const;
 
 private:
-    static SystemInquiry *s_instance;
+    static SystemInquiry* s_instance;
 };

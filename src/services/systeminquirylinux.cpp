@@ -13,7 +13,7 @@
 #include <cmath>
 #include <unistd.h>
 
-SystemInquiryLinux::SystemInquiryLinux(const QString &root, CommandRunner runner)
+SystemInquiryLinux::SystemInquiryLinux(const QString& root, CommandRunner runner)
     : m_root(root)
     , m_runner(std::move(runner))
 {
@@ -24,12 +24,12 @@ SystemInquiryLinux::SystemInquiryLinux(const QString &root, CommandRunner runner
 
 SystemInquiryLinux::~SystemInquiryLinux() = default;
 
-QString SystemInquiryLinux::path(const QString &absolute) const
+QString SystemInquiryLinux::path(const QString& absolute) const
 {
     return m_root == QLatin1String("/") ? absolute : m_root + absolute;
 }
 
-QString SystemInquiryLinux::run(const QString &commandLine) const
+QString SystemInquiryLinux::run(const QString& commandLine) const
 {
     return m_runner ? m_runner(commandLine) : callProcess(commandLine);
 }
@@ -40,17 +40,17 @@ void SystemInquiryLinux::osInfo()
     try {
         const QString content = QString::fromUtf8(FileTools::readFile(osRelease, false));
         m_isFlatpak = content.contains(QLatin1String("Flatpak runtime"));
-        static const QRegularExpression idLine(
-            QStringLiteral("^ID=[\"']?(.*?)[\"']?$"), QRegularExpression::MultilineOption);
-        static const QRegularExpression versionLine(
-            QStringLiteral("^VERSION_ID=[\"']?(.*?)[\"']?$"), QRegularExpression::MultilineOption);
+        static const QRegularExpression idLine(QStringLiteral("^ID=[\"']?(.*?)[\"']?$"),
+                                               QRegularExpression::MultilineOption);
+        static const QRegularExpression versionLine(QStringLiteral("^VERSION_ID=[\"']?(.*?)[\"']?$"),
+                                                    QRegularExpression::MultilineOption);
         const QRegularExpressionMatch id = idLine.match(content);
         if (id.hasMatch())
             m_osName = id.captured(1).trimmed().toLower();
         const QRegularExpressionMatch version = versionLine.match(content);
         if (version.hasMatch())
             m_osVersion = version.captured(1).trimmed().toLower();
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         gLog("SystemInquiryLinux::osInfo", WARN) << osRelease << "not found";
         m_isFlatpak = QFile::exists(path(QStringLiteral("/.flatpak-info")));
     }
@@ -103,7 +103,7 @@ QString SystemInquiryLinux::cpuName() const
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
+    for (const QString& line : lines) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (line.startsWith(QLatin1String("model name")) && colon >= 0)
             return line.mid(colon + 1).trimmed();
@@ -114,9 +114,8 @@ QString SystemInquiryLinux::cpuName() const
 QString SystemInquiryLinux::formFactor() const
 {
     const QDir supplies(path(QStringLiteral("/sys/class/power_supply")));
-    const QStringList entries
-        = supplies.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString &entry : entries) {
+    const QStringList entries = supplies.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& entry : entries) {
         const QString entryPath = supplies.filePath(entry);
         if (readTrimmedFile(entryPath + QStringLiteral("/type")) != QLatin1String("Battery"))
             continue;
@@ -151,7 +150,7 @@ QString SystemInquiryLinux::displayServer() const
     return session.isEmpty() ? QStringLiteral("unknown") : session;
 }
 
-QString SystemInquiryLinux::readTrimmedFile(const QString &path)
+QString SystemInquiryLinux::readTrimmedFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -159,24 +158,22 @@ QString SystemInquiryLinux::readTrimmedFile(const QString &path)
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
-QString SystemInquiryLinux::callProcess(const QString &commandLine, int timeoutMs)
+QString SystemInquiryLinux::callProcess(const QString& commandLine, int timeoutMs)
 {
     QProcess process;
     process.startCommand(commandLine, QIODevice::ReadWrite);
     // A command that hangs must not hold the program up: it is stopped, and what it
     // printed so far is still used.
     if (!process.waitForFinished(timeoutMs) && process.state() != QProcess::NotRunning) {
-        gLog("SystemInquiry", WARN) << QStringLiteral("'%1' did not finish within %2 ms and was stopped")
-                                           .arg(commandLine)
-                                           .arg(timeoutMs);
+        gLog("SystemInquiry", WARN)
+            << QStringLiteral("'%1' did not finish within %2 ms and was stopped").arg(commandLine).arg(timeoutMs);
         process.kill();
         process.waitForFinished(-1);
         return QString::fromUtf8(process.readAllStandardOutput());
     }
     if (process.exitStatus() != QProcess::NormalExit) {
-        gLog("SystemInquiry", WARN) << QStringLiteral("Failed to call '%1', error code %2")
-                                           .arg(commandLine)
-                                           .arg(int(process.error()));
+        gLog("SystemInquiry", WARN)
+            << QStringLiteral("Failed to call '%1', error code %2").arg(commandLine).arg(int(process.error()));
     } else if (process.exitCode() != 0) {
         gLog("SystemInquiry", WARN)
             << QStringLiteral("Failed to call '%1', exit code %2").arg(commandLine).arg(process.exitCode());

@@ -13,9 +13,9 @@ class SystemInquiryLinux : public SystemInquiry
 {
 public:
     /// Runs a command line and returns its standard output.
-    using CommandRunner = std::function<QString(const QString &commandLine)>;
+    using CommandRunner = std::function<QString(const QString& commandLine)>;
 
-    explicit SystemInquiryLinux(const QString &root = QStringLiteral("/"), CommandRunner runner = {});
+    explicit SystemInquiryLinux(const QString& root = QStringLiteral("/"), CommandRunner runner = {});
     ~SystemInquiryLinux() override;
 
     QString osName() const override { return m_osName; }
@@ -33,16 +33,16 @@ public:
     /// Runs the command line (split as QProcess::startCommand does), waits at most the given
     /// time, then kills it; logs a crash, a time-out or a non-zero exit in "SystemInquiry".
     /// Returns all of its standard output, also after a failure.
-    static QString callProcess(const QString &commandLine, int timeoutMs = 5000);
+    static QString callProcess(const QString& commandLine, int timeoutMs = 5000);
 
     /// Memory in MiB, given in bytes, rounded to whole GiB (halves away from zero).
     static int roundedMemoryMiB(qint64 bytes);
 
 private:
     void osInfo();
-    QString path(const QString &absolute) const;
-    QString run(const QString &commandLine) const;
-    static QString readTrimmedFile(const QString &path);
+    QString path(const QString& absolute) const;
+    QString run(const QString& commandLine) const;
+    static QString readTrimmedFile(const QString& path);
 
     QString m_root;
     CommandRunner m_runner;

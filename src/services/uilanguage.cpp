@@ -8,8 +8,8 @@
 
 namespace {
 
-const char *const kOfferedLanguages[]
-    = { "en", "zh-CN", "zh-TW", "de", "es", "fr", "it", "ja", "ko", "nl", "pl", "pt-BR" };
+const char* const kOfferedLanguages[] = {"en", "zh-CN", "zh-TW", "de", "es", "fr",
+                                         "it", "ja",    "ko",    "nl", "pl", "pt-BR"};
 
 QString applicationTranslationPattern()
 {
@@ -23,19 +23,19 @@ QString fileCode(QString code)
 
 } // namespace
 
-UiLanguage *UiLanguage::instance()
+UiLanguage* UiLanguage::instance()
 {
     // Never destroyed: translators stay installed until the process ends.
-    static UiLanguage *holder = new UiLanguage();
+    static UiLanguage* holder = new UiLanguage();
     return holder;
 }
 
-UiLanguage::UiLanguage(const QLocale &locale)
+UiLanguage::UiLanguage(const QLocale& locale)
     : m_locale(locale)
 {
 }
 
-void UiLanguage::installTranslators(QCoreApplication *application)
+void UiLanguage::installTranslators(QCoreApplication* application)
 {
     m_application = application;
     chooseLanguage();
@@ -46,14 +46,14 @@ void UiLanguage::chooseLanguage()
 {
     const QString option = QStringLiteral("--language=");
     const QStringList arguments = QCoreApplication::arguments();
-    for (const QString &argument : arguments) {
+    for (const QString& argument : arguments) {
         if (argument.startsWith(option)) {
             // Even an empty code decides: no translator is loaded then.
             m_language = argument.mid(option.size());
             return;
         }
     }
-    if (qobject_cast<QGuiApplication *>(m_application))
+    if (qobject_cast<QGuiApplication*>(m_application))
         m_language = GSettings().uiLanguage();
     else
         m_language = QStringLiteral("en");
@@ -68,7 +68,7 @@ void UiLanguage::loadTranslators()
     loadTranslator(m_applicationTranslator, applicationTranslationPattern());
 }
 
-void UiLanguage::loadTranslator(QTranslator &translator, const QString &pattern)
+void UiLanguage::loadTranslator(QTranslator& translator, const QString& pattern)
 {
     m_language = fileCode(m_language);
     if (m_language.isEmpty())
@@ -77,7 +77,7 @@ void UiLanguage::loadTranslator(QTranslator &translator, const QString &pattern)
         QCoreApplication::installTranslator(&translator);
 }
 
-void UiLanguage::setLanguage(const QString &code)
+void UiLanguage::setLanguage(const QString& code)
 {
     QCoreApplication::removeTranslator(&m_applicationTranslator);
     QCoreApplication::removeTranslator(&m_frameworkTranslator);
@@ -86,7 +86,7 @@ void UiLanguage::setLanguage(const QString &code)
     loadTranslators();
 }
 
-QString UiLanguage::localizedFilePath(const QString &path) const
+QString UiLanguage::localizedFilePath(const QString& path) const
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
@@ -99,7 +99,7 @@ QString UiLanguage::localizedFilePath(const QString &path) const
 QStringList UiLanguage::availableLanguages()
 {
     QStringList available;
-    for (const char *code : kOfferedLanguages) {
+    for (const char* code : kOfferedLanguages) {
         const QString language = QString::fromLatin1(code);
         if (QFile::exists(applicationTranslationPattern().arg(fileCode(language))))
             available.append(language);
@@ -112,14 +112,14 @@ QString UiLanguage::systemLanguage() const
     return bestLanguage(m_locale.uiLanguages(), availableLanguages());
 }
 
-QString UiLanguage::bestLanguage(const QStringList &preferred, const QStringList &available)
+QString UiLanguage::bestLanguage(const QStringList& preferred, const QStringList& available)
 {
     for (QString language : preferred) {
         if (language.startsWith(QLatin1String("zh-Hans")))
             language = QStringLiteral("zh-CN");
         else if (language.startsWith(QLatin1String("zh-Hant")))
             language = QStringLiteral("zh-TW");
-        for (const QString &offered : available) {
+        for (const QString& offered : available) {
             if (language.startsWith(offered))
                 return offered;
         }

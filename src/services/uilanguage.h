@@ -15,24 +15,24 @@ class UiLanguage
 {
 public:
     /// The process-wide holder, made on first use with the default locale of that moment.
-    static UiLanguage *instance();
+    static UiLanguage* instance();
 
     /// A holder for the given locale (the process-wide one uses the default locale).
-    explicit UiLanguage(const QLocale &locale = QLocale());
+    explicit UiLanguage(const QLocale& locale = QLocale());
 
-    UiLanguage(const UiLanguage &) = delete;
-    UiLanguage &operator=(const UiLanguage &) = delete;
+    UiLanguage(const UiLanguage&) = delete;
+    UiLanguage& operator=(const UiLanguage&) = delete;
 
     /// Chooses the language and installs the Qt, framework and application translators, in
     /// this order, into the application (the later one is consulted first).
-    void installTranslators(QCoreApplication *application);
+    void installTranslators(QCoreApplication* application);
 
     /// The chosen code; after loading, written with "_" for "-" (zh_CN, pt_BR).
     QString language() const { return m_language; }
 
     /// The path with "." and the language inserted before its last "." when such a file
     /// exists ("LicenseAgreement.de.html"), else the path unchanged.
-    QString localizedFilePath(const QString &path) const;
+    QString localizedFilePath(const QString& path) const;
 
     /// The offered languages whose application translation is in the resources, in the
     /// fixed order of the offer.
@@ -41,20 +41,20 @@ public:
     QString systemLanguage() const;
     /// The first available language that one of the preferred languages (in order) begins
     /// with; zh-Hans counts as zh-CN and zh-Hant as zh-TW. "en" when none fits.
-    static QString bestLanguage(const QStringList &preferred, const QStringList &available);
+    static QString bestLanguage(const QStringList& preferred, const QStringList& available);
 
     /// Switches the language at run time (empty: the system's) and reloads the translators.
-    void setLanguage(const QString &code);
+    void setLanguage(const QString& code);
 
 private:
     void chooseLanguage();
     void loadTranslators();
-    void loadTranslator(QTranslator &translator, const QString &pattern);
+    void loadTranslator(QTranslator& translator, const QString& pattern);
 
     QLocale m_locale;
     QTranslator m_frameworkTranslator;
     QTranslator m_applicationTranslator;
     QTranslator m_qtTranslator;
-    QCoreApplication *m_application = nullptr;
+    QCoreApplication* m_application = nullptr;
     QString m_language;
 };

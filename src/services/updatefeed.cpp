@@ -129,9 +129,9 @@ void UpdateFeed::parseXML(const QByteArray& data, bool interactive)
 
     if (m_latestVersion == runningVersion) {
         if (interactive) {
-            GMessageBox::information(tr("No new updates available"),
-                                     tr("There are no new updates available for %1")
-                                         .arg(QGuiApplication::applicationDisplayName()));
+            GMessageBox::information(
+                tr("No new updates available"),
+                tr("There are no new updates available for %1").arg(QGuiApplication::applicationDisplayName()));
         }
         return;
     }

@@ -60,8 +60,8 @@ QString signDownload(const QByteArray& data, const QString& publicKey, const QSt
     if (secret.size() != crypto_sign_SECRETKEYBYTES)
         throw Error(tr("Private key has invalid length"));
     QByteArray signature(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr, bytes(data),
-                         quint64(data.size()), bytes(secret));
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr, bytes(data), quint64(data.size()),
+                         bytes(secret));
     return QString::fromLatin1(signature.toBase64());
 }
 
@@ -76,8 +76,8 @@ void createSignatureKeyPair(QString& publicKey, QString& privateKey)
         throw Error(tr("Failed to create ED25529 seed."));
     QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0');
     QByteArray sk(crypto_sign_SECRETKEYBYTES, '\0');
-    crypto_sign_seed_keypair(reinterpret_cast<unsigned char*>(pk.data()),
-                             reinterpret_cast<unsigned char*>(sk.data()), bytes(seed));
+    crypto_sign_seed_keypair(reinterpret_cast<unsigned char*>(pk.data()), reinterpret_cast<unsigned char*>(sk.data()),
+                             bytes(seed));
     sodium_memzero(seed.data(), size_t(seed.size()));
     publicKey = QString::fromLatin1(pk.toBase64());
     privateKey = QString::fromLatin1(sk.toBase64());

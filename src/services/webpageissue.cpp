@@ -4,8 +4,8 @@
 
 #include <QDate>
 
-WebpageIssue::WebpageIssue(int type, const QString &id, const QString &text, int ignoreAction,
-    qint32 minDaysSinceFirstStart, qint32 maxDaysSinceFirstStart, bool splitTest)
+WebpageIssue::WebpageIssue(int type, const QString& id, const QString& text, int ignoreAction,
+                           qint32 minDaysSinceFirstStart, qint32 maxDaysSinceFirstStart, bool splitTest)
     : GHelpItem(type, id, text, {}, ignoreAction)
     , m_minDays(minDaysSinceFirstStart)
     , m_maxDays(maxDaysSinceFirstStart)

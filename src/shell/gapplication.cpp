@@ -160,14 +160,38 @@ void GApplication::createActions()
     connect(m_updateCheckAction, &QAction::triggered, this, [this] { updateCheck(); });
 }
 
-QAction* GApplication::newProjectAction() const { return m_newProjectAction; }
-QAction* GApplication::openProjectAction() const { return m_openProjectAction; }
-QAction* GApplication::preferencesAction() const { return m_preferencesAction; }
-QAction* GApplication::exitAction() const { return m_exitAction; }
-QAction* GApplication::aboutAction() const { return m_aboutAction; }
-QAction* GApplication::tutorialsAction() const { return m_tutorialsAction; }
-QAction* GApplication::feedbackAction() const { return m_feedbackAction; }
-QAction* GApplication::updateCheckAction() const { return m_updateCheckAction; }
+QAction* GApplication::newProjectAction() const
+{
+    return m_newProjectAction;
+}
+QAction* GApplication::openProjectAction() const
+{
+    return m_openProjectAction;
+}
+QAction* GApplication::preferencesAction() const
+{
+    return m_preferencesAction;
+}
+QAction* GApplication::exitAction() const
+{
+    return m_exitAction;
+}
+QAction* GApplication::aboutAction() const
+{
+    return m_aboutAction;
+}
+QAction* GApplication::tutorialsAction() const
+{
+    return m_tutorialsAction;
+}
+QAction* GApplication::feedbackAction() const
+{
+    return m_feedbackAction;
+}
+QAction* GApplication::updateCheckAction() const
+{
+    return m_updateCheckAction;
+}
 
 QList<QAction*> GApplication::applicationMenuActions()
 {
@@ -181,8 +205,8 @@ QList<QAction*> GApplication::fileMenuActions()
 
 QList<QAction*> GApplication::helpMenuActions()
 {
-    return {m_documentationAction, m_tutorialsAction,  m_licenseAgreementsAction,
-            m_acknowledgementsAction, m_feedbackAction, m_updateCheckAction};
+    return {m_documentationAction,    m_tutorialsAction, m_licenseAgreementsAction,
+            m_acknowledgementsAction, m_feedbackAction,  m_updateCheckAction};
 }
 
 QList<QAction*> GApplication::toolBarFileActions()
@@ -231,12 +255,12 @@ bool GApplication::notify(QObject* receiver, QEvent* event)
     } catch (const Error& error) {
         emit criticalError(tr("Caught unhandled error:<br/>%1<br/>").arg(error.text().toHtmlEscaped()) + supportLine());
     } catch (const std::exception& exception) {
-        emit criticalError(tr("Caught unhandled exception:<br/>%1<br/>")
-                               .arg(QString::fromLocal8Bit(exception.what()).toHtmlEscaped())
-                           + supportLine());
+        emit criticalError(
+            tr("Caught unhandled exception:<br/>%1<br/>").arg(QString::fromLocal8Bit(exception.what()).toHtmlEscaped())
+            + supportLine());
     } catch (...) {
         gLog("GApplication", CRIT) << tr("Caught unhandled exception of unknown type. Please report to ")
-                                           + supportAddress();
+                + supportAddress();
     }
     return false;
 }
@@ -307,9 +331,15 @@ void GApplication::openDocument()
         openFile(path);
 }
 
-void GApplication::showFeedbackDialog() {}
-void GApplication::showPreferences() {}
-void GApplication::updateCheck() {}
+void GApplication::showFeedbackDialog()
+{
+}
+void GApplication::showPreferences()
+{
+}
+void GApplication::updateCheck()
+{
+}
 void GApplication::showAbout()
 {
     About about(nullptr);
@@ -336,8 +366,12 @@ void GApplication::showAcknowledgements()
     QDesktopServices::openUrl(urlProvider()->acknowledgementsUrl());
 }
 
-void GApplication::recentFileListRefreshed() {}
-void GApplication::createApplicationLevelMenuBar() {}
+void GApplication::recentFileListRefreshed()
+{
+}
+void GApplication::createApplicationLevelMenuBar()
+{
+}
 
 // ---- documents and windows ----
 

@@ -193,7 +193,9 @@ void GMainWindow::closeEvent(QCloseEvent* event)
     windowClosed();
 }
 
-void GMainWindow::windowClosed() {}
+void GMainWindow::windowClosed()
+{
+}
 
 // ---- window settings ----
 
@@ -259,7 +261,9 @@ void GMainWindow::showRaiseActivateWindow()
     activateWindow();
 }
 
-void GMainWindow::editMenuAboutToShow() {}
+void GMainWindow::editMenuAboutToShow()
+{
+}
 
 QMenu* GMainWindow::createEditMenu()
 {

@@ -30,9 +30,8 @@ public:
 
     /// Appends a type; with `registerWithSystem` it is also handed to the application's
     /// file-association handler (when there is an application object).
-    void registerType(const QString& progId, const QString& description, const QString& extension,
-                      const QString& icon, bool openable, bool registerWithSystem, bool savable,
-                      const QMetaObject& mainWindowClass);
+    void registerType(const QString& progId, const QString& description, const QString& extension, const QString& icon,
+                      bool openable, bool registerWithSystem, bool savable, const QMetaObject& mainWindowClass);
 
     /// The first type whose extension ends the path, ignoring case; null when none.
     const GDocumentType* typeForFile(const QString& path) const;

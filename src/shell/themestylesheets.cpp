@@ -22,7 +22,8 @@ const QString& shadeColor()
 
 QString groupFrame(const QString& background)
 {
-    return QStringLiteral(".QFrame, .LanguageSelectionWidget, .PackageConfigWidget { background: %1; border-radius: 6px }")
+    return QStringLiteral(
+               ".QFrame, .LanguageSelectionWidget, .PackageConfigWidget { background: %1; border-radius: 6px }")
         .arg(background);
 }
 
@@ -100,7 +101,8 @@ QString translationEditorContentStyleSheet()
 QString viewModeButtonStyleSheet()
 {
     return flatButtonStyleSheet()
-        + QStringLiteral("QPushButton { border-left: 1px solid %1; border-right: 1px solid %1; border-top:0; border-bottom:0 }")
+        + QStringLiteral(
+              "QPushButton { border-left: 1px solid %1; border-right: 1px solid %1; border-top:0; border-bottom:0 }")
               .arg(lineColor());
 }
 
@@ -175,7 +177,8 @@ QString highlightedSettingStyleSheet()
 
 QString pluralPillStyleSheet()
 {
-    return QStringLiteral("QLabel { background-color: %1; border-radius: 10px; padding: 2px 8px; }").arg(ThemeColors::pill());
+    return QStringLiteral("QLabel { background-color: %1; border-radius: 10px; padding: 2px 8px; }")
+        .arg(ThemeColors::pill());
 }
 
 QString titleBarStyleSheet()
@@ -195,7 +198,8 @@ QString wizardPageStyleSheet()
     return QStringLiteral("#wizardpage { background-color: palette(base); }"
                           "QLabel { font-size: 14px; color: %1; }"
                           "QLabel[type='title'] { font-size: 20px; font-weight: bold }"
-                          "QAbstractButton { border: 1px solid %1; color: %1; border-radius: 6px; font-size:14px; margin:0; padding:5px }"
+                          "QAbstractButton { border: 1px solid %1; color: %1; border-radius: 6px; font-size:14px; "
+                          "margin:0; padding:5px }"
                           "QAbstractButton[type='frameworkButton'] { padding:10px; }"
                           "QAbstractButton[type='noBorder'] { border:0; margin:0px; padding:3px; }"
                           "QAbstractButton:hover { background-color: %2; }"

@@ -5,7 +5,9 @@
 
 namespace Sonnet {
 
-HighlighterBase::HighlighterBase(const QString& code, QObject* parent) : QObject(parent), m_code(code)
+HighlighterBase::HighlighterBase(const QString& code, QObject* parent)
+    : QObject(parent)
+    , m_code(code)
 {
     connect(Loader::instance(), &Loader::changed, this, &HighlighterBase::rehighlight);
 }

@@ -24,7 +24,8 @@ void Loader::deleteInstance()
     s_instance = nullptr;
 }
 
-Loader::Loader() : m_systemPath(QStringLiteral("/usr/share/hunspell"))
+Loader::Loader()
+    : m_systemPath(QStringLiteral("/usr/share/hunspell"))
 {
     refresh();
 }

@@ -17,7 +17,9 @@ struct DictFiles
 {
     DictFiles() = default;
     DictFiles(const QString& code, const QString& affPath, const QString& dicPath)
-        : code(code), affPath(affPath), dicPath(dicPath)
+        : code(code)
+        , affPath(affPath)
+        , dicPath(dicPath)
     {
     }
     bool operator==(const DictFiles& other) const = default;

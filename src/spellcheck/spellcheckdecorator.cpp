@@ -13,10 +13,12 @@ namespace Sonnet {
 namespace {
 // More would push the edit's own entries out of sight.
 constexpr int MaxSuggestions = 10;
-}
+} // namespace
 
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit* edit, const QString& code)
-    : QObject(edit), m_edit(edit), m_code(code)
+    : QObject(edit)
+    , m_edit(edit)
+    , m_code(code)
 {
     edit->installEventFilter(this);
     edit->viewport()->installEventFilter(this);

@@ -24,8 +24,8 @@ AutoTranslator::AutoTranslator(const QString& sourceLanguage, const QString& ser
     , context(context)
     , languageCodeMap(languageCodeMap)
 {
-    connect(&translationService, &TranslationService::translationAvailable, this,
-            &AutoTranslator::translationAvailable, Qt::QueuedConnection);
+    connect(&translationService, &TranslationService::translationAvailable, this, &AutoTranslator::translationAvailable,
+            Qt::QueuedConnection);
     connect(&translationService, &TranslationService::translationBatchAvailable, this,
             &AutoTranslator::translationBatchAvailable, Qt::QueuedConnection);
     connect(&translationService, &TranslationService::translationError, this, &AutoTranslator::translationError);
@@ -83,8 +83,8 @@ void AutoTranslator::start(const QList<ConceptNode*>& concepts, const QStringLis
                 const QString source = node->translationText(pluralForm, sourceLanguage);
                 if (source.isEmpty() || (!t->text().isEmpty() && !overwriteExisting))
                     continue;
-                pending.append(TranslationRequest(keyOf(node, pluralForm), source, mappedSource, mappedTarget,
-                                                  service, 0, formality, context, t));
+                pending.append(TranslationRequest(keyOf(node, pluralForm), source, mappedSource, mappedTarget, service,
+                                                  0, formality, context, t));
             }
         }
     }
@@ -126,7 +126,7 @@ void AutoTranslator::translationBatchAvailable(const QList<TranslationResult>& r
 
 void AutoTranslator::translationAvailable(const TranslationResult& result)
 {
-    translationBatchAvailable({ result });
+    translationBatchAvailable({result});
     // Without queued requests every answer completes the run.
     emit progress(total == 0 ? 100 : done * 100 / total);
 }

@@ -9,8 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-const QString TranslationServiceAdapter::RegistryName =
-    QStringLiteral("TranslationService::TranslationServiceAdapter");
+const QString TranslationServiceAdapter::RegistryName = QStringLiteral("TranslationService::TranslationServiceAdapter");
 
 namespace {
 
@@ -110,14 +109,15 @@ QJsonObject LexonEditOnlineAdapter::evaluateReply(QNetworkReply* reply, QString&
         if (statusText != QLatin1String("ok"))
             error = statusText;
     } else if (error.isEmpty()) {
-        error = tr("Received empty or invalid server response (path: %1, status: %2)").arg(path, QString::number(status));
+        error =
+            tr("Received empty or invalid server response (path: %1, status: %2)").arg(path, QString::number(status));
     }
     return object;
 }
 
 QNetworkReply* LexonEditOnlineAdapter::requestAvailableTranslators(const QString& sourceLanguage)
 {
-    return get(QStringLiteral("available-translators"), { { QStringLiteral("source"), sourceLanguage } });
+    return get(QStringLiteral("available-translators"), {{QStringLiteral("source"), sourceLanguage}});
 }
 
 TranslatorsReply LexonEditOnlineAdapter::parseAvailableTranslators(QNetworkReply* reply)

@@ -8,10 +8,10 @@ namespace {
 // and \b to ASCII.
 struct PlaceholderExpressions
 {
-    QRegularExpression brace { QStringLiteral("\\s?%?\\{") };
-    QRegularExpression tag { QStringLiteral("\\s?<(?=\\S)") };
-    QRegularExpression entity { QStringLiteral("\\s?&#?[a-zA-Z0-9]+;\\s?") };
-    QRegularExpression colonName { QStringLiteral("\\s?\\:\\w+\\b\\s?") };
+    QRegularExpression brace{QStringLiteral("\\s?%?\\{")};
+    QRegularExpression tag{QStringLiteral("\\s?<(?=\\S)")};
+    QRegularExpression entity{QStringLiteral("\\s?&#?[a-zA-Z0-9]+;\\s?")};
+    QRegularExpression colonName{QStringLiteral("\\s?\\:\\w+\\b\\s?")};
 };
 
 const PlaceholderExpressions& expressions()
@@ -33,9 +33,8 @@ PlaceholderProtector::PlaceholderProtector()
 bool PlaceholderProtector::matchesAt(const QRegularExpression& expression, const QString& text, int position,
                                      int& length)
 {
-    const QRegularExpressionMatch match =
-        expression.match(text, position, QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption);
+    const QRegularExpressionMatch match = expression.match(text, position, QRegularExpression::NormalMatch,
+                                                           QRegularExpression::AnchorAtOffsetMatchOption);
     length = match.hasMatch() ? int(match.capturedLength(0)) : 0;
     return match.hasMatch();
 }
@@ -106,9 +105,8 @@ QString PlaceholderProtector::protect(const QString& text, QStringList& placehol
 
 int PlaceholderProtector::markerAt(const QString& text, int position, int& length) const
 {
-    const QRegularExpressionMatch match =
-        markerExpression.match(text, position, QRegularExpression::NormalMatch,
-                               QRegularExpression::AnchorAtOffsetMatchOption);
+    const QRegularExpressionMatch match = markerExpression.match(text, position, QRegularExpression::NormalMatch,
+                                                                 QRegularExpression::AnchorAtOffsetMatchOption);
     if (!match.hasMatch()) {
         length = 0;
         return -1;

@@ -24,7 +24,8 @@ bool isLowerLetter(QChar c)
 TranslationRequest::TranslationRequest(const QString& id, const QString& sourceText, const QString& sourceLanguage,
                                        const QString& targetLanguage, const QString& service, int mode,
                                        const QString& formality, const QString& context, void* userData)
-    : TranslationFields{id, sourceText, sourceLanguage, targetLanguage, service, mode, formality, context, userData, {}, {}}
+    : TranslationFields{id, sourceText, sourceLanguage, targetLanguage, service, mode, formality, context, userData,
+                        {}, {}}
 {
     // This engine keeps placeholders intact by itself.
     if (service == QLatin1String("openai"))
@@ -42,8 +43,7 @@ bool TranslationRequest::operator==(const TranslationRequest& other) const
 
 size_t qHash(const TranslationRequest& request, size_t seed)
 {
-    return qHash(request.sourceText, seed) ^ qHash(request.sourceLanguage, seed)
-        ^ qHash(request.targetLanguage, seed);
+    return qHash(request.sourceText, seed) ^ qHash(request.sourceLanguage, seed) ^ qHash(request.targetLanguage, seed);
 }
 
 TranslationResult::TranslationResult(const TranslationRequest& request)

@@ -35,8 +35,8 @@ public:
     /// `mode` 0 asks for a pre-translation, any other value for suggestions. The text goes
     /// out with its placeholders replaced by markers, except for the engine "openai".
     TranslationRequest(const QString& id, const QString& sourceText, const QString& sourceLanguage,
-                       const QString& targetLanguage, const QString& service, int mode,
-                       const QString& formality, const QString& context, void* userData);
+                       const QString& targetLanguage, const QString& service, int mode, const QString& formality,
+                       const QString& context, void* userData);
 
     /// Equal requests ask the same engine for the same text in the same way; `userData`,
     /// `protectedText` and `placeholders` take no part.

@@ -22,7 +22,7 @@ void sortResults(QList<TranslationResult>& results)
 
 TranslationService::TranslationService()
     : adapter(DependencyRegistry::instance().create<TranslationServiceAdapter, LexonEditOnlineAdapter>(
-          TranslationServiceAdapter::RegistryName))
+        TranslationServiceAdapter::RegistryName))
 {
     connect(adapter.data(), &TranslationServiceAdapter::finished, this, &TranslationService::requestFinished);
     pollTimer.setSingleShot(true);

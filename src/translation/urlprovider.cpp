@@ -45,10 +45,10 @@ QUrl UrlProvider::translationServicePrivacyPolicyUrl() const
 
 QUrl UrlProvider::externalUrl(const QString& target) const
 {
-    return redirectUrl(QStringLiteral("external"), { { QStringLiteral("target"), target } });
+    return redirectUrl(QStringLiteral("external"), {{QStringLiteral("target"), target}});
 }
 
 QUrl UrlProvider::documentationUrl(const QString& feature) const
 {
-    return redirectUrl(QStringLiteral("documentation"), { { QStringLiteral("feature"), feature } });
+    return redirectUrl(QStringLiteral("documentation"), {{QStringLiteral("feature"), feature}});
 }

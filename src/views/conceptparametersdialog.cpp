@@ -44,10 +44,9 @@ bool parseObject(const QString& text, QJsonObject* object)
     return true;
 }
 
-const char* const typeNames[] = {QT_TRANSLATE_NOOP("ConceptParametersDialog", "String"),
-                                 QT_TRANSLATE_NOOP("ConceptParametersDialog", "int"),
-                                 QT_TRANSLATE_NOOP("ConceptParametersDialog", "double"),
-                                 QT_TRANSLATE_NOOP("ConceptParametersDialog", "DateTime")};
+const char* const typeNames[] = {
+    QT_TRANSLATE_NOOP("ConceptParametersDialog", "String"), QT_TRANSLATE_NOOP("ConceptParametersDialog", "int"),
+    QT_TRANSLATE_NOOP("ConceptParametersDialog", "double"), QT_TRANSLATE_NOOP("ConceptParametersDialog", "DateTime")};
 
 } // namespace
 

@@ -85,12 +85,12 @@ void ConceptSidebar::createToolButtons()
     title->setObjectName(QStringLiteral("title"));
     auto* label = new QLabel(QStringLiteral("Translation IDs"), title);
     setThemeAwareStyleSheet(label, &panelTitleLabelStyleSheet);
-    m_toggleButton = makeButton(title, QStringLiteral(":fnb_icons/small/tree.svg"), QStringLiteral("Toggle list/tree view"),
-                                &viewModeButtonStyleSheet);
+    m_toggleButton = makeButton(title, QStringLiteral(":fnb_icons/small/tree.svg"),
+                                QStringLiteral("Toggle list/tree view"), &viewModeButtonStyleSheet);
     connect(m_toggleButton, &QPushButton::clicked, this, &ConceptSidebar::toggleViewMode);
     m_filterActiveLabel = new QLabel(QStringLiteral("Filter active "), title);
-    m_refreshButton = makeButton(title, QStringLiteral(":fnb_icons/small/refresh.svg"), QStringLiteral("Refresh filter"),
-                                 &flatButtonStyleSheet);
+    m_refreshButton = makeButton(title, QStringLiteral(":fnb_icons/small/refresh.svg"),
+                                 QStringLiteral("Refresh filter"), &flatButtonStyleSheet);
     connect(m_refreshButton, &QPushButton::clicked, this, &ConceptSidebar::refreshFilter);
     m_removeButton = makeButton(title, QStringLiteral(":fnb_icons/small/clear.svg"), QStringLiteral("Remove filter"),
                                 &flatButtonStyleSheet);

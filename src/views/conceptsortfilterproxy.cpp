@@ -47,9 +47,8 @@ bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& 
     const auto cs = m_filter.caseSensitivity ? Qt::CaseSensitive : Qt::CaseInsensitive;
 
     if (!m_filter.idSubstring.isEmpty()) {
-        const QString text = conceptShowsTranslationText(conceptNode)
-            ? conceptDisplayNameOf(conceptNode)
-            : conceptNode->translationId(PackageWhenSeveral);
+        const QString text = conceptShowsTranslationText(conceptNode) ? conceptDisplayNameOf(conceptNode)
+                                                                      : conceptNode->translationId(PackageWhenSeveral);
         if (text.indexOf(m_filter.idSubstring, 0, cs) < 0)
             return false;
     }
@@ -125,8 +124,8 @@ bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& 
 }
 
 bool ConceptSortFilterProxy::countMatchingLanguages(ConceptNode* node, int mode, const QString& language,
-                                                    const std::function<bool(const Translation*)>& test,
-                                                    bool skip, PluralRule rule) const
+                                                    const std::function<bool(const Translation*)>& test, bool skip,
+                                                    PluralRule rule) const
 {
     QStringList languages;
     int required = 1;

@@ -40,8 +40,7 @@ protected:
 
 private:
     bool countMatchingLanguages(ConceptNode* node, int mode, const QString& language,
-                                const std::function<bool(const Translation*)>& test, bool skip,
-                                PluralRule rule) const;
+                                const std::function<bool(const Translation*)>& test, bool skip, PluralRule rule) const;
     TreeNode* nodeAt(const QModelIndex& sourceIndex) const;
 
     FilterOptions m_filter;

@@ -49,8 +49,7 @@ bool isUnusedConcept(ConceptNode* node, const Project* project)
         return false;
     if (project->frameworkProperty()->value() == QLatin1String("gettext") && !project->hasEmbeddedSourceTexts())
         return false;
-    const QList<Translation*> translations =
-        node->translationsForLanguage(project->primaryLanguageProperty()->value());
+    const QList<Translation*> translations = node->translationsForLanguage(project->primaryLanguageProperty()->value());
     for (const Translation* translation : translations) {
         if (!translation->text().isEmpty())
             return false;

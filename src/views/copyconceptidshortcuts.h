@@ -13,10 +13,10 @@ class QWidget;
 
 /// The key sequences that the ID context menu shows and the tree view's shortcuts use.
 namespace TreeKeySequences {
-const QKeySequence& expandAll();   ///< Alt+Right
+const QKeySequence& expandAll(); ///< Alt+Right
 const QKeySequence& collapseAll(); ///< Alt+Left
-const QKeySequence& addConcept();  ///< Ctrl+N
-const QKeySequence& rename();      ///< F2
+const QKeySequence& addConcept(); ///< Ctrl+N
+const QKeySequence& rename(); ///< F2
 } // namespace TreeKeySequences
 
 /// Nine window-wide shortcuts, Ctrl+Alt+1 to Ctrl+Alt+9, that copy the focused or first
@@ -24,7 +24,8 @@ const QKeySequence& rename();      ///< F2
 class CopyConceptIdShortcuts
 {
 public:
-    CopyConceptIdShortcuts(QWidget* parent, QSharedPointer<Project> project, QSharedPointer<ItemSelectionModel> selection);
+    CopyConceptIdShortcuts(QWidget* parent, QSharedPointer<Project> project,
+                           QSharedPointer<ItemSelectionModel> selection);
     virtual ~CopyConceptIdShortcuts();
 
     /// Copies the ID through template `index` (0: the plain ID).

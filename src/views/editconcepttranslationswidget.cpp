@@ -87,14 +87,17 @@ EditConceptHeader::EditConceptHeader(QWidget* parent, const QSharedPointer<Proje
 
     const IFrameworkInfo* info = m_project->frameworkInfo();
     if (info && info->enableParameterEditor())
-        addButton(QStringLiteral(":fnb_icons/small/parameters.svg"), tr("Edit parameters"), [this] { editParameters(); });
+        addButton(QStringLiteral(":fnb_icons/small/parameters.svg"), tr("Edit parameters"),
+                  [this] { editParameters(); });
     if (!isGettext(m_project.data()))
-        addButton(QStringLiteral(":fnb_icons/small/comment.svg"), tr("Add comment"), [this] { emit editCommentClicked(); });
+        addButton(QStringLiteral(":fnb_icons/small/comment.svg"), tr("Add comment"),
+                  [this] { emit editCommentClicked(); });
 }
 
 EditConceptHeader::~EditConceptHeader() = default;
 
-QPushButton* EditConceptHeader::addButton(const QString& iconPath, const QString& toolTip, std::function<void()> handler)
+QPushButton* EditConceptHeader::addButton(const QString& iconPath, const QString& toolTip,
+                                          std::function<void()> handler)
 {
     auto* button = new QPushButton(this);
     button->setIcon(createSvgIcon(iconPath));
@@ -175,14 +178,16 @@ void EditConceptHeader::editParameters()
         ConceptParametersDialog dialog(this, m_concept->parametersProperty(), m_concept->sortKey());
         DialogAnswerer::runModal(dialog);
     } else {
-        GMessageBox::warning(QStringLiteral("Please select source language first."),
-                             QStringLiteral("Parameter definitions will be stored in the translation file of the source language."));
+        GMessageBox::warning(
+            QStringLiteral("Please select source language first."),
+            QStringLiteral("Parameter definitions will be stored in the translation file of the source language."));
     }
 }
 
 // ---------------------------------------------------------------- EditCommentWidget
 
-EditCommentWidget::EditCommentWidget(QWidget* parent) : QWidget(parent)
+EditCommentWidget::EditCommentWidget(QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -50,26 +50,47 @@ QString FilterOptions::description() const
     if (translationState != TranslationAny) {
         QString part;
         switch (translationLanguageMode) {
-        case AllLanguages: part = QStringLiteral("all texts"); break;
-        case AtLeastOneLanguage: part = QStringLiteral("some texts"); break;
-        case NamedLanguage: part = translationLanguage + QStringLiteral(" text"); break;
-        default: break;
+        case AllLanguages:
+            part = QStringLiteral("all texts");
+            break;
+        case AtLeastOneLanguage:
+            part = QStringLiteral("some texts");
+            break;
+        case NamedLanguage:
+            part = translationLanguage + QStringLiteral(" text");
+            break;
+        default:
+            break;
         }
         switch (translationState) {
-        case TranslationSet: part += QStringLiteral(" set"); break;
-        case TranslationEmpty: part += QStringLiteral(" empty"); break;
-        case TranslationEqualsSource: part += QStringLiteral("=source"); break;
-        default: break;
+        case TranslationSet:
+            part += QStringLiteral(" set");
+            break;
+        case TranslationEmpty:
+            part += QStringLiteral(" empty");
+            break;
+        case TranslationEqualsSource:
+            part += QStringLiteral("=source");
+            break;
+        default:
+            break;
         }
         parts << part;
     }
     if (approvalState != ApprovalAny) {
         QString part;
         switch (approvalLanguageMode) {
-        case AllLanguages: part = QStringLiteral("all"); break;
-        case AtLeastOneLanguage: part = QStringLiteral("some"); break;
-        case NamedLanguage: part = approvalLanguage; break;
-        default: break;
+        case AllLanguages:
+            part = QStringLiteral("all");
+            break;
+        case AtLeastOneLanguage:
+            part = QStringLiteral("some");
+            break;
+        case NamedLanguage:
+            part = approvalLanguage;
+            break;
+        default:
+            break;
         }
         if (approvalState == StateApproved)
             part += QStringLiteral(" approved");
@@ -79,10 +100,17 @@ QString FilterOptions::description() const
     }
     if (sourceChanged != 0) {
         switch (sourceChangedLanguageMode) {
-        case AllLanguages: parts << QStringLiteral("all languages need review"); break;
-        case AtLeastOneLanguage: parts << QStringLiteral("some languages need review"); break;
-        case NamedLanguage: parts << sourceChangedLanguage + QStringLiteral(" needs review"); break;
-        default: break;
+        case AllLanguages:
+            parts << QStringLiteral("all languages need review");
+            break;
+        case AtLeastOneLanguage:
+            parts << QStringLiteral("some languages need review");
+            break;
+        case NamedLanguage:
+            parts << sourceChangedLanguage + QStringLiteral(" needs review");
+            break;
+        default:
+            break;
         }
     }
     if (usage == UsedInSource)
@@ -94,20 +122,13 @@ QString FilterOptions::description() const
 
 QVariant FilterOptions::toVariant() const
 {
-    return QVariantList{storedFormVersion,
-                        idSubstring,
-                        textSubstring,
-                        caseSensitivity,
-                        translationState,
-                        translationLanguageMode,
-                        translationLanguage,
-                        approvalState,
-                        approvalLanguageMode,
-                        approvalLanguage,
-                        sourceChanged,
-                        sourceChangedLanguageMode,
-                        sourceChangedLanguage,
-                        usage};
+    return QVariantList{storedFormVersion,     idSubstring,
+                        textSubstring,         caseSensitivity,
+                        translationState,      translationLanguageMode,
+                        translationLanguage,   approvalState,
+                        approvalLanguageMode,  approvalLanguage,
+                        sourceChanged,         sourceChangedLanguageMode,
+                        sourceChangedLanguage, usage};
 }
 
 bool FilterOptions::fromVariant(const QVariant& variant)

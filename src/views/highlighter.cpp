@@ -17,11 +17,12 @@ Highlighter::Highlighter(QObject* parent, const QString& language)
     m_noBreakSpaceFormat.setFontStretch(QFont::Expanded);
 
     connect(&m_base, &Sonnet::HighlighterBase::rehighlight, this, &QSyntaxHighlighter::rehighlight);
-    connect(&m_base, &Sonnet::HighlighterBase::setFormat, this,
-            [this](int start, int count, const Sonnet::HighlighterBase::Format& format) {
-                applySpellFormat(start, count, int(format));
-            },
-            Qt::DirectConnection);
+    connect(
+        &m_base, &Sonnet::HighlighterBase::setFormat, this,
+        [this](int start, int count, const Sonnet::HighlighterBase::Format& format) {
+            applySpellFormat(start, count, int(format));
+        },
+        Qt::DirectConnection);
 }
 
 Highlighter::~Highlighter() = default;

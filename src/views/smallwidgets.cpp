@@ -16,13 +16,15 @@
 
 // ---------------------------------------------------------------- CopyableLabel
 
-CopyableLabel::CopyableLabel(QWidget* parent) : QLabel(parent)
+CopyableLabel::CopyableLabel(QWidget* parent)
+    : QLabel(parent)
 {
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setTextFormat(Qt::PlainText);
 }
 
-CopyableLabel::CopyableLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+CopyableLabel::CopyableLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent)
 {
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setTextFormat(Qt::PlainText);
@@ -38,7 +40,10 @@ void CopyableLabel::copy()
 
 // ---------------------------------------------------------------- LineEditWithAutoSelect
 
-LineEditWithAutoSelect::LineEditWithAutoSelect(QWidget* parent) : QLineEdit(parent) {}
+LineEditWithAutoSelect::LineEditWithAutoSelect(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
 
 LineEditWithAutoSelect::~LineEditWithAutoSelect() = default;
 
@@ -71,7 +76,8 @@ void LineEditWithAutoSelect::mouseReleaseEvent(QMouseEvent* event)
 
 // ---------------------------------------------------------------- UsageHint
 
-UsageHint::UsageHint(QWidget* parent) : QWidget(parent)
+UsageHint::UsageHint(QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 30, 30, 30);
@@ -107,8 +113,7 @@ QString UsageHint::text() const
     return m_label->text();
 }
 
-void UsageHint::setButton(const QString& iconPath, const QString& text, QObject* context,
-                          std::function<void()> action)
+void UsageHint::setButton(const QString& iconPath, const QString& text, QObject* context, std::function<void()> action)
 {
     const QIcon icon = createSvgIcon(iconPath);
     m_button->setIcon(icon);
@@ -148,7 +153,10 @@ void paintPlaceholder(QPaintDevice* device, const QString& text, Qt::Alignment f
 
 // ---------------------------------------------------------------- CustomListWidget
 
-CustomListWidget::CustomListWidget(QWidget* parent) : QListWidget(parent) {}
+CustomListWidget::CustomListWidget(QWidget* parent)
+    : QListWidget(parent)
+{
+}
 
 CustomListWidget::~CustomListWidget() = default;
 
@@ -166,7 +174,11 @@ void CustomListWidget::paintEvent(QPaintEvent* event)
 
 // ---------------------------------------------------------------- CustomDelegate
 
-CustomDelegate::CustomDelegate(QObject* parent, int role) : QStyledItemDelegate(parent), m_role(role) {}
+CustomDelegate::CustomDelegate(QObject* parent, int role)
+    : QStyledItemDelegate(parent)
+    , m_role(role)
+{
+}
 
 CustomDelegate::~CustomDelegate() = default;
 
@@ -189,7 +201,9 @@ void setCustomDelegate(QAbstractItemView* view, int role)
 
 // ---------------------------------------------------------------- DropTreeWidget
 
-DropTreeWidget::DropTreeWidget(QWidget* parent) : QTreeWidget(parent), m_dropHandler(this, DragDropHelper::AnyPath)
+DropTreeWidget::DropTreeWidget(QWidget* parent)
+    : QTreeWidget(parent)
+    , m_dropHandler(this, DragDropHelper::AnyPath)
 {
     connect(&m_dropHandler, &DragDropHelper::filesDropped, this, &DropTreeWidget::filesDropped);
 }

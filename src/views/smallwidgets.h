@@ -30,10 +30,10 @@ public:
     CopyableLabel(const QString& text, QWidget* parent = nullptr);
     ~CopyableLabel() override;
 
-    void cut() override {}
+    void cut() override { }
     /// Puts the selected text on the clipboard; nothing when no text is selected.
     void copy() override;
-    void paste() override {}
+    void paste() override { }
 };
 
 /// Selects its whole text when a mouse click gives it the focus; later clicks place the cursor.

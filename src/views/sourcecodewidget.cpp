@@ -34,14 +34,18 @@ SourceCodeWidget::SourceCodeWidget(QWidget* parent)
 
 SourceCodeWidget::~SourceCodeWidget() = default;
 
-void SourceCodeWidget::cut() {}
+void SourceCodeWidget::cut()
+{
+}
 
 void SourceCodeWidget::copy()
 {
     QPlainTextEdit::copy();
 }
 
-void SourceCodeWidget::paste() {}
+void SourceCodeWidget::paste()
+{
+}
 
 void SourceCodeWidget::showFile(const Xreference& reference)
 {
@@ -81,7 +85,7 @@ void SourceCodeWidget::markReferenceLines(const Xreference& reference)
     selection.cursor = cursor;
     selection.format.setBackground(QBrush(highlightBackgroundColor()));
     selection.format.setProperty(QTextFormat::FullWidthSelection, true);
-    setExtraSelections({ selection });
+    setExtraSelections({selection});
 }
 
 void SourceCodeWidget::selectReference(const Xreference& reference)

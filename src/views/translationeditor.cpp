@@ -207,7 +207,8 @@ void TranslationEditor::rebuildWidgets()
         auto* block = new EditConceptTranslationsWidget(m_content, m_project, &m_textEditTools);
         m_contentLayout->addWidget(block);
         m_blocks << block;
-        connect(block, &EditConceptTranslationsWidget::widgetFocusChanged, this, &TranslationEditor::widgetFocusChanged);
+        connect(block, &EditConceptTranslationsWidget::widgetFocusChanged, this,
+                &TranslationEditor::widgetFocusChanged);
     }
     if (!m_blocks.isEmpty())
         m_blocks.first()->setSeparatorVisible(false);
@@ -287,7 +288,8 @@ void TranslationEditor::widgetFocusChanged(ConceptNode* conceptNode, Translation
     m_selectionModel->setFocus(conceptNode, translation, cursorPosition, anchorPosition);
 }
 
-void TranslationEditor::modelFocusChanged(ConceptNode*, Translation*, ConceptNode* newConcept, Translation* newTranslation)
+void TranslationEditor::modelFocusChanged(ConceptNode*, Translation*, ConceptNode* newConcept,
+                                          Translation* newTranslation)
 {
     const qsizetype index = m_concepts.indexOf(newConcept);
     if (index >= 0 && index < m_blocks.size())

@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-TranslationEditorTitleBar::TranslationEditorTitleBar(QWidget* parent) : GStyleableWidget(parent)
+TranslationEditorTitleBar::TranslationEditorTitleBar(QWidget* parent)
+    : GStyleableWidget(parent)
 {
     auto* label = new QLabel(QStringLiteral("Translations"), this);
     setThemeAwareStyleSheet(label, panelTitleLabelStyleSheet);

@@ -91,14 +91,16 @@ void TranslationFlagsWidget::onApprovedToggled(bool checked)
 {
     m_approveButton->setIcon(checked ? icons->approved : icons->draft);
     if (m_translation && checked != m_translation->isApproved())
-        m_translation->setApproved(checked, checked ? QWidget::tr("approved flag set") : QWidget::tr("approved flag reset"));
+        m_translation->setApproved(checked,
+                                   checked ? QWidget::tr("approved flag set") : QWidget::tr("approved flag reset"));
 }
 
 void TranslationFlagsWidget::onSourceChangedToggled(bool checked)
 {
     m_sourceChangedButton->setIcon(checked ? icons->changed : icons->unchanged);
     if (m_translation && checked != m_translation->isSourceChanged())
-        m_translation->setSourceChanged(checked, checked ? QWidget::tr("change flag set") : QWidget::tr("change flag reset"));
+        m_translation->setSourceChanged(checked,
+                                        checked ? QWidget::tr("change flag set") : QWidget::tr("change flag reset"));
 }
 
 void TranslationFlagsWidget::setTranslation(Translation* translation)

@@ -152,8 +152,8 @@ void TreeNodeContextMenu::addCopyIdEntries(ConceptNode* node)
         label = label.left(64) + QChar(0x2026);
 
     const auto addCopy = [this, node](const QString& entryLabel, const QString& text, int shortcutIndex) {
-        QAction* action = addEntry(QStringLiteral("Copy  ") + entryLabel,
-                                   CopyConceptIdShortcuts::keySequenceFor(shortcutIndex));
+        QAction* action =
+            addEntry(QStringLiteral("Copy  ") + entryLabel, CopyConceptIdShortcuts::keySequenceFor(shortcutIndex));
         connect(action, &QAction::triggered, this, [this, node, text] { m_clipboard.copyNode(node, text); });
     };
     addCopy(label, id, 0);

@@ -32,7 +32,10 @@
 
 // ---------------------------------------------------------------- ListViewWithUsageHint
 
-ListViewWithUsageHint::ListViewWithUsageHint(QWidget* parent) : QListWidget(parent) {}
+ListViewWithUsageHint::ListViewWithUsageHint(QWidget* parent)
+    : QListWidget(parent)
+{
+}
 
 ListViewWithUsageHint::~ListViewWithUsageHint() = default;
 
@@ -50,7 +53,8 @@ void ListViewWithUsageHint::paintEvent(QPaintEvent* event)
 
 // ---------------------------------------------------------------- XrefView
 
-XrefView::XrefView(QWidget* parent, bool showTitleBar) : QWidget(parent)
+XrefView::XrefView(QWidget* parent, bool showTitleBar)
+    : QWidget(parent)
 {
     connect(&m_delayTimer, &QTimer::timeout, this, &XrefView::updateState);
 
@@ -213,7 +217,8 @@ void XrefView::fillReferenceList(const QList<Xreference>& references)
         for (int i = 0; i < m_references.size(); ++i) {
             const Xreference& reference = m_references.at(i);
             auto* item = new NaturalSortListWidgetItem(nullptr);
-            item->setText(QStringLiteral("%1:%2").arg(root.relativeFilePath(reference.filePath())).arg(reference.line()));
+            item->setText(
+                QStringLiteral("%1:%2").arg(root.relativeFilePath(reference.filePath())).arg(reference.line()));
             item->setToolTip(QStringLiteral("%1:%2").arg(reference.filePath()).arg(reference.line()));
             item->setData(Qt::UserRole, i);
             m_list->addItem(item);

@@ -48,8 +48,8 @@ namespace ColorScheme {
 
 enum class Override {
     Follow, ///< follow the application palette (the default)
-    Light,  ///< always light
-    Dark,   ///< always dark
+    Light, ///< always light
+    Dark, ///< always dark
 };
 
 /// Forces a scheme for the whole process (tests) or goes back to following the palette.

@@ -22,7 +22,8 @@ void acceptAsCopy(QDropEvent* event)
 } // namespace
 
 DragDropHelper::DragDropHelper(QWidget* widget, int mode)
-    : m_widget(widget), m_mode(mode)
+    : m_widget(widget)
+    , m_mode(mode)
 {
     if (widget)
         widget->setAcceptDrops(true);

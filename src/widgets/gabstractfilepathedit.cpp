@@ -35,8 +35,7 @@ GImageButton* GAbstractFilePathEdit::addSelectorRow(QLineEdit* lineEdit, QSizePo
     return button;
 }
 
-void GAbstractFilePathEdit::writeUnlessHeld(QObject* object, const QByteArray& propertyName,
-                                            const GFileName& filename)
+void GAbstractFilePathEdit::writeUnlessHeld(QObject* object, const QByteArray& propertyName, const GFileName& filename)
 {
     if (!object)
         return;

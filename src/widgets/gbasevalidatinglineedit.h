@@ -19,10 +19,10 @@ class GBaseValidatingLineEdit : public QLineEdit
     Q_PROPERTY(QColor errorColor READ errorColor WRITE setErrorColor)
 public:
     enum Validity {
-        Invalid = 0,  ///< some finding is an error
-        Initial = 1,  ///< the text is the (non-empty) initial text; findings are not consulted
+        Invalid = 0, ///< some finding is an error
+        Initial = 1, ///< the text is the (non-empty) initial text; findings are not consulted
         Warnings = 2, ///< accepted, with information or warnings that are not ignored
-        Valid = 3,    ///< accepted, nothing to say
+        Valid = 3, ///< accepted, nothing to say
     };
 
     explicit GBaseValidatingLineEdit(QWidget* parent = nullptr);

@@ -9,7 +9,8 @@
 #include <QToolButton>
 
 GBitEditor::GBitEditor(QWidget* parent, int columnCount, int bitCount)
-    : QWidget(parent), m_bitCount(bitCount)
+    : QWidget(parent)
+    , m_bitCount(bitCount)
 {
     m_layout = new QGridLayout(this);
     m_layout->setSpacing(1);

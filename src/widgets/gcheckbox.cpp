@@ -14,8 +14,7 @@ GCheckBox::GCheckBox(QWidget* parent)
     // it as a hidden child until it gets one: never a window of its own.
     m_popupIcon = new GPopupIcon(parentWidget() ? parentWidget() : this);
     connect(m_popupIcon, &GPopupIcon::revalidate, this, &GCheckBox::reValidate);
-    connect(GGlobalIgnoreList::instance(), &GGlobalIgnoreList::ignoredWarningsChanged, this,
-            &GCheckBox::reValidate);
+    connect(GGlobalIgnoreList::instance(), &GGlobalIgnoreList::ignoredWarningsChanged, this, &GCheckBox::reValidate);
 }
 
 GCheckBox::~GCheckBox()

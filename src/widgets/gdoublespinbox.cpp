@@ -14,7 +14,8 @@ constexpr int acceptedDecimals = 2;
 } // namespace
 
 GDoubleSpinBox::GDoubleSpinBox(QWidget* parent)
-    : QDoubleSpinBox(parent), m_expression(QStringLiteral("^-?(\\d*)\\.?(\\d*)$"))
+    : QDoubleSpinBox(parent)
+    , m_expression(QStringLiteral("^-?(\\d*)\\.?(\\d*)$"))
 {
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::OmitGroupSeparator);

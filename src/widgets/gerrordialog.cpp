@@ -49,11 +49,14 @@ void GErrorDialog::updateHeadline()
     const int n = int(m_entries.size());
     QString headline;
     if (m_errorCount == 0)
-        headline = QCoreApplication::translate("GErrorDialog", "<b>The following %n warnings occurred:</b>", nullptr, n);
+        headline =
+            QCoreApplication::translate("GErrorDialog", "<b>The following %n warnings occurred:</b>", nullptr, n);
     else if (m_errorCount == n)
-        headline = QCoreApplication::translate("GErrorDialog", "<b>The following %n errors occurred:</b>", nullptr, m_errorCount);
+        headline = QCoreApplication::translate("GErrorDialog", "<b>The following %n errors occurred:</b>", nullptr,
+                                               m_errorCount);
     else
-        headline = QCoreApplication::translate("GErrorDialog", "<b>The following %n problems occurred:</b>", nullptr, n);
+        headline =
+            QCoreApplication::translate("GErrorDialog", "<b>The following %n problems occurred:</b>", nullptr, n);
     m_form->title->setText(headline);
 }
 

@@ -11,7 +11,8 @@
 #include <QToolButton>
 
 GExpandingTitle::GExpandingTitle(const QString& title, QWidget* parent, int borderStyle)
-    : QWidget(parent), m_borderStyle(borderStyle)
+    : QWidget(parent)
+    , m_borderStyle(borderStyle)
 {
     m_layout = new QHBoxLayout(this);
     m_layout->setSpacing(2);

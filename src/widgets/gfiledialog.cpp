@@ -48,8 +48,8 @@ QString GFileDialog::buildFilter(const GFileTypes& types, bool addAllFiles, bool
         filters << QStringLiteral("%1 (*%2)").arg(types.descriptions.value(extension), extension);
     }
     if (addAllKnownTypes && types.extensions.size() > 1)
-        filters.prepend(QCoreApplication::translate("GFileDialog", "All known types (%1)")
-                            .arg(patterns.join(QLatin1Char(' '))));
+        filters.prepend(
+            QCoreApplication::translate("GFileDialog", "All known types (%1)").arg(patterns.join(QLatin1Char(' '))));
     if (addAllFiles)
         filters << QCoreApplication::translate("GFileDialog", "All files (*)");
     return filters.join(QLatin1String(";;"));
@@ -61,8 +61,8 @@ QString GFileDialog::getOpenFileName(QWidget* parent, const QString& caption, co
 {
     const QString filter = buildFilter(types, addAllFiles, addAllKnownTypes);
     const QString result = DialogAnswerer::current()
-                               ? firstOf(askAnswerer(FileDialogRequest::OpenFile, caption, directory, filter))
-                               : QFileDialog::getOpenFileName(parent, caption, directory, filter, nullptr, options);
+        ? firstOf(askAnswerer(FileDialogRequest::OpenFile, caption, directory, filter))
+        : QFileDialog::getOpenFileName(parent, caption, directory, filter, nullptr, options);
     callClosedHook(result);
     return result;
 }

@@ -93,8 +93,7 @@ void GFileNameEdit::setFileFilter(const QString& filter, const QString& descript
     m_addMatchAllFilter = addMatchAllFilter;
 }
 
-void GFileNameEdit::setFileExtensions(const QStringList& extension, const QString& description,
-                                      bool addMatchAllFilter)
+void GFileNameEdit::setFileExtensions(const QStringList& extension, const QString& description, bool addMatchAllFilter)
 {
     m_extensions.clear();
     m_descriptions.clear();
@@ -155,8 +154,8 @@ void GFileNameEdit::triggerDialog()
     types.extensions = m_extensions;
     types.descriptions = m_descriptions;
     const QString path = m_dialogMode == SaveDialog
-                             ? GFileDialog::getSaveFileName(this, m_dialogTitle, start, types, m_addMatchAllFilter, true)
-                             : GFileDialog::getOpenFileName(this, m_dialogTitle, start, types, m_addMatchAllFilter, true);
+        ? GFileDialog::getSaveFileName(this, m_dialogTitle, start, types, m_addMatchAllFilter, true)
+        : GFileDialog::getOpenFileName(this, m_dialogTitle, start, types, m_addMatchAllFilter, true);
     if (path.isEmpty())
         return;
     if (!propertyName.isEmpty())

@@ -6,8 +6,7 @@ GHelpItem::Solution::Solution(const QString& text, Action action)
 {
 }
 
-GHelpItem::Solution::Solution(
-    const QString& text, QObject* target, const QString& propertyName, const QVariant& value)
+GHelpItem::Solution::Solution(const QString& text, QObject* target, const QString& propertyName, const QVariant& value)
     : m_text(text)
 {
     // Guarded: a hint may outlive the object its solution was made for.
@@ -24,8 +23,8 @@ void GHelpItem::Solution::trigger() const
     m_action();
 }
 
-GHelpItem::GHelpItem(
-    int type, const QString& id, const QString& text, const QList<Solution>& solutions, int ignoreAction)
+GHelpItem::GHelpItem(int type, const QString& id, const QString& text, const QList<Solution>& solutions,
+                     int ignoreAction)
     : m_type(static_cast<Type>(type))
     , m_id(id)
     , m_text(text)

@@ -20,11 +20,7 @@ public:
 
     /// What the close button of a help box offers. Kept as a 32-bit integer: any other
     /// value passes through unchanged and makes the close button do nothing.
-    enum IgnoreAction : qint32 {
-        IgnoreGlobally = 0,
-        IgnoreGloballyOrInProject = 1,
-        IgnoreGloballyOrRemindMeLater = 2
-    };
+    enum IgnoreAction : qint32 { IgnoreGlobally = 0, IgnoreGloballyOrInProject = 1, IgnoreGloballyOrRemindMeLater = 2 };
 
     /// One solution button: its text and what a click runs.
     class Solution
@@ -49,7 +45,7 @@ public:
 
     GHelpItem() = default;
     GHelpItem(int type, const QString& id, const QString& text, const QList<Solution>& solutions = {},
-        int ignoreAction = IgnoreGloballyOrInProject);
+              int ignoreAction = IgnoreGloballyOrInProject);
 
     Type type() const { return m_type; }
     QString id() const { return m_id; }

@@ -69,14 +69,13 @@ void GLogSettingsWidget::populate()
         return;
     const QStringList facilities = server->knownFacilities();
     for (const QString& name : facilities) {
-        const QString separator = name.contains(QLatin1String("::")) ? QStringLiteral("::")
-                                                                     : QStringLiteral("/");
+        const QString separator = name.contains(QLatin1String("::")) ? QStringLiteral("::") : QStringLiteral("/");
         insertFacilityPath(QString(), m_rootItem, name.split(separator), separator);
     }
 }
 
-void GLogSettingsWidget::insertFacilityPath(const QString& pathSoFar, QStandardItem* parent,
-                                            QStringList components, const QString& separator)
+void GLogSettingsWidget::insertFacilityPath(const QString& pathSoFar, QStandardItem* parent, QStringList components,
+                                            const QString& separator)
 {
     const QString component = components.takeFirst();
     const QString path = pathSoFar.isEmpty() ? component : pathSoFar + separator + component;
@@ -99,8 +98,7 @@ void GLogSettingsWidget::insertFacilityPath(const QString& pathSoFar, QStandardI
             check->setCheckable(true);
             check->setData(path, kPathRole);
             check->setData(level, kLevelRole);
-            check->setCheckState(server->isEnabled(source.constData(), level) ? Qt::Checked
-                                                                                : Qt::Unchecked);
+            check->setCheckState(server->isEnabled(source.constData(), level) ? Qt::Checked : Qt::Unchecked);
             row.append(check);
         }
         parent->appendRow(row);

@@ -48,7 +48,8 @@ protected:
     /// `validatorArguments` follow the percent flag into the validator's constructor.
     template<typename... ValidatorArguments>
     GNumberEditTemplate(QWidget* parent, bool percent, ValidatorArguments... validatorArguments)
-        : GNumberEdit(parent), m_validator(percent, validatorArguments...)
+        : GNumberEdit(parent)
+        , m_validator(percent, validatorArguments...)
     {
         lineEdit()->setValidator(&m_validator);
         if (percent)

@@ -11,7 +11,8 @@ const QString percentSuffixPattern = QStringLiteral(" ?%?");
 } // namespace
 
 GIntValidator::GIntValidator(bool percent, bool powersOfTwo)
-    : m_percent(percent), m_powersOfTwo(powersOfTwo)
+    : m_percent(percent)
+    , m_powersOfTwo(powersOfTwo)
 {
     buildExpressions();
 }
@@ -85,7 +86,8 @@ QValidator::State GIntValidator::validate(QString& text, int& /*position*/) cons
 }
 
 GDoubleValidator::GDoubleValidator(bool percent)
-    : m_decimalPoint(QLocale::c().decimalPoint()), m_percent(percent)
+    : m_decimalPoint(QLocale::c().decimalPoint())
+    , m_percent(percent)
 {
     m_alternativeSeparator = m_decimalPoint == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
     buildExpressions();

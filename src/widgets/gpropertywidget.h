@@ -30,8 +30,8 @@ protected:
     /// prefix code ("setValue(QString)"). A missing slot, a property without notify signal
     /// or arguments that do not fit are logged as critical, never raised.
     template<typename T>
-    void connectPropertyToSlot(QObject* object, const char* propertyName, QObject* receiver,
-                               const char* slotSignature, bool bindingOnly)
+    void connectPropertyToSlot(QObject* object, const char* propertyName, QObject* receiver, const char* slotSignature,
+                               bool bindingOnly)
     {
         boundObject = object;
         this->propertyName = QByteArray(propertyName);

@@ -17,7 +17,8 @@
 #include <limits>
 
 GScaleWidget::GScaleWidget(QWidget* parent)
-    : QWidget(parent), m_locale(QLocale::c())
+    : QWidget(parent)
+    , m_locale(QLocale::c())
 {
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(4);

@@ -11,7 +11,8 @@ GSimpleFilePathEdit::GSimpleFilePathEdit(QWidget* parent)
 {
     m_lineEdit = new QLineEdit(this);
     m_selectorButton = addSelectorRow(m_lineEdit, QSizePolicy::Fixed);
-    connect(m_lineEdit, &QLineEdit::textEdited, this, [this](const QString& text) { emit valueChanged(GFileName(text)); });
+    connect(m_lineEdit, &QLineEdit::textEdited, this,
+            [this](const QString& text) { emit valueChanged(GFileName(text)); });
     connect(m_selectorButton, &QAbstractButton::clicked, this, &GSimpleFilePathEdit::triggerDialog);
 }
 
@@ -86,16 +87,17 @@ QString GSimpleFilePathEdit::startDirectory(const QString& text) const
 void GSimpleFilePathEdit::triggerDialog()
 {
     const QString start = startDirectory(m_lineEdit->text());
-    const QFileDialog::Options nonNative = m_nonNativeDialog ? QFileDialog::DontUseNativeDialog : QFileDialog::Options();
+    const QFileDialog::Options nonNative =
+        m_nonNativeDialog ? QFileDialog::DontUseNativeDialog : QFileDialog::Options();
     QString path;
     if (m_dialogMode == Directory)
         path = GFileDialog::getExistingDirectory(this, m_dialogTitle, start, QFileDialog::ShowDirsOnly | nonNative);
     else if (m_dialogMode == SaveFile)
-        path = GFileDialog::getSaveFileName(this, m_dialogTitle, start, m_fileTypes, m_addAllFilesFilter, true,
-                                            nonNative);
+        path =
+            GFileDialog::getSaveFileName(this, m_dialogTitle, start, m_fileTypes, m_addAllFilesFilter, true, nonNative);
     else
-        path = GFileDialog::getOpenFileName(this, m_dialogTitle, start, m_fileTypes, m_addAllFilesFilter, true,
-                                            nonNative);
+        path =
+            GFileDialog::getOpenFileName(this, m_dialogTitle, start, m_fileTypes, m_addAllFilesFilter, true, nonNative);
     applySelectedPath(path);
 }
 

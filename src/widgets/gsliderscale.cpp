@@ -39,7 +39,7 @@ QList<int> halvesTable(int minimum, int middle, int maximum)
     return values;
 }
 
-template <typename T, typename Divide>
+template<typename T, typename Divide>
 QList<T> segmentsTable(T minimum, T maximum, T s1, T s2, int p1, int p2, int u, Divide divide)
 {
     const int L1 = std::clamp(N * p1 / 100, 0, N);
@@ -89,7 +89,7 @@ QList<int> toInts(const QList<qint64>& wide)
     return values;
 }
 
-template <typename T>
+template<typename T>
 int positionIn(const QList<T>& values, T value)
 {
     if (values.isEmpty())
@@ -117,8 +117,8 @@ GSliderScale::GSliderScale(int minimum, int middle, int maximum)
 {
 }
 
-GSliderScale::GSliderScale(int minimum, int maximum, int firstStep, int secondStep, int firstShare,
-                           int secondShare, int stepsPerSlider)
+GSliderScale::GSliderScale(int minimum, int maximum, int firstStep, int secondStep, int firstShare, int secondShare,
+                           int stepsPerSlider)
     : GSliderScale(minimum, maximum,
                    toInts(segmentsTable<qint64>(minimum, maximum, firstStep, secondStep, firstShare, secondShare,
                                                 stepsPerSlider, intDivide)))
@@ -126,7 +126,10 @@ GSliderScale::GSliderScale(int minimum, int maximum, int firstStep, int secondSt
 }
 
 GSliderScale::GSliderScale(int minimum, int maximum, QList<int> values)
-    : m_minimum(minimum), m_maximum(maximum), m_count(int(values.size())), m_values(std::move(values))
+    : m_minimum(minimum)
+    , m_maximum(maximum)
+    , m_count(int(values.size()))
+    , m_values(std::move(values))
 {
 }
 
@@ -165,7 +168,9 @@ GSliderScaleF::GSliderScaleF()
 }
 
 GSliderScaleF::GSliderScaleF(double minimum, double maximum)
-    : m_minimum(minimum), m_maximum(maximum), m_count(N)
+    : m_minimum(minimum)
+    , m_maximum(maximum)
+    , m_count(N)
 {
     m_values.reserve(N);
     for (int i = 0; i < N; ++i)
@@ -173,7 +178,9 @@ GSliderScaleF::GSliderScaleF(double minimum, double maximum)
 }
 
 GSliderScaleF::GSliderScaleF(double minimum, double middle, double maximum)
-    : m_minimum(minimum), m_maximum(maximum), m_count(N)
+    : m_minimum(minimum)
+    , m_maximum(maximum)
+    , m_count(N)
 {
     constexpr int H = N / 2;
     m_values.reserve(N);
@@ -185,8 +192,9 @@ GSliderScaleF::GSliderScaleF(double minimum, double middle, double maximum)
 
 GSliderScaleF::GSliderScaleF(double minimum, double maximum, double firstStep, double secondStep, int firstShare,
                              int secondShare, int stepsPerSlider)
-    : m_minimum(minimum), m_maximum(maximum),
-      m_values(segmentsTable<double>(minimum, maximum, firstStep, secondStep, firstShare, secondShare, stepsPerSlider,
+    : m_minimum(minimum)
+    , m_maximum(maximum)
+    , m_values(segmentsTable<double>(minimum, maximum, firstStep, secondStep, firstShare, secondShare, stepsPerSlider,
                                      doubleDivide))
 {
     m_count = int(m_values.size());

@@ -57,8 +57,8 @@ public:
     GSliderScaleF();
     GSliderScaleF(double minimum, double maximum);
     GSliderScaleF(double minimum, double middle, double maximum);
-    GSliderScaleF(double minimum, double maximum, double firstStep, double secondStep, int firstShare,
-                  int secondShare, int stepsPerSlider);
+    GSliderScaleF(double minimum, double maximum, double firstStep, double secondStep, int firstShare, int secondShare,
+                  int stepsPerSlider);
 
     double minimum() const { return m_minimum; }
     double maximum() const { return m_maximum; }

@@ -25,8 +25,8 @@ GSpinner::GSpinner(QWidget* parent)
             painter.rotate(angle);
             painter.drawPixmap(-half, -half, picture);
         }
-        m_frames.append(canvas.scaled(canvas.width() / 2, canvas.height() / 2, Qt::KeepAspectRatio,
-                                      Qt::SmoothTransformation));
+        m_frames.append(
+            canvas.scaled(canvas.width() / 2, canvas.height() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::repaint));
 }

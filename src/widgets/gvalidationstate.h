@@ -24,10 +24,10 @@ class GValidationState
 {
 public:
     enum Level {
-        Ok = 0,      ///< nothing to report (the level of an empty list)
-        Info = 1,    ///< a hint; the value is accepted
+        Ok = 0, ///< nothing to report (the level of an empty list)
+        Info = 1, ///< a hint; the value is accepted
         Warning = 2, ///< accepted but doubtful
-        Error = 3,   ///< invalid
+        Error = 3, ///< invalid
     };
 
     /// A state of level Ok with no message.

@@ -4,7 +4,7 @@ class QUrl;
 
 /// Which clicked links may be opened.
 enum class LinkScope {
-    WebAndProgram,         ///< http, https, mailto and the program's own schemes "lx" and "lexonedit"
+    WebAndProgram, ///< http, https, mailto and the program's own schemes "lx" and "lexonedit"
     WebProgramAndLocalFile ///< the same, and local file links (such as those of an error's HTML form)
 };
 

@@ -4,8 +4,9 @@
 
 QString comboPopupStyleSheet()
 {
-    return QStringLiteral("QComboBox QAbstractItemView { background: palette(button); border: 1px solid palette(dark); }"
-                          "QToolTip { padding: 4px; }");
+    return QStringLiteral(
+        "QComboBox QAbstractItemView { background: palette(button); border: 1px solid palette(dark); }"
+        "QToolTip { padding: 4px; }");
 }
 
 QString borderlessScrollAreaStyleSheet()
@@ -32,7 +33,8 @@ QString flatButtonStyleSheet()
 
 QString flatHoverButtonStyleSheet()
 {
-    return QStringLiteral("QPushButton:hover, QToolButton:hover { background:palette(light) }") + flatButtonStyleSheet();
+    return QStringLiteral("QPushButton:hover, QToolButton:hover { background:palette(light) }")
+        + flatButtonStyleSheet();
 }
 
 QString invalidLineEditStyleSheet()
@@ -70,7 +72,8 @@ QString toolBarStyleSheet()
 QString applicationStyleSheet()
 {
     return QStringLiteral(
-               "QToolTip { color:palette(tooltip-text); background-color: palette(tooltip-base); border: 1px solid %2; }"
+               "QToolTip { color:palette(tooltip-text); background-color: palette(tooltip-base); border: 1px solid %2; "
+               "}"
                "QMenu { background-color: palette(window); border: 1px solid palette(dark); padding: 3px 0px 3px 0px; }"
                "QMenu::item { margin: 0px 3px 0px 3px; padding: 4px 12px 4px 14px; border: none; }"
                "QMenu::item:selected { background-color: palette(highlight); color: palette(highlighted-text) }"

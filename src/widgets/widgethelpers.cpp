@@ -153,8 +153,8 @@ void alignLabelColumns(const QList<QLayout*>& layouts)
 bool isInputWidget(const QWidget* widget)
 {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
-           || qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
-           || qobject_cast<const QSlider*>(widget) || qobject_cast<const QComboBox*>(widget);
+        || qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QSlider*>(widget) || qobject_cast<const QComboBox*>(widget);
 }
 
 void setTabOrderOfInputs(const QList<QWidget*>& widgets)

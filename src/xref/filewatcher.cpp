@@ -164,8 +164,8 @@ void FileWatcher::refreshAsync()
         return;
     }
     m_scanning = true;
-    m_refreshWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &FileWatcher::scanDirectories,
-                                                 m_scannerData));
+    m_refreshWatcher.setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), &FileWatcher::scanDirectories, m_scannerData));
 }
 
 void FileWatcher::asyncRefreshFinished()

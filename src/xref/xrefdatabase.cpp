@@ -145,7 +145,7 @@ void XrefDatabase::observableChanged(Observable* observable)
     if (m_project && observable != m_project->sourceRootDirProperty())
         return;
     const QString sourceRoot = m_project ? m_project->sourceRootDir().path() : QString();
-    m_fileWatcher.setDirectories(sourceRoot.isEmpty() ? QStringList() : QStringList { sourceRoot });
+    m_fileWatcher.setDirectories(sourceRoot.isEmpty() ? QStringList() : QStringList{sourceRoot});
     setState(Scanning);
     m_fileWatcher.refreshAsync();
 }
@@ -172,8 +172,8 @@ void XrefDatabase::startRefresh(const FileWatcher::FileChanges& changes)
     setState(Scanning);
     m_refreshing = true;
     m_refreshWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &XrefDatabase::refreshXrefIndex,
-                                                 changes, m_settings.expression, m_settings.subExpressions,
-                                                 m_index, static_cast<const IAbortCheck*>(this)));
+                                                 changes, m_settings.expression, m_settings.subExpressions, m_index,
+                                                 static_cast<const IAbortCheck*>(this)));
 }
 
 XrefDatabase::Index XrefDatabase::refreshXrefIndex(const FileWatcher::FileChanges& changes,

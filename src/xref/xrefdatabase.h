@@ -93,7 +93,7 @@ private:
 
     QSharedPointer<Project> m_project;
     XrefState m_state = Initializing;
-    std::atomic<int> m_abortRequested { 0 };
+    std::atomic<int> m_abortRequested{0};
     QList<FileWatcher::FileChanges> m_pendingChanges;
     Index m_index;
     FileWatcher m_fileWatcher;

@@ -126,8 +126,8 @@ void XrefExtractor::collectIds(const QRegularExpressionMatch& match, int base, i
     addSubExpressionIds(match, base, depth, descent, ids);
 }
 
-void XrefExtractor::addSubExpressionIds(const QRegularExpressionMatch& match, int base, int depth,
-                                        Descent& descent, QList<IdCapture>& ids) const
+void XrefExtractor::addSubExpressionIds(const QRegularExpressionMatch& match, int base, int depth, Descent& descent,
+                                        QList<IdCapture>& ids) const
 {
     for (auto it = m_subExpressions.cbegin(); it != m_subExpressions.cend(); ++it) {
         if (!match.hasCaptured(it.key()))
@@ -136,9 +136,8 @@ void XrefExtractor::addSubExpressionIds(const QRegularExpressionMatch& match, in
         if (depth >= maxSubExpressionDepth) {
             if (!descent.depthReported) {
                 descent.depthReported = true;
-                gLog("XrefExtractor::collectIds", WARN)
-                    << "sub-expressions nested deeper than" << maxSubExpressionDepth
-                    << "levels, not descending into group" << it.key();
+                gLog("XrefExtractor::collectIds", WARN) << "sub-expressions nested deeper than" << maxSubExpressionDepth
+                                                        << "levels, not descending into group" << it.key();
             }
             return;
         }

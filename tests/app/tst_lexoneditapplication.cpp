@@ -66,11 +66,10 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("order kept, others ignored")
-            << QStringList {"b.lexon", "--verbose", "notes.txt", "dir/a.lexon"}
-            << QStringList {"b.lexon", "dir/a.lexon"};
-        QTest::newRow("capital extension") << QStringList {"A.LEXON", "a.lexon.bak"} << QStringList {};
-        QTest::newRow("option-like name") << QStringList {"-x.lexon", "--new"} << QStringList {};
-        QTest::newRow("bare extension") << QStringList {".lexon", "x.lexon"} << QStringList {"x.lexon"};
+            << QStringList{"b.lexon", "--verbose", "notes.txt", "dir/a.lexon"} << QStringList{"b.lexon", "dir/a.lexon"};
+        QTest::newRow("capital extension") << QStringList{"A.LEXON", "a.lexon.bak"} << QStringList{};
+        QTest::newRow("option-like name") << QStringList{"-x.lexon", "--new"} << QStringList{};
+        QTest::newRow("bare extension") << QStringList{".lexon", "x.lexon"} << QStringList{"x.lexon"};
     }
 
     void projectFileArguments()

@@ -153,9 +153,9 @@ private slots:
         // The empty project has no framework: no message, and nothing that needs the
         // editor page, a language or a framework is enabled.
         QVERIFY(window.statusBar()->currentMessage().isEmpty());
-        for (const QString& text : {QStringLiteral("&Languages..."), QStringLiteral("Add &ID..."),
-                                    QStringLiteral("Tree view"), QStringLiteral("Cut"), QStringLiteral("Copy"),
-                                    QStringLiteral("Show source references")})
+        for (const QString& text :
+             {QStringLiteral("&Languages..."), QStringLiteral("Add &ID..."), QStringLiteral("Tree view"),
+              QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Show source references")})
             QVERIFY2(!window.findProjectAction(text)->isEnabled(), qPrintable(text));
         QVERIFY(!window.saveAction()->isEnabled());
         QVERIFY(window.findProjectAction(QStringLiteral("Duplicate"))->isEnabled());
@@ -169,23 +169,22 @@ private slots:
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QStringList>("disabled");
         QTest::newRow("no languages") << QStringLiteral("generic-json") << QStringList()
-                                      << QStringList {"&Languages...", "Tree view", "Show source references"}
-                                      << QStringList {"Import...", "Add &ID...", "Cut", "Copy", "Find...",
-                                                      "Add IDs from source code..."};
+                                      << QStringList{"&Languages...", "Tree view", "Show source references"}
+                                      << QStringList{"Import...", "Add &ID...", "Cut",
+                                                     "Copy",      "Find...",    "Add IDs from source code..."};
         QTest::newRow("format without adding IDs")
-            << QStringLiteral("react-formatjs-extract") << QStringList {"en-US", "de-DE"}
-            << QStringList {"Copy", "Import...", "Find...", "Verilux..."}
-            << QStringList {"Add &ID...", "Cut", "Paste", "Add IDs from source code..."};
-        QTest::newRow("gettext") << QStringLiteral("gettext") << QStringList {"de-DE"}
-                                 << QStringList {"Copy", "&Pre-Translate...", "Show source references"}
-                                 << QStringList {"Add &ID...", "Cut", "Paste"};
-        QTest::newRow("ID extraction") << QStringLiteral("prop-files") << QStringList {"de-DE"}
-                                       << QStringList {"Add &ID...", "Cut", "Paste", "Add IDs from source code..."}
-                                       << QStringList {};
-        QTest::newRow("no framework") << QString() << QStringList {"de-DE"}
-                                      << QStringList {"Copy", "Import..."}
-                                      << QStringList {"Add &ID...", "Cut", "Show source references",
-                                                      "Add IDs from source code..."};
+            << QStringLiteral("react-formatjs-extract") << QStringList{"en-US", "de-DE"}
+            << QStringList{"Copy", "Import...", "Find...", "Verilux..."}
+            << QStringList{"Add &ID...", "Cut", "Paste", "Add IDs from source code..."};
+        QTest::newRow("gettext") << QStringLiteral("gettext") << QStringList{"de-DE"}
+                                 << QStringList{"Copy", "&Pre-Translate...", "Show source references"}
+                                 << QStringList{"Add &ID...", "Cut", "Paste"};
+        QTest::newRow("ID extraction") << QStringLiteral("prop-files") << QStringList{"de-DE"}
+                                       << QStringList{"Add &ID...", "Cut", "Paste", "Add IDs from source code..."}
+                                       << QStringList{};
+        QTest::newRow("no framework") << QString() << QStringList{"de-DE"} << QStringList{"Copy", "Import..."}
+                                      << QStringList{"Add &ID...", "Cut", "Show source references",
+                                                     "Add IDs from source code..."};
     }
 
     void enabling()
@@ -219,12 +218,13 @@ private slots:
                  QStringList({"Tree view", "List view", "Show machine translations", "Show similar phrases",
                               "Show source references", "--", "Statistics", "--"}));
         QCOMPARE(menuTexts(menuNamed(window, QStringLiteral("&Tools"))),
-                 QStringList({"&Pre-Translate...", "Verilux...", "&Fill empty translations...",
-                              "Change approved flags..."}));
+                 QStringList(
+                     {"&Pre-Translate...", "Verilux...", "&Fill empty translations...", "Change approved flags..."}));
         const QStringList edit = menuTexts(window.projectEditMenu());
-        QCOMPARE(edit.mid(2), QStringList({"--", "Add &ID...", "Add IDs from source code...", "&Remove IDs",
-                                           "Remove unused IDs...", "--", "Convert case", "Remove whitespace", "--",
-                                           "Cut", "Copy", "Paste", "Duplicate", "--"}));
+        QCOMPARE(
+            edit.mid(2),
+            QStringList({"--", "Add &ID...", "Add IDs from source code...", "&Remove IDs", "Remove unused IDs...", "--",
+                         "Convert case", "Remove whitespace", "--", "Cut", "Copy", "Paste", "Duplicate", "--"}));
         QCOMPARE(window.projectEditMenu()->actions().at(0), window.undoAction());
         QCOMPARE(window.projectEditMenu()->actions().at(1), window.redoAction());
         const QStringList file = menuTexts(menuNamed(window, QStringLiteral("&File")));
@@ -241,10 +241,11 @@ private slots:
             if (!action->text().isEmpty())
                 tools << action->text();
         }
-        QCOMPARE(tools, QStringList({"&Open project...", "&Save project", "Add &ID...", "&Remove IDs",
-                                     "Set Filter...", "&Pre-Translate...", "Verilux...", "&Languages...",
-                                     "&Configuration", "Show source references", "Import...", "Export...",
-                                     "Tutorials...", "Send feedback ..."}));
+        QCOMPARE(
+            tools,
+            QStringList({"&Open project...", "&Save project", "Add &ID...", "&Remove IDs", "Set Filter...",
+                         "&Pre-Translate...", "Verilux...", "&Languages...", "&Configuration", "Show source references",
+                         "Import...", "Export...", "Tutorials...", "Send feedback ..."}));
         const QAction* add = window.findProjectAction(QStringLiteral("Add IDs from source code..."));
         QCOMPARE(add->shortcut(), QKeySequence(QStringLiteral("Alt+Ctrl+N")));
         QCOMPARE(window.findProjectAction(QStringLiteral("Set Filter..."))->shortcut(),
@@ -281,7 +282,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto idCount = [&] { return collectConceptNodes(window.currentProject()->folderNode()).size(); };
         const qsizetype before = idCount();
-        window.controller()->selectionModel()->setSelection({collectConceptNodes(window.currentProject()->folderNode()).first()});
+        window.controller()->selectionModel()->setSelection(
+            {collectConceptNodes(window.currentProject()->folderNode()).first()});
         QVERIFY(window.findProjectAction(QStringLiteral("&Remove IDs"))->isEnabled());
 
         edit->setFocus();
@@ -426,8 +428,9 @@ private slots:
         QVERIFY(window.loadDocument(path));
         window.setDocumentPath(path);
         QVERIFY(window.controller()->addLanguage(QStringLiteral("fr-FR")));
-        QVERIFY(window.controller()->setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"),
-                                                QFileInfo(path).absolutePath() + QStringLiteral("/locales/fr-FR.json")));
+        QVERIFY(
+            window.controller()->setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"),
+                                            QFileInfo(path).absolutePath() + QStringLiteral("/locales/fr-FR.json")));
         QVERIFY(window.isDocumentModified());
         ScriptedDialogAnswerer answers;
         window.save();

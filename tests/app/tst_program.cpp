@@ -35,7 +35,7 @@ class tst_Program : public QObject
         // that xvfb-run started.
         process.setChildProcessModifier([] { ::setpgid(0, 0); });
         process.start(QStringLiteral("xvfb-run"),
-                      QStringList {QStringLiteral("-a"), QStringLiteral(LX_BINARY_DIR "/lib/lexonedit/lexonedit")}
+                      QStringList{QStringLiteral("-a"), QStringLiteral(LX_BINARY_DIR "/lib/lexonedit/lexonedit")}
                           + arguments);
     }
 
@@ -66,7 +66,7 @@ private slots:
             QSettings settings(settingsFile(), QSettings::IniFormat);
             settings.setValue(QStringLiteral("firstStart"), false);
             settings.setValue(QStringLiteral("statisticsUUID"), QStringLiteral("0123"));
-            settings.setValue(QStringLiteral("recentFileList"), QStringList {QStringLiteral("/tmp/a.lexon")});
+            settings.setValue(QStringLiteral("recentFileList"), QStringList{QStringLiteral("/tmp/a.lexon")});
             settings.setValue(QStringLiteral("windowSettings/x/geometry"), QByteArray("g"));
         }
         QProcess process;
@@ -97,8 +97,8 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("locales"))));
-        for (const QString& file : {QStringLiteral("demo.lexon"), QStringLiteral("locales/de-DE.json"),
-                                    QStringLiteral("locales/en-US.json")})
+        for (const QString& file :
+             {QStringLiteral("demo.lexon"), QStringLiteral("locales/de-DE.json"), QStringLiteral("locales/en-US.json")})
             QVERIFY(QFile::copy(QStringLiteral(LX_SOURCE_DIR "/examples/demo/") + file, folder.filePath(file)));
         QProcess process;
         start(process, folder.path(), {QStringLiteral("demo.lexon")});

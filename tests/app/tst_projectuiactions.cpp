@@ -93,7 +93,7 @@ public:
         QTimer::singleShot(0, this, [this] {
             emit estimatedExecutionTime(5);
             if (mode == Results)
-                emit resultAvailable(ConsistencyCheckResultList {ConsistencyCheckResult {}, ConsistencyCheckResult {}});
+                emit resultAvailable(ConsistencyCheckResultList{ConsistencyCheckResult{}, ConsistencyCheckResult{}});
             else if (mode == Failure)
                 emit checkFailed(message);
         });
@@ -314,9 +314,10 @@ private slots:
             answers.queueButton(QMessageBox::No);
             actions()->reloadChangedFiles();
             QCOMPARE(answers.messages().size(), 1);
-            QCOMPARE(answers.messages().first(),
-                     QStringLiteral("File change detected\nTranslation files changed on disk!\nReload files and dismiss "
-                                    "local changes?\n"));
+            QCOMPARE(
+                answers.messages().first(),
+                QStringLiteral("File change detected\nTranslation files changed on disk!\nReload files and dismiss "
+                               "local changes?\n"));
             QCOMPARE(germanTitle(), QStringLiteral("LexonEdit-Demo"));
             actions()->reloadChangedFiles();
             QCOMPARE(answers.messages().size(), 1);
@@ -379,18 +380,18 @@ private slots:
         QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<QStringList>("boxes");
         QTest::newRow("results") << int(FakeService::Results) << QString() << QStringLiteral("succeeded")
-                                 << QStringList {"StartConsistencyCheckDialog", "ReviewTranslationIssuesDialog"}
-                                 << QStringList {};
+                                 << QStringList{"StartConsistencyCheckDialog", "ReviewTranslationIssuesDialog"}
+                                 << QStringList{};
         QTest::newRow("failure") << int(FakeService::Failure) << QStringLiteral("quota exceeded")
-                                 << QStringLiteral("failed") << QStringList {"StartConsistencyCheckDialog"}
-                                 << QStringList {"Online service failed\nquota exceeded\n"};
+                                 << QStringLiteral("failed") << QStringList{"StartConsistencyCheckDialog"}
+                                 << QStringList{"Online service failed\nquota exceeded\n"};
         // A failure without words is still a failure, and one that reads like a cancel too.
         QTest::newRow("empty failure") << int(FakeService::Failure) << QString() << QStringLiteral("failed")
-                                       << QStringList {"StartConsistencyCheckDialog"}
-                                       << QStringList {"Online service failed\n\n"};
+                                       << QStringList{"StartConsistencyCheckDialog"}
+                                       << QStringList{"Online service failed\n\n"};
         QTest::newRow("failure named canceled")
             << int(FakeService::Failure) << QStringLiteral("canceled") << QStringLiteral("failed")
-            << QStringList {"StartConsistencyCheckDialog"} << QStringList {"Online service failed\ncanceled\n"};
+            << QStringList{"StartConsistencyCheckDialog"} << QStringList{"Online service failed\ncanceled\n"};
     }
 
     void consistencyCheck()
@@ -413,14 +414,16 @@ private slots:
         QCOMPARE(answers.messages(), boxes);
         QCOMPARE(service->request.sourceLanguage, QStringLiteral("en-US"));
         QCOMPARE(service->request.languageToCheck, QStringLiteral("de-DE"));
-        QCOMPARE(events.names(), QStringList({"lx ai-check clicked", "lx ai-check agreed", "lx ai-check started",
-                                              "lx ai-check finished"}));
+        QCOMPARE(
+            events.names(),
+            QStringList({"lx ai-check clicked", "lx ai-check agreed", "lx ai-check started", "lx ai-check finished"}));
         const QJsonObject finished = events.last(QStringLiteral("lx ai-check finished"));
         QCOMPARE(finished.value(QStringLiteral("status")).toString(), status);
         QCOMPARE(finished.value(QStringLiteral("num results")).toInt(), mode == FakeService::Results ? 2 : 0);
         QCOMPARE(finished.value(QStringLiteral("elapsed time (seg)")).toString(), QStringLiteral("0-5"));
-        QCOMPARE(events.last(QStringLiteral("lx ai-check started")).value(QStringLiteral("num concepts (seg)")).toString(),
-                 QStringLiteral("2-10"));
+        QCOMPARE(
+            events.last(QStringLiteral("lx ai-check started")).value(QStringLiteral("num concepts (seg)")).toString(),
+            QStringLiteral("2-10"));
     }
 
     // Cancel asks the service to abort and waits for its report; closing the progress

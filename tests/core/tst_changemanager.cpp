@@ -16,7 +16,10 @@ QStringList journal;
 class Thing : public Observable
 {
 public:
-    explicit Thing(QString name) : name(std::move(name)) {}
+    explicit Thing(QString name)
+        : name(std::move(name))
+    {
+    }
     void change() { notifyChanged(); }
     QString name;
 };
@@ -28,7 +31,10 @@ QHash<Observable*, QString> names;
 class Watcher : public Observer
 {
 public:
-    explicit Watcher(QString name) : name(std::move(name)) {}
+    explicit Watcher(QString name)
+        : name(std::move(name))
+    {
+    }
 
     void observableChanged(Observable* o) override
     {

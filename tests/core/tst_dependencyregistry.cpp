@@ -15,7 +15,10 @@ class DefaultService : public Service
 {
 public:
     DefaultService() = default;
-    explicit DefaultService(const QString& arg) : m_arg(arg) {}
+    explicit DefaultService(const QString& arg)
+        : m_arg(arg)
+    {
+    }
     QString kind() const override { return QStringLiteral("default ") + m_arg; }
 
 private:
@@ -25,7 +28,10 @@ private:
 class ReplacementService : public Service
 {
 public:
-    explicit ReplacementService(const QString& arg) : m_arg(arg) {}
+    explicit ReplacementService(const QString& arg)
+        : m_arg(arg)
+    {
+    }
     QString kind() const override { return QStringLiteral("replacement ") + m_arg; }
 
 private:
@@ -35,14 +41,14 @@ private:
 class IntService : public Service
 {
 public:
-    explicit IntService(int) {}
+    explicit IntService(int) { }
     QString kind() const override { return QStringLiteral("int"); }
 };
 
 class OtherInterface
 {
 public:
-    explicit OtherInterface(const QString&) {}
+    explicit OtherInterface(const QString&) { }
     virtual ~OtherInterface() = default;
 };
 
@@ -59,7 +65,11 @@ public:
 class CountedEntry : public ConstructorBase
 {
 public:
-    explicit CountedEntry(int* deletions) : ConstructorBase(QStringLiteral("Counted")), m_deletions(deletions) {}
+    explicit CountedEntry(int* deletions)
+        : ConstructorBase(QStringLiteral("Counted"))
+        , m_deletions(deletions)
+    {
+    }
     ~CountedEntry() override { ++*m_deletions; }
 
 private:
@@ -105,8 +115,9 @@ void TestDependencyRegistry::registeredConstructorBuildsImplementation()
     QCOMPARE(a->kind(), QStringLiteral("replacement app"));
     QVERIFY(a != b);
     // Another name is not affected.
-    QCOMPARE((registry.create<Service, DefaultService>(QStringLiteral("Other::Service"), QStringLiteral("app"))->kind()),
-             QStringLiteral("default app"));
+    QCOMPARE(
+        (registry.create<Service, DefaultService>(QStringLiteral("Other::Service"), QStringLiteral("app"))->kind()),
+        QStringLiteral("default app"));
 }
 
 void TestDependencyRegistry::entryOfOtherKindFallsBackToDefault_data()
@@ -123,12 +134,18 @@ void TestDependencyRegistry::entryOfOtherKindFallsBackToDefault()
     QFETCH(int, entryKind);
     DependencyRegistry registry;
     switch (entryKind) {
-    case 0: registry.registerConstructor<OtherInterface, OtherInterface, QString>(kName); break;
-    case 1: registry.registerConstructor<Service, IntService, int>(kName); break;
+    case 0:
+        registry.registerConstructor<OtherInterface, OtherInterface, QString>(kName);
+        break;
+    case 1:
+        registry.registerConstructor<Service, IntService, int>(kName);
+        break;
     case 2:
         registry.registerInstance<OtherInterface>(kName, QSharedPointer<OtherInterface>::create(QString()));
         break;
-    case 3: registry.registerEntry(kName, nullptr); break;
+    case 3:
+        registry.registerEntry(kName, nullptr);
+        break;
     }
     QCOMPARE((registry.create<Service, DefaultService>(kName, QStringLiteral("p"))->kind()),
              QStringLiteral("default p"));
@@ -180,7 +197,8 @@ void TestDependencyRegistry::destructionDeletesEachEntryOnce()
 
 void TestDependencyRegistry::demangledTypeName()
 {
-    QCOMPARE(::demangledTypeName(typeid(ReplacementService).name()), QStringLiteral("(anonymous namespace)::ReplacementService"));
+    QCOMPARE(::demangledTypeName(typeid(ReplacementService).name()),
+             QStringLiteral("(anonymous namespace)::ReplacementService"));
     QCOMPARE(::demangledTypeName(typeid(QString).name()), QStringLiteral("QString"));
     QCOMPARE(::demangledTypeName("not a mangled name!"), QString());
     const ConcreteConstructorP1<Service, ReplacementService, QString> entry;

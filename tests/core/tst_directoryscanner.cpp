@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void put(const QString &path)
+void put(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -35,7 +35,7 @@ private:
 class RecordingSink : public DirectoryScanner::StatusSink
 {
 public:
-    void showStatus(const QString &text) override { texts.append(text); }
+    void showStatus(const QString& text) override { texts.append(text); }
     QStringList texts;
 };
 
@@ -67,8 +67,8 @@ private slots:
     void findFileRecursive();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
-    QStringList relative(const QStringList &paths) const;
+    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+    QStringList relative(const QStringList& paths) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -84,11 +84,11 @@ void TestDirectoryScanner::cleanup()
     m_dir.reset();
 }
 
-QStringList TestDirectoryScanner::relative(const QStringList &paths) const
+QStringList TestDirectoryScanner::relative(const QStringList& paths) const
 {
     QStringList result;
     const QDir root(m_dir->path());
-    for (const QString &p : paths)
+    for (const QString& p : paths)
         result.append(root.relativeFilePath(p));
     return result;
 }
@@ -100,32 +100,30 @@ void TestDirectoryScanner::filters_data()
     QTest::addColumn<QStringList>("excludedNames");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList all { u"de.po"_s, u"notes.txt"_s, u"a/locale/x.po"_s, u"Build/keep.po"_s,
-        u"build/out.po"_s, u"locale/en.po"_s, u"sub/fr.PO"_s, u"sub/generated/g.po"_s };
+    const QStringList all{u"de.po"_s,        u"notes.txt"_s,    u"a/locale/x.po"_s, u"Build/keep.po"_s,
+                          u"build/out.po"_s, u"locale/en.po"_s, u"sub/fr.PO"_s,     u"sub/generated/g.po"_s};
     QTest::newRow("no patterns") << QStringList() << QStringList() << QStringList() << all;
     QTest::newRow("case-insensitive extension")
-        << QStringList { u"*.PO"_s } << QStringList() << QStringList()
-        << QStringList { u"de.po"_s, u"a/locale/x.po"_s, u"Build/keep.po"_s, u"build/out.po"_s,
-               u"locale/en.po"_s, u"sub/fr.PO"_s, u"sub/generated/g.po"_s };
+        << QStringList{u"*.PO"_s} << QStringList() << QStringList()
+        << QStringList{u"de.po"_s,        u"a/locale/x.po"_s, u"Build/keep.po"_s,     u"build/out.po"_s,
+                       u"locale/en.po"_s, u"sub/fr.PO"_s,     u"sub/generated/g.po"_s};
     QTest::newRow("relative pattern matches nothing")
-        << QStringList { u"locale/*.po"_s } << QStringList() << QStringList() << QStringList();
-    QTest::newRow("folder at any depth")
-        << QStringList { u"*/locale/*.po"_s } << QStringList() << QStringList()
-        << QStringList { u"a/locale/x.po"_s, u"locale/en.po"_s };
-    QTest::newRow("exclude pattern") << QStringList { u"*.po"_s }
-                                     << QStringList { u"*/generated/*"_s, u"*/de.po"_s } << QStringList()
-                                     << QStringList { u"a/locale/x.po"_s, u"Build/keep.po"_s,
-                                            u"build/out.po"_s, u"locale/en.po"_s, u"sub/fr.PO"_s };
+        << QStringList{u"locale/*.po"_s} << QStringList() << QStringList() << QStringList();
+    QTest::newRow("folder at any depth") << QStringList{u"*/locale/*.po"_s} << QStringList() << QStringList()
+                                         << QStringList{u"a/locale/x.po"_s, u"locale/en.po"_s};
+    QTest::newRow("exclude pattern") << QStringList{u"*.po"_s} << QStringList{u"*/generated/*"_s, u"*/de.po"_s}
+                                     << QStringList()
+                                     << QStringList{u"a/locale/x.po"_s, u"Build/keep.po"_s, u"build/out.po"_s,
+                                                    u"locale/en.po"_s, u"sub/fr.PO"_s};
     QTest::newRow("excluded names are case-sensitive, at every depth")
-        << QStringList { u"*.po"_s } << QStringList() << QStringList { u"build"_s, u"generated"_s }
-        << QStringList { u"de.po"_s, u"a/locale/x.po"_s, u"Build/keep.po"_s, u"locale/en.po"_s,
-               u"sub/fr.PO"_s };
+        << QStringList{u"*.po"_s} << QStringList() << QStringList{u"build"_s, u"generated"_s}
+        << QStringList{u"de.po"_s, u"a/locale/x.po"_s, u"Build/keep.po"_s, u"locale/en.po"_s, u"sub/fr.PO"_s};
     QTest::newRow("unbalanced bracket as include accepts nothing")
-        << QStringList { u"[*.po"_s } << QStringList() << QStringList() << QStringList();
+        << QStringList{u"[*.po"_s} << QStringList() << QStringList() << QStringList();
     QTest::newRow("unbalanced bracket as exclude drops nothing")
-        << QStringList() << QStringList { u"[*.po"_s } << QStringList() << all;
-    QTest::newRow("bracket class") << QStringList { u"*/[dn]*"_s } << QStringList() << QStringList()
-                                   << QStringList { u"de.po"_s, u"notes.txt"_s };
+        << QStringList() << QStringList{u"[*.po"_s} << QStringList() << all;
+    QTest::newRow("bracket class") << QStringList{u"*/[dn]*"_s} << QStringList() << QStringList()
+                                   << QStringList{u"de.po"_s, u"notes.txt"_s};
 }
 
 void TestDirectoryScanner::filters()
@@ -135,8 +133,8 @@ void TestDirectoryScanner::filters()
     QFETCH(QStringList, excludedNames);
     QFETCH(QStringList, expected);
 
-    for (const QString &file : { u"de.po"_s, u"notes.txt"_s, u"sub/fr.PO"_s, u"sub/generated/g.po"_s,
-             u"locale/en.po"_s, u"a/locale/x.po"_s, u"build/out.po"_s, u"Build/keep.po"_s })
+    for (const QString& file : {u"de.po"_s, u"notes.txt"_s, u"sub/fr.PO"_s, u"sub/generated/g.po"_s, u"locale/en.po"_s,
+                                u"a/locale/x.po"_s, u"build/out.po"_s, u"Build/keep.po"_s})
         put(path(file));
 
     DirectoryScanner scanner(include, excludedNames);
@@ -153,12 +151,12 @@ void TestDirectoryScanner::orderIsByNameWithoutCase()
 
     const DirectoryScanner scanner;
     QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())),
-        (QStringList { u"A.c"_s, u"b.c"_s, u"Lib/l1"_s, u"z/z1"_s }));
+             (QStringList{u"A.c"_s, u"b.c"_s, u"Lib/l1"_s, u"z/z1"_s}));
 
     QStringList names;
-    for (const QFileInfo &info : scanner.subdirectories(QDir(m_dir->path())))
+    for (const QFileInfo& info : scanner.subdirectories(QDir(m_dir->path())))
         names.append(info.fileName());
-    QCOMPARE(names, (QStringList { u"Lib"_s, u"z"_s }));
+    QCOMPARE(names, (QStringList{u"Lib"_s, u"z"_s}));
 }
 
 void TestDirectoryScanner::hiddenOnlyOnRequest()
@@ -168,12 +166,12 @@ void TestDirectoryScanner::hiddenOnlyOnRequest()
     put(path(u".git/config"_s));
 
     DirectoryScanner scanner;
-    QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())), QStringList { u"visible.txt"_s });
+    QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())), QStringList{u"visible.txt"_s});
     QVERIFY(scanner.subdirectories(QDir(m_dir->path())).isEmpty());
 
     scanner.setIncludeHidden(true);
     QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())),
-        (QStringList { u".env"_s, u"visible.txt"_s, u".git/config"_s }));
+             (QStringList{u".env"_s, u"visible.txt"_s, u".git/config"_s}));
     QCOMPARE(scanner.subdirectories(QDir(m_dir->path())).size(), 1);
 }
 
@@ -181,17 +179,17 @@ void TestDirectoryScanner::excludedNameDoesNotApplyToStart()
 {
     put(path(u"build/a.txt"_s));
     put(path(u"build/build/b.txt"_s));
-    const DirectoryScanner scanner(QStringList(), QStringList { u"build"_s });
-    QCOMPARE(relative(scanner.findFilesRecursive(path(u"build"_s))), QStringList { u"build/a.txt"_s });
+    const DirectoryScanner scanner(QStringList(), QStringList{u"build"_s});
+    QCOMPARE(relative(scanner.findFilesRecursive(path(u"build"_s))), QStringList{u"build/a.txt"_s});
 }
 
 void TestDirectoryScanner::entriesIncludeDotEntries()
 {
     put(path(u"f"_s));
     QStringList names;
-    for (const QFileInfo &info : DirectoryScanner().entries(QDir(m_dir->path())))
+    for (const QFileInfo& info : DirectoryScanner().entries(QDir(m_dir->path())))
         names.append(info.fileName());
-    QCOMPARE(names, (QStringList { u"."_s, u".."_s, u"f"_s }));
+    QCOMPARE(names, (QStringList{u"."_s, u".."_s, u"f"_s}));
     QCOMPARE(DirectoryScanner().files(QDir(m_dir->path())).size(), 1);
     QVERIFY(DirectoryScanner().files(QDir(path(u"missing"_s))).isEmpty());
 }
@@ -202,8 +200,8 @@ void TestDirectoryScanner::setExtensions()
     put(path(u"b.pot"_s));
     put(path(u"c.xlf"_s));
     DirectoryScanner scanner(u"*.xlf"_s);
-    scanner.setExtensions({ u"po"_s, u"pot"_s });
-    QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())), (QStringList { u"a.po"_s, u"b.pot"_s }));
+    scanner.setExtensions({u"po"_s, u"pot"_s});
+    QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())), (QStringList{u"a.po"_s, u"b.pot"_s}));
 }
 
 void TestDirectoryScanner::unanchoredExpressions()
@@ -211,9 +209,9 @@ void TestDirectoryScanner::unanchoredExpressions()
     put(path(u"keep/a.txt"_s));
     put(path(u"drop/b.txt"_s));
     DirectoryScanner scanner;
-    scanner.setIncludeExpressions({ QRegularExpression(u"\\.txt"_s) });
-    scanner.setExcludeExpressions({ QRegularExpression(u"/drop/"_s) });
-    QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())), QStringList { u"keep/a.txt"_s });
+    scanner.setIncludeExpressions({QRegularExpression(u"\\.txt"_s)});
+    scanner.setExcludeExpressions({QRegularExpression(u"/drop/"_s)});
+    QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())), QStringList{u"keep/a.txt"_s});
 }
 
 void TestDirectoryScanner::abortBeforeFirstDirectory()
@@ -236,8 +234,7 @@ void TestDirectoryScanner::abortTakesEffectAtNextDirectory()
     DirectoryScanner scanner;
     scanner.setAbortCheck(&check);
     // The root and d1 are scanned; the check stops d1/inner and d2.
-    QCOMPARE(
-        relative(scanner.findFilesRecursive(m_dir->path())), (QStringList { u"a.txt"_s, u"d1/b.txt"_s }));
+    QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())), (QStringList{u"a.txt"_s, u"d1/b.txt"_s}));
     QCOMPARE(check.asked, 4);
 }
 
@@ -251,8 +248,7 @@ void TestDirectoryScanner::statusTextShortensLongPaths()
     scanner.findFilesRecursive(forty);
     scanner.findFilesRecursive(fortyOne);
     QCOMPARE(sink.texts,
-        (QStringList {
-            u"Scanning directory '%1'"_s.arg(forty), u"Scanning directory '...%1'"_s.arg(forty) }));
+             (QStringList{u"Scanning directory '%1'"_s.arg(forty), u"Scanning directory '...%1'"_s.arg(forty)}));
 }
 
 void TestDirectoryScanner::linksToAncestorsDoNotLoop()
@@ -264,8 +260,8 @@ void TestDirectoryScanner::linksToAncestorsDoNotLoop()
 
     const DirectoryScanner scanner;
     QCOMPARE(relative(scanner.findFilesRecursive(path(u"root"_s))),
-        (QStringList { u"root/a.txt"_s, u"root/sub/b.txt"_s }));
-    QCOMPARE(relative(scanner.subdirectoriesRecursive(path(u"root"_s))), QStringList { u"root/sub"_s });
+             (QStringList{u"root/a.txt"_s, u"root/sub/b.txt"_s}));
+    QCOMPARE(relative(scanner.subdirectoriesRecursive(path(u"root"_s))), QStringList{u"root/sub"_s});
 }
 
 void TestDirectoryScanner::linksToOtherFoldersAreFollowed()
@@ -275,7 +271,7 @@ void TestDirectoryScanner::linksToOtherFoldersAreFollowed()
     QVERIFY(QFile::link(path(u"other"_s), path(u"root/link"_s)));
     const DirectoryScanner scanner;
     QCOMPARE(relative(scanner.findFilesRecursive(path(u"root"_s))),
-        (QStringList { u"root/r.txt"_s, u"root/link/o.txt"_s }));
+             (QStringList{u"root/r.txt"_s, u"root/link/o.txt"_s}));
 }
 
 void TestDirectoryScanner::relativeStartGivesRelativePaths()
@@ -285,7 +281,7 @@ void TestDirectoryScanner::relativeStartGivesRelativePaths()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     const QStringList found = DirectoryScanner(u"*/top/*"_s).findFilesRecursive(u"top"_s);
     QDir::setCurrent(saved);
-    QCOMPARE(found, QStringList { u"top/x/y.txt"_s });
+    QCOMPARE(found, QStringList{u"top/x/y.txt"_s});
 }
 
 void TestDirectoryScanner::subdirectoriesRecursive()
@@ -294,11 +290,11 @@ void TestDirectoryScanner::subdirectoriesRecursive()
     put(path(u"a/f"_s));
     put(path(u".hidden/f"_s));
     put(path(u"build/f"_s));
-    DirectoryScanner scanner(QStringList { u"*.none"_s }, QStringList { u"build"_s });
+    DirectoryScanner scanner(QStringList{u"*.none"_s}, QStringList{u"build"_s});
     scanner.setIncludeHidden(true);
     const QString root = QDir(m_dir->path()).absolutePath();
     QCOMPARE(scanner.subdirectoriesRecursive(m_dir->path()),
-        (QStringList { root + u"/a"_s, root + u"/b"_s, root + u"/b/inner"_s, root + u"/build"_s }));
+             (QStringList{root + u"/a"_s, root + u"/b"_s, root + u"/b/inner"_s, root + u"/build"_s}));
 }
 
 void TestDirectoryScanner::findFileRecursive()

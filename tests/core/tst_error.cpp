@@ -25,22 +25,30 @@ void tst_Error::forms_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
 
-    QTest::newRow("no file") << "x" << QString() << -1 << "x" << "x";
-    QTest::newRow("no file but a line") << "x" << QString() << 7 << "x" << "x";
-    QTest::newRow("line breaks in html only") << "a\nb" << QString() << -1 << "a\nb" << "a<br>b";
+    QTest::newRow("no file") << "x" << QString() << -1 << "x"
+                             << "x";
+    QTest::newRow("no file but a line") << "x" << QString() << 7 << "x"
+                                        << "x";
+    QTest::newRow("line breaks in html only") << "a\nb" << QString() << -1 << "a\nb"
+                                              << "a<br>b";
     // A message quoting a crafted file line shows it as text: no markup, no link.
     QTest::newRow("markup escaped") << "<b>&<a href='x'>" << QString() << -1 << "<b>&<a href='x'>"
                                     << "&lt;b&gt;&amp;&lt;a href='x'&gt;";
-    QTest::newRow("line 0 is no line") << "x" << "f.txt" << 0 << "f.txt: x"
+    QTest::newRow("line 0 is no line") << "x"
+                                       << "f.txt" << 0 << "f.txt: x"
                                        << "<a href='file://f.txt'>f.txt</a><br> x";
-    QTest::newRow("negative line") << "x" << "f.txt" << -5 << "f.txt: x"
+    QTest::newRow("negative line") << "x"
+                                   << "f.txt" << -5 << "f.txt: x"
                                    << "<a href='file://f.txt'>f.txt</a><br> x";
-    QTest::newRow("line") << "x" << "f.txt" << 12 << "f.txt:12: x"
+    QTest::newRow("line") << "x"
+                          << "f.txt" << 12 << "f.txt:12: x"
                           << "<a href='file://f.txt'>f.txt</a><br> Line 12: x";
-    QTest::newRow("line 1") << "a\nb" << "/p/q r.po" << 1 << "/p/q r.po:1: a\nb"
+    QTest::newRow("line 1") << "a\nb"
+                            << "/p/q r.po" << 1 << "/p/q r.po:1: a\nb"
                             << "<a href='file:///p/q%20r.po'>/p/q r.po</a><br> Line 1: a<br>b";
     // A file name cannot leave the link's address or inject markup into its text.
-    QTest::newRow("crafted file name") << "x" << "/t/a'><img src=b>.po" << 2 << "/t/a'><img src=b>.po:2: x"
+    QTest::newRow("crafted file name") << "x"
+                                       << "/t/a'><img src=b>.po" << 2 << "/t/a'><img src=b>.po:2: x"
                                        << "<a href='file:///t/a%27%3E%3Cimg%20src%3Db%3E.po'>"
                                           "/t/a'&gt;&lt;img src=b&gt;.po</a><br> Line 2: x";
     // Empty but not null still names a file.

@@ -10,12 +10,11 @@
 
 #include "support/filesizelimit.h"
 
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void put(const QString &path, const QByteArray &content)
+void put(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -23,14 +22,13 @@ void put(const QString &path, const QByteArray &content)
     QCOMPARE(file.write(content), content.size());
 }
 
-QByteArray contentOf(const QString &path)
+QByteArray contentOf(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray("<missing>");
     return file.readAll();
 }
-
 
 } // namespace
 
@@ -88,7 +86,7 @@ private slots:
     void replaceTypographicSymbols();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QString path(const QString& relative) const { return m_dir->filePath(relative); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -110,7 +108,7 @@ void TestFileTools::readFileOfMissingFileThrows()
     try {
         FileTools::readFile(missing, false);
         QFAIL("no error thrown");
-    } catch (const Error &e) {
+    } catch (const Error& e) {
         QVERIFY2(e.message().startsWith(u"Failed to load "_s + missing + u": "_s), qPrintable(e.message()));
         QVERIFY(e.message().size() > missing.size() + 17);
         QVERIFY(e.fileName().isNull());
@@ -139,7 +137,7 @@ void TestFileTools::writeFileReplacesWholeContent()
     FileTools::writeFile(target, "new", true);
     QCOMPARE(contentOf(target), QByteArray("new"));
     // Nothing of the temporary file is left beside the target.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"f.txt"_s });
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"f.txt"_s});
 }
 
 void TestFileTools::writeFileFailingPartWayKeepsOldFile_data()
@@ -163,13 +161,13 @@ void TestFileTools::writeFileFailingPartWayKeepsOldFile()
         FileSizeLimit sizeLimit(limit);
         try {
             FileTools::writeFile(target, big, false);
-        } catch (const Error &e) {
+        } catch (const Error& e) {
             message = e.message();
         }
     }
     QVERIFY2(message.startsWith(u"Failed to write "_s + target + u": "_s), qPrintable(message));
     QCOMPARE(contentOf(target), QByteArray("old content"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"keep.txt"_s });
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"keep.txt"_s});
 }
 
 void TestFileTools::writeFileKeepsLinkAndPermissions()
@@ -202,7 +200,7 @@ void TestFileTools::writeFileFailingToOpenThrows()
     try {
         FileTools::writeFile(target, "data", false);
         QFAIL("no error thrown");
-    } catch (const Error &e) {
+    } catch (const Error& e) {
         QVERIFY2(e.message().startsWith(u"Failed to write "_s + target + u": "_s), qPrintable(e.message()));
     }
     QCOMPARE(contentOf(path(u"blocker"_s)), QByteArray("x"));
@@ -234,7 +232,7 @@ void TestFileTools::copyFileOfMissingSourceThrows()
     try {
         FileTools::copyFile(source, path(u"target"_s));
         QFAIL("no error thrown");
-    } catch (const Error &e) {
+    } catch (const Error& e) {
         QVERIFY2(e.message().startsWith(u"Failed to load "_s + source + u": "_s), qPrintable(e.message()));
     }
     QVERIFY(!QFileInfo::exists(path(u"target"_s)));
@@ -333,7 +331,7 @@ void TestFileTools::deleteFiles()
 {
     put(path(u"a"_s), "a");
     put(path(u"b"_s), "b");
-    FileTools::deleteFiles({ path(u"a"_s), path(u"missing"_s), path(u"b"_s) });
+    FileTools::deleteFiles({path(u"a"_s), path(u"missing"_s), path(u"b"_s)});
     QVERIFY(!QFileInfo::exists(path(u"a"_s)));
     QVERIFY(!QFileInfo::exists(path(u"b"_s)));
 }
@@ -343,9 +341,9 @@ void TestFileTools::deleteFilesWithEmptyNameThrows()
     put(path(u"a"_s), "a");
     put(path(u"b"_s), "b");
     try {
-        FileTools::deleteFiles({ path(u"a"_s), QString(), path(u"b"_s) });
+        FileTools::deleteFiles({path(u"a"_s), QString(), path(u"b"_s)});
         QFAIL("no error thrown");
-    } catch (const Error &e) {
+    } catch (const Error& e) {
         QCOMPARE(e.message(), u"Delete file: No name given"_s);
     }
     // Files before the bad entry stay deleted, files after it are untouched.
@@ -365,7 +363,7 @@ void TestFileTools::touchFileKeepsContentAndUpdatesTime()
     }
     QVERIFY(QFileInfo(target).lastModified() < QDateTime::currentDateTimeUtc().addDays(-1));
 
-    FileTools::touchFiles({ target, path(u"absent-dir/x"_s) });
+    FileTools::touchFiles({target, path(u"absent-dir/x"_s)});
 
     QCOMPARE(contentOf(target), QByteArray("content"));
     QVERIFY(QFileInfo(target).lastModified() > QDateTime::currentDateTimeUtc().addDays(-1));
@@ -387,23 +385,22 @@ void TestFileTools::findFiles()
     put(path(u"single.po"_s), "");
     put(path(u"other.txt"_s), "");
 
-    QStringList found
-        = FileTools::findFiles({ path(u"p"_s), path(u"single.po"_s), path(u"other.txt"_s) }, { u"*.po"_s });
+    QStringList found = FileTools::findFiles({path(u"p"_s), path(u"single.po"_s), path(u"other.txt"_s)}, {u"*.po"_s});
     found.sort();
-    QStringList expected { QDir::cleanPath(path(u"p/de.po"_s)), QDir::cleanPath(path(u"p/sub/FR.PO"_s)),
-        QDir::cleanPath(path(u"single.po"_s)) };
+    QStringList expected{QDir::cleanPath(path(u"p/de.po"_s)), QDir::cleanPath(path(u"p/sub/FR.PO"_s)),
+                         QDir::cleanPath(path(u"single.po"_s))};
     expected.sort();
     QCOMPARE(found, expected);
 
-    QVERIFY(FileTools::findFiles({ path(u"p"_s) }, {}).isEmpty());
+    QVERIFY(FileTools::findFiles({path(u"p"_s)}, {}).isEmpty());
 }
 
 void TestFileTools::findFilesEndsOnLinkLoops()
 {
     put(path(u"p/sub/a.po"_s), "");
     QVERIFY(QFile::link(path(u"p"_s), path(u"p/sub/back"_s)));
-    const QStringList found = FileTools::findFiles({ path(u"p"_s) }, { u"*.po"_s });
-    QCOMPARE(found, QStringList { QDir::cleanPath(path(u"p/sub/a.po"_s)) });
+    const QStringList found = FileTools::findFiles({path(u"p"_s)}, {u"*.po"_s});
+    QCOMPARE(found, QStringList{QDir::cleanPath(path(u"p/sub/a.po"_s))});
 }
 
 void TestFileTools::wildcardToRegularExpression_data()
@@ -417,8 +414,8 @@ void TestFileTools::wildcardToRegularExpression_data()
     QTest::newRow("question mark") << u"a?c"_s << u"^a.c$"_s << u"abc"_s << u"ac"_s;
     QTest::newRow("specials") << u"a+b(1)"_s << u"^a\\+b\\(1\\)$"_s << u"a+b(1)"_s << u"aab1"_s;
     QTest::newRow("brackets stay a class") << u"[ab]*"_s << u"^[ab].*$"_s << u"b.txt"_s << u"c.txt"_s;
-    QTest::newRow("all escaped") << u"$(){}\\+.^|"_s << u"^\\$\\(\\)\\{\\}\\\\\\+\\.\\^\\|$"_s
-                                 << u"$(){}\\+.^|"_s << u"x"_s;
+    QTest::newRow("all escaped") << u"$(){}\\+.^|"_s << u"^\\$\\(\\)\\{\\}\\\\\\+\\.\\^\\|$"_s << u"$(){}\\+.^|"_s
+                                 << u"x"_s;
     QTest::newRow("star crosses folders")
         << u"*/gen/*"_s << u"^.*/gen/.*$"_s << u"/a/gen/b/c.h"_s << u"/a/generated/c.h"_s;
     QTest::newRow("empty") << QString() << u"^$"_s << QString() << u"a"_s;
@@ -452,15 +449,14 @@ void TestFileTools::commonPath_data()
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("siblings") << QStringList { u"/a/b/c.txt"_s, u"/a/b/d.txt"_s } << u"/a/b/"_s;
-    QTest::newRow("no folder") << QStringList { u"abc"_s, u"abd"_s } << QString();
+    QTest::newRow("siblings") << QStringList{u"/a/b/c.txt"_s, u"/a/b/d.txt"_s} << u"/a/b/"_s;
+    QTest::newRow("no folder") << QStringList{u"abc"_s, u"abd"_s} << QString();
     QTest::newRow("empty list") << QStringList() << QString();
-    QTest::newRow("identical") << QStringList { u"/a/b/c"_s, u"/a/b/c"_s } << u"/a/b/"_s;
-    QTest::newRow("common name start is not a folder")
-        << QStringList { u"/a/bc/x"_s, u"/a/bd/y"_s } << u"/a/"_s;
-    QTest::newRow("one is a folder of the other") << QStringList { u"/a/b/"_s, u"/a/b/c/d"_s } << u"/a/b/"_s;
-    QTest::newRow("single") << QStringList { u"/x/y/z.po"_s } << u"/x/y/"_s;
-    QTest::newRow("case counts") << QStringList { u"/A/b"_s, u"/a/b"_s } << u"/"_s;
+    QTest::newRow("identical") << QStringList{u"/a/b/c"_s, u"/a/b/c"_s} << u"/a/b/"_s;
+    QTest::newRow("common name start is not a folder") << QStringList{u"/a/bc/x"_s, u"/a/bd/y"_s} << u"/a/"_s;
+    QTest::newRow("one is a folder of the other") << QStringList{u"/a/b/"_s, u"/a/b/c/d"_s} << u"/a/b/"_s;
+    QTest::newRow("single") << QStringList{u"/x/y/z.po"_s} << u"/x/y/"_s;
+    QTest::newRow("case counts") << QStringList{u"/A/b"_s, u"/a/b"_s} << u"/"_s;
 }
 
 void TestFileTools::commonPath()
@@ -475,14 +471,11 @@ void TestFileTools::distinctPathSuffixes_data()
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("one depth for all") << QStringList { u"/x/a/f.po"_s, u"/y/a/f.po"_s, u"/z/b/f.po"_s }
-                                       << QStringList { u"x/a/f.po"_s, u"y/a/f.po"_s, u"z/b/f.po"_s };
-    QTest::newRow("two") << QStringList { u"/p/a/x.po"_s, u"/p/b/x.po"_s }
-                         << QStringList { u"a/x.po"_s, u"b/x.po"_s };
-    QTest::newRow("equal paths end whole")
-        << QStringList { u"/a/b"_s, u"/a/b"_s } << QStringList { u"/a/b"_s, u"/a/b"_s };
-    QTest::newRow("different depths")
-        << QStringList { u"a/f"_s, u"/q/r/a/f"_s } << QStringList { u"a/f"_s, u"r/a/f"_s };
+    QTest::newRow("one depth for all") << QStringList{u"/x/a/f.po"_s, u"/y/a/f.po"_s, u"/z/b/f.po"_s}
+                                       << QStringList{u"x/a/f.po"_s, u"y/a/f.po"_s, u"z/b/f.po"_s};
+    QTest::newRow("two") << QStringList{u"/p/a/x.po"_s, u"/p/b/x.po"_s} << QStringList{u"a/x.po"_s, u"b/x.po"_s};
+    QTest::newRow("equal paths end whole") << QStringList{u"/a/b"_s, u"/a/b"_s} << QStringList{u"/a/b"_s, u"/a/b"_s};
+    QTest::newRow("different depths") << QStringList{u"a/f"_s, u"/q/r/a/f"_s} << QStringList{u"a/f"_s, u"r/a/f"_s};
 }
 
 void TestFileTools::distinctPathSuffixes()
@@ -497,11 +490,11 @@ void TestFileTools::displayNames_data()
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("shared and unique") << QStringList { u"/p/a/x.po"_s, u"/p/b/x.po"_s, u"/p/y.po"_s }
-                                       << QStringList { u"a/x.po"_s, u"b/x.po"_s, u"y.po"_s };
-    QTest::newRow("interleaved groups")
-        << QStringList { u"/1/a.lexon"_s, u"/2/b.lexon"_s, u"/3/a.lexon"_s, u"/4/b.lexon"_s, u"/5/c.lexon"_s }
-        << QStringList { u"1/a.lexon"_s, u"2/b.lexon"_s, u"3/a.lexon"_s, u"4/b.lexon"_s, u"c.lexon"_s };
+    QTest::newRow("shared and unique") << QStringList{u"/p/a/x.po"_s, u"/p/b/x.po"_s, u"/p/y.po"_s}
+                                       << QStringList{u"a/x.po"_s, u"b/x.po"_s, u"y.po"_s};
+    QTest::newRow("interleaved groups") << QStringList{
+        u"/1/a.lexon"_s, u"/2/b.lexon"_s, u"/3/a.lexon"_s, u"/4/b.lexon"_s,
+        u"/5/c.lexon"_s} << QStringList{u"1/a.lexon"_s, u"2/b.lexon"_s, u"3/a.lexon"_s, u"4/b.lexon"_s, u"c.lexon"_s};
     QTest::newRow("empty") << QStringList() << QStringList();
 }
 
@@ -515,7 +508,7 @@ void TestFileTools::displayNames()
 void TestFileTools::errorTextSubstitutesOnce()
 {
     QCOMPARE(FileTools::errorText(u"Failed to write %1: %2"_s, u"/tmp/%2x"_s, u"No space"_s),
-        u"Failed to write /tmp/%2x: No space"_s);
+             u"Failed to write /tmp/%2x: No space"_s);
 }
 
 void TestFileTools::escapeString_data()

@@ -120,8 +120,8 @@ void TestGStringConverter::illegalInputByteIsDropped()
     bool error = false;
     QCOMPARE(decoder.convert("a\xff"
                              "b",
-                 &error),
-        QByteArray("ab"));
+                             &error),
+             QByteArray("ab"));
     QVERIFY(error);
 }
 

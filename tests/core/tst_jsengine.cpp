@@ -85,10 +85,14 @@ void TestJSEngine::errorObjects_data()
 {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Error") << "new Error('boom')" << "Error: boom";
-    QTest::newRow("TypeError") << "new TypeError('bad type')" << "TypeError: bad type";
-    QTest::newRow("created from the prototype") << "Object.create(Error.prototype)" << "Error";
-    QTest::newRow("two prototypes down") << "Object.create(Object.create(Error.prototype))" << "Error";
+    QTest::newRow("Error") << "new Error('boom')"
+                           << "Error: boom";
+    QTest::newRow("TypeError") << "new TypeError('bad type')"
+                               << "TypeError: bad type";
+    QTest::newRow("created from the prototype") << "Object.create(Error.prototype)"
+                                                << "Error";
+    QTest::newRow("two prototypes down") << "Object.create(Object.create(Error.prototype))"
+                                         << "Error";
     QTest::newRow("subclass") << "(function() { function MyError(m) { this.message = m; }"
                                  " MyError.prototype = Object.create(Error.prototype);"
                                  " MyError.prototype.name = 'MyError';"
@@ -184,7 +188,8 @@ void TestJSEngine::pendingExceptionWinsAndIsCleared()
 
 void TestJSEngine::reportErrorThrowsWithFileAndLine()
 {
-    const QString path = writeModule(QStringLiteral("exporter.mjs"), "export function run() {\n  missingFunction();\n}\n");
+    const QString path =
+        writeModule(QStringLiteral("exporter.mjs"), "export function run() {\n  missingFunction();\n}\n");
     QVERIFY(!path.isEmpty());
     GJSEngine engine;
     const QJSValue result = engine.importModule(path).property(QStringLiteral("run")).call();
@@ -194,8 +199,9 @@ void TestJSEngine::reportErrorThrowsWithFileAndLine()
     } catch (const Error& e) {
         QCOMPARE(e.fileName(), path);
         QCOMPARE(e.lineNumber(), 2);
-        QCOMPARE(e.message(), QStringLiteral("Failed to initialize exporter script: "
-                                             "ReferenceError: missingFunction is not defined"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Failed to initialize exporter script: "
+                                "ReferenceError: missingFunction is not defined"));
     }
 
     // Without a file the error names none.
@@ -213,8 +219,9 @@ void TestJSEngine::reportErrorWithoutErrorDoesNothing()
     // A value that merely looks like an error is a result, not a failure to report; and the
     // engine still reports the next real error.
     GJSEngine engine;
-    for (const QString& expression : {QStringLiteral("({ ok: true })"), QStringLiteral("({ message: 'x', name: 'Error' })"),
-                                      QStringLiteral("'Error: x'"), QStringLiteral("undefined")}) {
+    for (const QString& expression :
+         {QStringLiteral("({ ok: true })"), QStringLiteral("({ message: 'x', name: 'Error' })"),
+          QStringLiteral("'Error: x'"), QStringLiteral("undefined")}) {
         try {
             engine.reportError(engine.evaluate(expression), QStringLiteral("ctx"));
         } catch (const Error& e) {

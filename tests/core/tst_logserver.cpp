@@ -76,8 +76,7 @@ void tst_LogServer::facilityName_data()
     QTest::newRow("method") << QByteArray("void ChangeManager::notifyChanged(Observable*)")
                             << "ChangeManager::notifyChanged";
     QTest::newRow("qualifiers and namespaces")
-        << QByteArray("static virtual const QString& ns::Outer::Inner::name(int, const char*) const")
-        << "Inner::name";
+        << QByteArray("static virtual const QString& ns::Outer::Inner::name(int, const char*) const") << "Inner::name";
     QTest::newRow("free function") << QByteArray("int main(int, char**)") << "main";
     QTest::newRow("no return type") << QByteArray("Foo::Foo(int)") << "Foo::Foo";
     QTest::newRow("anonymous namespace lambda")
@@ -114,16 +113,14 @@ void tst_LogServer::isEnabled_data()
     QTest::newRow("class governs method") << QStringList{"A=0"} << QByteArray("void A::b(int)") << int(CRIT) << false;
     QTest::newRow("walk over slash") << QStringList{"A=0"} << QByteArray("A/B/C") << int(INFO) << false;
     QTest::newRow("walk over both") << QStringList{"A=0"} << QByteArray("A/B::C") << int(WARN) << false;
-    QTest::newRow("nearer mask wins") << QStringList{"A=0", "A::b=2"} << QByteArray("void A::b()") << int(WARN)
-                                      << true;
-    QTest::newRow("nearer mask wins below") << QStringList{"A=63", "A/B=0"} << QByteArray("A/B::C")
-                                            << int(WARN) << false;
+    QTest::newRow("nearer mask wins") << QStringList{"A=0", "A::b=2"} << QByteArray("void A::b()") << int(WARN) << true;
+    QTest::newRow("nearer mask wins below")
+        << QStringList{"A=63", "A/B=0"} << QByteArray("A/B::C") << int(WARN) << false;
     QTest::newRow("root default") << QStringList{"/=2"} << QByteArray("X::y") << int(DEBG) << false;
     QTest::newRow("root default set bit") << QStringList{"/=2"} << QByteArray("X::y") << int(WARN) << true;
     QTest::newRow("entry beats root") << QStringList{"/=0", "X=1"} << QByteArray("X::y") << int(DEBG) << true;
     QTest::newRow("unrelated entry") << QStringList{"B=0"} << QByteArray("A") << int(DEBG) << true;
-    QTest::newRow("leading slash is no parent") << QStringList{"/=0", "a=0"} << QByteArray("/a") << int(WARN)
-                                                << false;
+    QTest::newRow("leading slash is no parent") << QStringList{"/=0", "a=0"} << QByteArray("/a") << int(WARN) << false;
     QTest::newRow("fatal beats mask 0") << QStringList{"A=0", "/=0"} << QByteArray("A") << int(FATAL) << true;
 }
 
@@ -185,8 +182,7 @@ void tst_LogServer::facilityColumn_data()
     QTest::newRow("padded") << 8 << QByteArray("abc") << "abc     ";
     QTest::newRow("exact width") << 8 << QByteArray("abcdefgh") << "abcdefgh";
     QTest::newRow("one longer keeps the end") << 8 << QByteArray("abcdefghi") << "...efghi";
-    QTest::newRow("signature reduced first") << 12 << QByteArray("void Outer::Klass::method(int)")
-                                             << "...s::method";
+    QTest::newRow("signature reduced first") << 12 << QByteArray("void Outer::Klass::method(int)") << "...s::method";
     QTest::newRow("width 3") << 3 << QByteArray("abcd") << "...";
     QTest::newRow("width below 3 keeps all") << 2 << QByteArray("abcd") << "...abcd";
     QTest::newRow("default width") << 32 << QByteArray("X") << QString("X").leftJustified(32);
@@ -356,7 +352,8 @@ int runScenario(const QByteArray& scenario)
 {
     if (scenario == "records") {
         GLogServer::instance()->log("S", WARN, QStringLiteral("first"));
-        GLogServer::instance()->log("S", INFO, QString::fromUtf8("\xc3\xa4 second ") + QChar(0) + QStringLiteral(" nul"));
+        GLogServer::instance()->log("S", INFO,
+                                    QString::fromUtf8("\xc3\xa4 second ") + QChar(0) + QStringLiteral(" nul"));
         qputenv("FNB_LOG_FILE", qgetenv("FNB_LOG_FILE").replace("log.txt", "other.txt"));
         GLogServer::instance()->log("S", CRIT, QStringLiteral("third"));
         return 0;

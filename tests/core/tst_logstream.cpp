@@ -121,7 +121,8 @@ void tst_LogStream::plainItems_data()
         << Statement([](GLogStream s) { s << QStringLiteral("say \"hi\"\t\\"); }) << QByteArray("\"say \"hi\"\t\\\" ");
     QTest::newRow("QByteArray quoted") << Statement([](GLogStream s) { s << QByteArray("b\xc3\xa4"); })
                                        << QByteArray("\"b\xc3\xa4\" ");
-    QTest::newRow("characters") << Statement([](GLogStream s) { s << 'c' << QChar(0xe4); }) << QByteArray("c \xc3\xa4 ");
+    QTest::newRow("characters") << Statement([](GLogStream s) { s << 'c' << QChar(0xe4); })
+                                << QByteArray("c \xc3\xa4 ");
     QTest::newRow("integers") << Statement([](GLogStream s) {
         s << short(-3) << 4u << -5L << 6UL << -7LL << 18446744073709551615ULL;
     }) << QByteArray("-3 4 -5 6 -7 18446744073709551615 ");
@@ -152,37 +153,66 @@ void tst_LogStream::values_data()
     const auto row = [](const char* name, Statement s, const char* message) {
         QTest::newRow(name) << s << QByteArray(message);
     };
-    row("QSize", [](GLogStream s) { s << QSize(10, 20); }, "QSize(10, 20) ");
-    row("QSizeF", [](GLogStream s) { s << QSizeF(1.5, 2); }, "QSizeF(1.5, 2) ");
-    row("QPoint", [](GLogStream s) { s << QPoint(1, -2); }, "QPoint(1, -2) ");
-    row("QPointF", [](GLogStream s) { s << QPointF(0.25, 1e7); }, "QPointF(0.25, 1e+07) ");
-    row("QRect", [](GLogStream s) { s << QRect(QPoint(1, 2), QPoint(3, 5)); }, "QRect(1, 2, 3, 4) ");
-    row("QRectF", [](GLogStream s) { s << QRectF(0.5, 1, 2, 3); }, "QRectF(0.5, 1, 2, 3) ");
+    row(
+        "QSize", [](GLogStream s) { s << QSize(10, 20); }, "QSize(10, 20) ");
+    row(
+        "QSizeF", [](GLogStream s) { s << QSizeF(1.5, 2); }, "QSizeF(1.5, 2) ");
+    row(
+        "QPoint", [](GLogStream s) { s << QPoint(1, -2); }, "QPoint(1, -2) ");
+    row(
+        "QPointF", [](GLogStream s) { s << QPointF(0.25, 1e7); }, "QPointF(0.25, 1e+07) ");
+    row(
+        "QRect", [](GLogStream s) { s << QRect(QPoint(1, 2), QPoint(3, 5)); }, "QRect(1, 2, 3, 4) ");
+    row(
+        "QRectF", [](GLogStream s) { s << QRectF(0.5, 1, 2, 3); }, "QRectF(0.5, 1, 2, 3) ");
     // A nested value switches spacing on again, so what follows it gets a space.
-    row("QLine", [](GLogStream s) { s << QLine(1, 2, 3, 4); }, "QLine(QPoint(1, 2)  -  QPoint(3, 4) )  ");
-    row("QLineF", [](GLogStream s) { s << QLineF(0.5, 0, 1, 1); },
-        "QLineF(QPointF(0.5, 0)  -  QPointF(1, 1) )  ");
-    row("QDate", [](GLogStream s) { s << QDate(2024, 1, 2); }, "QDate(\"2024-01-02\") ");
-    row("QTime", [](GLogStream s) { s << QTime(3, 4, 5, 600); }, "QTime(\"03:04:05\") ");
-    row("QDateTime", [](GLogStream s) { s << QDateTime(QDate(2024, 1, 2), QTime(13, 4, 5)); },
+    row(
+        "QLine", [](GLogStream s) { s << QLine(1, 2, 3, 4); }, "QLine(QPoint(1, 2)  -  QPoint(3, 4) )  ");
+    row(
+        "QLineF", [](GLogStream s) { s << QLineF(0.5, 0, 1, 1); }, "QLineF(QPointF(0.5, 0)  -  QPointF(1, 1) )  ");
+    row(
+        "QDate", [](GLogStream s) { s << QDate(2024, 1, 2); }, "QDate(\"2024-01-02\") ");
+    row(
+        "QTime", [](GLogStream s) { s << QTime(3, 4, 5, 600); }, "QTime(\"03:04:05\") ");
+    row(
+        "QDateTime", [](GLogStream s) { s << QDateTime(QDate(2024, 1, 2), QTime(13, 4, 5)); },
         "QDateTime(\"2024-01-02 13:04:05\") ");
-    row("invalid QDate", [](GLogStream s) { s << QDate(); }, "QDate(\"\") ");
-    row("QUrl", [](GLogStream s) { s << QUrl(QStringLiteral("https://example.org/p?q=1#f")); },
+    row(
+        "invalid QDate", [](GLogStream s) { s << QDate(); }, "QDate(\"\") ");
+    row(
+        "QUrl", [](GLogStream s) { s << QUrl(QStringLiteral("https://example.org/p?q=1#f")); },
         "QUrl(\"https://example.org/p?q=1#f\") ");
-    row("QEvent", [](GLogStream s) { s << QEvent(QEvent::Resize); }, "QEvent(\"Resize\") ");
-    row("QEvent last named", [](GLogStream s) { s << QEvent(QEvent::ApplicationStateChange); },
+    row(
+        "QEvent", [](GLogStream s) { s << QEvent(QEvent::Resize); }, "QEvent(\"Resize\") ");
+    row(
+        "QEvent last named", [](GLogStream s) { s << QEvent(QEvent::ApplicationStateChange); },
         "QEvent(\"ApplicationStateChange\") ");
-    row("QEvent not in the list", [](GLogStream s) { s << QEvent(QEvent::Quit); }, "QEvent(\"UNKNOWN\") ");
-    row("user QEvent", [](GLogStream s) { s << QEvent(QEvent::Type(QEvent::User + 1)); }, "QEvent(\"UNKNOWN\") ");
-    row("value between items", [](GLogStream s) { s << "at" << QPoint(1, 2) << "now"; }, "at QPoint(1, 2) now ");
-    row("value after nospace", [](GLogStream s) { s.nospace() << "a" << QSize(1, 1) << "b"; },
-        "aQSize(1, 1) b ");
-    row("QVector2D", [](GLogStream s) { s << QVector2D(1, 2.5f); }, "QVector2D(1, 2.5) ");
-    row("QVector3D", [](GLogStream s) { s << QVector3D(1, 2, -3); }, "QVector3D(1, 2, -3) ");
-    row("QPolygonF", [](GLogStream s) { s << QPolygonF({QPointF(1.0 / 3, 1), QPointF(2, 3e9)}); },
+    row(
+        "QEvent not in the list", [](GLogStream s) { s << QEvent(QEvent::Quit); }, "QEvent(\"UNKNOWN\") ");
+    row(
+        "user QEvent", [](GLogStream s) { s << QEvent(QEvent::Type(QEvent::User + 1)); }, "QEvent(\"UNKNOWN\") ");
+    row(
+        "value between items", [](GLogStream s) { s << "at" << QPoint(1, 2) << "now"; }, "at QPoint(1, 2) now ");
+    row(
+        "value after nospace", [](GLogStream s) { s.nospace() << "a" << QSize(1, 1) << "b"; }, "aQSize(1, 1) b ");
+    row(
+        "QVector2D", [](GLogStream s) { s << QVector2D(1, 2.5f); }, "QVector2D(1, 2.5) ");
+    row(
+        "QVector3D", [](GLogStream s) { s << QVector3D(1, 2, -3); }, "QVector3D(1, 2, -3) ");
+    row(
+        "QPolygonF",
+        [](GLogStream s) {
+            s << QPolygonF({QPointF(1.0 / 3, 1), QPointF(2, 3e9)});
+        },
         "[ (0.33333333,1) (2,3e+09) ] ");
-    row("QPolygon", [](GLogStream s) { s << QPolygon({QPoint(1, 2), QPoint(-3, 4)}); }, "[ (1,2) (-3,4) ] ");
-    row("empty polygon", [](GLogStream s) { s << QPolygon(); }, "[  ] ");
+    row(
+        "QPolygon",
+        [](GLogStream s) {
+            s << QPolygon({QPoint(1, 2), QPoint(-3, 4)});
+        },
+        "[ (1,2) (-3,4) ] ");
+    row(
+        "empty polygon", [](GLogStream s) { s << QPolygon(); }, "[  ] ");
 }
 
 void tst_LogStream::values()
@@ -202,7 +232,8 @@ void tst_LogStream::variants_data()
     QTest::newRow("int") << QVariant(-5) << QByteArray("QVariant(int, -5) ");
     QTest::newRow("uint") << QVariant(5u) << QByteArray("QVariant(uint, 5) ");
     QTest::newRow("qlonglong") << QVariant(qlonglong(-9000000000LL)) << QByteArray("QVariant(qlonglong, -9000000000) ");
-    QTest::newRow("qulonglong") << QVariant(qulonglong(9000000000ULL)) << QByteArray("QVariant(qulonglong, 9000000000) ");
+    QTest::newRow("qulonglong") << QVariant(qulonglong(9000000000ULL))
+                                << QByteArray("QVariant(qulonglong, 9000000000) ");
     QTest::newRow("double") << QVariant(2.5) << QByteArray("QVariant(double, 2.5) ");
     QTest::newRow("char") << QVariant::fromValue('z') << QByteArray("QVariant(char, 'z') ");
     QTest::newRow("QString") << QVariant(QStringLiteral("s\"")) << QByteArray("QVariant(QString, \"s\"\") ");
@@ -219,7 +250,8 @@ void tst_LogStream::variants_data()
                                                "( \"k\" ,  QVariant(int, 1) ) )   ) ");
     QTest::newRow("QSize") << QVariant(QSize(1, 2)) << QByteArray("QVariant(QSize, QSize(1, 2)  ) ");
     QTest::newRow("QDate") << QVariant(QDate(2020, 2, 29)) << QByteArray("QVariant(QDate, QDate(\"2020-02-29\")  ) ");
-    QTest::newRow("QUrl") << QVariant(QUrl(QStringLiteral("file:///a"))) << QByteArray("QVariant(QUrl, QUrl(\"file:///a\")  ) ");
+    QTest::newRow("QUrl") << QVariant(QUrl(QStringLiteral("file:///a")))
+                          << QByteArray("QVariant(QUrl, QUrl(\"file:///a\")  ) ");
     QTest::newRow("QLine") << QVariant(QLine(0, 0, 1, 1))
                            << QByteArray("QVariant(QLine, QLine(QPoint(0, 0)  -  QPoint(1, 1) )   ) ");
     QTest::newRow("QChar as string") << QVariant(QChar('q')) << QByteArray("QVariant(QChar, \"q\") ");
@@ -326,8 +358,8 @@ void tst_LogStream::qtMessages_data()
     QTest::addColumn<QByteArray>("facility");
     QTest::addColumn<int>("level");
 
-    QTest::newRow("debug") << int(QtDebugMsg) << QByteArray("/src/a.cpp") << QByteArray("default")
-                           << QByteArray("DEBG") << QByteArray("/src/a.cpp") << int(DEBG);
+    QTest::newRow("debug") << int(QtDebugMsg) << QByteArray("/src/a.cpp") << QByteArray("default") << QByteArray("DEBG")
+                           << QByteArray("/src/a.cpp") << int(DEBG);
     QTest::newRow("warning") << int(QtWarningMsg) << QByteArray("/src/a.cpp") << QByteArray("default")
                              << QByteArray("WARN") << QByteArray("/src/a.cpp") << int(WARN);
     QTest::newRow("critical without file") << int(QtCriticalMsg) << QByteArray() << QByteArray("qt.core")
@@ -356,9 +388,9 @@ void tst_LogStream::qtMessages()
     // Not written when the level is out of the class-wide mask.
     QFETCH(int, level);
     GLogServer::levelMask = GLogServer::AllLevels & ~level;
-    QCOMPARE(handle(QtMsgType(type), file.isNull() ? nullptr : file.constData(), category.constData(),
-                    QStringLiteral("x")),
-             QByteArray());
+    QCOMPARE(
+        handle(QtMsgType(type), file.isNull() ? nullptr : file.constData(), category.constData(), QStringLiteral("x")),
+        QByteArray());
 }
 
 void tst_LogStream::qtMessageFiledUnderCategoryMask()
@@ -380,7 +412,8 @@ void tst_LogStream::qtMessageSuppressed()
 
 void tst_LogStream::qtMessageKeepsNul()
 {
-    const QByteArray out = handle(QtWarningMsg, nullptr, "qt.core", QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    const QByteArray out =
+        handle(QtWarningMsg, nullptr, "qt.core", QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
     QCOMPARE(logMessage(out), QByteArray("a\0b ", 4));
     QVERIFY(out.endsWith('\n'));
 }

@@ -86,13 +86,20 @@ void TestSettings::fullKey_data()
     QTest::addColumn<QStringList>("groups");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no group") << QStringList() << "k" << "k";
-    QTest::newRow("two groups") << QStringList{"g", "h"} << "k" << "g/h/k";
-    QTest::newRow("group with slash") << QStringList{"g/"} << "k" << "g/k";
-    QTest::newRow("empty key") << QStringList{"g"} << "" << "g/";
-    QTest::newRow("no group, empty key") << QStringList() << "" << "";
-    QTest::newRow("leading slash") << QStringList{"/g"} << "k" << "g/k";
-    QTest::newRow("one pass only") << QStringList{"g//"} << "k" << "g//k";
+    QTest::newRow("no group") << QStringList() << "k"
+                              << "k";
+    QTest::newRow("two groups") << QStringList{"g", "h"} << "k"
+                                << "g/h/k";
+    QTest::newRow("group with slash") << QStringList{"g/"} << "k"
+                                      << "g/k";
+    QTest::newRow("empty key") << QStringList{"g"} << ""
+                               << "g/";
+    QTest::newRow("no group, empty key") << QStringList() << ""
+                                         << "";
+    QTest::newRow("leading slash") << QStringList{"/g"} << "k"
+                                   << "g/k";
+    QTest::newRow("one pass only") << QStringList{"g//"} << "k"
+                                   << "g//k";
 }
 
 void TestSettings::fullKey()
@@ -438,8 +445,8 @@ void TestSettings::trackingAgreementByDigest()
     s.setTrackingAgreementPresented(agreement);
     QVERIFY(s.trackingAgreementPresented(agreement));
     QVERIFY(!s.trackingAgreementPresented(agreement + QLatin1Char(' ')));
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(agreement.toUtf8(), QCryptographicHash::Md5).toHex());
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(agreement.toUtf8(), QCryptographicHash::Md5).toHex());
     QCOMPARE(digest.size(), 32);
     QCOMPARE(s.value(QStringLiteral("trackingAgreementPresented")).toStringList(), QStringList{digest});
 }

@@ -99,11 +99,10 @@ void TestTextUtils::naturalCompareIsAntisymmetric()
 
 void TestTextUtils::naturalCompareSortsList()
 {
-    QStringList names { u"item10"_s, u"Item2"_s, u"item2"_s, u"item1"_s, u"b"_s, u"item02"_s, u"A"_s };
+    QStringList names{u"item10"_s, u"Item2"_s, u"item2"_s, u"item1"_s, u"b"_s, u"item02"_s, u"A"_s};
     std::sort(names.begin(), names.end(),
-        [](const QString &a, const QString &b) { return ::naturalCompare(a, b) < 0; });
-    const QStringList expected { u"A"_s, u"b"_s, u"item1"_s, u"item02"_s, u"item2"_s, u"Item2"_s,
-        u"item10"_s };
+              [](const QString& a, const QString& b) { return ::naturalCompare(a, b) < 0; });
+    const QStringList expected{u"A"_s, u"b"_s, u"item1"_s, u"item02"_s, u"item2"_s, u"Item2"_s, u"item10"_s};
     QCOMPARE(names, expected);
 }
 
@@ -139,16 +138,13 @@ void TestTextUtils::pathListLessThan_data()
     QTest::addColumn<bool>("aLess");
     QTest::addColumn<bool>("bLess");
 
-    QTest::newRow("second name decides")
-        << QStringList { u"main"_s, u"a"_s, u"z"_s } << QStringList { u"main"_s, u"b"_s } << true << false;
-    QTest::newRow("prefix first") << QStringList { u"main"_s } << QStringList { u"main"_s, u"a"_s } << true
-                                  << false;
-    QTest::newRow("identical") << QStringList { u"x"_s, u"y"_s } << QStringList { u"x"_s, u"y"_s } << false
-                               << false;
-    QTest::newRow("numeric") << QStringList { u"p"_s, u"item2"_s } << QStringList { u"p"_s, u"item10"_s }
-                             << true << false;
+    QTest::newRow("second name decides") << QStringList{u"main"_s, u"a"_s, u"z"_s} << QStringList{u"main"_s, u"b"_s}
+                                         << true << false;
+    QTest::newRow("prefix first") << QStringList{u"main"_s} << QStringList{u"main"_s, u"a"_s} << true << false;
+    QTest::newRow("identical") << QStringList{u"x"_s, u"y"_s} << QStringList{u"x"_s, u"y"_s} << false << false;
+    QTest::newRow("numeric") << QStringList{u"p"_s, u"item2"_s} << QStringList{u"p"_s, u"item10"_s} << true << false;
     QTest::newRow("empty lists") << QStringList() << QStringList() << false << false;
-    QTest::newRow("empty before any") << QStringList() << QStringList { u"a"_s } << true << false;
+    QTest::newRow("empty before any") << QStringList() << QStringList{u"a"_s} << true << false;
 }
 
 void TestTextUtils::pathListLessThan()
@@ -157,7 +153,7 @@ void TestTextUtils::pathListLessThan()
     QFETCH(QStringList, b);
     QFETCH(bool, aLess);
     QFETCH(bool, bLess);
-    for (int mode : { int(NaturalNameOrder), int(CollatorNameOrder) }) {
+    for (int mode : {int(NaturalNameOrder), int(CollatorNameOrder)}) {
         QCOMPARE(::pathListLessThan(a, b, mode), aLess);
         QCOMPARE(::pathListLessThan(b, a, mode), bLess);
     }

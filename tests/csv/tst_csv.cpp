@@ -32,8 +32,8 @@ bool readBack(QByteArray bytes, const QString& separator, Rows& rows, QList<int>
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QtCSV::StringData data;
-    const bool ok = QtCSV::Reader::readToData(buffer, data, separator, QStringLiteral("\""),
-                                              QStringConverter::Utf8, lines, failedLine);
+    const bool ok = QtCSV::Reader::readToData(buffer, data, separator, QStringLiteral("\""), QStringConverter::Utf8,
+                                              lines, failedLine);
     rows = data.rows();
     return ok;
 }
@@ -51,15 +51,15 @@ private slots:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QStringList>("header");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("header and cells quoted") << Rows{{"a", ""}} << ";" << QStringList{"H1", "H2"}
-                                                 << QByteArray("\"H1\";\"H2\"\n\"a\";\"\"\n");
+        QTest::newRow("header and cells quoted")
+            << Rows{{"a", ""}} << ";" << QStringList{"H1", "H2"} << QByteArray("\"H1\";\"H2\"\n\"a\";\"\"\n");
         QTest::newRow("delimiter doubled") << Rows{{"a\"b"}} << "," << QStringList() << QByteArray("\"a\"\"b\"\n");
         QTest::newRow("separators and line break stay inside")
             << Rows{{"x;y,z", "one\ntwo"}} << ";" << QStringList() << QByteArray("\"x;y,z\";\"one\ntwo\"\n");
         QTest::newRow("utf-8") << Rows{{QString::fromUtf8("Ü😀")}} << "," << QStringList()
                                << QByteArray("\"\xC3\x9C\xF0\x9F\x98\x80\"\n");
-        QTest::newRow("rows of different length") << Rows{{"a"}, {"b", "c"}} << "," << QStringList()
-                                                  << QByteArray("\"a\"\n\"b\",\"c\"\n");
+        QTest::newRow("rows of different length")
+            << Rows{{"a"}, {"b", "c"}} << "," << QStringList() << QByteArray("\"a\"\n\"b\",\"c\"\n");
     }
     void write()
     {
@@ -96,16 +96,16 @@ private slots:
             << Rows{{"a;b", "x\ny", "say \"hi\""}, {"next"}} << QList<int>{1, 3};
         QTest::newRow("CR LF line ends, CR LF inside a cell read as LF")
             << QByteArray("a;\"1\r\n2\"\r\nb;c\r\n") << ";" << Rows{{"a", "1\n2"}, {"b", "c"}} << QList<int>{1, 3};
-        QTest::newRow("lone CR stays in the cell") << QByteArray("a\rb;c\n") << ";" << Rows{{"a\rb", "c"}}
-                                                   << QList<int>{1};
+        QTest::newRow("lone CR stays in the cell")
+            << QByteArray("a\rb;c\n") << ";" << Rows{{"a\rb", "c"}} << QList<int>{1};
         QTest::newRow("empty cells and trailing separator")
             << QByteArray(";;\n\"\"\na;\n") << ";" << Rows{{"", "", ""}, {""}, {"a", ""}} << QList<int>{1, 2, 3};
-        QTest::newRow("empty lines give no row") << QByteArray("a\n\n\nb\n") << ";" << Rows{{"a"}, {"b"}}
-                                                 << QList<int>{1, 4};
-        QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBF\"H\"\tx\n") << "\t"
-                                                 << Rows{{"H", "x"}} << QList<int>{1};
-        QTest::newRow("quote inside a plain cell is text") << QByteArray("a\"b;c\n") << ";" << Rows{{"a\"b", "c"}}
-                                                           << QList<int>{1};
+        QTest::newRow("empty lines give no row")
+            << QByteArray("a\n\n\nb\n") << ";" << Rows{{"a"}, {"b"}} << QList<int>{1, 4};
+        QTest::newRow("byte-order mark dropped")
+            << QByteArray("\xEF\xBB\xBF\"H\"\tx\n") << "\t" << Rows{{"H", "x"}} << QList<int>{1};
+        QTest::newRow("quote inside a plain cell is text")
+            << QByteArray("a\"b;c\n") << ";" << Rows{{"a\"b", "c"}} << QList<int>{1};
         QTest::newRow("empty input") << QByteArray() << ";" << Rows{} << QList<int>{};
     }
     void read()
@@ -139,7 +139,8 @@ private slots:
 
     void writeThenRead()
     {
-        const Rows rows{{"=x", "'y", "a\"\"b", "line\nbreak", " padded "}, {"", QString::fromUtf8("😀"), ";", ",", "\t"}};
+        const Rows rows{{"=x", "'y", "a\"\"b", "line\nbreak", " padded "},
+                        {"", QString::fromUtf8("😀"), ";", ",", "\t"}};
         for (const QString& separator : {QStringLiteral(";"), QStringLiteral(","), QStringLiteral("\t")}) {
             Rows back;
             QVERIFY(readBack(written(rows, separator, {}), separator, back));

@@ -87,15 +87,24 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("archive"); // empty: none
-        QTest::newRow("de-AT") << "de-AT" << "de";
-        QTest::newRow("de-DE") << "de-DE" << "de";
-        QTest::newRow("bare language") << "de" << "";
-        QTest::newRow("nb-NO") << "nb-NO" << "no";
-        QTest::newRow("nn-NO") << "nn-NO" << "no";
-        QTest::newRow("script and region") << "sr-Latn-RS" << "sr";
-        QTest::newRow("archive with underscore") << "bs-Latn-BA" << "bs_BA";
-        QTest::newRow("other letter case") << "DE-at" << "";
-        QTest::newRow("bare language with an entry") << "eo" << "eo";
+        QTest::newRow("de-AT") << "de-AT"
+                               << "de";
+        QTest::newRow("de-DE") << "de-DE"
+                               << "de";
+        QTest::newRow("bare language") << "de"
+                                       << "";
+        QTest::newRow("nb-NO") << "nb-NO"
+                               << "no";
+        QTest::newRow("nn-NO") << "nn-NO"
+                               << "no";
+        QTest::newRow("script and region") << "sr-Latn-RS"
+                                           << "sr";
+        QTest::newRow("archive with underscore") << "bs-Latn-BA"
+                                                 << "bs_BA";
+        QTest::newRow("other letter case") << "DE-at"
+                                           << "";
+        QTest::newRow("bare language with an entry") << "eo"
+                                                     << "eo";
     }
 
     void listNamesTheArchiveOfACode()
@@ -138,16 +147,16 @@ private slots:
     void installsADownloadedArchive()
     {
         DictionaryInstaller installer;
-        const QByteArray body = zip({ { "COPYING", "GPL" },
-                                      { "dict/", "" },
-                                      { "dict/README_de.txt", "Lies mich" },
-                                      { "de_DE.aff", "SET UTF-8\n" },
-                                      { "empty.txt", "" },
-                                      { "de_DE.dic", "1\nHaus\n" },
-                                      { "dictionaries.xcu", "<oor/>" } });
+        const QByteArray body = zip({{"COPYING", "GPL"},
+                                     {"dict/", ""},
+                                     {"dict/README_de.txt", "Lies mich"},
+                                     {"de_DE.aff", "SET UTF-8\n"},
+                                     {"empty.txt", ""},
+                                     {"de_DE.dic", "1\nHaus\n"},
+                                     {"dictionaries.xcu", "<oor/>"}});
         QSignalSpy progress(&installer, &DictionaryInstaller::progress);
         QVERIFY(install(installer, body));
-        QCOMPARE(installer.textFileNames(), QStringList({ "COPYING", "dict/README_de.txt" }));
+        QCOMPARE(installer.textFileNames(), QStringList({"COPYING", "dict/README_de.txt"}));
         QCOMPARE(installer.fileText(QStringLiteral("dict/README_de.txt")), QStringLiteral("Lies mich"));
         QCOMPARE(installer.fileText(QStringLiteral("missing.txt")), QString());
         QVERIFY(!progress.isEmpty());
@@ -156,7 +165,7 @@ private slots:
         QTemporaryDir target;
         installer.installFiles(target.path());
         QCOMPARE(filesBelow(target.path()),
-                 QStringList({ "COPYING", "de_DE.aff", "de_DE.dic", "dict/README_de.txt", "dictionaries.xcu" }));
+                 QStringList({"COPYING", "de_DE.aff", "de_DE.dic", "dict/README_de.txt", "dictionaries.xcu"}));
         QFile dic(target.filePath(QStringLiteral("de_DE.dic")));
         QVERIFY(dic.open(QIODevice::ReadOnly));
         QCOMPARE(dic.readAll(), QByteArray("1\nHaus\n"));
@@ -178,18 +187,18 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, text);
         DictionaryInstaller installer;
-        QVERIFY(install(installer, zip({ { path, "x" } })));
-        QCOMPARE(installer.textFileNames(), text ? QStringList { path } : QStringList());
+        QVERIFY(install(installer, zip({{path, "x"}})));
+        QCOMPARE(installer.textFileNames(), text ? QStringList{path} : QStringList());
     }
 
     void refusesWhatCannotBeInstalled_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
-        QTest::newRow("not found") << zip({ { "de_DE.dic", "x" } }) << 404;
+        QTest::newRow("not found") << zip({{"de_DE.dic", "x"}}) << 404;
         QTest::newRow("no archive") << QByteArray("<html>not here</html>") << 200;
-        QTest::newRow("only empty files") << zip({ { "de_DE.dic", "" }, { "dict/", "" } }) << 200;
-        QTest::newRow("parent folder step") << zip({ { "de_DE.dic", "x" }, { "dict/../../x", "y" } }) << 200;
+        QTest::newRow("only empty files") << zip({{"de_DE.dic", ""}, {"dict/", ""}}) << 200;
+        QTest::newRow("parent folder step") << zip({{"de_DE.dic", "x"}, {"dict/../../x", "y"}}) << 200;
     }
 
     void refusesWhatCannotBeInstalled()
@@ -208,17 +217,21 @@ private slots:
     {
         // The zip reader drops leading dots and slashes of entry paths.
         DictionaryInstaller installer;
-        QVERIFY(install(installer, zip({ { "../up", "u" }, { "/abs/x", "a" } })));
+        QVERIFY(install(installer, zip({{"../up", "u"}, {"/abs/x", "a"}})));
         QTemporaryDir target;
         installer.installFiles(target.filePath(QStringLiteral("inner")));
-        QCOMPARE(filesBelow(target.path()), QStringList({ "inner/abs/x", "inner/up" }));
+        QCOMPARE(filesBelow(target.path()), QStringList({"inner/abs/x", "inner/up"}));
     }
 
     void installationStopsAtTheFirstFailure()
     {
         DictionaryInstaller installer;
-        QVERIFY(install(installer, zip({ { "dictionaries.xcu", "x" }, { "de_DE.dic", "d" }, { "COPYING", "c" },
-                                         { "de_DE.aff", "a" }, { "dict/README_de.txt", "r" } })));
+        QVERIFY(install(installer,
+                        zip({{"dictionaries.xcu", "x"},
+                             {"de_DE.dic", "d"},
+                             {"COPYING", "c"},
+                             {"de_DE.aff", "a"},
+                             {"dict/README_de.txt", "r"}})));
         QTemporaryDir target;
         QVERIFY(QDir(target.path()).mkdir(QStringLiteral("de_DE.dic"))); // cannot become a file
         try {
@@ -228,7 +241,7 @@ private slots:
             QVERIFY2(error.text().startsWith(QStringLiteral("Failed to write ") + target.filePath("de_DE.dic")),
                      qPrintable(error.text()));
         }
-        QCOMPARE(filesBelow(target.path()), QStringList({ "COPYING", "de_DE.aff" }));
+        QCOMPARE(filesBelow(target.path()), QStringList({"COPYING", "de_DE.aff"}));
     }
 };
 

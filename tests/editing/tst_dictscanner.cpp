@@ -25,10 +25,11 @@ QString node(const Props& props)
 
 QByteArray description(const QStringList& nodes)
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<oor:component-data xmlns:oor=\"http://openoffice.org/2001/registry\" oor:name=\"Linguistic\">"
-                          "<node oor:name=\"ServiceManager\"><node oor:name=\"Dictionaries\">%1</node></node>"
-                          "</oor:component-data>")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<oor:component-data xmlns:oor=\"http://openoffice.org/2001/registry\" oor:name=\"Linguistic\">"
+               "<node oor:name=\"ServiceManager\"><node oor:name=\"Dictionaries\">%1</node></node>"
+               "</oor:component-data>")
         .arg(nodes.join(QString()))
         .toUtf8();
 }
@@ -100,37 +101,37 @@ private slots:
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QString>("warning");
         QTest::newRow("blank-led Locations")
-            << description({node({{"Locations", " %origin%/d.aff %origin%/d.dic"}, {"Locales", "de"}})}) << QStringList()
-            << "Expected .aff and .dic files in string ' %origin%/d.aff %origin%/d.dic'";
+            << description({node({{"Locations", " %origin%/d.aff %origin%/d.dic"}, {"Locales", "de"}})})
+            << QStringList() << "Expected .aff and .dic files in string ' %origin%/d.aff %origin%/d.dic'";
         QTest::newRow("upper-case extension")
-            << description({node({{"Locations", "%origin%/d.AFF %origin%/d.dic"}, {"Locales", "de"}})})
-            << QStringList() << "Expected .aff extension for '%origin%/d.AFF'";
-        QTest::newRow("wrong dic")
-            << description({node({{"Locations", "%origin%/d.aff %origin%/d.txt"}, {"Locales", "de"}})})
-            << QStringList() << "Expected .dic extension for '%origin%/d.txt'";
-        QTest::newRow("blank-led Locales") << description({node(spelling("d", " de"))}) << QStringList({"", "de"})
-                                           << QString();
+            << description({node({{"Locations", "%origin%/d.AFF %origin%/d.dic"}, {"Locales", "de"}})}) << QStringList()
+            << "Expected .aff extension for '%origin%/d.AFF'";
+        QTest::newRow("wrong dic") << description(
+            {node({{"Locations", "%origin%/d.aff %origin%/d.txt"}, {"Locales", "de"}})})
+                                   << QStringList() << "Expected .dic extension for '%origin%/d.txt'";
+        QTest::newRow("blank-led Locales")
+            << description({node(spelling("d", " de"))}) << QStringList({"", "de"}) << QString();
         QTest::newRow("no Locales") << description({node({{"Locations", "%origin%/d.aff %origin%/d.dic"}})})
                                     << QStringList({""}) << QString();
-        QTest::newRow("hyphenation skipped")
-            << description({node({{"Locations", "%origin%/d.aff %origin%/d.dic"}, {"Format", "DICT_HYPH"},
-                                  {"Locales", "xx"}}),
-                            node(spelling("d", "de"))})
-            << QStringList({"de"}) << QString();
+        QTest::newRow("hyphenation skipped") << description(
+            {node({{"Locations", "%origin%/d.aff %origin%/d.dic"}, {"Format", "DICT_HYPH"}, {"Locales", "xx"}}),
+             node(spelling("d", "de"))}) << QStringList({"de"})
+                                             << QString();
         QTest::newRow("bad node between good ones")
             << description({node(spelling("d", "de")), node({{"Other", "x"}}), node(spelling("d", "fr"))})
             << QStringList({"de"}) << "Expected attribute with value 'Locations|Format|Locales' got 'Other'";
         QTest::newRow("later node wins") << description({node(spelling("d", "de")), node(spelling("e", "de"))})
                                          << QStringList({"de"}) << QString();
         QTest::newRow("not XML") << QByteArray("<oops") << QStringList() << "Expected tag <oor:component-data> got <>";
-        QTest::newRow("nested too deep")
-            << QByteArray("<oor:component-data>" + QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300)
-                          + "</oor:component-data>")
-            << QStringList() << "Expected tag <oor:component-data> got <>";
-        QTest::newRow("wrong root") << QByteArray("<a/>") << QStringList() << "Expected tag <oor:component-data> got <a>";
-        QTest::newRow("wrong service")
-            << QByteArray("<oor:component-data><node oor:name=\"Other\"/></oor:component-data>") << QStringList()
-            << "Expected attribute 'oor:name' with value 'ServiceManager' got 'Other'";
+        QTest::newRow("nested too deep") << QByteArray("<oor:component-data>" + QByteArray("<a>").repeated(300)
+                                                       + QByteArray("</a>").repeated(300) + "</oor:component-data>")
+                                         << QStringList() << "Expected tag <oor:component-data> got <>";
+        QTest::newRow("wrong root") << QByteArray("<a/>") << QStringList()
+                                    << "Expected tag <oor:component-data> got <a>";
+        QTest::newRow("wrong service") << QByteArray(
+            "<oor:component-data><node oor:name=\"Other\"/></oor:component-data>")
+                                       << QStringList()
+                                       << "Expected attribute 'oor:name' with value 'ServiceManager' got 'Other'";
         QTest::newRow("missing files") << description({node(spelling("absent", "de")), node(spelling("d", "fr"))})
                                        << QStringList({"fr"}) << QString();
     }

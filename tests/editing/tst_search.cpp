@@ -28,10 +28,7 @@ private:
         }
         return seen;
     }
-    static SearchMatch matchOf(const QSignalSpy& spy, int i)
-    {
-        return spy.at(i).at(0).value<SearchMatch>();
-    }
+    static SearchMatch matchOf(const QSignalSpy& spy, int i) { return spy.at(i).at(0).value<SearchMatch>(); }
 
 private slots:
     void init()

@@ -15,17 +15,25 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<double>("expected");
-        QTest::newRow("MARTHA") << "MARTHA" << "MARHTA" << 0.9444444444444445;
+        QTest::newRow("MARTHA") << "MARTHA"
+                                << "MARHTA" << 0.9444444444444445;
         // Three mismatched positions make one transposition (the odd half is lost).
-        QTest::newRow("abcdef") << "abcdef" << "abcefd" << 0.9444444444444445;
-        QTest::newRow("DIXON") << "DIXON" << "DICKSONX" << 0.7666666666666666;
-        QTest::newRow("swapped words") << "open file" << "file open" << 0.5555555555555556;
+        QTest::newRow("abcdef") << "abcdef"
+                                << "abcefd" << 0.9444444444444445;
+        QTest::newRow("DIXON") << "DIXON"
+                               << "DICKSONX" << 0.7666666666666666;
+        QTest::newRow("swapped words") << "open file"
+                                       << "file open" << 0.5555555555555556;
         // é is two bytes in UTF-8.
         QTest::newRow("cafe") << QString::fromUtf8("café") << "cafe" << 0.7833333333333333;
-        QTest::newRow("empty") << "" << "abc" << 0.0;
-        QTest::newRow("one byte equal") << "a" << "a" << 1.0;
-        QTest::newRow("one byte differs") << "a" << "b" << 0.0;
-        QTest::newRow("no match") << "abc" << "xyz" << 0.0;
+        QTest::newRow("empty") << ""
+                               << "abc" << 0.0;
+        QTest::newRow("one byte equal") << "a"
+                                        << "a" << 1.0;
+        QTest::newRow("one byte differs") << "a"
+                                          << "b" << 0.0;
+        QTest::newRow("no match") << "abc"
+                                  << "xyz" << 0.0;
     }
     void jaro()
     {

@@ -51,10 +51,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-    }
+    void initTestCase() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
 
     void init()
     {

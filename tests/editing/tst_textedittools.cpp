@@ -39,20 +39,25 @@ private slots:
             keys << a->shortcut().toString(QKeySequence::PortableText);
             QVERIFY(a->isEnabled());
         }
-        QCOMPARE(texts, QStringList({"Uppercase first letter", "Uppercase", "Lowercase", "Trim", "Trim line by line",
-                                     "Simplify"}));
-        QCOMPARE(keys, QStringList({"Ctrl+Shift+U", "Ctrl+Alt+Shift+U", "Ctrl+Shift+L", "Ctrl+Shift+T",
-                                    "Ctrl+Alt+Shift+T", "Ctrl+Shift+Y"}));
+        QCOMPARE(
+            texts,
+            QStringList({"Uppercase first letter", "Uppercase", "Lowercase", "Trim", "Trim line by line", "Simplify"}));
+        QCOMPARE(keys,
+                 QStringList({"Ctrl+Shift+U", "Ctrl+Alt+Shift+U", "Ctrl+Shift+L", "Ctrl+Shift+T", "Ctrl+Alt+Shift+T",
+                              "Ctrl+Shift+Y"}));
     }
 
     void upperCaseFirstLetter_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("spaces and digit") << "  3 apples" << "  3 Apples";
+        QTest::newRow("spaces and digit") << "  3 apples"
+                                          << "  3 Apples";
         QTest::newRow("beyond ASCII") << QString::fromUtf8("été") << QString::fromUtf8("Été");
-        QTest::newRow("digits only") << "123" << "123";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("digits only") << "123"
+                                     << "123";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void upperCaseFirstLetter()
     {
@@ -66,13 +71,25 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("upper") << "Uppercase" << "Hello world" << "HELLO WORLD";
-        QTest::newRow("lower") << "Lowercase" << "Hello World" << "hello world";
-        QTest::newRow("trim") << "Trim" << "  a b \n" << "a b";
-        QTest::newRow("trim lines") << "Trim line by line" << "  a  \n\n\t b\t" << "a\n\nb";
-        QTest::newRow("simplify") << "Simplify" << " open \t  file " << "open file";
+        QTest::newRow("upper") << "Uppercase"
+                               << "Hello world"
+                               << "HELLO WORLD";
+        QTest::newRow("lower") << "Lowercase"
+                               << "Hello World"
+                               << "hello world";
+        QTest::newRow("trim") << "Trim"
+                              << "  a b \n"
+                              << "a b";
+        QTest::newRow("trim lines") << "Trim line by line"
+                                    << "  a  \n\n\t b\t"
+                                    << "a\n\nb";
+        QTest::newRow("simplify") << "Simplify"
+                                  << " open \t  file "
+                                  << "open file";
         // Markup-like text is not read as HTML: the tags and the "<" stay in the text.
-        QTest::newRow("markup stays text") << "Uppercase" << "<b>x</b> a < b" << "<B>X</B> A < B";
+        QTest::newRow("markup stays text") << "Uppercase"
+                                           << "<b>x</b> a < b"
+                                           << "<B>X</B> A < B";
     }
     void wholeText()
     {
@@ -182,8 +199,7 @@ private slots:
         addTranslation(other, "en", "Plain");
         addTranslation(other, "de", "{n, plural, one {# x} other {# y}}");
         addConcept(project->folderNode(), "empty");
-        QCOMPARE(collectConceptTexts(project),
-                 QStringList({"", "{n, plural, one {# file} other {# files}}", "Plain"}));
+        QCOMPARE(collectConceptTexts(project), QStringList({"", "{n, plural, one {# file} other {# files}}", "Plain"}));
         QCOMPARE(countIcuMessages(project), 1);
 
         // Without a source language every text of an ID counts.

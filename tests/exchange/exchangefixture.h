@@ -21,7 +21,8 @@ namespace exchangefixture {
 
 /// A project of the framework with the languages and packages (json: nested IDs split at ".").
 inline QSharedPointer<Project> exchangeProject(const QString& framework = QStringLiteral("json"),
-                                               const QStringList& languages = {QStringLiteral("de"), QStringLiteral("fr")},
+                                               const QStringList& languages = {QStringLiteral("de"),
+                                                                               QStringLiteral("fr")},
                                                const QStringList& packages = {QStringLiteral("app")})
 {
     QSharedPointer<Project> project = ::makeProject(framework);

@@ -78,7 +78,7 @@ private slots:
         exporter.setIncludeComments(true);
         exporter.setConcepts(ids);
         const QStringList header{"Package", "Translation ID", "Description", "de", "de approved",
-                                 "fr", "fr approved", "Comment"};
+                                 "fr",      "fr approved",    "Comment"};
         const QJSValue table = exporter.buildTable(header, {"de", "fr"});
         QCOMPARE(table.property(QStringLiteral("length")).toInt(), 3);
         QCOMPARE(table.property(0).toVariant().toStringList(), header);
@@ -91,10 +91,11 @@ private slots:
     void workbookBytesAreWrittenAsReturned()
     {
         // "eWVz" is "yes": the script sees no Uint8Array.
-        useScript(kImportSheet + QStringLiteral("export function exportSheet(table) {\n"
-                                                "    return typeof Uint8Array === 'undefined' && table.length === 3\n"
-                                                "        ? 'eWVz' : 'bm8=';\n"
-                                                "}\n"));
+        useScript(kImportSheet
+                  + QStringLiteral("export function exportSheet(table) {\n"
+                                   "    return typeof Uint8Array === 'undefined' && table.length === 3\n"
+                                   "        ? 'eWVz' : 'bm8=';\n"
+                                   "}\n"));
         QTemporaryDir target;
         const QString existing = target.filePath(QStringLiteral("old.xlsx"));
         QVERIFY(writeBytes(existing, QByteArray(100, 'o')));
@@ -111,13 +112,18 @@ private slots:
     {
         QTest::addColumn<QString>("exportSheet");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("throws an Error") << "function exportSheet(t) { throw new Error('boom'); }" << "Error: boom";
+        QTest::newRow("throws an Error") << "function exportSheet(t) { throw new Error('boom'); }"
+                                         << "Error: boom";
         QTest::newRow("returns an Error") << "function exportSheet(t) { return new TypeError('bad'); }"
                                           << "TypeError: bad";
-        QTest::newRow("throws a text") << "function exportSheet(t) { throw 'just text'; }" << "just text";
-        QTest::newRow("returns a number") << "function exportSheet(t) { return 42; }" << "42";
-        QTest::newRow("returns nothing") << "function exportSheet(t) { }" << "undefined";
-        QTest::newRow("returns no bytes") << "function exportSheet(t) { return '!!'; }" << "empty workbook";
+        QTest::newRow("throws a text") << "function exportSheet(t) { throw 'just text'; }"
+                                       << "just text";
+        QTest::newRow("returns a number") << "function exportSheet(t) { return 42; }"
+                                          << "42";
+        QTest::newRow("returns nothing") << "function exportSheet(t) { }"
+                                         << "undefined";
+        QTest::newRow("returns no bytes") << "function exportSheet(t) { return '!!'; }"
+                                          << "empty workbook";
     }
     void failedExports()
     {
@@ -141,7 +147,8 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("logged");
         QTest::newRow("missing") << QString() << "Failed to initialize excel-exporter script";
-        QTest::newRow("syntax error") << "export function (" << "Failed to initialize excel-exporter script";
+        QTest::newRow("syntax error") << "export function ("
+                                      << "Failed to initialize excel-exporter script";
         QTest::newRow("no exportSheet") << kImportSheet << "Exporter function not found in script";
     }
     void unusableScripts()
@@ -155,8 +162,9 @@ private slots:
         ExporterExcel exporter;
         const LexonError error = exportWith(exporter, file);
         const QByteArray log = capture.take();
-        QVERIFY2(error.message().startsWith(QStringLiteral("Excel import/export failed: Failed to export translations\n")),
-                 qPrintable(error.text()));
+        QVERIFY2(
+            error.message().startsWith(QStringLiteral("Excel import/export failed: Failed to export translations\n")),
+            qPrintable(error.text()));
         QVERIFY2(log.contains("CRIT") && log.contains(logged.toUtf8()), log.constData());
         QVERIFY(!QFileInfo::exists(file));
     }
@@ -191,26 +199,27 @@ private slots:
 
     void scriptCellsAsText()
     {
-        useScript(kExportSheet + QStringLiteral(
-                      "export function importSheet(data) {\n"
-                      "    if (data !== 'UEsDBA==') throw new Error('unexpected data ' + data);\n"
-                      "    return [['Package', 'Translation ID', 'de', 'fr', 'Comment'],\n"
-                      "            ['main', 'a', 2, 2.5, true],\n"
-                      "            ['main', 'b', 'x\\r\\ny', 'p\\rq', \"'keep\"],\n"
-                      "            ['main', 'c', null, undefined, { text: 'object' }],\n"
-                      "            ['main']];\n"
-                      "}\n"));
+        useScript(kExportSheet
+                  + QStringLiteral("export function importSheet(data) {\n"
+                                   "    if (data !== 'UEsDBA==') throw new Error('unexpected data ' + data);\n"
+                                   "    return [['Package', 'Translation ID', 'de', 'fr', 'Comment'],\n"
+                                   "            ['main', 'a', 2, 2.5, true],\n"
+                                   "            ['main', 'b', 'x\\r\\ny', 'p\\rq', \"'keep\"],\n"
+                                   "            ['main', 'c', null, undefined, { text: 'object' }],\n"
+                                   "            ['main']];\n"
+                                   "}\n"));
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("book.xlsx"));
         QVERIFY(writeBytes(file, QByteArray("PK\x03\x04", 4)));
         ImporterExcel importer;
         const LexonError error = importer.read(sampleProject(), file);
         QVERIFY2(!error.isSet(), qPrintable(error.text()));
-        QCOMPARE(importer.rows(), (Rows{{"Package", "Translation ID", "de", "fr", "Comment"},
-                                        {"main", "a", "2", "2.5", ""},
-                                        {"main", "b", "x\ny", "p\rq", "'keep"},
-                                        {"main", "c", "", "", ""},
-                                        {"main", "", "", "", ""}}));
+        QCOMPARE(importer.rows(),
+                 (Rows{{"Package", "Translation ID", "de", "fr", "Comment"},
+                       {"main", "a", "2", "2.5", ""},
+                       {"main", "b", "x\ny", "p\rq", "'keep"},
+                       {"main", "c", "", "", ""},
+                       {"main", "", "", "", ""}}));
         QCOMPARE(importer.knownIds(), (QStringList{"main:a", "main:b"}));
         QCOMPARE(importer.newIds(), QStringList{"main:c"});
     }
@@ -224,8 +233,9 @@ private slots:
             importer.read(project, QStringLiteral(LX_TEST_DATA_DIR "/exchange/workbook/other-writer.xlsx"));
         QVERIFY2(!error.isSet(), qPrintable(error.text()));
         QCOMPARE(importer.rows().value(1), (QStringList{"main", "count", "a number", "2", "", "2.5", "", ""}));
-        QCOMPARE(importer.rows().value(2), (QStringList{"main", "markup", "", QString::fromUtf8("Tom &amp; Jerry 😀"),
-                                                        "yes", "'quoted", "0", "line one\nline two"}));
+        QCOMPARE(importer.rows().value(2),
+                 (QStringList{"main", "markup", "", QString::fromUtf8("Tom &amp; Jerry 😀"), "yes", "'quoted", "0",
+                              "line one\nline two"}));
         QCOMPARE(importer.rows().value(3), (QStringList{"main", "lone.cr", "", "a\rb", "", "=not a formula", "", ""}));
         QCOMPARE(importer.languagesFound(), (QStringList{"de", "fr"}));
         QVERIFY(importer.hasApprovedColumns());
@@ -238,7 +248,9 @@ private slots:
         QVERIFY(markup->findTranslation(QStringLiteral("de"), QString())->isApproved());
         QCOMPARE(markup->comment(), QStringLiteral("line one\nline two"));
         // A boolean cell reads as empty: not approved.
-        QVERIFY(!conceptAt(project.data(), {"main", "count"})->findTranslation(QStringLiteral("de"), QString())->isApproved());
+        QVERIFY(!conceptAt(project.data(), {"main", "count"})
+                     ->findTranslation(QStringLiteral("de"), QString())
+                     ->isApproved());
     }
 };
 

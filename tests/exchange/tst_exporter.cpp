@@ -51,7 +51,7 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("all switches") << true << true << true
                                       << QStringList{"Package", "Translation ID", "Description", "de", "de approved",
-                                                     "fr", "fr approved", "Comment"};
+                                                     "fr",      "fr approved",    "Comment"};
         QTest::newRow("no switch") << false << false << false << QStringList{"Package", "Translation ID", "de", "fr"};
         QTest::newRow("comments only") << false << false << true
                                        << QStringList{"Package", "Translation ID", "de", "fr", "Comment"};
@@ -132,8 +132,8 @@ private slots:
         QTest::addColumn<QStringList>("languages");
         QTest::addColumn<QString>("message");
         QTest::newRow("no project") << false << false << QStringList() << "Export failed: no project set";
-        QTest::newRow("no ids, no languages") << true << false << QStringList()
-                                              << "Export failed: no translation ids found";
+        QTest::newRow("no ids, no languages")
+            << true << false << QStringList() << "Export failed: no translation ids found";
         QTest::newRow("no languages") << true << true << QStringList() << "Export failed: no languages selected";
     }
     void preconditions()
@@ -197,13 +197,20 @@ private slots:
         QTest::addColumn<bool>("fix");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("formula") << true << "=SUM(A1)" << "'=SUM(A1)";
-        QTest::newRow("quote") << true << "'abc" << "''abc";
-        QTest::newRow("plus") << true << "+1" << "+1";
-        QTest::newRow("minus") << true << "-1" << "-1";
-        QTest::newRow("inner quote") << true << "a'b" << "a'b";
-        QTest::newRow("empty") << true << "" << "";
-        QTest::newRow("fix off") << false << "=SUM(A1)" << "=SUM(A1)";
+        QTest::newRow("formula") << true << "=SUM(A1)"
+                                 << "'=SUM(A1)";
+        QTest::newRow("quote") << true << "'abc"
+                               << "''abc";
+        QTest::newRow("plus") << true << "+1"
+                              << "+1";
+        QTest::newRow("minus") << true << "-1"
+                               << "-1";
+        QTest::newRow("inner quote") << true << "a'b"
+                                     << "a'b";
+        QTest::newRow("empty") << true << ""
+                               << "";
+        QTest::newRow("fix off") << false << "=SUM(A1)"
+                                 << "=SUM(A1)";
     }
     void singleQuoteFix()
     {

@@ -53,9 +53,8 @@ private:
     /// the IDs app:a (de "A", fr "A-fr") and app:b.
     QSharedPointer<Project> sampleProject(bool twoPackages = false)
     {
-        QSharedPointer<Project> project =
-            exchangeProject(QStringLiteral("json"), {"de", "en", "fr"},
-                        twoPackages ? QStringList{"app", "lib"} : QStringList{"app"});
+        QSharedPointer<Project> project = exchangeProject(QStringLiteral("json"), {"de", "en", "fr"},
+                                                          twoPackages ? QStringList{"app", "lib"} : QStringList{"app"});
         addId(project.data(), {"app", "a"}, {{"de", "A"}, {"en", "A-en"}, {"fr", "A-fr"}});
         addId(project.data(), {"app", "b"}, {{"de", ""}, {"en", ""}, {"fr", ""}});
         return project;
@@ -79,14 +78,14 @@ private slots:
         QTest::addColumn<QStringList>("fresh");
         const QStringList none;
         QTest::newRow("headings in any case and padding")
-            << Rows{{"Package", " TRANSLATION ID ", "DE"}, {"app", "a", "x"}, {"app", "c", "y"}} << false << false
-            << "" << QStringList{"de"} << QStringList{"app:a"} << QStringList{"app:c"};
+            << Rows{{"Package", " TRANSLATION ID ", "DE"}, {"app", "a", "x"}, {"app", "c", "y"}} << false << false << ""
+            << QStringList{"de"} << QStringList{"app:a"} << QStringList{"app:c"};
         QTest::newRow("two blanks inside a heading")
             << Rows{{"Package", "translation  id", "de"}, {"app", "a", "x"}} << false << false
             << "No column 'Translation ID' found." << none << none << none;
         QTest::newRow("one package needs no Package column")
-            << Rows{{"Translation ID", "fr", "de"}, {"a", "x", "y"}} << false << false << ""
-            << QStringList{"de", "fr"} << QStringList{"app:a"} << none;
+            << Rows{{"Translation ID", "fr", "de"}, {"a", "x", "y"}} << false << false << "" << QStringList{"de", "fr"}
+            << QStringList{"app:a"} << none;
         QTest::newRow("two packages do") << Rows{{"Translation ID", "de"}, {"a", "x"}} << true << false
                                          << "No column 'Package' found." << none << none << none;
         QTest::newRow("same id under two packages")
@@ -106,7 +105,9 @@ private slots:
             << false << false << "" << QStringList{"de"} << none << QStringList{"app: a"};
         QTest::newRow("short rows") << Rows{{"Package", "Translation ID", "de", "Comment"}, {"app", "a"}} << false
                                     << false << "" << QStringList{"de"} << QStringList{"app:a"} << none;
-        QTest::newRow("duplicate") << Rows{{"Package", "Translation ID", "de"}, {"app", "new", "x"}, {"app", "new", "y"}}
+        QTest::newRow("duplicate") << Rows{{"Package", "Translation ID", "de"},
+                                           {"app", "new", "x"},
+                                           {"app", "new", "y"}}
                                    << false << false << "Duplicate translation IDs found." << none << none << none;
         QTest::newRow("unknown package") << Rows{{"Package", "Translation ID", "de"}, {"web", "a", "x"}} << false
                                          << false << "Unknown package 'web' found in file." << none << none << none;
@@ -160,8 +161,8 @@ private slots:
         QString file;
         ImporterCSV duplicate;
         // The second data row starts on line 4: the first holds a line break.
-        const LexonError error = readBytes(
-            duplicate, project, "Package;Translation ID;de\napp;a;\"two\nlines\"\napp;a;x\n", &file);
+        const LexonError error =
+            readBytes(duplicate, project, "Package;Translation ID;de\napp;a;\"two\nlines\"\napp;a;x\n", &file);
         QCOMPARE(error.text(), file + QStringLiteral(":4: Duplicate translation IDs found."));
 
         ImporterCSV unclosed;
@@ -169,7 +170,11 @@ private slots:
                  file + QStringLiteral(":3: File does not contain valid CSV."));
 
         ImporterCSV latin1;
-        QCOMPARE(readBytes(latin1, project, "Package;Translation ID;de\napp;a;Gr\xFC\xDF" "e\n", &file).text(),
+        QCOMPARE(readBytes(latin1, project,
+                           "Package;Translation ID;de\napp;a;Gr\xFC\xDF"
+                           "e\n",
+                           &file)
+                     .text(),
                  file + QStringLiteral(":2: File does not contain valid UTF-8 text."));
 
         ImporterCSV empty;
@@ -185,13 +190,20 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("quoted heading before ;") << "\"a,b,c\";\"Translation ID\";\"x,y\"" << ";";
-        QTest::newRow("heading before ,") << "Package,Translation ID,x;y;z" << ",";
-        QTest::newRow("heading before TAB") << "Package\tTranslation ID\"\tde;x" << "\t";
-        QTest::newRow("counted: tabs win") << "a\tb\tc;d,e" << "\t";
-        QTest::newRow("counted: tie of ; and ,") << "a;b,c" << ";";
-        QTest::newRow("counted: commas") << "a,b,c;d" << ",";
-        QTest::newRow("nothing") << "abc" << ";";
+        QTest::newRow("quoted heading before ;") << "\"a,b,c\";\"Translation ID\";\"x,y\""
+                                                 << ";";
+        QTest::newRow("heading before ,") << "Package,Translation ID,x;y;z"
+                                          << ",";
+        QTest::newRow("heading before TAB") << "Package\tTranslation ID\"\tde;x"
+                                            << "\t";
+        QTest::newRow("counted: tabs win") << "a\tb\tc;d,e"
+                                           << "\t";
+        QTest::newRow("counted: tie of ; and ,") << "a;b,c"
+                                                 << ";";
+        QTest::newRow("counted: commas") << "a,b,c;d"
+                                         << ",";
+        QTest::newRow("nothing") << "abc"
+                                 << ";";
     }
     void detectSeparator()
     {
@@ -222,12 +234,18 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<bool>("valid");
         QTest::newRow("ascii") << QByteArray("abc") << true;
-        QTest::newRow("utf-8") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80") << true;
+        QTest::newRow("utf-8") << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                             "e \xF0\x9F\x98\x80")
+                               << true;
         QTest::newRow("latin-1 letter between ascii") << QByteArray("Gr\xFCn") << false;
-        QTest::newRow("overlong") << QByteArray("a\xC0\xAF" "b") << false;
+        QTest::newRow("overlong") << QByteArray("a\xC0\xAF"
+                                                "b")
+                                  << false;
         QTest::newRow("truncated") << QByteArray("a\xE2\x82") << false;
         QTest::newRow("byte-order mark and utf-8") << QByteArray("\xEF\xBB\xBF\xC3\xBC") << true;
-        QTest::newRow("byte-order mark and latin-1") << QByteArray("\xEF\xBB\xBFGr\xFC\xDF" "e") << false;
+        QTest::newRow("byte-order mark and latin-1") << QByteArray("\xEF\xBB\xBFGr\xFC\xDF"
+                                                                   "e")
+                                                     << false;
         QTest::newRow("empty") << QByteArray() << true;
     }
     void isValidUtf8()
@@ -297,29 +315,31 @@ private slots:
         QVERIFY(!result.error.isSet());
         ConceptNode* created = conceptAt(project.data(), {"app", "menu", "open"});
         QVERIFY(created);
-        QCOMPARE(result.nodes, (QList<ConceptNode*>{conceptAt(project.data(), {"app", "b"}), created,
-                                                    conceptAt(project.data(), {"app", "a"})}));
+        QCOMPARE(result.nodes,
+                 (QList<ConceptNode*>{conceptAt(project.data(), {"app", "b"}), created,
+                                      conceptAt(project.data(), {"app", "a"})}));
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->text(0), QStringLiteral("Import translations"));
         const QStringList after = contents(project.data());
-        QCOMPARE(after, (QStringList{
-                            "app/a comment=",
-                            "  de[] approved=", // an empty cell empties the text
-                            "  en[]=A-en",      // a language not imported stays
-                            "  fr[] approved=A-fr",
-                            "app/b comment=note",
-                            "  de[] approved=B",
-                            "  en[]=",
-                            "  fr[] approved=",
-                            "app/menu/open comment=new one",
-                            "  de[] approved=Öffnen",
-                            "  en[]=",
-                            "  fr[] approved=Ouvrir",
-                        }));
+        QCOMPARE(after,
+                 (QStringList{
+                     "app/a comment=",
+                     "  de[] approved=", // an empty cell empties the text
+                     "  en[]=A-en", // a language not imported stays
+                     "  fr[] approved=A-fr",
+                     "app/b comment=note",
+                     "  de[] approved=B",
+                     "  en[]=",
+                     "  fr[] approved=",
+                     "app/menu/open comment=new one",
+                     "  de[] approved=Öffnen",
+                     "  en[]=",
+                     "  fr[] approved=Ouvrir",
+                 }));
         // Row by row: per language the text, then its flag; the comment last.
-        QCOMPARE(projectfixture::stepTexts(stack, 0).mid(0, 5), (QStringList{"import translation", "mark as Approved",
-                                                             "mark as Approved", "import comment",
-                                                             "add translation id"}));
+        QCOMPARE(projectfixture::stepTexts(stack, 0).mid(0, 5),
+                 (QStringList{"import translation", "mark as Approved", "mark as Approved", "import comment",
+                              "add translation id"}));
 
         stack->undo();
         QCOMPARE(contents(project.data()), before);
@@ -354,9 +374,9 @@ private slots:
     {
         const QSharedPointer<Project> project = sampleProject();
         ImporterCSV importer;
-        QVERIFY(!readBytes(importer, project,
-                           csv({{"Package", "Translation ID", "de", "Comment"}, {"app", "a", "x", "c"}}))
-                     .isSet());
+        QVERIFY(
+            !readBytes(importer, project, csv({{"Package", "Translation ID", "de", "Comment"}, {"app", "a", "x", "c"}}))
+                 .isSet());
         const ImportResult result = importer.importFile({}, true, true, Importer::MarkApproved);
         QVERIFY(!result.error.isSet());
         QVERIFY(result.nodes.isEmpty());
@@ -368,8 +388,8 @@ private slots:
     {
         const QSharedPointer<Project> project = sampleProject();
         ImporterCSV importer;
-        QVERIFY(!readBytes(importer, project, csv({{"Package", "Translation ID", "de"}, {"app", "a", "neu"},
-                                                  {"app", "unknown", "x"}}))
+        QVERIFY(!readBytes(importer, project,
+                           csv({{"Package", "Translation ID", "de"}, {"app", "a", "neu"}, {"app", "unknown", "x"}}))
                      .isSet());
         // fr has no column in the file: its text stays, it is not read from another cell. Without
         // a Comment column no comment changes; new IDs are skipped unless asked for.

@@ -67,7 +67,8 @@ private slots:
     {
         QFETCH(QString, fixture);
         QFETCH(int, kind);
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                                .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
         RecordingErrorReporter reporter;
         ProjectController original(&reporter);
         const QSharedPointer<Project> source = original.loadProject(copyFixture(fixture, tag + QStringLiteral("-a")));

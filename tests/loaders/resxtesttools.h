@@ -15,8 +15,8 @@
 
 inline QSharedPointer<Project> makeResxProject(const QString& primaryLanguage, const QString& order)
 {
-    auto project
-        = QSharedPointer<Project>(new Project(QSharedPointer<IFileLoader>(new FileLoaderRESX(QStringLiteral("resx")))));
+    auto project =
+        QSharedPointer<Project>(new Project(QSharedPointer<IFileLoader>(new FileLoaderRESX(QStringLiteral("resx")))));
     project->primaryLanguageProperty()->setValueWithoutUndo(primaryLanguage);
     project->editorConfiguration()->translationOrderProperty()->setValueWithoutUndo(
         EditorConfiguration::translationOrderDescription()->element(order));
@@ -81,8 +81,8 @@ inline QStringList resxDump(const QByteArray& bytes)
         case QXmlStreamReader::StartElement: {
             QString line = QStringLiteral("<") + reader.qualifiedName().toString();
             for (const QXmlStreamAttribute& attribute : reader.attributes())
-                line += u' ' + attribute.qualifiedName().toString() + QStringLiteral("=\"") + attribute.value().toString()
-                    + u'"';
+                line += u' ' + attribute.qualifiedName().toString() + QStringLiteral("=\"")
+                    + attribute.value().toString() + u'"';
             open.append(reader.qualifiedName().toString());
             emptyCommentAt = open.last() == QLatin1String("comment") ? lines.size() : -1;
             lines.append(line + u'>');
@@ -97,8 +97,8 @@ inline QStringList resxDump(const QByteArray& bytes)
             open.removeLast();
             break;
         case QXmlStreamReader::Characters: {
-            const bool content = !open.isEmpty()
-                && (open.last() == QLatin1String("value") || open.last() == QLatin1String("comment"));
+            const bool content =
+                !open.isEmpty() && (open.last() == QLatin1String("value") || open.last() == QLatin1String("comment"));
             if (content || !reader.isWhitespace()) {
                 // The reader may hand one text over in pieces.
                 if (!lines.isEmpty() && lines.last().startsWith(QLatin1String("text:")))

@@ -27,7 +27,10 @@ inline void saveLanguages(const QSharedPointer<Project>& project, TreeNode* pack
 inline QString messageMismatch(const QStringList& reported, const QStringList& expected)
 {
     if (reported.size() != expected.size())
-        return QStringLiteral("%1 messages, expected %2:\n%3").arg(reported.size()).arg(expected.size()).arg(reported.join(u'\n'));
+        return QStringLiteral("%1 messages, expected %2:\n%3")
+            .arg(reported.size())
+            .arg(expected.size())
+            .arg(reported.join(u'\n'));
     for (int i = 0; i < expected.size(); ++i) {
         if (!reported.at(i).contains(expected.at(i)))
             return QStringLiteral("'%1' does not hold '%2'").arg(reported.at(i), expected.at(i));

@@ -18,7 +18,7 @@ QString ScriptFailure::toString() const
 
 // ---------------------------------------------------------------- RecordingImporter
 
-RecordingImporter::RecordingImporter(const QString &language, bool sourceLanguage)
+RecordingImporter::RecordingImporter(const QString& language, bool sourceLanguage)
     : m_object(this)
 {
     m_object.setLanguage(language, sourceLanguage);
@@ -29,12 +29,12 @@ RecordingImporter::~RecordingImporter() = default;
 QList<ImportedError> RecordingImporter::errors() const
 {
     QList<ImportedError> list;
-    for (const LexonError &error : m_object.errors())
+    for (const LexonError& error : m_object.errors())
         list.append({error.message(), error.lineNumber()});
     return list;
 }
 
-ImportedEntry *RecordingImporter::lastEntry(const QStringList &path, bool singularOnly)
+ImportedEntry* RecordingImporter::lastEntry(const QStringList& path, bool singularOnly)
 {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->path == path && (!singularOnly || it->pluralForm.isEmpty()))
@@ -43,8 +43,8 @@ ImportedEntry *RecordingImporter::lastEntry(const QStringList &path, bool singul
     return nullptr;
 }
 
-void RecordingImporter::addTranslation(const QStringList &path, const QString &, const QString &pluralForm,
-                                       const QString &text)
+void RecordingImporter::addTranslation(const QStringList& path, const QString&, const QString& pluralForm,
+                                       const QString& text)
 {
     ImportedEntry e;
     e.path = path;
@@ -53,37 +53,37 @@ void RecordingImporter::addTranslation(const QStringList &path, const QString &,
     entries.append(e);
 }
 
-void RecordingImporter::setDescription(const QStringList &path, const QString &description)
+void RecordingImporter::setDescription(const QStringList& path, const QString& description)
 {
-    if (ImportedEntry *entry = lastEntry(path)) {
+    if (ImportedEntry* entry = lastEntry(path)) {
         entry->hasDescription = true;
         entry->description = description;
     }
 }
 
-void RecordingImporter::setComment(const QStringList &path, const QString &comment)
+void RecordingImporter::setComment(const QStringList& path, const QString& comment)
 {
-    if (ImportedEntry *entry = lastEntry(path)) {
+    if (ImportedEntry* entry = lastEntry(path)) {
         entry->hasComment = true;
         entry->comment = comment;
     }
 }
 
-void RecordingImporter::setParameters(const QStringList &path, const Parameters &parameters)
+void RecordingImporter::setParameters(const QStringList& path, const Parameters& parameters)
 {
-    if (ImportedEntry *entry = lastEntry(path)) {
+    if (ImportedEntry* entry = lastEntry(path)) {
         entry->hasParameters = true;
         entry->parameters = parameters;
     }
 }
 
-void RecordingImporter::setSourceChanged(const QStringList &path)
+void RecordingImporter::setSourceChanged(const QStringList& path)
 {
-    if (ImportedEntry *entry = lastEntry(path, true))
+    if (ImportedEntry* entry = lastEntry(path, true))
         entry->sourceChanged = true;
 }
 
-QString FakeCallbacks::guessLanguage(const QString &sampleText)
+QString FakeCallbacks::guessLanguage(const QString& sampleText)
 {
     samples.append(sampleText);
     return answer;
@@ -93,83 +93,83 @@ QString FakeCallbacks::guessLanguage(const QString &sampleText)
 
 namespace {
 
-ScriptFailure failureOf(const Error &error)
+ScriptFailure failureOf(const Error& error)
 {
     return ScriptFailure{error.message(), error.fileName(), error.lineNumber() >= 1 ? error.lineNumber() : -1};
 }
 
 } // namespace
 
-ScriptHost::ScriptHost(const QString &scriptPath)
+ScriptHost::ScriptHost(const QString& scriptPath)
     : m_loader(std::make_unique<FileLoader>())
     , m_path(scriptPath)
 {
     try {
         m_loader->loadScript(scriptPath);
-    } catch (const Error &error) {
+    } catch (const Error& error) {
         throw failureOf(error);
     }
 }
 
-QJSEngine &ScriptHost::engine()
+QJSEngine& ScriptHost::engine()
 {
     return m_loader->script().engine();
 }
 
-QVariantMap ScriptHost::inspect(const QString &text, FakeCallbacks *callbacks)
+QVariantMap ScriptHost::inspect(const QString& text, FakeCallbacks* callbacks)
 {
     try {
         return m_loader->script().scriptInspectFile(QString(), text, callbacks);
-    } catch (const Error &error) {
+    } catch (const Error& error) {
         throw failureOf(error);
     }
 }
 
-void ScriptHost::importData(const QString &text, const QString &format, QObject *importer)
+void ScriptHost::importData(const QString& text, const QString& format, QObject* importer)
 {
-    LoaderScript &script = m_loader->script();
+    LoaderScript& script = m_loader->script();
     script.exposeImporterToScript(importer);
     const auto hide = qScopeGuard([&script] { script.exposeImporterToScript(nullptr); });
     try {
         script.scriptImportData(QString(), text, format);
-    } catch (const Error &error) {
+    } catch (const Error& error) {
         throw failureOf(error);
     }
 }
 
-QString ScriptHost::save(const QString &path, const QVariantMap &configuration, const QString &language,
-                         const QList<SaveItem> &items, const QString &existing, bool sendArbMetadata)
+QString ScriptHost::save(const QString& path, const QVariantMap& configuration, const QString& language,
+                         const QList<SaveItem>& items, const QString& existing, bool sendArbMetadata)
 {
     QList<LoaderScript::ConfigurationMember> members;
     for (auto it = configuration.cbegin(); it != configuration.cend(); ++it)
         members.append({it.key(), it.value()});
     QList<FileLoader::ExportItem> exportItems;
-    for (const SaveItem &item : items) {
+    for (const SaveItem& item : items) {
         FileLoader::ExportItem exportItem;
         exportItem.segments = item.segments;
         exportItem.text = item.text;
         exportItem.comment = item.comment;
-        for (const QString &name : item.parameterOrder)
+        for (const QString& name : item.parameterOrder)
             exportItem.parameters.append({name, item.parameters.value(name).toObject()});
         exportItems.append(exportItem);
     }
     try {
         return m_loader->exportToScript(members, path, language, sendArbMetadata, exportItems, existing);
-    } catch (const Error &error) {
+    } catch (const Error& error) {
         throw failureOf(error);
     }
 }
 
-QString ScriptHost::readText(const QString &path, const QString &encoding)
+QString ScriptHost::readText(const QString& path, const QString& encoding)
 {
     try {
         return FileLoader::readFileForScript(path, encoding);
-    } catch (const Error &) {
+    } catch (const Error&) {
         return QString();
     }
 }
 
-QByteArray ScriptHost::encode(const QString &text, const QString &encoding)
+QByteArray ScriptHost::encode(const QString& text, const QString& encoding)
 {
     if (!encoding.isEmpty()) {
         QStringEncoder encoder(encoding.toUtf8().constData());

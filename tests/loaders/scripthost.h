@@ -55,11 +55,11 @@ struct ImportedError
 class RecordingImporter : private ITranslationsConsumer
 {
 public:
-    RecordingImporter(const QString &language, bool sourceLanguage);
+    RecordingImporter(const QString& language, bool sourceLanguage);
     ~RecordingImporter() override;
 
     /// What the script reaches as its global `lexonedit`.
-    QObject *object() { return &m_object; }
+    QObject* object() { return &m_object; }
     /// The errors the script reported, as the program's importer holds them.
     QList<ImportedError> errors() const;
 
@@ -68,17 +68,17 @@ public:
     QStringList proposedSourceLanguages;
 
 private:
-    ImportedEntry *lastEntry(const QStringList &path, bool singularOnly = false);
+    ImportedEntry* lastEntry(const QStringList& path, bool singularOnly = false);
 
-    void setSourceText(const QStringList &, const QString &, const QString &, const QString &) override {}
-    void addTranslation(const QStringList &path, const QString &language, const QString &pluralForm,
-                        const QString &text) override;
-    void setDescription(const QStringList &path, const QString &description) override;
-    void setComment(const QStringList &path, const QString &comment) override;
-    void setParameters(const QStringList &path, const Parameters &parameters) override;
-    void setSourceChanged(const QStringList &path) override;
-    void setFileFormat(const QString &format) override { fileFormat = format; }
-    void proposeAsSourceLanguage(const QString &language) override { proposedSourceLanguages.append(language); }
+    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override { }
+    void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
+                        const QString& text) override;
+    void setDescription(const QStringList& path, const QString& description) override;
+    void setComment(const QStringList& path, const QString& comment) override;
+    void setParameters(const QStringList& path, const Parameters& parameters) override;
+    void setSourceChanged(const QStringList& path) override;
+    void setFileFormat(const QString& format) override { fileFormat = format; }
+    void proposeAsSourceLanguage(const QString& language) override { proposedSourceLanguages.append(language); }
 
     TranslationImporterObject m_object;
 };
@@ -91,7 +91,7 @@ public:
     QStringList samples;
 
 public slots:
-    QString guessLanguage(const QString &sampleText);
+    QString guessLanguage(const QString& sampleText);
 };
 
 /// One translation handed to the script for saving.
@@ -108,27 +108,27 @@ class ScriptHost
 {
 public:
     /// Loads the script as the program does; throws ScriptFailure when it cannot be used.
-    explicit ScriptHost(const QString &scriptPath);
+    explicit ScriptHost(const QString& scriptPath);
 
     QJSValue info() const { return m_loader->script().info(); }
     QJSValue fileio() const { return m_loader->script().fileio(); }
-    QJSEngine &engine();
-    FileLoader &loader() { return *m_loader; }
+    QJSEngine& engine();
+    FileLoader& loader() { return *m_loader; }
 
     /// Throws ScriptFailure.
-    QVariantMap inspect(const QString &text, FakeCallbacks *callbacks);
+    QVariantMap inspect(const QString& text, FakeCallbacks* callbacks);
     /// Throws ScriptFailure.
     /// `importer` is the program's importer object (RecordingImporter::object()).
-    void importData(const QString &text, const QString &format, QObject *importer);
+    void importData(const QString& text, const QString& format, QObject* importer);
     /// One save as the program runs it; a null result means that nothing is written.
     /// Throws ScriptFailure.
-    QString save(const QString &path, const QVariantMap &configuration, const QString &language,
-                 const QList<SaveItem> &items, const QString &existing, bool sendArbMetadata);
+    QString save(const QString& path, const QVariantMap& configuration, const QString& language,
+                 const QList<SaveItem>& items, const QString& existing, bool sendArbMetadata);
 
     /// The file as the program hands it to a script: decoded, CR LF as LF; a null string
     /// when it cannot be read.
-    static QString readText(const QString &path, const QString &encoding);
-    static QByteArray encode(const QString &text, const QString &encoding);
+    static QString readText(const QString& path, const QString& encoding);
+    static QByteArray encode(const QString& text, const QString& encoding);
 
 private:
     std::unique_ptr<FileLoader> m_loader;

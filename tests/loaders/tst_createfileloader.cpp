@@ -89,8 +89,9 @@ void TestCreateFileLoader::emptyIdGivesALoaderWithoutScript()
     QVERIFY(in.open(QIODevice::ReadOnly));
     QCOMPARE(in.readAll(), QByteArray(R"({"a": "b"})"));
 
-    QVERIFY_THROWS_EXCEPTION(Error, loader->loadTranslationFile(m_dataDir.filePath(QStringLiteral("missing.json")),
-                                                                QString(), nullptr, QString()));
+    QVERIFY_THROWS_EXCEPTION(
+        Error,
+        loader->loadTranslationFile(m_dataDir.filePath(QStringLiteral("missing.json")), QString(), nullptr, QString()));
 }
 
 void TestCreateFileLoader::everyCallMakesANewLoader()

@@ -52,17 +52,17 @@ QStringList stringList(const QJSValue& array)
 struct Consumer : ITranslationsConsumer
 {
     QStringList calls;
-    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override {}
+    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override { }
     void addTranslation(const QStringList& path, const QString& language, const QString&, const QString& text) override
     {
         calls.append(QStringLiteral("%1 [%2] %3").arg(path.join(QLatin1Char('/')), language, text));
     }
-    void setDescription(const QStringList&, const QString&) override {}
-    void setComment(const QStringList&, const QString&) override {}
-    void setParameters(const QStringList&, const Parameters&) override {}
-    void setSourceChanged(const QStringList&) override {}
+    void setDescription(const QStringList&, const QString&) override { }
+    void setComment(const QStringList&, const QString&) override { }
+    void setParameters(const QStringList&, const Parameters&) override { }
+    void setSourceChanged(const QStringList&) override { }
     void setFileFormat(const QString& format) override { calls.append(QStringLiteral("format ") + format); }
-    void proposeAsSourceLanguage(const QString&) override {}
+    void proposeAsSourceLanguage(const QString&) override { }
 };
 
 QStringList& compilerWarnings()
@@ -109,12 +109,12 @@ private slots:
                                  << QStringLiteral("k=Grüß");
         QTest::newRow("UTF-8 by name") << QByteArray("k=Gr\xC3\xBC\xC3\x9F") << QStringLiteral("UTF-8")
                                        << QStringLiteral("k=Grüß");
-        QTest::newRow("a UTF-8 mark outweighs Latin-1") << QByteArray("\xEF\xBB\xBFk=\xC3\xBC")
-                                                        << QStringLiteral("ISO-8859-1") << QStringLiteral("k=ü");
+        QTest::newRow("a UTF-8 mark outweighs Latin-1")
+            << QByteArray("\xEF\xBB\xBFk=\xC3\xBC") << QStringLiteral("ISO-8859-1") << QStringLiteral("k=ü");
         QTest::newRow("UTF-16LE with its mark") << (QByteArray("\xFF\xFE") + utf16(u"k=€\r\nb=2", false))
                                                 << QStringLiteral("ISO-8859-1") << QStringLiteral("k=€\nb=2");
-        QTest::newRow("UTF-16BE with its mark") << (QByteArray("\xFE\xFF") + utf16(u"k=€", true)) << QString()
-                                                << QStringLiteral("k=€");
+        QTest::newRow("UTF-16BE with its mark")
+            << (QByteArray("\xFE\xFF") + utf16(u"k=€", true)) << QString() << QStringLiteral("k=€");
     }
 
     // Bytes that are no text of the file's encoding fail the read, naming the file and the
@@ -125,16 +125,16 @@ private slots:
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("message");
-        QTest::newRow("Latin-1 byte in UTF-8") << QByteArray("a=1\nb=Gr\xFC\xDF\n") << QString() << 2
-                                               << QStringLiteral("invalid UTF-8");
+        QTest::newRow("Latin-1 byte in UTF-8")
+            << QByteArray("a=1\nb=Gr\xFC\xDF\n") << QString() << 2 << QStringLiteral("invalid UTF-8");
         QTest::newRow("after a UTF-8 mark") << QByteArray("\xEF\xBB\xBF\n\n\xC3") << QStringLiteral("ISO-8859-1") << 3
                                             << QStringLiteral("invalid UTF-8");
         QTest::newRow("overlong form") << QByteArray("k=\xC0\xAF") << QStringLiteral("UTF-8") << 1
                                        << QStringLiteral("invalid UTF-8");
-        QTest::newRow("encoded surrogate") << QByteArray("k=\xED\xA0\x80") << QString() << 1
-                                           << QStringLiteral("invalid UTF-8");
-        QTest::newRow("UTF-16 cut in half") << QByteArray("\xFF\xFEk\0=") << QString() << -1
-                                            << QStringLiteral("not valid UTF-16 text");
+        QTest::newRow("encoded surrogate")
+            << QByteArray("k=\xED\xA0\x80") << QString() << 1 << QStringLiteral("invalid UTF-8");
+        QTest::newRow("UTF-16 cut in half")
+            << QByteArray("\xFF\xFEk\0=") << QString() << -1 << QStringLiteral("not valid UTF-16 text");
         QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\0\0k\0\0\0", 8) << QString() << -1
                                 << QStringLiteral("UTF-32 text is not supported");
     }
@@ -172,31 +172,34 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("read-failure.txt"));
         put(path, "k=v");
         QVERIFY_THROWS_EXCEPTION(Error, FileLoader::readFileForScript(path, QStringLiteral("no-such-charset")));
-        QVERIFY_THROWS_EXCEPTION(Error, FileLoader::readFileForScript(m_dir.filePath(QStringLiteral("absent")), QString()));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 FileLoader::readFileForScript(m_dir.filePath(QStringLiteral("absent")), QString()));
     }
 
     void writing_data()
     {
         QTest::addColumn<QByteArray>("before"); // "<missing>": no file
-        QTest::addColumn<QString>("text");      // "<null>": a null text
+        QTest::addColumn<QString>("text"); // "<null>": a null text
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("null text writes nothing") << QByteArray("<missing>") << "<null>" << QString()
-                                                  << QByteArray("<missing>");
-        QTest::newRow("null text keeps the old file") << QByteArray("old") << "<null>" << QString() << QByteArray("old");
+        QTest::newRow("null text writes nothing")
+            << QByteArray("<missing>") << "<null>" << QString() << QByteArray("<missing>");
+        QTest::newRow("null text keeps the old file")
+            << QByteArray("old") << "<null>" << QString() << QByteArray("old");
         QTest::newRow("empty text writes an empty file") << QByteArray("old") << "" << QString() << QByteArray();
         QTest::newRow("new file gets LF") << QByteArray("<missing>") << "a\nb\n" << QString() << QByteArray("a\nb\n");
-        QTest::newRow("CR LF file keeps CR LF") << QByteArray("x\r\ny\r\n") << "a\nb\n" << QString()
-                                                << QByteArray("a\r\nb\r\n");
+        QTest::newRow("CR LF file keeps CR LF") << QByteArray("x\r\ny\r\n") << "a\nb\n"
+                                                << QString() << QByteArray("a\r\nb\r\n");
         QTest::newRow("LF file stays LF") << QByteArray("x\ny\n") << "a\nb\n" << QString() << QByteArray("a\nb\n");
-        QTest::newRow("Latin-1") << QByteArray("<missing>") << "k=Grüß" << "ISO-8859-1" << QByteArray("k=Gr\xFC\xDF");
-        QTest::newRow("UTF-8 without BOM") << QByteArray("<missing>") << "k=€" << QString()
-                                           << QByteArray("k=\xE2\x82\xAC");
-        QTest::newRow("a UTF-8 mark stays") << QByteArray("\xEF\xBB\xBFx\n") << "k=ü\n" << "ISO-8859-1"
-                                            << QByteArray("\xEF\xBB\xBFk=\xC3\xBC\n");
+        QTest::newRow("Latin-1") << QByteArray("<missing>") << "k=Grüß"
+                                 << "ISO-8859-1" << QByteArray("k=Gr\xFC\xDF");
+        QTest::newRow("UTF-8 without BOM")
+            << QByteArray("<missing>") << "k=€" << QString() << QByteArray("k=\xE2\x82\xAC");
+        QTest::newRow("a UTF-8 mark stays") << QByteArray("\xEF\xBB\xBFx\n") << "k=ü\n"
+                                            << "ISO-8859-1" << QByteArray("\xEF\xBB\xBFk=\xC3\xBC\n");
         QTest::newRow("UTF-16 stays UTF-16 with CR LF")
-            << (QByteArray("\xFF\xFE") + utf16(u"x\r\n", false)) << "k=€\n" << "ISO-8859-1"
-            << (QByteArray("\xFF\xFE") + utf16(u"k=€\r\n", false));
+            << (QByteArray("\xFF\xFE") + utf16(u"x\r\n", false)) << "k=€\n"
+            << "ISO-8859-1" << (QByteArray("\xFF\xFE") + utf16(u"k=€\r\n", false));
     }
 
     void writing()
@@ -219,8 +222,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<QString>("message");
-        QTest::newRow("text the encoding cannot hold") << "k=€" << "ISO-8859-1" << "cannot represent";
-        QTest::newRow("unknown encoding") << "k=v" << "no-such-charset" << "Unknown encoding 'no-such-charset'";
+        QTest::newRow("text the encoding cannot hold") << "k=€"
+                                                       << "ISO-8859-1"
+                                                       << "cannot represent";
+        QTest::newRow("unknown encoding") << "k=v"
+                                          << "no-such-charset"
+                                          << "Unknown encoding 'no-such-charset'";
     }
 
     void writingFailuresKeepTheOldFile()
@@ -260,8 +267,10 @@ private slots:
         QFETCH(QStringList, result);
         FileLoader loader;
         loader.loadScript(fixture(QStringLiteral("recorder.mjs")));
-        loader.script().fileio().property(QStringLiteral("result")).setProperty(
-            QStringLiteral("inspectFile"), loader.script().engine().evaluate(answer));
+        loader.script()
+            .fileio()
+            .property(QStringLiteral("result"))
+            .setProperty(QStringLiteral("inspectFile"), loader.script().engine().evaluate(answer));
         const QString path = m_dir.filePath(QStringLiteral("inspect.json"));
         put(path, "{}");
         QString source, target, format;
@@ -275,8 +284,10 @@ private slots:
     {
         FileLoader loader;
         loader.loadScript(fixture(QStringLiteral("recorder.mjs")));
-        loader.script().fileio().property(QStringLiteral("fail")).setProperty(QStringLiteral("inspectFile"),
-                                                                               QStringLiteral("unreadable"));
+        loader.script()
+            .fileio()
+            .property(QStringLiteral("fail"))
+            .setProperty(QStringLiteral("inspectFile"), QStringLiteral("unreadable"));
         const QString path = m_dir.filePath(QStringLiteral("inspect-failure.json"));
         put(path, "{}");
         QString source = QStringLiteral("s"), target = QStringLiteral("t"), format = QStringLiteral("f");
@@ -286,8 +297,9 @@ private slots:
         QCOMPARE((QStringList{source, target, format}), (QStringList{"s", "t", "f"}));
         QVERIFY(textIds);
         // An unreadable file is an error of its own.
-        QVERIFY_THROWS_EXCEPTION(Error, loader.inspectTranslationFile(m_dir.filePath(QStringLiteral("absent")),
-                                                                      QString(), source, target, format, textIds));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 loader.inspectTranslationFile(m_dir.filePath(QStringLiteral("absent")), QString(),
+                                                               source, target, format, textIds));
     }
 
     void loadingReportsToTheImporter()
@@ -315,8 +327,10 @@ private slots:
     {
         FileLoader loader;
         loader.loadScript(fixture(QStringLiteral("recorder.mjs")));
-        loader.script().fileio().property(QStringLiteral("fail")).setProperty(QStringLiteral("importData"),
-                                                                               QStringLiteral("broken"));
+        loader.script()
+            .fileio()
+            .property(QStringLiteral("fail"))
+            .setProperty(QStringLiteral("importData"), QStringLiteral("broken"));
         const QString path = m_dir.filePath(QStringLiteral("load-failure.txt"));
         put(path, "x");
         Consumer consumer;
@@ -339,7 +353,7 @@ private slots:
         const QStringList plain = {"prepareExport", "saveTranslation", "saveTranslation", "getSaveFile"};
         QTest::newRow("arb, primary language")
             << "as-arb.mjs" << true
-            << QStringList{"prepareExport", "saveTranslation", "setMetadata comment", "setMetadata parameters",
+            << QStringList{"prepareExport",   "saveTranslation",     "setMetadata comment",    "setMetadata parameters",
                            "saveTranslation", "setMetadata comment", "setMetadata parameters", "getSaveFile"};
         QTest::newRow("arb, other language") << "as-arb.mjs" << false << plain;
         QTest::newRow("gettext: singular only")
@@ -363,8 +377,9 @@ private slots:
         singular.sourceChanged = true;
         FileLoader::ExportItem plural = singular;
         plural.pluralForm = QStringLiteral("other");
-        QVERIFY(loader.exportToScript({}, QStringLiteral("/tmp/de.arb"), QStringLiteral("de"), primary,
-                                      {singular, plural}, QString())
+        QVERIFY(loader
+                    .exportToScript({}, QStringLiteral("/tmp/de.arb"), QStringLiteral("de"), primary,
+                                    {singular, plural}, QString())
                     .isNull());
         QStringList names;
         for (const QString& entry : stringList(loader.script().fileio().property(QStringLiteral("log")))) {

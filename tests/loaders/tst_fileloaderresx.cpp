@@ -116,7 +116,7 @@ private slots:
         QVERIFY(dynamic_cast<FileLoaderRESX*>(loader.data()));
         const IFrameworkInfo* info = loader->frameworkInfo();
         QCOMPARE(info->name(), QStringLiteral("resx"));
-        QCOMPARE(info->fileExtensions(), QStringList { QStringLiteral("resx") });
+        QCOMPARE(info->fileExtensions(), QStringList{QStringLiteral("resx")});
         QCOMPARE(info->translationOrderDefault(), QStringLiteral("keep_original"));
         QVERIFY(info->requiresReloadOnSourceLanguageChange());
         QCOMPARE(info->fileMode(), FileMode::LanguageFile);
@@ -140,10 +140,10 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("textIds");
-        QTest::newRow("keys with dots") << QStringList { "App.Title", "Save", "Menu.File.Open" } << "resx" << false;
-        QTest::newRow("keys without dots") << QStringList { "Title", "Save" } << "resx" << false;
-        QTest::newRow("one name with a space") << QStringList { "Title", "Save file" } << "plaintext-resx" << true;
-        QTest::newRow("a question") << QStringList { "Title", "Quit?" } << "plaintext-resx" << true;
+        QTest::newRow("keys with dots") << QStringList{"App.Title", "Save", "Menu.File.Open"} << "resx" << false;
+        QTest::newRow("keys without dots") << QStringList{"Title", "Save"} << "resx" << false;
+        QTest::newRow("one name with a space") << QStringList{"Title", "Save file"} << "plaintext-resx" << true;
+        QTest::newRow("a question") << QStringList{"Title", "Quit?"} << "plaintext-resx" << true;
         QTest::newRow("no entries") << QStringList() << "resx" << false;
     }
     void inspectIds()
@@ -153,7 +153,7 @@ private slots:
         QFETCH(bool, textIds);
         QList<QPair<QString, QString>> entries;
         for (const QString& name : names)
-            entries.append({ name, QStringLiteral("OK") });
+            entries.append({name, QStringLiteral("OK")});
         const QString path = m_dir.filePath(QStringLiteral("inspect.resx"));
         writeBytes(path, resxFile(entries));
 
@@ -205,9 +205,12 @@ private slots:
         // Binary resources and entries without a name are not texts; a "type" alone does not
         // make an entry binary. White space and line feeds are part of the texts, and
         // escaped markup stays escaped.
-        QTest::newRow("tree format") << "resx" << "Menu/File/Open";
-        QTest::newRow("no format yet") << "" << "Menu/File/Open";
-        QTest::newRow("flat format") << "plaintext-resx" << "Menu.File.Open";
+        QTest::newRow("tree format") << "resx"
+                                     << "Menu/File/Open";
+        QTest::newRow("no format yet") << ""
+                                       << "Menu/File/Open";
+        QTest::newRow("flat format") << "plaintext-resx"
+                                     << "Menu.File.Open";
     }
     void load()
     {
@@ -219,7 +222,7 @@ private slots:
         importer.setFile(fixture("layout.resx"));
         importer.setLanguage(QStringLiteral("en"), false);
         loader.loadTranslationFile(fixture("layout.resx"), format, &importer, QString());
-        const QStringList expected {
+        const QStringList expected{
             "Greeting=Hello",
             "Greeting // Shown on the start page",
             openPath + "=_Open…",
@@ -247,8 +250,7 @@ private slots:
         RecordingConsumer consumer;
         TranslationImporterObject importer(&consumer);
         loader.loadTranslationFile(fixture("duplicates.resx"), QStringLiteral("resx"), &importer, QString());
-        QCOMPARE(consumer.lines,
-                 QStringList({ "Title=First title", "Title // ", "Title=Second title", "Title // " }));
+        QCOMPARE(consumer.lines, QStringList({"Title=First title", "Title // ", "Title=Second title", "Title // "}));
     }
 
     void loadBrokenFiles_data()
@@ -319,7 +321,7 @@ private slots:
         if (crlf)
             writeBytes(path, readBytes(path).replace("\n", "\r\n"));
         auto project = makeResxProject(primaryLanguage, QStringLiteral("keep_original"));
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { "de", path } });
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{"de", path}});
         loadResx(project.data(), package, QStringLiteral("de"), path);
         const QByteArray original = readBytes(path);
 
@@ -331,9 +333,11 @@ private slots:
         // Attributes in the order the file had them, not alphabetically, and the binary
         // resource's text exactly.
         QVERIFY(saved.contains("<data name=\"Logo\" type=\"System.Drawing.Bitmap, System.Drawing\" mimetype="));
-        QVERIFY(saved.contains("<xsd:element name=\"value\" type=\"xsd:string\" minOccurs=\"0\" msdata:Ordinal=\"1\"/>"));
+        QVERIFY(
+            saved.contains("<xsd:element name=\"value\" type=\"xsd:string\" minOccurs=\"0\" msdata:Ordinal=\"1\"/>"));
         QVERIFY(saved.contains(QByteArray("<value>" + lineEnd + "        iVBORw0KGgo")));
-        QVERIFY(saved.startsWith(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + lineEnd + "<root>" + lineEnd + "  <!--")));
+        QVERIFY(saved.startsWith(
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + lineEnd + "<root>" + lineEnd + "  <!--")));
         // Every line ends as the file's lines did.
         QCOMPARE(saved.count("\r\n"), crlf ? saved.count('\n') : 0);
 
@@ -347,16 +351,20 @@ private slots:
     {
         const QString path = copyFixture("layout.resx");
         auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { "en", path } });
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{"en", path}});
         loadResx(project.data(), package, QStringLiteral("en"), path);
         const QStringList before = resxDump(readBytes(path));
 
         auto* greeting = package->findChildConcept(QStringLiteral("Greeting"));
         QVERIFY(greeting);
-        greeting->findTranslation(QStringLiteral("en"), QString())->textProperty()->setValueWithoutUndo("Hi <b>there</b>");
+        greeting->findTranslation(QStringLiteral("en"), QString())
+            ->textProperty()
+            ->setValueWithoutUndo("Hi <b>there</b>");
         greeting->commentProperty()->setValueWithoutUndo(QStringLiteral("Start page\n  second line"));
         auto* lines = package->findChildConcept(QStringLiteral("Lines"));
-        lines->findTranslation(QStringLiteral("en"), QString())->textProperty()->setValueWithoutUndo("One\n\n  Two & 3 < 4");
+        lines->findTranslation(QStringLiteral("en"), QString())
+            ->textProperty()
+            ->setValueWithoutUndo("One\n\n  Two & 3 < 4");
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("en"), package, nullptr);
 
         QStringList expected = withEmptyValue(before, "NoValue");
@@ -377,10 +385,11 @@ private slots:
         auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
         const QString en = m_dir.filePath(QStringLiteral("new/Strings.resx"));
         const QString de = m_dir.filePath(QStringLiteral("new/Strings.de.resx"));
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { "en", en }, { "de", de } });
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{"en", en}, {"de", de}});
         FolderNode* menu = addTreeNode<FolderNode>(project.data(), package, QStringLiteral("Menu"));
         ConceptNode* open = addConcept(project.data(), menu, QStringLiteral("Open"));
-        ConceptNode* title = addConcept(project.data(), package, QStringLiteral("Title"), QStringLiteral("Window title"));
+        ConceptNode* title =
+            addConcept(project.data(), package, QStringLiteral("Title"), QStringLiteral("Window title"));
         addTranslation(title, "en", QString(), "Files & folders", 0);
         addTranslation(title, "de", QString(), "Dateien & Ordner", 0);
         addTranslation(open, "en", QString(), "Open", 1);
@@ -400,14 +409,14 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         // The file holds B, the assembly, A and C; the project adds D. The source file's order
         // was C, A, B.
-        QTest::newRow("keep original") << "keep_original" << "de"
-                                       << QStringList { "resheader", "B", "assembly", "A", "C", "D" };
-        QTest::newRow("alphabetically") << "alphabetically" << "de"
-                                        << QStringList { "resheader", "assembly", "A", "B", "C", "D" };
-        QTest::newRow("source order, source file") << "primary_language" << "en"
-                                                   << QStringList { "resheader", "B", "assembly", "A", "C", "D" };
-        QTest::newRow("source order, translation") << "primary_language" << "de"
-                                                   << QStringList { "resheader", "assembly", "C", "A", "B", "D" };
+        QTest::newRow("keep original") << "keep_original"
+                                       << "de" << QStringList{"resheader", "B", "assembly", "A", "C", "D"};
+        QTest::newRow("alphabetically") << "alphabetically"
+                                        << "de" << QStringList{"resheader", "assembly", "A", "B", "C", "D"};
+        QTest::newRow("source order, source file") << "primary_language"
+                                                   << "en" << QStringList{"resheader", "B", "assembly", "A", "C", "D"};
+        QTest::newRow("source order, translation") << "primary_language"
+                                                   << "de" << QStringList{"resheader", "assembly", "C", "A", "B", "D"};
     }
     void order()
     {
@@ -425,12 +434,12 @@ private slots:
         writeBytes(path, file);
         auto project = makeResxProject(QStringLiteral("en"), order);
         const QString other = language == QLatin1String("en") ? QStringLiteral("de") : QStringLiteral("en");
-        PackageNode* package
-            = addPackage(project.data(), QStringLiteral("main"), { { language, path }, { other, path + ".other" } });
+        PackageNode* package =
+            addPackage(project.data(), QStringLiteral("main"), {{language, path}, {other, path + ".other"}});
         // In the tree the IDs come alphabetically; the sort ids are the places they had in their files.
-        const QStringList names { "A", "B", "C", "D" };
-        const QList<int> fileOrder { 1, 0, 2, Translation::NoSortId };
-        const QList<int> sourceOrder { 1, 2, 0, 3 };
+        const QStringList names{"A", "B", "C", "D"};
+        const QList<int> fileOrder{1, 0, 2, Translation::NoSortId};
+        const QList<int> sourceOrder{1, 2, 0, 3};
         for (int i = 0; i < names.size(); ++i) {
             ConceptNode* node = addConcept(project.data(), package, names.at(i));
             addTranslation(node, language, QString(), names.at(i).toLower(), fileOrder.at(i));
@@ -447,7 +456,7 @@ private slots:
     {
         const QString path = copyFixture("duplicates.resx");
         auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { "de", path } });
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{"de", path}});
         ConceptNode* title = addConcept(project.data(), package, QStringLiteral("Title"));
         addTranslation(title, "de", QString(), "Titel", 0);
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
@@ -460,7 +469,7 @@ private slots:
         ConceptNode* other = addConcept(project.data(), package, QStringLiteral("Other"));
         addTranslation(other, "de", QString(), "Anderes", 1);
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
-        QCOMPARE(elementNames(path), QStringList({ "Title", "Other" }));
+        QCOMPARE(elementNames(path), QStringList({"Title", "Other"}));
         QVERIFY(resxDump(readBytes(path)).contains("text:First title"));
     }
 
@@ -468,19 +477,20 @@ private slots:
     // another file stays as it was.
     void commentsOnlyInSourceFile()
     {
-        const QByteArray file = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-                                "  <data name=\"Save\"><value>Speichern</value><comment>Translator's note</comment></data>\n"
-                                "  <data name=\"Quit\"><value>Beenden</value></data>\n"
-                                "</root>\n";
+        const QByteArray file =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+            "  <data name=\"Save\"><value>Speichern</value><comment>Translator's note</comment></data>\n"
+            "  <data name=\"Quit\"><value>Beenden</value></data>\n"
+            "</root>\n";
         const QString de = m_dir.filePath(QStringLiteral("comments.de.resx"));
         const QString en = m_dir.filePath(QStringLiteral("comments.resx"));
         writeBytes(de, file);
         QFile::remove(en);
         auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { "en", en }, { "de", de } });
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{"en", en}, {"de", de}});
         loadResx(project.data(), package, QStringLiteral("de"), de);
         package->findChildConcept(QStringLiteral("Save"))->commentProperty()->setValueWithoutUndo("Button");
-        for (const char* name : { "Save", "Quit" })
+        for (const char* name : {"Save", "Quit"})
             addTranslation(package->findChildConcept(QString::fromLatin1(name)), "en", QString(), name);
 
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
@@ -507,7 +517,7 @@ private slots:
         const QString path = copyFixture(name);
         const QByteArray before = readBytes(path);
         auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { "de", path } });
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{"de", path}});
         addTranslation(addConcept(project.data(), package, QStringLiteral("Greeting")), "de", QString(), "Hallo", 0);
         try {
             project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
@@ -526,17 +536,17 @@ private slots:
         writeBytes(blocker, "a file where a folder should be");
         const QString path = blocker + QStringLiteral("/Strings.resx");
         auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { "en", path } });
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{"en", path}});
         addTranslation(addConcept(project.data(), package, QStringLiteral("Greeting")), "en", QString(), "Hello", 0);
-        QVERIFY_THROWS_EXCEPTION(Error,
-                                 project->fileLoader()->saveTranslationFile(project, QStringLiteral("en"), package, nullptr));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, project->fileLoader()->saveTranslationFile(project, QStringLiteral("en"), package, nullptr));
         QCOMPARE(readBytes(blocker), QByteArray("a file where a folder should be"));
     }
 
     void languageWithoutFile()
     {
         auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { "en", m_dir.filePath("x.resx") } });
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{"en", m_dir.filePath("x.resx")}});
         try {
             project->fileLoader()->saveTranslationFile(project, QStringLiteral("fr"), package, nullptr);
             QFAIL("no error");

@@ -109,8 +109,8 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("caf\xE9=1\n");
         old.close();
-        QVERIFY_THROWS_EXCEPTION(Error, loader->saveTranslationFile(project, QStringLiteral("de"), packageNode,
-                                                                    nullptr));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 loader->saveTranslationFile(project, QStringLiteral("de"), packageNode, nullptr));
         QCOMPARE(contents(path), QByteArray("caf\xE9=1\n"));
     }
 

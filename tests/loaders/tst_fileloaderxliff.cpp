@@ -139,8 +139,8 @@ void TestFileLoaderXLIFF::openFixtureProject(const QString& format)
     QFile::setPermissions(m_enPath, QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(m_dePath, QFile::ReadOwner | QFile::WriteOwner);
     m_project = makeXliffProject(QStringLiteral("en"));
-    m_package = addPackage(m_project.data(), QStringLiteral("main"), { { QStringLiteral("en"), m_enPath },
-                                                                       { QStringLiteral("de"), m_dePath } });
+    m_package = addPackage(m_project.data(), QStringLiteral("main"),
+                           {{QStringLiteral("en"), m_enPath}, {QStringLiteral("de"), m_dePath}});
     loadXliff(m_project.data(), m_package, QStringLiteral("en"), m_enPath, format);
     loadXliff(m_project.data(), m_package, QStringLiteral("de"), m_dePath, format);
 }
@@ -159,8 +159,10 @@ void TestFileLoaderXLIFF::frameworks_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("description");
     QTest::addColumn<bool>("angular");
-    QTest::newRow("generic") << "xliff" << "Generic XLIFF format" << false;
-    QTest::newRow("Angular") << "ng-xliff" << "Angular, XLIFF 1.2 format" << true;
+    QTest::newRow("generic") << "xliff"
+                             << "Generic XLIFF format" << false;
+    QTest::newRow("Angular") << "ng-xliff"
+                             << "Angular, XLIFF 1.2 format" << true;
 }
 
 void TestFileLoaderXLIFF::frameworks()
@@ -174,16 +176,16 @@ void TestFileLoaderXLIFF::frameworks()
     QCOMPARE(info->name(), id);
     QCOMPARE(info->description(), description);
     QCOMPARE(info->fileMode(), FileMode::LanguageFile);
-    QCOMPARE(info->fileExtensions(), (QStringList { "xlf", "xliff" }));
+    QCOMPARE(info->fileExtensions(), (QStringList{"xlf", "xliff"}));
     QCOMPARE(info->defaultFileExtension(), QStringLiteral("xlf"));
     QVERIFY(!info->saveEmptyTranslationsDefault());
     QVERIFY(info->sourceLanguageIsMandatory());
     QVERIFY(info->requiresReloadOnSourceLanguageChange());
     QCOMPARE(info->sourceLanguageIsReadonly(), angular);
     QCOMPARE(info->modifiesExistingFiles(), angular);
-    QCOMPARE(info->copyTemplateDefaults(), (angular ? QStringList { "i18n=\"@@%1\"" } : QStringList()));
-    QCOMPARE(info->sourcesToScan(), (angular ? QStringList { "*.ts", "*.html" } : QStringList()));
-    QCOMPARE(info->excludeDirs(), (QStringList { "node_modules", "vendor", "dist" }));
+    QCOMPARE(info->copyTemplateDefaults(), (angular ? QStringList{"i18n=\"@@%1\""} : QStringList()));
+    QCOMPARE(info->sourcesToScan(), (angular ? QStringList{"*.ts", "*.html"} : QStringList()));
+    QCOMPARE(info->excludeDirs(), (QStringList{"node_modules", "vendor", "dist"}));
 
     const FrameworkFileFormat* tree = info->fileFormat(QStringLiteral("xliff-1.2"));
     const FrameworkFileFormat* flat = info->fileFormat(QStringLiteral("xliff-1.2-flat"));
@@ -197,7 +199,7 @@ void TestFileLoaderXLIFF::frameworks()
 
 void TestFileLoaderXLIFF::otherIdsAreRefused()
 {
-    for (const QString& id : { QStringLiteral("my-xliff"), QStringLiteral("xliff2") }) {
+    for (const QString& id : {QStringLiteral("my-xliff"), QStringLiteral("xliff2")}) {
         try {
             createFileLoader(id);
             QFAIL("no error");
@@ -228,50 +230,58 @@ void TestFileLoaderXLIFF::load_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString greetingDescription = QStringLiteral("description app|greeting Shown on the start page");
-    QTest::newRow("source file, tree format") << "en.xlf" << true << "xliff-1.2" << QStringList {
-        "add app|greeting en [] Hello <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
-        "<g id=\"1\" ctype=\"bold\">welcome</g>!",
-        greetingDescription,
-        "add app|paired en [] <bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Bold<ept id=\"1\">&lt;/b&gt;</ept> and "
-        "<ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">&lt;i&gt;</it>x "
-        "<mrk mtype=\"term\" mid=\"m1\">term</mrk> &amp; more",
-        "description app|paired ",
-        "add app||empty|segment en [] Two dots",
-        "description app||empty|segment nested description",
-        "add dup en [] second duplicate",
-        "description dup ",
-        "add grouped en [] In a group",
-        "description grouped ",
-        "add space en []   padded  ",
-        "description space ",
-        "add segmented en [] A. B.",
-        "description segmented ",
-    };
-    QTest::newRow("target file, flat format") << "de.xlf" << false << "xliff-1.2-flat" << QStringList {
-        "add app.greeting de [] Hallo <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
-        "<g id=\"1\" ctype=\"bold\">willkommen</g>!",
-        "description app.greeting an old description",
-        "add app.paired de [] <bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Fett<ept id=\"1\">&lt;/b&gt;</ept> und "
-        "<ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">&lt;i&gt;</it>x "
-        "<mrk mtype=\"term\" mid=\"m1\">Begriff</mrk> &amp; mehr",
-        "description app.paired ",
-        // No target: reported with an empty text.
-        "add app..empty.segment de [] ",
-        "description app..empty.segment ",
-        "add dup de [] zweites Duplikat",
-        "description dup ",
-        "add grouped de [] In einer Gruppe",
-        "description grouped ",
-        "add space de []   gepolstert  ",
-        "description space ",
-        "add only.german de [] Nur hier",
-        "description only.german ",
-    };
+    QTest::newRow("source file, tree format")
+        << "en.xlf" << true << "xliff-1.2"
+        << QStringList{
+               "add app|greeting en [] Hello <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
+               "<g id=\"1\" ctype=\"bold\">welcome</g>!",
+               greetingDescription,
+               "add app|paired en [] <bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Bold<ept id=\"1\">&lt;/b&gt;</ept> "
+               "and "
+               "<ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">&lt;i&gt;</it>x "
+               "<mrk mtype=\"term\" mid=\"m1\">term</mrk> &amp; more",
+               "description app|paired ",
+               "add app||empty|segment en [] Two dots",
+               "description app||empty|segment nested description",
+               "add dup en [] second duplicate",
+               "description dup ",
+               "add grouped en [] In a group",
+               "description grouped ",
+               "add space en []   padded  ",
+               "description space ",
+               "add segmented en [] A. B.",
+               "description segmented ",
+           };
+    QTest::newRow("target file, flat format")
+        << "de.xlf" << false << "xliff-1.2-flat"
+        << QStringList{
+               "add app.greeting de [] Hallo <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
+               "<g id=\"1\" ctype=\"bold\">willkommen</g>!",
+               "description app.greeting an old description",
+               "add app.paired de [] <bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Fett<ept id=\"1\">&lt;/b&gt;</ept> "
+               "und "
+               "<ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">&lt;i&gt;</it>x "
+               "<mrk mtype=\"term\" mid=\"m1\">Begriff</mrk> &amp; mehr",
+               "description app.paired ",
+               // No target: reported with an empty text.
+               "add app..empty.segment de [] ",
+               "description app..empty.segment ",
+               "add dup de [] zweites Duplikat",
+               "description dup ",
+               "add grouped de [] In einer Gruppe",
+               "description grouped ",
+               "add space de []   gepolstert  ",
+               "description space ",
+               "add only.german de [] Nur hier",
+               "description only.german ",
+           };
     // Without a format the IDs are split.
-    QTest::newRow("no format") << "de.xlf" << false << "" << QStringList {
-        "add app|greeting de [] Hallo <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
-        "<g id=\"1\" ctype=\"bold\">willkommen</g>!",
-    };
+    QTest::newRow("no format")
+        << "de.xlf" << false << ""
+        << QStringList{
+               "add app|greeting de [] Hallo <x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>, "
+               "<g id=\"1\" ctype=\"bold\">willkommen</g>!",
+           };
 }
 
 void TestFileLoaderXLIFF::load()
@@ -302,10 +312,14 @@ void TestFileLoaderXLIFF::brokenFiles_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("line");
-    QTest::newRow("not well formed") << "broken.xlf" << "" << 9;
-    QTest::newRow("XLIFF 2.0") << "xliff2.xlf" << "File does not contain valid XLIFF v1.2 data" << -1;
-    QTest::newRow("other root") << "notxliff.xlf" << "File does not contain valid XLIFF v1.2 data" << -1;
-    QTest::newRow("other encoding") << "latin1.xlf" << "" << 0;
+    QTest::newRow("not well formed") << "broken.xlf"
+                                     << "" << 9;
+    QTest::newRow("XLIFF 2.0") << "xliff2.xlf"
+                               << "File does not contain valid XLIFF v1.2 data" << -1;
+    QTest::newRow("other root") << "notxliff.xlf"
+                                << "File does not contain valid XLIFF v1.2 data" << -1;
+    QTest::newRow("other encoding") << "latin1.xlf"
+                                    << "" << 0;
 }
 
 void TestFileLoaderXLIFF::brokenFiles()
@@ -331,22 +345,25 @@ void TestFileLoaderXLIFF::brokenFiles()
     QVERIFY(consumer.lines.isEmpty());
 
     // A missing file is the file tools' error.
-    QVERIFY_THROWS_EXCEPTION(Error, loader.loadTranslationFile(dataPath(QStringLiteral("missing.xlf")),
-                                                               QString(), &importer, QString()));
+    QVERIFY_THROWS_EXCEPTION(
+        Error, loader.loadTranslationFile(dataPath(QStringLiteral("missing.xlf")), QString(), &importer, QString()));
 }
 
 void TestFileLoaderXLIFF::saveGermanFromTemplate()
 {
     openFixtureProject();
-    idNode(QStringLiteral("space"))->findTranslation(QStringLiteral("de"), QString())
-        ->textProperty()->setValueWithoutUndo(QStringLiteral("  neu  "));
+    idNode(QStringLiteral("space"))
+        ->findTranslation(QStringLiteral("de"), QString())
+        ->textProperty()
+        ->setValueWithoutUndo(QStringLiteral("  neu  "));
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
 
     const QByteArray saved = readBytes(m_dePath);
     QVERIFY(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff "));
     // The file element gains the language behind the attributes it had, in their order.
-    QVERIFY2(saved.contains("<file source-language=\"en\" original=\"app.ts\" datatype=\"html\" target-language=\"de\">"),
-             saved.constData());
+    QVERIFY2(
+        saved.contains("<file source-language=\"en\" original=\"app.ts\" datatype=\"html\" target-language=\"de\">"),
+        saved.constData());
     // Structure, notes and other elements come from the template, with the comment.
     QVERIFY(saved.contains("<!-- inline markup of every kind -->"));
     QVERIFY(saved.contains("<tool tool-version=\"1.0\" tool-id=\"hand\"/>"));
@@ -355,7 +372,7 @@ void TestFileLoaderXLIFF::saveGermanFromTemplate()
 
     const QDomDocument document = readDom(m_dePath);
     const QDomElement greeting = unitOf(document, QStringLiteral("app.greeting"));
-    QCOMPARE(childTags(greeting).mid(0, 2), (QStringList { "source", "target" }));
+    QCOMPARE(childTags(greeting).mid(0, 2), (QStringList{"source", "target"}));
     QVERIFY(childTags(greeting).contains(QStringLiteral("context-group")));
     // The project's source text, not what de.xlf had.
     QVERIFY(saved.contains("<source><bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Bold<ept id=\"1\">&lt;/b&gt;</ept> "
@@ -368,9 +385,9 @@ void TestFileLoaderXLIFF::saveGermanFromTemplate()
         if (unit.attribute(QStringLiteral("id")) == QLatin1String("dup"))
             duplicates << childTags(unit).join(u',') + u' ' + unit.firstChildElement(QStringLiteral("target")).text();
         if (!unit.hasAttribute(QStringLiteral("id")))
-            QCOMPARE(childTags(unit), QStringList { "source" });
+            QCOMPARE(childTags(unit), QStringList{"source"});
     }
-    QCOMPARE(duplicates, (QStringList { "source ", "source,target zweites Duplikat" }));
+    QCOMPARE(duplicates, (QStringList{"source ", "source,target zweites Duplikat"}));
     QCOMPARE(unitOf(document, QStringLiteral("grouped")).parentNode().toElement().tagName(), QStringLiteral("group"));
 
     // Saving again changes nothing.
@@ -389,8 +406,8 @@ void TestFileLoaderXLIFF::saveSourceLanguage()
     QVERIFY(document.elementsByTagName(QStringLiteral("target")).isEmpty());
     QVERIFY(!saved.contains("target-language"));
     QCOMPARE(unitIds(document),
-             (QStringList { "app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "dup", "space",
-                            "segmented", "only.german" }));
+             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "dup", "space",
+                          "segmented", "only.german"}));
     QCOMPARE(unitOf(document, QStringLiteral("only.german")).firstChildElement(QStringLiteral("source")).text(),
              QString());
     // Apart from the new unit, the file is the one read, as the writer lays it out.
@@ -404,13 +421,12 @@ void TestFileLoaderXLIFF::saveSourceLanguage()
 void TestFileLoaderXLIFF::untranslatedIdsLeaveTheFile()
 {
     openFixtureProject();
-    for (const QString& id : { QStringLiteral("app.paired"), QStringLiteral("grouped") })
+    for (const QString& id : {QStringLiteral("app.paired"), QStringLiteral("grouped")})
         idNode(id)->findTranslation(QStringLiteral("de"), QString())->textProperty()->setValueWithoutUndo(QString());
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
     QDomDocument document = readDom(m_dePath);
     // "app..empty.segment" had no German text either. The grouped unit stays, untouched.
-    QCOMPARE(unitIds(document),
-             (QStringList { "app.greeting", "dup", "", "grouped", "dup", "space", "only.german" }));
+    QCOMPARE(unitIds(document), (QStringList{"app.greeting", "dup", "", "grouped", "dup", "space", "only.german"}));
     QVERIFY(unitOf(document, QStringLiteral("grouped")).firstChildElement(QStringLiteral("target")).isNull());
 
     // Saved with empty translations, they come back with empty targets.
@@ -425,16 +441,18 @@ void TestFileLoaderXLIFF::untranslatedIdsLeaveTheFile()
 void TestFileLoaderXLIFF::newIdsAreAppended()
 {
     openFixtureProject(QStringLiteral("xliff-1.2-flat"));
-    for (const QString& id : { QStringLiteral("zeta"), QStringLiteral("alpha") }) {
+    for (const QString& id : {QStringLiteral("zeta"), QStringLiteral("alpha")}) {
         auto* node = addTreeNode<ConceptNode>(m_project.data(), m_package, id);
         addTranslation(node, QStringLiteral("en"), QString(), id + QStringLiteral(" source"));
         addTranslation(node, QStringLiteral("de"), QString(), id + QStringLiteral(" <x id=\"1\"/> Ziel"));
     }
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
     const QDomDocument document = readDom(m_dePath);
-    QCOMPARE(unitIds(document), (QStringList { "app.greeting", "app.paired", "dup", "", "grouped", "dup", "space", "alpha", "only.german", "zeta" }));
+    QCOMPARE(unitIds(document),
+             (QStringList{"app.greeting", "app.paired", "dup", "", "grouped", "dup", "space", "alpha", "only.german",
+                          "zeta"}));
     const QDomElement zeta = unitOf(document, QStringLiteral("zeta"));
-    QCOMPARE(childTags(zeta), (QStringList { "source", "target" }));
+    QCOMPARE(childTags(zeta), (QStringList{"source", "target"}));
     QCOMPARE(zeta.firstChildElement(QStringLiteral("target")).firstChildElement().tagName(), QStringLiteral("x"));
     QCOMPARE(zeta.parentNode().toElement().tagName(), QStringLiteral("body"));
 }
@@ -443,7 +461,7 @@ void TestFileLoaderXLIFF::withoutSourceLanguage()
 {
     const QString path = m_dir.filePath(QStringLiteral("nosource-fr.xlf"));
     auto project = makeXliffProject(QString());
-    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { QStringLiteral("fr"), path } });
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("fr"), path}});
     auto* node = addTreeNode<ConceptNode>(project.data(), package, QStringLiteral("key"));
     addTranslation(node, QStringLiteral("fr"), QString(), QStringLiteral("clé"));
     project->fileLoader()->saveTranslationFile(project, QStringLiteral("fr"), package, nullptr);
@@ -468,7 +486,7 @@ void TestFileLoaderXLIFF::inlineMarkupRoundTrip()
 
     // Read back, every inline element is markup again, with its attributes in the file's order.
     auto project = makeXliffProject(QStringLiteral("en"));
-    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { QStringLiteral("de"), m_dePath } });
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), m_dePath}});
     loadXliff(project.data(), package, QStringLiteral("de"), m_dePath);
     const QList<ConceptNode*> nodes = collectConceptNodes(package);
     QString reread;
@@ -486,8 +504,10 @@ void TestFileLoaderXLIFF::inlineMarkupRoundTrip()
 void TestFileLoaderXLIFF::bareAmpersandIsEscaped()
 {
     openFixtureProject();
-    idNode(QStringLiteral("space"))->findTranslation(QStringLiteral("de"), QString())
-        ->textProperty()->setValueWithoutUndo(QStringLiteral("Salz & Pfeffer <b>"));
+    idNode(QStringLiteral("space"))
+        ->findTranslation(QStringLiteral("de"), QString())
+        ->textProperty()
+        ->setValueWithoutUndo(QStringLiteral("Salz & Pfeffer <b>"));
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
     QVERIFY(readBytes(m_dePath).contains("<target>Salz &amp; Pfeffer &lt;b&gt;</target>"));
 
@@ -501,8 +521,10 @@ void TestFileLoaderXLIFF::bareAmpersandIsEscaped()
 void TestFileLoaderXLIFF::translatorsPartsOfTheFileStay()
 {
     openFixtureProject();
-    idNode(QStringLiteral("app.greeting"))->findTranslation(QStringLiteral("de"), QString())
-        ->textProperty()->setValueWithoutUndo(QStringLiteral("Servus!"));
+    idNode(QStringLiteral("app.greeting"))
+        ->findTranslation(QStringLiteral("de"), QString())
+        ->textProperty()
+        ->setValueWithoutUndo(QStringLiteral("Servus!"));
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
     const QByteArray saved = readBytes(m_dePath);
     const QDomDocument document = readDom(m_dePath);
@@ -513,7 +535,7 @@ void TestFileLoaderXLIFF::translatorsPartsOfTheFileStay()
     QVERIFY(saved.contains("<target state=\"final\" state-qualifier=\"exact-match\">Servus!</target>"));
     QCOMPARE(greeting.attribute(QStringLiteral("approved")), QStringLiteral("yes"));
     QCOMPARE(childTags(greeting),
-             (QStringList { "source", "target", "note", "alt-trans", "note", "note", "note", "context-group" }));
+             (QStringList{"source", "target", "note", "alt-trans", "note", "note", "note", "context-group"}));
     QCOMPARE(greeting.elementsByTagName(QStringLiteral("note")).item(0).toElement().text(),
              QStringLiteral("checked with the style guide"));
     QVERIFY(!saved.contains("an old description"));
@@ -522,7 +544,7 @@ void TestFileLoaderXLIFF::translatorsPartsOfTheFileStay()
     // A unit only the German file had keeps what it had.
     const QDomElement onlyGerman = unitOf(document, QStringLiteral("only.german"));
     QCOMPARE(onlyGerman.attribute(QStringLiteral("translate")), QStringLiteral("yes"));
-    QCOMPARE(childTags(onlyGerman), (QStringList { "source", "target", "note" }));
+    QCOMPARE(childTags(onlyGerman), (QStringList{"source", "target", "note"}));
     QCOMPARE(onlyGerman.firstChildElement(QStringLiteral("target")).attribute(QStringLiteral("state")),
              QStringLiteral("translated"));
 

@@ -60,14 +60,18 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("fileIsScript");
-        QTest::newRow("no info") << "no-info.mjs" << "Loader script does not define fileio/info" << true;
-        QTest::newRow("getSaveFile not a function")
-            << "no-savefile.mjs" << "Loader script does not define fileio/info" << true;
-        QTest::newRow("syntax error") << "syntax-error.mjs" << "Failed to initialize loader script: " << true;
-        QTest::newRow("throws while evaluated")
-            << "throws-on-load.mjs" << "Failed to initialize loader script: Error: cannot start" << true;
-        QTest::newRow("missing import") << "missing-import.mjs" << "Failed to initialize loader script: " << false;
-        QTest::newRow("no file") << "not-there.mjs" << "Failed to initialize loader script: " << false;
+        QTest::newRow("no info") << "no-info.mjs"
+                                 << "Loader script does not define fileio/info" << true;
+        QTest::newRow("getSaveFile not a function") << "no-savefile.mjs"
+                                                    << "Loader script does not define fileio/info" << true;
+        QTest::newRow("syntax error") << "syntax-error.mjs"
+                                      << "Failed to initialize loader script: " << true;
+        QTest::newRow("throws while evaluated") << "throws-on-load.mjs"
+                                                << "Failed to initialize loader script: Error: cannot start" << true;
+        QTest::newRow("missing import") << "missing-import.mjs"
+                                        << "Failed to initialize loader script: " << false;
+        QTest::newRow("no file") << "not-there.mjs"
+                                 << "Failed to initialize loader script: " << false;
     }
 
     void unusableScriptsFailWithCode10()
@@ -102,7 +106,8 @@ private slots:
                                      QString(), QString());
         loader.scriptSetMetadata({QStringLiteral("app"), QStringLiteral("title")}, QStringLiteral("comment"),
                                  QJSValue(QStringLiteral("ignored")));
-        QCOMPARE(loader.scriptGetSaveFile(QStringLiteral("/tmp/a.json"), QString()), QStringLiteral("app.title=Titel\n"));
+        QCOMPARE(loader.scriptGetSaveFile(QStringLiteral("/tmp/a.json"), QString()),
+                 QStringLiteral("app.title=Titel\n"));
     }
 
     void oneSaveCallsInOrderWithFileioAsThis()
@@ -110,11 +115,10 @@ private slots:
         Recorder r;
         LoaderScript& s = r.script;
         const QString path = QStringLiteral("/tmp/de.json");
-        s.scriptPrepareExport(
-            s.configurationToScript({{QStringLiteral("format"), QStringLiteral("nested")},
-                                     {QStringLiteral("pretty"), true},
-                                     {QStringLiteral("width"), 80}}),
-            path, QStringLiteral("de"));
+        s.scriptPrepareExport(s.configurationToScript({{QStringLiteral("format"), QStringLiteral("nested")},
+                                                       {QStringLiteral("pretty"), true},
+                                                       {QStringLiteral("width"), 80}}),
+                              path, QStringLiteral("de"));
         s.scriptSaveTranslation({QStringLiteral("app"), QStringLiteral("title")}, QStringLiteral("Titel"),
                                 QStringLiteral("titles"), QStringLiteral("menu"));
         QJsonObject count;
@@ -132,7 +136,8 @@ private slots:
             QStringLiteral("prepareExport [\"/tmp/de.json\",{\"format\":\"nested\",\"pretty\":true},\"de\"]"),
             QStringLiteral("saveTranslation [[\"app\",\"title\"],\"Titel\",\"titles\",\"menu\"]"),
             QStringLiteral("setMetadata [[\"app\",\"title\"],\"comment\",\"Window title\"]"),
-            QStringLiteral("setMetadata [[\"app\",\"title\"],\"parameters\",{\"count\":{\"type\":\"int\"},\"name\":{}}]"),
+            QStringLiteral(
+                "setMetadata [[\"app\",\"title\"],\"parameters\",{\"count\":{\"type\":\"int\"},\"name\":{}}]"),
             QStringLiteral("setMetadata [[\"app\",\"title\"],\"sourceChanged\",true]"),
             QStringLiteral("getSaveFile [\"old text\"]"),
         };
@@ -173,23 +178,34 @@ private slots:
         const QString path = QStringLiteral("/tmp/de.yml");
         const QString recorder = fixture(QStringLiteral("recorder.mjs"));
         QTest::newRow("error in saveTranslation")
-            << "saveTranslation" << "error" << "Failed to save translation app.title: Error: boom"
-            << QStringLiteral(" / ") + recorder << 15;
-        QTest::newRow("string thrown in importData")
-            << "importData" << "plain words" << "Failed to import translation file: plain words" << path << -1;
+            << "saveTranslation"
+            << "error"
+            << "Failed to save translation app.title: Error: boom" << QStringLiteral(" / ") + recorder << 15;
+        QTest::newRow("string thrown in importData") << "importData"
+                                                     << "plain words"
+                                                     << "Failed to import translation file: plain words" << path << -1;
         QTest::newRow("error object returned from getSaveFile")
-            << "getSaveFile" << "returned" << "Failed to save translation file: TypeError: returned, not thrown"
+            << "getSaveFile"
+            << "returned"
+            << "Failed to save translation file: TypeError: returned, not thrown"
             << path + QStringLiteral(" / ") + recorder << 19;
         QTest::newRow("YAML exception in importData")
-            << "importData" << "yaml" << "Failed to import translation file: bad indentation of a mapping entry"
+            << "importData"
+            << "yaml"
+            << "Failed to import translation file: bad indentation of a mapping entry"
             << path + QStringLiteral(" / ") + recorder << 5;
         QTest::newRow("failure in an imported module")
-            << "prepareExport" << "elsewhere" << "Failed to prepare saving file: Error: failed in a helper module"
+            << "prepareExport"
+            << "elsewhere"
+            << "Failed to prepare saving file: Error: failed in a helper module"
             << path + QStringLiteral(" / ") + fixture(QStringLiteral("helper.mjs")) << 2;
-        QTest::newRow("metadata") << "setMetadata" << "error" << "Failed to save metadata for app.title: Error: boom"
+        QTest::newRow("metadata") << "setMetadata"
+                                  << "error"
+                                  << "Failed to save metadata for app.title: Error: boom"
                                   << QStringLiteral(" / ") + recorder << 15;
-        QTest::newRow("inspection") << "inspectFile" << "no" << "Failed to inspect translation file: no" << path
-                                    << -1;
+        QTest::newRow("inspection") << "inspectFile"
+                                    << "no"
+                                    << "Failed to inspect translation file: no" << path << -1;
     }
 
     void scriptFailuresBecomeLexonErrors()
@@ -251,7 +267,8 @@ private slots:
         QCOMPARE(r.script.fileio().property(QStringLiteral("guessed")).toString(), QStringLiteral("de-DE"));
         r.script.scriptPrepareExport(r.script.configurationToScript({}), QStringLiteral("/tmp/a"),
                                      QStringLiteral("de"));
-        QCOMPARE(r.globals(), (QStringList{QStringLiteral("inspectFile object"), QStringLiteral("prepareExport undefined")}));
+        QCOMPARE(r.globals(),
+                 (QStringList{QStringLiteral("inspectFile object"), QStringLiteral("prepareExport undefined")}));
 
         // Anything but an object counts as an empty answer.
         r.answer(QStringLiteral("inspectFile"), QJSValue(QStringLiteral("de")));
@@ -268,14 +285,16 @@ private slots:
         r.script.scriptPrepareExport(r.script.configurationToScript({}), QStringLiteral("/tmp/a"),
                                      QStringLiteral("de"));
         QCOMPARE(r.log().first(), QStringLiteral("importData [\"x\",\"flat\"]"));
-        QCOMPARE(r.globals(), (QStringList{QStringLiteral("importData object"), QStringLiteral("prepareExport undefined")}));
+        QCOMPARE(r.globals(),
+                 (QStringList{QStringLiteral("importData object"), QStringLiteral("prepareExport undefined")}));
     }
 
     void functionsAreTakenOnce()
     {
         Recorder r;
         r.script.engine().globalObject().setProperty(QStringLiteral("fileioUnderTest"), r.script.fileio());
-        r.script.engine().evaluate(QStringLiteral("fileioUnderTest.saveTranslation = function () { throw 'replaced'; }"));
+        r.script.engine().evaluate(
+            QStringLiteral("fileioUnderTest.saveTranslation = function () { throw 'replaced'; }"));
         r.script.scriptSaveTranslation({QStringLiteral("a")}, QStringLiteral("x"), QString(), QString());
         QCOMPARE(r.log().size(), 1);
     }

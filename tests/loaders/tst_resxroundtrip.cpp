@@ -29,7 +29,7 @@ private slots:
         QTest::addColumn<int>("first");
         // One catalogue per script: Latin with accents, Cyrillic, Japanese, Arabic. Each row runs
         // the converters four times, which is what makes this test slow.
-        const QList<QPair<const char*, int>> rows { { "de", 0 }, { "fr", 3 }, { "ru", 0 }, { "ja", 0 }, { "ar", 0 } };
+        const QList<QPair<const char*, int>> rows{{"de", 0}, {"fr", 3}, {"ru", 0}, {"ja", 0}, {"ar", 0}};
         for (const auto& row : rows)
             QTest::addRow("%s", row.first) << QString::fromLatin1(row.first) << row.second;
     }
@@ -38,9 +38,9 @@ private slots:
         QFETCH(QString, language);
         QFETCH(int, first);
         // Only the round trips over installed catalogues need the converters.
-        const QString missing = missingProgram({ QStringLiteral("msgunfmt"), QStringLiteral("msgcat"),
-                                                 QStringLiteral("msgmerge"), QStringLiteral("resx2po"),
-                                                 QStringLiteral("po2resx") });
+        const QString missing =
+            missingProgram({QStringLiteral("msgunfmt"), QStringLiteral("msgcat"), QStringLiteral("msgmerge"),
+                            QStringLiteral("resx2po"), QStringLiteral("po2resx")});
         if (!missing.isEmpty())
             LX_REQUIRE_EXTERNAL(qPrintable(missing + QStringLiteral(" (translate-toolkit, GNU gettext)")));
         // The row's catalogue or one after it: some unpack to nothing.
@@ -79,11 +79,12 @@ private slots:
 
         const auto file = [](const QByteArray& entries) -> QByteArray {
             return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <resheader name=\"resmimetype\">\n"
-                   "    <value>text/microsoft-resx</value>\n  </resheader>\n" + entries + "</root>\n";
+                   "    <value>text/microsoft-resx</value>\n  </resheader>\n"
+                + entries + "</root>\n";
         };
         const auto entry = [](const QByteArray& name, const QByteArray& value, bool comment) -> QByteArray {
             return "  <data name=\"" + name + "\">\n    <value>" + value + "</value>\n"
-                 + QByteArray(comment ? "    <comment/>\n" : "") + "  </data>\n";
+                + QByteArray(comment ? "    <comment/>\n" : "") + "  </data>\n";
         };
 
         // Sizes and file references are values of other types: no IDs, left as they are; the
@@ -92,14 +93,14 @@ private slots:
                                  "    <value>100, 20</value>\n  </data>\n"
                                  "  <data name=\"Icon\" type=\"System.Resources.ResXFileRef, System.Windows.Forms\">\n"
                                  "    <value>icon.ico;System.Drawing.Icon, System.Drawing</value>\n  </data>\n";
-        QTest::newRow("values of other types") << file(entry("Hello", "Hello", true) + typed)
-                                               << file(entry("Hello", "Hallo", false)) << QString() << QByteArray()
-                                               << QStringList();
+        QTest::newRow("values of other types")
+            << file(entry("Hello", "Hello", true) + typed) << file(entry("Hello", "Hallo", false)) << QString()
+            << QByteArray() << QStringList();
 
         // A value nested 5000 elements deep is refused with the file and line, without a crash;
         // the file that failed is not written.
         const QByteArray deep = "  <data name=\"Deep\">\n    <value>" + QByteArray("<b>").repeated(5000) + "x"
-                              + QByteArray("</b>").repeated(5000) + "</value>\n  </data>\n";
+            + QByteArray("</b>").repeated(5000) + "</value>\n  </data>\n";
         QTest::newRow("value nested 5000 deep")
             << file(entry("Hello", "Hello", true) + deep) << file(entry("Hello", "Hallo", false)) << QString()
             << QByteArray()
@@ -107,14 +108,15 @@ private slots:
                             QStringLiteral("en.resx:11: Elements are nested deeper than 256 levels")});
 
         // Carriage returns inside values come back as carriage returns, written as references.
-        QTest::newRow("carriage returns") << file(entry("Hello", "Line one&#13;\nLine two", true))
-                                          << file(entry("Hello", "Zeile eins&#13;\nZeile zwei", false)) << QString()
-                                          << QByteArray() << QStringList();
+        QTest::newRow("carriage returns")
+            << file(entry("Hello", "Line one&#13;\nLine two", true))
+            << file(entry("Hello", "Zeile eins&#13;\nZeile zwei", false)) << QString() << QByteArray() << QStringList();
         // A character XML cannot store is refused naming the text; the file stays as it was.
         QTest::newRow("control character typed")
             << file(entry("Hello", "Hello", true)) << file(entry("Hello", "Hallo", false))
             << QStringLiteral("Hello=Hal\x0blo") << QByteArray()
-            << QStringList({QStringLiteral("The text 'Hal\\u000blo' holds a character that XML cannot store (U+000B)")});
+            << QStringList(
+                   {QStringLiteral("The text 'Hal\\u000blo' holds a character that XML cannot store (U+000B)")});
     }
 
     void faults()
@@ -132,9 +134,10 @@ private slots:
         writeBytes(dePath, de);
         auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
         PackageNode* package = addPackage(project.data(), QStringLiteral("Strings"),
-                                          { { QStringLiteral("en"), enPath }, { QStringLiteral("de"), dePath } });
+                                          {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}});
         QStringList reported;
-        for (const auto& [language, path] : { std::pair { QStringLiteral("en"), enPath }, std::pair { QStringLiteral("de"), dePath } }) {
+        for (const auto& [language, path] :
+             {std::pair{QStringLiteral("en"), enPath}, std::pair{QStringLiteral("de"), dePath}}) {
             try {
                 loadResx(project.data(), package, language, path);
             } catch (const Error& error) {
@@ -145,9 +148,11 @@ private slots:
             auto* node = dynamic_cast<ConceptNode*>(package->children()->at(0));
             QVERIFY(node);
             QCOMPARE(node->name(), edit.section(u'=', 0, 0));
-            node->findTranslation(QStringLiteral("de"), QString())->textProperty()->setValueWithoutUndo(edit.section(u'=', 1));
+            node->findTranslation(QStringLiteral("de"), QString())
+                ->textProperty()
+                ->setValueWithoutUndo(edit.section(u'=', 1));
         }
-        saveLanguages(project, package, { QStringLiteral("en"), QStringLiteral("de") }, &reported);
+        saveLanguages(project, package, {QStringLiteral("en"), QStringLiteral("de")}, &reported);
         const QString mismatch = messageMismatch(reported, messages);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(QString::fromUtf8(readBytes(enPath)), QString::fromUtf8(en));
@@ -162,8 +167,8 @@ private:
         // msgcat writes every msgid as a run of quoted lines.
         const QString text = QString::fromUtf8(readBytes(poPath));
         QStringList messages;
-        static const QRegularExpression entry(
-            QStringLiteral("(?:^|\\n)(msgctxt [^\\n]*\\n(?:\"[^\\n]*\\n)*)?msgid ((?:\"[^\\n]*\"\\n)+)(msgid_plural )?"));
+        static const QRegularExpression entry(QStringLiteral(
+            "(?:^|\\n)(msgctxt [^\\n]*\\n(?:\"[^\\n]*\\n)*)?msgid ((?:\"[^\\n]*\"\\n)+)(msgid_plural )?"));
         for (auto it = entry.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             if (!match.captured(1).isEmpty() || !match.captured(3).isEmpty())
@@ -240,22 +245,23 @@ private:
         const QString untranslatedPath = folder + QStringLiteral("/untranslated.po");
         *sourcePath = folder + QStringLiteral("/Strings.resx");
         *translationPath = folder + QStringLiteral("/Strings.") + language + QStringLiteral(".resx");
-        return runExternalTool(QStringLiteral("resx2po"), { QStringLiteral("--progress=none"), templatePath, potPath }, errorText)
+        return runExternalTool(QStringLiteral("resx2po"), {QStringLiteral("--progress=none"), templatePath, potPath},
+                               errorText)
             && runExternalTool(QStringLiteral("msgmerge"),
-                   { QStringLiteral("--no-fuzzy-matching"), QStringLiteral("--quiet"), QStringLiteral("-o"), mergedPath,
-                     poPath, potPath },
-                   errorText)
+                               {QStringLiteral("--no-fuzzy-matching"), QStringLiteral("--quiet"), QStringLiteral("-o"),
+                                mergedPath, poPath, potPath},
+                               errorText)
             // po2resx takes no template catalogue: the untranslated one goes in as a PO file.
             && QFile::copy(potPath, untranslatedPath)
             && runExternalTool(QStringLiteral("po2resx"),
-                   { QStringLiteral("--progress=none"), QStringLiteral("-t"), templatePath, QStringLiteral("-i"),
-                     untranslatedPath, QStringLiteral("-o"), *sourcePath },
-                   errorText)
+                               {QStringLiteral("--progress=none"), QStringLiteral("-t"), templatePath,
+                                QStringLiteral("-i"), untranslatedPath, QStringLiteral("-o"), *sourcePath},
+                               errorText)
             && runExternalTool(QStringLiteral("po2resx"),
-                   { QStringLiteral("--progress=none"), QStringLiteral("-t"), templatePath, QStringLiteral("-i"),
-                     mergedPath, QStringLiteral("-o"), *translationPath },
-                   errorText)
-            && producedFiles({ *sourcePath, *translationPath }, errorText);
+                               {QStringLiteral("--progress=none"), QStringLiteral("-t"), templatePath,
+                                QStringLiteral("-i"), mergedPath, QStringLiteral("-o"), *translationPath},
+                               errorText)
+            && producedFiles({*sourcePath, *translationPath}, errorText);
     }
 
     /// The converters report an input they cannot handle as a warning and succeed.
@@ -300,7 +306,7 @@ private:
 
         auto project = makeResxProject(QStringLiteral("en"), QStringLiteral("keep_original"));
         PackageNode* package = addPackage(project.data(), QStringLiteral("Strings"),
-                                          { { QStringLiteral("en"), sourcePath }, { language, translationPath } });
+                                          {{QStringLiteral("en"), sourcePath}, {language, translationPath}});
         loadResx(project.data(), package, QStringLiteral("en"), sourcePath);
         loadResx(project.data(), package, language, translationPath);
         QCOMPARE(package->children()->count(), source.count("<data "));

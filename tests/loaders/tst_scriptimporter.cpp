@@ -16,49 +16,49 @@ struct Recorder : ITranslationsConsumer
     QStringList calls;
     Parameters lastParameters;
 
-    void setSourceText(const QStringList &path, const QString &language, const QString &pluralForm,
-                       const QString &text) override
+    void setSourceText(const QStringList& path, const QString& language, const QString& pluralForm,
+                       const QString& text) override
     {
         calls.append(QStringLiteral("source %1 %2 %3 %4").arg(path.join(QLatin1Char('/')), language, pluralForm, text));
     }
-    void addTranslation(const QStringList &path, const QString &language, const QString &pluralForm,
-                        const QString &text) override
+    void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
+                        const QString& text) override
     {
         calls.append(QStringLiteral("add %1 [%2] %3").arg(path.join(QLatin1Char('/')), language, text));
     }
-    void setDescription(const QStringList &path, const QString &description) override
+    void setDescription(const QStringList& path, const QString& description) override
     {
         calls.append(QStringLiteral("description %1 %2").arg(path.join(QLatin1Char('/')), description));
     }
-    void setComment(const QStringList &path, const QString &comment) override
+    void setComment(const QStringList& path, const QString& comment) override
     {
         calls.append(QStringLiteral("comment %1 %2").arg(path.join(QLatin1Char('/')), comment));
     }
-    void setParameters(const QStringList &path, const Parameters &parameters) override
+    void setParameters(const QStringList& path, const Parameters& parameters) override
     {
         QStringList names;
-        for (const auto &p : parameters)
+        for (const auto& p : parameters)
             names.append(p.first + QLatin1Char(':') + p.second.value(QStringLiteral("type")).toString());
         calls.append(QStringLiteral("parameters %1 %2").arg(path.join(QLatin1Char('/')), names.join(QLatin1Char(','))));
         lastParameters = parameters;
     }
-    void setSourceChanged(const QStringList &path) override
+    void setSourceChanged(const QStringList& path) override
     {
         calls.append(QStringLiteral("changed ") + path.join(QLatin1Char('/')));
     }
-    void setFileFormat(const QString &format) override { calls.append(QStringLiteral("format ") + format); }
-    void proposeAsSourceLanguage(const QString &language) override
+    void setFileFormat(const QString& format) override { calls.append(QStringLiteral("format ") + format); }
+    void proposeAsSourceLanguage(const QString& language) override
     {
         calls.append(QStringLiteral("propose ") + language);
     }
 };
 
-QString script(const QString &name)
+QString script(const QString& name)
 {
     return QStringLiteral(LX_DATA_BUILD_DIR "/fileio/") + name + QStringLiteral(".mjs");
 }
 
-QString fixture(const QString &name)
+QString fixture(const QString& name)
 {
     return QStringLiteral(LX_TEST_DATA_DIR "/fileio/") + name;
 }
@@ -107,7 +107,7 @@ private slots:
             host.importData(ScriptHost::readText(fixture(QStringLiteral("arb/app_de.arb")), QString()), QString(),
                             &translated);
             QVERIFY(third.calls.filter(QStringLiteral("propose")).isEmpty());
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
@@ -124,7 +124,7 @@ private slots:
             QVERIFY(importer.errors().isEmpty());
             QVERIFY(recorder.calls.contains(QStringLiteral("add inbox/other [de] %{count} Nachrichten")));
             QVERIFY(recorder.calls.contains(QStringLiteral("add activerecord/models/user/one [de] Benutzer")));
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
@@ -134,9 +134,12 @@ private slots:
         QTest::addColumn<QString>("framework");
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("line");
-        QTest::newRow("json") << "generic-json" << "generic-json/broken.json" << 7;
-        QTest::newRow("yaml") << "rails-yaml" << "rails-yaml/broken.yml" << 4;
-        QTest::newRow("php") << "laravel-php" << "laravel/broken.php" << 6;
+        QTest::newRow("json") << "generic-json"
+                              << "generic-json/broken.json" << 7;
+        QTest::newRow("yaml") << "rails-yaml"
+                              << "rails-yaml/broken.yml" << 4;
+        QTest::newRow("php") << "laravel-php"
+                             << "laravel/broken.php" << 6;
     }
 
     void syntaxErrorsAreRecordedWithTheirLine()
@@ -153,7 +156,7 @@ private slots:
             host.importData(ScriptHost::readText(fixture(file), QString()), QString(), &importer);
             QCOMPARE(importer.errors().size(), 1);
             QCOMPARE(importer.errors().first().lineNumber(), line);
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }

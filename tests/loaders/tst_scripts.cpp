@@ -18,11 +18,11 @@
 namespace {
 
 const QStringList kFrameworks = {
-    QStringLiteral("generic-json"), QStringLiteral("generic-yaml"), QStringLiteral("i18next"),
-    QStringLiteral("vue-json"), QStringLiteral("react-json"), QStringLiteral("react-formatjs-extract"),
+    QStringLiteral("generic-json"),  QStringLiteral("generic-yaml"),      QStringLiteral("i18next"),
+    QStringLiteral("vue-json"),      QStringLiteral("react-json"),        QStringLiteral("react-formatjs-extract"),
     QStringLiteral("ngx-translate"), QStringLiteral("angular-transloco"), QStringLiteral("svelte-i18n"),
-    QStringLiteral("ember-json"), QStringLiteral("ember-yaml"), QStringLiteral("rails-yaml"),
-    QStringLiteral("laravel"), QStringLiteral("laravel-json"), QStringLiteral("arb"),
+    QStringLiteral("ember-json"),    QStringLiteral("ember-yaml"),        QStringLiteral("rails-yaml"),
+    QStringLiteral("laravel"),       QStringLiteral("laravel-json"),      QStringLiteral("arb"),
     QStringLiteral("prop-files")};
 
 QString fileioDir()
@@ -30,19 +30,19 @@ QString fileioDir()
     return QStringLiteral(LX_DATA_BUILD_DIR "/fileio");
 }
 
-QString scriptPath(const QString &framework)
+QString scriptPath(const QString& framework)
 {
     // The script loader's name rule: the one framework whose script is named otherwise.
     const QString name = framework == QLatin1String("laravel") ? QStringLiteral("laravel-php") : framework;
     return fileioDir() + QLatin1Char('/') + name + QStringLiteral(".mjs");
 }
 
-QString fixture(const QString &name)
+QString fixture(const QString& name)
 {
     return QStringLiteral(LX_TEST_DATA_DIR "/fileio/") + name;
 }
 
-QByteArray readBytes(const QString &path)
+QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -52,12 +52,11 @@ QByteArray readBytes(const QString &path)
 
 QJsonArray cases()
 {
-    static const QJsonArray all =
-        QJsonDocument::fromJson(readBytes(fixture(QStringLiteral("cases.json")))).array();
+    static const QJsonArray all = QJsonDocument::fromJson(readBytes(fixture(QStringLiteral("cases.json")))).array();
     return all;
 }
 
-SaveItem saveItem(const QStringList &segments, const QString &text)
+SaveItem saveItem(const QStringList& segments, const QString& text)
 {
     SaveItem item;
     item.segments = segments;
@@ -65,7 +64,7 @@ SaveItem saveItem(const QStringList &segments, const QString &text)
     return item;
 }
 
-QString joinPath(const QStringList &path)
+QString joinPath(const QStringList& path)
 {
     return path.join(QLatin1Char('/'));
 }
@@ -89,7 +88,7 @@ struct Case
     QJsonObject json;
 };
 
-Case caseAt(const QJsonObject &o)
+Case caseAt(const QJsonObject& o)
 {
     Case c;
     c.framework = o.value(QStringLiteral("framework")).toString();
@@ -106,7 +105,9 @@ Case caseAt(const QJsonObject &o)
 class Harness
 {
 public:
-    explicit Harness(const Case &c) : c(c), host(scriptPath(c.framework))
+    explicit Harness(const Case& c)
+        : c(c)
+        , host(scriptPath(c.framework))
     {
         const QJSValue info = host.info();
         delimiter = info.property(QStringLiteral("delimiter")).toString();
@@ -128,34 +129,34 @@ public:
 
     QString format() { return c.format.isEmpty() ? defaultFormat() : c.format; }
 
-    bool isFlat(const QString &format)
+    bool isFlat(const QString& format)
     {
-        const QJSValue flags = host.info().property(QStringLiteral("formats")).property(format).property(
-            QStringLiteral("flags"));
+        const QJSValue flags =
+            host.info().property(QStringLiteral("formats")).property(format).property(QStringLiteral("flags"));
         return !flags.property(QStringLiteral("nested-keys")).toBool()
             && !flags.property(QStringLiteral("split-join-keys")).toBool();
     }
 
-    Loaded loadText(const QString &text)
+    Loaded loadText(const QString& text)
     {
         RecordingImporter importer(c.language, c.primary);
         host.importData(text, format(), importer.object());
         return {importer.entries, importer.errors(), importer.fileFormat};
     }
 
-    Loaded loadFile(const QString &path) { return loadText(ScriptHost::readText(path, c.encoding)); }
+    Loaded loadFile(const QString& path) { return loadText(ScriptHost::readText(path, c.encoding)); }
 
     // The tree turns a flat format's path into one ID; the saved segments follow the tree.
-    QList<SaveItem> itemsFor(const QList<ImportedEntry> &entries)
+    QList<SaveItem> itemsFor(const QList<ImportedEntry>& entries)
     {
         QList<SaveItem> items;
         const bool flat = isFlat(format());
-        for (const ImportedEntry &e : entries) {
+        for (const ImportedEntry& e : entries) {
             SaveItem item;
             item.segments = flat ? QStringList{e.path.join(delimiter)} : e.path;
             item.text = e.text;
             item.comment = e.comment;
-            for (const auto &p : e.parameters) {
+            for (const auto& p : e.parameters) {
                 item.parameterOrder.append(p.first);
                 item.parameters.insert(p.first, p.second);
             }
@@ -173,7 +174,7 @@ public:
         return config;
     }
 
-    QString save(const QString &path, const QList<SaveItem> &items, const QString &existing)
+    QString save(const QString& path, const QList<SaveItem>& items, const QString& existing)
     {
         const bool arb = host.info().property(QStringLiteral("name")).toString() == QLatin1String("arb");
         return host.save(path, configuration(), c.language, items, existing, arb && c.primary);
@@ -184,15 +185,15 @@ public:
     QString delimiter;
 };
 
-QString describe(const QList<ImportedEntry> &entries)
+QString describe(const QList<ImportedEntry>& entries)
 {
     QStringList lines;
-    for (const ImportedEntry &e : entries)
+    for (const ImportedEntry& e : entries)
         lines.append(joinPath(e.path) + QStringLiteral(" = ") + e.text);
     return lines.join(QLatin1Char('\n'));
 }
 
-QString firstDifference(const QByteArray &a, const QByteArray &b)
+QString firstDifference(const QByteArray& a, const QByteArray& b)
 {
     qsizetype i = 0;
     while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
@@ -210,7 +211,7 @@ class TestScripts : public QObject
     Q_OBJECT
 
 private:
-    void addCaseRows(bool (*want)(const QJsonObject &))
+    void addCaseRows(bool (*want)(const QJsonObject&))
     {
         QTest::addColumn<int>("index");
         const QJsonArray all = cases();
@@ -235,7 +236,7 @@ private slots:
 
     void everyFrameworkHasAScript()
     {
-        for (const QString &framework : kFrameworks)
+        for (const QString& framework : kFrameworks)
             QVERIFY2(QFileInfo::exists(scriptPath(framework)), qPrintable(scriptPath(framework)));
     }
 
@@ -243,12 +244,12 @@ private slots:
     {
         QSet<QString> covered;
         const QJsonArray all = cases();
-        for (const QJsonValue &v : all) {
+        for (const QJsonValue& v : all) {
             const QJsonObject o = v.toObject();
             if (!o.contains(QStringLiteral("errorLine")))
                 covered.insert(o.value(QStringLiteral("framework")).toString());
         }
-        for (const QString &framework : kFrameworks) {
+        for (const QString& framework : kFrameworks) {
             if (QFileInfo::exists(scriptPath(framework)))
                 QVERIFY2(covered.contains(framework), qPrintable(framework));
         }
@@ -257,7 +258,7 @@ private slots:
     void info_data()
     {
         QTest::addColumn<QString>("framework");
-        for (const QString &framework : kFrameworks) {
+        for (const QString& framework : kFrameworks) {
             if (QFileInfo::exists(scriptPath(framework)))
                 QTest::newRow(qPrintable(framework)) << framework;
         }
@@ -267,10 +268,10 @@ private slots:
     void info()
     {
         QFETCH(QString, framework);
-        ScriptHost *hostPtr = nullptr;
+        ScriptHost* hostPtr = nullptr;
         try {
             hostPtr = new ScriptHost(scriptPath(framework));
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
         std::unique_ptr<ScriptHost> host(hostPtr);
@@ -278,8 +279,7 @@ private slots:
         QCOMPARE(info.property(QStringLiteral("name")).toString(), framework);
 
         const QString mode = info.property(QStringLiteral("file-mode")).toString();
-        QVERIFY2(mode == QLatin1String("language-file") || mode == QLatin1String("language-dir"),
-                 qPrintable(mode));
+        QVERIFY2(mode == QLatin1String("language-file") || mode == QLatin1String("language-dir"), qPrintable(mode));
         const QJSValue order = info.property(QStringLiteral("translation-order-default"));
         if (!order.isUndefined()) {
             QVERIFY(QStringList({QStringLiteral("alphabetically"), QStringLiteral("primary_language"),
@@ -289,16 +289,15 @@ private slots:
         const QJSValue extensions = info.property(QStringLiteral("file-extensions"));
         QVERIFY(extensions.isArray());
         QVERIFY(extensions.property(QStringLiteral("length")).toInt() > 0);
-        for (const char *key : {"modifies-existing-files", "copy-without-namespace",
-                                "namespace-is-optional-in-source-code", "save-empty-translations-default",
-                                "source-language-is-mandatory", "source-language-is-readonly",
-                                "requires-reload-on-source-language-change", "enable-parameter-editor",
-                                "enable-id-extraction"}) {
+        for (const char* key :
+             {"modifies-existing-files", "copy-without-namespace", "namespace-is-optional-in-source-code",
+              "save-empty-translations-default", "source-language-is-mandatory", "source-language-is-readonly",
+              "requires-reload-on-source-language-change", "enable-parameter-editor", "enable-id-extraction"}) {
             const QJSValue v = info.property(QLatin1String(key));
             QVERIFY2(v.isUndefined() || v.isBool(), key);
         }
-        for (const char *key : {"file-extensions", "copy-template-defaults", "exclude-dirs",
-                                "sources-to-scan", "sources-to-exclude", "uses-explicit-plural-suffixes"}) {
+        for (const char* key : {"file-extensions", "copy-template-defaults", "exclude-dirs", "sources-to-scan",
+                                "sources-to-exclude", "uses-explicit-plural-suffixes"}) {
             const QJSValue v = info.property(QLatin1String(key));
             QVERIFY2(v.isUndefined() || v.isArray(), key);
             const int n = v.property(QStringLiteral("length")).toInt();
@@ -336,12 +335,12 @@ private slots:
         // Formats: an entry per value; flat ones name no fallback; tree ones name a flat one.
         const QJSValue formats = info.property(QStringLiteral("formats"));
         QSet<QString> flat;
-        for (const QString &id : formatIds) {
+        for (const QString& id : formatIds) {
             const QJSValue f = formats.property(id);
             QVERIFY2(f.isObject(), qPrintable(id));
             const QJSValue flags = f.property(QStringLiteral("flags"));
-            for (const char *flag : {"nested-keys", "split-join-keys", "display-text-in-treeview",
-                                     "add-remove-rename-concepts"}) {
+            for (const char* flag :
+                 {"nested-keys", "split-join-keys", "display-text-in-treeview", "add-remove-rename-concepts"}) {
                 const QJSValue v = flags.property(QLatin1String(flag));
                 QVERIFY2(v.isUndefined() || v.isBool(), flag);
             }
@@ -349,10 +348,10 @@ private slots:
                 && !flags.property(QStringLiteral("split-join-keys")).toBool())
                 flat.insert(id);
         }
-        for (const QString &id : formatIds) {
+        for (const QString& id : formatIds) {
             const QString fallback = formats.property(id).property(QStringLiteral("list-fallback-format")).toString();
-            const bool hasFallback = formats.property(id).property(QStringLiteral("list-fallback-format")).isString()
-                && !fallback.isEmpty();
+            const bool hasFallback =
+                formats.property(id).property(QStringLiteral("list-fallback-format")).isString() && !fallback.isEmpty();
             if (flat.contains(id))
                 QVERIFY2(!hasFallback, qPrintable(id));
             else if (!flat.isEmpty())
@@ -366,7 +365,7 @@ private slots:
             QVERIFY(pattern.contains(QLatin1String("%QUOTEDID%")) || pattern.contains(QLatin1String("%ID%"))
                     || pattern.contains(QLatin1String("%SIMPLEID%")));
             int counter = 0;
-            auto replaceAll = [&](const QString &placeholder, const QString &replacement) {
+            auto replaceAll = [&](const QString& placeholder, const QString& replacement) {
                 qsizetype at = 0;
                 while ((at = pattern.indexOf(placeholder, at)) >= 0) {
                     const QString r = QString(replacement).replace(QLatin1String("%1"), QString::number(++counter));
@@ -374,14 +373,14 @@ private slots:
                     at += r.size();
                 }
             };
-            replaceAll(QStringLiteral("%QUOTEDID%"),
-                       QStringLiteral("(['\"`])(?<id%1>(?:[^\\\\\\n]|\\\\.)+?)\\g{-2}"));
+            replaceAll(QStringLiteral("%QUOTEDID%"), QStringLiteral("(['\"`])(?<id%1>(?:[^\\\\\\n]|\\\\.)+?)\\g{-2}"));
             replaceAll(QStringLiteral("%ID%"), QStringLiteral("(?<id%1>.+?)"));
             replaceAll(QStringLiteral("%SIMPLEID%"), QStringLiteral("(?<id%1>[A-Za-z0-9_\\$]+)"));
             pattern.replace(QLatin1String("%STRING%"), QLatin1String("(['\"`])(?:[^\\\\\\n]|\\\\.)+?\\g{-1}"));
             const QRegularExpression re(pattern, QRegularExpression::DotMatchesEverythingOption);
             QVERIFY2(re.isValid(), qPrintable(re.errorString() + QStringLiteral(": ") + pattern));
-            for (const QString &sample : info.property(QStringLiteral("copy-template-defaults")).toVariant().toStringList()) {
+            for (const QString& sample :
+                 info.property(QStringLiteral("copy-template-defaults")).toVariant().toStringList()) {
                 if (!sample.contains(QLatin1String("'%1'")) && !sample.contains(QLatin1String("\"%1\"")))
                     continue;
                 const QString code = QString(sample).replace(QLatin1String("%1"), QLatin1String("app.title"));
@@ -416,8 +415,9 @@ private slots:
         }
         QVERIFY(files >= kFrameworks.size());
         // The bundles are lowered for the engine; regular-expression syntax is not.
-        for (const QString &bundle : {QStringLiteral("js-yaml.mjs"), QStringLiteral("php-parser.mjs")}) {
-            const QString text = QString::fromUtf8(readBytes(QStringLiteral(LX_SOURCE_DIR "/data/fileio/vendor/") + bundle));
+        for (const QString& bundle : {QStringLiteral("js-yaml.mjs"), QStringLiteral("php-parser.mjs")}) {
+            const QString text =
+                QString::fromUtf8(readBytes(QStringLiteral(LX_SOURCE_DIR "/data/fileio/vendor/") + bundle));
             QVERIFY(!text.isEmpty());
             QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\(\\?<[=!A-Za-z]"))), qPrintable(bundle));
         }
@@ -437,12 +437,13 @@ private slots:
             const Loaded loaded = h.loadFile(path);
             QVERIFY(loaded.errors.isEmpty());
             QList<SaveItem> items = h.itemsFor(loaded.entries);
-            for (SaveItem &item : items) {
+            for (SaveItem& item : items) {
                 const QString id = item.segments.join(QLatin1Char('.'));
                 if (id == QLatin1String("appTitle")) {
                     item.comment = QStringLiteral("Shown in the title bar");
                 } else if (id == QLatin1String("helloWorld")) {
-                    item.parameters.insert(QStringLiteral("userName"), QJsonObject{{QStringLiteral("type"), QStringLiteral("String")}});
+                    item.parameters.insert(QStringLiteral("userName"),
+                                           QJsonObject{{QStringLiteral("type"), QStringLiteral("String")}});
                 } else if (id == QLatin1String("pronoun")) {
                     item.parameters = QJsonObject();
                     item.parameterOrder.clear();
@@ -465,24 +466,32 @@ private slots:
                      QStringLiteral("Shown in the title bar"));
             const QJsonObject hello = o.value(QStringLiteral("@helloWorld")).toObject();
             QCOMPARE(hello.value(QStringLiteral("description")).toString(), QStringLiteral("Greets the user by name"));
-            QCOMPARE(hello.value(QStringLiteral("placeholders")).toObject().value(QStringLiteral("userName")).toObject(),
-                     (QJsonObject{{QStringLiteral("type"), QStringLiteral("String")}}));
+            QCOMPARE(
+                hello.value(QStringLiteral("placeholders")).toObject().value(QStringLiteral("userName")).toObject(),
+                (QJsonObject{{QStringLiteral("type"), QStringLiteral("String")}}));
             QVERIFY(!o.contains(QStringLiteral("@pronoun")));
             QCOMPARE(o.value(QStringLiteral("@newKey")).toObject().value(QStringLiteral("description")).toString(),
                      QStringLiteral("Fresh"));
-            QCOMPARE(o.value(QStringLiteral("@newKey")).toObject().value(QStringLiteral("placeholders")).toObject()
-                         .value(QStringLiteral("n")).toObject().value(QStringLiteral("type")).toString(),
+            QCOMPARE(o.value(QStringLiteral("@newKey"))
+                         .toObject()
+                         .value(QStringLiteral("placeholders"))
+                         .toObject()
+                         .value(QStringLiteral("n"))
+                         .toObject()
+                         .value(QStringLiteral("type"))
+                         .toString(),
                      QStringLiteral("int"));
             // Metadata follows its key; what did not change keeps its text.
             QVERIFY(saved.indexOf(QLatin1String("\"@newKey\"")) > saved.indexOf(QLatin1String("\"newKey\"")));
             QVERIFY(saved.indexOf(QLatin1String("\"@newKey\"")) < saved.indexOf(QLatin1String("\"helloWorld\"")));
             QVERIFY(saved.indexOf(QLatin1String("\"@plain\"")) > saved.indexOf(QLatin1String("\"plain\"")));
-            QVERIFY(saved.contains(QLatin1String("      \"count\": {\n        \"type\": \"num\",\n        \"format\": \"compact\"\n      }")));
+            QVERIFY(saved.contains(QLatin1String(
+                "      \"count\": {\n        \"type\": \"num\",\n        \"format\": \"compact\"\n      }")));
 
             // Reading the result gives the comments and parameters back.
             const Loaded again = h.loadText(saved);
             bool sawNew = false;
-            for (const ImportedEntry &e : again.entries) {
+            for (const ImportedEntry& e : again.entries) {
                 if (e.path == QStringList{QStringLiteral("newKey")}) {
                     sawNew = true;
                     QCOMPARE(e.comment, QStringLiteral("Fresh"));
@@ -497,12 +506,13 @@ private slots:
             other.primary = false;
             Harness h2(other);
             QList<SaveItem> fewer = h2.itemsFor(loaded.entries);
-            fewer.removeFirst();   // appTitle
+            fewer.removeFirst(); // appTitle
             const QString saved2 = h2.save(path, fewer, ScriptHost::readText(path, QString()));
             QVERIFY(!saved2.contains(QLatin1String("appTitle")));
-            QVERIFY(saved2.contains(QLatin1String("\"@helloWorld\": {\n    \"description\": \"Greets the user by name\"")));
+            QVERIFY(
+                saved2.contains(QLatin1String("\"@helloWorld\": {\n    \"description\": \"Greets the user by name\"")));
             QVERIFY(saved2.startsWith(QLatin1String("{\n  \"@@locale\": \"en\",\n  \"helloWorld\"")));
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
@@ -529,14 +539,14 @@ private slots:
             const Loaded loaded = h.loadText(existing);
             QVERIFY(loaded.errors.isEmpty());
             QCOMPARE(loaded.entries.size(), count);
-            for (const ImportedEntry &e : loaded.entries)
+            for (const ImportedEntry& e : loaded.entries)
                 QCOMPARE(e.comment, QStringLiteral("About ") + e.path.join(QLatin1Char('.')).mid(3));
 
             QList<SaveItem> items = h.itemsFor(loaded.entries);
-            for (SaveItem &item : items) {
+            for (SaveItem& item : items) {
                 const int i = item.segments.join(QLatin1Char('.')).mid(3).toInt();
                 if (i % 10 == 3)
-                    item.comment = QString();   // removes its "@key" entry
+                    item.comment = QString(); // removes its "@key" entry
                 else if (i % 10 == 7)
                     item.comment = QStringLiteral("Changed %1").arg(i);
             }
@@ -562,10 +572,13 @@ private slots:
                     QCOMPARE(description, QStringLiteral("About %1").arg(i));
             }
             for (int i = 0; i < 3; ++i)
-                QCOMPARE(o.value(QStringLiteral("@added%1").arg(i)).toObject().value(QStringLiteral("description")).toString(),
+                QCOMPARE(o.value(QStringLiteral("@added%1").arg(i))
+                             .toObject()
+                             .value(QStringLiteral("description"))
+                             .toString(),
                          QStringLiteral("New %1").arg(i));
             QCOMPARE(saved.count(QLatin1String("\"@key7\"")), 1);
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
@@ -579,7 +592,8 @@ private slots:
                                                "key\\ with\\=sep=a\\nb\\\\c\n"
                                                "lead=\\ leading space\n");
         QTest::newRow("utf-8") << QStringLiteral("UTF-8")
-                               << QByteArray("app.title=\xc3\x9c" "bersicht \xe2\x80\x93 \xe2\x82\xac\n"
+                               << QByteArray("app.title=\xc3\x9c"
+                                             "bersicht \xe2\x80\x93 \xe2\x82\xac\n"
                                              "key\\ with\\=sep=a\\nb\\\\c\n"
                                              "lead=\\ leading space\n");
     }
@@ -592,16 +606,18 @@ private slots:
         Case c;
         c.framework = QStringLiteral("generic-json");
         c.format = QStringLiteral("flat-json");
-        const QString existing = QStringLiteral("{\n  \"help\": {\n    \"intro\": \"Einführung\"\n  },\n  \"list\": [1, 2]\n}\n");
+        const QString existing =
+            QStringLiteral("{\n  \"help\": {\n    \"intro\": \"Einführung\"\n  },\n  \"list\": [1, 2]\n}\n");
         try {
             Harness h(c);
-            const QList<SaveItem> unchanged {saveItem({QStringLiteral("help")}, QString()),
-                                             saveItem({QStringLiteral("help.intro")}, QStringLiteral("Einführung")),
-                                             saveItem({QStringLiteral("list")}, QString())};
+            const QList<SaveItem> unchanged{saveItem({QStringLiteral("help")}, QString()),
+                                            saveItem({QStringLiteral("help.intro")}, QStringLiteral("Einführung")),
+                                            saveItem({QStringLiteral("list")}, QString())};
             QCOMPARE(h.save(QStringLiteral("/tmp/de.json"), unchanged, existing), existing);
-            h.save(QStringLiteral("/tmp/de.json"), {saveItem({QStringLiteral("help")}, QStringLiteral("Hilfe"))}, existing);
+            h.save(QStringLiteral("/tmp/de.json"), {saveItem({QStringLiteral("help")}, QStringLiteral("Hilfe"))},
+                   existing);
             QFAIL("a text was written over a group");
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QVERIFY2(f.message.contains(QLatin1String("holds a group of texts")), qPrintable(f.toString()));
         }
     }
@@ -629,7 +645,7 @@ private slots:
             QCOMPARE(again.entries.at(1).path, QStringList{QStringLiteral("key with=sep")});
             QCOMPARE(again.entries.at(1).text, QStringLiteral("a\nb\\c"));
             QCOMPARE(again.entries.at(2).text, QStringLiteral(" leading space"));
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
@@ -642,24 +658,35 @@ private slots:
         QTest::addColumn<QStringList>("segments");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("written");
-        QTest::newRow("nested json") << "generic-json" << "generic-json/de.json" << "nested-json"
-                                     << QStringList{"app", "menu", "help"} << "Hilfe"
+        QTest::newRow("nested json") << "generic-json"
+                                     << "generic-json/de.json"
+                                     << "nested-json" << QStringList{"app", "menu", "help"} << "Hilfe"
                                      << "\"quit\": \"Beenden\",\n      \"help\": \"Hilfe\"\n    }";
-        QTest::newRow("dotted json") << "generic-json" << "generic-json/fr-flat.json" << "nested-json"
-                                     << QStringList{"app", "about"} << "À propos"
+        QTest::newRow("dotted json") << "generic-json"
+                                     << "generic-json/fr-flat.json"
+                                     << "nested-json" << QStringList{"app", "about"} << "À propos"
                                      << "\n    \"app.about\": \"\\u00c0 propos\"";
-        QTest::newRow("react-intl tree") << "react-json" << "react-json/de.json" << "json-tree"
-                                         << QStringList{"cart", "empty"} << "Leer" << "\n  \"cart.empty\": \"Leer\"";
-        QTest::newRow("nested yaml") << "generic-yaml" << "generic-yaml/fr.yaml" << "nested-yaml"
-                                     << QStringList{"app", "menu", "help"} << "Aide: en ligne"
-                                     << "        quit: Quitter   # raccourci Ctrl+Q\n        help: \"Aide: en ligne\"\n";
-        QTest::newRow("rails") << "rails-yaml" << "rails-yaml/en.yml" << "nested-yaml"
-                               << QStringList{"messages", "farewell"} << "Bye" << "    greeting: Hi %{name}\n    farewell: Bye\n";
-        QTest::newRow("laravel") << "laravel" << "laravel/en/auth.php" << "php-tree"
-                                 << QStringList{"reset", "sent"} << "We've sent it."
+        QTest::newRow("react-intl tree") << "react-json"
+                                         << "react-json/de.json"
+                                         << "json-tree" << QStringList{"cart", "empty"} << "Leer"
+                                         << "\n  \"cart.empty\": \"Leer\"";
+        QTest::newRow("nested yaml")
+            << "generic-yaml"
+            << "generic-yaml/fr.yaml"
+            << "nested-yaml" << QStringList{"app", "menu", "help"} << "Aide: en ligne"
+            << "        quit: Quitter   # raccourci Ctrl+Q\n        help: \"Aide: en ligne\"\n";
+        QTest::newRow("rails") << "rails-yaml"
+                               << "rails-yaml/en.yml"
+                               << "nested-yaml" << QStringList{"messages", "farewell"} << "Bye"
+                               << "    greeting: Hi %{name}\n    farewell: Bye\n";
+        QTest::newRow("laravel") << "laravel"
+                                 << "laravel/en/auth.php"
+                                 << "php-tree" << QStringList{"reset", "sent"} << "We've sent it."
                                  << "seconds.',\n    'reset' => [\n        'sent' => 'We\\'ve sent it.',\n    ],\n\n];";
-        QTest::newRow("properties") << "prop-files" << "prop-files/messages_de_utf8.properties" << "properties-tree"
-                                    << QStringList{"app", "menu", "help"} << "Hilfe" << "\napp.menu.quit : Beenden\napp.menu.help=Hilfe\n\n";
+        QTest::newRow("properties") << "prop-files"
+                                    << "prop-files/messages_de_utf8.properties"
+                                    << "properties-tree" << QStringList{"app", "menu", "help"} << "Hilfe"
+                                    << "\napp.menu.quit : Beenden\napp.menu.help=Hilfe\n\n";
     }
 
     // A key that the file lacks is written the way the file writes its keys, after the
@@ -695,7 +722,7 @@ private slots:
             const Loaded again = h.loadText(saved);
             QCOMPARE(again.entries.size(), loaded.entries.size() + 1);
             QCOMPARE(again.entries.at(after + 1).text, text);
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
@@ -726,7 +753,7 @@ private slots:
             const Loaded again = h.loadText(saved);
             QVERIFY(again.errors.isEmpty());
             QCOMPARE(describe(again.entries), describe(loaded.entries));
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
@@ -745,11 +772,13 @@ private slots:
             QCOMPARE(loaded.entries.first().description, QStringLiteral("Date shown in the header"));
             QVERIFY(loaded.entries.first().hasDescription);
             QList<SaveItem> items = h.itemsFor(loaded.entries);
-            items.append(saveItem(QStringList{QStringLiteral("xT9mVw")}, QStringLiteral("{count, plural, one {# message} other {# messages}}")));
+            items.append(saveItem(QStringList{QStringLiteral("xT9mVw")},
+                                  QStringLiteral("{count, plural, one {# message} other {# messages}}")));
             const QString saved = h.save(path, items, ScriptHost::readText(path, QString()));
-            QVERIFY2(saved.contains(QLatin1String("  \"xT9mVw\": {\n    \"defaultMessage\": \"{count, plural,")), qPrintable(saved));
+            QVERIFY2(saved.contains(QLatin1String("  \"xT9mVw\": {\n    \"defaultMessage\": \"{count, plural,")),
+                     qPrintable(saved));
             QVERIFY(saved.contains(QLatin1String("\"description\": \"Title of the home page\"")));
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
@@ -765,22 +794,27 @@ private slots:
             Harness h(c);
             QList<SaveItem> items;
             items.append(saveItem(QStringList{QStringLiteral("hello")}, QStringLiteral("Olá")));
-            items.append(saveItem(QStringList{QStringLiteral("inbox"), QStringLiteral("one")}, QStringLiteral("1 mensagem")));
-            items.append(saveItem(QStringList{QStringLiteral("inbox"), QStringLiteral("other")}, QStringLiteral("%{count} mensagens")));
+            items.append(
+                saveItem(QStringList{QStringLiteral("inbox"), QStringLiteral("one")}, QStringLiteral("1 mensagem")));
+            items.append(saveItem(QStringList{QStringLiteral("inbox"), QStringLiteral("other")},
+                                  QStringLiteral("%{count} mensagens")));
             items.append(saveItem(QStringList{QStringLiteral("no")}, QStringLiteral("yes")));
             const QString saved = h.save(QStringLiteral("/tmp/pt-BR.yml"), items, QString());
-            QCOMPARE(saved, QStringLiteral("pt-BR:\n  hello: Olá\n  inbox:\n    one: 1 mensagem\n    other: \"%{count} mensagens\"\n"
-                                           "  \"no\": \"yes\"\n"));
+            QCOMPARE(saved,
+                     QStringLiteral(
+                         "pt-BR:\n  hello: Olá\n  inbox:\n    one: 1 mensagem\n    other: \"%{count} mensagens\"\n"
+                         "  \"no\": \"yes\"\n"));
             FakeCallbacks callbacks;
-            QCOMPARE(h.host.inspect(saved, &callbacks).value(QStringLiteral("targetLanguage")).toString(), QStringLiteral("pt-BR"));
-        } catch (const ScriptFailure &f) {
+            QCOMPARE(h.host.inspect(saved, &callbacks).value(QStringLiteral("targetLanguage")).toString(),
+                     QStringLiteral("pt-BR"));
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
 
     void roundTrip_data()
     {
-        addCaseRows([](const QJsonObject &o) { return !o.contains(QStringLiteral("errorLine")); });
+        addCaseRows([](const QJsonObject& o) { return !o.contains(QStringLiteral("errorLine")); });
     }
 
     // Loading reports the texts; saving them unchanged gives the file back byte for byte.
@@ -792,7 +826,7 @@ private slots:
             Harness h(c);
             const QString path = fixture(c.file);
             const Loaded loaded = h.loadFile(path);
-            for (const ImportedError &e : loaded.errors)
+            for (const ImportedError& e : loaded.errors)
                 qWarning() << e.line << e.message;
             QVERIFY(loaded.errors.isEmpty());
             QVERIFY(!loaded.entries.isEmpty());
@@ -800,7 +834,7 @@ private slots:
             const QJsonObject expect = c.json.value(QStringLiteral("expect")).toObject();
             for (auto it = expect.begin(); it != expect.end(); ++it) {
                 bool found = false;
-                for (const ImportedEntry &e : loaded.entries) {
+                for (const ImportedEntry& e : loaded.entries) {
                     if (joinPath(e.path) == it.key()) {
                         QCOMPARE(e.text, it.value().toString());
                         found = true;
@@ -811,7 +845,7 @@ private slots:
             const QJsonObject comments = c.json.value(QStringLiteral("comments")).toObject();
             for (auto it = comments.begin(); it != comments.end(); ++it) {
                 bool found = false;
-                for (const ImportedEntry &e : loaded.entries) {
+                for (const ImportedEntry& e : loaded.entries) {
                     if (joinPath(e.path) == it.key()) {
                         QCOMPARE(e.comment, it.value().toString());
                         found = true;
@@ -825,14 +859,14 @@ private slots:
             const QByteArray original = readBytes(path);
             const QByteArray bytes = ScriptHost::encode(saved, c.encoding);
             QVERIFY2(bytes == original, qPrintable(firstDifference(original, bytes)));
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
 
     void edit_data()
     {
-        addCaseRows([](const QJsonObject &o) { return o.contains(QStringLiteral("edit")); });
+        addCaseRows([](const QJsonObject& o) { return o.contains(QStringLiteral("edit")); });
     }
 
     // Changing one text changes that text in the file and nothing else.
@@ -885,14 +919,14 @@ private slots:
                 QCOMPARE(again.entries.at(i).path, loaded.entries.at(i).path);
                 QCOMPARE(again.entries.at(i).text, i == at ? newText : loaded.entries.at(i).text);
             }
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
 
     void newFile_data()
     {
-        addCaseRows([](const QJsonObject &o) { return !o.contains(QStringLiteral("errorLine")); });
+        addCaseRows([](const QJsonObject& o) { return !o.contains(QStringLiteral("errorLine")); });
     }
 
     // A file written from nothing loads back with the same texts, in saving order,
@@ -929,14 +963,14 @@ private slots:
             const Loaded fourth = h.loadText(fewer);
             QCOMPARE(fourth.entries.size(), loaded.entries.size() - 1);
             QCOMPARE(describe(fourth.entries), describe(reversed.mid(0, reversed.size() - 1)));
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
 
     void inspect_data()
     {
-        addCaseRows([](const QJsonObject &o) { return o.contains(QStringLiteral("inspect")); });
+        addCaseRows([](const QJsonObject& o) { return o.contains(QStringLiteral("inspect")); });
     }
 
     void inspect()
@@ -949,7 +983,7 @@ private slots:
             FakeCallbacks callbacks;
             callbacks.answer = expected.value(QStringLiteral("guess")).toString();
             const QVariantMap result = h.host.inspect(ScriptHost::readText(fixture(c.file), c.encoding), &callbacks);
-            for (const QString &key : {QStringLiteral("format"), QStringLiteral("idType"),
+            for (const QString& key : {QStringLiteral("format"), QStringLiteral("idType"),
                                        QStringLiteral("targetLanguage"), QStringLiteral("sourceLanguage")}) {
                 if (expected.contains(key))
                     QCOMPARE(result.value(key).toString(), expected.value(key).toString());
@@ -960,14 +994,14 @@ private slots:
                 QVERIFY2(callbacks.samples.first().contains(expected.value(QStringLiteral("sample")).toString()),
                          qPrintable(callbacks.samples.first()));
             }
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
     }
 
     void malformed_data()
     {
-        addCaseRows([](const QJsonObject &o) { return o.contains(QStringLiteral("errorLine")); });
+        addCaseRows([](const QJsonObject& o) { return o.contains(QStringLiteral("errorLine")); });
     }
 
     // A syntax error is reported with its line, through the importer or as a failure.
@@ -979,7 +1013,7 @@ private slots:
         std::unique_ptr<Harness> h;
         try {
             h.reset(new Harness(c));
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
         try {
@@ -987,7 +1021,7 @@ private slots:
             QVERIFY2(!loaded.errors.isEmpty(), qPrintable(describe(loaded.entries)));
             QCOMPARE(loaded.errors.first().line, line);
             QVERIFY(!loaded.errors.first().message.isEmpty());
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QCOMPARE(f.line, line);
         }
         // Inspecting it says nothing rather than failing.
@@ -995,7 +1029,7 @@ private slots:
             FakeCallbacks callbacks;
             const QVariantMap result = h->host.inspect(ScriptHost::readText(fixture(c.file), c.encoding), &callbacks);
             QVERIFY(result.value(QStringLiteral("format")).toString().isEmpty());
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
         // Saving over a file that cannot be read fails instead of losing its content.
@@ -1006,7 +1040,7 @@ private slots:
             item.text = QStringLiteral("y");
             h->save(fixture(c.file), {item}, text);
             QFAIL("saving over a broken file succeeded");
-        } catch (const ScriptFailure &f) {
+        } catch (const ScriptFailure& f) {
             QVERIFY(!f.message.isEmpty());
         }
     }

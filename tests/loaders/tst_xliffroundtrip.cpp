@@ -36,8 +36,8 @@ QString canonical(const QDomNode& node, bool inText = false)
     for (int i = 0; i < map.count(); ++i)
         attributes << map.item(i).nodeName() + u'=' + map.item(i).nodeValue();
     attributes.sort();
-    const bool text = inText || element.tagName() == QLatin1String("source")
-        || element.tagName() == QLatin1String("target");
+    const bool text =
+        inText || element.tagName() == QLatin1String("source") || element.tagName() == QLatin1String("target");
     QString result = u'<' + element.tagName() + u' ' + attributes.join(u' ') + u'>';
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
         result += canonical(child, text);
@@ -115,8 +115,8 @@ void TestXliffRoundTrip::initTestCase()
 
 QString TestXliffRoundTrip::missingTool()
 {
-    const QString missing = missingProgram({ QStringLiteral("po2xliff"), QStringLiteral("msgunfmt"),
-                                             QStringLiteral("msgcat"), QStringLiteral("msgfilter") });
+    const QString missing = missingProgram({QStringLiteral("po2xliff"), QStringLiteral("msgunfmt"),
+                                            QStringLiteral("msgcat"), QStringLiteral("msgfilter")});
     return missing.isEmpty() ? missing : missing + QStringLiteral(" (translate-toolkit, GNU gettext)");
 }
 
@@ -125,7 +125,7 @@ void TestXliffRoundTrip::installedCatalogues_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("first");
     // Two, one and three plural forms; Latin, Cyrillic and Japanese script.
-    for (const char* language : { "de", "fr", "ja", "pl", "ru" }) {
+    for (const char* language : {"de", "fr", "ja", "pl", "ru"}) {
         for (int i = 0; i < 2; ++i)
             QTest::addRow("%s #%d", language, i + 1) << QString::fromLatin1(language) << i;
     }
@@ -156,20 +156,20 @@ void TestXliffRoundTrip::handMade()
     // Translator and extracted comments, references, a fuzzy entry, contexts, plural forms,
     // an untranslated entry, markup and ampersands that po2xliff escapes, line feeds. No obsolete
     // entries: po2xliff makes them live units, which the template (msgfilter drops them) lacks.
-    const QByteArray source
-        = "msgid \"\"\nmsgstr \"\"\n"
-          "\"Project-Id-Version: hand-made 1.0\\n\"\n\"Language: de\\n\"\n\"MIME-Version: 1.0\\n\"\n"
-          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Content-Transfer-Encoding: 8bit\\n\"\n"
-          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
-          "\n# translator's note\n#. extracted\n#: src/a.c:1 src/b.c:2\n#, c-format\n"
-          "msgid \"Hello %s & <b>friend</b>\"\nmsgstr \"Hallo %s & <b>Freund</b>\"\n"
-          "\n#, fuzzy\nmsgid \"Open file.\"\nmsgstr \"Datei öffnen.\"\n"
-          "\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n"
-          "\nmsgctxt \"dialog\"\nmsgid \"Open\"\nmsgstr \"Öffnen…\"\n"
-          "\nmsgid \"Untranslated\"\nmsgstr \"\"\n"
-          "\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n"
-          "\nmsgid \"Line one\\nLine two\"\nmsgstr \"Zeile eins\\nZeile zwei\"\n"
-          "\nmsgid \"  padded  \"\nmsgstr \"  gepolstert  \"\n";
+    const QByteArray source =
+        "msgid \"\"\nmsgstr \"\"\n"
+        "\"Project-Id-Version: hand-made 1.0\\n\"\n\"Language: de\\n\"\n\"MIME-Version: 1.0\\n\"\n"
+        "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Content-Transfer-Encoding: 8bit\\n\"\n"
+        "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+        "\n# translator's note\n#. extracted\n#: src/a.c:1 src/b.c:2\n#, c-format\n"
+        "msgid \"Hello %s & <b>friend</b>\"\nmsgstr \"Hallo %s & <b>Freund</b>\"\n"
+        "\n#, fuzzy\nmsgid \"Open file.\"\nmsgstr \"Datei öffnen.\"\n"
+        "\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n"
+        "\nmsgctxt \"dialog\"\nmsgid \"Open\"\nmsgstr \"Öffnen…\"\n"
+        "\nmsgid \"Untranslated\"\nmsgstr \"\"\n"
+        "\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n"
+        "\nmsgid \"Line one\\nLine two\"\nmsgstr \"Zeile eins\\nZeile zwei\"\n"
+        "\nmsgid \"  padded  \"\nmsgstr \"  gepolstert  \"\n";
     const QString poPath = m_dir.filePath(QStringLiteral("hand/de.po"));
     QDir().mkpath(QFileInfo(poPath).absolutePath());
     QVERIFY(writeBytes(poPath, source));
@@ -188,12 +188,14 @@ void TestXliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
     const QString targetPath = folder + QStringLiteral("/") + language + QStringLiteral(".xlf");
     QString errorText;
     QVERIFY2(runExternalTool(QStringLiteral("msgfilter"),
-                 { QStringLiteral("--keep-header"), QStringLiteral("-i"), poPath, QStringLiteral("-o"),
-                   templateFolder + u'/' + poName, QStringLiteral("sed"), QStringLiteral("-e"), QStringLiteral("d") },
-                 &errorText),
+                             {QStringLiteral("--keep-header"), QStringLiteral("-i"), poPath, QStringLiteral("-o"),
+                              templateFolder + u'/' + poName, QStringLiteral("sed"), QStringLiteral("-e"),
+                              QStringLiteral("d")},
+                             &errorText),
              qPrintable(errorText));
-    QVERIFY2(runExternalTool(QStringLiteral("po2xliff"), { poName, targetPath }, &errorText, folder), qPrintable(errorText));
-    QVERIFY2(runExternalTool(QStringLiteral("po2xliff"), { poName, sourcePath }, &errorText, templateFolder),
+    QVERIFY2(runExternalTool(QStringLiteral("po2xliff"), {poName, targetPath}, &errorText, folder),
+             qPrintable(errorText));
+    QVERIFY2(runExternalTool(QStringLiteral("po2xliff"), {poName, sourcePath}, &errorText, templateFolder),
              qPrintable(errorText));
 
     const QDomDocument sourceBefore = readDom(sourcePath);
@@ -205,13 +207,13 @@ void TestXliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
 
     auto project = makeXliffProject(QStringLiteral("en"));
     PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
-                                      { { QStringLiteral("en"), sourcePath }, { language, targetPath } });
+                                      {{QStringLiteral("en"), sourcePath}, {language, targetPath}});
     loadXliff(project.data(), package, QStringLiteral("en"), sourcePath, QStringLiteral("xliff-1.2-flat"));
     loadXliff(project.data(), package, language, targetPath, QStringLiteral("xliff-1.2-flat"));
     const QMap<QString, QString> loaded = projectTexts(package);
 
     // Saved as a save of the project does: the languages in their order.
-    for (const QString& code : { QStringLiteral("en"), language })
+    for (const QString& code : {QStringLiteral("en"), language})
         project->fileLoader()->saveTranslationFile(project, code, package, nullptr);
     const QByteArray sourceSaved = readBytes(sourcePath);
     const QByteArray targetSaved = readBytes(targetPath);
@@ -247,8 +249,8 @@ void TestXliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
 
     // The files read back give the project what it had; a second save changes nothing.
     auto reread = makeXliffProject(QStringLiteral("en"));
-    PackageNode* rereadPackage = addPackage(reread.data(), QStringLiteral("main"),
-                                            { { QStringLiteral("en"), sourcePath }, { language, targetPath } });
+    PackageNode* rereadPackage =
+        addPackage(reread.data(), QStringLiteral("main"), {{QStringLiteral("en"), sourcePath}, {language, targetPath}});
     loadXliff(reread.data(), rereadPackage, QStringLiteral("en"), sourcePath, QStringLiteral("xliff-1.2-flat"));
     loadXliff(reread.data(), rereadPackage, language, targetPath, QStringLiteral("xliff-1.2-flat"));
     QMap<QString, QString> expectedTexts = loaded;
@@ -259,7 +261,7 @@ void TestXliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
             expectedTexts.remove(it.key());
     }
     QCOMPARE(rereadTexts, expectedTexts);
-    for (const QString& code : { QStringLiteral("en"), language })
+    for (const QString& code : {QStringLiteral("en"), language})
         reread->fileLoader()->saveTranslationFile(reread, code, rereadPackage, nullptr);
     QCOMPARE(readBytes(sourcePath), sourceSaved);
     QCOMPARE(readBytes(targetPath), targetSaved);
@@ -273,7 +275,7 @@ const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 QByteArray xliffFile(const QByteArray& fileAttributes, const QByteArray& units)
 {
     return declaration + "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n  <file "
-         + fileAttributes + ">\n    <body>\n" + units + "    </body>\n  </file>\n</xliff>\n";
+        + fileAttributes + ">\n    <body>\n" + units + "    </body>\n  </file>\n</xliff>\n";
 }
 
 QByteArray unit(const QByteArray& id, const QByteArray& source, const QByteArray& target = QByteArray())
@@ -304,18 +306,20 @@ void TestXliffRoundTrip::faults_data()
 
     // Files whose target language is their source language keep their texts in targets,
     // their sources hold keys.
-    const QByteArray enKeys = xliffFile(enSelf, unit("title", "page.title", "Welcome") + unit("bye", "page.bye", "Bye"));
-    const QByteArray deKeys = xliffFile(deFile, unit("title", "page.title", "Willkommen") + unit("bye", "page.bye", "Tschüss"));
-    QTest::newRow("source file with targets, unchanged") << enKeys << deKeys << QString() << QByteArray() << QByteArray()
-                                                         << QStringList();
+    const QByteArray enKeys =
+        xliffFile(enSelf, unit("title", "page.title", "Welcome") + unit("bye", "page.bye", "Bye"));
+    const QByteArray deKeys =
+        xliffFile(deFile, unit("title", "page.title", "Willkommen") + unit("bye", "page.bye", "Tschüss"));
+    QTest::newRow("source file with targets, unchanged")
+        << enKeys << deKeys << QString() << QByteArray() << QByteArray() << QStringList();
     QTest::newRow("source file with targets, German edited")
         << enKeys << deKeys << QStringLiteral("bye=Auf Wiedersehen") << QByteArray()
         << xliffFile(deFile, unit("title", "page.title", "Willkommen") + unit("bye", "page.bye", "Auf Wiedersehen"))
         << QStringList();
     QTest::newRow("source file with targets, English edited")
         << enKeys << deKeys << QStringLiteral("en:bye=Goodbye")
-        << xliffFile(enSelf, unit("title", "page.title", "Welcome") + unit("bye", "page.bye", "Goodbye")) << QByteArray()
-        << QStringList();
+        << xliffFile(enSelf, unit("title", "page.title", "Welcome") + unit("bye", "page.bye", "Goodbye"))
+        << QByteArray() << QStringList();
 
     // Two units with one ID: reported with both lines; the German file never gets the
     // English target of the earlier unit.
@@ -323,8 +327,9 @@ void TestXliffRoundTrip::faults_data()
     QTest::newRow("one id twice")
         << enTwice << xliffFile(deFile, unit("a", "key.a", "Eins") + unit("a", "key.a", "Zwei")) << QString()
         << QByteArray() << xliffFile(deFile, unit("a", "key.a", "Zwei") + unit("a", "key.a", "Zwei"))
-        << QStringList({QStringLiteral("en.xlf:9: The translation unit id 'a' is used more than once (first on line 5)"),
-                        QStringLiteral("de.xlf:9: The translation unit id 'a' is used more than once (first on line 5)")});
+        << QStringList(
+               {QStringLiteral("en.xlf:9: The translation unit id 'a' is used more than once (first on line 5)"),
+                QStringLiteral("de.xlf:9: The translation unit id 'a' is used more than once (first on line 5)")});
 
     // White space inside a unit marked to preserve it is written as read.
     const QByteArray preserved = "      <trans-unit id=\"p\" xml:space=\"preserve\"><source> two  spaces </source>"
@@ -336,11 +341,11 @@ void TestXliffRoundTrip::faults_data()
     // Deep nesting is refused with the file and line, without a crash; nothing is written
     // from a template that cannot be read.
     const QByteArray deep = "      <trans-unit id=\"d\">\n        <source>" + QByteArray("<g>").repeated(50000)
-                          + QByteArray("</g>").repeated(50000) + "</source>\n      </trans-unit>\n";
+        + QByteArray("</g>").repeated(50000) + "</source>\n      </trans-unit>\n";
     const QString tooDeep = QStringLiteral("en.xlf:9: Elements are nested deeper than 256 levels");
     QTest::newRow("source nested 50000 deep")
-        << xliffFile(enFile, unit("a", "A") + deep) << xliffFile(deFile, unit("a", "A", "Ah")) << QString() << QByteArray()
-        << QByteArray() << QStringList({tooDeep, tooDeep, tooDeep});
+        << xliffFile(enFile, unit("a", "A") + deep) << xliffFile(deFile, unit("a", "A", "Ah")) << QString()
+        << QByteArray() << QByteArray() << QStringList({tooDeep, tooDeep, tooDeep});
     QByteArray groups = QByteArray("<group>").repeated(100000) + QByteArray("</group>").repeated(100000) + "\n";
     QTest::newRow("100000 nested groups")
         << xliffFile(enFile, unit("a", "A") + groups) << xliffFile(deFile, unit("a", "A", "Ah")) << QString()
@@ -352,11 +357,12 @@ void TestXliffRoundTrip::faults_data()
     // Carriage returns are kept as references; a typed control character is refused.
     const QByteArray enLines = xliffFile(enFile, unit("l", "Line one&#13;\nLine two"));
     const QByteArray deLines = xliffFile(deFile, unit("l", "Line one&#13;\nLine two", "Zeile eins&#13;\nZeile zwei"));
-    QTest::newRow("carriage returns") << enLines << deLines << QString() << QByteArray() << QByteArray() << QStringList();
-    QTest::newRow("control character typed") << enLines << deLines << QStringLiteral("l=bad\x01") << QByteArray()
-                                             << QByteArray()
-                                             << QStringList({QStringLiteral("The text 'bad\\u0001' holds a character "
-                                                                            "that XML cannot store (U+0001)")});
+    QTest::newRow("carriage returns") << enLines << deLines << QString() << QByteArray() << QByteArray()
+                                      << QStringList();
+    QTest::newRow("control character typed")
+        << enLines << deLines << QStringLiteral("l=bad\x01") << QByteArray() << QByteArray()
+        << QStringList({QStringLiteral("The text 'bad\\u0001' holds a character "
+                                       "that XML cannot store (U+0001)")});
 }
 
 void TestXliffRoundTrip::faults()
@@ -375,9 +381,10 @@ void TestXliffRoundTrip::faults()
     QVERIFY(writeBytes(dePath, de));
     auto project = makeXliffProject(QStringLiteral("en"));
     PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
-                                      { { QStringLiteral("en"), enPath }, { QStringLiteral("de"), dePath } });
+                                      {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}});
     QStringList reported;
-    for (const auto& [language, path] : { std::pair { QStringLiteral("en"), enPath }, std::pair { QStringLiteral("de"), dePath } }) {
+    for (const auto& [language, path] :
+         {std::pair{QStringLiteral("en"), enPath}, std::pair{QStringLiteral("de"), dePath}}) {
         TreeBuildingConsumer consumer(project.data(), package);
         TranslationImporterObject importer(&consumer);
         importer.setFile(path);
@@ -399,11 +406,11 @@ void TestXliffRoundTrip::faults()
             assignment = edit.mid(3);
         }
         const QString id = assignment.section(u'=', 0, 0);
-        auto* node = dynamic_cast<ConceptNode*>(project->findNode({ QStringLiteral("main"), id }));
+        auto* node = dynamic_cast<ConceptNode*>(project->findNode({QStringLiteral("main"), id}));
         QVERIFY(node);
         node->findTranslation(language, QString())->textProperty()->setValueWithoutUndo(assignment.section(u'=', 1));
     }
-    saveLanguages(project, package, { QStringLiteral("en"), QStringLiteral("de") }, &reported);
+    saveLanguages(project, package, {QStringLiteral("en"), QStringLiteral("de")}, &reported);
     const QString mismatch = messageMismatch(reported, messages);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QCOMPARE(QString::fromUtf8(readBytes(enPath)), QString::fromUtf8(enAfter.isNull() ? en : enAfter));

@@ -11,7 +11,7 @@
 #include <QFile>
 
 inline QSharedPointer<Project> makeXliffProject(const QString& sourceLanguage,
-                                               const QString& framework = QStringLiteral("xliff"))
+                                                const QString& framework = QStringLiteral("xliff"))
 {
     auto project = QSharedPointer<Project>(new Project(QSharedPointer<IFileLoader>(new FileLoaderXLIFF(framework))));
     project->primaryLanguageProperty()->setValueWithoutUndo(sourceLanguage);

@@ -59,20 +59,21 @@ public:
     };
     void addFormatOption(const QList<Format>& list)
     {
-        auto description = std::make_unique<PropertyDescriptionEnum>(
-            QStringLiteral("format"), QStringLiteral("format"), QString(),
-            PropertyEnumElement(list.first().id, list.first().id));
+        auto description =
+            std::make_unique<PropertyDescriptionEnum>(QStringLiteral("format"), QStringLiteral("format"), QString(),
+                                                      PropertyEnumElement(list.first().id, list.first().id));
         for (qsizetype i = 1; i < list.size(); ++i)
             description->addElement(list.at(i).id, list.at(i).id);
         for (const Format& f : list)
-            formats.insert(f.id, std::make_shared<FrameworkFileFormat>(f.id, f.nested, false, f.displayText, true, f.fallback));
+            formats.insert(
+                f.id, std::make_shared<FrameworkFileFormat>(f.id, f.nested, false, f.displayText, true, f.fallback));
         descriptions.push_back(std::move(description));
     }
     void addEncodingOption(const QStringList& names)
     {
-        auto description = std::make_unique<PropertyDescriptionEnum>(
-            QStringLiteral("encoding"), QStringLiteral("encoding"), QString(),
-            PropertyEnumElement(names.first(), names.first()));
+        auto description =
+            std::make_unique<PropertyDescriptionEnum>(QStringLiteral("encoding"), QStringLiteral("encoding"), QString(),
+                                                      PropertyEnumElement(names.first(), names.first()));
         for (qsizetype i = 1; i < names.size(); ++i)
             description->addElement(names.at(i), names.at(i));
         descriptions.push_back(std::move(description));
@@ -85,8 +86,8 @@ public:
     TestFrameworkInfo info;
 
     IFrameworkInfo* frameworkInfo() override { return &info; }
-    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override {}
-    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override {}
+    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override { }
+    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override { }
 };
 
 /// The frameworks of the tests: "resx" (tree format with a flat fallback), "gettext"
@@ -111,7 +112,8 @@ inline QSharedPointer<TestFileLoader> makeLoader(const QString& framework, FileM
     return loader;
 }
 
-inline QSharedPointer<Project> makeProject(const QString& framework = QStringLiteral("json"), FileMode fileMode = FileMode::LanguageFile)
+inline QSharedPointer<Project> makeProject(const QString& framework = QStringLiteral("json"),
+                                           FileMode fileMode = FileMode::LanguageFile)
 {
     return QSharedPointer<Project>(new Project(makeLoader(framework, fileMode)));
 }

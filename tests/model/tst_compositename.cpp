@@ -21,14 +21,38 @@ void TestCompositeName::join_data()
     QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("id alone") << "greeting" << "" << "" << "greeting";
-    QTest::newRow("context") << "greeting" << "" << "menu" << "greeting @menu";
-    QTest::newRow("plural") << "greeting" << "greetings" << "" << "greeting | greetings";
-    QTest::newRow("both") << "greeting" << "greetings" << "menu" << "greeting | greetings @menu";
-    QTest::newRow("escaped id") << "50% @home" << "" << "" << R"(50% \@home)";
-    QTest::newRow("bar in id") << "a|b" << "" << "" << R"(a\|b)";
-    QTest::newRow("backslash") << R"(C:\dir)" << "" << "" << R"(C:\\dir)";
-    QTest::newRow("separators in every part") << "a | b" << "c @d" << "e|@f" << R"(a \| b | c \@d @e\|\@f)";
+    QTest::newRow("id alone") << "greeting"
+                              << ""
+                              << ""
+                              << "greeting";
+    QTest::newRow("context") << "greeting"
+                             << ""
+                             << "menu"
+                             << "greeting @menu";
+    QTest::newRow("plural") << "greeting"
+                            << "greetings"
+                            << ""
+                            << "greeting | greetings";
+    QTest::newRow("both") << "greeting"
+                          << "greetings"
+                          << "menu"
+                          << "greeting | greetings @menu";
+    QTest::newRow("escaped id") << "50% @home"
+                                << ""
+                                << ""
+                                << R"(50% \@home)";
+    QTest::newRow("bar in id") << "a|b"
+                               << ""
+                               << ""
+                               << R"(a\|b)";
+    QTest::newRow("backslash") << R"(C:\dir)"
+                               << ""
+                               << ""
+                               << R"(C:\\dir)";
+    QTest::newRow("separators in every part") << "a | b"
+                                              << "c @d"
+                                              << "e|@f"
+                                              << R"(a \| b | c \@d @e\|\@f)";
 }
 
 void TestCompositeName::join()

@@ -122,12 +122,24 @@ private slots:
         QTest::addColumn<QString>("pluralForm");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("exact plural form") << "one" << "de" << "de-one";
-        QTest::newRow("plural form missing, several") << "other" << "de" << "de-one";
-        QTest::newRow("no plural form") << "" << "de" << "de-none";
-        QTest::newRow("single translation") << "other" << "en" << "en";
-        QTest::newRow("primary language") << "" << "" << "en";
-        QTest::newRow("no translation") << "" << "fr" << "";
+        QTest::newRow("exact plural form") << "one"
+                                           << "de"
+                                           << "de-one";
+        QTest::newRow("plural form missing, several") << "other"
+                                                      << "de"
+                                                      << "de-one";
+        QTest::newRow("no plural form") << ""
+                                        << "de"
+                                        << "de-none";
+        QTest::newRow("single translation") << "other"
+                                            << "en"
+                                            << "en";
+        QTest::newRow("primary language") << ""
+                                          << ""
+                                          << "en";
+        QTest::newRow("no translation") << ""
+                                        << "fr"
+                                        << "";
     }
     void translationText()
     {
@@ -181,12 +193,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("gettext two parts") << "gettext" << "x \\| y | z" << 2 << QStringList{"x | y", "z"};
-        QTest::newRow("gettext surplus part dropped") << "gettext" << "a | b | c" << 2 << QStringList{"a", "b"};
-        QTest::newRow("gettext surplus translation kept") << "gettext" << "a" << 2 << QStringList{"a", "old1"};
-        QTest::newRow("gettext empty parts kept") << "gettext" << " | b" << 2 << QStringList{"", "b"};
-        QTest::newRow("other framework whole text") << "json" << "x \\| y | z" << 2
-                                                     << QStringList{"x \\| y | z", "old1"};
+        QTest::newRow("gettext two parts") << "gettext"
+                                           << "x \\| y | z" << 2 << QStringList{"x | y", "z"};
+        QTest::newRow("gettext surplus part dropped") << "gettext"
+                                                      << "a | b | c" << 2 << QStringList{"a", "b"};
+        QTest::newRow("gettext surplus translation kept") << "gettext"
+                                                          << "a" << 2 << QStringList{"a", "old1"};
+        QTest::newRow("gettext empty parts kept") << "gettext"
+                                                  << " | b" << 2 << QStringList{"", "b"};
+        QTest::newRow("other framework whole text") << "json"
+                                                    << "x \\| y | z" << 2 << QStringList{"x \\| y | z", "old1"};
     }
     void setJoinedTexts()
     {
@@ -213,12 +229,36 @@ private slots:
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("joined");
         QTest::addColumn<QString>("withoutContext");
-        QTest::newRow("all three") << "apple" << "apples" << "fruit" << "apple | apples @fruit" << "apple | apples";
-        QTest::newRow("bar in id") << "a|b" << "" << "" << R"(a\|b)" << R"(a\|b)";
-        QTest::newRow("space and at sign in id") << "x @y" << "" << "" << R"(x \@y)" << R"(x \@y)";
-        QTest::newRow("id ending in backslash") << R"(p\)" << "q" << "" << R"(p\\ | q)" << R"(p\\ | q)";
-        QTest::newRow("context only") << "msg" << "" << "ctx" << "msg @ctx" << "msg";
-        QTest::newRow("plural and context") << "a" << "b" << "c" << "a | b @c" << "a | b";
+        QTest::newRow("all three") << "apple"
+                                   << "apples"
+                                   << "fruit"
+                                   << "apple | apples @fruit"
+                                   << "apple | apples";
+        QTest::newRow("bar in id") << "a|b"
+                                   << ""
+                                   << ""
+                                   << R"(a\|b)"
+                                   << R"(a\|b)";
+        QTest::newRow("space and at sign in id") << "x @y"
+                                                 << ""
+                                                 << ""
+                                                 << R"(x \@y)"
+                                                 << R"(x \@y)";
+        QTest::newRow("id ending in backslash") << R"(p\)"
+                                                << "q"
+                                                << ""
+                                                << R"(p\\ | q)"
+                                                << R"(p\\ | q)";
+        QTest::newRow("context only") << "msg"
+                                      << ""
+                                      << "ctx"
+                                      << "msg @ctx"
+                                      << "msg";
+        QTest::newRow("plural and context") << "a"
+                                            << "b"
+                                            << "c"
+                                            << "a | b @c"
+                                            << "a | b";
     }
     void compositeNames()
     {
@@ -235,10 +275,7 @@ private slots:
         QCOMPARE(stripContextFromCompositeName(joined), withoutContext);
     }
 
-    void bareBackslashStays()
-    {
-        QCOMPARE(splitCompositeName(R"(a\nb)").id, QStringLiteral(R"(a\nb)"));
-    }
+    void bareBackslashStays() { QCOMPARE(splitCompositeName(R"(a\nb)").id, QStringLiteral(R"(a\nb)")); }
 
     void parametersRoundTrip()
     {

@@ -128,8 +128,9 @@ private slots:
     {
         // A definition whose fallback id is not an element of "format": no switch.
         auto loader = makeLoader("custom");
-        loader->info.formats.insert("default", std::make_shared<FrameworkFileFormat>("default", true, false, false,
-                                                                                        true, QStringLiteral("flat")));
+        loader->info.formats.insert(
+            "default",
+            std::make_shared<FrameworkFileFormat>("default", true, false, false, true, QStringLiteral("flat")));
         Project project(loader);
         QVERIFY(!project.switchToListFallbackFormat());
         QCOMPARE(project.undoStack()->count(), 0);

@@ -18,8 +18,8 @@ class PlainLoader : public IFileLoader
 {
 public:
     IFrameworkInfo* frameworkInfo() override { return &m_info; }
-    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override {}
-    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override {}
+    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override { }
+    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override { }
     FrameworkInfo m_info;
 };
 
@@ -50,7 +50,8 @@ void TestFileLoader::nullLoaderRefusesFiles()
     QCOMPARE(loader.frameworkInfo()->name(), QString());
     QString a, b, c;
     bool d = false;
-    const QString tail = QStringLiteral(" called \u2014 the prototype project must never load or save translation files");
+    const QString tail =
+        QStringLiteral(" called \u2014 the prototype project must never load or save translation files");
     try {
         loader.inspectTranslationFile(QStringLiteral("/tmp/x"), QString(), a, b, c, d);
         QFAIL("no error");

@@ -186,13 +186,21 @@ void TestFrameworkInfo::separatorFixUps_data()
     QTest::addColumn<QString>("namespaceDelimiter");
     QTest::addColumn<QStringList>("extensions");
 
-    QTest::newRow("empty delimiter") << R"(delimiter: "")" << "." << "." << QStringList{QStringLiteral("json")};
-    QTest::newRow("namespace follows delimiter") << R"(delimiter: "_")" << "_" << "_" << QStringList{QStringLiteral("json")};
-    QTest::newRow("empty namespace delimiter") << R"(delimiter: "/", "namespace-delimiter": "")" << "/" << "/"
-                                               << QStringList{QStringLiteral("json")};
-    QTest::newRow("empty extension list") << R"("file-extensions": [])" << "." << "." << QStringList{QStringLiteral("json")};
-    QTest::newRow("extensions kept") << R"("file-extensions": ["yml", "yaml"])" << "." << "."
-                                     << QStringList{QStringLiteral("yml"), QStringLiteral("yaml")};
+    QTest::newRow("empty delimiter") << R"(delimiter: "")"
+                                     << "."
+                                     << "." << QStringList{QStringLiteral("json")};
+    QTest::newRow("namespace follows delimiter") << R"(delimiter: "_")"
+                                                 << "_"
+                                                 << "_" << QStringList{QStringLiteral("json")};
+    QTest::newRow("empty namespace delimiter") << R"(delimiter: "/", "namespace-delimiter": "")"
+                                               << "/"
+                                               << "/" << QStringList{QStringLiteral("json")};
+    QTest::newRow("empty extension list") << R"("file-extensions": [])"
+                                          << "."
+                                          << "." << QStringList{QStringLiteral("json")};
+    QTest::newRow("extensions kept") << R"("file-extensions": ["yml", "yaml"])"
+                                     << "."
+                                     << "." << QStringList{QStringLiteral("yml"), QStringLiteral("yaml")};
 }
 
 void TestFrameworkInfo::separatorFixUps()
@@ -226,10 +234,14 @@ void TestFrameworkInfo::refusals_data()
     QTest::addColumn<QString>("message");
 
     const QString valid = QStringLiteral(R"("file-mode": "language-file")");
-    QTest::newRow("not an object") << "undefined" << "I/O Module: Missing info block";
-    QTest::newRow("a string") << R"("info")" << "I/O Module: Missing info block";
-    QTest::newRow("no file mode") << "{formats: {default: {}}}" << "Invalid file-mode in loader: ";
-    QTest::newRow("file mode case") << R"({"file-mode": "Language-File"})" << "Invalid file-mode in loader: Language-File";
+    QTest::newRow("not an object") << "undefined"
+                                   << "I/O Module: Missing info block";
+    QTest::newRow("a string") << R"("info")"
+                              << "I/O Module: Missing info block";
+    QTest::newRow("no file mode") << "{formats: {default: {}}}"
+                                  << "Invalid file-mode in loader: ";
+    QTest::newRow("file mode case") << R"({"file-mode": "Language-File"})"
+                                    << "Invalid file-mode in loader: Language-File";
     QTest::newRow("translation order") << "{" + valid + R"(, "translation-order-default": "sorted"})"
                                        << "Invalid translation-order-default in loader: sorted";
     QTest::newRow("option type case") << "{" + valid + R"(, configuration: [{name: "format", type: "Enum"}]})"
@@ -241,7 +253,8 @@ void TestFrameworkInfo::refusals_data()
         << "No 'format' property defined in info.configuration";
     QTest::newRow("empty configuration") << "{" + valid + R"(, configuration: []})"
                                          << "No 'format' property defined in info.configuration";
-    QTest::newRow("no formats") << "{" + valid + "}" << "No format definition found for file format 'default'";
+    QTest::newRow("no formats") << "{" + valid + "}"
+                                << "No format definition found for file format 'default'";
     QTest::newRow("listed format without entry")
         << "{" + valid + R"(, configuration: [{name: "format", type: "enum", default: "a", values: {a: "A", b: "B"}}],
               formats: {a: {}}})"
@@ -335,13 +348,17 @@ void TestFrameworkInfo::checkFormats_data()
     QTest::addColumn<QString>("message");
 
     const QString tree = QStringLiteral(R"(flags: {"nested-keys": true})");
-    QTest::newRow("all flat") << "a: {}, b: {}" << "";
-    QTest::newRow("all tree without fallback") << "a: {" + tree + "}, b: {" + tree + "}" << "";
+    QTest::newRow("all flat") << "a: {}, b: {}"
+                              << "";
+    QTest::newRow("all tree without fallback") << "a: {" + tree + "}, b: {" + tree + "}"
+                                               << "";
     QTest::newRow("all tree with missing fallback")
-        << "a: {" + tree + R"(, "list-fallback-format": "zzz"}, b: {)" + tree + "}" << "";
-    QTest::newRow("tree falls back to flat") << "a: {" + tree + R"(, "list-fallback-format": "b"}, b: {})" << "";
-    QTest::newRow("split join keys alone make a tree")
-        << R"(a: {flags: {"split-join-keys": true}}, b: {})" << "Tree format 'a' must define a 'list-fallback-format'";
+        << "a: {" + tree + R"(, "list-fallback-format": "zzz"}, b: {)" + tree + "}"
+        << "";
+    QTest::newRow("tree falls back to flat") << "a: {" + tree + R"(, "list-fallback-format": "b"}, b: {})"
+                                             << "";
+    QTest::newRow("split join keys alone make a tree") << R"(a: {flags: {"split-join-keys": true}}, b: {})"
+                                                       << "Tree format 'a' must define a 'list-fallback-format'";
     QTest::newRow("tree without fallback") << "a: {" + tree + "}, b: {}"
                                            << "Tree format 'a' must define a 'list-fallback-format'";
     QTest::newRow("fallback not found") << "a: {" + tree + R"(, "list-fallback-format": "zzz"}, b: {})"
@@ -350,11 +367,12 @@ void TestFrameworkInfo::checkFormats_data()
                                         << "List fallback format 'a' is not flat";
     QTest::newRow("flat with fallback") << R"(a: {}, b: {"list-fallback-format": "a"})"
                                         << "Flat format 'b' may not define a 'list-fallback-format'";
-    QTest::newRow("flat with empty fallback") << R"(a: {}, b: {"list-fallback-format": ""})" << "";
-    QTest::newRow("flat with number fallback") << R"(a: {}, b: {"list-fallback-format": 3})" << "";
-    QTest::newRow("number flag is no flag")
-        << R"(a: {flags: {"nested-keys": 1}, "list-fallback-format": "b"}, b: {})"
-        << "Flat format 'a' may not define a 'list-fallback-format'";
+    QTest::newRow("flat with empty fallback") << R"(a: {}, b: {"list-fallback-format": ""})"
+                                              << "";
+    QTest::newRow("flat with number fallback") << R"(a: {}, b: {"list-fallback-format": 3})"
+                                               << "";
+    QTest::newRow("number flag is no flag") << R"(a: {flags: {"nested-keys": 1}, "list-fallback-format": "b"}, b: {})"
+                                            << "Flat format 'a' may not define a 'list-fallback-format'";
 }
 
 void TestFrameworkInfo::checkFormats()
@@ -441,11 +459,16 @@ void TestFrameworkInfo::pluralSuffixes_data()
     QTest::addColumn<QString>("stripped");
     QTest::addColumn<bool>("isNull");
 
-    QTest::newRow("second suffix") << "apples_other" << "apples" << false;
-    QTest::newRow("first suffix wins") << "apples_plural_other" << "apples_plural" << false;
-    QTest::newRow("no suffix") << "apple" << "" << true;
-    QTest::newRow("all suffix") << "_other" << "" << false;
-    QTest::newRow("case-sensitive") << "apples_OTHER" << "" << true;
+    QTest::newRow("second suffix") << "apples_other"
+                                   << "apples" << false;
+    QTest::newRow("first suffix wins") << "apples_plural_other"
+                                       << "apples_plural" << false;
+    QTest::newRow("no suffix") << "apple"
+                               << "" << true;
+    QTest::newRow("all suffix") << "_other"
+                                << "" << false;
+    QTest::newRow("case-sensitive") << "apples_OTHER"
+                                    << "" << true;
 }
 
 void TestFrameworkInfo::pluralSuffixes()

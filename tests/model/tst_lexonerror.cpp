@@ -30,19 +30,18 @@ void TestLexonError::formattedMessage_data()
     QTest::addColumn<QStringList>("details");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("one detail") << "Language %1 does not exist" << QStringList { "de" }
-                                << "Language de does not exist";
-    QTest::newRow("first placeholder missing") << "x %2 y" << QStringList { "a", "b" } << "x b y";
-    QTest::newRow("more details") << "%1!" << QStringList { "a", "b", "c" } << "a!";
-    QTest::newRow("fewer details") << "%1 %2 %3" << QStringList { "a" } << "a %2 %3";
-    QTest::newRow("repeated placeholder") << "%1 and %1" << QStringList { "a" } << "a and a";
+    QTest::newRow("one detail") << "Language %1 does not exist" << QStringList{"de"} << "Language de does not exist";
+    QTest::newRow("first placeholder missing") << "x %2 y" << QStringList{"a", "b"} << "x b y";
+    QTest::newRow("more details") << "%1!" << QStringList{"a", "b", "c"} << "a!";
+    QTest::newRow("fewer details") << "%1 %2 %3" << QStringList{"a"} << "a %2 %3";
+    QTest::newRow("repeated placeholder") << "%1 and %1" << QStringList{"a"} << "a and a";
     QTest::newRow("no details") << "100% %1" << QStringList() << "100% %1";
     // A detail that holds a placeholder is text, never filled again.
-    QTest::newRow("detail holds %2") << "Path %1 used by %2" << QStringList { "/tmp/%2.po", "de" }
+    QTest::newRow("detail holds %2") << "Path %1 used by %2" << QStringList{"/tmp/%2.po", "de"}
                                      << "Path /tmp/%2.po used by de";
-    QTest::newRow("detail holds %1") << "%2: %1" << QStringList { "x", "%1" } << "%1: x";
-    QTest::newRow("two digits") << "%10 %1" << QStringList { "a" } << "%10 a";
-    QTest::newRow("lone percent") << "50% of %1%" << QStringList { "b" } << "50% of b%";
+    QTest::newRow("detail holds %1") << "%2: %1" << QStringList{"x", "%1"} << "%1: x";
+    QTest::newRow("two digits") << "%10 %1" << QStringList{"a"} << "%10 a";
+    QTest::newRow("lone percent") << "50% of %1%" << QStringList{"b"} << "50% of b%";
 }
 
 void TestLexonError::formattedMessage()
@@ -84,11 +83,11 @@ void TestLexonError::text()
     QFETCH(int, line);
     QFETCH(QString, text);
     QFETCH(QString, html);
-    const LexonError e(LexonErrorCode::UnreadableFile, QStringLiteral("a %1\nb"), QStringList { "de" }, fileName, line);
+    const LexonError e(LexonErrorCode::UnreadableFile, QStringLiteral("a %1\nb"), QStringList{"de"}, fileName, line);
     QCOMPARE(e.text(), text);
     QCOMPARE(e.htmlText(), html);
     // Through the base class as well.
-    const Error &base = e;
+    const Error& base = e;
     QCOMPARE(base.text(), text);
 }
 
@@ -102,8 +101,7 @@ void TestLexonError::fromError_data()
     QTest::newRow("OutOfMemoryError") << std::shared_ptr<Error>(std::make_shared<OutOfMemoryError>()) << 12;
     QTest::newRow("ErrorTypeConflict") << std::shared_ptr<Error>(std::make_shared<ErrorTypeConflict>("m")) << 13;
     QTest::newRow("ErrorDoesNotExist") << std::shared_ptr<Error>(std::make_shared<ErrorDoesNotExist>("m")) << 14;
-    QTest::newRow("ErrorAlreadyExists") << std::shared_ptr<Error>(std::make_shared<ErrorAlreadyExists>("m"))
-                                        << 15;
+    QTest::newRow("ErrorAlreadyExists") << std::shared_ptr<Error>(std::make_shared<ErrorAlreadyExists>("m")) << 15;
     // Subclasses do not match their base class.
     QTest::newRow("LexonWarning") << std::shared_ptr<Error>(std::make_shared<LexonWarning>("m")) << 16;
     QTest::newRow("EncodingChangedWarning")
@@ -127,11 +125,12 @@ void TestLexonError::fromError()
 
 void TestLexonError::fromErrorKeepsLexonError()
 {
-    const LexonError original(LexonErrorCode::NameTaken, QStringLiteral("%1 taken"), QStringList { "x" }, QStringLiteral("p.lexon"), 5);
-    const Error &asBase = original;
+    const LexonError original(LexonErrorCode::NameTaken, QStringLiteral("%1 taken"), QStringList{"x"},
+                              QStringLiteral("p.lexon"), 5);
+    const Error& asBase = original;
     const LexonError copy = LexonError::fromError(asBase);
     QCOMPARE(copy.code(), LexonErrorCode::NameTaken);
-    QCOMPARE(copy.details(), QStringList { "x" });
+    QCOMPARE(copy.details(), QStringList{"x"});
     QCOMPARE(copy.fileName(), QStringLiteral("p.lexon"));
     QCOMPARE(copy.lineNumber(), 5);
     QCOMPARE(copy.text(), QStringLiteral("p.lexon:5: x taken"));
@@ -185,8 +184,9 @@ void TestLexonError::htmlEscapesDetails()
     // IDs and paths come from user files: in the rich form they are text, never markup.
     const LexonError e(LexonErrorCode::InvalidId, QStringLiteral("<i>%1</i> in %2"),
                        {QStringLiteral("<img src=x>"), QStringLiteral("a&b")}, QStringLiteral("<b>.po"), 1);
-    QCOMPARE(e.htmlText(), QStringLiteral("<a href='file://%3Cb%3E.po'>&lt;b&gt;.po</a><br> Line 1: "
-                                          "&lt;i&gt;&lt;img src=x&gt;&lt;/i&gt; in a&amp;b"));
+    QCOMPARE(e.htmlText(),
+             QStringLiteral("<a href='file://%3Cb%3E.po'>&lt;b&gt;.po</a><br> Line 1: "
+                            "&lt;i&gt;&lt;img src=x&gt;&lt;/i&gt; in a&amp;b"));
 }
 
 QTEST_GUILESS_MAIN(TestLexonError)

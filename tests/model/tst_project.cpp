@@ -26,7 +26,8 @@ private:
     template<class N>
     static N* addNode(Project* project, const QStringList& path)
     {
-        FolderNode* parent = path.size() == 1 ? project->folderNode() : project->findFolder(path.mid(0, path.size() - 1));
+        FolderNode* parent =
+            path.size() == 1 ? project->folderNode() : project->findFolder(path.mid(0, path.size() - 1));
         auto* n = new N(project);
         n->nameProperty()->setValueWithoutUndo(path.last());
         n->treePathProperty()->setValueWithoutUndo(path);
@@ -58,11 +59,11 @@ private slots:
     void memberNames()
     {
         auto project = makeProject();
-        QCOMPARE(project->memberNames(),
-                 QStringList({"preset_collections", "framework", "filename", "source_root_dir", "folder_node",
-                              "embedded_source_texts", "isTemplateProject", "languages", "translation_packages",
-                              "editor_configuration", "primary_language", "concept_ids_auto_generated",
-                              "configuration"}));
+        QCOMPARE(
+            project->memberNames(),
+            QStringList({"preset_collections", "framework", "filename", "source_root_dir", "folder_node",
+                         "embedded_source_texts", "isTemplateProject", "languages", "translation_packages",
+                         "editor_configuration", "primary_language", "concept_ids_auto_generated", "configuration"}));
         for (const QString& name : project->memberNames())
             QCOMPARE(project->member(name)->isSaved(), name != QLatin1String("concept_ids_auto_generated"));
         QCOMPARE(project->configuration()->memberNames(), QStringList({"format"}));
@@ -164,15 +165,24 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("language-dir") << 1 << "i18n/de" << QStringList{"app", "common", "x"} << "de"
                                       << "i18n/de/common.json";
-        QTest::newRow("language-dir empty url") << 1 << "" << QStringList{"app", "common"} << "de" << "";
-        QTest::newRow("language-dir parent name") << 1 << "i18n/de" << QStringList{"app", "..", "x"} << "de" << "";
-        QTest::newRow("language-dir name with slash") << 1 << "i18n/de" << QStringList{"app", "../../x", "y"} << "de" << "";
-        QTest::newRow("language-dir name with backslash") << 1 << "i18n/de" << QStringList{"app", "a\\b", "y"} << "de" << "";
-        QTest::newRow("language-dir package node") << 1 << "i18n/de" << QStringList{"app"} << "de" << "";
-        QTest::newRow("language-file") << 0 << "i18n/de.json" << QStringList{"app", "x"} << "de" << "i18n/de.json";
-        QTest::newRow("missing language") << 0 << "i18n/de.json" << QStringList{"app", "x"} << "fr" << "";
-        QTest::newRow("missing package") << 0 << "i18n/de.json" << QStringList{"other", "x"} << "de" << "";
-        QTest::newRow("root") << 0 << "i18n/de.json" << QStringList{} << "de" << "";
+        QTest::newRow("language-dir empty url") << 1 << "" << QStringList{"app", "common"} << "de"
+                                                << "";
+        QTest::newRow("language-dir parent name") << 1 << "i18n/de" << QStringList{"app", "..", "x"} << "de"
+                                                  << "";
+        QTest::newRow("language-dir name with slash") << 1 << "i18n/de" << QStringList{"app", "../../x", "y"} << "de"
+                                                      << "";
+        QTest::newRow("language-dir name with backslash") << 1 << "i18n/de" << QStringList{"app", "a\\b", "y"} << "de"
+                                                          << "";
+        QTest::newRow("language-dir package node") << 1 << "i18n/de" << QStringList{"app"} << "de"
+                                                   << "";
+        QTest::newRow("language-file") << 0 << "i18n/de.json" << QStringList{"app", "x"} << "de"
+                                       << "i18n/de.json";
+        QTest::newRow("missing language") << 0 << "i18n/de.json" << QStringList{"app", "x"} << "fr"
+                                          << "";
+        QTest::newRow("missing package") << 0 << "i18n/de.json" << QStringList{"other", "x"} << "de"
+                                         << "";
+        QTest::newRow("root") << 0 << "i18n/de.json" << QStringList{} << "de"
+                              << "";
     }
     void translationFilePath()
     {
@@ -253,11 +263,14 @@ private slots:
                 const int mode = column < 4 ? column : 3;
                 const int packages = column == 4 ? 2 : 1;
                 QTest::addRow("%s, mode %d, %d package(s)", row.name, mode, packages)
-                    << row.fileMode << ":" << "." << packages << row.path << mode << row.byMode[column];
+                    << row.fileMode << ":"
+                    << "." << packages << row.path << mode << row.byMode[column];
             }
         }
-        QTest::newRow("slash namespace delimiter") << 1 << "/" << "." << 1 << dir << 0 << "app:common/menu.open";
-        QTest::newRow("empty delimiter") << 0 << ":" << "" << 1 << flat << 2 << "menuopen";
+        QTest::newRow("slash namespace delimiter") << 1 << "/"
+                                                   << "." << 1 << dir << 0 << "app:common/menu.open";
+        QTest::newRow("empty delimiter") << 0 << ":"
+                                         << "" << 1 << flat << 2 << "menuopen";
     }
     void translationIds()
     {
@@ -341,9 +354,10 @@ private slots:
                 loader->saveTranslationFile(QSharedPointer<Project>(), "de", nullptr, nullptr);
             QFAIL("no error");
         } catch (const Error& e) {
-            QCOMPARE(e.text(), QStringLiteral("NullFileLoader::%1 called \u2014 the prototype project must never "
-                                              "load or save translation files")
-                                   .arg(name));
+            QCOMPARE(e.text(),
+                     QStringLiteral("NullFileLoader::%1 called \u2014 the prototype project must never "
+                                    "load or save translation files")
+                         .arg(name));
             QVERIFY(e.fileName().isEmpty());
         }
     }

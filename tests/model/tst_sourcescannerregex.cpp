@@ -32,17 +32,21 @@ void TestSourceScannerRegex::placeholders_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expression");
 
-    QTest::newRow("id") << "%ID%" << "(?<id1>.+?)";
+    QTest::newRow("id") << "%ID%"
+                        << "(?<id1>.+?)";
     QTest::newRow("quoted id") << "%QUOTEDID%" << quoted1;
     QTest::newRow("two simple ids") << "%SIMPLEID%.%SIMPLEID%"
                                     << R"((?<id1>[A-Za-z0-9_\$]+).(?<id2>[A-Za-z0-9_\$]+))";
-    QTest::newRow("quoted ids are numbered first") << "%SIMPLEID%(%QUOTEDID%)"
-                                                   << QStringLiteral(R"((?<id2>[A-Za-z0-9_\$]+)()") + quoted1 + ")";
-    QTest::newRow("id after quoted id in text") << "%ID%=%QUOTEDID%" << "(?<id2>.+?)=" + quoted1;
+    QTest::newRow("quoted ids are numbered first")
+        << "%SIMPLEID%(%QUOTEDID%)" << QStringLiteral(R"((?<id2>[A-Za-z0-9_\$]+)()") + quoted1 + ")";
+    QTest::newRow("id after quoted id in text") << "%ID%=%QUOTEDID%"
+                                                << "(?<id2>.+?)=" + quoted1;
     QTest::newRow("two quoted ids left to right") << "t(%QUOTEDID%, %QUOTEDID%)"
                                                   << "t(" + quoted1 + ", " + quoted2 + ")";
-    QTest::newRow("angular xliff") << R"(@@%ID%['":])" << R"(@@(?<id1>.+?)['":])";
-    QTest::newRow("string and id") << "t(%STRING%, %ID%)" << "t(" + string + ", (?<id1>.+?))";
+    QTest::newRow("angular xliff") << R"(@@%ID%['":])"
+                                   << R"(@@(?<id1>.+?)['":])";
+    QTest::newRow("string and id") << "t(%STRING%, %ID%)"
+                                   << "t(" + string + ", (?<id1>.+?))";
 }
 
 void TestSourceScannerRegex::placeholders()
@@ -60,13 +64,20 @@ void TestSourceScannerRegex::quotedIdMatchesLiteralsWithTheirOwnQuote_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("id");
 
-    QTest::newRow("double quotes") << R"(_("Hello") + x)" << "Hello";
-    QTest::newRow("single quotes") << R"(_('a.b'))" << "a.b";
-    QTest::newRow("backticks") << "_(`tmpl`)" << "tmpl";
-    QTest::newRow("escaped quote inside") << R"(_("say \"hi\""))" << R"(say \"hi\")";
-    QTest::newRow("other quote inside") << R"(_("it's"))" << "it's";
-    QTest::newRow("mismatched quotes") << R"(_("abc'))" << "";
-    QTest::newRow("line break inside") << "_(\"ab\ncd\")" << "";
+    QTest::newRow("double quotes") << R"(_("Hello") + x)"
+                                   << "Hello";
+    QTest::newRow("single quotes") << R"(_('a.b'))"
+                                   << "a.b";
+    QTest::newRow("backticks") << "_(`tmpl`)"
+                               << "tmpl";
+    QTest::newRow("escaped quote inside") << R"(_("say \"hi\""))"
+                                          << R"(say \"hi\")";
+    QTest::newRow("other quote inside") << R"(_("it's"))"
+                                        << "it's";
+    QTest::newRow("mismatched quotes") << R"(_("abc'))"
+                                       << "";
+    QTest::newRow("line break inside") << "_(\"ab\ncd\")"
+                                       << "";
 }
 
 void TestSourceScannerRegex::quotedIdMatchesLiteralsWithTheirOwnQuote()
@@ -89,7 +100,8 @@ void TestSourceScannerRegex::stringPlaceholderCapturesNoId()
     QTest::ignoreMessage(QtCriticalMsg,
                          R"("s.mjs" Regular expression for source code scanner must contain %ID% or %QUOTEDID% )"
                          R"x(or %SIMPLEID% "f\(%STRING%\)")x");
-    const QRegularExpression regex = buildSourceScannerRegex(QStringLiteral(R"(f\(%STRING%\))"), QStringLiteral("s.mjs"));
+    const QRegularExpression regex =
+        buildSourceScannerRegex(QStringLiteral(R"(f\(%STRING%\))"), QStringLiteral("s.mjs"));
     const QRegularExpressionMatch match = regex.match(QStringLiteral("f('x')"));
     QVERIFY(match.hasMatch());
     QVERIFY(!regex.namedCaptureGroups().contains(QStringLiteral("id1")));
@@ -113,14 +125,14 @@ void TestSourceScannerRegex::invalidPatternIsReportedAndMatchesNothing()
 void TestSourceScannerRegex::counterRunsAcrossKinds()
 {
     int counter = 0;
-    QCOMPARE(replaceNumberedPlaceholder(QStringLiteral("a%X%b%X%"), QStringLiteral("%X%"), QStringLiteral("<%1>"),
-                                        counter),
-             QStringLiteral("a<1>b<2>"));
+    QCOMPARE(
+        replaceNumberedPlaceholder(QStringLiteral("a%X%b%X%"), QStringLiteral("%X%"), QStringLiteral("<%1>"), counter),
+        QStringLiteral("a<1>b<2>"));
     QCOMPARE(counter, 2);
     // A replacement that contains the placeholder is not replaced again.
-    QCOMPARE(replaceNumberedPlaceholder(QStringLiteral("%X%%X%"), QStringLiteral("%X%"),
-                                        QStringLiteral("%X%%1"), counter),
-             QStringLiteral("%X%3%X%4"));
+    QCOMPARE(
+        replaceNumberedPlaceholder(QStringLiteral("%X%%X%"), QStringLiteral("%X%"), QStringLiteral("%X%%1"), counter),
+        QStringLiteral("%X%3%X%4"));
 }
 
 QTEST_GUILESS_MAIN(TestSourceScannerRegex)

@@ -152,7 +152,9 @@ private slots:
         Metrics* metrics = Metrics::create(QStringLiteral("test"));
         QList<QPair<QString, QJsonObject>> events;
         connect(metrics, &Metrics::threadSafeSubmit, this,
-                [&events](const QString& event, const QJsonObject& properties) { events.append({event, properties}); });
+                [&events](const QString& event, const QJsonObject& properties) {
+                    events.append({event, properties});
+                });
         TranslationBuffer buffer(project, &reporter);
         QVERIFY(!buffer.loadFile("app", "en", en));
         Metrics::destroyGlobal();
@@ -203,7 +205,8 @@ private slots:
             QFAIL("two source texts for one ID must be refused");
         } catch (const LexonError& error) {
             QCOMPARE(error.code(), LexonErrorCode::NameTaken);
-            QCOMPARE(error.formattedMessage(), QStringLiteral("ID app.b9 () already exists with different source text"));
+            QCOMPARE(error.formattedMessage(),
+                     QStringLiteral("ID app.b9 () already exists with different source text"));
         }
     }
 
@@ -265,8 +268,8 @@ private slots:
     void contentHashOfNothing()
     {
         const QByteArray digest = QCryptographicHash::hash(QByteArray(), QCryptographicHash::Md5);
-        const quint64 expected = qFromLittleEndian<quint64>(digest.constData())
-                                 ^ qFromLittleEndian<quint64>(digest.constData() + 8);
+        const quint64 expected =
+            qFromLittleEndian<quint64>(digest.constData()) ^ qFromLittleEndian<quint64>(digest.constData() + 8);
         QCOMPARE(filesContentHash({}), expected);
         QCOMPARE(filesContentHash({dir.filePath("unreadable")}), expected);
     }

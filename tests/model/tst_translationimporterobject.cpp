@@ -80,15 +80,16 @@ void TestTranslationImporterObject::forwardsWithTheFileLanguage()
     importer.setComment({QStringLiteral("n")}, QStringLiteral("check"));
     importer.setSourceChanged({QStringLiteral("n")});
     importer.setFileFormat(QStringLiteral("flat"));
-    QCOMPARE(consumer.calls, (QStringList{
-                                 QStringLiteral("translation app/title de [] Titel"),
-                                 QStringLiteral("translation n de [other] Dinge"),
-                                 QStringLiteral("source n en [other] things"),
-                                 QStringLiteral("description n count"),
-                                 QStringLiteral("comment n check"),
-                                 QStringLiteral("changed n"),
-                                 QStringLiteral("format flat"),
-                             }));
+    QCOMPARE(consumer.calls,
+             (QStringList{
+                 QStringLiteral("translation app/title de [] Titel"),
+                 QStringLiteral("translation n de [other] Dinge"),
+                 QStringLiteral("source n en [other] things"),
+                 QStringLiteral("description n count"),
+                 QStringLiteral("comment n check"),
+                 QStringLiteral("changed n"),
+                 QStringLiteral("format flat"),
+             }));
     QVERIFY(importer.isSourceLanguage() == false);
 }
 
@@ -99,11 +100,26 @@ void TestTranslationImporterObject::compositeNames_data()
     QTest::addColumn<QString>("pluralId");
     QTest::addColumn<QString>("last");
 
-    QTest::newRow("context") << "greeting" << "menu" << "" << "greeting @menu";
-    QTest::newRow("plural id") << "greeting" << "" << "greetings" << "greeting | greetings";
-    QTest::newRow("both") << "greeting" << "menu" << "greetings" << "greeting | greetings @menu";
-    QTest::newRow("neither, escaped") << "50% @home" << "" << "" << R"(50% \@home)";
-    QTest::newRow("bar") << "a|b" << "" << "" << R"(a\|b)";
+    QTest::newRow("context") << "greeting"
+                             << "menu"
+                             << ""
+                             << "greeting @menu";
+    QTest::newRow("plural id") << "greeting"
+                               << ""
+                               << "greetings"
+                               << "greeting | greetings";
+    QTest::newRow("both") << "greeting"
+                          << "menu"
+                          << "greetings"
+                          << "greeting | greetings @menu";
+    QTest::newRow("neither, escaped") << "50% @home"
+                                      << ""
+                                      << ""
+                                      << R"(50% \@home)";
+    QTest::newRow("bar") << "a|b"
+                         << ""
+                         << ""
+                         << R"(a\|b)";
 }
 
 void TestTranslationImporterObject::compositeNames()
@@ -126,8 +142,7 @@ void TestTranslationImporterObject::compositeNameWithEmptyPath()
     RecordingConsumer consumer;
     TranslationImporterObject importer(&consumer);
     importer.setFile(QStringLiteral("fr.po"));
-    QVERIFY(importer.addTranslationWithContextAndPluralization({}, QStringLiteral("c"), QString(),
-                                                               QStringLiteral("x"))
+    QVERIFY(importer.addTranslationWithContextAndPluralization({}, QStringLiteral("c"), QString(), QStringLiteral("x"))
                 .isEmpty());
     QVERIFY(consumer.calls.isEmpty());
     QCOMPARE(importer.errors().size(), 1);
@@ -143,9 +158,9 @@ void TestTranslationImporterObject::parametersFilteredByName()
     params.insert(QStringLiteral("name"), QStringLiteral("String"));
     params.insert(QStringLiteral("extra"), QJsonObject{{QStringLiteral("type"), QStringLiteral("x")}});
     params.insert(QStringLiteral("list"), QJsonArray{1});
-    importer.setParameters({QStringLiteral("n")}, params,
-                           {QStringLiteral("name"), QStringLiteral("count"), QStringLiteral("list"),
-                            QStringLiteral("missing")});
+    importer.setParameters(
+        {QStringLiteral("n")}, params,
+        {QStringLiteral("name"), QStringLiteral("count"), QStringLiteral("list"), QStringLiteral("missing")});
     QCOMPARE(consumer.lastParameters.size(), 1);
     QCOMPARE(consumer.lastParameters.first().first, QStringLiteral("count"));
     QCOMPARE(consumer.lastParameters.first().second.value(QStringLiteral("type")).toString(), QStringLiteral("int"));

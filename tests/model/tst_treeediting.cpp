@@ -47,7 +47,8 @@ private slots:
         addConceptAt(project.data(), {"app", "title"});
         addConceptAt(project.data(), {"app", "menu", "open"});
         QCOMPARE(int(project->validatePath(path)), code);
-        QCOMPARE(IsValidPathVisitor::isAcceptableResult(PathCheck(code)), code == 0 || code == 3 || code == 6 || code == 7);
+        QCOMPARE(IsValidPathVisitor::isAcceptableResult(PathCheck(code)),
+                 code == 0 || code == 3 || code == 6 || code == 7);
     }
 
     void validPathMessages_data()
@@ -79,13 +80,27 @@ private slots:
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("text");
-        QTest::newRow("plain") << "." << "a.b" << "";
-        QTest::newRow("delimiter only") << "." << "." << "ID may not start/end with '.': .";
-        QTest::newRow("leading") << "." << ".a" << "ID may not start/end with '.': .a";
-        QTest::newRow("trailing") << "." << "a." << "ID may not start/end with '.': a.";
-        QTest::newRow("doubled") << "." << "a..b" << "ID may not contain two consecutive '.': a..b";
-        QTest::newRow("leading and doubled") << "." << ".a..b" << "ID may not start/end with '.': .a..b";
-        QTest::newRow("empty delimiter") << "" << "a.b" << "";
+        QTest::newRow("plain") << "."
+                               << "a.b"
+                               << "";
+        QTest::newRow("delimiter only") << "."
+                                        << "."
+                                        << "ID may not start/end with '.': .";
+        QTest::newRow("leading") << "."
+                                 << ".a"
+                                 << "ID may not start/end with '.': .a";
+        QTest::newRow("trailing") << "."
+                                  << "a."
+                                  << "ID may not start/end with '.': a.";
+        QTest::newRow("doubled") << "."
+                                 << "a..b"
+                                 << "ID may not contain two consecutive '.': a..b";
+        QTest::newRow("leading and doubled") << "."
+                                             << ".a..b"
+                                             << "ID may not start/end with '.': .a..b";
+        QTest::newRow("empty delimiter") << ""
+                                         << "a.b"
+                                         << "";
     }
     void checkIdSeparators()
     {
@@ -121,10 +136,10 @@ private slots:
         QTest::newRow("doubled delimiter") << "json" << 0 << "m:a..b" << false << QStringList{"m", "a", "", "b"};
         QTest::newRow("empty") << "json" << 0 << "" << false << QStringList{};
         QTest::newRow("dir: file only") << "json" << 1 << "main:common" << false << QStringList{"main", "common"};
-        QTest::newRow("dir: file and id") << "json" << 1 << "main:common:a.b" << false
-                                          << QStringList{"main", "common", "a", "b"};
-        QTest::newRow("dir: no namespace delimiter") << "json" << 1 << "main:a.b" << false
-                                                     << QStringList{"main", "a.b"};
+        QTest::newRow("dir: file and id")
+            << "json" << 1 << "main:common:a.b" << false << QStringList{"main", "common", "a", "b"};
+        QTest::newRow("dir: no namespace delimiter")
+            << "json" << 1 << "main:a.b" << false << QStringList{"main", "a.b"};
     }
     void treePathFromId()
     {
@@ -144,11 +159,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("unique");
-        QTest::newRow("taken") << "Label" << "Label (4)";
-        QTest::newRow("numbered") << "Label (2)" << "Label (4)";
-        QTest::newRow("free") << "Other" << "Other";
-        QTest::newRow("zero") << "Total (0)" << "Total (1)";
-        QTest::newRow("overflow") << "Label (99999999999)" << "Label (1)";
+        QTest::newRow("taken") << "Label"
+                               << "Label (4)";
+        QTest::newRow("numbered") << "Label (2)"
+                                  << "Label (4)";
+        QTest::newRow("free") << "Other"
+                              << "Other";
+        QTest::newRow("zero") << "Total (0)"
+                              << "Total (1)";
+        QTest::newRow("overflow") << "Label (99999999999)"
+                                  << "Label (1)";
     }
     void makeNameUnique()
     {
@@ -291,12 +311,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("blank") << QStringList{"app", "title"} << "  " << 6 << "Name must not be empty!";
         QTest::newRow("delimiter") << QStringList{"app", "title"} << "a.b" << 6 << "Name may not contain '.' !";
-        QTest::newRow("conceptNode exists") << QStringList{"app", "menu"} << "title" << 3
-                                        << "A translation ID with this name already exists!";
-        QTest::newRow("folder for conceptNode") << QStringList{"app", "title"} << "menu" << 3
-                                            << "A translation ID starting with this name already exists!";
-        QTest::newRow("folder for folder") << QStringList{"app", "other"} << "menu" << 3
-                                           << "A folder with this name already exists!";
+        QTest::newRow("conceptNode exists")
+            << QStringList{"app", "menu"} << "title" << 3 << "A translation ID with this name already exists!";
+        QTest::newRow("folder for conceptNode")
+            << QStringList{"app", "title"} << "menu" << 3 << "A translation ID starting with this name already exists!";
+        QTest::newRow("folder for folder")
+            << QStringList{"app", "other"} << "menu" << 3 << "A folder with this name already exists!";
         QTest::newRow("case differs") << QStringList{"app", "title"} << "Title" << 0 << "";
     }
     void renameChecks()
@@ -485,8 +505,8 @@ private slots:
         addNode<FolderNode>(project.data(), {"app", "main", "a", "b"});
         addConceptAt(project.data(), {"app", "main", "keep", "x"});
         project->removeEmptyFolders();
-        QCOMPARE(dump(project.data()), (QStringList{"app/", "app/common/", "app/main/", "app/main/keep/",
-                                                    "app/main/keep/x", "empty/"}));
+        QCOMPARE(dump(project.data()),
+                 (QStringList{"app/", "app/common/", "app/main/", "app/main/keep/", "app/main/keep/x", "empty/"}));
     }
 
     void collectNodesInPreOrder()

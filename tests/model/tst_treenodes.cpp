@@ -62,8 +62,9 @@ private slots:
         ConceptNode conceptNode(project.data());
         QCOMPARE(folder.memberNames(), QStringList({"name", "tree_path", "children", "is_pluralization_folder"}));
         QCOMPARE(file.schema(), folder.schema());
-        QCOMPARE(conceptNode.memberNames(), QStringList({"name", "tree_path", "description", "comment",
-                                                         "translations", "concept_display_name", "parameters"}));
+        QCOMPARE(conceptNode.memberNames(),
+                 QStringList({"name", "tree_path", "description", "comment", "translations", "concept_display_name",
+                              "parameters"}));
         QVERIFY(!folder.isPluralizationFolderProperty()->isSaved());
         QVERIFY(!conceptNode.conceptDisplayNameProperty()->isSaved());
     }
@@ -196,8 +197,7 @@ private slots:
         QTest::newRow("longer") << QStringList{"p", "a", "b"} << QStringList{"p", "a"} << false;
         QTest::newRow("numeric") << QStringList{"p", "x2"} << QStringList{"p", "x10"} << true;
         QTest::newRow("equal") << QStringList{"p", "x"} << QStringList{"p", "x"} << false;
-        QTest::newRow("first differing decides") << QStringList{"main", "a", "z"} << QStringList{"main", "b"}
-                                                 << true;
+        QTest::newRow("first differing decides") << QStringList{"main", "a", "z"} << QStringList{"main", "b"} << true;
     }
     void lessThanByTreePath()
     {
@@ -263,10 +263,14 @@ private slots:
     {
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("colon") << ":" << "*\"?<>|/\\:";
-        QTest::newRow("slash") << "/" << "*\"?<>|/\\:/";
-        QTest::newRow("empty") << "" << "*\"?<>|/\\:";
-        QTest::newRow("dot") << "." << "*\"?<>|/\\:.";
+        QTest::newRow("colon") << ":"
+                               << "*\"?<>|/\\:";
+        QTest::newRow("slash") << "/"
+                               << "*\"?<>|/\\:/";
+        QTest::newRow("empty") << ""
+                               << "*\"?<>|/\\:";
+        QTest::newRow("dot") << "."
+                             << "*\"?<>|/\\:.";
     }
     void forbiddenCharacters()
     {

@@ -53,10 +53,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
-    void pluralCategories()
-    {
-        QCOMPARE(pluralCategoryNames(), QStringList({"zero", "one", "few", "many", "other"}));
-    }
+    void pluralCategories() { QCOMPARE(pluralCategoryNames(), QStringList({"zero", "one", "few", "many", "other"})); }
 
     void siblingsInBothModes_data()
     {

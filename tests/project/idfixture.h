@@ -14,8 +14,8 @@
 
 namespace idfixture {
 
-inline Translation* addTranslation(Project* project, ConceptNode* node, const QString& language,
-                                   const QString& text, const QString& pluralForm = QString())
+inline Translation* addTranslation(Project* project, ConceptNode* node, const QString& language, const QString& text,
+                                   const QString& pluralForm = QString())
 {
     auto* t = new Translation(project);
     t->languageProperty()->setValueWithoutUndo(language);

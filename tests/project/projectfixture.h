@@ -77,7 +77,7 @@ inline QStringList state(const Project* project)
 {
     QStringList lines;
     lines << QStringLiteral("source=") + project->primaryLanguageProperty()->value()
-                 + (project->hasEmbeddedSourceTexts() ? QStringLiteral(" embedded") : QString());
+            + (project->hasEmbeddedSourceTexts() ? QStringLiteral(" embedded") : QString());
     lines << QStringLiteral("languages=") + project->languageCodes(LanguageSet::All).join(QLatin1Char(','));
     const PropertyListT<TranslationPackage>* packages = project->translationPackages();
     for (int i = 0; i < packages->count(); ++i) {
@@ -97,7 +97,7 @@ inline QStringList state(const Project* project)
             for (int j = 0; j < conceptNode->translations()->count(); ++j) {
                 const Translation* t = conceptNode->translations()->at(j);
                 texts << t->languageProperty()->value() + QLatin1Char('[') + t->pluralForm() + QStringLiteral("]=")
-                             + t->text();
+                        + t->text();
             }
             line += QStringLiteral(" {") + texts.join(QLatin1Char(' ')) + QLatin1Char('}');
         }
@@ -137,7 +137,8 @@ inline QString inconsistency(const Project* project)
             urlLanguages << package->translationUrls()->at(j)->language();
         urlLanguages.sort();
         if (urlLanguages != withFiles)
-            return QStringLiteral("languages of package %1: %2").arg(package->name(), urlLanguages.join(QLatin1Char(',')));
+            return QStringLiteral("languages of package %1: %2")
+                .arg(package->name(), urlLanguages.join(QLatin1Char(',')));
         packageNames << package->name();
     }
     packageNames.sort();

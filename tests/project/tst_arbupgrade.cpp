@@ -53,16 +53,26 @@ private slots:
         QTest::addColumn<QString>("comment");
         QTest::addColumn<bool>("needsUpgrade");
         QTest::addColumn<bool>("descriptionsCleared");
-        QTest::newRow("2.9.1 with comment") << "arb" << "2.9.1" << true << "note" << true << true;
-        QTest::newRow("2.9.1 without comment") << "arb" << "2.9.1" << true << "" << false << true;
-        QTest::newRow("no attribute") << "arb" << "" << false << "note" << true << true;
-        QTest::newRow("unreadable version") << "arb" << "new" << true << "note" << true << true;
-        QTest::newRow("3 has fewer parts") << "arb" << "3" << true << "note" << true << true;
-        QTest::newRow("3.0 has fewer parts") << "arb" << "3.0" << true << "note" << true << true;
-        QTest::newRow("3.0.0") << "arb" << "3.0.0" << true << "note" << false << false;
-        QTest::newRow("5.7.0") << "arb" << "5.7.0" << true << "note" << false << false;
-        QTest::newRow("other framework") << "i18next" << "2.0.0" << true << "note" << false << false;
-        QTest::newRow("framework compared case-sensitively") << "ARB" << "2.0.0" << true << "note" << false << false;
+        QTest::newRow("2.9.1 with comment") << "arb"
+                                            << "2.9.1" << true << "note" << true << true;
+        QTest::newRow("2.9.1 without comment") << "arb"
+                                               << "2.9.1" << true << "" << false << true;
+        QTest::newRow("no attribute") << "arb"
+                                      << "" << false << "note" << true << true;
+        QTest::newRow("unreadable version") << "arb"
+                                            << "new" << true << "note" << true << true;
+        QTest::newRow("3 has fewer parts") << "arb"
+                                           << "3" << true << "note" << true << true;
+        QTest::newRow("3.0 has fewer parts") << "arb"
+                                             << "3.0" << true << "note" << true << true;
+        QTest::newRow("3.0.0") << "arb"
+                               << "3.0.0" << true << "note" << false << false;
+        QTest::newRow("5.7.0") << "arb"
+                               << "5.7.0" << true << "note" << false << false;
+        QTest::newRow("other framework") << "i18next"
+                                         << "2.0.0" << true << "note" << false << false;
+        QTest::newRow("framework compared case-sensitively") << "ARB"
+                                                             << "2.0.0" << true << "note" << false << false;
     }
     void detectsOldProjects()
     {
@@ -86,10 +96,18 @@ private slots:
         QTest::addColumn<QString>("comment");
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no comment") << "" << "from file" << "from file";
-        QTest::newRow("both") << "mine" << "from file" << "from file\nmine";
-        QTest::newRow("nothing loaded") << "mine" << "" << "mine";
-        QTest::newRow("neither") << "" << "" << "";
+        QTest::newRow("no comment") << ""
+                                    << "from file"
+                                    << "from file";
+        QTest::newRow("both") << "mine"
+                              << "from file"
+                              << "from file\nmine";
+        QTest::newRow("nothing loaded") << "mine"
+                                        << ""
+                                        << "mine";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "";
     }
     void mergesLoadedTextIntoComment()
     {

@@ -67,7 +67,7 @@ using RecordingReporter = RecordingErrorReporter;
 // The frameworks whose own fixtures hold no malformed file share one of the same syntax.
 const QHash<QString, QString>& sharedBrokenFixtures()
 {
-    static const QHash<QString, QString> shared {
+    static const QHash<QString, QString> shared{
         {QStringLiteral("json"), QStringLiteral("generic-json/broken.json")},
         {QStringLiteral("yaml"), QStringLiteral("generic-yaml/broken.yaml")},
     };
@@ -78,8 +78,8 @@ const QHash<QString, QString>& sharedBrokenFixtures()
 struct OtherFile
 {
     QString language;
-    QString file;     // the fixture
-    QString saved;    // the fixture the file must equal after an unchanged save; empty: the file itself
+    QString file; // the fixture
+    QString saved; // the fixture the file must equal after an unchanged save; empty: the file itself
     bool primary = false;
     QString filePath; // the copy
 };
@@ -96,7 +96,7 @@ struct Setup
     bool keepOriginalOrder = true;
 
     QSharedPointer<Project> project;
-    QString urlPath;  // the package's file, or its language's folder
+    QString urlPath; // the package's file, or its language's folder
     QString filePath; // the copy of the fixture
     QString nameSpace;
     QList<OtherFile> others;
@@ -276,7 +276,8 @@ private slots:
         QVERIFY(!loaded.isEmpty());
         const QJsonObject expect = fixtureCase.value(QStringLiteral("expect")).toObject();
         for (auto it = expect.begin(); it != expect.end(); ++it) {
-            QVERIFY2(loaded.contains(it.key()), qPrintable(it.key() + QStringLiteral(" not in\n") + describeTexts(loaded)));
+            QVERIFY2(loaded.contains(it.key()),
+                     qPrintable(it.key() + QStringLiteral(" not in\n") + describeTexts(loaded)));
             QCOMPARE(loaded.value(it.key()), it.value().toString());
         }
 
@@ -347,7 +348,8 @@ private slots:
         QVERIFY2(removed.count('\n') <= 2, removed.constData());
         QVERIFY2(added.count('\n') <= removed.count('\n') + 2, added.constData());
         const QString raw = edit.value(QStringLiteral("raw")).toString(newText);
-        const QString editedText = s.encoding.isEmpty() || s.encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
+        const QString editedText =
+            s.encoding.isEmpty() || s.encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
             ? QString::fromUtf8(edited)
             : QString::fromLatin1(edited);
         QVERIFY2(editedText.contains(raw), edited.constData());
@@ -384,9 +386,8 @@ private slots:
             const int line = c.value(QStringLiteral("errorLine")).toInt();
             covered.insert(framework);
             sharedLines.insert(file, line);
-            QTest::addRow("%s", qPrintable(file))
-                << framework << file << c.value(QStringLiteral("encoding")).toString() << line
-                << c.value(QStringLiteral("errorText")).toString();
+            QTest::addRow("%s", qPrintable(file)) << framework << file << c.value(QStringLiteral("encoding")).toString()
+                                                  << line << c.value(QStringLiteral("errorText")).toString();
         }
         // Every other framework with a loader script reads a broken file of its syntax.
         QSet<QString> rest;

@@ -18,7 +18,9 @@ struct Recorder
     void connect(ItemSelectionModel& model)
     {
         QObject::connect(&model, &ItemSelectionModel::selectionChanged,
-                         [this](const QList<TreeNode*>& o, const QList<TreeNode*>& n) { selections.append({o, n}); });
+                         [this](const QList<TreeNode*>& o, const QList<TreeNode*>& n) {
+                             selections.append({o, n});
+                         });
         QObject::connect(&model, &ItemSelectionModel::focusChanged,
                          [this](ConceptNode* oc, Translation* ot, ConceptNode* nc, Translation* nt) {
                              focus.append({oc, ot, nc, nt});
@@ -106,12 +108,24 @@ private slots:
         GUndoStack* stack = project->undoStack();
         for (const QChar step : steps) {
             switch (step.toLatin1()) {
-            case 'a': model.setSelection({title}); break;
-            case 'b': model.setSelection({open}); break;
-            case 'c': model.setSelection({title, open}); break;
-            case 'x': model.clearSelection(); break;
-            case 'p': model.setProject(project.data()); break;
-            case 'e': open->setName(QStringLiteral("opened"), QStringLiteral("rename")); break;
+            case 'a':
+                model.setSelection({title});
+                break;
+            case 'b':
+                model.setSelection({open});
+                break;
+            case 'c':
+                model.setSelection({title, open});
+                break;
+            case 'x':
+                model.clearSelection();
+                break;
+            case 'p':
+                model.setProject(project.data());
+                break;
+            case 'e':
+                open->setName(QStringLiteral("opened"), QStringLiteral("rename"));
+                break;
             case 'd':
                 model.setSelection({close});
                 destroyNode(close);

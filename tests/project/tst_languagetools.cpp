@@ -161,11 +161,11 @@ void TestLanguageTools::addLanguage()
     QCOMPARE(project->findTranslationUrl(u"a"_s, u"fr-FR"_s)->path(), QString());
     QCOMPARE(project->findTranslationUrl(u"b"_s, u"fr-FR"_s)->path(), QString());
     QVERIFY(idLines(project.data()).contains(u"a/x {de-DE[]=x-de-DE en-US[]=x-en-US fr-FR[]=}"_s));
-    QCOMPARE(stepTexts(project->undoStack(), 0),
-             (QStringList{u"add language"_s, u"initialize translation URL"_s, u"add translation URL to package a"_s,
-                          u"initialize translation URL"_s, u"add translation URL to package b"_s,
-                          u"create empty translation"_s, u"create empty translation"_s,
-                          u"create empty translation"_s}));
+    QCOMPARE(
+        stepTexts(project->undoStack(), 0),
+        (QStringList{u"add language"_s, u"initialize translation URL"_s, u"add translation URL to package a"_s,
+                     u"initialize translation URL"_s, u"add translation URL to package b"_s,
+                     u"create empty translation"_s, u"create empty translation"_s, u"create empty translation"_s}));
 }
 
 void TestLanguageTools::addEmbeddedSourceLanguageGivesItFiles()
@@ -323,8 +323,7 @@ void TestLanguageTools::addPackage()
     QVERIFY(node);
     QCOMPARE(node->treePath(), QStringList{u"extra"_s});
     QVERIFY(tools.hasTranslationUrlWithoutPath());
-    QCOMPARE(stepTexts(project->undoStack(), 0),
-             (QStringList{u"add translation package"_s, u"add package node"_s}));
+    QCOMPARE(stepTexts(project->undoStack(), 0), (QStringList{u"add translation package"_s, u"add package node"_s}));
 }
 
 void TestLanguageTools::renamePackage()
@@ -416,8 +415,8 @@ void TestLanguageTools::checkTranslationPath_data()
     QTest::newRow("new package") << u"c"_s << u"de-DE"_s << u"/l10n/c-de.json"_s << 0 << QString();
     QTest::newRow("other language") << u"a"_s << u"en-US"_s << u"/l10n/a-de.json"_s << 15 << used;
     QTest::newRow("other package") << u"b"_s << u"de-DE"_s << u"/l10n/a-de.json"_s << 15 << used;
-    QTest::newRow("bad new package name") << u"c:d"_s << u"de-DE"_s << u"/l10n/x.json"_s << 6
-                                          << u"Package name must not contain ':'"_s;
+    QTest::newRow("bad new package name")
+        << u"c:d"_s << u"de-DE"_s << u"/l10n/x.json"_s << 6 << u"Package name must not contain ':'"_s;
     QTest::newRow("unknown language") << u"a"_s << u"xx-YY"_s << u"/l10n/x.json"_s << 7 << u"Unknown language %1"_s;
 }
 

@@ -41,7 +41,10 @@ using RecordingReporter = RecordingErrorReporter;
 /// Answers the ARB upgrade question and records the notices it was shown.
 struct ArbQuestion : IArbUpgradeQuestion
 {
-    explicit ArbQuestion(bool answer) : answer(answer) {}
+    explicit ArbQuestion(bool answer)
+        : answer(answer)
+    {
+    }
     bool acceptArbUpgrade(const QString& notice) override
     {
         asked << notice;
@@ -119,28 +122,66 @@ private slots:
         using Op = std::function<bool(ProjectController&)>;
         const QString name = QStringLiteral("main");
         const QString de = QStringLiteral("de");
-        QTest::newRow("save") << Op([](ProjectController& c) { return c.saveProject(QStringLiteral("x.lexon")); }) << true;
+        QTest::newRow("save") << Op([](ProjectController& c) { return c.saveProject(QStringLiteral("x.lexon")); })
+                              << true;
         QTest::newRow("reload") << Op([](ProjectController& c) { return c.reloadTranslationFiles(); }) << true;
-        QTest::newRow("load files") << Op([](ProjectController& c) { return c.loadTranslationFiles({QStringLiteral("a.po")}, false); }) << true;
-        QTest::newRow("change source language") << Op([=](ProjectController& c) { c.changeSourceLanguage(de, false); return false; }) << true;
-        QTest::newRow("add ID") << Op([](ProjectController& c) { return c.addTranslationId({QStringLiteral("main"), QStringLiteral("a")}) != nullptr; }) << true;
-        QTest::newRow("remove IDs") << Op([](ProjectController& c) { c.removeSelectedIds(); return false; }) << true;
-        QTest::newRow("move IDs") << Op([=](ProjectController& c) { return c.copyOrMoveSelectedIds({name}, false) != nullptr; }) << true;
-        QTest::newRow("delete unused") << Op([](ProjectController& c) { c.deleteUnusedTranslations(); return false; }) << true;
+        QTest::newRow("load files") << Op([](ProjectController& c) {
+            return c.loadTranslationFiles({QStringLiteral("a.po")}, false);
+        }) << true;
+        QTest::newRow("change source language") << Op([=](ProjectController& c) {
+            c.changeSourceLanguage(de, false);
+            return false;
+        }) << true;
+        QTest::newRow("add ID") << Op([](ProjectController& c) {
+            return c.addTranslationId({QStringLiteral("main"), QStringLiteral("a")}) != nullptr;
+        }) << true;
+        QTest::newRow("remove IDs") << Op([](ProjectController& c) {
+            c.removeSelectedIds();
+            return false;
+        }) << true;
+        QTest::newRow("move IDs") << Op([=](ProjectController& c) {
+            return c.copyOrMoveSelectedIds({name}, false) != nullptr;
+        }) << true;
+        QTest::newRow("delete unused") << Op([](ProjectController& c) {
+            c.deleteUnusedTranslations();
+            return false;
+        }) << true;
         QTest::newRow("add language") << Op([=](ProjectController& c) { return c.addLanguage(de); }) << true;
-        QTest::newRow("remove language") << Op([=](ProjectController& c) { c.removeLanguage(de); return false; }) << true;
+        QTest::newRow("remove language") << Op([=](ProjectController& c) {
+            c.removeLanguage(de);
+            return false;
+        }) << true;
         QTest::newRow("add package") << Op([=](ProjectController& c) { return c.addPackage(name); }) << true;
         QTest::newRow("rename package") << Op([=](ProjectController& c) { return c.renamePackage(name, de); }) << true;
-        QTest::newRow("remove package") << Op([=](ProjectController& c) { c.removePackage(name); return false; }) << true;
-        QTest::newRow("add files") << Op([=](ProjectController& c) { return c.addLanguageFiles(name, {de}, {QStringLiteral("de.po")}); }) << true;
-        QTest::newRow("new file") << Op([=](ProjectController& c) { return c.setNewFile(name, de, QStringLiteral("de.po")); }) << true;
-        QTest::newRow("fill empty") << Op([=](ProjectController& c) { c.fillEmptyTranslations(de, {de}, false); return false; }) << true;
-        QTest::newRow("unused IDs") << Op([](ProjectController& c) { return !c.unusedTranslations().isEmpty(); }) << false;
+        QTest::newRow("remove package") << Op([=](ProjectController& c) {
+            c.removePackage(name);
+            return false;
+        }) << true;
+        QTest::newRow("add files") << Op([=](ProjectController& c) {
+            return c.addLanguageFiles(name, {de}, {QStringLiteral("de.po")});
+        }) << true;
+        QTest::newRow("new file") << Op([=](ProjectController& c) {
+            return c.setNewFile(name, de, QStringLiteral("de.po"));
+        }) << true;
+        QTest::newRow("fill empty") << Op([=](ProjectController& c) {
+            c.fillEmptyTranslations(de, {de}, false);
+            return false;
+        }) << true;
+        QTest::newRow("unused IDs") << Op([](ProjectController& c) { return !c.unusedTranslations().isEmpty(); })
+                                    << false;
         QTest::newRow("files changed") << Op([](ProjectController& c) { return c.translationFilesChanged(); }) << false;
-        QTest::newRow("record states") << Op([](ProjectController& c) { c.recordTranslationFileStates(); return false; }) << false;
-        QTest::newRow("URL without file") << Op([](ProjectController& c) { return c.hasTranslationUrlWithoutFile(); }) << false;
-        QTest::newRow("source root") << Op([](ProjectController& c) { c.proposeSourceRootDir(); return false; }) << false;
-        QTest::newRow("unsaved") << Op([](ProjectController& c) { return c.hasUnsavedChanges() || c.isModified(); }) << false;
+        QTest::newRow("record states") << Op([](ProjectController& c) {
+            c.recordTranslationFileStates();
+            return false;
+        }) << false;
+        QTest::newRow("URL without file")
+            << Op([](ProjectController& c) { return c.hasTranslationUrlWithoutFile(); }) << false;
+        QTest::newRow("source root") << Op([](ProjectController& c) {
+            c.proposeSourceRootDir();
+            return false;
+        }) << false;
+        QTest::newRow("unsaved") << Op([](ProjectController& c) { return c.hasUnsavedChanges() || c.isModified(); })
+                                 << false;
     }
     void operationsWithoutProject()
     {
@@ -168,17 +209,24 @@ private slots:
         QTest::addColumn<QString>("newText");
         QTest::addColumn<QByteArray>("oldLine");
         QTest::addColumn<QByteArray>("newLine");
-        QTest::newRow("po") << "po" << QStringList{"main", "World"} << "de-DE" << "de-DE.po" << "Welt"
+        QTest::newRow("po") << "po" << QStringList{"main", "World"} << "de-DE"
+                            << "de-DE.po"
+                            << "Welt"
                             << "Erde" << QByteArray("msgstr \"Welt\"") << QByteArray("msgstr \"Erde\"");
-        QTest::newRow("script-loaded json") << "json" << QStringList{"main", "app", "quit"} << "de-DE"
-                                            << "de-DE.json" << "Beenden" << "Schließen"
-                                            << QByteArray("\"quit\": \"Beenden\"")
-                                            << QByteArray("\"quit\": \"Schließen\"");
-        QTest::newRow("resx") << "resx" << QStringList{"main", "Menu", "Open"} << "de-DE" << "Strings.de.resx"
-                              << "Öffnen" << "Datei öffnen" << QByteArray("<value>Öffnen</value>")
+        QTest::newRow("script-loaded json")
+            << "json" << QStringList{"main", "app", "quit"} << "de-DE"
+            << "de-DE.json"
+            << "Beenden"
+            << "Schließen" << QByteArray("\"quit\": \"Beenden\"") << QByteArray("\"quit\": \"Schließen\"");
+        QTest::newRow("resx") << "resx" << QStringList{"main", "Menu", "Open"} << "de-DE"
+                              << "Strings.de.resx"
+                              << "Öffnen"
+                              << "Datei öffnen" << QByteArray("<value>Öffnen</value>")
                               << QByteArray("<value>Datei öffnen</value>");
-        QTest::newRow("xliff") << "xliff" << QStringList{"main", "app", "quit"} << "de-DE" << "messages.de.xlf"
-                               << "Beenden" << "Schließen" << QByteArray("<target>Beenden</target>")
+        QTest::newRow("xliff") << "xliff" << QStringList{"main", "app", "quit"} << "de-DE"
+                               << "messages.de.xlf"
+                               << "Beenden"
+                               << "Schließen" << QByteArray("<target>Beenden</target>")
                                << QByteArray("<target>Schließen</target>");
     }
     void openEditSave()
@@ -333,7 +381,9 @@ private slots:
         QVERIFY(!controller.hasUnsavedChanges());
 
         // An edit after the reload is an unsaved change; undoing it is none again.
-        conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("x"), QString());
+        conceptAt(project, {"main", "World"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("x"), QString());
         QVERIFY(controller.hasUnsavedChanges());
         project->undoStack()->undo();
         QVERIFY(!controller.hasUnsavedChanges());
@@ -355,7 +405,8 @@ private slots:
         QVERIFY(!controller.loadProject(broken));
         // The loader's error alone, shown once in one batch; no marker message.
         QCOMPARE(reporter.errors.size(), 1);
-        QVERIFY2(reporter.errorTexts().first().contains(QStringLiteral("broken.po")), qPrintable(reporter.errorTexts().first()));
+        QVERIFY2(reporter.errorTexts().first().contains(QStringLiteral("broken.po")),
+                 qPrintable(reporter.errorTexts().first()));
         QCOMPARE(reporter.depth, 0);
         QCOMPARE(controller.project(), first);
         QCOMPARE(controller.xrefDatabase()->project(), first);
@@ -373,8 +424,12 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("message");
-        QTest::newRow("broken translation file") << "po-broken" << "project.lexon" << "broken.po";
-        QTest::newRow("missing project file") << "po" << "missing.lexon" << "missing.lexon";
+        QTest::newRow("broken translation file") << "po-broken"
+                                                 << "project.lexon"
+                                                 << "broken.po";
+        QTest::newRow("missing project file") << "po"
+                                              << "missing.lexon"
+                                              << "missing.lexon";
     }
     void failedOpenWithoutProjectLeavesNone()
     {
@@ -401,7 +456,9 @@ private slots:
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
         QVERIFY(project);
         const QString before = project->filenameProperty()->value().path();
-        conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("x"), QString());
+        conceptAt(project, {"main", "World"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("x"), QString());
 
         // A folder that cannot be made: its parent is a file.
         const QString target = fileInCase(QStringLiteral("de-DE.po/elsewhere/copy.lexon"));
@@ -420,7 +477,9 @@ private slots:
         ProjectController controller(&reporter);
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
         QVERIFY(project);
-        conceptAt(project, {"main", "greeting"})->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("Moin"), QString());
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("Moin"), QString());
         // A folder where the file should be: the file cannot be written.
         const QString german = fileInCase(QStringLiteral("de-DE.json"));
         QVERIFY(QFile::remove(german));
@@ -566,7 +625,9 @@ private slots:
         QCOMPARE(readAll(existing), old);
         project->undoStack()->redo();
 
-        conceptAt(project, {"main", "greeting"})->findTranslation(QStringLiteral("fr-FR"), QString())->setText(QStringLiteral("Bonjour"), QString());
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("fr-FR"), QString())
+            ->setText(QStringLiteral("Bonjour"), QString());
         QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
         const QByteArray written = readAll(existing);
         QVERIFY2(!written.contains("stale"), written.constData());
@@ -613,11 +674,13 @@ private slots:
         QVERIFY(project);
         Metrics* metrics = Metrics::create(QStringLiteral("test"));
         QStringList events;
-        connect(metrics, &Metrics::threadSafeSubmit, this, [&events](const QString& event, const QJsonObject& properties) {
-            // The broken file's own "translation file error" is the buffer's business.
-            if (event.startsWith(QLatin1String("lx ")))
-                events << event + QLatin1Char(' ') + QString::number(properties.value(QStringLiteral("count")).toInt(-1));
-        });
+        connect(metrics, &Metrics::threadSafeSubmit, this,
+                [&events](const QString& event, const QJsonObject& properties) {
+                    // The broken file's own "translation file error" is the buffer's business.
+                    if (event.startsWith(QLatin1String("lx ")))
+                        events << event + QLatin1Char(' ')
+                                + QString::number(properties.value(QStringLiteral("count")).toInt(-1));
+                });
 
         // Nothing to add: an empty step, and true.
         const int before = project->undoStack()->count();
@@ -628,12 +691,14 @@ private slots:
 
         // One of two files is broken: both are bound, one is loaded.
         events.clear();
-        QVERIFY(!controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("fr-FR"), QStringLiteral("it-IT")},
-                                             {fileInCase(QStringLiteral("fr-FR.json")), fileInCase(QStringLiteral("it-IT.json"))}));
+        QVERIFY(!controller.addLanguageFiles(
+            QStringLiteral("main"), {QStringLiteral("fr-FR"), QStringLiteral("it-IT")},
+            {fileInCase(QStringLiteral("fr-FR.json")), fileInCase(QStringLiteral("it-IT.json"))}));
         Metrics::destroyGlobal();
-        QCOMPARE(events, (QStringList{QStringLiteral("lx language file prepare add 2"),
-                                      QStringLiteral("lx language files add failed -1"),
-                                      QStringLiteral("lx language files added 1")}));
+        QCOMPARE(events,
+                 (QStringList{QStringLiteral("lx language file prepare add 2"),
+                              QStringLiteral("lx language files add failed -1"),
+                              QStringLiteral("lx language files added 1")}));
         QCOMPARE(reporter.errors.size(), 1);
         QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("fr-FR")), QStringLiteral("Bonjour"));
         QCOMPARE(project->findTranslationUrl(QStringLiteral("main"), QStringLiteral("it-IT"))->path(),
@@ -659,16 +724,20 @@ private slots:
         ProjectController controller(&reporter);
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
         QVERIFY(project);
-        QVERIFY(!controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("fr-FR"), QStringLiteral("it-IT")},
-                                             {fileInCase(QStringLiteral("fr-FR.json")), fileInCase(QStringLiteral("it-IT.json"))}));
-        conceptAt(project, {"main", "greeting"})->findTranslation(QStringLiteral("fr-FR"), QString())->setText(QStringLiteral("Salut"), QString());
+        QVERIFY(!controller.addLanguageFiles(
+            QStringLiteral("main"), {QStringLiteral("fr-FR"), QStringLiteral("it-IT")},
+            {fileInCase(QStringLiteral("fr-FR.json")), fileInCase(QStringLiteral("it-IT.json"))}));
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("fr-FR"), QString())
+            ->setText(QStringLiteral("Salut"), QString());
         reporter.warnings.clear();
 
         QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(readAll(fileInCase(QStringLiteral("it-IT.json"))), broken);
         QVERIFY(readAll(fileInCase(QStringLiteral("fr-FR.json"))).contains("Salut"));
         QCOMPARE(reporter.warnings.size(), 1);
-        QVERIFY2(reporter.warningTexts().first().startsWith(fileInCase(QStringLiteral("it-IT.json")) + QStringLiteral(": Not saved")),
+        QVERIFY2(reporter.warningTexts().first().startsWith(fileInCase(QStringLiteral("it-IT.json"))
+                                                            + QStringLiteral(": Not saved")),
                  qPrintable(reporter.warningTexts().first()));
         QVERIFY(controller.hasUnsavedChanges());
 
@@ -695,10 +764,12 @@ private slots:
         QCOMPARE(reporter.warnings.size(), 1);
         const int line = int(bytes.left(bytes.indexOf("msgid \"\\n\"")).count('\n')) + 1;
         QVERIFY2(reporter.warningTexts().first().startsWith(german + u':' + QString::number(line)
-                                                      + QStringLiteral(": Invalid translation ID")),
+                                                            + QStringLiteral(": Invalid translation ID")),
                  qPrintable(reporter.warningTexts().first()));
         QCOMPARE(textOf(project, {"main", "World"}, QStringLiteral("de-DE")), QStringLiteral("Welt"));
-        conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("Erde"), QString());
+        conceptAt(project, {"main", "World"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("Erde"), QString());
         QVERIFY(controller.saveProject(projectFile));
         QByteArray expected = bytes;
         expected.replace("msgstr \"Welt\"", "msgstr \"Erde\"");
@@ -829,7 +900,8 @@ private slots:
         conceptAt(project, {"main", "World"})->setName(QStringLiteral("Wor\x01ld"), QStringLiteral("rename id"));
         QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(reporter.errors.size(), 1);
-        QVERIFY2(reporter.errorTexts().first().contains(QStringLiteral("'Wor\\u0001ld'")), qPrintable(reporter.errorTexts().first()));
+        QVERIFY2(reporter.errorTexts().first().contains(QStringLiteral("'Wor\\u0001ld'")),
+                 qPrintable(reporter.errorTexts().first()));
         LX_COMPARE_TEXT(readAll(projectFile), before);
         QVERIFY(controller.isModified());
         // The project still opens.

@@ -335,10 +335,10 @@ void TestProjectFile::upgrades_data()
 
     const QStringList converted{"main", "main/hello", "main/menu", "main/menu/open"};
     const QStringList twoUrls{"main:de-DE=locale/de.po", "main:en-US=locale/en.po"};
-    QTest::newRow("no version: ngx-translate") << "upgrade-noversion.lexon"
-                                               << "ngx-translate" << QStringList({"de-DE", "en-US"})
-                                               << QStringList({"main:de-DE=i18n/de.json", "main:en-US=i18n/en.json"})
-                                               << converted;
+    QTest::newRow("no version: ngx-translate")
+        << "upgrade-noversion.lexon"
+        << "ngx-translate" << QStringList({"de-DE", "en-US"})
+        << QStringList({"main:de-DE=i18n/de.json", "main:en-US=i18n/en.json"}) << converted;
     QTest::newRow("1.0: translation files") << "upgrade-1.0.lexon"
                                             << "gettext" << QStringList({"de-DE", "en-US"}) << twoUrls << converted;
     QTest::newRow("1.1: languages with files") << "upgrade-1.1.lexon"
@@ -424,14 +424,13 @@ void TestProjectFile::refusals_data()
     const QString notProject = QStringLiteral("'%1' is not a LexonEdit project file");
 
     QTest::newRow("newer version, before the framework")
-        << QByteArray("<lexonedit_project version=\"1.4\"><framework>vue-sfc</framework></lexonedit_project>")
-        << newer;
+        << QByteArray("<lexonedit_project version=\"1.4\"><framework>vue-sfc</framework></lexonedit_project>") << newer;
     QTest::newRow("1.3.0 is newer than 1.3")
         << QByteArray("<lexonedit_project version=\"1.3.0\"><framework>gettext</framework></lexonedit_project>")
         << newer;
-    QTest::newRow("vue-sfc with blanks")
-        << QByteArray("<lexonedit_project version=\"1.3\"><framework> vue-sfc </framework></lexonedit_project>")
-        << vueSfc;
+    QTest::newRow("vue-sfc with blanks") << QByteArray(
+        "<lexonedit_project version=\"1.3\"><framework> vue-sfc </framework></lexonedit_project>")
+                                         << vueSfc;
     QTest::newRow("react-intl, old layout")
         << QByteArray("<lexonedit_project version=\"1.1\"><framework>react-intl</framework></lexonedit_project>")
         << reactIntl;
@@ -440,8 +439,9 @@ void TestProjectFile::refusals_data()
                       "</lexonedit_project>")
         << reactIntl;
     QTest::newRow("foreign root") << QByteArray("<?xml version=\"1.0\"?><project/>") << notProject;
-    QTest::newRow("ptf of a newer schema") << QByteArray("!ptf-1 lexonedit_project schema=2\n{\n\tframework=gettext\n}\n")
-                                           << QStringLiteral("This file was created with a newer version of LexonEdit");
+    QTest::newRow("ptf of a newer schema")
+        << QByteArray("!ptf-1 lexonedit_project schema=2\n{\n\tframework=gettext\n}\n")
+        << QStringLiteral("This file was created with a newer version of LexonEdit");
     QTest::newRow("ptf of another type") << QByteArray("!ptf-1 folder_node schema=1\n{\n\tname=a\n}\n") << notProject;
     QTest::newRow("ptf without framework")
         << QByteArray("!ptf-1 lexonedit_project schema=1\n{\n\tprimary_language=de\n}\n")
@@ -449,9 +449,9 @@ void TestProjectFile::refusals_data()
     QTest::newRow("ptf with a record for framework")
         << QByteArray("!ptf-1 lexonedit_project schema=1\n{\n\tframework={\n\t}\n}\n")
         << QStringLiteral("'%1' is not a valid LexonEdit project file");
-    QTest::newRow("unknown framework")
-        << QByteArray("<lexonedit_project version=\"1.3\"><framework>no-such-framework</framework></lexonedit_project>")
-        << QStringLiteral("Unknown framework 'no-such-framework'");
+    QTest::newRow("unknown framework") << QByteArray(
+        "<lexonedit_project version=\"1.3\"><framework>no-such-framework</framework></lexonedit_project>")
+                                       << QStringLiteral("Unknown framework 'no-such-framework'");
 }
 
 void TestProjectFile::refusals()
@@ -467,8 +467,9 @@ void TestProjectFile::refusals()
 void TestProjectFile::corruptXmlNamesFileAndLine()
 {
     const QString path = m_dir.filePath(QStringLiteral("corrupt.lexon"));
-    QVERIFY(writeBytes(path, "<lexonedit_project version=\"1.3\">\n<framework>gettext</framework>\n<languages>\n"
-                             "</lexonedit_project>\n"));
+    QVERIFY(writeBytes(path,
+                       "<lexonedit_project version=\"1.3\">\n<framework>gettext</framework>\n<languages>\n"
+                       "</lexonedit_project>\n"));
     DataModelReader reader;
     try {
         readProjectFile(reader, path);
@@ -489,9 +490,10 @@ void TestProjectFile::syntaxErrorWinsOverContentError()
 {
     // The content error comes first in the file; the file is still refused as corrupt XML.
     const QString path = m_dir.filePath(QStringLiteral("corrupt-late.lexon"));
-    QVERIFY(writeBytes(path, "<lexonedit_project version=\"1.3\">\n<framework>gettext</framework>\n"
-                             "<languages><lingo/></languages>\n<primary_language>de</primary_language>\n"
-                             "<languages>\n</lexonedit_project>\n"));
+    QVERIFY(writeBytes(path,
+                       "<lexonedit_project version=\"1.3\">\n<framework>gettext</framework>\n"
+                       "<languages><lingo/></languages>\n<primary_language>de</primary_language>\n"
+                       "<languages>\n</lexonedit_project>\n"));
     DataModelReader reader;
     try {
         readProjectFile(reader, path);
@@ -520,12 +522,13 @@ void TestProjectFile::corruptPtfNamesFile()
 void TestProjectFile::readingToleratesUnknownAndRepeatedElements()
 {
     const QString path = m_dir.filePath(QStringLiteral("tolerant.lexon"));
-    QVERIFY(writeBytes(path, "<lexonedit_project version=\"1.3\"><framework>gettext</framework>"
-                             "<framework>resx</framework><!-- a comment -->"
-                             "<editor_configuration><no_such_member>x</no_such_member>"
-                             "<save_empty_translations> true </save_empty_translations>"
-                             "<translation_order>keep_original</translation_order></editor_configuration>"
-                             "<primary_language>de</primary_language></lexonedit_project>"));
+    QVERIFY(writeBytes(path,
+                       "<lexonedit_project version=\"1.3\"><framework>gettext</framework>"
+                       "<framework>resx</framework><!-- a comment -->"
+                       "<editor_configuration><no_such_member>x</no_such_member>"
+                       "<save_empty_translations> true </save_empty_translations>"
+                       "<translation_order>keep_original</translation_order></editor_configuration>"
+                       "<primary_language>de</primary_language></lexonedit_project>"));
     DataModelReader reader;
     QSharedPointer<Project> project = readProjectFile(reader, path);
     QCOMPARE(project->frameworkProperty()->value(), QStringLiteral("gettext"));
@@ -533,8 +536,9 @@ void TestProjectFile::readingToleratesUnknownAndRepeatedElements()
     QVERIFY(project->editorConfiguration()->saveEmptyTranslationsProperty()->value());
     QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("de"));
 
-    QVERIFY(writeBytes(path, "<lexonedit_project version=\"1.3\"><framework>gettext</framework>"
-                             "<languages><lingo/></languages></lexonedit_project>"));
+    QVERIFY(writeBytes(path,
+                       "<lexonedit_project version=\"1.3\"><framework>gettext</framework>"
+                       "<languages><lingo/></languages></lexonedit_project>"));
     QCOMPARE(thrownMessage([&] { readProjectFile(reader, path); }),
              QStringLiteral("Failed to read list 'language' from XML!\n(Unknown list element 'lingo')"));
 }
@@ -553,13 +557,14 @@ void TestProjectFile::oldArbProjectIsMarkedForUpgrade()
     QFETCH(QString, programVersion);
     QFETCH(QString, pending);
     const QString path = m_dir.filePath(QStringLiteral("arb.lexon"));
-    QVERIFY(writeBytes(path, QStringLiteral("<lexonedit_project lx_version=\"%1\" version=\"1.3\"><framework>arb</framework>"
-                                            "<folder_node><children><package_node><name>main</name><children>"
-                                            "<concept_node><name>a</name><description>d</description>"
-                                            "<comment>c</comment></concept_node></children></package_node>"
-                                            "</children></folder_node></lexonedit_project>")
-                                 .arg(programVersion)
-                                 .toUtf8()));
+    QVERIFY(writeBytes(path,
+                       QStringLiteral("<lexonedit_project lx_version=\"%1\" version=\"1.3\"><framework>arb</framework>"
+                                      "<folder_node><children><package_node><name>main</name><children>"
+                                      "<concept_node><name>a</name><description>d</description>"
+                                      "<comment>c</comment></concept_node></children></package_node>"
+                                      "</children></folder_node></lexonedit_project>")
+                           .arg(programVersion)
+                           .toUtf8()));
     DataModelReader reader;
     QSharedPointer<Project> project = readProjectFile(reader, path);
     QCOMPARE(project->pendingUpgrade(), pending);
@@ -616,7 +621,9 @@ void TestProjectFile::ptfPayloadRoundTrip()
     QCOMPARE(folderCopy->children()->count(), 2);
     QCOMPARE(nodes.at(1).dynamicCast<ConceptNode>()->name(), QStringLiteral("hello"));
 
-    QCOMPARE(thrownMessage([&] { nodesToPtf(writer, {folder, nullptr}); }),
+    QCOMPARE(thrownMessage([&] {
+                 nodesToPtf(writer, {folder, nullptr});
+             }),
              QStringLiteral("Cannot serialize a property that is not a tree node"));
     QCOMPARE(thrownMessage([&] { nodesToPtf(writer, {project->languages()}); }),
              QStringLiteral("Cannot serialize a property that is not a tree node"));
@@ -674,9 +681,10 @@ void TestProjectFile::payloadRefusals_data()
                                                     "LexonEdit");
     QTest::newRow("unknown type") << QByteArray("!ptf-1 widget schema=1\n{\n}\n")
                                   << QStringLiteral("Unknown list element 'widget'");
-    QTest::newRow("ptf cut after a line feed") << QByteArray("!ptf-1 concept_node schema=1\n{\n}\n!ptf-1 concept_node schema=2\n{\n}\n")
-                                               << QStringLiteral("This clipboard payload was created with a newer "
-                                                                 "version of LexonEdit");
+    QTest::newRow("ptf cut after a line feed")
+        << QByteArray("!ptf-1 concept_node schema=1\n{\n}\n!ptf-1 concept_node schema=2\n{\n}\n")
+        << QStringLiteral("This clipboard payload was created with a newer "
+                          "version of LexonEdit");
     QTest::newRow("other root") << QByteArray("<nodes><concept_node/></nodes>")
                                 << QStringLiteral("Not a valid property list: <nodes><concept_node/></nodes>");
 }
@@ -706,8 +714,9 @@ void TestProjectFile::xmlPayloadReadsOnlyElements()
     QSharedPointer<Project> project = DataModelReader().createProject(QStringLiteral("gettext"));
     DataModelReader reader;
     const QList<QSharedPointer<Property>> nodes = reader.readNodesFromData(
-        project.get(), "\xEF\xBB\xBF <properties>text<!-- c --><folder_node><name>a</name></folder_node> more "
-                       "<concept_node><name>b</name></concept_node></properties>");
+        project.get(),
+        "\xEF\xBB\xBF <properties>text<!-- c --><folder_node><name>a</name></folder_node> more "
+        "<concept_node><name>b</name></concept_node></properties>");
     QCOMPARE(nodes.size(), 2);
     QCOMPARE(nodes.at(0).dynamicCast<FolderNode>()->name(), QStringLiteral("a"));
     QCOMPARE(nodes.at(1).dynamicCast<ConceptNode>()->name(), QStringLiteral("b"));
@@ -784,11 +793,15 @@ void TestProjectFile::projectThatWouldNotOpenIsNotWritten_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("xml, U+0001 in a name") << int(Form::Xml) << "name"
-                                           << "The text 'hel\\u0001lo' holds a character that XML cannot store (U+0001)";
-    QTest::newRow("xml, U+000B in a description") << int(Form::Xml) << "description" << "'a\\u000bb'";
-    QTest::newRow("xml, two IDs of one name") << int(Form::Xml) << "duplicate" << "Duplicate node name detected";
-    QTest::newRow("ptf, two IDs of one name") << int(Form::Ptf) << "duplicate" << "Duplicate node name detected";
+    QTest::newRow("xml, U+0001 in a name")
+        << int(Form::Xml) << "name"
+        << "The text 'hel\\u0001lo' holds a character that XML cannot store (U+0001)";
+    QTest::newRow("xml, U+000B in a description") << int(Form::Xml) << "description"
+                                                  << "'a\\u000bb'";
+    QTest::newRow("xml, two IDs of one name") << int(Form::Xml) << "duplicate"
+                                              << "Duplicate node name detected";
+    QTest::newRow("ptf, two IDs of one name") << int(Form::Ptf) << "duplicate"
+                                              << "Duplicate node name detected";
     // PTF readers stop at a nesting depth that a tree of 40 folders exceeds.
     QTest::newRow("ptf, tree deeper than the reader reads") << int(Form::Ptf) << "deep"
                                                             << "maximum nesting depth exceeded";
@@ -841,13 +854,14 @@ void TestProjectFile::deepNestingIsRefusedNamingTheFile_data()
 
     const int depth = 50000;
     QTest::newRow("xml") << "<lexonedit_project version=\"1.3\">\n<framework>gettext</framework>\n"
-                                + QByteArray("<folder_node><children>").repeated(depth / 2)
-                                + QByteArray("</children></folder_node>").repeated(depth / 2) + "</lexonedit_project>\n"
-                         << QStringLiteral("XML parser error: Elements are nested deeper than 256 levels (line 3)") << 3;
+            + QByteArray("<folder_node><children>").repeated(depth / 2)
+            + QByteArray("</children></folder_node>").repeated(depth / 2) + "</lexonedit_project>\n"
+                         << QStringLiteral("XML parser error: Elements are nested deeper than 256 levels (line 3)")
+                         << 3;
     QTest::newRow("ptf") << "!ptf-1 lexonedit_project schema=1\n{\n\tframework=gettext\n\tfolder_node={children=["
-                                + QByteArray("{folder_node children=[").repeated(depth / 2)
-                                + QByteArray("]}").repeated(depth / 2) + "]}\n}\n"
-                         << QStringLiteral("maximum nesting depth exceeded") << -1;
+            + QByteArray("{folder_node children=[").repeated(depth / 2) + QByteArray("]}").repeated(depth / 2)
+            + "]}\n}\n" << QStringLiteral("maximum nesting depth exceeded")
+                         << -1;
 }
 
 void TestProjectFile::deepNestingIsRefusedNamingTheFile()
@@ -876,7 +890,9 @@ void TestProjectFile::xmlPayloadKeepsCarriageReturns()
     QVERIFY(project);
     auto* hello = static_cast<ConceptNode*>(project->findNode({"main", "hello"}));
     hello->nameProperty()->setValueWithoutUndo(QStringLiteral("Line one\r\n"));
-    hello->findTranslation(QStringLiteral("de-DE"), QString())->textProperty()->setValueWithoutUndo(QStringLiteral("a\rb"));
+    hello->findTranslation(QStringLiteral("de-DE"), QString())
+        ->textProperty()
+        ->setValueWithoutUndo(QStringLiteral("a\rb"));
     DataModelWriter writer(project.get());
     const QString payload = writePropertiesFragment(writer, {hello});
     QVERIFY2(!payload.contains(QLatin1Char('\r')), qPrintable(payload));

@@ -109,20 +109,19 @@ private slots:
         QTest::addColumn<QString>("macro");
         QTest::addColumn<QStringList>("remaining");
         QTest::newRow("one id") << QStringList{"app/title"} << "remove translation id"
-                                << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/menu/sub/",
-                                               "app/menu/sub/deep"};
+                                << QStringList{"app/",          "app/menu/",     "app/menu/close",
+                                               "app/menu/open", "app/menu/sub/", "app/menu/sub/deep"};
         QTest::newRow("two ids") << QStringList{"app/title", "app/menu/open"} << "remove translation ids"
                                  << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/sub/",
                                                 "app/menu/sub/deep"};
         QTest::newRow("one folder") << QStringList{"app/menu/sub"} << "remove translation ids"
-                                    << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open",
-                                                   "app/title"};
+                                    << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/title"};
         // The folder above the last ID goes too once it is empty.
         QTest::newRow("emptied folders") << QStringList{"app/menu/sub/deep"} << "remove translation id"
                                          << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open",
                                                         "app/title"};
-        QTest::newRow("package keeps its node") << QStringList{"app"} << "remove translation ids"
-                                                << QStringList{"app/"};
+        QTest::newRow("package keeps its node")
+            << QStringList{"app"} << "remove translation ids" << QStringList{"app/"};
     }
     void removeIds()
     {
@@ -165,34 +164,36 @@ private slots:
         // A single folder moved to a free path takes its content there: a rename.
         QTest::newRow("folder to free path")
             << QStringList{"app/menu"} << QStringList{"app", "main"} << false
-            << QStringList{"app/", "app/main/", "app/main/close", "app/main/open", "app/main/sub/",
-                           "app/main/sub/deep", "app/title"}
+            << QStringList{"app/",          "app/main/",         "app/main/close", "app/main/open",
+                           "app/main/sub/", "app/main/sub/deep", "app/title"}
             << "menu.close\nmenu.open\nmenu.sub.deep\n";
         QTest::newRow("folder onto a folder")
             << QStringList{"app/menu/sub"} << QStringList{"app", "menu"} << false
-            << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/menu/sub/",
-                           "app/menu/sub/deep", "app/title"}
+            << QStringList{"app/",          "app/menu/",         "app/menu/close", "app/menu/open",
+                           "app/menu/sub/", "app/menu/sub/deep", "app/title"}
             << "menu.sub.deep";
         QTest::newRow("ids into a new folder")
             << QStringList{"app/title", "app/menu/open"} << QStringList{"app", "moved"} << false
-            << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/sub/", "app/menu/sub/deep", "app/moved/",
-                           "app/moved/open", "app/moved/title"}
+            << QStringList{"app/",       "app/menu/",      "app/menu/close", "app/menu/sub/", "app/menu/sub/deep",
+                           "app/moved/", "app/moved/open", "app/moved/title"}
             << "menu.open\ntitle\n";
         QTest::newRow("copy ids")
             << QStringList{"app/title", "app/menu/open"} << QStringList{"app", "menu", "sub"} << true
-            << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/menu/sub/",
-                           "app/menu/sub/deep", "app/menu/sub/open", "app/menu/sub/title", "app/title"}
+            << QStringList{"app/",          "app/menu/",         "app/menu/close",    "app/menu/open",
+                           "app/menu/sub/", "app/menu/sub/deep", "app/menu/sub/open", "app/menu/sub/title",
+                           "app/title"}
             << "menu.open\ntitle\n";
         QTest::newRow("copy beside itself")
             << QStringList{"app/title"} << QStringList{"app"} << true
-            << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/menu/sub/",
-                           "app/menu/sub/deep", "app/title", "app/title (2)"}
+            << QStringList{"app/",          "app/menu/",         "app/menu/close", "app/menu/open",
+                           "app/menu/sub/", "app/menu/sub/deep", "app/title",      "app/title (2)"}
             << "title";
         // The ID standing where a folder is needed is the one that moves away.
         QTest::newRow("move out of its own way")
             << QStringList{"app/title"} << QStringList{"app", "title", "inner"} << false
-            << QStringList{"app/", "app/menu/", "app/menu/close", "app/menu/open", "app/menu/sub/",
-                           "app/menu/sub/deep", "app/title/", "app/title/inner/", "app/title/inner/title"}
+            << QStringList{"app/",          "app/menu/",        "app/menu/close",
+                           "app/menu/open", "app/menu/sub/",    "app/menu/sub/deep",
+                           "app/title/",    "app/title/inner/", "app/title/inner/title"}
             << "title";
     }
     void moveAndCopy()
@@ -245,8 +246,9 @@ private slots:
         selection->setSelection({node("app/menu/open")});
         const int count = stack()->count();
         QCOMPARE(tools->moveSelectedConcepts(selection, {"app", "title", "x"}, copy), nullptr);
-        QCOMPARE(reporter.errorTexts(),
-                 QStringList{"Failed to create translation 'title.x.open': There is already a translation ID 'title'."});
+        QCOMPARE(
+            reporter.errorTexts(),
+            QStringList{"Failed to create translation 'title.x.open': There is already a translation ID 'title'."});
         QCOMPARE(reporter.errorCodes(), QList<LexonErrorCode>{LexonErrorCode::InvalidId});
         QCOMPARE(dump(project.data()), before);
         QCOMPARE(stack()->count(), count);
@@ -338,11 +340,11 @@ private slots:
         tools->fillEmptyTranslations("en", {"de", "fr", "en"}, {title, open, plural, noSource});
         QCOMPARE(topText(), "Fill empty translations");
         QCOMPARE(title->findTranslation("de", QString())->text(), "title");
-        QCOMPARE(fr->text(), "Titre");        // never overwritten
-        QCOMPARE(title->translations()->count(), translationsBefore);  // never created
+        QCOMPARE(fr->text(), "Titre"); // never overwritten
+        QCOMPARE(title->translations()->count(), translationsBefore); // never created
         QVERIFY(!open->findTranslation("fr", QString()));
         QCOMPARE(open->findTranslation("de", QString())->text(), "open");
-        QCOMPARE(deOne->text(), "items");     // no "one" in the source: its second text
+        QCOMPARE(deOne->text(), "items"); // no "one" in the source: its second text
         QCOMPARE(deOther->text(), "items");
         QCOMPARE(noSource->findTranslation("de", QString())->text(), QString());
 

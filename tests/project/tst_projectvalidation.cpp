@@ -91,49 +91,51 @@ void TestProjectValidation::checks_data()
     const QString deEn = languages({"de-DE", "en-US"}) + packages({"main:de-DE,en-US"});
 
     QTest::newRow("no languages, one package")
-        << gettext << packages({"main:"}) + tree(node("package_node", "main", id("a") + node("folder_node", "f", id("b"))))
+        << gettext
+        << packages({"main:"}) + tree(node("package_node", "main", id("a") + node("folder_node", "f", id("b"))))
         << QString();
     QTest::newRow("two packages of one name")
         << gettext << packages({"a:", "b:"}) + tree(node("package_node", "a") + node("package_node", "a"))
         << "Duplicate node name detected: a";
-    QTest::newRow("empty name")
-        << gettext << packages({"main:"}) + tree(node("package_node", "main", node("folder_node", "f", id(""))))
-        << "Node with empty name detected in 'main:f'";
+    QTest::newRow("empty name") << gettext
+                                << packages({"main:"})
+            + tree(node("package_node", "main", node("folder_node", "f", id(""))))
+                                << "Node with empty name detected in 'main:f'";
     QTest::newRow("package below the top")
         << gettext << packages({"main:"}) + tree(node("package_node", "main", node("package_node", "inner")))
         << "Package nodes are only allowed on toplevel";
-    QTest::newRow("folder on top") << gettext << tree(node("folder_node", "f")) << "Toplevel nodes must be package nodes";
+    QTest::newRow("folder on top") << gettext << tree(node("folder_node", "f"))
+                                   << "Toplevel nodes must be package nodes";
     QTest::newRow("file node in a language-file framework")
         << gettext << packages({"main:"}) + tree(node("package_node", "main", node("file_node", "messages")))
         << "File nodes not allowed for this framework";
     QTest::newRow("folder directly below a package in a language-dir framework")
         << laravel << packages({"main:"}) + tree(node("package_node", "main", node("folder_node", "f")))
         << "Children of package node must be file nodes";
-    QTest::newRow("file node below a file node")
-        << laravel
-        << packages({"main:"})
-               + tree(node("package_node", "main", node("file_node", "messages", node("file_node", "inner"))))
-        << "File nodes are only allowed as children of package nodes";
+    QTest::newRow("file node below a file node") << laravel
+                                                 << packages({"main:"})
+            + tree(node("package_node", "main", node("file_node", "messages", node("file_node", "inner"))))
+                                                 << "File nodes are only allowed as children of package nodes";
     QTest::newRow("ID directly below a package in a language-dir framework")
         << laravel << packages({"main:"}) + tree(node("package_node", "main", id("a") + node("file_node", "messages")))
         << QString();
     QTest::newRow("plural forms after the singular")
         << gettext << deEn + tree(node("package_node", "main", id("a", {"de-DE", "de-DE:one", "en-US"}))) << QString();
-    QTest::newRow("plural form first")
-        << gettext << deEn + tree(node("package_node", "main", id("a", {"de-DE:one", "de-DE", "en-US"})))
-        << "Invalid plural forms for translation id 'main:a'";
-    QTest::newRow("ID lacks a language")
-        << gettext << deEn + tree(node("package_node", "main", id("a", {"de-DE"})))
-        << "Languages of id 'main:a' do not match project languages";
+    QTest::newRow("plural form first") << gettext
+                                       << deEn
+            + tree(node("package_node", "main", id("a", {"de-DE:one", "de-DE", "en-US"})))
+                                       << "Invalid plural forms for translation id 'main:a'";
+    QTest::newRow("ID lacks a language") << gettext << deEn + tree(node("package_node", "main", id("a", {"de-DE"})))
+                                         << "Languages of id 'main:a' do not match project languages";
     QTest::newRow("embedded source texts: package with a source file")
         << gettext
         << "<embedded_source_texts>true</embedded_source_texts><primary_language>en-US</primary_language>" + deEn
-               + tree(node("package_node", "main"))
+            + tree(node("package_node", "main"))
         << "Languages of package 'main' do not match project languages";
     QTest::newRow("embedded source texts: package without a source file")
         << gettext
         << "<embedded_source_texts>true</embedded_source_texts><primary_language>en-US</primary_language>"
-               + languages({"de-DE", "en-US"}) + packages({"main:de-DE"}) + tree(node("package_node", "main"))
+            + languages({"de-DE", "en-US"}) + packages({"main:de-DE"}) + tree(node("package_node", "main"))
         << QString();
     QTest::newRow("ID on top without package")
         << gettext << tree(id("x")) << "Package definitions do not match package nodes";
@@ -141,14 +143,16 @@ void TestProjectValidation::checks_data()
     QTest::newRow("package without node")
         << gettext << packages({"main:", "other:"}) + tree(node("package_node", "main"))
         << "Package definitions do not match package nodes";
-    QTest::newRow("unknown language")
-        << gettext << languages({"de-DE", "xx-nowhere"}) + packages({"main:de-DE,xx-nowhere"}) + tree(node("package_node", "main"))
-        << "Unknown language 'xx-nowhere'";
+    QTest::newRow("unknown language") << gettext
+                                      << languages({"de-DE", "xx-nowhere"}) + packages({"main:de-DE,xx-nowhere"})
+            + tree(node("package_node", "main"))
+                                      << "Unknown language 'xx-nowhere'";
     QTest::newRow("custom language")
         << gettext
         << "<editor_configuration><custom_languages><custom_language><name>Elvish</name><code>xx-nowhere</code>"
            "</custom_language></custom_languages></editor_configuration>"
-               + languages({"de-DE", "xx-nowhere"}) + packages({"main:de-DE,xx-nowhere"}) + tree(node("package_node", "main"))
+            + languages({"de-DE", "xx-nowhere"}) + packages({"main:de-DE,xx-nowhere"})
+            + tree(node("package_node", "main"))
         << QString();
     QTest::newRow("source language is no project language")
         << gettext << "<primary_language>fr</primary_language>" + deEn + tree(node("package_node", "main"))

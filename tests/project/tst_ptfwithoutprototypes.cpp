@@ -37,8 +37,9 @@ void TestPtfWithoutPrototypes::saveFailsBeforeWriting()
         writeProjectPtf(writer);
         QFAIL("no error");
     } catch (const Error& error) {
-        QCOMPARE(error.message(), QStringLiteral("Cannot save the project: no default prototype is registered for "
-                                                 "'folder_node' (internal error)."));
+        QCOMPARE(error.message(),
+                 QStringLiteral("Cannot save the project: no default prototype is registered for "
+                                "'folder_node' (internal error)."));
     }
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), before);

@@ -39,8 +39,8 @@ public:
         ids = textIds;
         return true;
     }
-    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override {}
-    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override {}
+    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override { }
+    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override { }
 };
 
 /// "plain": de-DE and en-US with files in package main, no source language.
@@ -53,8 +53,8 @@ QSharedPointer<Project> makeFixture(const QString& kind, QSharedPointer<Inspecti
     QSharedPointer<Project> project(new Project(loader));
     Project* p = project.data();
     const bool embedded = kind == u"embedded"_s;
-    const QStringList codes = embedded ? QStringList{u"de-DE"_s, u"en-US"_s, u"fr-FR"_s}
-                                       : QStringList{u"de-DE"_s, u"en-US"_s};
+    const QStringList codes =
+        embedded ? QStringList{u"de-DE"_s, u"en-US"_s, u"fr-FR"_s} : QStringList{u"de-DE"_s, u"en-US"_s};
     for (const QString& code : codes)
         treefixture::addLanguage(p, code);
     treefixture::addPackage(p, u"main"_s);
@@ -130,22 +130,21 @@ void TestSourceLanguageTools::setSourceLanguage_data()
     QTest::newRow("none to a language with files")
         << u"plain"_s << u"en-US"_s << false << u"en-US"_s << deEn << deEn << plainHello << false << true;
     QTest::newRow("none to a new embedded language")
-        << u"plain"_s << u"it-IT"_s << true << u"it-IT embedded"_s
-        << QStringList{u"de-DE"_s, u"en-US"_s, u"it-IT"_s} << deEn
-        << u"main/Hello {de-DE[]=Hello-de-DE en-US[]=Hello-en-US it-IT[]=}"_s << true << true;
+        << u"plain"_s << u"it-IT"_s << true << u"it-IT embedded"_s << QStringList{u"de-DE"_s, u"en-US"_s, u"it-IT"_s}
+        << deEn << u"main/Hello {de-DE[]=Hello-de-DE en-US[]=Hello-en-US it-IT[]=}"_s << true << true;
     QTest::newRow("not embedded, no project language")
         << u"plain"_s << u"it-IT"_s << false << QString() << deEn << deEn << plainHello << false << false;
-    QTest::newRow("embedded without code") << u"plain"_s << QString() << true << QString() << deEn << deEn
-                                           << plainHello << false << false;
-    QTest::newRow("same code and flag") << u"embedded"_s << u"en-US"_s << true << u"en-US embedded"_s << deEnFr
-                                        << deFr << embeddedHello << false << false;
+    QTest::newRow("embedded without code")
+        << u"plain"_s << QString() << true << QString() << deEn << deEn << plainHello << false << false;
+    QTest::newRow("same code and flag") << u"embedded"_s << u"en-US"_s << true << u"en-US embedded"_s << deEnFr << deFr
+                                        << embeddedHello << false << false;
     QTest::newRow("embedded to a language with files")
         << u"embedded"_s << u"fr-FR"_s << false << u"fr-FR"_s << deFr << deFr
         << u"main/Hello {de-DE[]=Hello-de-DE fr-FR[]=Hello-fr-FR}"_s << false << true;
-    QTest::newRow("embedded renamed")
-        << u"embedded"_s << u"af-ZA"_s << true << u"af-ZA embedded"_s
-        << QStringList{u"af-ZA"_s, u"de-DE"_s, u"fr-FR"_s} << deFr
-        << u"main/Hello {af-ZA[]=Hello-en-US de-DE[]=Hello-de-DE fr-FR[]=Hello-fr-FR}"_s << false << true;
+    QTest::newRow("embedded renamed") << u"embedded"_s << u"af-ZA"_s << true << u"af-ZA embedded"_s
+                                      << QStringList{u"af-ZA"_s, u"de-DE"_s, u"fr-FR"_s} << deFr
+                                      << u"main/Hello {af-ZA[]=Hello-en-US de-DE[]=Hello-de-DE fr-FR[]=Hello-fr-FR}"_s
+                                      << false << true;
     // A language with files that becomes the embedded source language has no files any more.
     QTest::newRow("language with files becomes embedded")
         << u"files"_s << u"en-US"_s << true << u"en-US embedded"_s << deEn << QStringList{u"de-DE"_s} << plainHello
@@ -272,9 +271,8 @@ void TestSourceLanguageTools::proposeSourceLanguage_data()
     QTest::newRow("one text file, nothing declared")
         << gettext << true << QString() << de << de << u"en-US embedded"_s << true;
     QTest::newRow("one text file, en-US has files") << gettext << true << QString() << deEn << de << QString() << false;
-    QTest::newRow("text files, nothing declared")
-        << gettext << true << QString() << QStringList{u"fr-FR"_s, u"de-DE"_s} << QStringList{u"fr-FR"_s, u"de-DE"_s}
-        << u"de-DE"_s << false;
+    QTest::newRow("text files, nothing declared") << gettext << true << QString() << QStringList{u"fr-FR"_s, u"de-DE"_s}
+                                                  << QStringList{u"fr-FR"_s, u"de-DE"_s} << u"de-DE"_s << false;
     QTest::newRow("one key file") << gettext << false << QString() << QStringList{u"de-DE"_s, u"fr-FR"_s}
                                   << QStringList{u"fr-FR"_s} << u"fr-FR"_s << false;
     QTest::newRow("key files") << gettext << false << QString() << QStringList{u"de-DE"_s, u"fr-FR"_s}

@@ -109,124 +109,131 @@ void TestTranslationFileSafety::loadAndSave_data()
     // Each is part of some reported message (errors and warnings alike).
     QTest::addColumn<QStringList>("messages");
 
-    const QStringList deFr { "de.po", "fr.po" };
+    const QStringList deFr{"de.po", "fr.po"};
 
     QTest::newRow("po: msgid the project cannot hold is skipped, kept on disk")
         << "gettext" << deFr
-        << QList<QByteArray> { po("de", "msgid \"\\n\"\nmsgstr \"\\n\"\n\nmsgid \"b\"\nmsgstr \"B\"\n"),
-                               po("fr", "msgid \"b\"\nmsgstr \"Bé\"\n") }
-        << true << QStringList() << QByteArray() << QStringList { "de", "b", "", "B2" } << true
-        << QList<QByteArray> { po("de", "msgid \"\\n\"\nmsgstr \"\\n\"\n\nmsgid \"b\"\nmsgstr \"B2\"\n"), same }
-        << QStringList { "de.po:6: Invalid translation ID", "The entry was skipped" };
+        << QList<QByteArray>{po("de", "msgid \"\\n\"\nmsgstr \"\\n\"\n\nmsgid \"b\"\nmsgstr \"B\"\n"),
+                             po("fr", "msgid \"b\"\nmsgstr \"Bé\"\n")}
+        << true << QStringList() << QByteArray() << QStringList{"de", "b", "", "B2"} << true
+        << QList<QByteArray>{po("de", "msgid \"\\n\"\nmsgstr \"\\n\"\n\nmsgid \"b\"\nmsgstr \"B2\"\n"), same}
+        << QStringList{"de.po:6: Invalid translation ID", "The entry was skipped"};
 
     QTest::newRow("po: invalid UTF-8 fails the file, which is not written")
         << "gettext" << deFr
-        << QList<QByteArray> { po("de", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"caf\xE9\"\n"),
-                               po("fr", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n") }
-        << false << QStringList() << QByteArray() << QStringList { "fr", "b", "", "B2" } << false
-        << QList<QByteArray> { same, po("fr", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B2\"\n") }
-        << QStringList { "de.po:10: invalid UTF-8", "de.po: Not saved, because it could not be read" };
+        << QList<QByteArray>{po("de", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"caf\xE9\"\n"),
+                             po("fr", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n")}
+        << false << QStringList() << QByteArray() << QStringList{"fr", "b", "", "B2"} << false
+        << QList<QByteArray>{same, po("fr", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B2\"\n")}
+        << QStringList{"de.po:10: invalid UTF-8", "de.po: Not saved, because it could not be read"};
 
     QTest::newRow("po: two msgstr refused with file and line, file not written")
         << "gettext" << deFr
-        << QList<QByteArray> { po("de", "msgid \"a\"\nmsgstr \"A\"\nmsgstr \"B\"\n"), po("fr", "msgid \"a\"\nmsgstr \"A\"\n") }
-        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray> { same, same }
-        << QStringList { "de.po:8: Entry has more than one msgstr", "de.po: Not saved" };
+        << QList<QByteArray>{po("de", "msgid \"a\"\nmsgstr \"A\"\nmsgstr \"B\"\n"),
+                             po("fr", "msgid \"a\"\nmsgstr \"A\"\n")}
+        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray>{same, same}
+        << QStringList{"de.po:8: Entry has more than one msgstr", "de.po: Not saved"};
 
     QTest::newRow("po: UTF-16 named, not written")
         << "gettext" << deFr
-        << QList<QByteArray> { QByteArray("\xFF\xFEm\0s\0g\0i\0d\0 \0\"\0\"\0\n\0", 20), po("fr", "msgid \"a\"\nmsgstr \"A\"\n") }
-        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray> { same, same }
-        << QStringList { "de.po: The file is encoded in UTF-16LE", "de.po: Not saved" };
+        << QList<QByteArray>{QByteArray("\xFF\xFEm\0s\0g\0i\0d\0 \0\"\0\"\0\n\0", 20),
+                             po("fr", "msgid \"a\"\nmsgstr \"A\"\n")}
+        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray>{same, same}
+        << QStringList{"de.po: The file is encoded in UTF-16LE", "de.po: Not saved"};
 
     QTest::newRow("po: a file that appeared after loading is left alone")
-        << "gettext" << deFr << QList<QByteArray> { absent, po("fr", "msgid \"a\"\nmsgstr \"A\"\n") } << true
-        << QStringList { "de.po" } << po("de", "msgid \"x\"\nmsgstr \"X\"\n") << QStringList() << false
-        << QList<QByteArray> { po("de", "msgid \"x\"\nmsgstr \"X\"\n"), same }
-        << QStringList { "de.po: Not saved, because it was not read since the project was opened" };
+        << "gettext" << deFr << QList<QByteArray>{absent, po("fr", "msgid \"a\"\nmsgstr \"A\"\n")} << true
+        << QStringList{"de.po"} << po("de", "msgid \"x\"\nmsgstr \"X\"\n") << QStringList() << false
+        << QList<QByteArray>{po("de", "msgid \"x\"\nmsgstr \"X\"\n"), same}
+        << QStringList{"de.po: Not saved, because it was not read since the project was opened"};
 
     // One msgid, singular in one language's file and plural in another's: each file keeps its
     // own entry, and a file that has neither gets one entry, not two.
     const QByteArray deSingular = po("de", "msgid \"apple\"\nmsgstr \"Apfel\"\n");
-    const QByteArray frPlural = po("fr", "msgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"pomme\"\nmsgstr[1] \"pommes\"\n");
+    const QByteArray frPlural =
+        po("fr", "msgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"pomme\"\nmsgstr[1] \"pommes\"\n");
     QTest::newRow("po: singular here, plural there, saved unchanged")
-        << "gettext" << QStringList { "de.po", "fr.po", "it.po" }
-        << QList<QByteArray> { deSingular, frPlural, po("it", "") } << true << QStringList() << QByteArray()
-        << QStringList() << true << QList<QByteArray> { same, same, po("it", "msgid \"apple\"\nmsgstr \"\"\n") }
-        << QStringList();
+        << "gettext" << QStringList{"de.po", "fr.po", "it.po"} << QList<QByteArray>{deSingular, frPlural, po("it", "")}
+        << true << QStringList() << QByteArray() << QStringList() << true
+        << QList<QByteArray>{same, same, po("it", "msgid \"apple\"\nmsgstr \"\"\n")} << QStringList();
     QTest::newRow("po: singular here, plural there, plural text where the file has the singular")
-        << "gettext" << QStringList { "de.po", "fr.po" } << QList<QByteArray> { deSingular, frPlural } << true
-        << QStringList() << QByteArray() << QStringList { "de", "apple | apples", "", "Äpfel" } << true
-        << QList<QByteArray> { same, same }
-        << QStringList { "de.po:6: The translation of \"apple\" with the plural \"apples\" was not written",
-                         "(the project has it with the plural \"apples\" in fr.po)" };
+        << "gettext" << QStringList{"de.po", "fr.po"} << QList<QByteArray>{deSingular, frPlural} << true
+        << QStringList() << QByteArray() << QStringList{"de", "apple | apples", "", "Äpfel"} << true
+        << QList<QByteArray>{same, same}
+        << QStringList{"de.po:6: The translation of \"apple\" with the plural \"apples\" was not written",
+                       "(the project has it with the plural \"apples\" in fr.po)"};
 
     // Characters and escapes: every character kept, every escape read as gettext reads it.
     // Wrapped at 79 columns; the second continuation line begins with U+FEFF. A writer may not
     // break before U+FEFF (it joins words), so that line is wrapped anew, every character kept.
-    const QByteArray wrappedStart("msgid \"a\"\nmsgstr \"\xEF\xBB\xBF" "A\"\n\n"
-                                  "msgid \"\"\n\"A message long enough that a wrapping writer has to cut it into two lines or \"\n"
-                                  "\"more\"\nmsgstr \"\"\n");
+    const QByteArray wrappedStart(
+        "msgid \"a\"\nmsgstr \"\xEF\xBB\xBF"
+        "A\"\n\n"
+        "msgid \"\"\n\"A message long enough that a wrapping writer has to cut it into two lines or \"\n"
+        "\"more\"\nmsgstr \"\"\n");
     QTest::newRow("po: U+FEFF at the start of a msgstr and of a wrapped line")
-        << "gettext" << QStringList { "de.po" }
-        << QList<QByteArray> { po("de", wrappedStart + "\"Eine Meldung, so lang, dass ein Programm, das Zeilen umbricht, sie in \"\n"
-                                                      "\"\xEF\xBB\xBFzwei Zeilen schneiden muss\"\n") }
+        << "gettext" << QStringList{"de.po"}
+        << QList<QByteArray>{po("de",
+                                wrappedStart
+                                    + "\"Eine Meldung, so lang, dass ein Programm, das Zeilen umbricht, sie in \"\n"
+                                      "\"\xEF\xBB\xBFzwei Zeilen schneiden muss\"\n")}
         << true << QStringList() << QByteArray() << QStringList() << true
-        << QList<QByteArray> { po("de", wrappedStart + "\"Eine Meldung, so lang, dass ein Programm, das Zeilen umbricht, sie in "
-                                                       "\xEF\xBB\xBFzwei \"\n\"Zeilen schneiden muss\"\n") }
+        << QList<QByteArray>{po("de",
+                                wrappedStart
+                                    + "\"Eine Meldung, so lang, dass ein Programm, das Zeilen umbricht, sie in "
+                                      "\xEF\xBB\xBFzwei \"\n\"Zeilen schneiden muss\"\n")}
         << QStringList();
     QTest::newRow("po: hexadecimal and octal escapes read as characters")
-        << "gettext" << QStringList { "de.po" }
-        << QList<QByteArray> { po("de", "msgid \"\\x41\"\nmsgstr \"\\102\\303\\244\\\\x41\"\n") } << true
-        << QStringList() << QByteArray() << QStringList() << true
-        << QList<QByteArray> { po("de", "msgid \"A\"\nmsgstr \"B\xC3\xA4\\\\x41\"\n") } << QStringList();
+        << "gettext" << QStringList{"de.po"}
+        << QList<QByteArray>{po("de", "msgid \"\\x41\"\nmsgstr \"\\102\\303\\244\\\\x41\"\n")} << true << QStringList()
+        << QByteArray() << QStringList() << true
+        << QList<QByteArray>{po("de", "msgid \"A\"\nmsgstr \"B\xC3\xA4\\\\x41\"\n")} << QStringList();
     QTest::newRow("po: CR LF line ends kept")
-        << "gettext" << QStringList { "de.po" }
-        << QList<QByteArray> { po("de", "msgid \"a\"\nmsgstr \"A\"\n").replace("\n", "\r\n") } << true
-        << QStringList() << QByteArray() << QStringList { "de", "a", "", "A2" } << true
-        << QList<QByteArray> { po("de", "msgid \"a\"\nmsgstr \"A2\"\n").replace("\n", "\r\n") } << QStringList();
+        << "gettext" << QStringList{"de.po"}
+        << QList<QByteArray>{po("de", "msgid \"a\"\nmsgstr \"A\"\n").replace("\n", "\r\n")} << true << QStringList()
+        << QByteArray() << QStringList{"de", "a", "", "A2"} << true
+        << QList<QByteArray>{po("de", "msgid \"a\"\nmsgstr \"A2\"\n").replace("\n", "\r\n")} << QStringList();
     QTest::newRow("po: UTF-8 byte-order mark kept")
-        << "gettext" << QStringList { "de.po" }
-        << QList<QByteArray> { "\xEF\xBB\xBF" + po("de", "msgid \"a\"\nmsgstr \"A\"\n") } << true << QStringList()
-        << QByteArray() << QStringList { "de", "a", "", "A2" } << true
-        << QList<QByteArray> { "\xEF\xBB\xBF" + po("de", "msgid \"a\"\nmsgstr \"A2\"\n") } << QStringList();
+        << "gettext" << QStringList{"de.po"}
+        << QList<QByteArray>{"\xEF\xBB\xBF" + po("de", "msgid \"a\"\nmsgstr \"A\"\n")} << true << QStringList()
+        << QByteArray() << QStringList{"de", "a", "", "A2"} << true
+        << QList<QByteArray>{"\xEF\xBB\xBF" + po("de", "msgid \"a\"\nmsgstr \"A2\"\n")} << QStringList();
 
     // The merge of the loader scripts keeps the entry it could not load.
     QTest::newRow("json: key the project cannot hold is skipped, the rest loads")
-        << "generic-json" << QStringList { "de.json" } << QList<QByteArray> { "{\n  \" \": \"x\",\n  \"ok\": \"fine\"\n}\n" }
-        << true << QStringList() << QByteArray() << QStringList { "de", "ok", "", "good" } << true
-        << QList<QByteArray> { "{\n  \" \": \"x\",\n  \"ok\": \"good\"\n}\n" }
-        << QStringList { "de.json: Invalid translation ID", "The entry was skipped" };
+        << "generic-json" << QStringList{"de.json"} << QList<QByteArray>{"{\n  \" \": \"x\",\n  \"ok\": \"fine\"\n}\n"}
+        << true << QStringList() << QByteArray() << QStringList{"de", "ok", "", "good"} << true
+        << QList<QByteArray>{"{\n  \" \": \"x\",\n  \"ok\": \"good\"\n}\n"}
+        << QStringList{"de.json: Invalid translation ID", "The entry was skipped"};
 
     // Files of the loader scripts that fail to load are not written either.
     QTest::newRow("json: invalid UTF-8 fails the file, which is not written")
-        << "generic-json" << QStringList { "de.json", "fr.json" }
-        << QList<QByteArray> { "{\n  \"a\": \"A\",\n  \"b\": \"caf\xE9\"\n}\n", "{\n  \"a\": \"A\"\n}\n" } << false
-        << QStringList() << QByteArray() << QStringList { "fr", "a", "", "A2" } << false
-        << QList<QByteArray> { same, "{\n  \"a\": \"A2\"\n}\n" }
-        << QStringList { "de.json:3: invalid UTF-8", "de.json: Not saved" };
+        << "generic-json" << QStringList{"de.json", "fr.json"}
+        << QList<QByteArray>{"{\n  \"a\": \"A\",\n  \"b\": \"caf\xE9\"\n}\n", "{\n  \"a\": \"A\"\n}\n"} << false
+        << QStringList() << QByteArray() << QStringList{"fr", "a", "", "A2"} << false
+        << QList<QByteArray>{same, "{\n  \"a\": \"A2\"\n}\n"}
+        << QStringList{"de.json:3: invalid UTF-8", "de.json: Not saved"};
     QTest::newRow("yaml: invalid UTF-8 fails the file, which is not written")
-        << "generic-yaml" << QStringList { "de.yaml", "fr.yaml" }
-        << QList<QByteArray> { "a: A\nb: caf\xE9\n", "a: A\n" } << false << QStringList() << QByteArray()
-        << QStringList() << false << QList<QByteArray> { same, same }
-        << QStringList { "de.yaml:2: invalid UTF-8", "de.yaml: Not saved" };
+        << "generic-yaml" << QStringList{"de.yaml", "fr.yaml"} << QList<QByteArray>{"a: A\nb: caf\xE9\n", "a: A\n"}
+        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray>{same, same}
+        << QStringList{"de.yaml:2: invalid UTF-8", "de.yaml: Not saved"};
     QTest::newRow("json: a key twice fails the file, which is not written")
-        << "generic-json" << QStringList { "de.json", "fr.json" }
-        << QList<QByteArray> { "{\n  \"a\": \"A\",\n  \"a\": \"B\"\n}\n", "{\n  \"a\": \"A\"\n}\n" } << false
-        << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray> { same, same }
-        << QStringList { "de.json:3: duplicate key \"a\" (first on line 2)", "de.json: Not saved" };
+        << "generic-json" << QStringList{"de.json", "fr.json"}
+        << QList<QByteArray>{"{\n  \"a\": \"A\",\n  \"a\": \"B\"\n}\n", "{\n  \"a\": \"A\"\n}\n"} << false
+        << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray>{same, same}
+        << QStringList{"de.json:3: duplicate key \"a\" (first on line 2)", "de.json: Not saved"};
     QTest::newRow("properties: UTF-16 without a mark fails, no keys reach the other file")
-        << "prop-files" << QStringList { "de.properties", "en.properties" }
-        << QList<QByteArray> { QByteArray("a\0=\0A\0\n\0", 8), "a=A\n" } << false << QStringList() << QByteArray()
-        << QStringList() << false << QList<QByteArray> { same, same }
-        << QStringList { "de.properties:1: control character U+0000 in a key", "de.properties: Not saved" };
+        << "prop-files" << QStringList{"de.properties", "en.properties"}
+        << QList<QByteArray>{QByteArray("a\0=\0A\0\n\0", 8), "a=A\n"} << false << QStringList() << QByteArray()
+        << QStringList() << false << QList<QByteArray>{same, same}
+        << QStringList{"de.properties:1: control character U+0000 in a key", "de.properties: Not saved"};
 
     // The rule holds for every loader: a file its loader refused is not written.
     QTest::newRow("json: broken file not written")
-        << "generic-json" << QStringList { "de.json", "fr.json" }
-        << QList<QByteArray> { "{\"a\": \"A\",\n\"b\": }\n", "{\"a\": \"A\"}\n" } << false << QStringList()
-        << QByteArray() << QStringList { "fr", "a", "", "A2" } << false
-        << QList<QByteArray> { same, "{\"a\": \"A2\"}\n" } << QStringList { "de.json: Not saved" };
+        << "generic-json" << QStringList{"de.json", "fr.json"}
+        << QList<QByteArray>{"{\"a\": \"A\",\n\"b\": }\n", "{\"a\": \"A\"}\n"} << false << QStringList() << QByteArray()
+        << QStringList{"fr", "a", "", "A2"} << false << QList<QByteArray>{same, "{\"a\": \"A2\"}\n"}
+        << QStringList{"de.json: Not saved"};
 
     // The XML loaders: nesting deeper than the reader takes fails the file, which is not
     // written; a repeated unit id is a warning with both lines, and the file loads.
@@ -237,27 +244,28 @@ void TestTranslationFileSafety::loadAndSave_data()
         return QByteArray(xliffHead).replace("%1", language) + units + xliffTail;
     };
     QTest::newRow("xliff: target nested 50000 deep, file not written")
-        << "xliff" << QStringList { "de.xlf", "fr.xlf" }
-        << QList<QByteArray> { xliff("de", "<trans-unit id=\"a\"><source>A</source><target>" + QByteArray("<g>").repeated(50000)
-                                                + QByteArray("</g>").repeated(50000) + "</target></trans-unit>\n"),
-                               xliff("fr", "<trans-unit id=\"a\"><source>A</source><target>Ah</target></trans-unit>\n") }
-        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray> { same, any }
-        << QStringList { "de.xlf:4: Elements are nested deeper than 256 levels", "de.xlf: Not saved" };
+        << "xliff" << QStringList{"de.xlf", "fr.xlf"}
+        << QList<QByteArray>{xliff("de",
+                                   "<trans-unit id=\"a\"><source>A</source><target>" + QByteArray("<g>").repeated(50000)
+                                       + QByteArray("</g>").repeated(50000) + "</target></trans-unit>\n"),
+                             xliff("fr", "<trans-unit id=\"a\"><source>A</source><target>Ah</target></trans-unit>\n")}
+        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray>{same, any}
+        << QStringList{"de.xlf:4: Elements are nested deeper than 256 levels", "de.xlf: Not saved"};
     QTest::newRow("xliff: one unit id twice, warned with both lines")
-        << "xliff" << QStringList { "de.xlf" }
-        << QList<QByteArray> { xliff("de", "<trans-unit id=\"a\"><target>Eins</target></trans-unit>\n"
-                                           "<trans-unit id=\"a\"><target>Zwei</target></trans-unit>\n") }
-        << true << QStringList() << QByteArray() << QStringList { "de", "a", "", "Zwei" } << true
-        << QList<QByteArray> { any }
-        << QStringList { "de.xlf:5: The translation unit id 'a' is used more than once (first on line 4)" };
+        << "xliff" << QStringList{"de.xlf"}
+        << QList<QByteArray>{xliff("de",
+                                   "<trans-unit id=\"a\"><target>Eins</target></trans-unit>\n"
+                                   "<trans-unit id=\"a\"><target>Zwei</target></trans-unit>\n")}
+        << true << QStringList() << QByteArray() << QStringList{"de", "a", "", "Zwei"} << true << QList<QByteArray>{any}
+        << QStringList{"de.xlf:5: The translation unit id 'a' is used more than once (first on line 4)"};
     const QByteArray resxHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
     QTest::newRow("resx: value nested 5000 deep, file not written")
-        << "resx" << QStringList { "de.resx", "fr.resx" }
-        << QList<QByteArray> { resxHead + "<data name=\"a\"><value>" + QByteArray("<b>").repeated(5000)
-                                   + QByteArray("</b>").repeated(5000) + "</value></data>\n</root>\n",
-                               resxHead + "<data name=\"a\"><value>Ah</value></data>\n</root>\n" }
-        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray> { same, any }
-        << QStringList { "de.resx:3: Elements are nested deeper than 256 levels", "de.resx: Not saved" };
+        << "resx" << QStringList{"de.resx", "fr.resx"}
+        << QList<QByteArray>{resxHead + "<data name=\"a\"><value>" + QByteArray("<b>").repeated(5000)
+                                 + QByteArray("</b>").repeated(5000) + "</value></data>\n</root>\n",
+                             resxHead + "<data name=\"a\"><value>Ah</value></data>\n</root>\n"}
+        << false << QStringList() << QByteArray() << QStringList() << false << QList<QByteArray>{same, any}
+        << QStringList{"de.resx:3: Elements are nested deeper than 256 levels", "de.resx: Not saved"};
 }
 
 void TestTranslationFileSafety::loadAndSave()
@@ -312,8 +320,9 @@ void TestTranslationFileSafety::loadAndSave()
         if (want == any)
             continue;
         const QByteArray have = readBytes(paths.at(i));
-        QVERIFY2(have == want, qPrintable(names.at(i) + QStringLiteral(":\n") + QString::fromUtf8(have)
-                                          + QStringLiteral("\nexpected:\n") + QString::fromUtf8(want)));
+        QVERIFY2(have == want,
+                 qPrintable(names.at(i) + QStringLiteral(":\n") + QString::fromUtf8(have)
+                            + QStringLiteral("\nexpected:\n") + QString::fromUtf8(want)));
     }
     const QString all = (reporter.errorTexts() + reporter.warningTexts()).join(u'\n');
     for (const QString& message : messages)

@@ -118,14 +118,13 @@ public:
     }
 };
 
-
 /// Every ID of the tree with its texts, for comparing whole states.
 QStringList snapshot(Project* project)
 {
     QStringList lines;
     for (ConceptNode* node : collectConceptNodes(project->folderNode())) {
-        QString line = node->treePath().join(QLatin1Char('/')) + QStringLiteral(" [") + node->comment()
-            + QStringLiteral("]");
+        QString line =
+            node->treePath().join(QLatin1Char('/')) + QStringLiteral(" [") + node->comment() + QStringLiteral("]");
         for (int i = 0; i < node->translations()->count(); ++i) {
             const Translation* t = node->translations()->at(i);
             line += QStringLiteral(" %1%2=%3#%4")
@@ -369,9 +368,8 @@ private slots:
             r.pluralForm = pluralForm;
             return r;
         };
-        const QList<BufferedTranslation> records{
-            record({"b"}, "B"), record({"a", "x"}, "blocked"), record({"a", "x"}, "blocked too", "other"),
-            record({"c", "d"}, "D")};
+        const QList<BufferedTranslation> records{record({"b"}, "B"), record({"a", "x"}, "blocked"),
+                                                 record({"a", "x"}, "blocked too", "other"), record({"c", "d"}, "D")};
         project->undoStack()->beginMacro(QStringLiteral("test"));
         QVERIFY(!tools.applyRecords(QStringLiteral("de"), records));
         project->undoStack()->endMacro();
@@ -387,8 +385,7 @@ private slots:
 
     void scriptLoadedJsonFiles()
     {
-        writeFile(path(QStringLiteral("en.json")),
-                  R"({"menu": {"open": "Open", "close": "Close"}, "title": "Title"})");
+        writeFile(path(QStringLiteral("en.json")), R"({"menu": {"open": "Open", "close": "Close"}, "title": "Title"})");
         writeFile(path(QStringLiteral("de.json")), R"({"title": "Titel", "menu": {"open": "Öffnen"}})");
         QSharedPointer<Project> project = makeJsonProject();
         RecordingReporter reporter;
@@ -430,7 +427,8 @@ private slots:
         TranslationLoadTools tools(project, &reporter);
         QVERIFY(tools.load({path(QStringLiteral("en.json"))}, true));
         QCOMPARE(reportedCodes(reporter), (QList<int>{6, 6}));
-        QVERIFY(reporter.reports.first().formattedMessage().startsWith(QStringLiteral("Invalid translation ID: 'a. '")));
+        QVERIFY(
+            reporter.reports.first().formattedMessage().startsWith(QStringLiteral("Invalid translation ID: 'a. '")));
         QCOMPARE(reporter.reports.first().fileName(), path(QStringLiteral("en.json")));
         QCOMPARE(dump(project.data()), QStringList({"main/", "main/ok"}));
     }
@@ -488,8 +486,9 @@ private slots:
         TranslationLoadTools tools(project, &reporter);
         QVERIFY(tools.load(project->translationUrlPaths(), true));
         QCOMPARE(reportedCodes(reporter), QList<int>());
-        QCOMPARE(dump(project.data()), QStringList({"main/", "main/Menu/", "main/Menu/file/", "main/Menu/file/close",
-                                                    "main/Menu/file/open", "main/Other/", "main/Other/x"}));
+        QCOMPARE(dump(project.data()),
+                 QStringList({"main/", "main/Menu/", "main/Menu/file/", "main/Menu/file/close", "main/Menu/file/open",
+                              "main/Other/", "main/Other/x"}));
         QVERIFY(project->findNode({"main", "Menu"})->isFile());
         QVERIFY(!project->findNode({"main", "Menu", "file"})->isFile());
         QCOMPARE(textOf(project.data(), {"main", "Menu", "file", "open"}, "de"), QStringLiteral("Öffnen"));
@@ -526,8 +525,9 @@ private slots:
             r.pluralForm = pluralForm;
             return r;
         };
-        QVERIFY(tools.applyRecords(QStringLiteral("de"), {record({"n"}, "1"), record({"n"}, "2", "other"),
-                                                          record({"e"}, QString()), record({"n"}, "3")}));
+        QVERIFY(tools.applyRecords(
+            QStringLiteral("de"),
+            {record({"n"}, "1"), record({"n"}, "2", "other"), record({"e"}, QString()), record({"n"}, "3")}));
         // The second record of one ID and form overwrites the first and takes its position.
         QCOMPARE(textOf(project.data(), {"main", "n"}, "de"), QStringLiteral("3"));
         QCOMPARE(sortIdOf(project.data(), {"main", "n"}, "de"), 3);

@@ -64,7 +64,7 @@ public:
     }
 
     IFrameworkInfo* frameworkInfo() override { return &m_info; }
-    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override {}
+    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override { }
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter*) override
     {
@@ -159,8 +159,8 @@ private slots:
             TranslationPackage* package = addPackage(project.data(), QString::fromLatin1(name));
             for (const char* code : {"de", "fr"})
                 addUrl(project.data(), package, QString::fromLatin1(code),
-                       m_dir.filePath(QStringLiteral("%1-%2.json").arg(QString::fromLatin1(name),
-                                                                       QString::fromLatin1(code))));
+                       m_dir.filePath(
+                           QStringLiteral("%1-%2.json").arg(QString::fromLatin1(name), QString::fromLatin1(code))));
         }
         loader->failing.insert(QStringLiteral("de b"));
 

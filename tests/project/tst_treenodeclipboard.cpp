@@ -68,8 +68,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("one id, no line end") << QStringList{"app/welcome"} << "welcome";
         QTest::newRow("two ids, each ended") << QStringList{"app/welcome", "app/menu/open"} << "menu.open\nwelcome\n";
-        QTest::newRow("folder and its id once") << QStringList{"app/menu", "app/menu/open"}
-                                                << "menu.close\nmenu.open\n";
+        QTest::newRow("folder and its id once")
+            << QStringList{"app/menu", "app/menu/open"} << "menu.close\nmenu.open\n";
         QTest::newRow("package") << QStringList{"app"} << "menu.close\nmenu.open\nwelcome\n";
     }
     void copyText()
@@ -122,8 +122,8 @@ private slots:
         FolderNode* folder = target.paste(other->findNode({"lib"}), &error);
         QVERIFY(error.isEmpty());
         QCOMPARE(folder, other->findFolder({"lib"}));
-        QCOMPARE(dump(other.data()), QStringList({"app/", "lib/", "lib/menu/", "lib/menu/close", "lib/menu/open",
-                                                  "lib/welcome"}));
+        QCOMPARE(dump(other.data()),
+                 QStringList({"app/", "lib/", "lib/menu/", "lib/menu/close", "lib/menu/open", "lib/welcome"}));
         auto* pasted = static_cast<ConceptNode*>(other->findNode({"lib", "welcome"}));
         QCOMPARE(pasted->findTranslation("de", QString())->text(), "Willkommen");
         QCOMPARE(pasted->findTranslation("en", QString())->text(), "welcome");
@@ -142,8 +142,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("pastedAt");
         QTest::newRow("no target, one package") << QStringList{"app"} << QString() << QString() << "app/welcome (2)";
-        QTest::newRow("no target, two packages") << QStringList{"app", "lib"} << QString()
-                                                 << "Select a package or folder as target for paste" << QString();
+        QTest::newRow("no target, two packages")
+            << QStringList{"app", "lib"} << QString() << "Select a package or folder as target for paste" << QString();
         QTest::newRow("beside an id") << QStringList{"app"} << "app/menu/open" << QString() << "app/menu/welcome";
         QTest::newRow("into a folder") << QStringList{"app"} << "app/menu" << QString() << "app/menu/welcome";
     }
@@ -259,18 +259,40 @@ private slots:
         QTest::addColumn<bool>("nested");
         QTest::addColumn<QString>("copied");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("result");   // the kind that arrives, or "" when skipped
-        QTest::newRow("flat: id") << 0 << false << "app/f/x" << "lib" << "concept_node";
-        QTest::newRow("flat: folder skipped") << 0 << false << "app/f" << "lib" << "";
-        QTest::newRow("nested: folder") << 0 << true << "app/f" << "lib" << "folder_node";
-        QTest::newRow("dir, nested: file into folder") << 1 << true << "app/f" << "lib/g" << "folder_node";
-        QTest::newRow("dir, nested: file into package") << 1 << true << "app/f" << "lib" << "file_node";
-        QTest::newRow("dir: id into package skipped") << 1 << true << "app/f/x" << "lib" << "";
-        QTest::newRow("dir: id into file") << 1 << false << "app/f/x" << "lib/g" << "concept_node";
-        QTest::newRow("dir, flat: file of ids into package") << 1 << false << "app/f" << "lib" << "file_node";
-        QTest::newRow("dir, flat: file with a folder skipped") << 1 << false << "app/k" << "lib" << "";
-        QTest::newRow("dir, flat: folder of ids becomes a file") << 1 << false << "app/k/sub" << "lib" << "file_node";
-        QTest::newRow("dir, nested: folder becomes a file") << 1 << true << "app/k/sub" << "lib" << "file_node";
+        QTest::addColumn<QString>("result"); // the kind that arrives, or "" when skipped
+        QTest::newRow("flat: id") << 0 << false << "app/f/x"
+                                  << "lib"
+                                  << "concept_node";
+        QTest::newRow("flat: folder skipped") << 0 << false << "app/f"
+                                              << "lib"
+                                              << "";
+        QTest::newRow("nested: folder") << 0 << true << "app/f"
+                                        << "lib"
+                                        << "folder_node";
+        QTest::newRow("dir, nested: file into folder") << 1 << true << "app/f"
+                                                       << "lib/g"
+                                                       << "folder_node";
+        QTest::newRow("dir, nested: file into package") << 1 << true << "app/f"
+                                                        << "lib"
+                                                        << "file_node";
+        QTest::newRow("dir: id into package skipped") << 1 << true << "app/f/x"
+                                                      << "lib"
+                                                      << "";
+        QTest::newRow("dir: id into file") << 1 << false << "app/f/x"
+                                           << "lib/g"
+                                           << "concept_node";
+        QTest::newRow("dir, flat: file of ids into package") << 1 << false << "app/f"
+                                                             << "lib"
+                                                             << "file_node";
+        QTest::newRow("dir, flat: file with a folder skipped") << 1 << false << "app/k"
+                                                               << "lib"
+                                                               << "";
+        QTest::newRow("dir, flat: folder of ids becomes a file") << 1 << false << "app/k/sub"
+                                                                 << "lib"
+                                                                 << "file_node";
+        QTest::newRow("dir, nested: folder becomes a file") << 1 << true << "app/k/sub"
+                                                            << "lib"
+                                                            << "file_node";
     }
     void fitToTarget()
     {

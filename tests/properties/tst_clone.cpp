@@ -116,7 +116,8 @@ private slots:
     {
         PropertyStructDynamic source(m_project.get());
         auto* names = source.addProperty(
-            QStringLiteral("names"), std::make_unique<PropertyListT<PropertyString>>(m_project.get(), true, QStringLiteral("name")));
+            QStringLiteral("names"),
+            std::make_unique<PropertyListT<PropertyString>>(m_project.get(), true, QStringLiteral("name")));
         for (const char* n : {"x", "", "y"})
             names->appendWithoutUndo(new PropertyString(m_project.get(), QString::fromLatin1(n)));
         auto copy = cloneOf<PropertyStructDynamic>(&source);
@@ -156,9 +157,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("project") << "project" << "cloning complete Projects is not allowed";
-        QTest::newRow("collection") << "collection" << "cloning PropertyPresetCollections is not allowed";
-        QTest::newRow("static struct below") << "static" << "cloning a PropertyStructStatic is not supported";
+        QTest::newRow("project") << "project"
+                                 << "cloning complete Projects is not allowed";
+        QTest::newRow("collection") << "collection"
+                                    << "cloning PropertyPresetCollections is not allowed";
+        QTest::newRow("static struct below") << "static"
+                                             << "cloning a PropertyStructStatic is not supported";
     }
     void refusals()
     {
@@ -169,9 +173,9 @@ private slots:
         PropertyStructDynamic holder(m_project.get());
         holder.addProperty(QStringLiteral("n"), std::make_unique<PropertyInt>(m_project.get(), 7));
         holder.addProperty(QStringLiteral("fixed"), std::make_unique<Fixed>(m_project.get()));
-        Property* source = kind == QLatin1String("project")      ? static_cast<Property*>(m_project.get())
-                           : kind == QLatin1String("collection") ? static_cast<Property*>(&collection)
-                                                                 : static_cast<Property*>(&holder);
+        Property* source = kind == QLatin1String("project") ? static_cast<Property*>(m_project.get())
+            : kind == QLatin1String("collection")           ? static_cast<Property*>(&collection)
+                                                            : static_cast<Property*>(&holder);
         try {
             delete ClonePropertyVisitor::clone(source);
             QFAIL("no error");
@@ -203,12 +207,16 @@ private slots:
     void references()
     {
         PropertyDescriptionPreset color(QStringLiteral("color"), QString());
-        color.addMemberDescription(std::make_unique<PropertyDescriptionString>(QStringLiteral("hex"), QString(), QString()));
+        color.addMemberDescription(
+            std::make_unique<PropertyDescriptionString>(QStringLiteral("hex"), QString(), QString()));
         PropertyDescriptionReference colorRef(&color, QStringLiteral("colour"), QString(), QString());
 
         // A private preset is copied, data and type included.
         PropertyReference own(m_project.get(), &colorRef);
-        own.value()->data()->typedMember<PropertyString>(QStringLiteral("hex"))->setValueWithoutUndo(QStringLiteral("#fff"));
+        own.value()
+            ->data()
+            ->typedMember<PropertyString>(QStringLiteral("hex"))
+            ->setValueWithoutUndo(QStringLiteral("#fff"));
         auto ownCopy = cloneOf<PropertyReference>(&own);
         QVERIFY(ownCopy->value() != own.value());
         QVERIFY(!ownCopy->value()->hasName());

@@ -34,7 +34,8 @@ auto valueOf(const PropertyStructDynamic& made, const char* name)
 {
     auto* property = dynamic_cast<P*>(made.member(QLatin1String(name)));
     if (!property)
-        QTest::qFail(qPrintable(QStringLiteral("member %1 has the wrong class").arg(QLatin1String(name))), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("member %1 has the wrong class").arg(QLatin1String(name))), __FILE__,
+                     __LINE__);
     return property ? property->value() : decltype(property->value())();
 }
 
@@ -97,7 +98,8 @@ private slots:
         PropertyDescriptionInt integer(QStringLiteral("i"), QString(), QString());
         PropertyDescriptionUnsignedInt unsignedInt(QStringLiteral("u"), QString(), QString());
         PropertyDescriptionDouble real(QStringLiteral("d"), QString(), QString(), -1.0, 1.0);
-        PropertyDescriptionFilename dir(QStringLiteral("f"), QString(), QString(), PropertyDescriptionFilename::Directory);
+        PropertyDescriptionFilename dir(QStringLiteral("f"), QString(), QString(),
+                                        PropertyDescriptionFilename::Directory);
         const QList<PropertyDescription*> all{&size, &point, &colour, &vector, &integer, &unsignedInt, &real, &dir};
         {
             const PropertyStructDynamic made(nullptr, all);
@@ -138,7 +140,8 @@ private slots:
         QVERIFY(preset.label().isEmpty());
         QCOMPARE(preset.toolTip(), QStringLiteral("tip"));
 
-        preset.addMemberDescription(std::make_unique<PropertyDescriptionString>(QStringLiteral("hex"), QString(), QString()));
+        preset.addMemberDescription(
+            std::make_unique<PropertyDescriptionString>(QStringLiteral("hex"), QString(), QString()));
         QCOMPARE(preset.memberDescription(QStringLiteral("hex"))->name(), QStringLiteral("hex"));
 
         auto again = std::make_unique<PropertyDescriptionBool>(QStringLiteral("hex"), QString(), QString());
@@ -176,11 +179,12 @@ private slots:
         PropertyDescriptionEnum enumeration(QStringLiteral("e"), QString(), QString(), PropertyEnumElement());
         PropertyDescriptionSizeF size(QStringLiteral("s"), QString(), QString());
         PropertyDescriptionBool flag(QStringLiteral("b"), QString(), QString());
-        for (PropertyDescription* d : std::initializer_list<PropertyDescription*>{
-                 &integer, &enumeration, &reference, &preset, &size, &flag})
+        for (PropertyDescription* d :
+             std::initializer_list<PropertyDescription*>{&integer, &enumeration, &reference, &preset, &size, &flag})
             d->accept(&recorder);
-        QCOMPARE(recorder.seen, QStringList({QStringLiteral("int"), QStringLiteral("enum"), QStringLiteral("reference"),
-                                             QStringLiteral("preset"), QStringLiteral("size")}));
+        QCOMPARE(recorder.seen,
+                 QStringList({QStringLiteral("int"), QStringLiteral("enum"), QStringLiteral("reference"),
+                              QStringLiteral("preset"), QStringLiteral("size")}));
         QCOMPARE(reference.presetDescription(), &preset);
     }
 };

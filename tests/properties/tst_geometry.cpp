@@ -63,10 +63,7 @@ private slots:
         QVERIFY(GPolygonF().closed().isEmpty());
     }
 
-    void fromRect()
-    {
-        QCOMPARE(GPolygonF::fromRect(QRectF(1, 2, 3, 4)), polygon({{1, 2}, {4, 2}, {4, 6}, {1, 6}}));
-    }
+    void fromRect() { QCOMPARE(GPolygonF::fromRect(QRectF(1, 2, 3, 4)), polygon({{1, 2}, {4, 2}, {4, 6}, {1, 6}})); }
 
     void mirror()
     {

@@ -241,11 +241,12 @@ private slots:
             languages.append(static_cast<Property*>(foreign.get()), QStringLiteral("add"));
             QFAIL("no error");
         } catch (const ErrorTypeConflict& e) {
-            QCOMPARE(e.message(), QStringLiteral("cannot add property to list (expected item tag 'language'): wrong type"));
+            QCOMPARE(e.message(),
+                     QStringLiteral("cannot add property to list (expected item tag 'language'): wrong type"));
         }
         QVERIFY_THROWS_EXCEPTION(ErrorTypeConflict, languages.appendWithoutUndo(static_cast<Property*>(nullptr)));
-        QVERIFY_THROWS_EXCEPTION(ErrorTypeConflict,
-                                 languages.appendWithoutUndo(QSharedPointer<Property>(new PropertyInt(m_project.get()))));
+        QVERIFY_THROWS_EXCEPTION(
+            ErrorTypeConflict, languages.appendWithoutUndo(QSharedPointer<Property>(new PropertyInt(m_project.get()))));
         QCOMPARE(languages.count(), 0);
         QCOMPARE(m_project->undoStack()->count(), 0);
         QCOMPARE(counter.total(), 0);
@@ -266,7 +267,8 @@ private slots:
             languages.at(1);
             QFAIL("no error");
         } catch (const ErrorTypeConflict& e) {
-            QCOMPARE(e.message(), QStringLiteral("element at index 1 in list (expected item tag 'language') has wrong type"));
+            QCOMPARE(e.message(),
+                     QStringLiteral("element at index 1 in list (expected item tag 'language') has wrong type"));
         }
         QVERIFY_THROWS_EXCEPTION(ErrorTypeConflict, languages.sharedAt(1));
         QCOMPARE(languages.find(QString()), nullptr); // the foreign item's key, but not a KeyedItem

@@ -25,10 +25,13 @@ private slots:
         auto hex = std::make_unique<PropertyDescriptionString>(QStringLiteral("hex"), QString(), QString());
         hex->setDefaultValue(QStringLiteral("#000000"));
         m_color->addMemberDescription(std::move(hex));
-        m_color->addMemberDescription(std::make_unique<PropertyDescriptionBool>(QStringLiteral("bold"), QString(), QString()));
+        m_color->addMemberDescription(
+            std::make_unique<PropertyDescriptionBool>(QStringLiteral("bold"), QString(), QString()));
         m_size = std::make_unique<PropertyDescriptionPreset>(QStringLiteral("size"), QString());
-        m_colorRef = std::make_unique<PropertyDescriptionReference>(m_color.get(), QStringLiteral("colour"), QString(), QString());
-        m_sizeRef = std::make_unique<PropertyDescriptionReference>(m_size.get(), QStringLiteral("size"), QString(), QString());
+        m_colorRef = std::make_unique<PropertyDescriptionReference>(m_color.get(), QStringLiteral("colour"), QString(),
+                                                                    QString());
+        m_sizeRef =
+            std::make_unique<PropertyDescriptionReference>(m_size.get(), QStringLiteral("size"), QString(), QString());
 
         m_project = std::make_unique<GProject>(QList<PropertyDescription*>{m_colorRef.get()});
         m_collection = new PropertyPresetCollection(m_project.get(), m_color.get());
@@ -49,7 +52,8 @@ private slots:
         QCOMPARE(preset->description(), m_color.get());
         QCOMPARE(preset->memberNames(), QStringList({"name", "data"}));
         QCOMPARE(preset->data()->memberNames(), QStringList({"hex", "bold"}));
-        QCOMPARE(preset->data()->typedMember<PropertyString>(QStringLiteral("hex"))->value(), QStringLiteral("#000000"));
+        QCOMPARE(preset->data()->typedMember<PropertyString>(QStringLiteral("hex"))->value(),
+                 QStringLiteral("#000000"));
         QVERIFY(!reference.isComparable());
     }
 
@@ -86,7 +90,7 @@ private slots:
         PropertyReference a(m_project.get(), m_colorRef.get());
         PropertyReference b(m_project.get(), m_colorRef.get());
         QVERIFY(a.value()->valueEquals(*b.value())); // equal content...
-        QVERIFY(!a.valueEquals(b));                  // ...but references compare by identity
+        QVERIFY(!a.valueEquals(b)); // ...but references compare by identity
         b.setValueWithoutUndo(a.value());
         QVERIFY(a.valueEquals(b));
     }
@@ -164,8 +168,9 @@ private slots:
         QCOMPARE(name->value(), QStringLiteral("red"));
 
         // A reference outside the project's tree does not hold the preset in place.
-        reference->setValue(reference->value().isNull() ? QSharedPointer<PropertyPreset>()
-                                                        : QSharedPointer<PropertyPreset>::create(m_project.get(), m_color.get()),
+        reference->setValue(reference->value().isNull()
+                                ? QSharedPointer<PropertyPreset>()
+                                : QSharedPointer<PropertyPreset>::create(m_project.get(), m_color.get()),
                             QStringLiteral("private again"));
         PropertyReference loose(m_project.get(), m_colorRef.get());
         loose.setValueWithoutUndo(m_collection->preset(QStringLiteral("red")));

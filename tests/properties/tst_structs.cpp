@@ -36,8 +36,8 @@ public:
     }
     static const PropertyStructSchema* schema()
     {
-        static const PropertyStructSchema s(nullptr, {field(&Shape::name, QStringLiteral("name")),
-                                                      field(&Shape::size, QStringLiteral("size"))});
+        static const PropertyStructSchema s(
+            nullptr, {field(&Shape::name, QStringLiteral("name")), field(&Shape::size, QStringLiteral("size"))});
         return &s;
     }
     const PropertyStructSchema* schemaVirtual() const override { return schema(); }
@@ -58,9 +58,9 @@ public:
     }
     static const PropertyStructSchema* schema()
     {
-        static const PropertyStructSchema s(
-            Shape::schema(), {field(&Box::depth, QStringLiteral("depth"), PropertyFieldFlag::Transient),
-                              field(&Box::label, QStringLiteral("name"))});
+        static const PropertyStructSchema s(Shape::schema(),
+                                            {field(&Box::depth, QStringLiteral("depth"), PropertyFieldFlag::Transient),
+                                             field(&Box::label, QStringLiteral("name"))});
         return &s;
     }
     const PropertyStructSchema* schemaVirtual() const override { return schema(); }

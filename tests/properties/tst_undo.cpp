@@ -97,8 +97,8 @@ private slots:
 
     void byteArrayEditsNeverMerge()
     {
-        auto* bytes = m_project->addProperty(QStringLiteral("bytes"),
-                                             std::make_unique<PropertyByteArray>(m_project.get()));
+        auto* bytes =
+            m_project->addProperty(QStringLiteral("bytes"), std::make_unique<PropertyByteArray>(m_project.get()));
         bytes->setData("one", QStringLiteral("x"));
         bytes->setData("two", QStringLiteral("x"));
         QCOMPARE(stack()->count(), 2);
@@ -356,8 +356,9 @@ private slots:
             if (at > 0 && line.contains("GUndoStack"))
                 messages.append(QString::fromUtf8(line.mid(at)));
         }
-        QCOMPARE(messages, QStringList({QStringLiteral("----- "), QStringLiteral("0 \"first\" "),
-                                        QStringLiteral("1 \"second\" "), QStringLiteral("clean index: 1 ")}));
+        QCOMPARE(messages,
+                 QStringList({QStringLiteral("----- "), QStringLiteral("0 \"first\" "), QStringLiteral("1 \"second\" "),
+                              QStringLiteral("clean index: 1 ")}));
     }
 
 private:

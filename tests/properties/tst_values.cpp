@@ -83,8 +83,8 @@ private slots:
         QTest::newRow("bool differ") << Check([] { checkSetters<PropertyBool>(true, false, false); });
         QTest::newRow("int differ") << Check([] { checkSetters<PropertyInt>(1, 2, false); });
         QTest::newRow("uint equal") << Check([] { checkSetters<PropertyUnsignedInt>(7u, 7u, true); });
-        QTest::newRow("ull differ")
-            << Check([] { checkSetters<PropertyUnsignedLongLong>(1ull << 40, (1ull << 40) + 1, false); });
+        QTest::newRow("ull differ") << Check(
+            [] { checkSetters<PropertyUnsignedLongLong>(1ull << 40, (1ull << 40) + 1, false); });
         QTest::newRow("double equal") << Check([] { checkSetters<PropertyDouble>(1.5, 1.5, true); });
         QTest::newRow("double NaN is never equal") << Check([nan] { checkSetters<PropertyDouble>(nan, nan, false); });
         QTest::newRow("string null equals empty")
@@ -95,8 +95,9 @@ private slots:
             checkSetters<PropertyStringList>(QStringList{QStringLiteral("a"), QStringLiteral("b")},
                                              QStringList{QStringLiteral("b"), QStringLiteral("a")}, false);
         });
-        QTest::newRow("int list equal")
-            << Check([] { checkSetters<PropertyIntList>(QList<int>{1, 2}, QList<int>{1, 2}, true); });
+        QTest::newRow("int list equal") << Check([] {
+            checkSetters<PropertyIntList>(QList<int>{1, 2}, QList<int>{1, 2}, true);
+        });
         QTest::newRow("point within fuzz")
             << Check([] { checkSetters<PropertyPointF>(QPointF(1.0, 0), QPointF(1.0 + 1e-13, 1e-13), true); });
         QTest::newRow("point beyond fuzz")
@@ -108,22 +109,19 @@ private slots:
         QTest::newRow("vector last bit") << Check([one, nextToOne] {
             checkSetters<PropertyVector3D>(QVector3D(0, 0, one), QVector3D(0, 0, nextToOne), false);
         });
-        QTest::newRow("colour same rgb")
-            << Check([] { checkSetters<PropertyColor>(QColor(Qt::red), QColor(255, 0, 0), true); });
-        QTest::newRow("colour differ")
-            << Check([] { checkSetters<PropertyColor>(QColor(Qt::red), QColor(Qt::blue), false); });
+        QTest::newRow("colour same rgb") << Check(
+            [] { checkSetters<PropertyColor>(QColor(Qt::red), QColor(255, 0, 0), true); });
+        QTest::newRow("colour differ") << Check(
+            [] { checkSetters<PropertyColor>(QColor(Qt::red), QColor(Qt::blue), false); });
         QTest::newRow("file name") << Check([] {
             checkSetters<PropertyFilename>(GFileName(QStringLiteral("a/b")), GFileName(QStringLiteral("a/b/")), false);
         });
-        QTest::newRow("circle within fuzz") << Check([] {
-            checkSetters<PropertyCircle>(GCircle(QPointF(0, 0), 1), GCircle(QPointF(1e-13, 0), 1), true);
-        });
-        QTest::newRow("circle radius exact") << Check([] {
-            checkSetters<PropertyCircle>(GCircle(QPointF(0, 0), 1), GCircle(QPointF(0, 0), 1 + 1e-15), false);
-        });
-        QTest::newRow("circle NaN radius") << Check([nan] {
-            checkSetters<PropertyCircle>(GCircle(QPointF(0, 0), nan), GCircle(QPointF(0, 0), nan), false);
-        });
+        QTest::newRow("circle within fuzz") << Check(
+            [] { checkSetters<PropertyCircle>(GCircle(QPointF(0, 0), 1), GCircle(QPointF(1e-13, 0), 1), true); });
+        QTest::newRow("circle radius exact") << Check(
+            [] { checkSetters<PropertyCircle>(GCircle(QPointF(0, 0), 1), GCircle(QPointF(0, 0), 1 + 1e-15), false); });
+        QTest::newRow("circle NaN radius") << Check(
+            [nan] { checkSetters<PropertyCircle>(GCircle(QPointF(0, 0), nan), GCircle(QPointF(0, 0), nan), false); });
         QTest::newRow("polygon within fuzz") << Check([] {
             checkSetters<PropertyPolygon>(polygon({{0, 0}, {1, 0}}), polygon({{1e-13, 0}, {1, 0}}), true);
         });
@@ -286,9 +284,9 @@ private slots:
         PropertyInt i(nullptr);
         for (Property* property : std::initializer_list<Property*>{&b, &s, &l, &p, &a, &i})
             property->accept(&recorder);
-        QCOMPARE(recorder.seen, QStringList({QStringLiteral("bool"), QStringLiteral("string"),
-                                             QStringLiteral("stringlist"), QStringLiteral("polygon"),
-                                             QStringLiteral("bytes")}));
+        QCOMPARE(recorder.seen,
+                 QStringList({QStringLiteral("bool"), QStringLiteral("string"), QStringLiteral("stringlist"),
+                              QStringLiteral("polygon"), QStringLiteral("bytes")}));
         QCOMPARE(l.count(), 0);
     }
 };

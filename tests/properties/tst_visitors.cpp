@@ -18,7 +18,7 @@ class Computed : public PropertyInt
 {
 public:
     using PropertyInt::PropertyInt;
-    void accept(PropertyVisitor*) override {}
+    void accept(PropertyVisitor*) override { }
 };
 
 // Counts what a default visitor reaches.
@@ -62,13 +62,8 @@ private slots:
         list->appendWithoutUndo(three);
 
         const QList<Property*> all = CollectPropertiesVisitor::collect(&project);
-        const QList<Property*> expected{&project,
-                                        project.member(QStringLiteral("title")),
-                                        project.presetCollections(),
-                                        inner,
-                                        one,
-                                        list,
-                                        three};
+        const QList<Property*> expected{
+            &project, project.member(QStringLiteral("title")), project.presetCollections(), inner, one, list, three};
         QCOMPARE(all, expected);
 
         PropertyInt leaf(nullptr, 4);
@@ -93,7 +88,7 @@ private slots:
         project.accept(&visitor);
         QCOMPARE(visitor.ints, QList<int>({1, 2, 3}));
         QCOMPARE(visitor.structs, 2); // project and s
-        QCOMPARE(visitor.lists, 3);   // preset collections, the collection, l
+        QCOMPARE(visitor.lists, 3); // preset collections, the collection, l
     }
 };
 

@@ -35,10 +35,7 @@ struct EditFixture
         ChangeManager::instance()->reset();
     }
 
-    QList<PropertyDescription*> descriptions()
-    {
-        return {&name, &flag, &mode, &colour, &point, &vector};
-    }
+    QList<PropertyDescription*> descriptions() { return {&name, &flag, &mode, &colour, &point, &vector}; }
     PropertyStructDynamic* makeStruct()
     {
         structs.push_back(std::make_unique<PropertyStructDynamic>(project.get(), descriptions()));
@@ -67,8 +64,8 @@ struct EditFixture
     PropertyDescriptionEnum mode{QStringLiteral("mode"), QStringLiteral("Mode"), QString(),
                                  PropertyEnumElement(QStringLiteral("Fast"), QStringLiteral("fast"))};
     PropertyDescriptionColor colour{QStringLiteral("colour"), QStringLiteral("Colour"), QString()};
-    PropertyDescriptionPointF point{QStringLiteral("point"), QStringLiteral("Point"), QString(), QPointF(-100, -100),
-                                    QPointF(100, 100), 2};
+    PropertyDescriptionPointF point{QStringLiteral("point"), QStringLiteral("Point"), QString(),
+                                    QPointF(-100, -100),     QPointF(100, 100),       2};
     PropertyDescriptionVector3D vector{QStringLiteral("vector"), QStringLiteral("Vector"), QString()};
 
     std::unique_ptr<GProject> project;

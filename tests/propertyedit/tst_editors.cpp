@@ -113,7 +113,8 @@ void checkApply(EditFixture& f, Make make, const QList<T>& values, const T& newV
     f.stack()->undo();
     for (size_t i = 0; i < properties.size(); ++i) {
         const T now = properties[i]->value();
-        QVERIFY(PropertyEditEquality<T>::equal(now, before[qsizetype(i)]) || before[qsizetype(i)] != before[qsizetype(i)]);
+        QVERIFY(PropertyEditEquality<T>::equal(now, before[qsizetype(i)])
+                || before[qsizetype(i)] != before[qsizetype(i)]);
     }
 }
 
@@ -133,7 +134,7 @@ public:
     {
     }
     ~ColorPicker() override { install(m_previous); }
-    void answerMessageBox(QMessageBox&) override {}
+    void answerMessageBox(QMessageBox&) override { }
     QStringList answerFileDialog(const FileDialogRequest&) override { return {}; }
     int answerDialog(QDialog& dialog) override
     {
@@ -168,8 +169,8 @@ private slots:
         QTest::addColumn<Case>("run");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("texts: two of three differ") << Case([](EditFixture& f) {
-            checkApply<PropertyString, QString>(f, plain<PropertyString>(), {"a", "b", "a"}, QStringLiteral("b"),
-                                                false, 2);
+            checkApply<PropertyString, QString>(f, plain<PropertyString>(), {"a", "b", "a"}, QStringLiteral("b"), false,
+                                                2);
         });
         QTest::newRow("one text, same value: no step") << Case([](EditFixture& f) {
             checkApply<PropertyString, QString>(f, plain<PropertyString>(), {"x"}, QStringLiteral("x"), true, 0);
@@ -181,8 +182,8 @@ private slots:
             checkApply<PropertyInt, int>(f, plain<PropertyInt>(), {3, 3}, 4, true, 2);
         });
         QTest::newRow("unsigned beyond the signed range") << Case([](EditFixture& f) {
-            checkApply<PropertyUnsignedInt, unsigned int>(f, plain<PropertyUnsignedInt>(), {4000000000u, 1u}, 1u,
-                                                          false, 1);
+            checkApply<PropertyUnsignedInt, unsigned int>(f, plain<PropertyUnsignedInt>(), {4000000000u, 1u}, 1u, false,
+                                                          1);
         });
         QTest::newRow("doubles compare exactly") << Case([](EditFixture& f) {
             checkApply<PropertyDouble, double>(f, plain<PropertyDouble>(), {0.1 + 0.2, 0.3}, 0.3, false, 1);
@@ -191,17 +192,17 @@ private slots:
             checkApply<PropertyDouble, double>(f, plain<PropertyDouble>(), {nan, nan}, 1.0, false, 2);
         });
         QTest::newRow("file names by path") << Case([](EditFixture& f) {
-            checkApply<PropertyFilename, GFileName>(f, plain<PropertyFilename>(),
-                                                    {GFileName("/a"), GFileName("/a")}, GFileName("/b"), true, 2);
+            checkApply<PropertyFilename, GFileName>(f, plain<PropertyFilename>(), {GFileName("/a"), GFileName("/a")},
+                                                    GFileName("/b"), true, 2);
         });
         QTest::newRow("colours") << Case([](EditFixture& f) {
-            checkApply<PropertyColor, QColor>(f, plain<PropertyColor>(), {Qt::red, Qt::red, Qt::blue},
-                                              QColor(Qt::red), false, 1);
+            checkApply<PropertyColor, QColor>(f, plain<PropertyColor>(), {Qt::red, Qt::red, Qt::blue}, QColor(Qt::red),
+                                              false, 1);
         });
         QTest::newRow("vectors compare exactly") << Case([](EditFixture& f) {
             checkApply<PropertyVector3D, QVector3D>(f, plain<PropertyVector3D>(),
-                                                    {QVector3D(1, 2, 3), QVector3D(1, 2, 3.0001f)},
-                                                    QVector3D(1, 2, 3), false, 1);
+                                                    {QVector3D(1, 2, 3), QVector3D(1, 2, 3.0001f)}, QVector3D(1, 2, 3),
+                                                    false, 1);
         });
         QTest::newRow("enum elements by label and name, not number") << Case([](EditFixture& f) {
             auto make = [&f](GProject* project, const PropertyEnumElement& e) {
@@ -213,8 +214,8 @@ private slots:
             fast0.number = 0;
             PropertyEnumElement fast5("Fast", "fast");
             fast5.number = 5;
-            checkApply<PropertyEnum, PropertyEnumElement>(f, make, {fast0, fast5},
-                                                          PropertyEnumElement("Slow", "slow"), true, 2);
+            checkApply<PropertyEnum, PropertyEnumElement>(f, make, {fast0, fast5}, PropertyEnumElement("Slow", "slow"),
+                                                          true, 2);
         });
         QTest::newRow("presets by identity") << Case([](EditFixture& f) {
             PropertyDescriptionPreset type("look", QString());
@@ -228,8 +229,8 @@ private slots:
             auto shared = QSharedPointer<PropertyPreset>::create(f.project.get(), &type);
             auto other = QSharedPointer<PropertyPreset>::create(f.project.get(), &type);
             // Two fresh references hold two different (equal-looking) presets.
-            checkApply<PropertyReference, QSharedPointer<PropertyPreset>>(f, make, {nullptr, nullptr}, shared,
-                                                                          false, 2);
+            checkApply<PropertyReference, QSharedPointer<PropertyPreset>>(f, make, {nullptr, nullptr}, shared, false,
+                                                                          2);
             f.stack()->clear();
             checkApply<PropertyReference, QSharedPointer<PropertyPreset>>(f, make, {shared, shared, other}, shared,
                                                                           false, 1);
@@ -261,8 +262,8 @@ private slots:
         QCOMPARE(lineEdit->text(), QStringLiteral("alpha")); // at once, not deferred
         QVERIFY(lineEdit->isEnabled());
 
-        for (const QList<Property*>& wrong : {QList<Property*>{bName, f.member<PropertyBool>(b, "flag")},
-                                              QList<Property*>{bName, nullptr}}) {
+        for (const QList<Property*>& wrong :
+             {QList<Property*>{bName, f.member<PropertyBool>(b, "flag")}, QList<Property*>{bName, nullptr}}) {
             try {
                 edit.setProperties(wrong);
                 QFAIL("no type conflict");
@@ -516,20 +517,32 @@ private slots:
         const qint64 intMax = std::numeric_limits<int>::max();
         const qint64 intMin = std::numeric_limits<int>::min();
         QTest::newRow("powers of two from 16") << false << 16LL << 4096LL << false << true << int(L::Doublings) << 4096;
-        QTest::newRow("powers of two win over percent") << false << 1LL << 200LL << true << true << int(L::Doublings) << 200;
-        QTest::newRow("powers of two from 0: next rule") << false << 0LL << 100LL << false << true << int(L::Linear) << 100;
-        QTest::newRow("powers of two from -4: next rule") << false << -4LL << 1000LL << false << true << int(L::ThreeSegments) << 1000;
-        QTest::newRow("doublings would overflow: next rule") << false << 1LL << intMax << false << true << int(L::ThreeSegments) << int(intMax);
-        QTest::newRow("doublings just fit") << false << 1LL << (intMax / 2) << false << true << int(L::Doublings) << int(intMax / 2);
+        QTest::newRow("powers of two win over percent")
+            << false << 1LL << 200LL << true << true << int(L::Doublings) << 200;
+        QTest::newRow("powers of two from 0: next rule")
+            << false << 0LL << 100LL << false << true << int(L::Linear) << 100;
+        QTest::newRow("powers of two from -4: next rule")
+            << false << -4LL << 1000LL << false << true << int(L::ThreeSegments) << 1000;
+        QTest::newRow("doublings would overflow: next rule")
+            << false << 1LL << intMax << false << true << int(L::ThreeSegments) << int(intMax);
+        QTest::newRow("doublings just fit")
+            << false << 1LL << (intMax / 2) << false << true << int(L::Doublings) << int(intMax / 2);
         QTest::newRow("percent 0..200: halves") << false << 0LL << 200LL << true << false << int(L::Halves) << 200;
-        QTest::newRow("percent, minimum 80: no halves") << false << 80LL << 200LL << true << false << int(L::Linear) << 200;
-        QTest::newRow("percent, maximum 120: no halves") << false << 0LL << 120LL << true << false << int(L::Linear) << 120;
+        QTest::newRow("percent, minimum 80: no halves")
+            << false << 80LL << 200LL << true << false << int(L::Linear) << 200;
+        QTest::newRow("percent, maximum 120: no halves")
+            << false << 0LL << 120LL << true << false << int(L::Linear) << 120;
         QTest::newRow("0..255 linear") << false << 0LL << 255LL << false << false << int(L::Linear) << 255;
-        QTest::newRow("0..256 three segments") << false << 0LL << 256LL << false << false << int(L::ThreeSegments) << 256;
-        QTest::newRow("full signed range") << false << intMin << intMax << false << false << int(L::ThreeSegments) << int(intMax);
-        QTest::newRow("unsigned percent 0..200: halves") << true << 0LL << 200LL << true << false << int(L::Halves) << 200;
-        QTest::newRow("unsigned full range clamped") << true << 0LL << 4294967295LL << false << false << int(L::ThreeSegments) << int(intMax);
-        QTest::newRow("unsigned 2147483647 kept") << true << 0LL << intMax << false << false << int(L::ThreeSegments) << int(intMax);
+        QTest::newRow("0..256 three segments")
+            << false << 0LL << 256LL << false << false << int(L::ThreeSegments) << 256;
+        QTest::newRow("full signed range")
+            << false << intMin << intMax << false << false << int(L::ThreeSegments) << int(intMax);
+        QTest::newRow("unsigned percent 0..200: halves")
+            << true << 0LL << 200LL << true << false << int(L::Halves) << 200;
+        QTest::newRow("unsigned full range clamped")
+            << true << 0LL << 4294967295LL << false << false << int(L::ThreeSegments) << int(intMax);
+        QTest::newRow("unsigned 2147483647 kept")
+            << true << 0LL << intMax << false << false << int(L::ThreeSegments) << int(intMax);
         QTest::newRow("unsigned small") << true << 10LL << 20LL << false << false << int(L::Linear) << 20;
     }
     void sliderLayout()
@@ -553,7 +566,8 @@ private slots:
     {
         EditFixture f;
         QWidget parent;
-        PropertyDescriptionInt count(QStringLiteral("count"), QStringLiteral("Count"), QStringLiteral("How many"), 0, 255);
+        PropertyDescriptionInt count(QStringLiteral("count"), QStringLiteral("Count"), QStringLiteral("How many"), 0,
+                                     255);
         PropertyIntEdit edit(&parent, &count, f.project.get());
         auto* number = qobject_cast<GIntEdit*>(edit.widget());
         QCOMPARE(number->lineEdit()->objectName(), QStringLiteral("PropertyIntEdit(count)"));
@@ -640,9 +654,10 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("dialogKind");
-        QTest::newRow("file: save dialog") << int(PropertyDescriptionFilename::File) << int(FileDialogRequest::SaveFile);
-        QTest::newRow("directory: chooser") << int(PropertyDescriptionFilename::Directory)
-                                            << int(FileDialogRequest::ExistingDirectory);
+        QTest::newRow("file: save dialog")
+            << int(PropertyDescriptionFilename::File) << int(FileDialogRequest::SaveFile);
+        QTest::newRow("directory: chooser")
+            << int(PropertyDescriptionFilename::Directory) << int(FileDialogRequest::ExistingDirectory);
     }
     void fileNameEdit()
     {
@@ -664,8 +679,8 @@ private slots:
         QVERIFY(pathEdit->lineEdit()->text().isEmpty());
         QVERIFY(pathEdit->isEnabled());
 
-        const QString chosen = mode == PropertyDescriptionFilename::File ? dir.filePath(QStringLiteral("out.txt"))
-                                                                        : dir.path();
+        const QString chosen =
+            mode == PropertyDescriptionFilename::File ? dir.filePath(QStringLiteral("out.txt")) : dir.path();
         ScriptedDialogAnswerer answers;
         answers.queueFiles({chosen});
         QTest::mouseClick(pathEdit->selectorButton(), Qt::LeftButton);

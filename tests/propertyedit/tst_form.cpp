@@ -133,7 +133,8 @@ private slots:
         QCOMPARE(f->undoTexts(), QStringList{"'Name' change (2x)"});
 
         form.setStruct(a);
-        QCOMPARE(form.editor(QStringLiteral("flag"))->properties(), QList<Property*>{a->member(QStringLiteral("flag"))});
+        QCOMPARE(form.editor(QStringLiteral("flag"))->properties(),
+                 QList<Property*>{a->member(QStringLiteral("flag"))});
         form.setStructs({});
         for (const auto& editor : form.rowEditors())
             QVERIFY(editor->properties().isEmpty());
@@ -155,8 +156,10 @@ private slots:
         }
         QCOMPARE(form.editor(QStringLiteral("flag"))->properties(),
                  QList<Property*>({full->member(QStringLiteral("flag")), partial.member(QStringLiteral("flag"))}));
-        QCOMPARE(form.editor(QStringLiteral("name"))->properties(), QList<Property*>{full->member(QStringLiteral("name"))});
-        QCOMPARE(form.editor(QStringLiteral("mode"))->properties(), QList<Property*>{full->member(QStringLiteral("mode"))});
+        QCOMPARE(form.editor(QStringLiteral("name"))->properties(),
+                 QList<Property*>{full->member(QStringLiteral("name"))});
+        QCOMPARE(form.editor(QStringLiteral("mode"))->properties(),
+                 QList<Property*>{full->member(QStringLiteral("mode"))});
 
         // A member of another kind than the row's.
         PropertyDescriptionBool nameAsBool(QStringLiteral("name"), QString(), QString());
@@ -231,7 +234,8 @@ private slots:
         QTest::keyClicks(fontEdit(&edit), QStringLiteral("!"));
         QCOMPARE(copyA->data()->typedMember<PropertyString>(QStringLiteral("font"))->value(), QStringLiteral("Serif!"));
         QCOMPARE(copyB->data()->typedMember<PropertyString>(QStringLiteral("font"))->value(), QStringLiteral("Serif!"));
-        QCOMPARE(heading->data()->typedMember<PropertyString>(QStringLiteral("font"))->value(), QStringLiteral("Serif"));
+        QCOMPARE(heading->data()->typedMember<PropertyString>(QStringLiteral("font"))->value(),
+                 QStringLiteral("Serif"));
         QCOMPARE(f->undoTexts(), QStringList({"customize preset", "'Font' change (2x)"}));
 
         // Custom settings again: nothing to convert.

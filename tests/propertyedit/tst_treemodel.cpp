@@ -26,7 +26,8 @@ public:
         nameProperty = addProperty(QStringLiteral("name"), std::make_unique<PropertyString>(project, name));
         if (root)
             a = addProperty(QStringLiteral("a"), std::make_unique<PropertyString>(project, QStringLiteral("A")));
-        kids = addProperty(QStringLiteral("kids"), std::make_unique<PropertyList>(project, false, QStringLiteral("node")));
+        kids =
+            addProperty(QStringLiteral("kids"), std::make_unique<PropertyList>(project, false, QStringLiteral("node")));
         if (root)
             b = addProperty(QStringLiteral("b"), std::make_unique<PropertyString>(project, QStringLiteral("B")));
     }
@@ -83,9 +84,13 @@ public:
     explicit RowLog(QAbstractItemModel* model)
     {
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
-                         [this](const QModelIndex&, int first, int last) { log << QStringLiteral("remove %1-%2").arg(first).arg(last); });
+                         [this](const QModelIndex&, int first, int last) {
+                             log << QStringLiteral("remove %1-%2").arg(first).arg(last);
+                         });
         QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
-                         [this](const QModelIndex&, int first, int last) { log << QStringLiteral("insert %1-%2").arg(first).arg(last); });
+                         [this](const QModelIndex&, int first, int last) {
+                             log << QStringLiteral("insert %1-%2").arg(first).arg(last);
+                         });
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeMoved, model,
                          [this](const QModelIndex&, int first, int last, const QModelIndex&, int destination) {
                              log << QStringLiteral("move %1-%2 to %3").arg(first).arg(last).arg(destination);
@@ -120,8 +125,8 @@ private slots:
         m_project = std::make_unique<GProject>();
         m_root = std::make_unique<Node>(m_project.get(), QStringLiteral("root"), true);
         m_model = std::make_unique<ShownModel>(&m_spec);
-        m_tester = std::make_unique<QAbstractItemModelTester>(
-            m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(),
+                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
     void cleanup()
     {
@@ -179,10 +184,10 @@ private slots:
         // Rows under the root: "A", "B", then the list from row 2.
         QTest::newRow("append") << 3 << "0 1 2 n" << QStringList{"insert 5-5"} << QList<int>{0, 1, 2};
         QTest::newRow("remove first") << 3 << "1 2" << QStringList{"remove 2-2"} << QList<int>{1, 2};
-        QTest::newRow("move 4 of 6 up to 1") << 6 << "0 4 1 2 3 5" << QStringList{"move 6-6 to 3"}
-                                             << QList<int>{0, 1, 2, 3, 4, 5};
-        QTest::newRow("move 0 of 4 down to 2") << 4 << "1 2 0 3" << QStringList{"move 2-2 to 5"}
-                                               << QList<int>{0, 1, 2, 3};
+        QTest::newRow("move 4 of 6 up to 1")
+            << 6 << "0 4 1 2 3 5" << QStringList{"move 6-6 to 3"} << QList<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("move 0 of 4 down to 2")
+            << 4 << "1 2 0 3" << QStringList{"move 2-2 to 5"} << QList<int>{0, 1, 2, 3};
         QTest::newRow("swap neighbours") << 4 << "0 2 1 3" << QStringList{"move 4-4 to 3"} << QList<int>{0, 1, 2, 3};
         QTest::newRow("swap distant") << 5 << "3 1 2 0 4" << QStringList{"remove 2-5", "insert 2-5"} << QList<int>{4};
         QTest::newRow("replace middle") << 3 << "0 n 2" << QStringList{"remove 3-3", "insert 3-3"} << QList<int>{0, 2};
@@ -272,8 +277,9 @@ private slots:
         m_spec.orphan = orphan.get();
         m_model->show(m_root.get());
         QList<QPair<Property*, QString>> renames;
-        connect(m_model.get(), &PropertyTreeViewModel::rename, this,
-                [&renames](Property* p, const QString& text) { renames.append({p, text}); });
+        connect(m_model.get(), &PropertyTreeViewModel::rename, this, [&renames](Property* p, const QString& text) {
+            renames.append({p, text});
+        });
 
         // Rows: A, B, orphan, k0, k1, k2.
         QVERIFY(m_model->setData(m_model->index(5, 0), QStringLiteral("third")));
@@ -324,7 +330,8 @@ private:
     {
         auto node = QSharedPointer<Node>::create(m_project.get(), name);
         for (int i = 0; i < kids; ++i)
-            node->kids->appendWithoutUndo(QSharedPointer<Node>::create(m_project.get(), name + QStringLiteral(".%1").arg(i)));
+            node->kids->appendWithoutUndo(
+                QSharedPointer<Node>::create(m_project.get(), name + QStringLiteral(".%1").arg(i)));
         return node;
     }
     void fill(PropertyList* list, int count)

@@ -9,12 +9,12 @@
 class LocalUrlProvider : public GUrlProvider
 {
 public:
-    explicit LocalUrlProvider(const QString &productName = QStringLiteral("LexonEdit"))
+    explicit LocalUrlProvider(const QString& productName = QStringLiteral("LexonEdit"))
         : GUrlProvider(productName)
     {
     }
 
-    static QString &base()
+    static QString& base()
     {
         static QString address;
         return address;
@@ -25,14 +25,14 @@ public:
 };
 
 // LX_SERVICES_TEST_MAIN with the application's URL provider replaced by a LocalUrlProvider.
-#define LX_LOCAL_SERVICES_TEST_MAIN(TestClass)                                                               \
-    int main(int argc, char **argv)                                                                          \
-    {                                                                                                        \
-        DependencyRegistry::instance().registerInstance<GUrlProvider>(                                       \
-            QStringLiteral("GApplication::UrlProvider"), QSharedPointer<GUrlProvider>(new LocalUrlProvider()));  \
-        TestApplication app(argc, argv);                                                                     \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
-        TestClass test;                                                                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&test, argc, argv);                                                              \
+#define LX_LOCAL_SERVICES_TEST_MAIN(TestClass)                                                                         \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        DependencyRegistry::instance().registerInstance<GUrlProvider>(                                                 \
+            QStringLiteral("GApplication::UrlProvider"), QSharedPointer<GUrlProvider>(new LocalUrlProvider()));        \
+        TestApplication app(argc, argv);                                                                               \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

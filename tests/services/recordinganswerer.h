@@ -14,17 +14,17 @@ public:
     struct Box
     {
         QString title;
-        QWidget *parent = nullptr;
+        QWidget* parent = nullptr;
         QStringList buttons;
         QString clipboard;
     };
     QList<Box> boxes;
 
-    void answerMessageBox(QMessageBox &box) override
+    void answerMessageBox(QMessageBox& box) override
     {
-        Box record { box.windowTitle(), box.parentWidget(), {}, QGuiApplication::clipboard()->text() };
-        const QList<QAbstractButton *> buttons = box.buttons();
-        for (const QAbstractButton *button : buttons)
+        Box record{box.windowTitle(), box.parentWidget(), {}, QGuiApplication::clipboard()->text()};
+        const QList<QAbstractButton*> buttons = box.buttons();
+        for (const QAbstractButton* button : buttons)
             record.buttons.append(button->text());
         boxes.append(record);
         ScriptedDialogAnswerer::answerMessageBox(box);

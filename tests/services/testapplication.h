@@ -9,7 +9,7 @@
 class TestApplication : public QApplication, public GApplicationAddons
 {
 public:
-    TestApplication(int &argc, char **argv)
+    TestApplication(int& argc, char** argv)
         : QApplication(argc, argv)
         , GApplicationAddons(QStringLiteral("LexonEdit"), QStringLiteral("lx"))
     {
@@ -17,12 +17,12 @@ public:
 };
 
 // QTEST_MAIN with the test application object.
-#define LX_SERVICES_TEST_MAIN(TestClass)                                                                     \
-    int main(int argc, char **argv)                                                                          \
-    {                                                                                                        \
-        TestApplication app(argc, argv);                                                                     \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
-        TestClass test;                                                                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&test, argc, argv);                                                              \
+#define LX_SERVICES_TEST_MAIN(TestClass)                                                                               \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        TestApplication app(argc, argv);                                                                               \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -30,14 +30,15 @@ private slots:
         QVERIFY(!about.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
         QVERIFY(!about.isModal());
 
-        auto *label = about.findChild<QLabel *>("label");
+        auto* label = about.findChild<QLabel*>("label");
         QCOMPARE(label->text(), QStringLiteral("5.7.0 beta2"));
         QCOMPARE(label->geometry(), QRect(380, 57, 120, 30));
 
-        auto *browser = about.findChild<QTextBrowser *>("textBrowser");
+        auto* browser = about.findChild<QTextBrowser*>("textBrowser");
         QCOMPARE(browser->geometry(), QRect(200, 145, 381, 144));
         const QString credits = browser->toPlainText();
-        QVERIFY2(credits.startsWith("LexonEdit contains code licensed from the following individuals and organizations:"),
+        QVERIFY2(
+            credits.startsWith("LexonEdit contains code licensed from the following individuals and organizations:"),
             qPrintable(credits));
         QVERIFY(credits.contains("libsodium (update signatures)"));
         QVERIFY(credits.contains("Code used indirectly through these components is listed in \"Acknowledgements\"."));
@@ -64,16 +65,16 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("Other"));
         About about(nullptr);
         QCoreApplication::setApplicationName(QStringLiteral("LexonEdit"));
-        QCOMPARE(about.findChild<QLabel *>("label")->pos(), QPoint(470, 57));
+        QCOMPARE(about.findChild<QLabel*>("label")->pos(), QPoint(470, 57));
     }
 
     void linksOpenOutside()
     {
-        LinkCatcher catcher({ "https" });
+        LinkCatcher catcher({"https"});
         About about(nullptr);
-        auto *browser = about.findChild<QTextBrowser *>("textBrowser");
+        auto* browser = about.findChild<QTextBrowser*>("textBrowser");
         emit browser->anchorClicked(QUrl("https://libsodium.org/"));
-        QCOMPARE(catcher.opened, QList<QUrl> { QUrl("https://libsodium.org/") });
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl("https://libsodium.org/")});
         QVERIFY(browser->toPlainText().startsWith("LexonEdit contains"));
     }
 };

@@ -12,7 +12,7 @@ namespace {
 class ProductUrlProvider : public GUrlProvider
 {
 public:
-    explicit ProductUrlProvider(const QString &name)
+    explicit ProductUrlProvider(const QString& name)
         : GUrlProvider(name)
     {
     }
@@ -36,9 +36,9 @@ private slots:
 
     void theApplicationCarriesTheAddons()
     {
-        GApplicationAddons *addons = GApplicationAddons::instance();
+        GApplicationAddons* addons = GApplicationAddons::instance();
         QVERIFY(addons);
-        QCOMPARE(addons, static_cast<GApplicationAddons *>(static_cast<TestApplication *>(qApp)));
+        QCOMPARE(addons, static_cast<GApplicationAddons*>(static_cast<TestApplication*>(qApp)));
         QCOMPARE(addons->eventPrefix(), QStringLiteral("lx"));
         QVERIFY(addons->trackingEnabled());
         QCOMPARE(addons->feedbackState(), 0);
@@ -50,19 +50,19 @@ private slots:
     {
         {
             const GApplicationAddons addons(QStringLiteral("Product"), QStringLiteral("p"));
-            QVERIFY(!dynamic_cast<ProductUrlProvider *>(addons.urlProvider().data()));
+            QVERIFY(!dynamic_cast<ProductUrlProvider*>(addons.urlProvider().data()));
             QCOMPARE(addons.urlProvider()->productName(), QStringLiteral("Product"));
         }
         DependencyRegistry::instance().registerConstructor<GUrlProvider, ProductUrlProvider, QString>(
             QStringLiteral("GApplication::UrlProvider"));
         {
             const GApplicationAddons addons(QStringLiteral("Product"), QStringLiteral("p"));
-            QVERIFY(dynamic_cast<ProductUrlProvider *>(addons.urlProvider().data()));
+            QVERIFY(dynamic_cast<ProductUrlProvider*>(addons.urlProvider().data()));
             QCOMPARE(addons.urlProvider()->productName(), QStringLiteral("Product"));
         }
         const QSharedPointer<GUrlProvider> shared(new ProductUrlProvider(QStringLiteral("Shared")));
-        DependencyRegistry::instance().registerInstance<GUrlProvider>(
-            QStringLiteral("GApplication::UrlProvider"), shared);
+        DependencyRegistry::instance().registerInstance<GUrlProvider>(QStringLiteral("GApplication::UrlProvider"),
+                                                                      shared);
         const GApplicationAddons addons(QStringLiteral("Product"), QStringLiteral("p"));
         QCOMPARE(addons.urlProvider(), shared);
     }
@@ -91,8 +91,8 @@ private slots:
     {
         GFileAssociationHandler handler;
         handler.registerDocumentType(QStringLiteral("LexonEdit.Project"), QStringLiteral("LexonEdit Project"),
-            QStringLiteral(".lexon"), QStringLiteral("document.ico"), false, true, true,
-            QObject::staticMetaObject);
+                                     QStringLiteral(".lexon"), QStringLiteral("document.ico"), false, true, true,
+                                     QObject::staticMetaObject);
         handler.refreshAssociations();
         QVERIFY(!handler.isDefaultHandler());
     }

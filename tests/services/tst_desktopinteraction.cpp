@@ -12,7 +12,7 @@
 namespace {
 
 // A script that writes its arguments, one per line, to `log` and then behaves as `tail` says.
-void writeScript(const QString &path, const QString &log, const QString &tail)
+void writeScript(const QString& path, const QString& log, const QString& tail)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -21,11 +21,11 @@ void writeScript(const QString &path, const QString &log, const QString &tail)
     QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
 }
 
-QStringList readLines(const QString &path)
+QStringList readLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return { QStringLiteral("(not run)") };
+        return {QStringLiteral("(not run)")};
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     lines.removeLast(); // after the last line feed
     return lines;
@@ -40,11 +40,11 @@ class tst_DesktopInteraction : public QObject
 private:
     QTemporaryDir tools;
     QTemporaryDir files;
-    LinkCatcher catcher { { "file" } };
+    LinkCatcher catcher{{"file"}};
 
     QString gdbusLog() const { return tools.filePath("gdbus.log"); }
 
-    void fakeGdbus(const QString &behaviour)
+    void fakeGdbus(const QString& behaviour)
     {
         QFile::remove(tools.filePath("gdbus"));
         writeScript(tools.filePath("gdbus"), gdbusLog(), behaviour);
@@ -72,13 +72,34 @@ private slots:
         QTest::addColumn<QString>("behaviour");
         QTest::addColumn<QString>("shown"); // relative path in the service's list; "-": not called
         QTest::addColumn<QString>("opened"); // relative folder opened instead; "-": none
-        QTest::newRow("file") << "notes.txt" << "exit 0" << "notes.txt" << "-";
-        QTest::newRow("deleted file shows its folder") << "gone.txt" << "exit 0" << "" << "-";
-        QTest::newRow("folder gone as well") << "gone/gone.txt" << "exit 0" << "-" << "-";
-        QTest::newRow("failing service opens the containing folder") << "sub/a.po" << "exit 1" << "sub/a.po" << "sub";
-        QTest::newRow("failing service opens a folder itself") << "sub" << "exit 1" << "sub" << "sub";
-        QTest::newRow("crashing service") << "notes.txt" << "kill -SEGV $$" << "notes.txt" << "";
-        QTest::newRow("blanks and letters beyond ASCII") << "sub/Mäßig ä b.txt" << "exit 0" << "sub/Mäßig ä b.txt" << "-";
+        QTest::newRow("file") << "notes.txt"
+                              << "exit 0"
+                              << "notes.txt"
+                              << "-";
+        QTest::newRow("deleted file shows its folder") << "gone.txt"
+                                                       << "exit 0"
+                                                       << ""
+                                                       << "-";
+        QTest::newRow("folder gone as well") << "gone/gone.txt"
+                                             << "exit 0"
+                                             << "-"
+                                             << "-";
+        QTest::newRow("failing service opens the containing folder") << "sub/a.po"
+                                                                     << "exit 1"
+                                                                     << "sub/a.po"
+                                                                     << "sub";
+        QTest::newRow("failing service opens a folder itself") << "sub"
+                                                               << "exit 1"
+                                                               << "sub"
+                                                               << "sub";
+        QTest::newRow("crashing service") << "notes.txt"
+                                          << "kill -SEGV $$"
+                                          << "notes.txt"
+                                          << "";
+        QTest::newRow("blanks and letters beyond ASCII") << "sub/Mäßig ä b.txt"
+                                                         << "exit 0"
+                                                         << "sub/Mäßig ä b.txt"
+                                                         << "-";
     }
 
     void showInFileManager()
@@ -88,7 +109,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, opened);
         QDir(files.path()).mkpath("sub");
-        for (const char *name : { "notes.txt", "sub/a.po", "sub/Mäßig ä b.txt" }) {
+        for (const char* name : {"notes.txt", "sub/a.po", "sub/Mäßig ä b.txt"}) {
             QFile file(files.filePath(QString::fromUtf8(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -102,13 +123,13 @@ private slots:
             const QString uri = QString::fromLatin1(QUrl::fromLocalFile(target).toEncoded());
             QVERIFY(!uri.contains(' ') && uri.startsWith("file:///"));
             QCOMPARE(readLines(gdbusLog()),
-                QStringList({ "call", "--session", "--dest", "org.freedesktop.FileManager1", "--object-path",
-                    "/org/freedesktop/FileManager1", "--method", "org.freedesktop.FileManager1.ShowItems",
-                    "[\"" + uri + "\"]", "" }));
+                     QStringList({"call", "--session", "--dest", "org.freedesktop.FileManager1", "--object-path",
+                                  "/org/freedesktop/FileManager1", "--method", "org.freedesktop.FileManager1.ShowItems",
+                                  "[\"" + uri + "\"]", ""}));
         }
         const QList<QUrl> expected = opened == "-"
             ? QList<QUrl>()
-            : QList<QUrl> { QUrl::fromLocalFile(opened.isEmpty() ? files.path() : files.filePath(opened)) };
+            : QList<QUrl>{QUrl::fromLocalFile(opened.isEmpty() ? files.path() : files.filePath(opened))};
         QCOMPARE(catcher.opened, expected);
     }
 
@@ -119,7 +140,7 @@ private slots:
         timer.start();
         DesktopInteraction::showInFileManager(nullptr, files.path());
         QVERIFY(timer.elapsed() < 15000);
-        QCOMPARE(catcher.opened, QList<QUrl> { QUrl::fromLocalFile(files.path()) });
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(files.path())});
     }
 
     void openInTextEditor_data()
@@ -130,8 +151,8 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QStringList>("arguments"); // of the editor that ran; empty: opened by the desktop
         const QString path = "/src/a b.cpp";
-        QTest::newRow("gedit first") << true << true << 12 << "gedit" << QStringList({ path, "+12" });
-        QTest::newRow("kate") << false << true << 7 << "kate" << QStringList({ path, "-l 7" });
+        QTest::newRow("gedit first") << true << true << 12 << "gedit" << QStringList({path, "+12"});
+        QTest::newRow("kate") << false << true << 7 << "kate" << QStringList({path, "-l 7"});
         QTest::newRow("neither: the line is lost") << false << false << 7 << "default" << QStringList();
         QTest::newRow("no line: never an editor") << true << true << -1 << "(untouched)" << QStringList();
     }
@@ -157,7 +178,7 @@ private slots:
         QVERIFY(DesktopInteraction::openInTextEditor("/src/a b.cpp", line, &name));
         QCOMPARE(name, editor);
         if (arguments.isEmpty()) {
-            QCOMPARE(catcher.opened, QList<QUrl> { QUrl::fromLocalFile("/src/a b.cpp") });
+            QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile("/src/a b.cpp")});
             QTest::qWait(100);
             QVERIFY(!QFile::exists(log + ".gedit") && !QFile::exists(log + ".kate"));
         } else {

@@ -23,24 +23,25 @@
 
 namespace {
 
-QByteArray golden(const QString &name)
+QByteArray golden(const QString& name)
 {
     QFile file(QStringLiteral(LX_TEST_DATA_DIR "/services/feedback/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing golden file)");
 }
 
-template<class T> T *child(const QObject &parent, const char *name)
+template<class T>
+T* child(const QObject& parent, const char* name)
 {
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
+    T* found = parent.findChild<T*>(QString::fromLatin1(name));
     if (!found)
         qFatal("no child %s", name);
     return found;
 }
 
 // Fills one input: a text edit or a line edit, as typed by the user.
-void type(FeedbackDialog &dialog, const char *name, const QString &text)
+void type(FeedbackDialog& dialog, const char* name, const QString& text)
 {
-    if (auto *edit = dialog.findChild<QTextEdit *>(QString::fromLatin1(name))) {
+    if (auto* edit = dialog.findChild<QTextEdit*>(QString::fromLatin1(name))) {
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (i > 0)
@@ -48,12 +49,11 @@ void type(FeedbackDialog &dialog, const char *name, const QString &text)
             QTest::keyClicks(edit, lines[i]);
         }
         return;
-    }
-    else
+    } else
         QTest::keyClicks(child<QLineEdit>(dialog, name), text);
 }
 
-QPushButton *sendButton(FeedbackDialog &dialog)
+QPushButton* sendButton(FeedbackDialog& dialog)
 {
     return child<QPushButton>(dialog, "sendButton");
 }
@@ -96,17 +96,28 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("quick: blanks") << 0 << "quickFeedbackEdit" << " \t " << false;
-        QTest::newRow("quick: a letter") << 0 << "quickFeedbackEdit" << "  x" << true;
-        QTest::newRow("support: topic alone") << 1 << "supportTopicEdit" << "Export" << true;
-        QTest::newRow("support: question alone") << 1 << "supportQuestionEdit" << "How?" << true;
-        QTest::newRow("support: blank question") << 1 << "supportQuestionEdit" << "   " << false;
-        QTest::newRow("feature: topic alone") << 2 << "featureTopicEdit" << "Dark mode" << true;
-        QTest::newRow("feature: request alone") << 2 << "featureRequestEdit" << "More" << true;
-        QTest::newRow("bug: topic alone") << 3 << "bugTopicEdit" << "Crash" << true;
-        QTest::newRow("bug: expected alone") << 3 << "expectedEdit" << "It works" << true;
-        QTest::newRow("bug: steps alone") << 3 << "reproduceEdit" << "1. open" << true;
-        QTest::newRow("bug: blank topic") << 3 << "bugTopicEdit" << "  " << false;
+        QTest::newRow("quick: blanks") << 0 << "quickFeedbackEdit"
+                                       << " \t " << false;
+        QTest::newRow("quick: a letter") << 0 << "quickFeedbackEdit"
+                                         << "  x" << true;
+        QTest::newRow("support: topic alone") << 1 << "supportTopicEdit"
+                                              << "Export" << true;
+        QTest::newRow("support: question alone") << 1 << "supportQuestionEdit"
+                                                 << "How?" << true;
+        QTest::newRow("support: blank question") << 1 << "supportQuestionEdit"
+                                                 << "   " << false;
+        QTest::newRow("feature: topic alone") << 2 << "featureTopicEdit"
+                                              << "Dark mode" << true;
+        QTest::newRow("feature: request alone") << 2 << "featureRequestEdit"
+                                                << "More" << true;
+        QTest::newRow("bug: topic alone") << 3 << "bugTopicEdit"
+                                          << "Crash" << true;
+        QTest::newRow("bug: expected alone") << 3 << "expectedEdit"
+                                             << "It works" << true;
+        QTest::newRow("bug: steps alone") << 3 << "reproduceEdit"
+                                          << "1. open" << true;
+        QTest::newRow("bug: blank topic") << 3 << "bugTopicEdit"
+                                          << "  " << false;
     }
 
     void sendNeedsTextOnTheCurrentTab()
@@ -116,7 +127,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, enabled);
         FeedbackDialog dialog(nullptr);
-        auto *tabs = child<QTabWidget>(dialog, "tabs");
+        auto* tabs = child<QTabWidget>(dialog, "tabs");
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(tabs->count(), 4);
         QVERIFY(!sendButton(dialog)->isEnabled());
@@ -133,24 +144,25 @@ private slots:
     void tabsAndTheirTexts()
     {
         FeedbackDialog dialog(nullptr);
-        auto *tabs = child<QTabWidget>(dialog, "tabs");
+        auto* tabs = child<QTabWidget>(dialog, "tabs");
         QStringList titles;
         for (int i = 0; i < tabs->count(); ++i)
             titles.append(tabs->tabText(i));
-        QCOMPARE(titles, QStringList({ "Quick Feedback", "Support Question", "Feature Request", "Bug Report" }));
-        auto *urgency = child<QComboBox>(dialog, "urgencyComboBox");
+        QCOMPARE(titles, QStringList({"Quick Feedback", "Support Question", "Feature Request", "Bug Report"}));
+        auto* urgency = child<QComboBox>(dialog, "urgencyComboBox");
         QCOMPARE(urgency->currentText(), QStringLiteral("Nice to have"));
         QCOMPARE(urgency->count(), 3);
         QCOMPARE(urgency->itemText(2), QStringLiteral("Deal breaker"));
         QCOMPARE(child<QCheckBox>(dialog, "criticalCheckBox")->text(), QStringLiteral("This is a critical bug"));
         QCOMPARE(dialog.windowModality(), Qt::WindowModal);
-        QVERIFY(dialog.findChild<QPushButton *>()->parentWidget());
+        QVERIFY(dialog.findChild<QPushButton*>()->parentWidget());
         QStringList labels;
-        for (const QLabel *label : tabs->widget(1)->findChildren<QLabel *>())
+        for (const QLabel* label : tabs->widget(1)->findChildren<QLabel*>())
             labels.append(label->text());
         QVERIFY(labels.contains("Your question:"));
         const QString knowledgeBase = labels.filter("knowledge base").value(0);
-        QVERIFY2(knowledgeBase.startsWith("Have you checked our <a href='" + server.baseUrl() + "/api/redirect?s=support"),
+        QVERIFY2(
+            knowledgeBase.startsWith("Have you checked our <a href='" + server.baseUrl() + "/api/redirect?s=support"),
             qPrintable(knowledgeBase));
     }
 
@@ -160,8 +172,8 @@ private slots:
         FeedbackDialog dialog(nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        auto *include = child<QCheckBox>(dialog, "includeMailCheckBox");
-        auto *mail = child<QLineEdit>(dialog, "mailEdit");
+        auto* include = child<QCheckBox>(dialog, "includeMailCheckBox");
+        auto* mail = child<QLineEdit>(dialog, "mailEdit");
         QCOMPARE(include->text(), QStringLiteral("Include email address:"));
         QVERIFY(!include->isChecked());
         QCOMPARE(mail->text(), QStringLiteral("me@example.test"));
@@ -179,7 +191,7 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("expected");
         QTest::newRow("none") << QStringList() << "(including application name and version, operating system) is sent";
-        QTest::newRow("two") << QStringList({ "project file", "<framework>" })
+        QTest::newRow("two") << QStringList({"project file", "<framework>"})
                              << "operating system, project file, &lt;framework&gt;) is sent";
     }
 
@@ -194,16 +206,17 @@ private slots:
 
     void crashReportPage()
     {
-        const QString log = QStringLiteral("Thread 0 crashed\n  #0 0x0000 in a very long frame line ") + QString(200, 'x');
+        const QString log =
+            QStringLiteral("Thread 0 crashed\n  #0 0x0000 in a very long frame line ") + QString(200, 'x');
         FeedbackDialog dialog(nullptr, QVariantMap(), QStringList(), log);
-        QCOMPARE(dialog.findChild<QTabWidget *>(), nullptr);
+        QCOMPARE(dialog.findChild<QTabWidget*>(), nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("LexonEdit crash reporter"));
-        auto *view = child<QTextEdit>(dialog, "crashLogView");
+        auto* view = child<QTextEdit>(dialog, "crashLogView");
         QCOMPARE(view->toPlainText(), log);
         QVERIFY(view->isReadOnly());
         QCOMPARE(view->lineWrapMode(), QTextEdit::NoWrap);
         QVERIFY(sendButton(dialog)->isEnabled());
-        auto *page = dialog.findChild<FeedbackPage *>();
+        auto* page = dialog.findChild<FeedbackPage*>();
         QVERIFY(page);
         QVERIFY(page->isAncestorOf(child<QLineEdit>(dialog, "mailEdit")));
         QVERIFY(page->isAncestorOf(child<QCheckBox>(dialog, "includeMailCheckBox")));
@@ -217,21 +230,25 @@ private slots:
         QTest::addColumn<QString>("mail"); // null: box unchecked
         QTest::addColumn<QString>("goldenFile");
         QTest::newRow("quick feedback without mail")
-            << 0 << QVariantMap() << QStringList({ "quickFeedbackEdit", "Nice & quick <3" }) << QString()
+            << 0 << QVariantMap() << QStringList({"quickFeedbackEdit", "Nice & quick <3"}) << QString()
             << "feedback.xml";
         QTest::newRow("support question with extra data")
-            << 1 << QVariantMap({ { "b", 2 }, { "a", 1 }, { "project", QVariantMap({ { "name", "demo" } }) } })
-            << QStringList({ "supportQuestionEdit", "How do I\nexport?", "supportTopicEdit", "Export" })
-            << " me@example.test " << "question.xml";
-        QTest::newRow("feature request")
-            << 2 << QVariantMap() << QStringList({ "featureRequestEdit", "Glossary", "featureTopicEdit", " Terms " })
-            << "me@example.test" << "feature.xml";
-        QTest::newRow("bug report")
-            << 3 << QVariantMap()
-            << QStringList({ "expectedEdit", "Saved", "reproduceEdit", "1. save", "bugTopicEdit", "Save" })
-            << "me@example.test" << "bug.xml";
-        QTest::newRow("crash report with nothing written") << -1 << QVariantMap() << QStringList() << QString()
-                                                           << "crash.xml";
+            << 1 << QVariantMap({{"b", 2}, {"a", 1}, {"project", QVariantMap({{"name", "demo"}})}})
+            << QStringList({"supportQuestionEdit", "How do I\nexport?", "supportTopicEdit", "Export"})
+            << " me@example.test "
+            << "question.xml";
+        QTest::newRow("feature request") << 2 << QVariantMap()
+                                         << QStringList(
+                                                {"featureRequestEdit", "Glossary", "featureTopicEdit", " Terms "})
+                                         << "me@example.test"
+                                         << "feature.xml";
+        QTest::newRow("bug report") << 3 << QVariantMap()
+                                    << QStringList({"expectedEdit", "Saved", "reproduceEdit", "1. save", "bugTopicEdit",
+                                                    "Save"})
+                                    << "me@example.test"
+                                    << "bug.xml";
+        QTest::newRow("crash report with nothing written")
+            << -1 << QVariantMap() << QStringList() << QString() << "crash.xml";
     }
 
     void messagesAreSentAsWritten()
@@ -241,9 +258,10 @@ private slots:
         QFETCH(QStringList, inputs);
         QFETCH(QString, mail);
         QFETCH(QString, goldenFile);
-        server.enqueueReply({ 200, "OK\n", {} });
+        server.enqueueReply({200, "OK\n", {}});
         RecordingAnswerer answers;
-        FeedbackDialog dialog(nullptr, extra, QStringList(), tab < 0 ? QStringLiteral("crash log\n\tframe 1") : QString());
+        FeedbackDialog dialog(nullptr, extra, QStringList(),
+                              tab < 0 ? QStringLiteral("crash log\n\tframe 1") : QString());
         if (tab >= 0) {
             child<QTabWidget>(dialog, "tabs")->setCurrentIndex(tab);
             if (tab == 2)
@@ -282,14 +300,14 @@ private slots:
         child<QTabWidget>(dialog, "tabs")->setCurrentIndex(3);
         type(dialog, "bugTopicEdit", "Crash");
         child<QCheckBox>(dialog, "includeMailCheckBox")->click();
-        auto *mail = child<QLineEdit>(dialog, "mailEdit");
+        auto* mail = child<QLineEdit>(dialog, "mailEdit");
         mail->setText(QStringLiteral("   "));
         child<QTabWidget>(dialog, "tabs")->setFocus();
 
         answers.queueButton(QMessageBox::Ok);
         sendButton(dialog)->click();
         QCOMPARE(answers.messages(),
-            QStringList("Please consider adding your mail address so I can answer your request.\n"));
+                 QStringList("Please consider adding your mail address so I can answer your request.\n"));
         QCOMPARE(answers.boxes.first().title, QStringLiteral("Please add your mail address"));
         QCOMPARE(answers.boxes.first().parent, &dialog);
         QCOMPARE(answers.boxes.first().buttons.size(), 2);
@@ -326,13 +344,12 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("ownBox"); // the box belongs to the dialog
-        QTest::newRow("OK and a line feed") << HttpTestServer::Reply { 200, " OK\n", {} } << true << "" << false;
-        QTest::newRow("empty body") << HttpTestServer::Reply { 200, "", {} } << true << "" << false;
-        QTest::newRow("lower case is refused") << HttpTestServer::Reply { 200, "ok", {} } << false << "ok" << true;
+        QTest::newRow("OK and a line feed") << HttpTestServer::Reply{200, " OK\n", {}} << true << "" << false;
+        QTest::newRow("empty body") << HttpTestServer::Reply{200, "", {}} << true << "" << false;
+        QTest::newRow("lower case is refused") << HttpTestServer::Reply{200, "ok", {}} << false << "ok" << true;
         QTest::newRow("refusal text is plain")
-            << HttpTestServer::Reply { 200, "<b>Quota</b> exceeded\n", {} } << false << "<b>Quota</b> exceeded" << true;
-        QTest::newRow("server error") << HttpTestServer::Reply { 500, "OK", {} } << false << "Error transferring"
-                                      << false;
+            << HttpTestServer::Reply{200, "<b>Quota</b> exceeded\n", {}} << false << "<b>Quota</b> exceeded" << true;
+        QTest::newRow("server error") << HttpTestServer::Reply{500, "OK", {}} << false << "Error transferring" << false;
     }
 
     void answersOfTheServer()
@@ -382,18 +399,18 @@ private slots:
 
     void sendWaitsForTheAnswer()
     {
-        server.enqueueReply({ 200, QByteArray(), {}, true });
+        server.enqueueReply({200, QByteArray(), {}, true});
         RecordingAnswerer answers;
         auto dialogOwner = std::make_unique<FeedbackDialog>(nullptr);
-        FeedbackDialog &dialog = *dialogOwner;
+        FeedbackDialog& dialog = *dialogOwner;
         type(dialog, "quickFeedbackEdit", "x");
         sendButton(dialog)->click();
         QVERIFY(!sendButton(dialog)->isEnabled());
-        auto *sending = child<QDialog>(dialog, "sendingDialog");
+        auto* sending = child<QDialog>(dialog, "sendingDialog");
         QVERIFY(sending->isVisible());
         QCOMPARE(sending->windowTitle(), QStringLiteral("Sending feedback"));
         QVERIFY(sending->windowFlags().testFlag(Qt::Sheet));
-        QVERIFY(sending->findChild<GSpinner *>()->isRunning());
+        QVERIFY(sending->findChild<GSpinner*>()->isRunning());
         // Typing meanwhile does not enable it either.
         type(dialog, "quickFeedbackEdit", "y");
         QVERIFY(!sendButton(dialog)->isEnabled());
@@ -406,8 +423,8 @@ private slots:
 
     void redirectionsPostTheMessageAgain()
     {
-        server.enqueueReply({ 307, QByteArray(), { { "Location", "/api/v2/feedback" } } });
-        server.enqueueReply({ 200, "OK", {} });
+        server.enqueueReply({307, QByteArray(), {{"Location", "/api/v2/feedback"}}});
+        server.enqueueReply({200, "OK", {}});
         RecordingAnswerer answers;
         FeedbackDialog dialog(nullptr);
         type(dialog, "quickFeedbackEdit", "again");
@@ -423,7 +440,7 @@ private slots:
     void redirectLoopEnds()
     {
         for (int i = 0; i < 10; ++i)
-            server.enqueueReply({ 302, QByteArray(), { { "Location", i % 2 ? "/a" : "/b" } } });
+            server.enqueueReply({302, QByteArray(), {{"Location", i % 2 ? "/a" : "/b"}}});
         RecordingAnswerer answers;
         FeedbackDialog dialog(nullptr);
         type(dialog, "quickFeedbackEdit", "loop");

@@ -26,36 +26,36 @@ class ProjectList : public IProjectIgnoreList
 {
 public:
     QStringList ids;
-    bool isIgnored(const QString &id) const override { return ids.contains(id); }
-    void ignore(const QString &id) override { ids.append(id); }
+    bool isIgnored(const QString& id) const override { return ids.contains(id); }
+    void ignore(const QString& id) override { ids.append(id); }
 };
 
-QPushButton *closeButtonOf(const GHelpBox &box)
+QPushButton* closeButtonOf(const GHelpBox& box)
 {
-    return box.findChild<QPushButton *>(QStringLiteral("closeButton"));
+    return box.findChild<QPushButton*>(QStringLiteral("closeButton"));
 }
 
-QStringList solutionButtonTexts(const GHelpBox &box)
+QStringList solutionButtonTexts(const GHelpBox& box)
 {
     QStringList texts;
-    for (QPushButton *button : box.findChildren<QPushButton *>())
+    for (QPushButton* button : box.findChildren<QPushButton*>())
         if (button != closeButtonOf(box))
             texts.append(button->text());
     return texts;
 }
 
-QStringList menuTexts(const QMenu *menu)
+QStringList menuTexts(const QMenu* menu)
 {
     QStringList texts;
     if (menu)
-        for (const QAction *action : menu->actions())
+        for (const QAction* action : menu->actions())
             texts.append(action->text());
     return texts;
 }
 
-QMenu *openMenu(const GHelpBox &box)
+QMenu* openMenu(const GHelpBox& box)
 {
-    for (QMenu *menu : box.findChildren<QMenu *>())
+    for (QMenu* menu : box.findChildren<QMenu*>())
         if (menu->isVisible())
             return menu;
     return nullptr;
@@ -63,10 +63,10 @@ QMenu *openMenu(const GHelpBox &box)
 
 // "event id url" of every usage record the server received, sorted (records may travel on
 // several connections).
-QStringList usageEvents(const HttpTestServer &server)
+QStringList usageEvents(const HttpTestServer& server)
 {
     QStringList out;
-    for (const HttpTestServer::Request &request : server.requests()) {
+    for (const HttpTestServer::Request& request : server.requests()) {
         const QJsonObject record = QJsonDocument::fromJson(request.body).object();
         if (!record.contains(QStringLiteral("e")))
             continue;
@@ -105,8 +105,8 @@ private slots:
         QTest::addColumn<bool>("hasCloseButton");
         QTest::addColumn<int>("layoutItems");
         QTest::newRow("info, no solutions") << 0 << QStringList() << true << 2;
-        QTest::newRow("warning, two solutions") << 1 << QStringList { "Fix", "Open" } << true << 3;
-        QTest::newRow("error: no close button") << 2 << QStringList { "Repair" } << false << 2;
+        QTest::newRow("warning, two solutions") << 1 << QStringList{"Fix", "Open"} << true << 3;
+        QTest::newRow("error: no close button") << 2 << QStringList{"Repair"} << false << 2;
         QTest::newRow("error without solutions") << 2 << QStringList() << false << 1;
     }
 
@@ -117,7 +117,7 @@ private slots:
         QFETCH(bool, hasCloseButton);
         QFETCH(int, layoutItems);
         QList<Solution> list;
-        for (const QString &text : solutions)
+        for (const QString& text : solutions)
             list.append(Solution(text, [] {}));
         const GHelpBox box(GHelpItem(type, "id", "text", list), nullptr);
 
@@ -131,45 +131,46 @@ private slots:
         }
         QCOMPARE(solutionButtonTexts(box), solutions);
 
-        const QLabel *label = box.findChild<QLabel *>();
+        const QLabel* label = box.findChild<QLabel*>();
         QCOMPARE(label->textFormat(), Qt::RichText);
         QVERIFY(label->wordWrap());
         QCOMPARE(label->minimumWidth(), 200);
         QCOMPARE(label->contentsMargins(), QMargins(12, 12, 12, 12));
         QVERIFY(!label->openExternalLinks());
         QCOMPARE(label->textInteractionFlags(),
-            Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+                 Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     }
 
     void linksAreRecoloured()
     {
-        const GHelpBox box(GHelpItem(0, "id", "<a href='https://a.test'>a</a> and <a href=\"lx://b\">b</a> "
-                                              "and <A href='https://c.test'>c</A>"),
-            nullptr);
+        const GHelpBox box(GHelpItem(0, "id",
+                                     "<a href='https://a.test'>a</a> and <a href=\"lx://b\">b</a> "
+                                     "and <A href='https://c.test'>c</A>"),
+                           nullptr);
         const QString style = QStringLiteral("<a style='color: %1' ").arg(linkColor());
-        QCOMPARE(box.findChild<QLabel *>()->text(),
-            style + "href='https://a.test'>a</a> and " + style
-                + "href=\"lx://b\">b</a> and <A href='https://c.test'>c</A>");
+        QCOMPARE(box.findChild<QLabel*>()->text(),
+                 style + "href='https://a.test'>a</a> and " + style
+                     + "href=\"lx://b\">b</a> and <A href='https://c.test'>c</A>");
     }
 
     void solutionClickHidesReportsAndRunsOnlyThatSolution()
     {
         QStringList runs;
         GHelpBox box(GHelpItem(1, "id", "text",
-                         { Solution("one", [&] { runs << "one"; }), Solution("two", [&] { runs << "two"; }),
-                             Solution("three", [&] { runs << "three"; }) }),
-            nullptr);
+                               {Solution("one", [&] { runs << "one"; }), Solution("two", [&] { runs << "two"; }),
+                                Solution("three", [&] { runs << "three"; })}),
+                     nullptr);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QSignalSpy spy(&box, &GHelpBox::solutionTriggered);
         bool visibleWhenReported = true;
         connect(&box, &GHelpBox::solutionTriggered, this, [&] { visibleWhenReported = box.isVisible(); });
-        QPushButton *second = box.findChildren<QPushButton *>().at(1);
+        QPushButton* second = box.findChildren<QPushButton*>().at(1);
         QCOMPARE(second->text(), QStringLiteral("two"));
         QTest::mouseClick(second, Qt::LeftButton);
-        QCOMPARE(runs, QStringList { "two" });
+        QCOMPARE(runs, QStringList{"two"});
         QCOMPARE(spy.size(), 1);
-        QCOMPARE(spy.first(), QVariantList({ QStringLiteral("id"), 1 }));
+        QCOMPARE(spy.first(), QVariantList({QStringLiteral("id"), 1}));
         QVERIFY(!visibleWhenReported);
         QVERIFY(!box.isVisible());
     }
@@ -183,17 +184,26 @@ private slots:
         QTest::addColumn<QString>("how"); // empty: not dismissed
         QTest::addColumn<QString>("ignoredIn"); // "permanent", "temporary", "project" or empty
 
-        const QStringList project { "Ignore in project", "Ignore always" };
-        const QStringList later { "Remind me later", "Don't show again" };
-        QTest::newRow("globally") << 0 << true << QStringList() << 0 << "global" << "permanent";
-        QTest::newRow("project choice without a list") << 1 << false << QStringList() << 0 << "global" << "permanent";
-        QTest::newRow("ignore in project") << 1 << true << project << 0 << "project" << "project";
-        QTest::newRow("ignore always") << 1 << true << project << 1 << "global" << "permanent";
-        QTest::newRow("project menu closed") << 1 << true << project << -1 << "" << "";
-        QTest::newRow("remind me later") << 2 << false << later << 0 << "later" << "temporary";
-        QTest::newRow("don't show again") << 2 << true << later << 1 << "global" << "permanent";
-        QTest::newRow("later menu closed") << 2 << false << later << -1 << "" << "";
-        QTest::newRow("other action does nothing") << 5 << true << QStringList() << 0 << "" << "";
+        const QStringList project{"Ignore in project", "Ignore always"};
+        const QStringList later{"Remind me later", "Don't show again"};
+        QTest::newRow("globally") << 0 << true << QStringList() << 0 << "global"
+                                  << "permanent";
+        QTest::newRow("project choice without a list") << 1 << false << QStringList() << 0 << "global"
+                                                       << "permanent";
+        QTest::newRow("ignore in project") << 1 << true << project << 0 << "project"
+                                           << "project";
+        QTest::newRow("ignore always") << 1 << true << project << 1 << "global"
+                                       << "permanent";
+        QTest::newRow("project menu closed") << 1 << true << project << -1 << ""
+                                             << "";
+        QTest::newRow("remind me later") << 2 << false << later << 0 << "later"
+                                         << "temporary";
+        QTest::newRow("don't show again") << 2 << true << later << 1 << "global"
+                                          << "permanent";
+        QTest::newRow("later menu closed") << 2 << false << later << -1 << ""
+                                           << "";
+        QTest::newRow("other action does nothing") << 5 << true << QStringList() << 0 << ""
+                                                   << "";
     }
 
     void closeButtonChoices()
@@ -213,26 +223,26 @@ private slots:
         QSignalSpy dismissed(&box, &GHelpBox::dismissed);
         // Listeners hear of the dismissal before any list changes.
         bool ignoredWhenReported = false;
-        connect(&box, &GHelpBox::dismissed, this, [&] {
-            ignoredWhenReported = GGlobalIgnoreList::instance()->isIgnored(id) || project.isIgnored(id);
-        });
+        connect(&box, &GHelpBox::dismissed, this,
+                [&] { ignoredWhenReported = GGlobalIgnoreList::instance()->isIgnored(id) || project.isIgnored(id); });
 
         QTest::mouseClick(::closeButtonOf(box), Qt::LeftButton);
-        QMenu *popup = openMenu(box);
+        QMenu* popup = openMenu(box);
         QCOMPARE(menuTexts(popup), menu);
         if (popup) {
             QVERIFY(box.isVisible());
             if (choice < 0)
                 QTest::keyClick(popup, Qt::Key_Escape);
             else
-                QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(popup->actions().at(choice)).center());
-            QTRY_VERIFY(box.findChildren<QMenu *>().isEmpty()); // released once closed
+                QTest::mouseClick(popup, Qt::LeftButton, {},
+                                  popup->actionGeometry(popup->actions().at(choice)).center());
+            QTRY_VERIFY(box.findChildren<QMenu*>().isEmpty()); // released once closed
         }
 
         QCOMPARE(box.isVisible(), !how.isEmpty() ? false : true);
         QCOMPARE(dismissed.size(), how.isEmpty() ? 0 : 1);
         if (!how.isEmpty()) {
-            QCOMPARE(dismissed.first(), QVariantList({ id, how }));
+            QCOMPARE(dismissed.first(), QVariantList({id, how}));
             QVERIFY(!ignoredWhenReported);
         }
         const bool permanent = GGlobalIgnoreList::instance()->storedIgnoredWarnings().contains(id);
@@ -248,8 +258,8 @@ private slots:
         QVERIFY(server.start());
         qputenv("LX_TELEMETRY_URL", server.baseUrl().toUtf8());
         GSettings().setSendStatisticsEnabled(true);
-        Metrics *client = Metrics::create(QStringLiteral("50273614"));
-        LinkCatcher catcher({ "https", "lx", "lexonedit", "file", "smb", "javascript" });
+        Metrics* client = Metrics::create(QStringLiteral("50273614"));
+        LinkCatcher catcher({"https", "lx", "lexonedit", "file", "smb", "javascript"});
 
         {
             // Displayed once per id and settings store, however often the box is built.
@@ -259,26 +269,27 @@ private slots:
             QVERIFY(!GSettings().shouldDisplayHelpItem("a"));
 
             QSignalSpy clicked(&first, &GHelpBox::urlClicked);
-            QLabel *label = first.findChild<QLabel *>();
-            const QStringList links { "https://x.test/a", "lx://preferences", "lexonedit://show-language-dialog",
-                "file:///etc/passwd", "smb://host/share", "javascript:alert(1)" };
-            for (const QString &link : links)
+            QLabel* label = first.findChild<QLabel*>();
+            const QStringList links{"https://x.test/a",   "lx://preferences", "lexonedit://show-language-dialog",
+                                    "file:///etc/passwd", "smb://host/share", "javascript:alert(1)"};
+            for (const QString& link : links)
                 emit label->linkActivated(link);
             QCOMPARE(clicked.size(), links.size());
-            QCOMPARE(clicked.at(3), QVariantList({ QStringLiteral("a"), QStringLiteral("file:///etc/passwd") }));
+            QCOMPARE(clicked.at(3), QVariantList({QStringLiteral("a"), QStringLiteral("file:///etc/passwd")}));
             // Server texts open web and program links only.
             QCOMPARE(catcher.opened,
-                QList<QUrl>({ QUrl("https://x.test/a"), QUrl("lx://preferences"),
-                    QUrl("lexonedit://show-language-dialog") }));
+                     QList<QUrl>({QUrl("https://x.test/a"), QUrl("lx://preferences"),
+                                  QUrl("lexonedit://show-language-dialog")}));
         }
 
         client->startSending();
         QTRY_COMPARE(usageEvents(server).size(), 8);
-        QCOMPARE(usageEvents(server),
-            QStringList({ "help item displayed a", "help item displayed b", "help item url clicked a file:///etc/passwd",
-                "help item url clicked a https://x.test/a", "help item url clicked a javascript:alert(1)",
-                "help item url clicked a lexonedit://show-language-dialog", "help item url clicked a lx://preferences",
-                "help item url clicked a smb://host/share" }));
+        QCOMPARE(
+            usageEvents(server),
+            QStringList({"help item displayed a", "help item displayed b", "help item url clicked a file:///etc/passwd",
+                         "help item url clicked a https://x.test/a", "help item url clicked a javascript:alert(1)",
+                         "help item url clicked a lexonedit://show-language-dialog",
+                         "help item url clicked a lx://preferences", "help item url clicked a smb://host/share"}));
 
         Metrics::destroyGlobal();
         qunsetenv("LX_TELEMETRY_URL");

@@ -19,31 +19,30 @@
 
 namespace {
 
-QJsonObject parse(const QByteArray &body)
+QJsonObject parse(const QByteArray& body)
 {
     return QJsonDocument::fromJson(body).object();
 }
 
 // Records in the order the client handed them to the network: connections are accepted
 // in the order they were opened, and one connection carries its requests in order.
-QList<QJsonObject> recordsInSendingOrder(const HttpTestServer &server)
+QList<QJsonObject> recordsInSendingOrder(const HttpTestServer& server)
 {
     QList<HttpTestServer::Request> requests = server.requests();
     std::stable_sort(requests.begin(), requests.end(),
-        [](const auto &a, const auto &b) { return a.connection < b.connection; });
+                     [](const auto& a, const auto& b) { return a.connection < b.connection; });
     QList<QJsonObject> records;
-    for (const auto &request : requests)
+    for (const auto& request : requests)
         records.append(parse(request.body));
     return records;
 }
 
-QStringList describe(const QList<QJsonObject> &records)
+QStringList describe(const QList<QJsonObject>& records)
 {
     QStringList out;
-    for (const QJsonObject &record : records)
-        out.append(record.contains(QStringLiteral("opt"))
-                ? QStringLiteral("opt ") + record.value("opt").toString()
-                : record.value(QStringLiteral("e")).toString());
+    for (const QJsonObject& record : records)
+        out.append(record.contains(QStringLiteral("opt")) ? QStringLiteral("opt ") + record.value("opt").toString()
+                                                          : record.value(QStringLiteral("e")).toString());
     return out;
 }
 
@@ -56,7 +55,7 @@ class tst_Metrics : public QObject
 private:
     HttpTestServer server;
 
-    Metrics *createClient(bool consent)
+    Metrics* createClient(bool consent)
     {
         GSettings().setSendStatisticsEnabled(consent);
         qputenv("LX_TELEMETRY_URL", server.baseUrl().toUtf8());
@@ -87,7 +86,7 @@ private slots:
 
     void firstRunMakesAnIdAndStoresConsentOff()
     {
-        Metrics *client = Metrics::create(QStringLiteral("50273614"));
+        Metrics* client = Metrics::create(QStringLiteral("50273614"));
         const QString id = client->userId();
         QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(id).hasMatch(), qPrintable(id));
         QCOMPARE(GSettings().statisticsUUID(), id);
@@ -99,12 +98,12 @@ private slots:
 
     void recordsCarryTheirHeadersAndCompactBody()
     {
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         Metrics::track(QStringLiteral("lx save project"),
-            { { QStringLiteral("num packages"), 3 },
-                { QStringLiteral("framework"), QStringLiteral("gettext") },
-                { QStringLiteral("languages"), QStringList { QStringLiteral("de"), QStringLiteral("fr") } },
-                { QStringLiteral("plural"), true } });
+                       {{QStringLiteral("num packages"), 3},
+                        {QStringLiteral("framework"), QStringLiteral("gettext")},
+                        {QStringLiteral("languages"), QStringList{QStringLiteral("de"), QStringLiteral("fr")}},
+                        {QStringLiteral("plural"), true}});
         client->startSending();
         QTRY_COMPARE(server.requests().size(), 1);
         const HttpTestServer::Request request = server.requests().first();
@@ -118,26 +117,25 @@ private slots:
         QString body = QString::fromUtf8(request.body);
         body.replace(QRegularExpression(QStringLiteral("\"ts\":[0-9.]+")), QStringLiteral("\"ts\":T"));
         QCOMPARE(body,
-            QStringLiteral(
-                "{\"c\":\"50273614\",\"e\":\"lx save project\",\"p\":{\"framework\":\"gettext\","
-                "\"languages\":[\"de\",\"fr\"],\"num packages\":3,\"plural\":true},\"ts\":T,\"u\":\"")
-                + client->userId() + QStringLiteral("\"}"));
+                 QStringLiteral("{\"c\":\"50273614\",\"e\":\"lx save project\",\"p\":{\"framework\":\"gettext\","
+                                "\"languages\":[\"de\",\"fr\"],\"num packages\":3,\"plural\":true},\"ts\":T,\"u\":\"")
+                     + client->userId() + QStringLiteral("\"}"));
         QTRY_COMPARE(client->pendingReplyCount(), 0);
     }
 
     void recordOfTheUserWithoutPropertiesHasOnlyItsIds()
     {
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         Metrics::setUserProperties({});
         client->startSending();
         QTRY_COMPARE(server.requests().size(), 1);
         QCOMPARE(parse(server.requests().first().body).keys(),
-            QStringList({ QStringLiteral("c"), QStringLiteral("ts"), QStringLiteral("u") }));
+                 QStringList({QStringLiteral("c"), QStringLiteral("ts"), QStringLiteral("u")}));
     }
 
     void queuedRecordsLeaveInOrderOnce()
     {
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         Metrics::track(QStringLiteral("one"), {});
         client->setTrackingEnabled(true);
         Metrics::track(QStringLiteral("two"), {});
@@ -150,10 +148,8 @@ private slots:
         QTRY_COMPARE(server.requests().size(), 4);
         const QList<QJsonObject> records = recordsInSendingOrder(server);
         QCOMPARE(describe(records),
-            QStringList(
-                { QStringLiteral("one"), QStringLiteral("opt in"), QStringLiteral("two"), QString() }));
-        QCOMPARE(
-            records[3].value("p").toObject().value("lx framework").toString(), QStringLiteral("gettext"));
+                 QStringList({QStringLiteral("one"), QStringLiteral("opt in"), QStringLiteral("two"), QString()}));
+        QCOMPARE(records[3].value("p").toObject().value("lx framework").toString(), QStringLiteral("gettext"));
         for (int i = 1; i < records.size(); ++i)
             QVERIFY(records[i].value("ts").toDouble() > records[i - 1].value("ts").toDouble());
         QTRY_COMPARE(client->pendingReplyCount(), 0);
@@ -162,7 +158,7 @@ private slots:
 
     void eventsWithoutConsentAreNeverSent()
     {
-        Metrics *client = createClient(false);
+        Metrics* client = createClient(false);
         Metrics::track(QStringLiteral("before consent"), {});
         client->setTrackingEnabled(true);
         Metrics::track(QStringLiteral("after consent"), {});
@@ -173,22 +169,21 @@ private slots:
         client->waitForPendingReplies();
         const QList<QJsonObject> records = recordsInSendingOrder(server);
         QCOMPARE(describe(records),
-            QStringList(
-                { QStringLiteral("opt in"), QStringLiteral("after consent"), QStringLiteral("opt out") }));
+                 QStringList({QStringLiteral("opt in"), QStringLiteral("after consent"), QStringLiteral("opt out")}));
         // The refusal still names the user it concerns.
         QCOMPARE(records[2].value("u").toString(), client->userId());
-        QCOMPARE(records[2].keys(), QStringList({ "c", "opt", "ts", "u" }));
+        QCOMPARE(records[2].keys(), QStringList({"c", "opt", "ts", "u"}));
         QVERIFY(!GSettings().sendStatisticsEnabled());
     }
 
     void everyConsentChangeIsRecordedEvenUnchanged()
     {
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         client->setTrackingEnabled(true);
         client->setTrackingEnabled(true);
         client->startSending();
         QTRY_COMPARE(server.requests().size(), 2);
-        QCOMPARE(describe(recordsInSendingOrder(server)), QStringList({ "opt in", "opt in" }));
+        QCOMPARE(describe(recordsInSendingOrder(server)), QStringList({"opt in", "opt in"}));
     }
 
     void commandLineEnablesThenDisables_data()
@@ -196,14 +191,11 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("records");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("enable") << QStringList { "prog", "--enable-tracking" } << QStringList { "opt in" }
-                                << true;
-        QTest::newRow("disable") << QStringList { "prog", "--disable-tracking" } << QStringList { "opt out" }
-                                 << false;
-        QTest::newRow("both, disable first")
-            << QStringList { "prog", "--disable-tracking", "--enable-tracking" }
-            << QStringList { "opt in", "opt out" } << false;
-        QTest::newRow("neither") << QStringList { "prog", "--enable-trackingx" } << QStringList {} << false;
+        QTest::newRow("enable") << QStringList{"prog", "--enable-tracking"} << QStringList{"opt in"} << true;
+        QTest::newRow("disable") << QStringList{"prog", "--disable-tracking"} << QStringList{"opt out"} << false;
+        QTest::newRow("both, disable first") << QStringList{"prog", "--disable-tracking", "--enable-tracking"}
+                                             << QStringList{"opt in", "opt out"} << false;
+        QTest::newRow("neither") << QStringList{"prog", "--enable-trackingx"} << QStringList{} << false;
     }
 
     void commandLineEnablesThenDisables()
@@ -211,7 +203,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, records);
         QFETCH(bool, enabled);
-        Metrics *client = createClient(false);
+        Metrics* client = createClient(false);
         Metrics::applyTrackingArguments(arguments);
         QCOMPARE(client->isTrackingEnabled(), enabled);
         QCOMPARE(GSettings().sendStatisticsEnabled(), enabled);
@@ -222,12 +214,12 @@ private slots:
 
     void eventFromAWorkerThreadIsPostedFromTheGuiThread()
     {
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         client->startSending();
-        QThread *submittedOn = nullptr;
+        QThread* submittedOn = nullptr;
         connect(client, &Metrics::threadSafeSubmit, this, [&] { submittedOn = QThread::currentThread(); });
-        QThread *worker = QThread::create([] {
-            Metrics::track(QStringLiteral("lx scan done"), { { QStringLiteral("files"), 12 } });
+        QThread* worker = QThread::create([] {
+            Metrics::track(QStringLiteral("lx scan done"), {{QStringLiteral("files"), 12}});
         });
         worker->start();
         QVERIFY(worker->wait(5000));
@@ -241,7 +233,7 @@ private slots:
 
     void stampsOfOneSecondAreOneMillisecondApart()
     {
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         double first = client->timestamp();
         double second = client->timestamp();
         if (std::floor(first) != std::floor(second)) { // crossed a second: try once more
@@ -265,21 +257,21 @@ private slots:
         QVERIFY(localhostTlsIsUsable(tls));
         QVERIFY(server.start(tls));
 
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         StderrCapture capture;
         Metrics::track(QStringLiteral("lx save project"), {});
         client->startSending();
         QTRY_COMPARE(client->pendingReplyCount(), 0);
         const QByteArray log = capture.take();
         QVERIFY2(log.contains("WARN") && log.contains("Metrics::sslErrors") && log.contains("self-signed"),
-            log.constData());
+                 log.constData());
         QVERIFY(server.requests().isEmpty());
     }
 
     void withoutTelemetryAddressNothingLeaves()
     {
         GSettings().setSendStatisticsEnabled(true);
-        Metrics *client = Metrics::create(QStringLiteral("50273614"));
+        Metrics* client = Metrics::create(QStringLiteral("50273614"));
         Metrics::track(QStringLiteral("lx save project"), {});
         client->startSending();
         QCOMPARE(client->pendingReplyCount(), 1);
@@ -289,14 +281,14 @@ private slots:
 
     void waitingForRepliesIsBounded()
     {
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         client->startSending();
         QElapsedTimer clock;
         clock.start();
         client->waitForPendingReplies();
         QVERIFY(clock.elapsed() < 100);
 
-        server.enqueueReply({ 200, {}, {}, true });
+        server.enqueueReply({200, {}, {}, true});
         Metrics::track(QStringLiteral("never answered"), {});
         QTRY_COMPARE(server.requests().size(), 1);
         client->waitForPendingReplies();
@@ -305,7 +297,7 @@ private slots:
 
     void waitingReturnsWhenTheRepliesAreIn()
     {
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         Metrics::track(QStringLiteral("one"), {});
         Metrics::track(QStringLiteral("two"), {});
         client->startSending();
@@ -319,16 +311,16 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<QList<int>>("bounds");
         QTest::addColumn<QString>("label");
-        const QList<int> small { 0, 1, 5 };
+        const QList<int> small{0, 1, 5};
         QTest::newRow("0") << 0 << small << "0";
         QTest::newRow("1") << 1 << small << "1";
         QTest::newRow("2") << 2 << small << "2-5";
         QTest::newRow("5") << 5 << small << "2-5";
         QTest::newRow("6") << 6 << small << ">5";
         QTest::newRow("negative") << -3 << small << "0";
-        QTest::newRow("below first bound") << 3 << QList<int> { 10, 100 } << "0-10";
-        QTest::newRow("second range") << 50 << QList<int> { 10, 100 } << "11-100";
-        QTest::newRow("no bounds") << 42 << QList<int> {} << "42";
+        QTest::newRow("below first bound") << 3 << QList<int>{10, 100} << "0-10";
+        QTest::newRow("second range") << 50 << QList<int>{10, 100} << "11-100";
+        QTest::newRow("no bounds") << 42 << QList<int>{} << "42";
     }
 
     void bucketLabel()
@@ -361,9 +353,8 @@ private slots:
         QFETCH(bool, consent);
         QFETCH(QString, link);
         QFETCH(QString, decorated);
-        Metrics *client = createClient(consent);
-        QCOMPARE(
-            client->decorateLink(link), QString(decorated).replace(QStringLiteral("ID"), client->userId()));
+        Metrics* client = createClient(consent);
+        QCOMPARE(client->decorateLink(link), QString(decorated).replace(QStringLiteral("ID"), client->userId()));
         QCOMPARE(client->linkUserId(), consent ? client->userId() : QString());
     }
 
@@ -382,7 +373,7 @@ private slots:
 
     void presentedAgreementIsRememberedByItsText()
     {
-        Metrics *client = createClient(false);
+        Metrics* client = createClient(false);
         const QString text = Metrics::currentAgreementText();
         QVERIFY(text.contains(QStringLiteral("random user identifier")));
         QCOMPARE(MetricsServices::agreementText(false), text);
@@ -411,21 +402,32 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         GSettings().setValue(QStringLiteral("firstStartDate"), QDate::currentDate().addDays(-3));
         QCoreApplication::setApplicationVersion(QStringLiteral("5.7.0"));
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         MetricsServices::trackStart();
         client->startSending();
         QTRY_COMPARE(server.requests().size(), 2);
         const QList<QJsonObject> records = recordsInSendingOrder(server);
         QCOMPARE(records[0].value("e").toString(), QStringLiteral("lx start"));
         const QJsonObject properties = records[0].value("p").toObject();
-        const QJsonObject expected { { "version", "5.7.0" }, { "version number", 50700 }, { "os", "debian" },
-            { "os version", "12.4" }, { "os main version", "12" }, { "os language", "de" },
-            { "country=", "country_iso" }, { "dark mode", 0 }, { "days since first start", 3 },
-            { "environment", "native" }, { "display server", "x11" }, { "os type", "Linux" },
-            { "cpu", "intel" }, { "cpu name", "Test CPU" }, { "cpu cores", QThread::idealThreadCount() },
-            { "system memory", 8192 }, { "form factor", "desktop" },
-            { "screen width", properties.value("screen width") },
-            { "screen height", properties.value("screen height") } };
+        const QJsonObject expected{{"version", "5.7.0"},
+                                   {"version number", 50700},
+                                   {"os", "debian"},
+                                   {"os version", "12.4"},
+                                   {"os main version", "12"},
+                                   {"os language", "de"},
+                                   {"country=", "country_iso"},
+                                   {"dark mode", 0},
+                                   {"days since first start", 3},
+                                   {"environment", "native"},
+                                   {"display server", "x11"},
+                                   {"os type", "Linux"},
+                                   {"cpu", "intel"},
+                                   {"cpu name", "Test CPU"},
+                                   {"cpu cores", QThread::idealThreadCount()},
+                                   {"system memory", 8192},
+                                   {"form factor", "desktop"},
+                                   {"screen width", properties.value("screen width")},
+                                   {"screen height", properties.value("screen height")}};
         QCOMPARE(properties, expected);
         QVERIFY(properties.value("screen width").toInt() > 0);
 
@@ -438,17 +440,17 @@ private slots:
     void chineseLocaleReportsItsScript()
     {
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         MetricsServices::trackStart();
         client->startSending();
         QTRY_COMPARE(server.requests().size(), 2);
         QCOMPARE(recordsInSendingOrder(server)[0].value("p").toObject().value("os language").toString(),
-            QStringLiteral("zh-Hans"));
+                 QStringLiteral("zh-Hans"));
     }
 
     void firstStartRecordsANewUser()
     {
-        Metrics *client = createClient(true);
+        Metrics* client = createClient(true);
         MetricsServices::trackFirstStart();
         client->startSending();
         QTRY_COMPARE(server.requests().size(), 2);
@@ -456,12 +458,12 @@ private slots:
         QCOMPARE(records[0].value("e").toString(), QStringLiteral("first start"));
         QCOMPARE(records[0].value("p").toObject().value("version number").toInt(), 50700);
         QCOMPARE(records[1].value("p").toObject(),
-            QJsonObject({ { "tracking session", "new-user" }, { "mm user id", client->userId() } }));
+                 QJsonObject({{"tracking session", "new-user"}, {"mm user id", client->userId()}}));
     }
 
     void refusedConsentSendsNoStartRecords()
     {
-        Metrics *client = createClient(false);
+        Metrics* client = createClient(false);
         MetricsServices::trackStart();
         MetricsServices::trackFirstStart();
         client->startSending();

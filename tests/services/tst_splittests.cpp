@@ -18,11 +18,10 @@ private slots:
     {
         GSettingsBase::setInMemoryMode(true);
         reported.clear();
-        Metrics *metrics = Metrics::create(QStringLiteral("test"));
-        connect(metrics, &Metrics::threadSafeSubmit, this,
-            [this](const QString &event, const QJsonObject &properties) {
-                reported.append({ event, properties });
-            });
+        Metrics* metrics = Metrics::create(QStringLiteral("test"));
+        connect(metrics, &Metrics::threadSafeSubmit, this, [this](const QString& event, const QJsonObject& properties) {
+            reported.append({event, properties});
+        });
     }
 
     void cleanup()
@@ -34,8 +33,8 @@ private slots:
     void storedTreatmentStaysWhileOffered()
     {
         GSettings().setSplitTestValue(QStringLiteral("kept"), QStringLiteral("b"));
-        SplitTests::assignTreatment(
-            QStringLiteral("kept"), { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+        SplitTests::assignTreatment(QStringLiteral("kept"),
+                                    {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         QVERIFY(SplitTests::hasTreatment(QStringLiteral("kept")));
         QCOMPARE(SplitTests::treatment(QStringLiteral("kept"), false), QStringLiteral("b"));
         QVERIFY(reported.isEmpty()); // recorded before: not reported again
@@ -44,7 +43,7 @@ private slots:
     void withdrawnTreatmentIsReplacedForTheRunOnly()
     {
         GSettings().setSplitTestValue(QStringLiteral("withdrawn"), QStringLiteral("old"));
-        SplitTests::assignTreatment(QStringLiteral("withdrawn"), { QStringLiteral("new") });
+        SplitTests::assignTreatment(QStringLiteral("withdrawn"), {QStringLiteral("new")});
         QCOMPARE(SplitTests::treatment(QStringLiteral("withdrawn"), false), QStringLiteral("new"));
         QCOMPARE(GSettings().splitTestValue(QStringLiteral("withdrawn")), QStringLiteral("old"));
         QVERIFY(reported.isEmpty());
@@ -52,7 +51,7 @@ private slots:
 
     void firstUseIsRecordedAndReportedOnce()
     {
-        SplitTests::assignTreatment(QStringLiteral("fresh"), { QStringLiteral("only") });
+        SplitTests::assignTreatment(QStringLiteral("fresh"), {QStringLiteral("only")});
         QVERIFY(!GSettings().hasSplitTest(QStringLiteral("fresh")));
         QCOMPARE(SplitTests::treatment(QStringLiteral("fresh"), true), QStringLiteral("only"));
         QVERIFY(!GSettings().hasSplitTest(QStringLiteral("fresh")));
@@ -63,13 +62,13 @@ private slots:
         QCOMPARE(GSettings().splitTestValue(QStringLiteral("fresh")), QStringLiteral("only"));
         QCOMPARE(reported.size(), 1);
         QCOMPARE(reported.first().first, QString());
-        QCOMPARE(reported.first().second, QJsonObject({ { "split test fresh", "only" } }));
+        QCOMPARE(reported.first().second, QJsonObject({{"split test fresh", "only"}}));
     }
 
     void assignedOncePerRun()
     {
-        SplitTests::assignTreatment(QStringLiteral("once"), { QStringLiteral("x") });
-        SplitTests::assignTreatment(QStringLiteral("once"), { QStringLiteral("y"), QStringLiteral("z") });
+        SplitTests::assignTreatment(QStringLiteral("once"), {QStringLiteral("x")});
+        SplitTests::assignTreatment(QStringLiteral("once"), {QStringLiteral("y"), QStringLiteral("z")});
         QCOMPARE(SplitTests::treatment(QStringLiteral("once"), true), QStringLiteral("x"));
     }
 
@@ -79,12 +78,12 @@ private slots:
         QCOMPARE(SplitTests::treatment(QStringLiteral("never"), false), QString());
         QVERIFY(GSettings().hasSplitTest(QStringLiteral("never")));
         QCOMPARE(reported.size(), 1);
-        QCOMPARE(reported.first().second, QJsonObject({ { "split test never", "" } }));
+        QCOMPARE(reported.first().second, QJsonObject({{"split test never", ""}}));
     }
 
     void drawReachesEveryTreatment()
     {
-        const QStringList treatments { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
+        const QStringList treatments{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         QSet<QString> seen;
         for (int i = 0; i < 300 && seen.size() < 3; ++i) {
             const QString test = QStringLiteral("draw %1").arg(i);

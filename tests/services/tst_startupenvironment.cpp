@@ -14,12 +14,12 @@
 // runs in a child: "<test> --child" prints what it finds as "key=value" lines and logs
 // three records. The child's window system comes from "-platform", which wins over the
 // variable the start-up sets.
-static int runChild(int argc, char **argv)
+static int runChild(int argc, char** argv)
 {
     setupStartupEnvironment();
     QApplication app(argc, argv);
-    for (const char *variable :
-        { "QT_BEARER_POLL_TIMEOUT", "QML_BAD_GUI_RENDER_LOOP", "QT_QUICK_BACKEND", "QT_QPA_PLATFORM" })
+    for (const char* variable :
+         {"QT_BEARER_POLL_TIMEOUT", "QML_BAD_GUI_RENDER_LOOP", "QT_QUICK_BACKEND", "QT_QPA_PLATFORM"})
         std::printf("%s=%s\n", variable, qgetenv(variable).constData());
     std::printf("style=%s\n", qPrintable(QApplication::style()->name()));
     std::printf("rounding=%d\n", int(QGuiApplication::highDpiScaleFactorRoundingPolicy()));
@@ -49,31 +49,30 @@ private slots:
         environment.remove(QStringLiteral("FNB_LOG_FILE"));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--child"), QStringLiteral("-platform"), QStringLiteral("offscreen") });
+                    {QStringLiteral("--child"), QStringLiteral("-platform"), QStringLiteral("offscreen")});
         QVERIFY(child.waitForFinished(30000));
         const QByteArray log = child.readAllStandardError();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, log.constData());
 
         const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-        QCOMPARE(lines.mid(0, 10),
-            QList<QByteArray>({ "QT_BEARER_POLL_TIMEOUT=864000000", "QML_BAD_GUI_RENDER_LOOP=yes",
-                "QT_QUICK_BACKEND=software", "QT_QPA_PLATFORM=xcb", "style=fusion",
-                "rounding=" + QByteArray::number(int(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough)),
-                "desktopOpenGL=0", "allocationLimit=1024", "levelMask=38", "consentText=1" }));
+        QCOMPARE(
+            lines.mid(0, 10),
+            QList<QByteArray>({"QT_BEARER_POLL_TIMEOUT=864000000", "QML_BAD_GUI_RENDER_LOOP=yes",
+                               "QT_QUICK_BACKEND=software", "QT_QPA_PLATFORM=xcb", "style=fusion",
+                               "rounding=" + QByteArray::number(int(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough)),
+                               "desktopOpenGL=0", "allocationLimit=1024", "levelMask=38", "consentText=1"}));
 
         // Qt's messages reach the log; the known libpng complaint and debug records do not.
         QVERIFY2(log.contains("WARN") && log.contains("routed from Qt"), log.constData());
         QVERIFY2(!log.contains("libpng"), log.constData());
         QVERIFY2(!log.contains("debug is off"), log.constData());
         // The facility column is 32 characters wide.
-        const QByteArray infoLine
-            = log.mid(log.indexOf("INFO"), log.indexOf("info is on") - log.indexOf("INFO"));
-        QVERIFY2(infoLine.contains(QByteArray(" | Short" + QByteArray(32 - 5, ' ') + " | ")),
-            infoLine.constData());
+        const QByteArray infoLine = log.mid(log.indexOf("INFO"), log.indexOf("info is on") - log.indexOf("INFO"));
+        QVERIFY2(infoLine.contains(QByteArray(" | Short" + QByteArray(32 - 5, ' ') + " | ")), infoLine.constData());
     }
 };
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);

@@ -14,7 +14,7 @@ class FakeRoot
 public:
     FakeRoot() { QVERIFY(dir.isValid()); }
 
-    void write(const QString &path, const QByteArray &content)
+    void write(const QString& path, const QByteArray& content)
     {
         const QString full = dir.path() + path;
         QDir().mkpath(QFileInfo(full).path());
@@ -23,7 +23,7 @@ public:
         file.write(content);
     }
 
-    void mkdir(const QString &path) { QDir().mkpath(dir.path() + path); }
+    void mkdir(const QString& path) { QDir().mkpath(dir.path() + path); }
 
     QString root() const { return dir.path(); }
 
@@ -39,7 +39,7 @@ struct FakeCommands
 
     SystemInquiryLinux::CommandRunner runner()
     {
-        return [this](const QString &commandLine) {
+        return [this](const QString& commandLine) {
             calls.append(commandLine);
             return output.value(commandLine);
         };
@@ -178,14 +178,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("cpuinfo");
         QTest::addColumn<QString>("name");
-        QTest::newRow("first model name wins") << QByteArray(
-            "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7-8550U CPU @ "
-            "1.80GHz\n\nprocessor\t: 1\nmodel name\t: Other\n")
-                                               << "Intel(R) Core(TM) i7-8550U CPU @ 1.80GHz";
-        QTest::newRow("colon inside the name")
-            << QByteArray("model name : Vendor: Model 7\n") << "Vendor: Model 7";
-        QTest::newRow("line without colon skipped")
-            << QByteArray("model name\nmodel name: Second\n") << "Second";
+        QTest::newRow("first model name wins")
+            << QByteArray("processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7-8550U CPU @ "
+                          "1.80GHz\n\nprocessor\t: 1\nmodel name\t: Other\n")
+            << "Intel(R) Core(TM) i7-8550U CPU @ 1.80GHz";
+        QTest::newRow("colon inside the name") << QByteArray("model name : Vendor: Model 7\n") << "Vendor: Model 7";
+        QTest::newRow("line without colon skipped") << QByteArray("model name\nmodel name: Second\n") << "Second";
         QTest::newRow("none") << QByteArray("processor: 0\n") << "";
     }
 
@@ -203,13 +201,12 @@ private slots:
         QTest::addColumn<QStringList>("supplies"); // name:type[:scope]
         QTest::addColumn<QString>("formFactor");
         QTest::newRow("no power supplies") << QStringList() << "desktop";
-        QTest::newRow("mains only") << QStringList { "AC:Mains" } << "desktop";
-        QTest::newRow("wireless mouse")
-            << QStringList { "AC:Mains", "hidpp_battery_0:Battery:Device" } << "desktop";
-        QTest::newRow("battery without scope") << QStringList { "AC:Mains", "BAT0:Battery" } << "laptop";
-        QTest::newRow("system battery") << QStringList { "BAT1:Battery:System" } << "laptop";
+        QTest::newRow("mains only") << QStringList{"AC:Mains"} << "desktop";
+        QTest::newRow("wireless mouse") << QStringList{"AC:Mains", "hidpp_battery_0:Battery:Device"} << "desktop";
+        QTest::newRow("battery without scope") << QStringList{"AC:Mains", "BAT0:Battery"} << "laptop";
+        QTest::newRow("system battery") << QStringList{"BAT1:Battery:System"} << "laptop";
         QTest::newRow("mouse and laptop battery")
-            << QStringList { "hidpp_battery_0:Battery:Device", "BAT0:Battery" } << "laptop";
+            << QStringList{"hidpp_battery_0:Battery:Device", "BAT0:Battery"} << "laptop";
     }
 
     void formFactor()
@@ -218,7 +215,7 @@ private slots:
         FakeRoot root;
         root.write(QStringLiteral("/etc/os-release"), "ID=x\nVERSION_ID=1\n");
         root.mkdir(QStringLiteral("/sys/class/power_supply"));
-        for (const QString &supply : supplies) {
+        for (const QString& supply : supplies) {
             const QStringList parts = supply.split(QLatin1Char(':'));
             const QString folder = QStringLiteral("/sys/class/power_supply/") + parts[0];
             root.write(folder + QStringLiteral("/type"), parts[1].toUtf8() + '\n');
@@ -335,12 +332,10 @@ private slots:
                                  << QByteArray();
         QTest::newRow("exit code") << "sh -c \"echo partial; exit 3\""
                                    << "partial\n"
-                                   << QByteArray(
-                                          "Failed to call 'sh -c \"echo partial; exit 3\"', exit code 3");
+                                   << QByteArray("Failed to call 'sh -c \"echo partial; exit 3\"', exit code 3");
         QTest::newRow("crash") << "sh -c \"echo before; kill -9 $$\""
                                << "before\n"
-                               << QByteArray(
-                                      "Failed to call 'sh -c \"echo before; kill -9 $$\"', error code 1");
+                               << QByteArray("Failed to call 'sh -c \"echo before; kill -9 $$\"', error code 1");
         QTest::newRow("missing program") << "no-such-program-here"
                                          << "" << QByteArray("Failed to call 'no-such-program-here'");
     }
@@ -362,8 +357,8 @@ private slots:
     void hangingCommandIsStoppedAndItsOutputUsed()
     {
         StderrCapture capture;
-        const QString output
-            = SystemInquiryLinux::callProcess(QStringLiteral("sh -c \"echo early; exec sleep 30\""), 300);
+        const QString output =
+            SystemInquiryLinux::callProcess(QStringLiteral("sh -c \"echo early; exec sleep 30\""), 300);
         const QByteArray log = capture.take();
         QCOMPARE(output, QStringLiteral("early\n"));
         QVERIFY2(log.contains("WARN") && log.contains("did not finish within 300 ms"), log.constData());

@@ -12,22 +12,20 @@
 // The language is chosen from the process's own command line, so each choice runs in a
 // child: "<test> --child gui|core <uiLanguage setting or -> <default locale> [arguments...]"
 // prints "<language>|<translation of Hello>|<Qt only>|<Framework only>".
-static int runChild(int argc, char **argv)
+static int runChild(int argc, char** argv)
 {
     const bool gui = qstrcmp(argv[2], "gui") == 0;
     const QByteArray setting = argv[3];
     QLocale::setDefault(QLocale(QString::fromLatin1(argv[4])));
-    std::unique_ptr<QCoreApplication> app(
-        gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     GSettingsBase::setInMemoryMode(true);
     if (setting != "-")
         GSettings().setUiLanguage(QString::fromUtf8(setting));
     UiLanguage language;
     language.installTranslators(app.get());
-    std::printf("%s|%s|%s|%s", qPrintable(language.language()),
-        qPrintable(QCoreApplication::translate("tst", "Hello")),
-        qPrintable(QCoreApplication::translate("tst", "Qt only")),
-        qPrintable(QCoreApplication::translate("tst", "Framework only")));
+    std::printf("%s|%s|%s|%s", qPrintable(language.language()), qPrintable(QCoreApplication::translate("tst", "Hello")),
+                qPrintable(QCoreApplication::translate("tst", "Qt only")),
+                qPrintable(QCoreApplication::translate("tst", "Framework only")));
     return 0;
 }
 
@@ -44,48 +42,47 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("printed");
 
-        QTest::newRow("argument wins")
+        QTest::newRow("argument wins") << "gui"
+                                       << "fr"
+                                       << "fr_FR" << QStringList{"--language=de"}
+                                       << "de|Hallo (app)|Nur Qt|Nur Framework";
+        QTest::newRow("first argument decides")
             << "gui"
-            << "fr"
-            << "fr_FR" << QStringList { "--language=de" } << "de|Hallo (app)|Nur Qt|Nur Framework";
-        QTest::newRow("first argument decides") << "gui"
-                                                << "-"
-                                                << "en_US" << QStringList { "--language=fr", "--language=de" }
-                                                << "fr|Bonjour (app)|Qt only|Framework only";
+            << "-"
+            << "en_US" << QStringList{"--language=fr", "--language=de"} << "fr|Bonjour (app)|Qt only|Framework only";
         QTest::newRow("empty argument loads nothing")
             << "gui"
             << "de"
-            << "de_DE" << QStringList { "--language=" } << "|Hello|Qt only|Framework only";
+            << "de_DE" << QStringList{"--language="} << "|Hello|Qt only|Framework only";
         QTest::newRow("unoffered argument stays")
             << "gui"
             << "-"
-            << "de_DE" << QStringList { "--language=xx" } << "xx|Hello|Qt only|Framework only";
+            << "de_DE" << QStringList{"--language=xx"} << "xx|Hello|Qt only|Framework only";
         QTest::newRow("setting") << "gui"
                                  << "fr"
-                                 << "de_DE" << QStringList {} << "fr|Bonjour (app)|Qt only|Framework only";
+                                 << "de_DE" << QStringList{} << "fr|Bonjour (app)|Qt only|Framework only";
         QTest::newRow("system locale") << "gui"
                                        << "-"
-                                       << "de_CH" << QStringList {} << "de|Hallo (app)|Nur Qt|Nur Framework";
+                                       << "de_CH" << QStringList{} << "de|Hallo (app)|Nur Qt|Nur Framework";
         QTest::newRow("dash becomes underscore")
             << "gui"
             << "zh-CN"
-            << "en_US" << QStringList {} << "zh_CN|你好 (app)|Qt only|Framework only";
+            << "en_US" << QStringList{} << "zh_CN|你好 (app)|Qt only|Framework only";
         QTest::newRow("traditional script")
             << "gui"
             << "-"
-            << "zh_Hant_HK" << QStringList {} << "zh_TW|您好 (app)|Qt only|Framework only";
-        QTest::newRow("portugal has no offer")
-            << "gui"
-            << "-"
-            << "pt_PT" << QStringList {} << "en|Hello|Qt only|Framework only";
+            << "zh_Hant_HK" << QStringList{} << "zh_TW|您好 (app)|Qt only|Framework only";
+        QTest::newRow("portugal has no offer") << "gui"
+                                               << "-"
+                                               << "pt_PT" << QStringList{} << "en|Hello|Qt only|Framework only";
         QTest::newRow("no gui: english, setting unread")
             << "core"
             << "fr"
-            << "de_DE" << QStringList {} << "en|Hello|Qt only|Framework only";
+            << "de_DE" << QStringList{} << "en|Hello|Qt only|Framework only";
         QTest::newRow("no gui: argument still counts")
             << "core"
             << "fr"
-            << "en_US" << QStringList { "--language=de" } << "de|Hallo (app)|Nur Qt|Nur Framework";
+            << "en_US" << QStringList{"--language=de"} << "de|Hallo (app)|Nur Qt|Nur Framework";
     }
 
     void choiceAtStart()
@@ -96,7 +93,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-            QStringList { QStringLiteral("--child"), kind, setting, locale } + arguments);
+                    QStringList{QStringLiteral("--child"), kind, setting, locale} + arguments);
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
         QTEST(QString::fromUtf8(child.readAllStandardOutput()), "printed");
@@ -107,17 +104,16 @@ private slots:
         QTest::addColumn<QStringList>("preferred");
         QTest::addColumn<QStringList>("available");
         QTest::addColumn<QString>("language");
-        const QStringList all { "en", "zh-CN", "zh-TW", "de", "es", "fr", "it", "ja", "ko", "nl", "pl",
-            "pt-BR" };
-        QTest::newRow("first preference that fits") << QStringList { "de-CH", "fr-CH" } << all << "de";
-        QTest::newRow("later preference") << QStringList { "sv-SE", "fr-CH" } << all << "fr";
-        QTest::newRow("pt-PT is not pt-BR") << QStringList { "pt-PT" } << all << "en";
-        QTest::newRow("zh-Hant-HK") << QStringList { "zh-Hant-HK" } << all << "zh-TW";
-        QTest::newRow("zh-Hans-SG") << QStringList { "zh-Hans-SG" } << all << "zh-CN";
-        QTest::newRow("bare zh") << QStringList { "zh" } << all << "en";
-        QTest::newRow("case counts") << QStringList { "DE-de" } << all << "en";
-        QTest::newRow("nothing shipped") << QStringList { "de-DE" } << QStringList {} << "en";
-        QTest::newRow("not shipped") << QStringList { "de-DE" } << QStringList { "en", "fr" } << "en";
+        const QStringList all{"en", "zh-CN", "zh-TW", "de", "es", "fr", "it", "ja", "ko", "nl", "pl", "pt-BR"};
+        QTest::newRow("first preference that fits") << QStringList{"de-CH", "fr-CH"} << all << "de";
+        QTest::newRow("later preference") << QStringList{"sv-SE", "fr-CH"} << all << "fr";
+        QTest::newRow("pt-PT is not pt-BR") << QStringList{"pt-PT"} << all << "en";
+        QTest::newRow("zh-Hant-HK") << QStringList{"zh-Hant-HK"} << all << "zh-TW";
+        QTest::newRow("zh-Hans-SG") << QStringList{"zh-Hans-SG"} << all << "zh-CN";
+        QTest::newRow("bare zh") << QStringList{"zh"} << all << "en";
+        QTest::newRow("case counts") << QStringList{"DE-de"} << all << "en";
+        QTest::newRow("nothing shipped") << QStringList{"de-DE"} << QStringList{} << "en";
+        QTest::newRow("not shipped") << QStringList{"de-DE"} << QStringList{"en", "fr"} << "en";
     }
 
     void bestLanguage()
@@ -129,7 +125,7 @@ private slots:
 
     void availableLanguagesKeepTheOfferedOrder()
     {
-        QCOMPARE(UiLanguage::availableLanguages(), QStringList({ "zh-CN", "zh-TW", "de", "fr", "pt-BR" }));
+        QCOMPARE(UiLanguage::availableLanguages(), QStringList({"zh-CN", "zh-TW", "de", "fr", "pt-BR"}));
     }
 
     void switchingAtRunTimeReloadsTheTranslators()
@@ -164,7 +160,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc > 4 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);

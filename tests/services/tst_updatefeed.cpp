@@ -14,8 +14,8 @@
 namespace {
 
 // One item of a feed: version, url, signature, notes link; a null text leaves the part out.
-QByteArray item(const char *version, const char *url = "https://dl.test/p.deb", const char *signature = "c2ln",
-    const char *notes = nullptr)
+QByteArray item(const char* version, const char* url = "https://dl.test/p.deb", const char* signature = "c2ln",
+                const char* notes = nullptr)
 {
     QByteArray enclosure = "<enclosure type=\"application/octet-stream\"";
     if (version)
@@ -31,7 +31,7 @@ QByteArray item(const char *version, const char *url = "https://dl.test/p.deb", 
     return text + "</item>";
 }
 
-QByteArray feed(const QByteArray &items)
+QByteArray feed(const QByteArray& items)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<rss version=\"2.0\" xmlns:sparkle=\"urn:lexonedit:appcast\">"
@@ -48,9 +48,9 @@ class tst_UpdateFeed : public QObject
 private:
     HttpTestServer server;
 
-    static QString describe(const UpdateFeed &f)
+    static QString describe(const UpdateFeed& f)
     {
-        return QStringList { f.latestVersion(), f.downloadUrl(), f.edSignature(), f.releaseNotesLink() }.join(
+        return QStringList{f.latestVersion(), f.downloadUrl(), f.edSignature(), f.releaseNotesLink()}.join(
             QLatin1Char('|'));
     }
 
@@ -82,16 +82,26 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("expected");
-        QTest::newRow("numbers, not text") << "1.10.0" << "1.9.5" << 1;
-        QTest::newRow("equal") << "1.2.0" << "1.2.0" << 0;
-        QTest::newRow("prefix v") << "v1.10.2" << "1.10.2" << 0;
-        QTest::newRow("trailing zero counts") << "1.2.0" << "1.2" << 1;
-        QTest::newRow("shorter is older") << "1.2" << "1.2.0" << -1;
-        QTest::newRow("beta digits are a part") << "2.0-beta3" << "2.0.2" << 1;
-        QTest::newRow("no digits") << "beta" << "0" << -1;
-        QTest::newRow("both without digits") << "" << "x" << 0;
-        QTest::newRow("overlong part counts as 0") << "1.99999999999" << "1.0" << 0;
-        QTest::newRow("largest int") << "1.2147483647" << "1.2147483646" << 1;
+        QTest::newRow("numbers, not text") << "1.10.0"
+                                           << "1.9.5" << 1;
+        QTest::newRow("equal") << "1.2.0"
+                               << "1.2.0" << 0;
+        QTest::newRow("prefix v") << "v1.10.2"
+                                  << "1.10.2" << 0;
+        QTest::newRow("trailing zero counts") << "1.2.0"
+                                              << "1.2" << 1;
+        QTest::newRow("shorter is older") << "1.2"
+                                          << "1.2.0" << -1;
+        QTest::newRow("beta digits are a part") << "2.0-beta3"
+                                                << "2.0.2" << 1;
+        QTest::newRow("no digits") << "beta"
+                                   << "0" << -1;
+        QTest::newRow("both without digits") << ""
+                                             << "x" << 0;
+        QTest::newRow("overlong part counts as 0") << "1.99999999999"
+                                                   << "1.0" << 0;
+        QTest::newRow("largest int") << "1.2147483647"
+                                     << "1.2147483646" << 1;
     }
 
     void compareVersionsByNumbers()
@@ -125,11 +135,10 @@ private slots:
         QTest::newRow("missing parts are empty") << "1.2.0" << item("1.4", nullptr, nullptr) << "1.4|||";
         QTest::newRow("a comment among the items does not end them")
             << "1.2.0" << item("1.3", "a") + "<!-- older -->" + item("1.5", "b") << "1.5|b|c2ln|";
-        QTest::newRow("other elements are not releases")
-            << "1.2.0"
-            << item("1.3", "a")
+        QTest::newRow("other elements are not releases") << "1.2.0"
+                                                         << item("1.3", "a")
                 + "<entry><enclosure sparkle:version=\"9.0\" url=\"bad\" sparkle:edSignature=\"x\"/></entry>"
-            << "1.3|a|c2ln|";
+                                                         << "1.3|a|c2ln|";
         QTest::newRow("prefix spelled differently is not read")
             << "1.2.0" << QByteArray("<item><enclosure sp:version=\"9.0\" url=\"x\"/></item>") << "";
     }
@@ -148,7 +157,7 @@ private slots:
             QCOMPARE(available.count(), 0);
             QCOMPARE(updates.latestVersion(), running);
             QCOMPARE(answers.messages(),
-                QStringList("No new updates available\nThere are no new updates available for LexonEdit\n"));
+                     QStringList("No new updates available\nThere are no new updates available for LexonEdit\n"));
         } else {
             QCOMPARE(available.count(), 1);
             QCOMPARE(available.first().first().toBool(), true);
@@ -162,9 +171,11 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QByteArray() << "Can't read app cast feed. (No XML)";
-        QTest::newRow("html page") << QByteArray("<html><body>502</body></html>") << "Can't read app cast feed. (Not RSS)";
+        QTest::newRow("html page") << QByteArray("<html><body>502</body></html>")
+                                   << "Can't read app cast feed. (Not RSS)";
         QTest::newRow("not xml") << QByteArray("Bad gateway <") << "Can't read app cast feed. (No XML)";
-        QTest::newRow("no channel") << QByteArray("<rss><item/></rss>") << "Can't read app cast feed. (No channel found)";
+        QTest::newRow("no channel") << QByteArray("<rss><item/></rss>")
+                                    << "Can't read app cast feed. (No channel found)";
     }
 
     void failuresAreReportedOnlyWhenAsked()
@@ -174,15 +185,17 @@ private slots:
         UpdateFeed updates;
         updates.parseXML(feed(item("1.3", "keep")), false);
         QSignalSpy available(&updates, &UpdateFeed::updateAvailable);
-        for (bool interactive : { true, false }) {
+        for (bool interactive : {true, false}) {
             ScriptedDialogAnswerer answers;
             StderrCapture log;
             updates.parseXML(body, interactive);
             const QByteArray logged = log.take();
             QCOMPARE(answers.messages(),
-                interactive ? QStringList("Update check failed\n" + message + "\n") : QStringList());
+                     interactive ? QStringList("Update check failed\n" + message + "\n") : QStringList());
             const bool loggedExpected = interactive && message.endsWith("(No XML)");
-            QCOMPARE(logged.contains(QByteArray(QByteArray("Update check failed, can't parse XML: \"") + body.left(20))), loggedExpected);
+            QCOMPARE(
+                logged.contains(QByteArray(QByteArray("Update check failed, can't parse XML: \"") + body.left(20))),
+                loggedExpected);
             // A failed parse keeps the previous choice.
             QCOMPARE(describe(updates), QStringLiteral("1.3|keep|c2ln|"));
         }
@@ -222,8 +235,8 @@ private slots:
     void requestTravelsWithItsMode()
     {
         GSettings().setEnableBetaUpdates(true);
-        server.enqueueReply({ 200, feed(item("1.4", "interactive")), {} });
-        server.enqueueReply({ 200, feed(item("1.5", "silent")), {} });
+        server.enqueueReply({200, feed(item("1.4", "interactive")), {}});
+        server.enqueueReply({200, feed(item("1.5", "silent")), {}});
         UpdateFeed updates;
         QSignalSpy available(&updates, &UpdateFeed::updateAvailable);
         updates.requestFeed(false);
@@ -251,7 +264,8 @@ private slots:
         UpdateFeed updates;
         updates.requestFeed(false);
         QTRY_COMPARE(answers.messages().size(), 1);
-        QCOMPARE(answers.messages().first(), QStringLiteral("Update check failed\nCan't read app cast feed. (No XML)\n"));
+        QCOMPARE(answers.messages().first(),
+                 QStringLiteral("Update check failed\nCan't read app cast feed. (No XML)\n"));
         updates.requestFeed(true);
         QTest::qWait(200);
         QCOMPARE(answers.messages().size(), 1);

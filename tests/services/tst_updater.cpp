@@ -35,7 +35,7 @@ class UpdaterTestApplication : public QApplication, public GApplicationAddons
 {
     Q_OBJECT
 public:
-    UpdaterTestApplication(int &argc, char **argv)
+    UpdaterTestApplication(int& argc, char** argv)
         : QApplication(argc, argv)
         , GApplicationAddons(QStringLiteral("LexonEdit"), QStringLiteral("lx"))
     {
@@ -49,28 +49,29 @@ public:
     }
 };
 
-UpdaterTestApplication *testApp()
+UpdaterTestApplication* testApp()
 {
-    return static_cast<UpdaterTestApplication *>(QCoreApplication::instance());
+    return static_cast<UpdaterTestApplication*>(QCoreApplication::instance());
 }
 
-template<class T> QList<T *> topLevel()
+template<class T>
+QList<T*> topLevel()
 {
-    QList<T *> found;
+    QList<T*> found;
     const QWidgetList widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        if (auto *dialog = qobject_cast<T *>(widget); dialog && dialog->isVisible())
+    for (QWidget* widget : widgets) {
+        if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible())
             found.append(dialog);
     }
     return found;
 }
 
-HttpTestServer::Reply redirect(const QByteArray &location)
+HttpTestServer::Reply redirect(const QByteArray& location)
 {
-    return { 302, QByteArray(), { { "Location", location } } };
+    return {302, QByteArray(), {{"Location", location}}};
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
@@ -90,10 +91,10 @@ private:
     QString privateKey;
     const QByteArray package = QByteArray("package bytes ") + QByteArray(200000, 'p');
 
-    QString signature(const QByteArray &data) const { return signDownload(data, publicKey, privateKey); }
+    QString signature(const QByteArray& data) const { return signDownload(data, publicKey, privateKey); }
 
     // Runs the dialog until it closes; its result, or -1 when it never closes.
-    static int finish(DownloadDialog &dialog)
+    static int finish(DownloadDialog& dialog)
     {
         QSignalSpy finished(&dialog, &QDialog::finished);
         if (!finished.wait(10000))
@@ -134,8 +135,8 @@ private slots:
     void cleanup()
     {
         server.stop();
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(widget))
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog*>(widget))
                 delete widget;
         }
         GSettingsBase::setInMemoryMode(false);
@@ -147,14 +148,14 @@ private slots:
         QTest::addColumn<QList<HttpTestServer::Reply>>("replies");
         QTest::addColumn<QString>("savedAs");
         QTest::addColumn<int>("requests");
-        const HttpTestServer::Reply good { 200, package, {} };
-        QTest::newRow("plain") << "/files/pkg.deb" << QList { good } << "pkg.deb" << 1;
-        QTest::newRow("query stays in the name") << "/files/pkg.deb?build=7" << QList { good } << "pkg.deb?build=7" << 1;
+        const HttpTestServer::Reply good{200, package, {}};
+        QTest::newRow("plain") << "/files/pkg.deb" << QList{good} << "pkg.deb" << 1;
+        QTest::newRow("query stays in the name") << "/files/pkg.deb?build=7" << QList{good} << "pkg.deb?build=7" << 1;
         QTest::newRow("redirect keeps the first name")
-            << "/get/pkg.deb" << QList { redirect("/store/real-5.8.deb"), good } << "pkg.deb" << 2;
+            << "/get/pkg.deb" << QList{redirect("/store/real-5.8.deb"), good} << "pkg.deb" << 2;
         QTest::newRow("five redirects are followed")
             << "/get/lexonedit.flatpak"
-            << QList { redirect("/1"), redirect("/2"), redirect("/3"), redirect("/4"), redirect("/5"), good }
+            << QList{redirect("/1"), redirect("/2"), redirect("/3"), redirect("/4"), redirect("/5"), good}
             << "lexonedit.flatpak" << 6;
     }
 
@@ -164,7 +165,7 @@ private slots:
         QFETCH(QList<HttpTestServer::Reply>, replies);
         QFETCH(QString, savedAs);
         QFETCH(int, requests);
-        for (const auto &reply : replies)
+        for (const auto& reply : replies)
             server.enqueueReply(reply);
         const QString target = downloads + "/" + savedAs;
         {
@@ -186,7 +187,7 @@ private slots:
         QCOMPARE(server.requests().first().method, QByteArray("GET"));
         QCOMPARE(server.requests().first().version, QByteArray("HTTP/1.1"));
         QVERIFY(answers.messages().isEmpty());
-        QCOMPARE(dialog.findChild<QLabel *>("progressLabel")->text(), QStringLiteral("195.33 KiB / 195.33 KiB"));
+        QCOMPARE(dialog.findChild<QLabel*>("progressLabel")->text(), QStringLiteral("195.33 KiB / 195.33 KiB"));
     }
 
     void refusedDownloadWritesNothing_data()
@@ -199,23 +200,25 @@ private slots:
 
         QByteArray altered = package;
         altered[100] = 'q';
-        const HttpTestServer::Reply good { 200, package, {} };
-        QTest::newRow("altered in transit") << "/pkg.deb" << QList<HttpTestServer::Reply> { { 200, altered, {} } } << 0
-                                            << "" << "Failed to verify download\nThe package does not match";
-        QTest::newRow("unsigned") << "/pkg.deb" << QList { good } << 1 << ""
+        const HttpTestServer::Reply good{200, package, {}};
+        QTest::newRow("altered in transit") << "/pkg.deb" << QList<HttpTestServer::Reply>{{200, altered, {}}} << 0 << ""
+                                            << "Failed to verify download\nThe package does not match";
+        QTest::newRow("unsigned") << "/pkg.deb" << QList{good} << 1 << ""
                                   << "Failed to verify download\nSignature has invalid length";
-        QTest::newRow("key of the wrong length") << "/pkg.deb" << QList { good } << 2 << ""
+        QTest::newRow("key of the wrong length") << "/pkg.deb" << QList{good} << 2 << ""
                                                  << "Failed to verify download\nPublic key has invalid length";
-        QTest::newRow("not found") << "/pkg.deb" << QList<HttpTestServer::Reply> { { 404, "gone", {} } } << 0
-                                   << "Download failed" << "Error transferring ";
-        QTest::newRow("redirect loop")
-            << "/pkg.deb" << QList { redirect("/a"), redirect("/b"), redirect("/a"), redirect("/b"), redirect("/a"),
-                                     redirect("/b"), redirect("/a"), good }
-            << 0 << "Download failed" << "Too many redirections.";
-        QTest::newRow("address without a file name") << "/files/" << QList { good } << 0 << ""
+        QTest::newRow("not found") << "/pkg.deb" << QList<HttpTestServer::Reply>{{404, "gone", {}}} << 0
+                                   << "Download failed"
+                                   << "Error transferring ";
+        QTest::newRow("redirect loop") << "/pkg.deb"
+                                       << QList{redirect("/a"), redirect("/b"), redirect("/a"), redirect("/b"),
+                                                redirect("/a"), redirect("/b"), redirect("/a"), good}
+                                       << 0 << "Download failed"
+                                       << "Too many redirections.";
+        QTest::newRow("address without a file name") << "/files/" << QList{good} << 0 << ""
                                                      << "Failed to save update\nFailed to write update to ";
-        QTest::newRow("address naming the parent folder") << "/files/.." << QList { good } << 0 << ""
-                                                           << "Failed to save update\n";
+        QTest::newRow("address naming the parent folder") << "/files/.." << QList{good} << 0 << ""
+                                                          << "Failed to save update\n";
     }
 
     void refusedDownloadWritesNothing()
@@ -225,7 +228,7 @@ private slots:
         QFETCH(int, sign);
         QFETCH(QString, title);
         QFETCH(QString, message);
-        for (const auto &reply : replies)
+        for (const auto& reply : replies)
             server.enqueueReply(reply);
         RecordingAnswerer answers;
         const QString key = sign == 2 ? publicKey.left(40) : publicKey;
@@ -249,14 +252,14 @@ private slots:
             QFile blocker(downloads); // a file where the folder should be
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
-        server.enqueueReply({ 200, package, {} });
+        server.enqueueReply({200, package, {}});
         RecordingAnswerer answers;
         DownloadDialog dialog(server.baseUrl() + "/pkg.deb", publicKey, signature(package));
         QSignalSpy saved(&dialog, &DownloadDialog::downloadFinished);
         QCOMPARE(finish(dialog), int(QDialog::Rejected));
         QCOMPARE(saved.count(), 0);
         QCOMPARE(answers.messages(),
-            QStringList("Failed to save update\nFailed to write update to " + downloads + "/pkg.deb\n"));
+                 QStringList("Failed to save update\nFailed to write update to " + downloads + "/pkg.deb\n"));
     }
 
     void secureDownloadIsNotRedirectedToPlainHttp()
@@ -271,7 +274,7 @@ private slots:
         QSslConfiguration::setDefaultConfiguration(trusting);
 
         secure.enqueueReply(redirect(server.baseUrl().toUtf8() + "/pkg.deb"));
-        server.enqueueReply({ 200, package, {} });
+        server.enqueueReply({200, package, {}});
         RecordingAnswerer answers;
         DownloadDialog dialog(secure.baseUrl() + "/pkg.deb", publicKey, signature(package));
         const int result = finish(dialog);
@@ -279,19 +282,18 @@ private slots:
         QCOMPARE(result, int(QDialog::Rejected));
         QCOMPARE(secure.requests().size(), 1);
         QVERIFY(server.requests().isEmpty());
-        QCOMPARE(answers.messages(),
-            QStringList("Refused a redirection from a secure to an insecure address.\n"));
+        QCOMPARE(answers.messages(), QStringList("Refused a redirection from a secure to an insecure address.\n"));
         QVERIFY(downloadedFiles().isEmpty());
     }
 
     void abortShowsNoFailure()
     {
-        server.enqueueReply({ 200, QByteArray(), {}, true });
+        server.enqueueReply({200, QByteArray(), {}, true});
         RecordingAnswerer answers;
         DownloadDialog dialog(server.baseUrl() + "/pkg.deb", publicKey, signature(package));
         QTRY_COMPARE(server.requests().size(), 1);
         QSignalSpy finished(&dialog, &QDialog::finished);
-        dialog.findChild<QPushButton *>("abortButton")->click();
+        dialog.findChild<QPushButton*>("abortButton")->click();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QTest::qWait(100);
@@ -301,10 +303,10 @@ private slots:
 
     void progressIsShownInIecUnits()
     {
-        server.enqueueReply({ 200, QByteArray(), {}, true });
+        server.enqueueReply({200, QByteArray(), {}, true});
         DownloadDialog dialog(server.baseUrl() + "/pkg.deb", publicKey, signature(package));
-        auto *bar = dialog.findChild<QProgressBar *>("progressBar");
-        auto *label = dialog.findChild<QLabel *>("progressLabel");
+        auto* bar = dialog.findChild<QProgressBar*>("progressBar");
+        auto* label = dialog.findChild<QLabel*>("progressLabel");
         QCOMPARE(bar->value(), 24);
         QVERIFY(label->text().isEmpty());
         dialog.downloadProgress(1572864, 3145728);
@@ -316,7 +318,7 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("3.00 GiB / 6.00 GiB"));
         QVERIFY(bar->maximum() > 1000000);
         QCOMPARE(double(bar->value()) / bar->maximum(), 0.5);
-        dialog.findChild<QPushButton *>("abortButton")->click();
+        dialog.findChild<QPushButton*>("abortButton")->click();
     }
 
     void updaterDialogShowsTheRelease_data()
@@ -333,29 +335,31 @@ private slots:
     {
         QFETCH(QByteArray, notes);
         QFETCH(QString, shown);
-        server.enqueueReply({ notes.isEmpty() ? 500 : 200, notes, {} });
+        server.enqueueReply({notes.isEmpty() ? 500 : 200, notes, {}});
         UpdateFeed feed;
         feed.parseXML("<rss><channel><item><enclosure sparkle:version=\"5.8.0\" url=\"https://dl.test/p.deb\" "
                       "sparkle:edSignature=\"sig\"/><sparkle:releaseNotesLink>"
-                + server.baseUrl().toUtf8() + "/notes/5.8.0</sparkle:releaseNotesLink></item></channel></rss>",
-            true);
+                          + server.baseUrl().toUtf8()
+                          + "/notes/5.8.0</sparkle:releaseNotesLink></item></channel></rss>",
+                      true);
         UpdaterDialog dialog(feed);
         QCOMPARE(dialog.objectName(), QStringLiteral("UpdaterDialog"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("New version available"));
-        QCOMPARE(dialog.findChild<QLabel *>("headerLabel")->text(),
-            QStringLiteral("A newer version of LexonEdit is available!"));
-        QCOMPARE(dialog.findChild<QLabel *>("detailLabel")->text(),
+        QCOMPARE(dialog.findChild<QLabel*>("headerLabel")->text(),
+                 QStringLiteral("A newer version of LexonEdit is available!"));
+        QCOMPARE(
+            dialog.findChild<QLabel*>("detailLabel")->text(),
             QStringLiteral("LexonEdit 5.8.0 is now available - you have 5.7.0. Would you like to download it now?"));
-        auto *install = dialog.findChild<QPushButton *>("installUpdateButton");
-        auto *remind = dialog.findChild<QPushButton *>("remindMeLaterButton");
-        auto *skip = dialog.findChild<QPushButton *>("skipVersionButton");
+        auto* install = dialog.findChild<QPushButton*>("installUpdateButton");
+        auto* remind = dialog.findChild<QPushButton*>("remindMeLaterButton");
+        auto* skip = dialog.findChild<QPushButton*>("skipVersionButton");
         QCOMPARE(install->text(), QStringLiteral("Install Update"));
         QCOMPARE(remind->text(), QStringLiteral("Remind Me Later"));
         QCOMPARE(skip->text(), QStringLiteral("Skip This Version"));
         QCOMPARE(install->nextInFocusChain(), remind);
         QCOMPARE(remind->nextInFocusChain(), skip);
 
-        auto *browser = dialog.findChild<QTextBrowser *>("textBrowser");
+        auto* browser = dialog.findChild<QTextBrowser*>("textBrowser");
         QTRY_COMPARE(server.requests().size(), 1);
         QTRY_COMPARE(browser->toPlainText(), shown);
         const HttpTestServer::Request request = server.requests().first();
@@ -364,10 +368,10 @@ private slots:
         QCOMPARE(request.header("Content-Type"), QByteArray("text/xml"));
         QCOMPARE(request.body, QByteArray());
 
-        LinkCatcher catcher({ "https" });
+        LinkCatcher catcher({"https"});
         emit browser->anchorClicked(QUrl("https://web.test/n"));
         emit browser->anchorClicked(QUrl("file:///etc/passwd"));
-        QCOMPARE(catcher.opened, QList<QUrl> { QUrl("https://web.test/n") });
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl("https://web.test/n")});
         QCOMPARE(browser->source(), QUrl());
     }
 
@@ -376,31 +380,31 @@ private slots:
         UpdateFeed feed;
         feed.parseXML("<rss><channel><item><enclosure sparkle:version=\"5.8.0\" url=\"https://dl.test/p.deb\" "
                       "sparkle:edSignature=\"sig\"/></item></channel></rss>",
-            true);
+                      true);
         {
             UpdaterDialog dialog(feed);
             QSignalSpy install(&dialog, &UpdaterDialog::installUpdateClicked);
-            dialog.findChild<QPushButton *>("remindMeLaterButton")->click();
+            dialog.findChild<QPushButton*>("remindMeLaterButton")->click();
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QCOMPARE(install.count(), 0);
             QVERIFY(!GSettings().contains("updater/skippedversions"));
         }
         for (int i = 0; i < 2; ++i) {
             UpdaterDialog dialog(feed);
-            dialog.findChild<QPushButton *>("skipVersionButton")->click();
+            dialog.findChild<QPushButton*>("skipVersionButton")->click();
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
         }
         QCOMPARE(GSettings().skippedVersions(), QStringList("5.8.0"));
         {
             UpdaterDialog dialog(feed);
             // A later check does not change an open dialog.
-            feed.parseXML("<rss><channel><item><enclosure sparkle:version=\"5.9\" url=\"other\"/></item></channel></rss>",
-                true);
+            feed.parseXML(
+                "<rss><channel><item><enclosure sparkle:version=\"5.9\" url=\"other\"/></item></channel></rss>", true);
             QSignalSpy install(&dialog, &UpdaterDialog::installUpdateClicked);
-            dialog.findChild<QPushButton *>("installUpdateButton")->click();
+            dialog.findChild<QPushButton*>("installUpdateButton")->click();
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(install.count(), 1);
-            QCOMPARE(install.first(), QVariantList({ "https://dl.test/p.deb", "sig" }));
+            QCOMPARE(install.first(), QVariantList({"https://dl.test/p.deb", "sig"}));
         }
     }
 
@@ -410,10 +414,14 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::newRow("flatpak") << "/home/u/Downloads/lexonedit-5.8.flatpak"
                                  << "flatpak install '/home/u/Downloads/lexonedit-5.8.flatpak'";
-        QTest::newRow("suffix is case-sensitive") << "/d/LX.FLATPAK" << "sudo apt install '/d/LX.FLATPAK'";
-        QTest::newRow("deb") << "/d/lexonedit_5.8_amd64.deb" << "sudo apt install '/d/lexonedit_5.8_amd64.deb'";
-        QTest::newRow("quote and blanks") << "/d/it's a $(pkg).deb" << "sudo apt install '/d/it'\\''s a $(pkg).deb'";
-        QTest::newRow("percent signs stay") << "/d/%1%2.flatpak" << "flatpak install '/d/%1%2.flatpak'";
+        QTest::newRow("suffix is case-sensitive") << "/d/LX.FLATPAK"
+                                                  << "sudo apt install '/d/LX.FLATPAK'";
+        QTest::newRow("deb") << "/d/lexonedit_5.8_amd64.deb"
+                             << "sudo apt install '/d/lexonedit_5.8_amd64.deb'";
+        QTest::newRow("quote and blanks") << "/d/it's a $(pkg).deb"
+                                          << "sudo apt install '/d/it'\\''s a $(pkg).deb'";
+        QTest::newRow("percent signs stay") << "/d/%1%2.flatpak"
+                                            << "flatpak install '/d/%1%2.flatpak'";
     }
 
     void installCommand()
@@ -428,14 +436,14 @@ private slots:
         const QByteArray feedXml = "<rss><channel><item><enclosure sparkle:version=\"5.8.0\" url=\""
             + server.baseUrl().toUtf8() + "/files/lexonedit_5.8.0.deb\" sparkle:edSignature=\""
             + signature(package).toLatin1() + "\"/></item></channel></rss>";
-        server.enqueueReply({ 200, feedXml, {} });
-        server.enqueueReply({ 200, package, {} });
+        server.enqueueReply({200, feedXml, {}});
+        server.enqueueReply({200, package, {}});
         RecordingAnswerer answers;
         answers.queueButtonText(QStringLiteral("Copy to clipboard"));
         AutoUpdater updater(publicKey);
         updater.checkForUpdates();
         QTRY_COMPARE(topLevel<UpdaterDialog>().size(), 1);
-        topLevel<UpdaterDialog>().first()->findChild<QPushButton *>("installUpdateButton")->click();
+        topLevel<UpdaterDialog>().first()->findChild<QPushButton*>("installUpdateButton")->click();
         QCOMPARE(topLevel<DownloadDialog>().size(), 1);
         QTRY_COMPARE(answers.boxes.size(), 1);
         QCOMPARE(server.requests().size(), 2); // the feed item names no release notes
@@ -443,7 +451,8 @@ private slots:
         const QString path = downloads + "/lexonedit_5.8.0.deb";
         const QString command = "sudo apt install '" + path + "'";
         QCOMPARE(testApp()->quitRequests, 1);
-        QCOMPARE(answers.messages(),
+        QCOMPARE(
+            answers.messages(),
             QStringList("<b>Successfully downloaded update package!</b>\nPlease install with:\n\n" + command + "\n"));
         QCOMPARE(answers.boxes.first().buttons, QStringList("Copy to clipboard"));
         QCOMPARE(answers.boxes.first().clipboard, command);
@@ -465,9 +474,10 @@ private slots:
 
     void everyAnnouncementOpensItsOwnDialog()
     {
-        const QByteArray feedXml = "<rss><channel><item><enclosure sparkle:version=\"5.8.0\" url=\"x\"/></item></channel></rss>";
-        server.enqueueReply({ 200, feedXml, {} });
-        server.enqueueReply({ 200, feedXml, {} });
+        const QByteArray feedXml =
+            "<rss><channel><item><enclosure sparkle:version=\"5.8.0\" url=\"x\"/></item></channel></rss>";
+        server.enqueueReply({200, feedXml, {}});
+        server.enqueueReply({200, feedXml, {}});
         RecordingAnswerer answers;
         AutoUpdater updater(publicKey);
         updater.checkForUpdates();
@@ -477,10 +487,10 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    DependencyRegistry::instance().registerInstance<GUrlProvider>(
-        QStringLiteral("GApplication::UrlProvider"), QSharedPointer<GUrlProvider>(new LocalUrlProvider()));
+    DependencyRegistry::instance().registerInstance<GUrlProvider>(QStringLiteral("GApplication::UrlProvider"),
+                                                                  QSharedPointer<GUrlProvider>(new LocalUrlProvider()));
     UpdaterTestApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     tst_Updater test;

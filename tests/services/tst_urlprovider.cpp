@@ -21,10 +21,10 @@ public:
     Q_INVOKABLE QString exporterName() const { return exporter; }
 };
 
-QString describe(const QUrl &url)
+QString describe(const QUrl& url)
 {
     QStringList items;
-    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
         items.append(key + QLatin1Char('=') + value);
     return url.toString(QUrl::RemoveQuery) + QLatin1Char('?') + items.join(QLatin1Char('&'));
 }
@@ -54,26 +54,24 @@ private slots:
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<QString>("expected");
         const QString product = QStringLiteral("p=LexonEdit&utm_source=LexonEdit&lang=de");
-        GUrlProvider::Parameters parameters { { "target", "x" }, { "exporter", "y" } };
-        const auto row = [](const char *name, const QUrl &url, const QString &expected) {
+        GUrlProvider::Parameters parameters{{"target", "x"}, {"exporter", "y"}};
+        const auto row = [](const char* name, const QUrl& url, const QString& expected) {
             QTest::newRow(name) << url << expected;
         };
         row("download", provider->downloadPageUrl(), "https://web.test/api/redirect?s=download&" + product);
         row("parameters in key order", provider->redirectUrl("external", parameters),
             "https://web.test/api/redirect?s=external&" + product + "&exporter=y&target=x");
-        row("upper case before lower case", provider->redirectUrl("t", { { "b", "1" }, { "B", "2" } }),
+        row("upper case before lower case", provider->redirectUrl("t", {{"b", "1"}, {"B", "2"}}),
             "https://web.test/api/redirect?s=t&" + product + "&B=2&b=1");
         row("documentation without window", provider->documentationPageUrl(),
             "https://web.test/api/redirect?s=documentation&" + product);
-        row("support without window", provider->supportPageUrl(),
-            "https://web.test/api/redirect?s=support&" + product);
+        row("support without window", provider->supportPageUrl(), "https://web.test/api/redirect?s=support&" + product);
         row("feedback", provider->feedbackApiUrl(), "https://web.test/api/feedback?" + product);
         row("tutorials", provider->tutorialsUrl(false, "react-json"),
             "https://web.test/api/redirect?s=tutorials&" + product + "&exporter=react-json");
         row("getting started", provider->tutorialsUrl(true, QString()),
             "https://web.test/api/redirect?s=getting-started&" + product);
-        row("share", provider->sharePageUrl("x"),
-            "https://web.test/api/redirect?s=share&" + product + "&service=x");
+        row("share", provider->sharePageUrl("x"), "https://web.test/api/redirect?s=share&" + product + "&service=x");
         row("news keeps an empty exporter", provider->newsUrl(QString(), 2),
             "https://web.test/api/lexonedit/news?version=5.7.0&exporter=&"
             "lang=de&api=2");
@@ -95,8 +93,8 @@ private slots:
 
     void valuesStayWholeWhenParsedBack()
     {
-        const QUrl url = provider->redirectUrl(
-            QStringLiteral("a&b"), { { QStringLiteral("q"), QStringLiteral("x y&z=1#") } });
+        const QUrl url =
+            provider->redirectUrl(QStringLiteral("a&b"), {{QStringLiteral("q"), QStringLiteral("x y&z=1#")}});
         const QUrlQuery query(url);
         QCOMPARE(query.queryItemValue(QStringLiteral("s"), QUrl::FullyDecoded), QStringLiteral("a&b"));
         QCOMPARE(query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("x y&z=1#"));
@@ -141,7 +139,7 @@ private slots:
         // Formed even while nothing is installed.
         QCOMPARE(provider->licenseAgreementUrl(), QUrl::fromLocalFile(plain));
         QCOMPARE(provider->acknowledgementsUrl(),
-            QUrl::fromLocalFile(data.filePath(QStringLiteral("documents/Acknowledgements.html"))));
+                 QUrl::fromLocalFile(data.filePath(QStringLiteral("documents/Acknowledgements.html"))));
 
         QFile german(data.filePath(QStringLiteral("documents/LicenseAgreement.de.html")));
         QVERIFY(german.open(QIODevice::WriteOnly));
@@ -156,8 +154,8 @@ private slots:
         const GUrlProvider unset(QStringLiteral("LexonEdit"));
         QCOMPARE(unset.webSiteBaseUrl(), QString());
         QCOMPARE(unset.releaseServerBaseUrl(), QString());
-        for (const QUrl &url : { unset.downloadPageUrl(), unset.feedbackApiUrl(), unset.updateCheckUrl(false),
-                 unset.newsUrl(QString(), 2) }) {
+        for (const QUrl& url : {unset.downloadPageUrl(), unset.feedbackApiUrl(), unset.updateCheckUrl(false),
+                                unset.newsUrl(QString(), 2)}) {
             QVERIFY2(url.host().isEmpty() && url.scheme().isEmpty(), qPrintable(url.toString()));
         }
     }

@@ -66,7 +66,10 @@ public:
     }
 
 protected:
-    void saveCustomWindowSettings(GSettings& settings) override { settings.setValue(QStringLiteral("custom"), customValue); }
+    void saveCustomWindowSettings(GSettings& settings) override
+    {
+        settings.setValue(QStringLiteral("custom"), customValue);
+    }
     void restoreCustomWindowSettings(GSettings& settings) override
     {
         restoredCustomValue = settings.value(QStringLiteral("custom")).toString();
@@ -82,13 +85,13 @@ public:
 };
 
 // QTEST_MAIN with the shell's application object.
-#define LX_SHELL_TEST_MAIN(TestClass)                                                                         \
-    int main(int argc, char** argv)                                                                          \
-    {                                                                                                        \
-        GApplication app(argc, argv, "LexonEditShellTest", "lexonedit-tests.invalid", QStringLiteral("lx")); \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
-        initFrameworkResources();                                                                             \
-        TestClass test;                                                                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&test, argc, argv);                                                              \
+#define LX_SHELL_TEST_MAIN(TestClass)                                                                                  \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        GApplication app(argc, argv, "LexonEditShellTest", "lexonedit-tests.invalid", QStringLiteral("lx"));           \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        initFrameworkResources();                                                                                      \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -116,7 +116,8 @@ private slots:
         QVERIFY(app()->isLaunchPending());
         app()->queueOpenFile(path(QStringLiteral("a.lxtest")));
         app()->openFile(path(QStringLiteral("b.lxtest")));
-        QCOMPARE(app()->openFileQueue(), QStringList({path(QStringLiteral("a.lxtest")), path(QStringLiteral("b.lxtest"))}));
+        QCOMPARE(app()->openFileQueue(),
+                 QStringList({path(QStringLiteral("a.lxtest")), path(QStringLiteral("b.lxtest"))}));
         QCOMPARE(app()->windowCount(), 0);
 
         // A file handed over by the desktop replaces what the command line queued.
@@ -140,8 +141,9 @@ private slots:
         QCOMPARE(app()->windowCount(), 1);
         TestWindow* window = testWindows().first();
         QCOMPARE(requests.count(), 1);
-        QCOMPARE(window->calls, QStringList({QStringLiteral("load ") + file, QStringLiteral("setDocumentPath ") + file,
-                                             QStringLiteral("restoreWindowSettings")}));
+        QCOMPARE(window->calls,
+                 QStringList({QStringLiteral("load ") + file, QStringLiteral("setDocumentPath ") + file,
+                              QStringLiteral("restoreWindowSettings")}));
         QVERIFY(window->isVisible());
         QCOMPARE(GSettings().recentFileList().value(0), file);
     }
@@ -370,14 +372,16 @@ private slots:
         QCOMPARE(factory.typeForFile(QStringLiteral("/p/x.dup"))->progId, QStringLiteral("Test.Dup1"));
 
         const GFileTypes all = factory.allTypes();
-        QCOMPARE(all.extensions, QStringList({QStringLiteral(".lxtest"), QStringLiteral(".other"), QStringLiteral(".dup"),
-                                              QStringLiteral(".dup")}));
+        QCOMPARE(all.extensions,
+                 QStringList({QStringLiteral(".lxtest"), QStringLiteral(".other"), QStringLiteral(".dup"),
+                              QStringLiteral(".dup")}));
         QCOMPARE(all.descriptions.value(QStringLiteral(".dup")), QStringLiteral("Second dup"));
 
         TestWindow window;
         OtherWindow other;
         QCOMPARE(factory.typesForWindow(&window).extensions, QStringList({QStringLiteral(".lxtest")}));
-        QCOMPARE(factory.typesForWindow(&other).extensions, QStringList({QStringLiteral(".other"), QStringLiteral(".dup")}));
+        QCOMPARE(factory.typesForWindow(&other).extensions,
+                 QStringList({QStringLiteral(".other"), QStringLiteral(".dup")}));
         QVERIFY(window.canOpenFile(QStringLiteral("x.LxTest")));
         QVERIFY(!window.canOpenFile(QStringLiteral("x.other")));
         QVERIFY(!other.canOpenFile(QStringLiteral("x.lxtest")));
@@ -505,9 +509,11 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
         const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-        QVERIFY2(output.contains(QStringLiteral("start=") + QFileInfo(start.path()).canonicalFilePath() + QLatin1Char('\n')),
+        QVERIFY2(
+            output.contains(QStringLiteral("start=") + QFileInfo(start.path()).canonicalFilePath() + QLatin1Char('\n')),
+            qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("current=") + QDir::homePath() + QLatin1Char('\n')),
                  qPrintable(output));
-        QVERIFY2(output.contains(QStringLiteral("current=") + QDir::homePath() + QLatin1Char('\n')), qPrintable(output));
     }
 
     void aboutActionShowsTheAboutBox()

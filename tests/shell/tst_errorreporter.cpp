@@ -122,9 +122,11 @@ private slots:
         for (int i = 1; i < order.size(); ++i)
             QVERIFY(order.at(i - 1)->x() < order.at(i)->x());
         bar.setBusy(false);
-        QVERIFY(bar.styleSheet().startsWith(QStringLiteral("QStatusBar::item { border: 0px }QStatusBar { border-top: 1px solid #")));
-        QCOMPARE(bar.machineTranslationButton()->styleSheet(),
-                 QStringLiteral("QPushButton { border: 0; padding: 0 }QPushButton:pressed { background:palette(dark) }"));
+        QVERIFY(bar.styleSheet().startsWith(
+            QStringLiteral("QStatusBar::item { border: 0px }QStatusBar { border-top: 1px solid #")));
+        QCOMPARE(
+            bar.machineTranslationButton()->styleSheet(),
+            QStringLiteral("QPushButton { border: 0; padding: 0 }QPushButton:pressed { background:palette(dark) }"));
         QCOMPARE(bar.machineTranslationButton()->toolTip(), QStringLiteral("Show machine translations"));
         QCOMPARE(bar.similarPhrasesButton()->toolTip(), QStringLiteral("Show similar phrases"));
 

@@ -80,26 +80,46 @@ private slots:
         QFETCH(QVariant, value);
         GlobalSettings settings;
         const QString name = QString::fromLatin1(QTest::currentDataTag());
-        if (name == QLatin1String("add language")) settings.setLastAddLanguagePath(value.toString());
-        else if (name == QLatin1String("import export")) settings.setLastImportExportPath(value.toString());
-        else if (name == QLatin1String("export languages")) settings.setLastExportLanguages(value.toStringList());
-        else if (name == QLatin1String("import languages")) settings.setLastImportLanguages(value.toStringList());
-        else if (name == QLatin1String("export format")) settings.setLastExportFormat(value.toString());
-        else if (name == QLatin1String("selected only")) settings.setLastExportSelectedOnly(value.toBool());
-        else if (name == QLatin1String("approved flags")) settings.setExportApprovedFlags(value.toBool());
-        else if (name == QLatin1String("comments")) settings.setExportComments(value.toBool());
-        else if (name == QLatin1String("spell checker")) settings.setSpellCheckerEnabled(value.toBool());
-        else if (name == QLatin1String("suggestions agreement")) settings.setTranslationSuggestionsAgreementAccepted(value.toBool());
-        else if (name == QLatin1String("consistency agreement")) settings.setConsistencyCheckAgreementAccepted(value.toBool());
-        else if (name == QLatin1String("suggestions visible")) settings.setTranslationSuggestionsVisible(value.toBool());
-        else if (name == QLatin1String("references visible")) settings.setSourceCodeReferencesVisible(value.toBool());
-        else if (name == QLatin1String("similar phrases")) settings.setSimilarPhrasesVisible(value.toBool());
-        else if (name == QLatin1String("suggestion service")) settings.setLastTranslationSuggestionService(value.toString());
-        else if (name == QLatin1String("pretranslate service")) settings.setLastPretranslateService(value.toString());
-        else if (name == QLatin1String("info on save")) settings.setShowInfoOnSave(value.toBool());
-        else if (name == QLatin1String("editor")) settings.setSourceCodeEditor(value.toString());
-        else if (name == QLatin1String("editor parameters")) settings.setSourceCodeEditorParameters(value.toString());
-        else QFAIL("no setter for the row");
+        if (name == QLatin1String("add language"))
+            settings.setLastAddLanguagePath(value.toString());
+        else if (name == QLatin1String("import export"))
+            settings.setLastImportExportPath(value.toString());
+        else if (name == QLatin1String("export languages"))
+            settings.setLastExportLanguages(value.toStringList());
+        else if (name == QLatin1String("import languages"))
+            settings.setLastImportLanguages(value.toStringList());
+        else if (name == QLatin1String("export format"))
+            settings.setLastExportFormat(value.toString());
+        else if (name == QLatin1String("selected only"))
+            settings.setLastExportSelectedOnly(value.toBool());
+        else if (name == QLatin1String("approved flags"))
+            settings.setExportApprovedFlags(value.toBool());
+        else if (name == QLatin1String("comments"))
+            settings.setExportComments(value.toBool());
+        else if (name == QLatin1String("spell checker"))
+            settings.setSpellCheckerEnabled(value.toBool());
+        else if (name == QLatin1String("suggestions agreement"))
+            settings.setTranslationSuggestionsAgreementAccepted(value.toBool());
+        else if (name == QLatin1String("consistency agreement"))
+            settings.setConsistencyCheckAgreementAccepted(value.toBool());
+        else if (name == QLatin1String("suggestions visible"))
+            settings.setTranslationSuggestionsVisible(value.toBool());
+        else if (name == QLatin1String("references visible"))
+            settings.setSourceCodeReferencesVisible(value.toBool());
+        else if (name == QLatin1String("similar phrases"))
+            settings.setSimilarPhrasesVisible(value.toBool());
+        else if (name == QLatin1String("suggestion service"))
+            settings.setLastTranslationSuggestionService(value.toString());
+        else if (name == QLatin1String("pretranslate service"))
+            settings.setLastPretranslateService(value.toString());
+        else if (name == QLatin1String("info on save"))
+            settings.setShowInfoOnSave(value.toBool());
+        else if (name == QLatin1String("editor"))
+            settings.setSourceCodeEditor(value.toString());
+        else if (name == QLatin1String("editor parameters"))
+            settings.setSourceCodeEditorParameters(value.toString());
+        else
+            QFAIL("no setter for the row");
         const GSettings plain;
         QCOMPARE(plain.allKeys(), QStringList({key}));
         QCOMPARE(plain.value(key), value);

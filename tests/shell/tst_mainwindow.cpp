@@ -125,8 +125,9 @@ private slots:
         answers.queueFiles({path(QStringLiteral("good.lxtest"))});
         window->saveAs();
         QCOMPARE(window->documentPath(), path(QStringLiteral("good.lxtest")));
-        QCOMPARE(window->calls.mid(1, 2), QStringList({QStringLiteral("write ") + path(QStringLiteral("good.lxtest")),
-                                                       QStringLiteral("setDocumentPath ") + path(QStringLiteral("good.lxtest"))}));
+        QCOMPARE(window->calls.mid(1, 2),
+                 QStringList({QStringLiteral("write ") + path(QStringLiteral("good.lxtest")),
+                              QStringLiteral("setDocumentPath ") + path(QStringLiteral("good.lxtest"))}));
     }
 
     void saveOfATitledWindowStoresSettingsBeforeWriting()
@@ -138,8 +139,9 @@ private slots:
         window->writeSucceeds = false;
         ScriptedDialogAnswerer answers; // the Save As that follows the failure is cancelled
         window->save();
-        QCOMPARE(window->calls.mid(0, 2), QStringList({QStringLiteral("saveWindowSettings"),
-                                                       QStringLiteral("write ") + path(QStringLiteral("doc.lxtest"))}));
+        QCOMPARE(window->calls.mid(0, 2),
+                 QStringList({QStringLiteral("saveWindowSettings"),
+                              QStringLiteral("write ") + path(QStringLiteral("doc.lxtest"))}));
         QCOMPARE(answers.fileRequests().size(), 1);
         QVERIFY(windowSettingsKeys().contains(window->windowSettingsGroup(QString()) + QStringLiteral("/geometry")));
     }
@@ -228,8 +230,10 @@ private slots:
         window->saveWindowSettings(QString());
         QStringList keys = windowSettingsKeys();
         keys.sort();
-        QCOMPARE(keys, QStringList({QStringLiteral("workapplexon/custom"), QStringLiteral("workapplexon/geometry"),
-                                    QStringLiteral("workapplexon/mainSplitter"), QStringLiteral("workapplexon/windowState")}));
+        QCOMPARE(
+            keys,
+            QStringList({QStringLiteral("workapplexon/custom"), QStringLiteral("workapplexon/geometry"),
+                         QStringLiteral("workapplexon/mainSplitter"), QStringLiteral("workapplexon/windowState")}));
 
         // A path differing only in other characters shares the group; restoring needs no visibility.
         auto* second = new TestWindow;

@@ -60,10 +60,7 @@ private slots:
         Loader::instance()->init(given);
     }
 
-    void cleanupTestCase()
-    {
-        Loader::deleteInstance();
-    }
+    void cleanupTestCase() { Loader::deleteInstance(); }
 
     void wordsToCheck_data()
     {
@@ -75,7 +72,8 @@ private slots:
         QTest::newRow("markup") << "<b class=\"x\">bold</b> &amp; &nbsp;x &#160;" << QStringList({"bold", "x"});
         QTest::newRow("digits") << "abc1 2nd word" << QStringList({"word"});
         QTest::newRow("apostrophe") << "don't" << QStringList({"don't"});
-        QTest::newRow("non-ASCII") << QString::fromUtf8("Grüße, Welt") << QStringList({QString::fromUtf8("Grüße"), "Welt"});
+        QTest::newRow("non-ASCII") << QString::fromUtf8("Grüße, Welt")
+                                   << QStringList({QString::fromUtf8("Grüße"), "Welt"});
     }
     void wordsToCheck()
     {
@@ -104,8 +102,7 @@ private slots:
         QVERIFY(loader->speller("de-DE")); // "-" and "_" swapped for checking
         QVERIFY(!loader->speller("fr"));
         loader->init(given);
-        QCOMPARE(loader->userDictPath(),
-                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/dict");
+        QCOMPARE(loader->userDictPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/dict");
     }
 
     void encodings()
@@ -122,7 +119,8 @@ private slots:
         QVERIFY(utf8.isCorrect(QString::fromUtf8("Straße")));
         QVERIFY(utf8.suggest("helo").contains("hello"));
 
-        QTest::ignoreMessage(QtWarningMsg, qPrintable("Spell checker: cannot read the dictionary " + dir.filePath("none.dic")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("Spell checker: cannot read the dictionary " + dir.filePath("none.dic")));
         Speller missing(dir.filePath("none.aff"), dir.filePath("none.dic"));
         QVERIFY(!missing.isValid());
     }

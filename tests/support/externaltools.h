@@ -60,7 +60,7 @@ inline QStringList catalogueFiles(const QString& language)
 {
     const QDir dir(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES").arg(language));
     QStringList paths;
-    for (const QString& name : dir.entryList({ QStringLiteral("*.mo") }, QDir::Files, QDir::Name))
+    for (const QString& name : dir.entryList({QStringLiteral("*.mo")}, QDir::Files, QDir::Name))
         paths.append(dir.filePath(name));
     return paths;
 }
@@ -71,13 +71,13 @@ inline bool unpackCatalogue(const QString& moPath, const QString& poPath, const 
                             QString* errorText)
 {
     const QString raw = poPath + QStringLiteral(".raw");
-    if (!runExternalTool(QStringLiteral("msgunfmt"), { moPath, QStringLiteral("-o"), raw }, errorText))
+    if (!runExternalTool(QStringLiteral("msgunfmt"), {moPath, QStringLiteral("-o"), raw}, errorText))
         return false;
     if (!QFile::exists(raw)) {
         *errorText = moPath + QStringLiteral(" holds no messages");
         return false;
     }
-    return runExternalTool(QStringLiteral("msgcat"), msgcatOptions + QStringList { QStringLiteral("-o"), poPath, raw },
+    return runExternalTool(QStringLiteral("msgcat"), msgcatOptions + QStringList{QStringLiteral("-o"), poPath, raw},
                            errorText)
         && QFile::exists(poPath);
 }

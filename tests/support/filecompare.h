@@ -40,7 +40,8 @@ inline QByteArray unifiedDiff(const QByteArray& expected, const QByteArray& actu
     std::vector<std::vector<int>> lcs(size_t(n + 1), std::vector<int>(size_t(m + 1), 0));
     for (qsizetype i = n - 1; i >= 0; --i) {
         for (qsizetype j = m - 1; j >= 0; --j) {
-            lcs[i][j] = a.at(head + i) == b.at(head + j) ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+            lcs[i][j] =
+                a.at(head + i) == b.at(head + j) ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
         }
     }
     // The edit script: ' ' kept, '-' only expected, '+' only actual, with the context around it.
@@ -64,8 +65,8 @@ inline QByteArray unifiedDiff(const QByteArray& expected, const QByteArray& actu
     }
     for (qsizetype k = a.size() - tail; k < std::min(a.size(), a.size() - tail + 3); ++k)
         script.append({' ', a.at(k)});
-    QByteArray out = "--- expected\n+++ actual\n@@ from line " + QByteArray::number(std::max<qsizetype>(0, head - 3) + 1)
-        + " @@\n";
+    QByteArray out =
+        "--- expected\n+++ actual\n@@ from line " + QByteArray::number(std::max<qsizetype>(0, head - 3) + 1) + " @@\n";
     for (const auto& [mark, line] : script)
         out += mark + line + '\n';
     if (a.size() - head - tail > limit || b.size() - head - tail > limit)
@@ -85,8 +86,8 @@ inline bool compareText(const QByteArray& actual, const QByteArray& expected, co
 {
     if (actual == expected)
         return true;
-    const QByteArray message = QByteArray(actualText) + " differs from " + expectedText + ":\n"
-        + unifiedDiff(expected, actual);
+    const QByteArray message =
+        QByteArray(actualText) + " differs from " + expectedText + ":\n" + unifiedDiff(expected, actual);
     QTest::qFail(message.constData(), file, line);
     return false;
 }
@@ -108,14 +109,14 @@ inline bool compareFiles(const QString& actualPath, const QString& expectedPath,
 
 } // namespace testsupport
 
-#define LX_COMPARE_TEXT(actual, expected)                                                                         \
-    do {                                                                                                          \
-        if (!testsupport::compareText((actual), (expected), #actual, #expected, __FILE__, __LINE__))              \
-            return;                                                                                               \
+#define LX_COMPARE_TEXT(actual, expected)                                                                              \
+    do {                                                                                                               \
+        if (!testsupport::compareText((actual), (expected), #actual, #expected, __FILE__, __LINE__))                   \
+            return;                                                                                                    \
     } while (false)
 
-#define LX_COMPARE_FILES(actualPath, expectedPath)                                                                \
-    do {                                                                                                          \
-        if (!testsupport::compareFiles((actualPath), (expectedPath), __FILE__, __LINE__))                         \
-            return;                                                                                               \
+#define LX_COMPARE_FILES(actualPath, expectedPath)                                                                     \
+    do {                                                                                                               \
+        if (!testsupport::compareFiles((actualPath), (expectedPath), __FILE__, __LINE__))                              \
+            return;                                                                                                    \
     } while (false)

@@ -23,6 +23,6 @@ public:
     }
 
 private:
-    rlimit saved {};
+    rlimit saved{};
     void (*oldHandler)(int) = nullptr;
 };

@@ -5,7 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-HttpTestServer::HttpTestServer(QObject *parent)
+HttpTestServer::HttpTestServer(QObject* parent)
     : QObject(parent)
 {
 }
@@ -15,7 +15,7 @@ HttpTestServer::~HttpTestServer()
     stop();
 }
 
-bool HttpTestServer::start(const QSslConfiguration &tls)
+bool HttpTestServer::start(const QSslConfiguration& tls)
 {
     stop();
     m_requests.clear();
@@ -23,7 +23,7 @@ bool HttpTestServer::start(const QSslConfiguration &tls)
     m_connections = 0;
     m_tls = !tls.isNull();
     if (m_tls) {
-        auto *server = new QSslServer(this);
+        auto* server = new QSslServer(this);
         server->setSslConfiguration(tls);
         m_server = server;
     } else {
@@ -38,8 +38,8 @@ void HttpTestServer::stop()
     if (!m_server)
         return;
     m_server->close();
-    const QList<QTcpSocket *> sockets = m_server->findChildren<QTcpSocket *>();
-    for (QTcpSocket *socket : sockets)
+    const QList<QTcpSocket*> sockets = m_server->findChildren<QTcpSocket*>();
+    for (QTcpSocket* socket : sockets)
         socket->disconnect(this);
     delete m_server; // takes its sockets along
     m_server = nullptr;
@@ -59,14 +59,14 @@ QString HttpTestServer::baseUrl() const
         .arg(port());
 }
 
-void HttpTestServer::enqueueReply(const Reply &reply)
+void HttpTestServer::enqueueReply(const Reply& reply)
 {
     m_replies.append(reply);
 }
 
 void HttpTestServer::accept()
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         m_connectionNumbers.insert(socket, ++m_connections);
         socket->setParent(m_server);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
@@ -79,9 +79,9 @@ void HttpTestServer::accept()
     }
 }
 
-void HttpTestServer::readFrom(QTcpSocket *socket)
+void HttpTestServer::readFrom(QTcpSocket* socket)
 {
-    QByteArray &buffer = m_buffers[socket];
+    QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
     // A client may send several requests over one kept-alive connection.
     for (;;) {
@@ -98,8 +98,7 @@ void HttpTestServer::readFrom(QTcpSocket *socket)
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
-                request.headers.insert(
-                    lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
         const qsizetype length = request.headers.value("content-length").toLongLong();
         if (buffer.size() < headEnd + 4 + length)
@@ -112,7 +111,7 @@ void HttpTestServer::readFrom(QTcpSocket *socket)
         if (!reply.silent) {
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
             answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-            for (const auto &[name, value] : reply.headers)
+            for (const auto& [name, value] : reply.headers)
                 answer += name + ": " + value + "\r\n";
             answer += "\r\n" + reply.body;
             socket->write(answer);

@@ -29,7 +29,7 @@ public:
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
 
-        QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+        QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
         QUrl url() const { return QUrl(QString::fromLatin1(target)); }
     };
 
@@ -41,12 +41,12 @@ public:
         bool silent = false; // never answered: the client waits until it gives up
     };
 
-    explicit HttpTestServer(QObject *parent = nullptr);
+    explicit HttpTestServer(QObject* parent = nullptr);
     ~HttpTestServer() override;
 
     /// Listens on 127.0.0.1 at a free port, with no requests recorded and no replies
     /// scripted; HTTPS when a configuration is given.
-    bool start(const QSslConfiguration &tls = QSslConfiguration());
+    bool start(const QSslConfiguration& tls = QSslConfiguration());
     void stop();
 
     quint16 port() const;
@@ -54,9 +54,9 @@ public:
     QString baseUrl() const;
 
     /// Replies to the coming requests, in order; afterwards every request gets an empty 200.
-    void enqueueReply(const Reply &reply);
+    void enqueueReply(const Reply& reply);
 
-    const QList<Request> &requests() const { return m_requests; }
+    const QList<Request>& requests() const { return m_requests; }
     int connectionCount() const { return m_connections; }
 
 signals:
@@ -64,13 +64,13 @@ signals:
 
 private:
     void accept();
-    void readFrom(QTcpSocket *socket);
+    void readFrom(QTcpSocket* socket);
 
-    QTcpServer *m_server = nullptr;
+    QTcpServer* m_server = nullptr;
     bool m_tls = false;
     QList<Request> m_requests;
     QList<Reply> m_replies;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-    QHash<QTcpSocket *, int> m_connectionNumbers;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QHash<QTcpSocket*, int> m_connectionNumbers;
     int m_connections = 0;
 };

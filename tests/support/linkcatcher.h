@@ -15,23 +15,23 @@ class LinkCatcher : public QObject
     Q_OBJECT
 
 public:
-    explicit LinkCatcher(const QStringList &schemes)
+    explicit LinkCatcher(const QStringList& schemes)
         : m_schemes(schemes)
     {
-        for (const QString &scheme : m_schemes)
+        for (const QString& scheme : m_schemes)
             QDesktopServices::setUrlHandler(scheme, this, "open");
     }
 
     ~LinkCatcher() override
     {
-        for (const QString &scheme : m_schemes)
+        for (const QString& scheme : m_schemes)
             QDesktopServices::unsetUrlHandler(scheme);
     }
 
     QList<QUrl> opened;
 
 public slots:
-    void open(const QUrl &url) { opened.append(url); }
+    void open(const QUrl& url) { opened.append(url); }
 
 private:
     QStringList m_schemes;

@@ -20,7 +20,7 @@ inline QSslConfiguration localhostTls()
     return tls;
 }
 
-inline bool localhostTlsIsUsable(const QSslConfiguration &tls)
+inline bool localhostTlsIsUsable(const QSslConfiguration& tls)
 {
     return !tls.localCertificate().isNull() && !tls.privateKey().isNull();
 }

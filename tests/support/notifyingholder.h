@@ -24,7 +24,7 @@ class NotifyingHolder : public QObject
 public:
     /// Starts the property `name` at `value` without a signal and starts `writes` again at 0;
     /// for setting up, before anything is bound.
-    void preset(const char *name, const QVariant &value)
+    void preset(const char* name, const QVariant& value)
     {
         const QSignalBlocker blocker(this);
         setProperty(name, value);
@@ -42,9 +42,9 @@ public:
     double factor() const { return m_factor; }
     void setFactor(double factor) { write(m_factor, factor, &NotifyingHolder::factorChanged); }
     QString mode() const { return m_mode; }
-    void setMode(const QString &mode) { write(m_mode, mode, &NotifyingHolder::modeChanged); }
+    void setMode(const QString& mode) { write(m_mode, mode, &NotifyingHolder::modeChanged); }
     QSize size() const { return m_size; }
-    void setSize(const QSize &size) { write(m_size, size, &NotifyingHolder::sizeChanged); }
+    void setSize(const QSize& size) { write(m_size, size, &NotifyingHolder::sizeChanged); }
 
     int writes = 0;
 
@@ -54,11 +54,12 @@ signals:
     void stepsChanged(uint steps);
     void scaleChanged(double scale);
     void factorChanged(double factor);
-    void modeChanged(const QString &mode);
-    void sizeChanged(const QSize &size);
+    void modeChanged(const QString& mode);
+    void sizeChanged(const QSize& size);
 
 private:
-    template<typename T, typename Signal> void write(T &member, const T &value, Signal changed)
+    template<typename T, typename Signal>
+    void write(T& member, const T& value, Signal changed)
     {
         ++writes;
         if (value == member)
@@ -73,5 +74,5 @@ private:
     double m_scale = 2.5;
     double m_factor = 1.5;
     QString m_mode = QStringLiteral("fast");
-    QSize m_size { 100, 20 };
+    QSize m_size{100, 20};
 };

@@ -27,7 +27,8 @@
 class ProjectBuilder
 {
 public:
-    explicit ProjectBuilder(const QString& framework = QStringLiteral("json"), FileMode fileMode = FileMode::LanguageFile)
+    explicit ProjectBuilder(const QString& framework = QStringLiteral("json"),
+                            FileMode fileMode = FileMode::LanguageFile)
         : m_project(makeProject(framework, fileMode))
     {
     }

@@ -19,8 +19,8 @@ public:
 
     ~SettingsSandbox() { GSettingsBase::setSettingsFile(QString()); }
 
-    SettingsSandbox(const SettingsSandbox &) = delete;
-    SettingsSandbox &operator=(const SettingsSandbox &) = delete;
+    SettingsSandbox(const SettingsSandbox&) = delete;
+    SettingsSandbox& operator=(const SettingsSandbox&) = delete;
 
     bool isValid() const { return m_dir.isValid(); }
 

@@ -24,10 +24,12 @@ private slots:
         QTest::newRow("one line changed")
             << QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n") << QByteArray("1\n2\n3\n4\nV\n6\n7\n8\n")
             << QByteArray("--- expected\n+++ actual\n@@ from line 2 @@\n 2\n 3\n 4\n-5\n+V\n 6\n 7\n 8\n");
-        QTest::newRow("line added at the end") << QByteArray("a\nb") << QByteArray("a\nb\nc")
-                                               << QByteArray("--- expected\n+++ actual\n@@ from line 1 @@\n a\n b\n+c\n");
-        QTest::newRow("line removed at the start") << QByteArray("x\na\nb") << QByteArray("a\nb")
-                                                   << QByteArray("--- expected\n+++ actual\n@@ from line 1 @@\n-x\n a\n b\n");
+        QTest::newRow("line added at the end")
+            << QByteArray("a\nb") << QByteArray("a\nb\nc")
+            << QByteArray("--- expected\n+++ actual\n@@ from line 1 @@\n a\n b\n+c\n");
+        QTest::newRow("line removed at the start")
+            << QByteArray("x\na\nb") << QByteArray("a\nb")
+            << QByteArray("--- expected\n+++ actual\n@@ from line 1 @@\n-x\n a\n b\n");
     }
     void unifiedDiff()
     {
@@ -53,7 +55,8 @@ private slots:
         const TranslationUrl* url = project->findTranslationUrl(QStringLiteral("app"), QStringLiteral("de"));
         QVERIFY(url);
         QCOMPARE(url->path(), QStringLiteral("/tmp/de.json"));
-        auto* open = dynamic_cast<ConceptNode*>(project->findNode({QStringLiteral("app"), QStringLiteral("menu"), QStringLiteral("open")}));
+        auto* open = dynamic_cast<ConceptNode*>(
+            project->findNode({QStringLiteral("app"), QStringLiteral("menu"), QStringLiteral("open")}));
         QVERIFY(open);
         QCOMPARE(open->translations()->count(), 1);
         QCOMPARE(open->translations()->at(0)->text(), QStringLiteral("Open"));

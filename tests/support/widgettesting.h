@@ -10,7 +10,7 @@
 
 /// Focuses the line edit and replaces its text by typing, as a user does: select all,
 /// Backspace, then the keys of `text`.
-inline void retype(QLineEdit *edit, const QString &text)
+inline void retype(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
     edit->selectAll();
@@ -19,10 +19,10 @@ inline void retype(QLineEdit *edit, const QString &text)
 }
 
 /// The messages of the states, in order.
-inline QStringList messages(const GValidationStateList &states)
+inline QStringList messages(const GValidationStateList& states)
 {
     QStringList list;
-    for (const GValidationState &state : states)
+    for (const GValidationState& state : states)
         list << state.message();
     return list;
 }

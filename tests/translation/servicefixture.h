@@ -33,7 +33,7 @@ inline HttpTestServer::Reply jsonReply(const QByteArray& body, int status = 200)
     HttpTestServer::Reply reply;
     reply.status = status;
     reply.body = body;
-    reply.headers.append({ QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") });
+    reply.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     return reply;
 }
 
@@ -49,8 +49,8 @@ inline HttpTestServer::Reply silentReply()
 class FakeReply : public QNetworkReply
 {
 public:
-    FakeReply(const QString& path, int status, const QByteArray& body,
-              NetworkError error = NoError, const QString& errorText = QString())
+    FakeReply(const QString& path, int status, const QByteArray& body, NetworkError error = NoError,
+              const QString& errorText = QString())
     {
         setUrl(QUrl(QStringLiteral("https://service.test") + path + QStringLiteral("?token=secret")));
         if (status > 0)
@@ -62,7 +62,7 @@ public:
         setOpenMode(QIODevice::ReadOnly);
         setFinished(true);
     }
-    void abort() override {}
+    void abort() override { }
     qint64 bytesAvailable() const override { return m_body.bytesAvailable() + QNetworkReply::bytesAvailable(); }
 
 protected:

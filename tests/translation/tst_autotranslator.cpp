@@ -15,7 +15,7 @@ namespace {
 ConceptNode* addAppConcept(FolderNode* root, const QString& name)
 {
     ConceptNode* node = addConcept(root, name);
-    node->treePathProperty()->setValueWithoutUndo({ QStringLiteral("app"), name });
+    node->treePathProperty()->setValueWithoutUndo({QStringLiteral("app"), name});
     return node;
 }
 
@@ -23,14 +23,13 @@ QByteArray done(const QList<QStringList>& texts) // id, language, text
 {
     QJsonArray list;
     for (const QStringList& t : texts)
-        list.append(QJsonObject { { "id", t.at(0) }, { "language", t.at(1) }, { "origin", "deepl" }, { "text", t.at(2) } });
-    return QJsonDocument(QJsonObject { { "status", "ok" }, { "translations", list } }).toJson();
+        list.append(QJsonObject{{"id", t.at(0)}, {"language", t.at(1)}, {"origin", "deepl"}, {"text", t.at(2)}});
+    return QJsonDocument(QJsonObject{{"status", "ok"}, {"translations", list}}).toJson();
 }
 
 QByteArray running(int processed)
 {
-    return QJsonDocument(QJsonObject { { "status", "processing" }, { "job_id", "j9" },
-                                       { "processed_translations", processed } })
+    return QJsonDocument(QJsonObject{{"status", "processing"}, {"job_id", "j9"}, {"processed_translations", processed}})
         .toJson();
 }
 
@@ -62,15 +61,15 @@ private:
         // The project's own language "x-custom" is known to the service as "fr".
         return std::make_unique<AutoTranslator>(QStringLiteral("en"), QStringLiteral("deepl"), formality(),
                                                 QStringLiteral("menu texts"),
-                                                QHash<QString, QString> { { "x-custom", "fr" } });
+                                                QHash<QString, QString>{{"x-custom", "fr"}});
     }
 
-    QList<ConceptNode*> concepts() const { return { title, files, finished, noSource }; }
-    static QStringList targets() { return { QStringLiteral("de"), QStringLiteral("x-custom") }; }
+    QList<ConceptNode*> concepts() const { return {title, files, finished, noSource}; }
+    static QStringList targets() { return {QStringLiteral("de"), QStringLiteral("x-custom")}; }
 
     QStringList texts() const
     {
-        return { titleDe->text(), titleCustom->text(), filesOne->text(), filesOther->text(), finishedDe->text() };
+        return {titleDe->text(), titleCustom->text(), filesOne->text(), filesOther->text(), finishedDe->text()};
     }
 
 private slots:
@@ -107,10 +106,10 @@ private slots:
 
     void preTranslatesAsOneUndoStep()
     {
-        server.enqueueReply(jsonReply(done({ { "app:title", "de", "hallo {0} " },
-                                             { "app:title", "fr", "bonjour {0} " },
-                                             { "app:files ~[one]", "de", "eine Datei" },
-                                             { "app:files ~[other]", "de", "{0} Dateien" } })));
+        server.enqueueReply(jsonReply(done({{"app:title", "de", "hallo {0} "},
+                                            {"app:title", "fr", "bonjour {0} "},
+                                            {"app:files ~[one]", "de", "eine Datei"},
+                                            {"app:files ~[other]", "de", "{0} Dateien"}})));
         GUndoStack* stack = project->undoStack();
         auto translator = makeTranslator();
         translator->setResetApproved(true);
@@ -123,7 +122,7 @@ private slots:
         }
         QVERIFY(translator->isFinished());
         QVERIFY(!translator->hasErrors());
-        QCOMPARE(texts(), QStringList({ "Hallo {name}", "Bonjour {name}", "eine Datei", "%{n} Dateien", "Fertig" }));
+        QCOMPARE(texts(), QStringList({"Hallo {name}", "Bonjour {name}", "eine Datei", "%{n} Dateien", "Fertig"}));
         QVERIFY(!titleDe->isApproved());
         QVERIFY(filesOther->isApproved()); // plural forms keep their flag
 
@@ -136,14 +135,14 @@ private slots:
         QStringList sent;
         for (const QJsonValue& text : body.value("texts").toArray())
             sent.append(text["id"].toString() + u'/' + text["target"].toString() + u'/' + text["text"].toString());
-        QCOMPARE(sent, QStringList({ "app:title/de/Hello {0} ", "app:title/fr/Hello {0} ",
-                                     "app:files ~[one]/de/one file",
-                                     QString::fromUtf8("app:files ~[other]/de/ {0} files \U0001F4C1") }));
+        QCOMPARE(sent,
+                 QStringList({"app:title/de/Hello {0} ", "app:title/fr/Hello {0} ", "app:files ~[one]/de/one file",
+                              QString::fromUtf8("app:files ~[other]/de/ {0} files \U0001F4C1")}));
 
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->text(0), QStringLiteral("pre-translate"));
         stack->undo();
-        QCOMPARE(texts(), QStringList({ "", "", "", "", "Fertig" }));
+        QCOMPARE(texts(), QStringList({"", "", "", "", "Fertig"}));
         QVERIFY(titleDe->isApproved());
     }
 
@@ -155,11 +154,11 @@ private slots:
         QCOMPARE(translator->countCharacters(concepts(), targets()), 12 + 8 + 13);
         QCOMPARE(translator->countCharacters(concepts(), {}), 0);
         translator->setOverwriteExisting(true);
-        QCOMPARE(translator->countCharacters(concepts(), { QStringLiteral("de") }), 12 + 8 + 13 + 4);
+        QCOMPARE(translator->countCharacters(concepts(), {QStringLiteral("de")}), 12 + 8 + 13 + 4);
 
-        server.enqueueReply(jsonReply(done({ { "app:done", "de", "erledigt" }, { "app:title", "de", "neu {0} " } })));
+        server.enqueueReply(jsonReply(done({{"app:done", "de", "erledigt"}, {"app:title", "de", "neu {0} "}})));
         QSignalSpy finishedSpy(translator.get(), &AutoTranslator::translationFinished);
-        translator->start({ finished, title }, { QStringLiteral("de") });
+        translator->start({finished, title}, {QStringLiteral("de")});
         QVERIFY(finishedSpy.wait());
         QCOMPARE(finishedDe->text(), QStringLiteral("Erledigt"));
         QCOMPARE(titleDe->text(), QStringLiteral("Neu {name}"));
@@ -169,7 +168,7 @@ private slots:
     {
         auto translator = makeTranslator();
         QSignalSpy finishedSpy(translator.get(), &AutoTranslator::translationFinished);
-        translator->start({ finished, noSource }, targets());
+        translator->start({finished, noSource}, targets());
         QCOMPARE(finishedSpy.count(), 1);
         QVERIFY(translator->isFinished());
         QTest::qWait(20);
@@ -191,7 +190,7 @@ private slots:
         QVERIFY(!translator->hasErrors());
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(server.requests().at(1).method, QByteArray("DELETE"));
-        QCOMPARE(texts(), QStringList({ "", "", "", "", "Fertig" }));
+        QCOMPARE(texts(), QStringList({"", "", "", "", "Fertig"}));
     }
 
     void aBatchErrorIsListedAndNothingApplied()
@@ -201,15 +200,15 @@ private slots:
         QSignalSpy finishedSpy(translator.get(), &AutoTranslator::translationFinished);
         translator->start(concepts(), targets());
         QVERIFY(finishedSpy.wait());
-        QCOMPARE(translator->errors(), QStringList { "Not enough credits" });
-        QCOMPARE(texts(), QStringList({ "", "", "", "", "Fertig" }));
+        QCOMPARE(translator->errors(), QStringList{"Not enough credits"});
+        QCOMPARE(texts(), QStringList({"", "", "", "", "Fertig"}));
     }
 
     void progressFollowsTheBatch()
     {
         server.enqueueReply(jsonReply(running(0)));
         server.enqueueReply(jsonReply(running(2)));
-        server.enqueueReply(jsonReply(done({ { "app:title", "de", "Hallo {0} " } })));
+        server.enqueueReply(jsonReply(done({{"app:title", "de", "Hallo {0} "}})));
         auto translator = makeTranslator();
         QSignalSpy progress(translator.get(), &AutoTranslator::progress);
         QSignalSpy finishedSpy(translator.get(), &AutoTranslator::translationFinished);
@@ -222,12 +221,12 @@ private slots:
 
     void aSecondStartWhileRunningIsIgnored()
     {
-        server.enqueueReply(jsonReply(done({ { "app:title", "de", "Hallo {0} " } })));
+        server.enqueueReply(jsonReply(done({{"app:title", "de", "Hallo {0} "}})));
         auto translator = makeTranslator();
         QSignalSpy finishedSpy(translator.get(), &AutoTranslator::translationFinished);
-        translator->start({ title }, { QStringLiteral("de") });
+        translator->start({title}, {QStringLiteral("de")});
         StderrCapture log;
-        translator->start({ files }, { QStringLiteral("de") });
+        translator->start({files}, {QStringLiteral("de")});
         QVERIFY(!log.take().isEmpty());
         QVERIFY(finishedSpy.wait());
         QTest::qWait(20);

@@ -10,8 +10,8 @@ namespace {
 
 TranslationRequest request(const QString& id, const QString& text, const QString& target = QStringLiteral("de"),
                            const QString& service = QStringLiteral("google"), int mode = 0,
-                           const QString& formality = QStringLiteral("default"),
-                           const QString& context = QString(), void* userData = nullptr)
+                           const QString& formality = QStringLiteral("default"), const QString& context = QString(),
+                           void* userData = nullptr)
 {
     return TranslationRequest(id, text, QStringLiteral("en"), target, service, mode, formality, context, userData);
 }
@@ -36,10 +36,7 @@ private:
     std::unique_ptr<LexonEditOnlineAdapter> adapter;
 
 private slots:
-    void initTestCase()
-    {
-        UiLanguage::instance()->setLanguage(QStringLiteral("en"));
-    }
+    void initTestCase() { UiLanguage::instance()->setLanguage(QStringLiteral("en")); }
 
     void init()
     {
@@ -63,9 +60,9 @@ private slots:
         const QString product = QStringLiteral("p=LexonEdit&utm_source=LexonEdit&lang=en");
 
         QCOMPARE(urls.apiUrl(QString(), {}).toString(), QStringLiteral("https://service.test/api/v1?token=tok"));
-        QCOMPARE(urls.apiUrl(QStringLiteral("available-translators"), { { "source", "en" } }).toString(),
+        QCOMPARE(urls.apiUrl(QStringLiteral("available-translators"), {{"source", "en"}}).toString(),
                  QStringLiteral("https://service.test/api/v1/available-translators?token=tok&source=en"));
-        QCOMPARE(urls.apiUrl(QStringLiteral("user"), { { "z", "1" }, { "a", "2" } }).toString(),
+        QCOMPARE(urls.apiUrl(QStringLiteral("user"), {{"z", "1"}, {"a", "2"}}).toString(),
                  QStringLiteral("https://service.test/api/v1/user?token=tok&a=2&z=1"));
         QCOMPARE(urls.dictionaryUrl(QStringLiteral("de-DE-frak")).toString(),
                  QStringLiteral("https://releases.test/public/lexonedit/dictionaries/de_DE_frak.zip"));
@@ -97,52 +94,52 @@ private slots:
         };
 
         send(adapter->requestAvailableTranslators(QStringLiteral("en")),
-             { "GET", "/api/v1/available-translators?token=secret&source=en", "", true });
-        send(adapter->requestAccountInfo(), { "GET", "/api/v1/user?token=secret", "", true });
+             {"GET", "/api/v1/available-translators?token=secret&source=en", "", true});
+        send(adapter->requestAccountInfo(), {"GET", "/api/v1/user?token=secret", "", true});
         send(adapter->requestTranslation(request(QStringLiteral("ignored"), QStringLiteral("Hello :name"),
                                                  QStringLiteral("de"), QStringLiteral("deepl"), 1,
                                                  QStringLiteral("less"), QStringLiteral("UI"))),
-             { "POST", "/api/v1/translate?token=secret",
-               "{\n"
-               "    \"context\": \"UI\",\n"
-               "    \"formality\": \"less\",\n"
-               "    \"mode\": \"suggestions\",\n"
-               "    \"origin\": \"deepl\",\n"
-               "    \"source\": \"en\",\n"
-               "    \"target\": \"de\",\n"
-               "    \"text\": \"Hello {0} \"\n"
-               "}\n",
-               true });
+             {"POST", "/api/v1/translate?token=secret",
+              "{\n"
+              "    \"context\": \"UI\",\n"
+              "    \"formality\": \"less\",\n"
+              "    \"mode\": \"suggestions\",\n"
+              "    \"origin\": \"deepl\",\n"
+              "    \"source\": \"en\",\n"
+              "    \"target\": \"de\",\n"
+              "    \"text\": \"Hello {0} \"\n"
+              "}\n",
+              true});
         send(adapter->requestBatchTranslation(
-                 { request(QStringLiteral("a"), QStringLiteral("<b>Hi</b>")),
-                   request(QStringLiteral("b"), QStringLiteral("Bye"), QStringLiteral("fr"), QStringLiteral("deepl"),
-                           1, QStringLiteral("more"), QStringLiteral("not sent")) }),
-             { "POST", "/api/v1/batch-translate?token=secret",
-               "{\n"
-               "    \"context\": \"\",\n"
-               "    \"formality\": \"default\",\n"
-               "    \"mode\": \"pretranslate\",\n"
-               "    \"source\": \"en\",\n"
-               "    \"texts\": [\n"
-               "        {\n"
-               "            \"id\": \"a\",\n"
-               "            \"origin\": \"google\",\n"
-               "            \"target\": \"de\",\n"
-               "            \"text\": \" {0} Hi {1} \"\n"
-               "        },\n"
-               "        {\n"
-               "            \"id\": \"b\",\n"
-               "            \"origin\": \"deepl\",\n"
-               "            \"target\": \"fr\",\n"
-               "            \"text\": \"Bye\"\n"
-               "        }\n"
-               "    ]\n"
-               "}\n",
-               true });
+                 {request(QStringLiteral("a"), QStringLiteral("<b>Hi</b>")),
+                  request(QStringLiteral("b"), QStringLiteral("Bye"), QStringLiteral("fr"), QStringLiteral("deepl"), 1,
+                          QStringLiteral("more"), QStringLiteral("not sent"))}),
+             {"POST", "/api/v1/batch-translate?token=secret",
+              "{\n"
+              "    \"context\": \"\",\n"
+              "    \"formality\": \"default\",\n"
+              "    \"mode\": \"pretranslate\",\n"
+              "    \"source\": \"en\",\n"
+              "    \"texts\": [\n"
+              "        {\n"
+              "            \"id\": \"a\",\n"
+              "            \"origin\": \"google\",\n"
+              "            \"target\": \"de\",\n"
+              "            \"text\": \" {0} Hi {1} \"\n"
+              "        },\n"
+              "        {\n"
+              "            \"id\": \"b\",\n"
+              "            \"origin\": \"deepl\",\n"
+              "            \"target\": \"fr\",\n"
+              "            \"text\": \"Bye\"\n"
+              "        }\n"
+              "    ]\n"
+              "}\n",
+              true});
         send(adapter->pollBatchTranslation(QStringLiteral("job-1")),
-             { "GET", "/api/v1/batch-translate/job-1?token=secret", "", true });
+             {"GET", "/api/v1/batch-translate/job-1?token=secret", "", true});
         send(adapter->cancelBatchTranslation(QStringLiteral("job-1")),
-             { "DELETE", "/api/v1/batch-translate/job-1?token=secret", "", false });
+             {"DELETE", "/api/v1/batch-translate/job-1?token=secret", "", false});
         QVERIFY(!adapter->requestBatchTranslation({}));
 
         const QList<HttpTestServer::Request>& recorded = server.requests();
@@ -168,21 +165,25 @@ private slots:
         QTest::addColumn<QString>("jobId"); // empty: the account request
         QTest::addColumn<QString>("message");
 
-        const QString invalid = QStringLiteral("Received empty or invalid server response (path: /api/v1/user, status: 200)");
-        QTest::newRow("ok") << 200 << QByteArray(R"({"status":"ok","x":1})") << "" << "";
-        QTest::newRow("299 is success") << 299 << QByteArray(R"({"status":"ok"})") << "" << "";
-        QTest::newRow("300 is failure even with ok")
-            << 300 << QByteArray(R"({"status":"ok"})") << ""
-            << "Server request failed (path: /api/v1/user, status: 300)";
-        QTest::newRow("status text is case-sensitive") << 200 << QByteArray(R"({"status":"OK"})") << "" << "OK";
+        const QString invalid =
+            QStringLiteral("Received empty or invalid server response (path: /api/v1/user, status: 200)");
+        QTest::newRow("ok") << 200 << QByteArray(R"({"status":"ok","x":1})") << ""
+                            << "";
+        QTest::newRow("299 is success") << 299 << QByteArray(R"({"status":"ok"})") << ""
+                                        << "";
+        QTest::newRow("300 is failure even with ok") << 300 << QByteArray(R"({"status":"ok"})") << ""
+                                                     << "Server request failed (path: /api/v1/user, status: 300)";
+        QTest::newRow("status text is case-sensitive") << 200 << QByteArray(R"({"status":"OK"})") << ""
+                                                       << "OK";
         QTest::newRow("numeric status is none") << 200 << QByteArray(R"({"status":1})") << "" << invalid;
         QTest::newRow("no status") << 200 << QByteArray(R"({"account":{}})") << "" << invalid;
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "" << invalid;
-        QTest::newRow("server's status text wins")
-            << 503 << QByteArray(R"({"status":"quota exceeded"})") << "" << "quota exceeded";
-        QTest::newRow("failure without body")
-            << 404 << QByteArray() << "" << "Server request failed (path: /api/v1/user, status: 404)";
-        QTest::newRow("running job") << 200 << QByteArray(R"({"status":"processing"})") << "" << "processing";
+        QTest::newRow("server's status text wins") << 503 << QByteArray(R"({"status":"quota exceeded"})") << ""
+                                                   << "quota exceeded";
+        QTest::newRow("failure without body") << 404 << QByteArray() << ""
+                                              << "Server request failed (path: /api/v1/user, status: 404)";
+        QTest::newRow("running job") << 200 << QByteArray(R"({"status":"processing"})") << ""
+                                     << "processing";
         QTest::newRow("decoded path") << 500 << QByteArray() << "job 1"
                                       << "Server request failed (path: /api/v1/batch-translate/job 1, status: 500)";
     }
@@ -226,8 +227,8 @@ private slots:
         QTest::newRow("unknown network error") << int(QNetworkReply::UnknownNetworkError) << QByteArray() << offline;
         QTest::newRow("other error") << int(QNetworkReply::TimeoutError) << QByteArray()
                                      << "Network error (path: /api/v1/user, err: it took too long)";
-        QTest::newRow("status text wins") << int(QNetworkReply::TimeoutError)
-                                          << QByteArray(R"({"status":"maintenance"})") << "maintenance";
+        QTest::newRow("status text wins")
+            << int(QNetworkReply::TimeoutError) << QByteArray(R"({"status":"maintenance"})") << "maintenance";
     }
 
     void judgesRepliesWithoutResponse()
@@ -246,7 +247,7 @@ private slots:
                      R"({"status":"ok","languages":{"de":["microsoft","deepl","google"],"fr":[]}})");
         const TranslatorsReply answer = adapter->parseAvailableTranslators(&ok);
         QVERIFY(!answer.error.isSet());
-        QCOMPARE(answer.translators.value("de"), QStringList({ "deepl", "google", "microsoft" }));
+        QCOMPARE(answer.translators.value("de"), QStringList({"deepl", "google", "microsoft"}));
         QVERIFY(answer.translators.contains("fr"));
         QCOMPARE(answer.translators.size(), 2);
 
@@ -261,11 +262,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected"); // quota, used, link, parallel, context, error text
-        QTest::newRow("complete")
-            << QByteArray("{\"status\":\"ok\",\"account\":{\"quota\":5000000000,\"quota_used\":12,"
-                          "\"increase_quota_link\":\"https://buy.test\",\"max_parallel_connections\":4,"
-                          "\"max_context_length\":300}}")
-            << "5000000000 12 https://buy.test 4 300 ";
+        QTest::newRow("complete") << QByteArray(
+            "{\"status\":\"ok\",\"account\":{\"quota\":5000000000,\"quota_used\":12,"
+            "\"increase_quota_link\":\"https://buy.test\",\"max_parallel_connections\":4,"
+            "\"max_context_length\":300}}")
+                                  << "5000000000 12 https://buy.test 4 300 ";
         QTest::newRow("defaults") << QByteArray(R"({"status":"ok","account":{"quota":"many"}})") << "0 0  2 -1 ";
         QTest::newRow("failure") << QByteArray(R"({"status":"expired"})") << "0 0  0 -1 expired";
     }
@@ -292,13 +293,14 @@ private slots:
             request(QStringLiteral("app:greeting"), QStringLiteral("Hello {name}"), QStringLiteral("de"),
                     QStringLiteral("deepl"), 1, QStringLiteral("less"), QStringLiteral("UI"), &user);
 
-        FakeReply ok(QStringLiteral("/api/v1/translate"), 200,
-                     R"({"status":"ok","translations":[)"
-                     R"({"text":"hallo {0} ","score":0},{"text":"hallo {0} ","score":3},{"text":"","score":5},)"
-                     R"({"text":"ohne Bewertung {0} "},{"text":"servus {0} ","score":1},{"text":"kaputt","score":2}]})");
+        FakeReply ok(
+            QStringLiteral("/api/v1/translate"), 200,
+            R"({"status":"ok","translations":[)"
+            R"({"text":"hallo {0} ","score":0},{"text":"hallo {0} ","score":3},{"text":"","score":5},)"
+            R"({"text":"ohne Bewertung {0} "},{"text":"servus {0} ","score":1},{"text":"kaputt","score":2}]})");
         TranslationReply answer = adapter->parseTranslation(sent, &ok);
         QVERIFY(!answer.error.isSet());
-        QCOMPARE(answer.result.translations, QStringList({ "Hallo {name}", "Servus {name}" }));
+        QCOMPARE(answer.result.translations, QStringList({"Hallo {name}", "Servus {name}"}));
         QCOMPARE(answer.result.id, sent.id);
         QCOMPARE(answer.result.userData, &user);
         QCOMPARE(answer.result.formality, sent.formality);
@@ -319,8 +321,8 @@ private slots:
 
     void readsBatchStates()
     {
-        const QList<TranslationRequest> requests { request(QStringLiteral("a"), QStringLiteral("Hello {n}")),
-                                                   request(QStringLiteral("b"), QStringLiteral("Bye")) };
+        const QList<TranslationRequest> requests{request(QStringLiteral("a"), QStringLiteral("Hello {n}")),
+                                                 request(QStringLiteral("b"), QStringLiteral("Bye"))};
 
         FakeReply running(QStringLiteral("/api/v1/batch-translate"), 200,
                           R"({"status":"processing","job_id":"j1","processed_translations":7})");
@@ -334,8 +336,9 @@ private slots:
         FakeReply noJob(QStringLiteral("/api/v1/batch-translate"), 200, R"({"status":"processing"})");
         answer = adapter->parseBatchTranslation(requests, &noJob);
         QCOMPARE(answer.error.code(), LexonErrorCode::Other);
-        QCOMPARE(answer.error.text(),
-                 QStringLiteral("Received empty or invalid server response (path: /api/v1/batch-translate, status: 200)"));
+        QCOMPARE(
+            answer.error.text(),
+            QStringLiteral("Received empty or invalid server response (path: /api/v1/batch-translate, status: 200)"));
         QVERIFY(!answer.result.isRunning());
 
         FakeReply failed(QStringLiteral("/api/v1/batch-translate/j1"), 502, QByteArray());
@@ -347,8 +350,8 @@ private slots:
 
     void readsFinishedBatches()
     {
-        const QList<TranslationRequest> requests { request(QStringLiteral("a"), QStringLiteral("Hello {n}")),
-                                                   request(QStringLiteral("b"), QStringLiteral("Bye")) };
+        const QList<TranslationRequest> requests{request(QStringLiteral("a"), QStringLiteral("Hello {n}")),
+                                                 request(QStringLiteral("b"), QStringLiteral("Bye"))};
         FakeReply done(QStringLiteral("/api/v1/batch-translate/j1"), 200,
                        R"({"status":"ok","translations":[)"
                        R"({"id":"a","language":"de","origin":"google","text":"hallo {0} "},)"
@@ -363,12 +366,13 @@ private slots:
         const QList<TranslationResult> results = answer.result.results();
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.first().id, QStringLiteral("a"));
-        QCOMPARE(results.first().translations, QStringList({ "Hallo {n}", "Servus {n}" }));
+        QCOMPARE(results.first().translations, QStringList({"Hallo {n}", "Servus {n}"}));
         QVERIFY2(written.contains("unexpected translation result: \"b/fr/google\""), written.constData());
         QVERIFY(!written.contains("no valid translations"));
 
-        FakeReply unmatched(QStringLiteral("/api/v1/batch-translate/j1"), 200,
-                            R"({"status":"ok","translations":[{"id":"c","language":"de","origin":"google","text":"x"}]})");
+        FakeReply unmatched(
+            QStringLiteral("/api/v1/batch-translate/j1"), 200,
+            R"({"status":"ok","translations":[{"id":"c","language":"de","origin":"google","text":"x"}]})");
         StderrCapture log2;
         answer = adapter->parseBatchTranslation(requests, &unmatched);
         written = log2.take();

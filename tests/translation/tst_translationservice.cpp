@@ -13,27 +13,27 @@ namespace {
 // Texts differ from test to test: the cache outlives every service of the process.
 QString unique(const QString& text)
 {
-    return QStringLiteral("%1 %2/%3").arg(text, QString::fromLatin1(QTest::currentTestFunction()),
-                                          QString::fromLatin1(QTest::currentDataTag()));
+    return QStringLiteral("%1 %2/%3")
+        .arg(text, QString::fromLatin1(QTest::currentTestFunction()), QString::fromLatin1(QTest::currentDataTag()));
 }
 
 TranslationRequest request(const QString& id, const QString& text, const QString& target = QStringLiteral("de"),
                            void* userData = nullptr, const QString& formality = QStringLiteral("default"))
 {
-    return TranslationRequest(id, text, QStringLiteral("en"), target, QStringLiteral("google"), 0, formality,
-                              QString(), userData);
+    return TranslationRequest(id, text, QStringLiteral("en"), target, QStringLiteral("google"), 0, formality, QString(),
+                              userData);
 }
 
 QByteArray translated(const QString& text)
 {
-    QJsonObject element { { "text", text }, { "score", 1 } };
-    return QJsonDocument(QJsonObject { { "status", "ok" }, { "translations", QJsonArray { element } } }).toJson();
+    QJsonObject element{{"text", text}, {"score", 1}};
+    return QJsonDocument(QJsonObject{{"status", "ok"}, {"translations", QJsonArray{element}}}).toJson();
 }
 
 QByteArray running(int processed, const QString& jobId = QStringLiteral("j1"))
 {
-    return QJsonDocument(QJsonObject { { "status", "processing" }, { "job_id", jobId },
-                                       { "processed_translations", processed } })
+    return QJsonDocument(
+               QJsonObject{{"status", "processing"}, {"job_id", jobId}, {"processed_translations", processed}})
         .toJson();
 }
 
@@ -41,8 +41,8 @@ QByteArray done(const QList<QStringList>& texts) // id, language, text
 {
     QJsonArray list;
     for (const QStringList& t : texts)
-        list.append(QJsonObject { { "id", t.at(0) }, { "language", t.at(1) }, { "origin", "google" }, { "text", t.at(2) } });
-    return QJsonDocument(QJsonObject { { "status", "ok" }, { "translations", list } }).toJson();
+        list.append(QJsonObject{{"id", t.at(0)}, {"language", t.at(1)}, {"origin", "google"}, {"text", t.at(2)}});
+    return QJsonDocument(QJsonObject{{"status", "ok"}, {"translations", list}}).toJson();
 }
 
 QStringList methods(const HttpTestServer& server)
@@ -161,14 +161,14 @@ private slots:
         const auto cached = otherAvailable.at(0).at(0).value<TranslationResult>();
         QCOMPARE(cached.id, QStringLiteral("b"));
         QCOMPARE(cached.userData, &second);
-        QCOMPARE(cached.translations, QStringList { "Sichern" });
+        QCOMPARE(cached.translations, QStringList{"Sichern"});
         QCOMPARE(server.requests().size(), 1);
 
         // Another formality is another question.
         server.enqueueReply(jsonReply(translated(QStringLiteral("Speichern Sie"))));
         other.translate(request(QStringLiteral("b"), text, QStringLiteral("de"), &second, QStringLiteral("more")));
         QVERIFY(otherAvailable.wait());
-        QCOMPARE(otherAvailable.at(1).at(0).value<TranslationResult>().translations, QStringList { "Speichern Sie" });
+        QCOMPARE(otherAvailable.at(1).at(0).value<TranslationResult>().translations, QStringList{"Speichern Sie"});
         QCOMPARE(server.requests().size(), 2);
     }
 
@@ -198,7 +198,7 @@ private slots:
         service->requestAvailableTranslators(source);
         QCOMPARE(translators.count(), 1);
         QVERIFY(translators.wait());
-        QCOMPARE(translators.at(1).at(0).value<Translators>().value("de"), QStringList({ "deepl", "google" }));
+        QCOMPARE(translators.at(1).at(0).value<Translators>().value("de"), QStringList({"deepl", "google"}));
         QCOMPARE(server.requests().size(), 1);
 
         server.enqueueReply(jsonReply(R"({"status":"down"})", 500));
@@ -245,7 +245,8 @@ private slots:
         int users[3] = {};
         for (int i = 0; i < 3; ++i) {
             server.enqueueReply(silentReply());
-            service->translate(request(QString::number(i), unique(QString::number(i)), QStringLiteral("de"), &users[i]));
+            service->translate(
+                request(QString::number(i), unique(QString::number(i)), QStringLiteral("de"), &users[i]));
         }
         QTRY_COMPARE(server.requests().size(), 3);
         service->cancel();
@@ -253,7 +254,7 @@ private slots:
         QSet<void*> seen;
         for (int i = 0; i < 3; ++i)
             seen.insert(errorUserData(i));
-        QCOMPARE(seen, QSet<void*>({ &users[0], &users[1], &users[2] }));
+        QCOMPARE(seen, QSet<void*>({&users[0], &users[1], &users[2]}));
         QTest::qWait(50);
         QCOMPARE(available->count(), 0);
         QCOMPARE(errors->count(), 3);
@@ -296,19 +297,20 @@ private slots:
         const QString two = unique(QStringLiteral("Two")), three = unique(QStringLiteral("Three"));
         server.enqueueReply(jsonReply(running(0)));
         server.enqueueReply(jsonReply(running(1)));
-        server.enqueueReply(jsonReply(done({ { "d", "fr", "Trois" }, { "c", "de", "Zwei" } })));
-        service->batchTranslate({ request(QStringLiteral("d"), three, QStringLiteral("fr"), &users[3]),
-                                  request(QStringLiteral("c"), two, QStringLiteral("de"), &users[2]),
-                                  request(QStringLiteral("b"), QString(), QStringLiteral("de"), &users[1]),
-                                  request(QStringLiteral("a"), cachedText, QStringLiteral("de"), &users[0]) });
+        server.enqueueReply(jsonReply(done({{"d", "fr", "Trois"}, {"c", "de", "Zwei"}})));
+        service->batchTranslate({request(QStringLiteral("d"), three, QStringLiteral("fr"), &users[3]),
+                                 request(QStringLiteral("c"), two, QStringLiteral("de"), &users[2]),
+                                 request(QStringLiteral("b"), QString(), QStringLiteral("de"), &users[1]),
+                                 request(QStringLiteral("a"), cachedText, QStringLiteral("de"), &users[0])});
         QVERIFY(progress->wait());
         QCOMPARE(methods(server).size(), 2); // the next poll waits
         QTRY_COMPARE_WITH_TIMEOUT(batch->count(), 1, 10000);
-        QCOMPARE(progressValues(), QList<int>({ 0, 50 }));
-        QCOMPARE(methods(server), QStringList({ "POST /api/v1/translate", "POST /api/v1/batch-translate",
-                                                "GET /api/v1/batch-translate/j1", "GET /api/v1/batch-translate/j1" }));
+        QCOMPARE(progressValues(), QList<int>({0, 50}));
+        QCOMPARE(methods(server),
+                 QStringList({"POST /api/v1/translate", "POST /api/v1/batch-translate",
+                              "GET /api/v1/batch-translate/j1", "GET /api/v1/batch-translate/j1"}));
         const auto results = batch->at(0).at(0).value<QList<TranslationResult>>();
-        QCOMPARE(describe(results), QStringList({ "a/de=Zwischengespeichert", "b/de=", "c/de=Zwei", "d/fr=Trois" }));
+        QCOMPARE(describe(results), QStringList({"a/de=Zwischengespeichert", "b/de=", "c/de=Zwei", "d/fr=Trois"}));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(results.at(i).userData, &users[i]);
         QVERIFY(errors->isEmpty());
@@ -316,7 +318,7 @@ private slots:
         // The job's results are cached for later questions.
         service->translate(request(QStringLiteral("y"), two));
         QVERIFY(available->wait());
-        QCOMPARE(available->last().at(0).value<TranslationResult>().translations, QStringList { "Zwei" });
+        QCOMPARE(available->last().at(0).value<TranslationResult>().translations, QStringList{"Zwei"});
         QCOMPARE(server.requests().size(), 4);
     }
 
@@ -324,10 +326,10 @@ private slots:
     {
         QTest::addColumn<QList<int>>("processed"); // of the running statuses, for two texts sent
         QTest::addColumn<QList<int>>("expected");
-        QTest::newRow("first status already counts some") << QList<int> { 1, 2 } << QList<int> { 0, 100 };
-        QTest::newRow("nothing left to count") << QList<int> { 2 } << QList<int> { 100 };
-        QTest::newRow("never below 0") << QList<int> { 1, 0 } << QList<int> { 0, 0 };
-        QTest::newRow("never above 100") << QList<int> { 0, 5 } << QList<int> { 0, 100 };
+        QTest::newRow("first status already counts some") << QList<int>{1, 2} << QList<int>{0, 100};
+        QTest::newRow("nothing left to count") << QList<int>{2} << QList<int>{100};
+        QTest::newRow("never below 0") << QList<int>{1, 0} << QList<int>{0, 0};
+        QTest::newRow("never above 100") << QList<int>{0, 5} << QList<int>{0, 100};
     }
 
     void progressStaysWithinBounds()
@@ -336,9 +338,9 @@ private slots:
         QFETCH(QList<int>, expected);
         for (int count : processed)
             server.enqueueReply(jsonReply(running(count)));
-        server.enqueueReply(jsonReply(done({ { "a", "de", "A" } })));
-        service->batchTranslate({ request(QStringLiteral("a"), unique(QStringLiteral("a"))),
-                                  request(QStringLiteral("b"), unique(QStringLiteral("b"))) });
+        server.enqueueReply(jsonReply(done({{"a", "de", "A"}})));
+        service->batchTranslate({request(QStringLiteral("a"), unique(QStringLiteral("a"))),
+                                 request(QStringLiteral("b"), unique(QStringLiteral("b")))});
         QTRY_COMPARE_WITH_TIMEOUT(batch->count(), 1, 10000);
         QCOMPARE(progressValues(), expected);
     }
@@ -353,16 +355,16 @@ private slots:
         const QString post = QStringLiteral("POST /api/v1/batch-translate");
         const QString poll = QStringLiteral("GET /api/v1/batch-translate/j1");
         const QString remove = QStringLiteral("DELETE /api/v1/batch-translate/j1");
-        QTest::newRow("posted, then running") << QList<QByteArray> { running(0) } << "posted"
-                                              << QStringList { post, remove } << "Operation canceled";
-        QTest::newRow("posted, then done") << QList<QByteArray> { done({ { "a", "de", "A" } }) } << "posted"
-                                           << QStringList { post } << "a/de=A";
-        QTest::newRow("posted, then failed") << QList<QByteArray> { R"({"status":"no credits"})" } << "posted"
-                                             << QStringList { post } << "no credits";
-        QTest::newRow("waiting for the poll") << QList<QByteArray> { running(0) } << "waiting"
-                                              << QStringList { post, remove } << "Operation canceled";
-        QTest::newRow("polling, then running") << QList<QByteArray> { running(0), running(1) } << "polling"
-                                               << QStringList { post, poll, remove } << "Operation canceled";
+        QTest::newRow("posted, then running")
+            << QList<QByteArray>{running(0)} << "posted" << QStringList{post, remove} << "Operation canceled";
+        QTest::newRow("posted, then done")
+            << QList<QByteArray>{done({{"a", "de", "A"}})} << "posted" << QStringList{post} << "a/de=A";
+        QTest::newRow("posted, then failed")
+            << QList<QByteArray>{R"({"status":"no credits"})"} << "posted" << QStringList{post} << "no credits";
+        QTest::newRow("waiting for the poll")
+            << QList<QByteArray>{running(0)} << "waiting" << QStringList{post, remove} << "Operation canceled";
+        QTest::newRow("polling, then running") << QList<QByteArray>{running(0), running(1)} << "polling"
+                                               << QStringList{post, poll, remove} << "Operation canceled";
     }
 
     void cancelInEveryState()
@@ -373,7 +375,7 @@ private slots:
         QFETCH(QString, outcome);
         for (const QByteArray& body : replies)
             server.enqueueReply(jsonReply(body));
-        service->batchTranslate({ request(QStringLiteral("a"), unique(QStringLiteral("a"))) });
+        service->batchTranslate({request(QStringLiteral("a"), unique(QStringLiteral("a")))});
         if (cancelWhen == QLatin1String("waiting")) {
             QVERIFY(progress->wait());
         } else if (cancelWhen == QLatin1String("polling")) {
@@ -389,13 +391,13 @@ private slots:
             QCOMPARE(errorAt(0), outcome);
             QVERIFY(!errorUserData(0));
         } else {
-            QCOMPARE(describe(batch->at(0).at(0).value<QList<TranslationResult>>()), QStringList { outcome });
+            QCOMPARE(describe(batch->at(0).at(0).value<QList<TranslationResult>>()), QStringList{outcome});
         }
     }
 
     void cancelWithoutBatchDoesNothing()
     {
-        service->batchTranslate({ request(QStringLiteral("a"), QString()) });
+        service->batchTranslate({request(QStringLiteral("a"), QString())});
         service->cancel();
         QVERIFY(batch->wait());
         QTest::qWait(20);
@@ -407,17 +409,17 @@ private slots:
     {
         server.enqueueReply(jsonReply(running(0)));
         server.enqueueReply(jsonReply(QByteArray(), 500));
-        service->batchTranslate({ request(QStringLiteral("a"), unique(QStringLiteral("a"))) });
+        service->batchTranslate({request(QStringLiteral("a"), unique(QStringLiteral("a")))});
         QTRY_COMPARE_WITH_TIMEOUT(errors->count(), 1, 5000);
         QCOMPARE(errorAt(0), QStringLiteral("Server request failed (path: /api/v1/batch-translate/j1, status: 500)"));
         QVERIFY(!errorUserData(0));
         QVERIFY(batch->isEmpty());
 
         // The next batch starts from scratch.
-        server.enqueueReply(jsonReply(done({ { "b", "de", "B" } })));
-        service->batchTranslate({ request(QStringLiteral("b"), unique(QStringLiteral("b"))) });
+        server.enqueueReply(jsonReply(done({{"b", "de", "B"}})));
+        service->batchTranslate({request(QStringLiteral("b"), unique(QStringLiteral("b")))});
         QVERIFY(batch->wait());
-        QCOMPARE(describe(batch->at(0).at(0).value<QList<TranslationResult>>()), QStringList { "b/de=B" });
+        QCOMPARE(describe(batch->at(0).at(0).value<QList<TranslationResult>>()), QStringList{"b/de=B"});
     }
 
     void aSecondBatchIsRefusedWhileOneRuns_data()
@@ -432,14 +434,14 @@ private slots:
     {
         QFETCH(QString, when);
         server.enqueueReply(jsonReply(running(0)));
-        server.enqueueReply(jsonReply(done({ { "a", "de", "A" } })));
-        service->batchTranslate({ request(QStringLiteral("a"), unique(QStringLiteral("a"))) });
+        server.enqueueReply(jsonReply(done({{"a", "de", "A"}})));
+        service->batchTranslate({request(QStringLiteral("a"), unique(QStringLiteral("a")))});
         if (when != QLatin1String("posted"))
             QVERIFY(progress->wait());
         if (when == QLatin1String("cancelling"))
             service->cancel();
         StderrCapture log;
-        service->batchTranslate({ request(QStringLiteral("z"), unique(QStringLiteral("z"))) });
+        service->batchTranslate({request(QStringLiteral("z"), unique(QStringLiteral("z")))});
         const QByteArray written = log.take();
         QVERIFY2(written.contains("There is already another batchTranslate() running; parallel execution of "
                                   "multiple calls not supported!"),
@@ -450,7 +452,7 @@ private slots:
         if (when == QLatin1String("cancelling")) {
             QCOMPARE(errorAt(0), QStringLiteral("Operation canceled"));
         } else {
-            QCOMPARE(describe(batch->at(0).at(0).value<QList<TranslationResult>>()), QStringList { "a/de=A" });
+            QCOMPARE(describe(batch->at(0).at(0).value<QList<TranslationResult>>()), QStringList{"a/de=A"});
         }
         // Only the first batch was ever posted.
         QCOMPARE(methods(server).count(QStringLiteral("POST /api/v1/batch-translate")), 1);

@@ -221,14 +221,14 @@ void TestConceptModel::filter_data()
     };
     const QStringList all{"complete", "folder", "folder/Deep", "halfPlural", "noFrench", "onlySource", "single"};
     QTest::newRow("empty filter") << FilterOptions() << false << all;
-    QTest::newRow("id substring, case ignored") << make([](FilterOptions& f) { f.idSubstring = "PLURAL"; }) << false
-                                                << QStringList{"folder", "halfPlural"};
+    QTest::newRow("id substring, case ignored")
+        << make([](FilterOptions& f) { f.idSubstring = "PLURAL"; }) << false << QStringList{"folder", "halfPlural"};
     QTest::newRow("id substring, case respected") << make([](FilterOptions& f) {
         f.idSubstring = "deep";
         f.caseSensitivity = 1;
     }) << false << QStringList{"folder"};
-    QTest::newRow("text in any language") << make([](FilterOptions& f) { f.textSubstring = "fini"; }) << false
-                                          << QStringList{"complete", "folder"};
+    QTest::newRow("text in any language")
+        << make([](FilterOptions& f) { f.textSubstring = "fini"; }) << false << QStringList{"complete", "folder"};
     QTest::newRow("text in a named language") << make([](FilterOptions& f) {
         f.textSubstring = "e";
         f.textLanguageMode = 12;
@@ -238,13 +238,13 @@ void TestConceptModel::filter_data()
         f.textSubstring = "e";
         f.textLanguageMode = 12;
     }) << false << QStringList{"folder"};
-    QTest::newRow("empty in some language (any plural form)") << FilterOptions::untranslatedPreset() << false
-                                                              << QStringList{"folder", "halfPlural", "onlySource", "single"};
-    QTest::newRow("set in all languages (every plural form)") << make([](FilterOptions& f) {
-        f.translationState = 0;
-    }) << false << QStringList{"complete", "folder", "folder/Deep", "noFrench"};
-    QTest::newRow("empty in all, source kept") << make([](FilterOptions& f) { f.translationState = 1; }) << false
-                                               << QStringList{"folder", "single"};
+    QTest::newRow("empty in some language (any plural form)")
+        << FilterOptions::untranslatedPreset() << false << QStringList{"folder", "halfPlural", "onlySource", "single"};
+    QTest::newRow("set in all languages (every plural form)")
+        << make([](FilterOptions& f) { f.translationState = 0; }) << false
+        << QStringList{"complete", "folder", "folder/Deep", "noFrench"};
+    QTest::newRow("empty in all, source kept")
+        << make([](FilterOptions& f) { f.translationState = 1; }) << false << QStringList{"folder", "single"};
     QTest::newRow("empty in all, source skipped") << make([](FilterOptions& f) { f.translationState = 1; }) << true
                                                   << QStringList{"folder", "onlySource", "single"};
     QTest::newRow("empty in a named language without a translation") << make([](FilterOptions& f) {
@@ -265,12 +265,13 @@ void TestConceptModel::filter_data()
         f.translationState = 0;
         f.translationLanguageMode = 13;
     }) << false << QStringList{"folder"};
-    QTest::newRow("unapproved in some language (first translation)") << FilterOptions::unapprovedPreset() << false
-                                                                     << QStringList{"folder", "folder/Deep", "halfPlural", "noFrench", "onlySource", "single"};
-    QTest::newRow("approved in all languages") << make([](FilterOptions& f) { f.approvalState = 0; }) << false
-                                               << QStringList{"complete", "folder"};
-    QTest::newRow("needs review somewhere") << make([](FilterOptions& f) { f.sourceChanged = 1; }) << false
-                                            << QStringList{"folder", "halfPlural"};
+    QTest::newRow("unapproved in some language (first translation)")
+        << FilterOptions::unapprovedPreset() << false
+        << QStringList{"folder", "folder/Deep", "halfPlural", "noFrench", "onlySource", "single"};
+    QTest::newRow("approved in all languages")
+        << make([](FilterOptions& f) { f.approvalState = 0; }) << false << QStringList{"complete", "folder"};
+    QTest::newRow("needs review somewhere")
+        << make([](FilterOptions& f) { f.sourceChanged = 1; }) << false << QStringList{"folder", "halfPlural"};
 }
 
 void TestConceptModel::filter()

@@ -55,7 +55,7 @@ public:
     {
         calls << QStringLiteral("dropped ") + paths.join(QLatin1Char(','));
     }
-    void configureLanguages(bool) override {}
+    void configureLanguages(bool) override { }
 };
 
 } // namespace
@@ -191,8 +191,9 @@ void TestConceptSidebar::presetsAndIndicator()
     };
     readMenu(200);
     QTest::mouseClick(button(QStringLiteral("Set filter")), Qt::LeftButton);
-    QCOMPARE(entries,
-             (QStringList{"Show only untranslated", "Show only unapproved", "Set ID filter...", "Set custom filter..."}));
+    QCOMPARE(
+        entries,
+        (QStringList{"Show only untranslated", "Show only unapproved", "Set ID filter...", "Set custom filter..."}));
     QCOMPARE(shortcuts.at(2), QKeySequence(QStringLiteral("Ctrl+D")));
     QCOMPARE(shortcuts.at(3), QKeySequence(QStringLiteral("Shift+Ctrl+D")));
 
@@ -290,8 +291,9 @@ void TestConceptSidebar::filterMenuAndHistory()
     QStringList entries;
     for (QAction* action : menu->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(entries, (QStringList{"Show only untranslated", "Show only unapproved", "Set ID filter...",
-                                   "Set custom filter...", "-", "~~~ Previous filter expressions ~~~", "\"gam\""}));
+    QCOMPARE(entries,
+             (QStringList{"Show only untranslated", "Show only unapproved", "Set ID filter...", "Set custom filter...",
+                          "-", "~~~ Previous filter expressions ~~~", "\"gam\""}));
     QVERIFY(!menu->actions().at(5)->isEnabled());
 
     menu->actions().at(3)->trigger();

@@ -367,7 +367,9 @@ void TestConceptTreeView::emptyStateTexts()
         auto* node = id(m_project.data(), QString::fromLatin1(path));
         for (int i = 0; i < node->translations()->count(); ++i)
             node->translations()->at(i)->approvedProperty()->setValueWithoutUndo(true);
-        node->findTranslation(QStringLiteral("de"), QString())->textProperty()->setValueWithoutUndo(QStringLiteral("set"));
+        node->findTranslation(QStringLiteral("de"), QString())
+            ->textProperty()
+            ->setValueWithoutUndo(QStringLiteral("set"));
     }
     m_view->setFilter(FilterOptions::unapprovedPreset());
     QCOMPARE(m_view->emptyStateText(), QStringLiteral("\n\nFilter is active.\nThere are no unapproved items."));

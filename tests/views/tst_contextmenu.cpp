@@ -91,21 +91,33 @@ void TestContextMenu::entriesByNodeKind_data()
     const QStringList copyOpen{"Copy  menu.open"};
     QTest::newRow("package, editable") << true << true << "app"
                                        << QStringList{"Add translation...", "-", "Expand all", "Collapse all"};
-    QTest::newRow("folder, editable, nested")
-        << true << true << "app/menu"
-        << QStringList{"Add translation...", "-", "Rename...", "Delete", "-", "Duplicate", "Move to...", "Copy to...",
-                       "-", "Cut", "Copy", "Paste (disabled)", "-", "Expand all", "Collapse all"};
+    QTest::newRow("folder, editable, nested") << true << true << "app/menu"
+                                              << QStringList{"Add translation...",
+                                                             "-",
+                                                             "Rename...",
+                                                             "Delete",
+                                                             "-",
+                                                             "Duplicate",
+                                                             "Move to...",
+                                                             "Copy to...",
+                                                             "-",
+                                                             "Cut",
+                                                             "Copy",
+                                                             "Paste (disabled)",
+                                                             "-",
+                                                             "Expand all",
+                                                             "Collapse all"};
     QTest::newRow("id, editable, flat format")
         << true << false << "app/menu/open"
         << QStringList{"Rename...", "Delete", "-", "Duplicate", "Cut", "Copy", "Paste (disabled)", "-"} + copyOpen;
     QTest::newRow("folder, fixed format") << false << true << "app/menu" << QStringList{"Expand all", "Collapse all"};
     QTest::newRow("id with source text, fixed format") << false << true << "app/menu/open" << copyOpen;
     QTest::newRow("unused id, fixed format")
-        << false << true << "app/menu/gone"
-        << QStringList{"Delete all unused translations...", "-", "Copy  menu.gone"};
-    QTest::newRow("unused look only without editing") << true << true << "app/menu/gone"
-        << QStringList{"Rename...", "Delete", "-", "Duplicate", "Move to...", "Copy to...", "-", "Cut", "Copy",
-                       "Paste (disabled)", "-", "Copy  menu.gone"};
+        << false << true << "app/menu/gone" << QStringList{"Delete all unused translations...", "-", "Copy  menu.gone"};
+    QTest::newRow("unused look only without editing")
+        << true << true << "app/menu/gone"
+        << QStringList{"Rename...", "Delete", "-",    "Duplicate",        "Move to...", "Copy to...",
+                       "-",         "Cut",    "Copy", "Paste (disabled)", "-",          "Copy  menu.gone"};
 }
 
 void TestContextMenu::entriesByNodeKind()

@@ -44,17 +44,15 @@ void TestFilterOptions::emptiness_data()
     }) << true << false << false;
     QTest::newRow("id substring") << with([](FilterOptions& f) { f.idSubstring = QStringLiteral("x"); }) << false
                                   << false << false;
-    QTest::newRow("text substring") << with([](FilterOptions& f) { f.textSubstring = QStringLiteral("x"); })
-                                    << false << false << false;
+    QTest::newRow("text substring") << with([](FilterOptions& f) { f.textSubstring = QStringLiteral("x"); }) << false
+                                    << false << false;
     QTest::newRow("review") << with([](FilterOptions& f) { f.sourceChanged = 1; }) << false << false << false;
     QTest::newRow("usage") << with([](FilterOptions& f) { f.usage = 0; }) << false << false << false;
     QTest::newRow("untranslated preset") << FilterOptions::untranslatedPreset() << false << true << false;
-    QTest::newRow("untranslated, named language")
-        << with([](FilterOptions& f) {
-               f = FilterOptions::untranslatedPreset();
-               f.translationLanguageMode = 12;
-           })
-        << false << false << false;
+    QTest::newRow("untranslated, named language") << with([](FilterOptions& f) {
+        f = FilterOptions::untranslatedPreset();
+        f.translationLanguageMode = 12;
+    }) << false << false << false;
     QTest::newRow("untranslated with approval mode changed") << with([](FilterOptions& f) {
         f = FilterOptions::untranslatedPreset();
         f.approvalLanguageMode = 12;
@@ -118,8 +116,8 @@ void TestFilterOptions::description_data()
         f.translationState = 0;
         f.translationLanguageMode = 99;
     }) << QStringLiteral(" set");
-    QTest::newRow("review, default mode") << with([](FilterOptions& f) { f.sourceChanged = 1; })
-                                          << QStringLiteral("some languages need review");
+    QTest::newRow("review, default mode")
+        << with([](FilterOptions& f) { f.sourceChanged = 1; }) << QStringLiteral("some languages need review");
     QTest::newRow("review, all") << with([](FilterOptions& f) {
         f.sourceChanged = 1;
         f.sourceChangedLanguageMode = 10;
@@ -165,8 +163,20 @@ void TestFilterOptions::storedFormRoundTrip()
     filter.usage = 1;
 
     const QVariantList stored = filter.toVariant().toList();
-    const QVariantList expected{2,  QStringLiteral("id"), QStringLiteral("text"), 1, 2, 12, QStringLiteral("fr"), 0,
-                                11, QStringLiteral("it"), 1, 10, QStringLiteral("pt"), 1};
+    const QVariantList expected{2,
+                                QStringLiteral("id"),
+                                QStringLiteral("text"),
+                                1,
+                                2,
+                                12,
+                                QStringLiteral("fr"),
+                                0,
+                                11,
+                                QStringLiteral("it"),
+                                1,
+                                10,
+                                QStringLiteral("pt"),
+                                1};
     QCOMPARE(stored, expected);
     QCOMPARE(stored.at(0).typeId(), QMetaType::Int);
     QCOMPARE(stored.at(1).typeId(), QMetaType::QString);

@@ -28,8 +28,8 @@ class HintLoader : public IFileLoader
 public:
     HintFrameworkInfo info;
     IFrameworkInfo* frameworkInfo() override { return &info; }
-    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override {}
-    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override {}
+    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override { }
+    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override { }
 };
 
 QSharedPointer<Project> makeHintProject(const QStringList& languages, const QString& source, bool withIds,

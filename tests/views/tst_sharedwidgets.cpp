@@ -32,10 +32,7 @@ private:
             result << list->item(i)->text();
         return result;
     }
-    static QJsonObject object(const char* json)
-    {
-        return QJsonDocument::fromJson(json).object();
-    }
+    static QJsonObject object(const char* json) { return QJsonDocument::fromJson(json).object(); }
     static void type(QLineEdit* edit, const QString& text)
     {
         edit->selectAll();
@@ -46,10 +43,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {

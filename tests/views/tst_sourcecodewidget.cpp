@@ -169,8 +169,8 @@ void TestSourceCodeWidget::horizontalScroll()
 {
     QFETCH(int, indent);
     QFETCH(bool, scrolls);
-    const QString path =
-        write(u"wide.js"_s, "first\n" + QByteArray(indent, ' ') + "t(\"far.away.id\")" + QByteArray(300, ' ') + "end\n");
+    const QString path = write(
+        u"wide.js"_s, "first\n" + QByteArray(indent, ' ') + "t(\"far.away.id\")" + QByteArray(300, ' ') + "end\n");
     const QList<Xreference> references = scan(path);
     QCOMPARE(references.size(), 1);
     m_view->showFile(references.first());

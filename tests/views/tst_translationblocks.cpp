@@ -73,10 +73,7 @@ private slots:
         addTranslation(node, "en", "");
     }
 
-    void cleanup()
-    {
-        project.clear();
-    }
+    void cleanup() { project.clear(); }
 
     void rowsInOrder_data()
     {

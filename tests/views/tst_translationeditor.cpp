@@ -67,10 +67,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
@@ -92,10 +89,18 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("button");
-        QTest::newRow("no languages") << "nolanguages" << "Please add your languages" << "Languages";
-        QTest::newRow("nothing selected") << "noselection" << "Please select a translation ID" << "";
-        QTest::newRow("selected") << "selected" << "" << "";
-        QTest::newRow("empty project") << "empty" << "Add your first translation" << "Add ID";
+        QTest::newRow("no languages") << "nolanguages"
+                                      << "Please add your languages"
+                                      << "Languages";
+        QTest::newRow("nothing selected") << "noselection"
+                                          << "Please select a translation ID"
+                                          << "";
+        QTest::newRow("selected") << "selected"
+                                  << ""
+                                  << "";
+        QTest::newRow("empty project") << "empty"
+                                       << "Add your first translation"
+                                       << "Add ID";
         QTest::newRow("unreadable format") << "noformat"
                                            << "Please add a file containing translation IDs\nand source language texts"
                                            << "";

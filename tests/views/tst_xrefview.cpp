@@ -33,8 +33,8 @@ class ScanLoader : public IFileLoader
 public:
     ScanFrameworkInfo info;
     IFrameworkInfo* frameworkInfo() override { return &info; }
-    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override {}
-    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override {}
+    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override { }
+    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override { }
 };
 
 QStringList rows(const QListWidget* list)
@@ -73,10 +73,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
@@ -161,9 +158,12 @@ private slots:
         QTest::addColumn<QString>("parameters");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("pattern") << "--line %2 %1" << "my dir/a.js" << QStringList{"--line", "42", "@"};
-        QTest::newRow("default") << "" << "my dir/a.js" << QStringList{"@"};
-        QTest::newRow("path with markers") << "%1:%2" << "dir %2%1/a.js" << QStringList{"@:42"};
+        QTest::newRow("pattern") << "--line %2 %1"
+                                 << "my dir/a.js" << QStringList{"--line", "42", "@"};
+        QTest::newRow("default") << ""
+                                 << "my dir/a.js" << QStringList{"@"};
+        QTest::newRow("path with markers") << "%1:%2"
+                                           << "dir %2%1/a.js" << QStringList{"@:42"};
     }
 
     void externalEditorGetsItsArguments()
@@ -172,9 +172,9 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QStringList, expected);
         const QString record = tree->path("args.txt");
-        const QString script = tree->write("editor.sh", QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '%1'; done\n")
-                                                             .arg(record)
-                                                             .toUtf8());
+        const QString script = tree->write(
+            "editor.sh",
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '%1'; done\n").arg(record).toUtf8());
         QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
         const QString path = tree->path(file);
         GlobalSettings settings;
@@ -213,11 +213,16 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("name");
-        QTest::newRow("code") << "/usr/share/code/code" << "visual studio code";
-        QTest::newRow("sublime") << "/opt/sublime_text/sublime_text" << "sublime text";
-        QTest::newRow("webstorm") << "/opt/ws/bin/WebStorm64.sh" << "webstorm";
-        QTest::newRow("other") << "/usr/bin/Vim.basic" << "vim";
-        QTest::newRow("default opener") << "kate" << "kate";
+        QTest::newRow("code") << "/usr/share/code/code"
+                              << "visual studio code";
+        QTest::newRow("sublime") << "/opt/sublime_text/sublime_text"
+                                 << "sublime text";
+        QTest::newRow("webstorm") << "/opt/ws/bin/WebStorm64.sh"
+                                  << "webstorm";
+        QTest::newRow("other") << "/usr/bin/Vim.basic"
+                               << "vim";
+        QTest::newRow("default opener") << "kate"
+                                        << "kate";
     }
 
     void editorNamesForStatistics()

@@ -104,7 +104,6 @@ inline ConceptNode* id(Project* project, const QString& path)
     return dynamic_cast<ConceptNode*>(project->findNode(path.split(QLatin1Char('/'))));
 }
 
-
 /// What the program's clipboard holds as text; the tests run on the process's memory clipboard.
 inline QString clipboardText()
 {

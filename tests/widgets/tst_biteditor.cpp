@@ -53,8 +53,8 @@ private slots:
         QTest::newRow("all, 32 bits") << 32 << QStringList{"all"} << "ffffffff" << 0xffffffffu
                                       << QList<uint>{0xffffffffu};
         QTest::newRow("all then inverse") << 16 << QStringList{"all", "inv"} << "0000" << 0u << QList<uint>{0};
-        QTest::newRow("inverse of bit 0") << 16 << QStringList{"click 0", "inv"} << "fffe" << 0xfffeu
-                                          << QList<uint>{0xfffe};
+        QTest::newRow("inverse of bit 0")
+            << 16 << QStringList{"click 0", "inv"} << "fffe" << 0xfffeu << QList<uint>{0xfffe};
         QTest::newRow("none on clear") << 16 << QStringList{"none"} << "" << 0u << QList<uint>{};
         QTest::newRow("type 1f") << 32 << QStringList{"type 1f"} << "1f" << 31u << QList<uint>{1, 31};
         QTest::newRow("type zz") << 32 << QStringList{"all", "type zz"} << "zz" << 0u << QList<uint>{0, 0};

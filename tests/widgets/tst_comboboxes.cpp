@@ -169,20 +169,34 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("double empty") << "double" << "" << QStringList{"Value must not be empty"};
-        QTest::newRow("double blank") << "double" << "  " << QStringList{"Value must not be empty"};
-        QTest::newRow("double letters") << "double" << "2.5x" << QStringList{"Value must be an floating point number"};
-        QTest::newRow("double number") << "double" << "2.5" << QStringList{};
-        QTest::newRow("double 13") << "double" << "13" << QStringList{"Unlucky"};
-        QTest::newRow("uint minus") << "uint" << "-1" << QStringList{"Value must be a positive integer number"};
-        QTest::newRow("uint too large") << "uint" << "4294967296" << QStringList{"Value must be a positive integer number"};
-        QTest::newRow("uint max") << "uint" << "4294967295" << QStringList{};
-        QTest::newRow("uint 13") << "uint" << "13" << QStringList{"Unlucky"};
-        QTest::newRow("int letters") << "int" << "12a" << QStringList{"Value must be an integer number"};
-        QTest::newRow("int too large") << "int" << "2147483648" << QStringList{"Value must be an integer number"};
-        QTest::newRow("int negative") << "int" << "-2147483648" << QStringList{};
-        QTest::newRow("int blank") << "int" << " " << QStringList{"Value must not be empty"};
-        QTest::newRow("int 13") << "int" << "13" << QStringList{"Unlucky"};
+        QTest::newRow("double empty") << "double"
+                                      << "" << QStringList{"Value must not be empty"};
+        QTest::newRow("double blank") << "double"
+                                      << "  " << QStringList{"Value must not be empty"};
+        QTest::newRow("double letters") << "double"
+                                        << "2.5x" << QStringList{"Value must be an floating point number"};
+        QTest::newRow("double number") << "double"
+                                       << "2.5" << QStringList{};
+        QTest::newRow("double 13") << "double"
+                                   << "13" << QStringList{"Unlucky"};
+        QTest::newRow("uint minus") << "uint"
+                                    << "-1" << QStringList{"Value must be a positive integer number"};
+        QTest::newRow("uint too large") << "uint"
+                                        << "4294967296" << QStringList{"Value must be a positive integer number"};
+        QTest::newRow("uint max") << "uint"
+                                  << "4294967295" << QStringList{};
+        QTest::newRow("uint 13") << "uint"
+                                 << "13" << QStringList{"Unlucky"};
+        QTest::newRow("int letters") << "int"
+                                     << "12a" << QStringList{"Value must be an integer number"};
+        QTest::newRow("int too large") << "int"
+                                       << "2147483648" << QStringList{"Value must be an integer number"};
+        QTest::newRow("int negative") << "int"
+                                      << "-2147483648" << QStringList{};
+        QTest::newRow("int blank") << "int"
+                                   << " " << QStringList{"Value must not be empty"};
+        QTest::newRow("int 13") << "int"
+                                << "13" << QStringList{"Unlucky"};
     }
 
     void messagesTable()

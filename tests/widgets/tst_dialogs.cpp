@@ -232,7 +232,8 @@ private slots:
     {
         GErrorDialog dialog;
         auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
-        const QList<QUrl> clicked = {QUrl(QStringLiteral("file:///tmp/x.po")), QUrl(QStringLiteral("https://example.org/a")),
+        const QList<QUrl> clicked = {QUrl(QStringLiteral("file:///tmp/x.po")),
+                                     QUrl(QStringLiteral("https://example.org/a")),
                                      QUrl(QStringLiteral("javascript:alert(1)")), QUrl(QStringLiteral("ftp://h/f"))};
         for (const QUrl& url : clicked)
             emit view->anchorClicked(url);
@@ -400,11 +401,14 @@ private slots:
         bare.extensions = {QStringLiteral("po")};
         QCOMPARE(GFileDialog::getSaveFileName(nullptr, QStringLiteral("Save As"), QString(), project, true, true),
                  QStringLiteral("/tmp/p.lexon"));
-        QCOMPARE(GFileDialog::getSaveFileName(nullptr, QStringLiteral("Save"), QString(), bare, false, false), QString());
+        QCOMPARE(GFileDialog::getSaveFileName(nullptr, QStringLiteral("Save"), QString(), bare, false, false),
+                 QString());
         QCOMPARE(GFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), QString(), bare, true, false),
                  QStringLiteral("/tmp/a.po"));
-        QCOMPARE(GFileDialog::getOpenFileNames(nullptr, QStringLiteral("Import"), QString(), bare, true, false).size(), 2);
-        QCOMPARE(GFileDialog::getExistingDirectory(nullptr, QStringLiteral("Folder"), QString()), QStringLiteral("/tmp"));
+        QCOMPARE(GFileDialog::getOpenFileNames(nullptr, QStringLiteral("Import"), QString(), bare, true, false).size(),
+                 2);
+        QCOMPARE(GFileDialog::getExistingDirectory(nullptr, QStringLiteral("Folder"), QString()),
+                 QStringLiteral("/tmp"));
         GFileDialog::setClosedHook({});
 
         // The save chooser's default suffix comes from the first extension, dot or not.

@@ -46,8 +46,8 @@ class tst_DragDropHelper : public QObject
     }
 
     /// Enters with `data` and drops; returns whether the enter was accepted.
-    static bool enter(DragDropHelper& helper, QMimeData* data, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction,
-                      Qt::DropAction* action = nullptr)
+    static bool enter(DragDropHelper& helper, QMimeData* data,
+                      Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction, Qt::DropAction* action = nullptr)
     {
         QDragEnterEvent event(QPoint(5, 5), actions, data, Qt::LeftButton, Qt::NoModifier);
         event.setAccepted(false);
@@ -81,12 +81,12 @@ private slots:
         QTest::newRow("extensions") << 2 << QStringList{"po", "pot"}
                                     << QStringList{"a/b.po", "a/b.pot", "a/b.PO", "x.po", "a/b.pox"}
                                     << QStringList{"a/b.po", "a/b.pot"};
-        QTest::newRow("no extensions: every file") << 2 << QStringList() << QStringList{"a/b.PO", "dir"}
-                                                   << QStringList{"a/b.PO"};
+        QTest::newRow("no extensions: every file")
+            << 2 << QStringList() << QStringList{"a/b.PO", "dir"} << QStringList{"a/b.PO"};
         // An extension is taken literally: "c++" neither breaks the pattern nor matches "cc".
-        QTest::newRow("special characters") << 2 << QStringList{"c++", "a.b"}
-                                            << QStringList{"a/x.c++", "a/x.cc", "a/x.a.b", "a/x.axb"}
-                                            << QStringList{"a/x.c++", "a/x.a.b"};
+        QTest::newRow("special characters")
+            << 2 << QStringList{"c++", "a.b"} << QStringList{"a/x.c++", "a/x.cc", "a/x.a.b", "a/x.axb"}
+            << QStringList{"a/x.c++", "a/x.a.b"};
         QTest::newRow("unknown mode") << 7 << QStringList() << QStringList{"a/b.po", "dir"} << QStringList();
     }
 

@@ -131,9 +131,12 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("remembered");
         QTest::addColumn<int>("kind");
-        QTest::newRow("open file") << 0 << "a/b/c.po" << "a/b" << int(FileDialogRequest::OpenFile);
-        QTest::newRow("save file") << 1 << "a/b/new.po" << "a/b" << int(FileDialogRequest::SaveFile);
-        QTest::newRow("directory") << 2 << "a/b" << "a/b" << int(FileDialogRequest::ExistingDirectory);
+        QTest::newRow("open file") << 0 << "a/b/c.po"
+                                   << "a/b" << int(FileDialogRequest::OpenFile);
+        QTest::newRow("save file") << 1 << "a/b/new.po"
+                                   << "a/b" << int(FileDialogRequest::SaveFile);
+        QTest::newRow("directory") << 2 << "a/b"
+                                   << "a/b" << int(FileDialogRequest::ExistingDirectory);
     }
 
     void simpleChoosesAndRemembers()

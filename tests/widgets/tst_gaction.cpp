@@ -64,11 +64,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("isNull");
-        QTest::newRow("mnemonic and ellipsis") << "Open (&O)..." << "Open" << false;
-        QTest::newRow("mnemonic only") << "Save (&S)" << "Save" << false;
-        QTest::newRow("plain ampersand") << "E&xit" << "" << true;
-        QTest::newRow("two ampersands") << "Fish (&&)" << "" << true;
-        QTest::newRow("further ampersands go") << "Fish && Chips (&F)" << "Fish  Chips" << false;
+        QTest::newRow("mnemonic and ellipsis") << "Open (&O)..."
+                                               << "Open" << false;
+        QTest::newRow("mnemonic only") << "Save (&S)"
+                                       << "Save" << false;
+        QTest::newRow("plain ampersand") << "E&xit"
+                                         << "" << true;
+        QTest::newRow("two ampersands") << "Fish (&&)"
+                                        << "" << true;
+        QTest::newRow("further ampersands go") << "Fish && Chips (&F)"
+                                               << "Fish  Chips" << false;
     }
 
     void stripMnemonic()

@@ -140,8 +140,9 @@ private slots:
     {
         QWidget parent;
         QLabel* label = createHelpLabel(QStringLiteral("Ctrl+S|Save\nCtrl+O"), &parent);
-        QCOMPARE(label->text(), QStringLiteral("<table><tr><td>Ctrl+S</td><td>&nbsp;&nbsp;&nbsp;Save</td></tr>"
-                                               "<tr><td>Ctrl+O</td></tr></table>"));
+        QCOMPARE(label->text(),
+                 QStringLiteral("<table><tr><td>Ctrl+S</td><td>&nbsp;&nbsp;&nbsp;Save</td></tr>"
+                                "<tr><td>Ctrl+O</td></tr></table>"));
         QCOMPARE(label->property("type").toString(), QStringLiteral("helpLabel"));
         // The text is plain: its markup shows as written.
         QCOMPARE(createHelpLabel(QStringLiteral("<b>x</b>"), &parent)->text(),
@@ -326,8 +327,9 @@ private slots:
         QWidget parent;
         GImageButton button(QIcon(), &parent);
         QCOMPARE(button.focusPolicy(), Qt::NoFocus);
-        QCOMPARE(button.styleSheet(), QStringLiteral("QToolButton { background-color: transparent; border: 0 }"
-                                                     "QToolButton:hover { background-color: palette(light) }"));
+        QCOMPARE(button.styleSheet(),
+                 QStringLiteral("QToolButton { background-color: transparent; border: 0 }"
+                                "QToolButton:hover { background-color: palette(light) }"));
     }
 
     void separatorGradients()

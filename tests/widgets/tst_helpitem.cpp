@@ -55,14 +55,13 @@ private slots:
 
         QTest::newRow("info") << 0 << "Hello" << QStringList() << "Info: Hello";
         QTest::newRow("warning, two lines, one solution")
-            << 1 << "First<br/>second" << QStringList { "Fix it" } << "Warning: First\nsecond\n - Solution: Fix it";
+            << 1 << "First<br/>second" << QStringList{"Fix it"} << "Warning: First\nsecond\n - Solution: Fix it";
         QTest::newRow("error") << 2 << "Broken" << QStringList() << "Error: Broken";
         QTest::newRow("other type has no prefix") << 7 << "Plain" << QStringList() << "Plain";
         QTest::newRow("only the exact break is replaced")
             << 0 << "a<BR/>b<br>c<br />d<b>e</b>" << QStringList() << "Info: a<BR/>b<br>c<br />d<b>e</b>";
-        QTest::newRow("breaks in solutions stay")
-            << 0 << "x<br/>" << QStringList { "one<br/>two", "three" }
-            << "Info: x\n\n - Solution: one<br/>two\n - Solution: three";
+        QTest::newRow("breaks in solutions stay") << 0 << "x<br/>" << QStringList{"one<br/>two", "three"}
+                                                  << "Info: x\n\n - Solution: one<br/>two\n - Solution: three";
     }
 
     void plainText()
@@ -72,7 +71,7 @@ private slots:
         QFETCH(QStringList, solutions);
         QFETCH(QString, expected);
         QList<Solution> list;
-        for (const QString &s : solutions)
+        for (const QString& s : solutions)
             list.append(Solution(s, [] {}));
         QCOMPARE(GHelpItem(type, "id", text, list).toPlainText(), expected);
     }
@@ -81,7 +80,7 @@ private slots:
     {
         int runs = 0;
         const GHelpItem item(GHelpItem::Warning, "id", "text",
-            { Solution("first", [&runs] { runs += 1; }), Solution("second", [&runs] { runs += 10; }) });
+                             {Solution("first", [&runs] { runs += 1; }), Solution("second", [&runs] { runs += 10; })});
         const GHelpItem copy = item;
         QCOMPARE(copy.solutions().size(), 2);
         QCOMPARE(copy.solutions().at(1).text(), QStringLiteral("second"));
@@ -98,7 +97,7 @@ private slots:
 
     void propertySolutionSetsThePropertyAndOutlivesItsTarget()
     {
-        auto *target = new QObject();
+        auto* target = new QObject();
         const Solution solution("Enable", target, QStringLiteral("säule"), QVariant(42));
         const Solution copy = solution;
         solution.trigger();
@@ -120,7 +119,7 @@ private slots:
         QVERIFY(type.isValid());
         QCOMPARE(type, QMetaType::fromType<QList<GHelpItem>>());
 
-        const QList<GHelpItem> items { GHelpItem(1, "a", "text") };
+        const QList<GHelpItem> items{GHelpItem(1, "a", "text")};
         const QVariant variant = QVariant::fromValue(items);
         QCOMPARE(variant.value<QList<GHelpItem>>().first().id(), QStringLiteral("a"));
     }

@@ -52,13 +52,13 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
 
         const QByteArray marker(iconAccentMarkerColor);
-        QTest::newRow("light keeps the table") << QByteArray("#301466 #fff #444") << false << marker
-                                               << QByteArray("#301466 #fff #444");
+        QTest::newRow("light keeps the table")
+            << QByteArray("#301466 #fff #444") << false << marker << QByteArray("#301466 #fff #444");
         QTest::newRow("light accent") << QByteArray("fill=\"#301466\" stroke=\"#fff\"") << false
                                       << QByteArray("#ff0000") << QByteArray("fill=\"#ff0000\" stroke=\"#fff\"");
-        QTest::newRow("dark ignores the accent") << QByteArray("fill=\"#301466\" stroke=\"#fff\"") << true
-                                                 << QByteArray("#ff0000")
-                                                 << QByteArray("fill=\"#e0e0e0\" stroke=\"#494949\"");
+        QTest::newRow("dark ignores the accent")
+            << QByteArray("fill=\"#301466\" stroke=\"#fff\"") << true << QByteArray("#ff0000")
+            << QByteArray("fill=\"#e0e0e0\" stroke=\"#494949\"");
         QTest::newRow("dark swaps pairs once") << QByteArray("#0f0f0f #f7f7f7 #58595b #bcbec0 #444") << true << marker
                                                << QByteArray("#f7f7f7 #0f0f0f #bcbec0 #58595b #58595b");
         QTest::newRow("a longer colour is another colour")
@@ -81,8 +81,7 @@ private slots:
     {
         QCOMPARE(GSvgIconEngine(fixture(QStringLiteral("accent.svg"))).variant(), GSvgIconEngine::Recolored);
         QCOMPARE(GSvgIconEngine(fixture(QStringLiteral("small-colored/accent.svg"))).variant(), GSvgIconEngine::Fixed);
-        QCOMPARE(GSvgIconEngine(fixture(QStringLiteral("small/state.svg"))).variant(),
-                 GSvgIconEngine::LightDarkPair);
+        QCOMPARE(GSvgIconEngine(fixture(QStringLiteral("small/state.svg"))).variant(), GSvgIconEngine::LightDarkPair);
         // Without ".svg" the dark path is the path itself: the file is its own sibling.
         QCOMPARE(GSvgIconEngine(fixture(QStringLiteral("noextension"))).variant(), GSvgIconEngine::LightDarkPair);
         // The shipped review-state icons come in pairs, the validation icons are fixed.

@@ -92,7 +92,9 @@ class CountedRule : public GPluggableValidatorCallbackBase<QString>
 {
 public:
     CountedRule(int* deleted, int* called, GPluggableValidator<QString>* host = nullptr)
-        : m_deleted(deleted), m_called(called), m_host(host)
+        : m_deleted(deleted)
+        , m_called(called)
+        , m_host(host)
     {
     }
     ~CountedRule() override { ++*m_deleted; }
@@ -143,12 +145,18 @@ private slots:
         QTest::addColumn<bool>("problem");
         QTest::addColumn<bool>("errorColour");
 
-        QTest::newRow("plain") << "" << "ok" << 3 << true << false << false;
-        QTest::newRow("error") << "" << "bad" << 0 << false << true << true;
-        QTest::newRow("warning") << "" << "hint" << 2 << true << true << false;
-        QTest::newRow("initial text, even when bad") << "bad one" << "bad one" << 1 << false << false << false;
-        QTest::newRow("initial text is compared exactly") << "bad one" << "bad one " << 0 << false << true << true;
-        QTest::newRow("empty initial text never matches") << "" << "" << 3 << true << false << false;
+        QTest::newRow("plain") << ""
+                               << "ok" << 3 << true << false << false;
+        QTest::newRow("error") << ""
+                               << "bad" << 0 << false << true << true;
+        QTest::newRow("warning") << ""
+                                 << "hint" << 2 << true << true << false;
+        QTest::newRow("initial text, even when bad") << "bad one"
+                                                     << "bad one" << 1 << false << false << false;
+        QTest::newRow("initial text is compared exactly") << "bad one"
+                                                          << "bad one " << 0 << false << true << true;
+        QTest::newRow("empty initial text never matches") << ""
+                                                          << "" << 3 << true << false << false;
     }
 
     void validityFollowsEveryTextChange()
@@ -191,7 +199,7 @@ private slots:
         edit.setText(QStringLiteral("ok 2"));
         QCOMPARE(textColor(edit), QColor(Qt::blue));
         edit.setText(QStringLiteral("hint")); // Valid -> Warnings
-        edit.setText(QStringLiteral("bad"));  // Warnings -> Invalid
+        edit.setText(QStringLiteral("bad")); // Warnings -> Invalid
         edit.setText(QStringLiteral("bad!")); // Invalid again
         QCOMPARE(order, (QList<QString>{"bool:true", "plain", "bool:false", "plain", "bool:false", "plain"}));
         QCOMPARE(changedBool.count(), 3);
@@ -273,7 +281,8 @@ private slots:
         QVERIFY(icon->isVisible());
         const QSize size = icon->size();
         QCOMPARE(size, validationLevelIcon(GValidationState::Warning).availableSizes().first());
-        QCOMPARE(icon->geometry(), QRect(201 - size.width() - 10, 31 / 2 - size.height() / 2, size.width(), size.height()));
+        QCOMPARE(icon->geometry(),
+                 QRect(201 - size.width() - 10, 31 / 2 - size.height() / 2, size.width(), size.height()));
         QCOMPARE(edit.textMargins().right(), 30);
 
         edit.resize(260, 40);
@@ -414,7 +423,8 @@ private slots:
         QTest::keyClicks(&edit, typed);
         QCOMPARE(edit.text(), typed);
         QCOMPARE(model.text(), written ? typed : typed.left(typed.size() - 1));
-        QCOMPARE(reported.isEmpty() ? QString() : reported.last().first().toString(), written ? typed : typed.left(typed.size() - 1));
+        QCOMPARE(reported.isEmpty() ? QString() : reported.last().first().toString(),
+                 written ? typed : typed.left(typed.size() - 1));
         // One write per accepted keystroke (and the cleared field): the echo of each write ends there.
         QVERIFY2(model.writes <= typed.size() + 1, qPrintable(QString::number(model.writes)));
     }
@@ -477,18 +487,16 @@ private slots:
         QTest::newRow("empty") << "" << 1 << 100000 << QStringList();
         QTest::newRow("only spaces") << "   " << 1 << 100000 << QStringList();
         QTest::newRow("digits") << "0A1F" << 1 << 100000 << QStringList{rule};
-        QTest::newRow("spaces around: characters, then the rules")
-            << " 0a " << 1 << 100000 << QStringList{chars, rule};
+        QTest::newRow("spaces around: characters, then the rules") << " 0a " << 1 << 100000 << QStringList{chars, rule};
         QTest::newRow("wrong character") << "0g" << 1 << 100000 << QStringList{chars, rule};
-        QTest::newRow("equal limits")
-            << "abc" << 8 << 8 << QStringList{"The value must consist of 8 hex characters (currently: 3)"};
+        QTest::newRow("equal limits") << "abc" << 8 << 8
+                                      << QStringList{"The value must consist of 8 hex characters (currently: 3)"};
         QTest::newRow("equal limits met") << "abcdef01" << 8 << 8 << QStringList{rule};
         QTest::newRow("too short, wrong character")
             << "x" << 2 << 4 << QStringList{chars, "Minimum length: 2 hex characters (currently: 1)"};
         QTest::newRow("too long") << "abcde" << 2 << 4 << QStringList{"Maximum length: 4 hex characters (currently: 5"};
-        QTest::newRow("default maximum")
-            << QString(100001, QLatin1Char('f')) << 1 << 100000
-            << QStringList{"Maximum length: 100000 hex characters (currently: 100001"};
+        QTest::newRow("default maximum") << QString(100001, QLatin1Char('f')) << 1 << 100000
+                                         << QStringList{"Maximum length: 100000 hex characters (currently: 100001"};
     }
 
     void hexMessages()

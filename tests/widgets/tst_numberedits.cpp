@@ -25,7 +25,7 @@ public:
     QStringList calls;
     using GNumberEdit::setSliderPosition;
     using GNumberEdit::setSliderPositionCount;
-    void connectToProperty(QObject*, const char*, bool) override {}
+    void connectToProperty(QObject*, const char*, bool) override { }
 
 protected:
     void sliderPositionChanged(int position) override { calls << QStringLiteral("slider %1").arg(position); }

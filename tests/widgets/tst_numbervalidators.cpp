@@ -104,19 +104,32 @@ private slots:
         const auto A = QValidator::Acceptable;
         const auto I = QValidator::Intermediate;
         const auto X = QValidator::Invalid;
-        QTest::newRow("empty") << false << "" << "" << I << 0.0;
-        QTest::newRow("minus") << false << "-" << "-" << I << 0.0;
-        QTest::newRow("comma") << false << "1,5" << "1.5" << A << 1.5;
-        QTest::newRow("trailing point") << false << "1." << "1." << I << 1.0;
-        QTest::newRow("leading point") << false << ".5" << ".5" << I << 0.5;
-        QTest::newRow("two points") << false << "1.2.3" << "1.2.3" << X << 0.0;
-        QTest::newRow("two commas") << false << "1,2,3" << "1.2.3" << X << 0.0;
-        QTest::newRow("negative below range") << false << "-2.5" << "-2.5" << I << -2.5;
-        QTest::newRow("top") << false << "1000.0" << "1000.0" << A << 1000.0;
-        QTest::newRow("above") << false << "1000.01" << "1000.01" << I << 1000.01;
-        QTest::newRow("exponent") << false << "1e5" << "1e5" << X << 100000.0;
-        QTest::newRow("percent suffix") << true << "12,5 %" << "12.5 %" << A << 12.5;
-        QTest::newRow("percent, no suffix mode") << false << "12 %" << "12 %" << X << 0.0;
+        QTest::newRow("empty") << false << ""
+                               << "" << I << 0.0;
+        QTest::newRow("minus") << false << "-"
+                               << "-" << I << 0.0;
+        QTest::newRow("comma") << false << "1,5"
+                               << "1.5" << A << 1.5;
+        QTest::newRow("trailing point") << false << "1."
+                                        << "1." << I << 1.0;
+        QTest::newRow("leading point") << false << ".5"
+                                       << ".5" << I << 0.5;
+        QTest::newRow("two points") << false << "1.2.3"
+                                    << "1.2.3" << X << 0.0;
+        QTest::newRow("two commas") << false << "1,2,3"
+                                    << "1.2.3" << X << 0.0;
+        QTest::newRow("negative below range") << false << "-2.5"
+                                              << "-2.5" << I << -2.5;
+        QTest::newRow("top") << false << "1000.0"
+                             << "1000.0" << A << 1000.0;
+        QTest::newRow("above") << false << "1000.01"
+                               << "1000.01" << I << 1000.01;
+        QTest::newRow("exponent") << false << "1e5"
+                                  << "1e5" << X << 100000.0;
+        QTest::newRow("percent suffix") << true << "12,5 %"
+                                        << "12.5 %" << A << 12.5;
+        QTest::newRow("percent, no suffix mode") << false << "12 %"
+                                                 << "12 %" << X << 0.0;
         // Too many digits for a double: not a value, whatever the range holds.
         QTest::newRow("overflow") << false << QString(400, QLatin1Char('9')) << QString(400, QLatin1Char('9')) << I
                                   << 0.0;

@@ -193,7 +193,8 @@ private slots:
     void boxWithoutButtonsShowsIconAndMessage()
     {
         RelayPopup popup(nullptr);
-        const GValidationState state(GValidationState::Warning, QStringLiteral("w"), nullptr, QStringLiteral("Check <b>this</b>"));
+        const GValidationState state(GValidationState::Warning, QStringLiteral("w"), nullptr,
+                                     QStringLiteral("Check <b>this</b>"));
         GPopupIconValidationBox box(state, &popup);
         QCOMPARE(box.parentWidget(), &popup);
         QVERIFY(box.findChildren<QPushButton*>().isEmpty());

@@ -130,14 +130,14 @@ private slots:
         QTest::addColumn<QByteArray>("slot");
         QTest::addColumn<QStringList>("received");
 
-        QTest::newRow("property without notify") << QByteArray("fixed") << QByteArray("setValue(QString)")
-                                                 << QStringList{"fixed value"};
-        QTest::newRow("undeclared property") << QByteArray("nothing") << QByteArray("setValue(QString)")
-                                             << QStringList{""};
-        QTest::newRow("slot written with names") << QByteArray("name") << QByteArray("setValue(const QString &)")
-                                                 << QStringList();
-        QTest::newRow("signal and slot do not fit") << QByteArray("count") << QByteArray("setValue(QString)")
-                                                    << QStringList{"5"};
+        QTest::newRow("property without notify")
+            << QByteArray("fixed") << QByteArray("setValue(QString)") << QStringList{"fixed value"};
+        QTest::newRow("undeclared property")
+            << QByteArray("nothing") << QByteArray("setValue(QString)") << QStringList{""};
+        QTest::newRow("slot written with names")
+            << QByteArray("name") << QByteArray("setValue(const QString &)") << QStringList();
+        QTest::newRow("signal and slot do not fit")
+            << QByteArray("count") << QByteArray("setValue(QString)") << QStringList{"5"};
     }
 
     void failedConnectionsAreLoggedAsCritical()

@@ -68,8 +68,9 @@ private slots:
             provider()->addRecentFile(paths.last());
         }
         QCOMPARE(refreshed.count(), 6);
-        QCOMPARE(visibleTexts(), QStringList({QStringLiteral("f6.po"), QStringLiteral("f5.po"), QStringLiteral("f4.po"),
-                                              QStringLiteral("f3.po"), QStringLiteral("f2.po")}));
+        QCOMPARE(visibleTexts(),
+                 QStringList({QStringLiteral("f6.po"), QStringLiteral("f5.po"), QStringLiteral("f4.po"),
+                              QStringLiteral("f3.po"), QStringLiteral("f2.po")}));
         QCOMPARE(provider()->mostRecentFile(), paths.last());
         QCOMPARE(provider()->actions().first()->toolTip(), paths.last());
 

@@ -24,10 +24,7 @@ class tst_SideBar : public QObject
 
     SettingsSandbox m_settings;
 
-    static QColor pixel(QWidget& widget, int x, int y)
-    {
-        return widget.grab().toImage().pixelColor(x, y);
-    }
+    static QColor pixel(QWidget& widget, int x, int y) { return widget.grab().toImage().pixelColor(x, y); }
 
     static void hover(QWidget& widget, bool in)
     {
@@ -252,8 +249,7 @@ private slots:
         bar.setMinimumHeight(40);
 
         const QSize content = bar.columnLayout()->minimumSize();
-        QCOMPARE(bar.minimumSizeHint(),
-                 QSize(content.width() + bar.verticalScrollBar()->sizeHint().width(), 40));
+        QCOMPARE(bar.minimumSizeHint(), QSize(content.width() + bar.verticalScrollBar()->sizeHint().width(), 40));
         bar.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QCOMPARE(bar.minimumSizeHint(), content);
     }

@@ -180,7 +180,7 @@ private slots:
             GValidationStateList atMost(QObject*, QSize size)
             {
                 return size.width() * size.height() > 1000 ? makeErrorStateList("Too many pixels")
-                                                             : GValidationStateList();
+                                                           : GValidationStateList();
             }
         } limit;
         widget.addValidator(&limit, &Limit::atMost);

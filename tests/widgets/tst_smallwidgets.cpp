@@ -24,7 +24,8 @@ class Tracked : public GDeleteLater
 {
 public:
     explicit Tracked(QString name, std::function<void()> onDelete = {})
-        : m_name(std::move(name)), m_onDelete(std::move(onDelete))
+        : m_name(std::move(name))
+        , m_onDelete(std::move(onDelete))
     {
     }
     ~Tracked() override
@@ -144,7 +145,8 @@ private slots:
 
     void elidedLabel()
     {
-        const QString path = QStringLiteral("/home/user/projects/app with spaces/src/locale/de/LC_MESSAGES/messages.po");
+        const QString path =
+            QStringLiteral("/home/user/projects/app with spaces/src/locale/de/LC_MESSAGES/messages.po");
         ElidedLabel label(path, nullptr, Qt::ElideLeft);
         const QMargins m = label.contentsMargins();
         const int advance = label.fontMetrics().horizontalAdvance(path);
@@ -305,9 +307,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         other->setFocus();
         QTRY_VERIFY(other->hasFocus());
-        auto viewportColor = [edit] {
-            return edit->viewport()->grab().toImage().pixelColor(2, 2);
-        };
+        auto viewportColor = [edit] { return edit->viewport()->grab().toImage().pixelColor(2, 2); };
         QVERIFY(viewportColor() != QColor(Qt::green));
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -322,8 +322,8 @@ private slots:
         // Wheel events reach the viewport, the widget under the pointer.
         for (QWidget* target : {edit.viewport()}) {
             const QPointF pos(5, 5);
-            QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &wheel);
             // Unaccepted: Qt hands it on to the scroll area around the editor.
             QVERIFY(!wheel.isAccepted());

@@ -61,8 +61,8 @@ private slots:
         const int all = QPalette::Active;
         QTest::newRow("window") << int(QPalette::Window) << all << QColor(50, 50, 50);
         QTest::newRow("window text") << int(QPalette::WindowText) << all << QColor(Qt::white);
-        QTest::newRow("window text disabled") << int(QPalette::WindowText) << int(QPalette::Disabled)
-                                              << QColor(127, 127, 127);
+        QTest::newRow("window text disabled")
+            << int(QPalette::WindowText) << int(QPalette::Disabled) << QColor(127, 127, 127);
         QTest::newRow("base") << int(QPalette::Base) << int(QPalette::Inactive) << QColor(20, 20, 20);
         QTest::newRow("tool tip base is base") << int(QPalette::ToolTipBase) << all << QColor(20, 20, 20);
         QTest::newRow("tool tip text") << int(QPalette::ToolTipText) << all << QColor(200, 200, 200);
@@ -137,7 +137,8 @@ private slots:
         const int before = themeAwareWidgetCount();
         {
             QWidget widget;
-            setThemeAwareStyleSheet(&widget, [text] { return text; }, force);
+            setThemeAwareStyleSheet(
+                &widget, [text] { return text; }, force);
             QCOMPARE(widget.styleSheet(), text);
             QCOMPARE(themeAwareWidgetCount(), before + (registered ? 1 : 0));
         }
@@ -166,10 +167,16 @@ private slots:
         auto* gone = new QWidget;
         int statusRuns = 0;
         int goneRuns = 0;
-        setThemeAwareStyleSheet(&statusBar, [&statusRuns] { ++statusRuns; return statusBarStyleSheet(); });
+        setThemeAwareStyleSheet(&statusBar, [&statusRuns] {
+            ++statusRuns;
+            return statusBarStyleSheet();
+        });
         setThemeAwareStyleSheet(&toolBar, toolBarStyleSheet);
         setThemeAwareStyleSheet(&replaced, splitterStyleSheet);
-        setThemeAwareStyleSheet(gone, [&goneRuns] { ++goneRuns; return splitterStyleSheet(); });
+        setThemeAwareStyleSheet(gone, [&goneRuns] {
+            ++goneRuns;
+            return splitterStyleSheet();
+        });
         const QString lightStatusSheet = statusBar.styleSheet();
         const QString lightToolBarSheet = toolBar.styleSheet();
         replaced.setStyleSheet(QStringLiteral("QWidget { }"));
@@ -251,35 +258,44 @@ private slots:
         QFETCH(bool, dark);
         ColorScheme::setOverride(dark ? ColorScheme::Override::Dark : ColorScheme::Override::Light);
         QCOMPARE(themeIsDark(), dark);
-        const QStringList severities = dark ? QStringList{"#3d7999", "#615200", "#993d3d"}
-                                            : QStringList{"#daedf6", "#fcf8e4", "#f2dede"};
+        const QStringList severities =
+            dark ? QStringList{"#3d7999", "#615200", "#993d3d"} : QStringList{"#daedf6", "#fcf8e4", "#f2dede"};
         QCOMPARE(severityColors(), severities);
         QCOMPARE(linkColor(), dark ? QStringLiteral("#98c3ff") : QStringLiteral("#094fd1"));
         QCOMPARE(invalidLineEditStyleSheet(), QStringLiteral("QLineEdit { background-color: %1; }").arg(severities[2]));
         QCOMPARE(helpBoxStyleSheet(1),
-                 QStringLiteral("GHelpBox { background: %1; border-top: 1px solid %2 }").arg(severities[1], themeBorderColor()));
+                 QStringLiteral("GHelpBox { background: %1; border-top: 1px solid %2 }")
+                     .arg(severities[1], themeBorderColor()));
         // Out-of-range levels are clamped instead of reading past the list.
         QVERIFY(helpBoxStyleSheet(-1).contains(severities[0]));
         QVERIFY(helpBoxStyleSheet(7).contains(severities[2]));
-        QCOMPARE(splitterStyleSheet(), QStringLiteral("QSplitter { width: 2px; height: 2px }QSplitter::handle { "
-                                                      "background: %1; }").arg(themeBorderColor()));
-        QCOMPARE(statusBarStyleSheet(), QStringLiteral("QStatusBar::item { border: 0px }QStatusBar { border-top: 1px "
-                                                       "solid %1; background: %2; }").arg(themeBorderColor(), themePanelColor()));
+        QCOMPARE(splitterStyleSheet(),
+                 QStringLiteral("QSplitter { width: 2px; height: 2px }QSplitter::handle { "
+                                "background: %1; }")
+                     .arg(themeBorderColor()));
+        QCOMPARE(statusBarStyleSheet(),
+                 QStringLiteral("QStatusBar::item { border: 0px }QStatusBar { border-top: 1px "
+                                "solid %1; background: %2; }")
+                     .arg(themeBorderColor(), themePanelColor()));
         const QString toolBar = toolBarStyleSheet();
         QVERIFY(toolBar.startsWith(QStringLiteral("QToolBar { border-bottom: none; }QToolButton { padding: 0px 2px 0px "
                                                   "2px; margin: 0px 0px 1px 0px; border: 1px solid transparent; "
                                                   "border-radius: 4px; }QToolButton:hover { background-color: ")));
         QVERIFY(toolBar.endsWith(dark ? QStringLiteral("border-color: rgba(255, 255, 255, 0.16); }")
                                       : QStringLiteral("border-color: rgba(0, 0, 0, 0.13); }")));
-        QVERIFY(toolBar.contains(dark ? QStringLiteral("QToolButton:pressed { background-color: rgba(255, 255, 255, 0.11); }")
-                                      : QStringLiteral("QToolButton:pressed { background-color: rgba(0, 0, 0, 0.07); }")));
+        QVERIFY(toolBar.contains(
+            dark ? QStringLiteral("QToolButton:pressed { background-color: rgba(255, 255, 255, 0.11); }")
+                 : QStringLiteral("QToolButton:pressed { background-color: rgba(0, 0, 0, 0.07); }")));
 
         const QString app = applicationStyleSheet();
         QVERIFY(app.startsWith(QStringLiteral("QToolTip { color:palette(tooltip-text); background-color: "
-                                              "palette(tooltip-base); border: 1px solid %1; }").arg(themeBorderColor())));
+                                              "palette(tooltip-base); border: 1px solid %1; }")
+                                   .arg(themeBorderColor())));
         QVERIFY(app.contains(QStringLiteral("QMenu::separator { height: 0px; border-bottom: 1px solid %1; margin: 2px "
-                                            "3px 2px 3px; }").arg(themeSeparatorColor())));
-        QVERIFY(app.endsWith(QStringLiteral("QWidget[border-top=true] { border-top: 1px solid %1; }").arg(themeBorderColor())));
+                                            "3px 2px 3px; }")
+                                 .arg(themeSeparatorColor())));
+        QVERIFY(app.endsWith(
+            QStringLiteral("QWidget[border-top=true] { border-top: 1px solid %1; }").arg(themeBorderColor())));
         ColorScheme::setOverride(ColorScheme::Override::Follow);
     }
 };

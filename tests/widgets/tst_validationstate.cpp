@@ -117,7 +117,8 @@ private slots:
         owner->setIgnoredWarnings({QStringLiteral("f")});
         const GValidationState state(GValidationState::Warning, QStringLiteral("f"), owner, QString());
         const GValidationState button =
-            GValidationState(GValidationState::Warning, QStringLiteral("f"), owner, QString()).withIgnoreFileButton(owner);
+            GValidationState(GValidationState::Warning, QStringLiteral("f"), owner, QString())
+                .withIgnoreFileButton(owner);
         delete owner;
         QCOMPARE(state.ignoreListOwner(), nullptr);
         QVERIFY(!state.isIgnored());
@@ -186,7 +187,8 @@ private slots:
         FileOwner owner;
         owner.setIgnoredWarnings({QStringLiteral("old")});
         const GValidationState state =
-            GValidationState(GValidationState::Warning, QStringLiteral("dup"), &owner, QString()).withIgnoreFileButton(&owner);
+            GValidationState(GValidationState::Warning, QStringLiteral("dup"), &owner, QString())
+                .withIgnoreFileButton(&owner);
         GValidateButton* button = state.buttons().first();
         QSignalSpy revalidate(button, &GValidateButton::revalidate);
         QVERIFY(QMetaObject::invokeMethod(button, "exec"));
@@ -198,7 +200,8 @@ private slots:
         // An owner without a declared property gets a dynamic one, which is read back.
         QObject plain;
         const GValidationState onPlain =
-            GValidationState(GValidationState::Warning, QStringLiteral("p"), &plain, QString()).withIgnoreFileButton(&plain);
+            GValidationState(GValidationState::Warning, QStringLiteral("p"), &plain, QString())
+                .withIgnoreFileButton(&plain);
         QVERIFY(QMetaObject::invokeMethod(onPlain.buttons().first(), "exec"));
         QVERIFY(GValidationState(GValidationState::Warning, QStringLiteral("p"), &plain, QString()).isIgnored());
     }

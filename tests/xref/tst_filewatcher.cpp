@@ -25,14 +25,22 @@ public:
         }
         return answer.load();
     }
-    mutable std::atomic<bool> holdNext { false };
+    mutable std::atomic<bool> holdNext{false};
     mutable QSemaphore entered;
     mutable QSemaphore gate;
-    std::atomic<int> answer { 0 };
+    std::atomic<int> answer{0};
 };
 
-enum class Step { Nothing, Touch, RewriteSameSizeAndTime, AddFile, RemoveFile, ExcludePattern, NoDirectories,
-                  ClearSnapshot };
+enum class Step {
+    Nothing,
+    Touch,
+    RewriteSameSizeAndTime,
+    AddFile,
+    RemoveFile,
+    ExcludePattern,
+    NoDirectories,
+    ClearSnapshot
+};
 
 } // namespace
 
@@ -98,8 +106,8 @@ FileWatcher::FileChanges TestFileWatcher::lastChanges(const QSignalSpy& spy)
 void TestFileWatcher::firstScanInScanOrder()
 {
     FileWatcher watcher;
-    watcher.setDirectories({ path(u"src"_s) });
-    watcher.setFilters({ u"*.c"_s }, {}, { u"build"_s });
+    watcher.setDirectories({path(u"src"_s)});
+    watcher.setFilters({u"*.c"_s}, {}, {u"build"_s});
     QSignalSpy spy(&watcher, &FileWatcher::filesChanged);
     watcher.refreshAsync();
     QVERIFY(watcher.isRefreshing());
@@ -107,7 +115,7 @@ void TestFileWatcher::firstScanInScanOrder()
     QCOMPARE(spy.size(), 1);
     const FileWatcher::FileChanges changes = lastChanges(spy);
     // Files of a folder before its sub-folders, names without regard to case; nothing hidden.
-    const QStringList expected = paths({ u"src/A.c"_s, u"src/b.c"_s, u"src/Lib/l.c"_s, u"src/z/z.c"_s });
+    const QStringList expected = paths({u"src/A.c"_s, u"src/b.c"_s, u"src/Lib/l.c"_s, u"src/z/z.c"_s});
     QVERIFY(!changes.aborted());
     QCOMPARE(changes.allFiles(), expected);
     QCOMPARE(changes.addedFiles(), expected);
@@ -125,20 +133,18 @@ void TestFileWatcher::secondScan_data()
     QTest::addColumn<int>("allFiles");
 
     QTest::newRow("unchanged") << Step::Nothing << QStringList() << QStringList() << QStringList() << 4;
-    QTest::newRow("touched") << Step::Touch << QStringList() << QStringList { u"src/b.c"_s } << QStringList() << 4;
+    QTest::newRow("touched") << Step::Touch << QStringList() << QStringList{u"src/b.c"_s} << QStringList() << 4;
     QTest::newRow("same size and time") << Step::RewriteSameSizeAndTime << QStringList() << QStringList()
                                         << QStringList() << 4;
-    QTest::newRow("new file") << Step::AddFile << QStringList { u"src/z/new.c"_s } << QStringList()
-                              << QStringList() << 5;
-    QTest::newRow("deleted file") << Step::RemoveFile << QStringList() << QStringList()
-                                  << QStringList { u"src/A.c"_s } << 3;
+    QTest::newRow("new file") << Step::AddFile << QStringList{u"src/z/new.c"_s} << QStringList() << QStringList() << 5;
+    QTest::newRow("deleted file") << Step::RemoveFile << QStringList() << QStringList() << QStringList{u"src/A.c"_s}
+                                  << 3;
     QTest::newRow("new exclude pattern") << Step::ExcludePattern << QStringList() << QStringList()
-                                         << QStringList { u"src/z/z.c"_s } << 3;
+                                         << QStringList{u"src/z/z.c"_s} << 3;
     QTest::newRow("no directories") << Step::NoDirectories << QStringList() << QStringList()
-                                    << QStringList { u"src/A.c"_s, u"src/b.c"_s, u"src/Lib/l.c"_s, u"src/z/z.c"_s }
-                                    << 0;
+                                    << QStringList{u"src/A.c"_s, u"src/b.c"_s, u"src/Lib/l.c"_s, u"src/z/z.c"_s} << 0;
     QTest::newRow("snapshot cleared") << Step::ClearSnapshot
-                                      << QStringList { u"src/A.c"_s, u"src/b.c"_s, u"src/Lib/l.c"_s, u"src/z/z.c"_s }
+                                      << QStringList{u"src/A.c"_s, u"src/b.c"_s, u"src/Lib/l.c"_s, u"src/z/z.c"_s}
                                       << QStringList() << QStringList() << 4;
 }
 
@@ -150,8 +156,8 @@ void TestFileWatcher::secondScan()
     QFETCH(QStringList, removed);
 
     FileWatcher watcher;
-    watcher.setDirectories({ path(u"src"_s) });
-    watcher.setFilters({ u"*.c"_s }, {}, { u"build"_s });
+    watcher.setDirectories({path(u"src"_s)});
+    watcher.setFilters({u"*.c"_s}, {}, {u"build"_s});
     QSignalSpy spy(&watcher, &FileWatcher::filesChanged);
     watcher.refresh();
 
@@ -177,7 +183,7 @@ void TestFileWatcher::secondScan()
         QVERIFY(QFile::remove(path(u"src/A.c"_s)));
         break;
     case Step::ExcludePattern:
-        watcher.setFilters({ u"*.c"_s }, { u"*/z/*"_s }, { u"build"_s });
+        watcher.setFilters({u"*.c"_s}, {u"*/z/*"_s}, {u"build"_s});
         break;
     case Step::NoDirectories:
         watcher.setDirectories({});
@@ -206,24 +212,24 @@ void TestFileWatcher::secondScan()
 void TestFileWatcher::droppedExcludePatternAddsFilesAgain()
 {
     FileWatcher watcher;
-    watcher.setDirectories({ path(u"src"_s) });
-    watcher.setFilters({ u"*.c"_s }, { u"*/z/*"_s }, { u"build"_s });
+    watcher.setDirectories({path(u"src"_s)});
+    watcher.setFilters({u"*.c"_s}, {u"*/z/*"_s}, {u"build"_s});
     QSignalSpy spy(&watcher, &FileWatcher::filesChanged);
     watcher.refresh();
-    watcher.setFilters({ u"*.c"_s }, {}, { u"build"_s });
+    watcher.setFilters({u"*.c"_s}, {}, {u"build"_s});
     watcher.refresh();
-    QCOMPARE(lastChanges(spy).addedFiles(), paths({ u"src/z/z.c"_s }));
+    QCOMPARE(lastChanges(spy).addedFiles(), paths({u"src/z/z.c"_s}));
     QVERIFY(lastChanges(spy).removedFiles().isEmpty());
 }
 
 void TestFileWatcher::directoryListedTwice()
 {
     FileWatcher watcher;
-    watcher.setDirectories({ path(u"src/z"_s) });
+    watcher.setDirectories({path(u"src/z"_s)});
     watcher.addDirectory(path(u"src/z"_s));
     QSignalSpy spy(&watcher, &FileWatcher::filesChanged);
     watcher.refresh();
-    const QStringList once = paths({ u"src/z/z.c"_s, u"src/z/z.txt"_s });
+    const QStringList once = paths({u"src/z/z.c"_s, u"src/z/z.txt"_s});
     QCOMPARE(lastChanges(spy).allFiles(), once + once);
     QCOMPARE(lastChanges(spy).addedFiles(), once + once);
     watcher.removeDirectory(path(u"src/z"_s));
@@ -236,7 +242,7 @@ void TestFileWatcher::requestsDuringAScanMergeIntoOne()
 {
     GateAbortCheck check;
     FileWatcher watcher;
-    watcher.setDirectories({ path(u"src"_s) });
+    watcher.setDirectories({path(u"src"_s)});
     watcher.setAbortCheck(&check);
     QSignalSpy spy(&watcher, &FileWatcher::filesChanged);
 
@@ -262,7 +268,7 @@ void TestFileWatcher::abortedScanKeepsTheSnapshot()
 {
     GateAbortCheck check;
     FileWatcher watcher;
-    watcher.setDirectories({ path(u"src"_s) });
+    watcher.setDirectories({path(u"src"_s)});
     watcher.setAbortCheck(&check);
     QSignalSpy spy(&watcher, &FileWatcher::filesChanged);
     watcher.refresh();
@@ -281,14 +287,14 @@ void TestFileWatcher::abortedScanKeepsTheSnapshot()
     QVERIFY(spy.wait());
     changes = lastChanges(spy);
     QVERIFY(!changes.aborted());
-    QCOMPARE(changes.addedFiles(), paths({ u"src/new.c"_s }));
+    QCOMPARE(changes.addedFiles(), paths({u"src/new.c"_s}));
 }
 
 void TestFileWatcher::clearedSnapshotDropsTheRunningScan()
 {
     GateAbortCheck check;
     FileWatcher watcher;
-    watcher.setDirectories({ path(u"src/z"_s) });
+    watcher.setDirectories({path(u"src/z"_s)});
     watcher.setAbortCheck(&check);
     QSignalSpy spy(&watcher, &FileWatcher::filesChanged);
     watcher.refresh();
@@ -303,7 +309,7 @@ void TestFileWatcher::clearedSnapshotDropsTheRunningScan()
     QTRY_VERIFY(spy.size() == 2 && !watcher.isRefreshing());
     QTest::qWait(50);
     QCOMPARE(spy.size(), 2);
-    QCOMPARE(lastChanges(spy).addedFiles(), paths({ u"src/z/z.c"_s, u"src/z/z.txt"_s }));
+    QCOMPARE(lastChanges(spy).addedFiles(), paths({u"src/z/z.c"_s, u"src/z/z.txt"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestFileWatcher)

@@ -21,7 +21,7 @@ class ScanFrameworkInfo : public TestFrameworkInfo
 public:
     QRegularExpression expression;
     QMap<QString, QRegularExpression> subExpressions;
-    QStringList scan { u"*.js"_s };
+    QStringList scan{u"*.js"_s};
     QStringList exclude;
     QStringList dirs;
     QStringList suffixes;
@@ -48,8 +48,8 @@ class ScanLoader : public IFileLoader
 public:
     ScanFrameworkInfo info;
     IFrameworkInfo* frameworkInfo() override { return &info; }
-    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override {}
-    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override {}
+    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override { }
+    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override { }
 };
 
 struct ScanProject
@@ -62,11 +62,11 @@ ScanProject makeScanProject(const QString& pattern, const QString& sourceRoot, c
 {
     QSharedPointer<ScanLoader> loader(new ScanLoader);
     loader->info.frameworkName = framework;
-    loader->info.addFormatOption({ { u"default"_s, false, QString() } });
+    loader->info.addFormatOption({{u"default"_s, false, QString()}});
     loader->info.expression = QRegularExpression(pattern);
     QSharedPointer<Project> project(new Project(loader));
     project->sourceRootDirProperty()->setValueWithoutUndo(GFileName(sourceRoot));
-    return { loader, project };
+    return {loader, project};
 }
 
 QStringList describe(const QList<Xreference>& references)
@@ -149,7 +149,7 @@ void TestXrefDatabase::noProjectAnswersEmpty()
     put(u"src/a.js"_s, "t(\"x\")");
     ScanProject scan = makeScanProject(callPattern, path(u"src"_s));
     bind(database, scan.project);
-    QCOMPARE(database.referencedIds(), QStringList { u"x"_s });
+    QCOMPARE(database.referencedIds(), QStringList{u"x"_s});
     QSignalSpy finished(&database, &XrefDatabase::refreshFinished);
     database.setProject({});
     QVERIFY(finished.wait());
@@ -170,10 +170,10 @@ void TestXrefDatabase::firstRefreshAndRescan()
     database.setProject(scan.project);
     QCOMPARE(database.state(), Scanning);
     QVERIFY(finished.wait());
-    QCOMPARE(states(stateSpy), (QList<int> { Scanning, Ready }));
+    QCOMPARE(states(stateSpy), (QList<int>{Scanning, Ready}));
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(database.referencedIds(), (QStringList { u"one"_s, u"two"_s }));
-    QCOMPARE(describe(database.references(u"one"_s)), (QStringList { u"a.js:0"_s, u"b.js:0"_s }));
+    QCOMPARE(database.referencedIds(), (QStringList{u"one"_s, u"two"_s}));
+    QCOMPARE(describe(database.references(u"one"_s)), (QStringList{u"a.js:0"_s, u"b.js:0"_s}));
 
     // A rescan of an unchanged tree goes to Scanning and back, with one refreshFinished.
     stateSpy.clear();
@@ -182,8 +182,8 @@ void TestXrefDatabase::firstRefreshAndRescan()
     QTRY_COMPARE(finished.size(), 1);
     QTest::qWait(50);
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(states(stateSpy), (QList<int> { Scanning, Ready }));
-    QCOMPARE(database.referencedIds(), (QStringList { u"one"_s, u"two"_s }));
+    QCOMPARE(states(stateSpy), (QList<int>{Scanning, Ready}));
+    QCOMPARE(database.referencedIds(), (QStringList{u"one"_s, u"two"_s}));
 }
 
 void TestXrefDatabase::changedAndDeletedFiles()
@@ -193,7 +193,7 @@ void TestXrefDatabase::changedAndDeletedFiles()
     ScanProject scan = makeScanProject(callPattern, path(u"src"_s));
     XrefDatabase database;
     bind(database, scan.project);
-    QCOMPARE(database.referencedIds(), (QStringList { u"gone"_s, u"kept"_s, u"old"_s }));
+    QCOMPARE(database.referencedIds(), (QStringList{u"gone"_s, u"kept"_s, u"old"_s}));
 
     put(u"src/a.js"_s, "t(\"newer\")");
     QFile file(path(u"src/a.js"_s));
@@ -206,8 +206,8 @@ void TestXrefDatabase::changedAndDeletedFiles()
     QSignalSpy finished(&database, &XrefDatabase::refreshFinished);
     database.refreshAsync();
     QVERIFY(finished.wait());
-    QCOMPARE(database.referencedIds(), (QStringList { u"kept"_s, u"newer"_s }));
-    QCOMPARE(describe(database.references(u"kept"_s)), QStringList { u"c.js:0"_s });
+    QCOMPARE(database.referencedIds(), (QStringList{u"kept"_s, u"newer"_s}));
+    QCOMPARE(describe(database.references(u"kept"_s)), QStringList{u"c.js:0"_s});
     QCOMPARE(database.state(), Ready);
 }
 
@@ -225,14 +225,14 @@ void TestXrefDatabase::reportsDuringARefreshAreAppliedInOrder()
     const QString b = path(u"src/b.js"_s);
     // The first report starts a refresh; the next two arrive while it runs. Applied in
     // another order, "a" would end up missing.
-    database.onFilesUpdated(FileWatcher::FileChanges({}, {}, { b }, { a }));
-    database.onFilesUpdated(FileWatcher::FileChanges({}, {}, { a }, {}));
-    database.onFilesUpdated(FileWatcher::FileChanges({ a }, {}, {}, { a }));
+    database.onFilesUpdated(FileWatcher::FileChanges({}, {}, {b}, {a}));
+    database.onFilesUpdated(FileWatcher::FileChanges({}, {}, {a}, {}));
+    database.onFilesUpdated(FileWatcher::FileChanges({a}, {}, {}, {a}));
     QVERIFY(finished.wait());
     QTest::qWait(50);
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(states(stateSpy), (QList<int> { Scanning, Ready }));
-    QCOMPARE(database.referencedIds(), QStringList { u"a"_s });
+    QCOMPARE(states(stateSpy), (QList<int>{Scanning, Ready}));
+    QCOMPARE(database.referencedIds(), QStringList{u"a"_s});
 }
 
 void TestXrefDatabase::sourceRootCleared()
@@ -247,7 +247,7 @@ void TestXrefDatabase::sourceRootCleared()
     QSignalSpy finished(&database, &XrefDatabase::refreshFinished);
     scan.project->setSourceRootDir(GFileName());
     QVERIFY(finished.wait());
-    QCOMPARE(states(stateSpy), (QList<int> { Scanning, NoSourceRootSet }));
+    QCOMPARE(states(stateSpy), (QList<int>{Scanning, NoSourceRootSet}));
     QVERIFY(database.referencedIds().isEmpty());
 }
 
@@ -269,26 +269,26 @@ void TestXrefDatabase::projectSwitchWithAnotherExpression()
     XrefDatabase database;
     ScanProject first = makeScanProject(callPattern, path(u"src"_s));
     bind(database, first.project);
-    QCOMPARE(database.referencedIds(), QStringList { u"call"_s });
+    QCOMPARE(database.referencedIds(), QStringList{u"call"_s});
 
     // The file is unchanged on disk, yet it is read again with the new expression, and the
     // references of the old one are gone.
     QSignalSpy stateSpy(&database, &XrefDatabase::stateChanged);
     ScanProject second = makeScanProject(underscorePattern, path(u"src"_s));
     bind(database, second.project);
-    QCOMPARE(database.referencedIds(), QStringList { u"underscore"_s });
-    QCOMPARE(states(stateSpy), (QList<int> { Scanning, Ready }));
+    QCOMPARE(database.referencedIds(), QStringList{u"underscore"_s});
+    QCOMPARE(states(stateSpy), (QList<int>{Scanning, Ready}));
 
     // A switch while the previous refresh still runs: its result must not come back.
     ScanProject third = makeScanProject(callPattern, path(u"src"_s));
     QSignalSpy finished(&database, &XrefDatabase::refreshFinished);
     database.setProject(third.project);
     database.refreshAsync();
-    database.onFilesUpdated(FileWatcher::FileChanges({ path(u"src/a.js"_s) }, {}, {}, { path(u"src/a.js"_s) }));
+    database.onFilesUpdated(FileWatcher::FileChanges({path(u"src/a.js"_s)}, {}, {}, {path(u"src/a.js"_s)}));
     database.setProject(second.project);
     QTRY_VERIFY(finished.size() >= 1 && database.state() == Ready);
     QTest::qWait(100);
-    QCOMPARE(database.referencedIds(), QStringList { u"underscore"_s });
+    QCOMPARE(database.referencedIds(), QStringList{u"underscore"_s});
 }
 
 void TestXrefDatabase::projectSwitchWithTheSameSettingsKeepsTheIndex()
@@ -300,19 +300,18 @@ void TestXrefDatabase::projectSwitchWithTheSameSettingsKeepsTheIndex()
     ScanProject second = makeScanProject(callPattern, path(u"src"_s));
     bind(database, second.project);
     // Nothing changed on disk and nothing was read again, yet the reference is still there.
-    QCOMPARE(database.referencedIds(), QStringList { u"a"_s });
+    QCOMPARE(database.referencedIds(), QStringList{u"a"_s});
 }
 
 void TestXrefDatabase::lookups_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("by path, then offset") << u"save"_s << QStringList { u"a.js:5"_s, u"b.js:10"_s };
-    QTest::newRow("optional namespace") << u"common::save"_s
-                                        << QStringList { u"a.js:5"_s, u"a.js:50"_s, u"b.js:10"_s };
-    QTest::newRow("plural suffix, B before b") << u"item_plural"_s << QStringList { u"B.js:0"_s, u"b.js:30"_s };
-    QTest::newRow("no plural suffix") << u"item"_s << QStringList { u"B.js:0"_s, u"b.js:30"_s };
-    QTest::newRow("escaped in the source") << u"line\nbreak"_s << QStringList { u"a.js:80"_s };
+    QTest::newRow("by path, then offset") << u"save"_s << QStringList{u"a.js:5"_s, u"b.js:10"_s};
+    QTest::newRow("optional namespace") << u"common::save"_s << QStringList{u"a.js:5"_s, u"a.js:50"_s, u"b.js:10"_s};
+    QTest::newRow("plural suffix, B before b") << u"item_plural"_s << QStringList{u"B.js:0"_s, u"b.js:30"_s};
+    QTest::newRow("no plural suffix") << u"item"_s << QStringList{u"B.js:0"_s, u"b.js:30"_s};
+    QTest::newRow("escaped in the source") << u"line\nbreak"_s << QStringList{u"a.js:80"_s};
     QTest::newRow("empty") << QString() << QStringList();
     QTest::newRow("unknown") << u"unknown"_s << QStringList();
 }
@@ -332,7 +331,7 @@ void TestXrefDatabase::lookups()
     scan.loader->info.mode = FileMode::LanguageDir;
     scan.loader->info.nsDelimiter = u"::"_s;
     scan.loader->info.namespaceOptional = true;
-    scan.loader->info.suffixes = { u"_plural"_s };
+    scan.loader->info.suffixes = {u"_plural"_s};
     XrefDatabase database;
     bind(database, scan.project);
     QCOMPARE(describe(database.references(id)), expected);
@@ -345,7 +344,7 @@ void TestXrefDatabase::referencedIdsSortedOnce()
     ScanProject scan = makeScanProject(callPattern, path(u"src"_s));
     XrefDatabase database;
     bind(database, scan.project);
-    QCOMPARE(database.referencedIds(), (QStringList { u"B"_s, u"a"_s, u"\u00e4"_s }));
+    QCOMPARE(database.referencedIds(), (QStringList{u"B"_s, u"a"_s, u"\u00e4"_s}));
     QCOMPARE(database.references(u"a"_s).size(), 3);
 }
 
@@ -355,8 +354,8 @@ void TestXrefDatabase::sourceKeyForNode()
     XrefDatabase database;
     ScanProject json = makeScanProject(callPattern, path(u"src"_s));
     treefixture::addPackage(json.project.data(), u"main"_s);
-    ConceptNode* greeting = treefixture::addConceptAt(json.project.data(), { u"main"_s, u"greeting"_s });
-    ConceptNode* other = treefixture::addConceptAt(json.project.data(), { u"main"_s, u"other"_s });
+    ConceptNode* greeting = treefixture::addConceptAt(json.project.data(), {u"main"_s, u"greeting"_s});
+    ConceptNode* other = treefixture::addConceptAt(json.project.data(), {u"main"_s, u"other"_s});
     bind(database, json.project);
     QCOMPARE(database.sourceKeyForNode(greeting), u"greeting"_s);
     QVERIFY(database.hasReferences(greeting));
@@ -366,8 +365,7 @@ void TestXrefDatabase::sourceKeyForNode()
     // gettext: only the message part of a name with plural and context is looked up.
     ScanProject po = makeScanProject(callPattern, path(u"src"_s), u"gettext"_s);
     treefixture::addPackage(po.project.data(), u"main"_s);
-    ConceptNode* message =
-        treefixture::addConceptAt(po.project.data(), { u"main"_s, u"Open file | Open files @menu"_s });
+    ConceptNode* message = treefixture::addConceptAt(po.project.data(), {u"main"_s, u"Open file | Open files @menu"_s});
     bind(database, po.project);
     QCOMPARE(database.sourceKeyForNode(message), u"Open file"_s);
     QVERIFY(database.hasReferences(message));

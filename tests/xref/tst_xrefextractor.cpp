@@ -10,9 +10,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // t("some.id") and tr('x', 'y') style calls; two quoted-ID groups in the second form.
-const QRegularExpression callExpression(
-    u"t\\(\"(?<id1>[^\"]*)\"\\)|tr\\('(?<id2>[^']*)',\\s*'(?<id3>[^']*)'\\)"_s,
-    QRegularExpression::DotMatchesEverythingOption);
+const QRegularExpression callExpression(u"t\\(\"(?<id1>[^\"]*)\"\\)|tr\\('(?<id2>[^']*)',\\s*'(?<id3>[^']*)'\\)"_s,
+                                        QRegularExpression::DotMatchesEverythingOption);
 
 class FixedAbortCheck : public IAbortCheck
 {
@@ -74,8 +73,7 @@ void TestXrefExtractor::positionsInDecodedText_data()
     QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n  t(\"a.b\")\r\n") << 10 << 3 << 1 << 13;
     // U+1F600 is two UTF-16 units.
     QTest::newRow("non-BMP before") << QByteArray("\xF0\x9F\x98\x80 t(\"a.b\")") << 3 << 1 << 1 << 6;
-    QTest::newRow("match over three lines")
-        << QByteArray("a\ntr('a.b',\n\n  'c')") << 2 << 2 << 3 << 6;
+    QTest::newRow("match over three lines") << QByteArray("a\ntr('a.b',\n\n  'c')") << 2 << 2 << 3 << 6;
 }
 
 void TestXrefExtractor::positionsInDecodedText()
@@ -186,7 +184,7 @@ void TestXrefExtractor::subExpressionPositionsAreAbsolute()
     const QString text = head + u" $tr  'key';)"_s;
     QCOMPARE(head.size(), 500);
     const QRegularExpression expression(u"f\\(x,(?<args>.*?)\\)"_s, QRegularExpression::DotMatchesEverythingOption);
-    const QMap<QString, QRegularExpression> subs { { u"args"_s, QRegularExpression(u"'(?<id1>\\w+)'"_s) } };
+    const QMap<QString, QRegularExpression> subs{{u"args"_s, QRegularExpression(u"'(?<id1>\\w+)'"_s)}};
     const QList<Xreference> found = XrefExtractor(expression, subs, nullptr).scanContent(u"f.js"_s, text);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first(), Xreference(u"f.js"_s, 496, 2, 1, u"f(x, $tr  'key';)"_s, u"key"_s, 507));
@@ -196,9 +194,9 @@ void TestXrefExtractor::subExpressionsInKeyOrderAndNested()
 {
     // Own groups first, then the sub-expressions by key ("a" before "b"), each descending.
     const QRegularExpression expression(u"m\\((?<id1>\\w+) (?<b>[^|]*)\\|(?<a>[^)]*)\\)"_s);
-    const QMap<QString, QRegularExpression> subs {
-        { u"b"_s, QRegularExpression(u"<(?<id1>\\w+)>"_s) },
-        { u"a"_s, QRegularExpression(u"\\[(?<id1>\\w+)(?<b>[^\\]]*)\\]"_s) },
+    const QMap<QString, QRegularExpression> subs{
+        {u"b"_s, QRegularExpression(u"<(?<id1>\\w+)>"_s)},
+        {u"a"_s, QRegularExpression(u"\\[(?<id1>\\w+)(?<b>[^\\]]*)\\]"_s)},
     };
     const QString text = u"m(own <b1> <b2>|[a1 <ab>])"_s;
     const QList<Xreference> found = XrefExtractor(expression, subs, nullptr).scanContent(u"f"_s, text);
@@ -208,17 +206,16 @@ void TestXrefExtractor::subExpressionsInKeyOrderAndNested()
         QCOMPARE(text.mid(reference.idOffset(), reference.id().size()), reference.id());
         QCOMPARE(reference.offset(), 0);
     }
-    QCOMPARE(ids, (QStringList { u"own"_s, u"a1"_s, u"ab"_s, u"b1"_s, u"b2"_s }));
+    QCOMPARE(ids, (QStringList{u"own"_s, u"a1"_s, u"ab"_s, u"b1"_s, u"b2"_s}));
 }
 
 void TestXrefExtractor::selfCapturingSubExpressionStops()
 {
     // The sub-expression captures its own key over the whole text: without a bound it never ends.
     const QRegularExpression expression(u"s\\((?<args>[^)]*)\\)"_s);
-    const QMap<QString, QRegularExpression> subs { { u"args"_s, QRegularExpression(u"^(?<args>(?<id1>\\w+).*)$"_s) } };
+    const QMap<QString, QRegularExpression> subs{{u"args"_s, QRegularExpression(u"^(?<args>(?<id1>\\w+).*)$"_s)}};
     StderrCapture capture;
-    const QList<Xreference> found =
-        XrefExtractor(expression, subs, nullptr).scanContent(u"f"_s, u"s(abc) s(def)"_s);
+    const QList<Xreference> found = XrefExtractor(expression, subs, nullptr).scanContent(u"f"_s, u"s(abc) s(def)"_s);
     const QByteArray log = capture.take();
     QCOMPARE(found.size(), 2 * XrefExtractor::maxSubExpressionDepth);
     QCOMPARE(found.first().id(), u"abc"_s);

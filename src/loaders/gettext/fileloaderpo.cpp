@@ -120,8 +120,9 @@ void setTextAt(QStringList& texts, int index, const QString& text)
 
 QString messageForm(const POEntry& entry)
 {
-    return entry.hasPlural() ? QCoreApplication::translate("FileLoaderPO", "with the plural \"%1\"").arg(entry.msgidPlural())
-                             : QCoreApplication::translate("FileLoaderPO", "without a plural");
+    return entry.hasPlural()
+        ? QCoreApplication::translate("FileLoaderPO", "with the plural \"%1\"").arg(entry.msgidPlural())
+        : QCoreApplication::translate("FileLoaderPO", "without a plural");
 }
 
 /// The warning for a translation that was not written because the file holds, or is given,
@@ -144,13 +145,15 @@ LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const P
     }
     files.removeDuplicates();
     const QString here = existing >= 0 ? messageForm(file.entryAt(existing)) : messageForm(kept);
-    const QString message = QCoreApplication::translate(
-        "FileLoaderPO", "The translation of \"%1\" %2 was not written: this file holds that msgid %3%4, and a PO "
-                        "file cannot hold one msgid in both forms.")
-        .arg(left.msgid(), messageForm(left), here,
-             files.isEmpty() ? QString()
-                             : QCoreApplication::translate("FileLoaderPO", " (the project has it %1 in %2)")
-                                   .arg(messageForm(left), files.join(QStringLiteral(", "))));
+    const QString message =
+        QCoreApplication::translate(
+            "FileLoaderPO",
+            "The translation of \"%1\" %2 was not written: this file holds that msgid %3%4, and a PO "
+            "file cannot hold one msgid in both forms.")
+            .arg(left.msgid(), messageForm(left), here,
+                 files.isEmpty() ? QString()
+                                 : QCoreApplication::translate("FileLoaderPO", " (the project has it %1 in %2)")
+                                       .arg(messageForm(left), files.join(QStringLiteral(", "))));
     return LexonWarning(message, path, existing >= 0 ? file.entryAt(existing).line() : -1);
 }
 
@@ -253,7 +256,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
 
     static const QString plural = QStringLiteral("plural");
     for (const POEntry& entry : file.entries()) {
-        QStringList idPath { entry.msgid() };
+        QStringList idPath{entry.msgid()};
         QString pluralId = entry.msgidPlural();
         if (split) {
             idPath = entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);
@@ -289,7 +292,7 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs)
     for (const TranslationToSave& pair : pairs) {
         const CachedName name = cachedName(pair.node(), delimiter);
         const Translation* translation = pair.translation();
-        const QStringList nameKey { name.context, name.msgid, name.pluralId };
+        const QStringList nameKey{name.context, name.msgid, name.pluralId};
         const auto found = entryByName.constFind(nameKey);
         const int index = pluralFormIndex(translation->pluralForm());
         if (found != entryByName.constEnd()) {
@@ -310,13 +313,13 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs)
     return entries;
 }
 
-void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
-                                       TreeNode* node, IErrorReporter* reporter)
+void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
+                                       IErrorReporter* reporter)
 {
     const QString path = project->translationFilePath(language, node);
     if (path.isEmpty())
-        throw Error(QCoreApplication::translate("FileLoaderPO", "No translation file is set for language '%1'.")
-                        .arg(language));
+        throw Error(
+            QCoreApplication::translate("FileLoaderPO", "No translation file is set for language '%1'.").arg(language));
 
     POFile file;
     if (QFileInfo::exists(path))
@@ -330,8 +333,8 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
 
     // Within a save the walk over every ID is made once for all languages.
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
-    const QList<TranslationToSave> pairs =
-        index ? collectTranslationsToSave(*index, *project, language) : collectTranslationsToSave(node, *project, language);
+    const QList<TranslationToSave> pairs = index ? collectTranslationsToSave(*index, *project, language)
+                                                 : collectTranslationsToSave(node, *project, language);
     const QList<POEntry> entries = buildEntries(pairs);
     // gettext knows a message by context and msgid alone, while the project tells the
     // singular and each plural msgid apart: one msgid may reach this file as several IDs.
@@ -483,7 +486,7 @@ QVariantHash FileLoaderPO::gettextFormatGuess(const Project& project)
         source = QStringLiteral("embedded");
     else
         source = QStringLiteral("source");
-    return QVariantHash { { QStringLiteral("format guess"), guess }, { QStringLiteral("source language"), source } };
+    return QVariantHash{{QStringLiteral("format guess"), guess}, {QStringLiteral("source language"), source}};
 }
 
 void FileLoaderPO::reportGettextFormatGuess(const QSharedPointer<Project>& project)

@@ -8,7 +8,7 @@
 namespace {
 
 // libunistring chooses East Asian widths by encoding name; any of the CJK names selects them.
-const char *encodingFor(bool cjk)
+const char* encodingFor(bool cjk)
 {
     return cjk ? "EUC-JP" : "UTF-8";
 }
@@ -29,8 +29,8 @@ size_t sequenceLength(uint8_t lead)
 
 extern "C" {
 
-int fnb_u8_width_linebreaks(const uint8_t *s, size_t n, int width, int start_column, int at_end_columns,
-                            const char *o, bool cjk, char *p)
+int fnb_u8_width_linebreaks(const uint8_t* s, size_t n, int width, int start_column, int at_end_columns, const char* o,
+                            bool cjk, char* p)
 {
     if (n == 0)
         return start_column;
@@ -43,8 +43,8 @@ int fnb_u8_width_linebreaks(const uint8_t *s, size_t n, int width, int start_col
         }
     }
     std::vector<char> breaks(n, UC_BREAK_PROHIBITED);
-    const int column = u8_width_linebreaks(s, n, width, start_column, at_end_columns,
-                                           o ? override.data() : nullptr, encodingFor(cjk), breaks.data());
+    const int column = u8_width_linebreaks(s, n, width, start_column, at_end_columns, o ? override.data() : nullptr,
+                                           encodingFor(cjk), breaks.data());
     for (size_t i = 0; i < n; ++i) {
         if (breaks[i] == UC_BREAK_POSSIBLE) {
             p[i] = '|';
@@ -63,7 +63,7 @@ int fnb_uc_width(uint32_t uc, bool cjk)
     return uc_width(uc, encodingFor(cjk));
 }
 
-bool fnb_can_break(const uint8_t *s, size_t n, bool cjk)
+bool fnb_can_break(const uint8_t* s, size_t n, bool cjk)
 {
     if (n == 0)
         return false;

@@ -11,8 +11,8 @@ namespace {
 
 struct CodeName
 {
-    const char16_t *code;
-    const char16_t *name;
+    const char16_t* code;
+    const char16_t* name;
 };
 
 // Path guesses try the spellings in this order, and it decides between two codes
@@ -222,43 +222,128 @@ constexpr CodeName builtinLanguages[] = {
 
 struct AliasCode
 {
-    const char16_t *alias;
-    const char16_t *code;
+    const char16_t* alias;
+    const char16_t* code;
 };
 
 constexpr AliasCode builtinAliases[] = {
     // Language subtags that only one built-in code has.
-    {u"af", u"af-ZA"}, {u"am", u"am-ET"}, {u"an", u"an-ES"}, {u"as", u"as-IN"},
-    {u"ay", u"ay-BO"}, {u"ba", u"ba-RU"}, {u"be", u"be-BY"}, {u"bg", u"bg-BG"},
-    {u"bn", u"bn-IN"}, {u"br", u"br-FR"}, {u"ca", u"ca-ES"}, {u"cs", u"cs-CZ"},
-    {u"cy", u"cy-GB"}, {u"da", u"da-DK"}, {u"el", u"el-GR"}, {u"et", u"et-EE"},
-    {u"eu", u"eu-ES"}, {u"fi", u"fi-FI"}, {u"fj", u"fj-FJ"}, {u"fo", u"fo-FO"},
-    {u"ga", u"ga-IE"}, {u"gd", u"gd-GB"}, {u"gl", u"gl-ES"}, {u"gn", u"gn-PY"},
-    {u"gu", u"gu-IN"}, {u"ha", u"ha-NG"}, {u"he", u"he-IL"}, {u"hi", u"hi-IN"},
-    {u"hmn", u"hmn-CN"}, {u"hr", u"hr-HR"}, {u"ht", u"ht-HT"}, {u"hu", u"hu-HU"},
-    {u"hy", u"hy-AM"}, {u"id", u"id-ID"}, {u"ig", u"ig-NG"}, {u"is", u"is-IS"},
-    {u"ja", u"ja-JP"}, {u"jv", u"jv-ID"}, {u"ka", u"ka-GE"}, {u"kk", u"kk-KZ"},
-    {u"km", u"km-KH"}, {u"kn", u"kn-IN"}, {u"ko", u"ko-KR"}, {u"la", u"la-VA"},
-    {u"lb", u"lb-LU"}, {u"ln", u"ln-CD"}, {u"lo", u"lo-LA"}, {u"lt", u"lt-LT"},
-    {u"lv", u"lv-LV"}, {u"mg", u"mg-MG"}, {u"mh", u"mh-MH"}, {u"mi", u"mi-NZ"},
-    {u"mk", u"mk-MK"}, {u"ml", u"ml-IN"}, {u"mn", u"mn-MN"}, {u"mr", u"mr-IN"},
-    {u"mt", u"mt-MT"}, {u"my", u"my-MM"}, {u"nb", u"nb-NO"}, {u"nn", u"nn-NO"},
-    {u"ny", u"ny-MW"}, {u"oc", u"oc-FR"}, {u"or", u"or-IN"}, {u"pa", u"pa-IN"},
-    {u"pl", u"pl-PL"}, {u"ps", u"ps-AF"}, {u"qu", u"qu-PE"}, {u"rm", u"rm-CH"},
-    {u"ro", u"ro-RO"}, {u"ru", u"ru-RU"}, {u"sa", u"sa-IN"}, {u"sd", u"sd-PK"},
-    {u"sk", u"sk-SK"}, {u"sl", u"sl-SI"}, {u"sm", u"sm-SM"}, {u"sq", u"sq-AL"},
-    {u"st", u"st-ZA"}, {u"su", u"su-ID"}, {u"ta", u"ta-IN"}, {u"te", u"te-IN"},
-    {u"tg", u"tg-TJ"}, {u"th", u"th-TH"}, {u"tl", u"tl-PH"}, {u"tn", u"tn-ZA"},
-    {u"to", u"to-TO"}, {u"tr", u"tr-TR"}, {u"ts", u"ts-ZA"}, {u"tt", u"tt-RU"},
-    {u"uk", u"uk-UA"}, {u"ur", u"ur-PK"}, {u"vi", u"vi-VN"}, {u"wo", u"wo-SN"},
-    {u"xh", u"xh-ZA"}, {u"zu", u"zu-ZA"},
+    {u"af", u"af-ZA"},
+    {u"am", u"am-ET"},
+    {u"an", u"an-ES"},
+    {u"as", u"as-IN"},
+    {u"ay", u"ay-BO"},
+    {u"ba", u"ba-RU"},
+    {u"be", u"be-BY"},
+    {u"bg", u"bg-BG"},
+    {u"bn", u"bn-IN"},
+    {u"br", u"br-FR"},
+    {u"ca", u"ca-ES"},
+    {u"cs", u"cs-CZ"},
+    {u"cy", u"cy-GB"},
+    {u"da", u"da-DK"},
+    {u"el", u"el-GR"},
+    {u"et", u"et-EE"},
+    {u"eu", u"eu-ES"},
+    {u"fi", u"fi-FI"},
+    {u"fj", u"fj-FJ"},
+    {u"fo", u"fo-FO"},
+    {u"ga", u"ga-IE"},
+    {u"gd", u"gd-GB"},
+    {u"gl", u"gl-ES"},
+    {u"gn", u"gn-PY"},
+    {u"gu", u"gu-IN"},
+    {u"ha", u"ha-NG"},
+    {u"he", u"he-IL"},
+    {u"hi", u"hi-IN"},
+    {u"hmn", u"hmn-CN"},
+    {u"hr", u"hr-HR"},
+    {u"ht", u"ht-HT"},
+    {u"hu", u"hu-HU"},
+    {u"hy", u"hy-AM"},
+    {u"id", u"id-ID"},
+    {u"ig", u"ig-NG"},
+    {u"is", u"is-IS"},
+    {u"ja", u"ja-JP"},
+    {u"jv", u"jv-ID"},
+    {u"ka", u"ka-GE"},
+    {u"kk", u"kk-KZ"},
+    {u"km", u"km-KH"},
+    {u"kn", u"kn-IN"},
+    {u"ko", u"ko-KR"},
+    {u"la", u"la-VA"},
+    {u"lb", u"lb-LU"},
+    {u"ln", u"ln-CD"},
+    {u"lo", u"lo-LA"},
+    {u"lt", u"lt-LT"},
+    {u"lv", u"lv-LV"},
+    {u"mg", u"mg-MG"},
+    {u"mh", u"mh-MH"},
+    {u"mi", u"mi-NZ"},
+    {u"mk", u"mk-MK"},
+    {u"ml", u"ml-IN"},
+    {u"mn", u"mn-MN"},
+    {u"mr", u"mr-IN"},
+    {u"mt", u"mt-MT"},
+    {u"my", u"my-MM"},
+    {u"nb", u"nb-NO"},
+    {u"nn", u"nn-NO"},
+    {u"ny", u"ny-MW"},
+    {u"oc", u"oc-FR"},
+    {u"or", u"or-IN"},
+    {u"pa", u"pa-IN"},
+    {u"pl", u"pl-PL"},
+    {u"ps", u"ps-AF"},
+    {u"qu", u"qu-PE"},
+    {u"rm", u"rm-CH"},
+    {u"ro", u"ro-RO"},
+    {u"ru", u"ru-RU"},
+    {u"sa", u"sa-IN"},
+    {u"sd", u"sd-PK"},
+    {u"sk", u"sk-SK"},
+    {u"sl", u"sl-SI"},
+    {u"sm", u"sm-SM"},
+    {u"sq", u"sq-AL"},
+    {u"st", u"st-ZA"},
+    {u"su", u"su-ID"},
+    {u"ta", u"ta-IN"},
+    {u"te", u"te-IN"},
+    {u"tg", u"tg-TJ"},
+    {u"th", u"th-TH"},
+    {u"tl", u"tl-PH"},
+    {u"tn", u"tn-ZA"},
+    {u"to", u"to-TO"},
+    {u"tr", u"tr-TR"},
+    {u"ts", u"ts-ZA"},
+    {u"tt", u"tt-RU"},
+    {u"uk", u"uk-UA"},
+    {u"ur", u"ur-PK"},
+    {u"vi", u"vi-VN"},
+    {u"wo", u"wo-SN"},
+    {u"xh", u"xh-ZA"},
+    {u"zu", u"zu-ZA"},
     // Languages with several regions or scripts: the one a bare subtag usually means.
-    {u"ar", u"ar-AE"}, {u"iu", u"iu-Latn-CA"}, {u"ky", u"ky-KZ"},
-    {u"bs", u"bs-Latn-BA"}, {u"ms", u"ms-MY"}, {u"cr", u"cr-Latn-CA"},
-    {u"nl", u"nl-NL"}, {u"de", u"de-DE"}, {u"no", u"nb-NO"}, {u"en", u"en-US"},
-    {u"pt", u"pt-PT"}, {u"es", u"es-ES"}, {u"sr", u"sr-Latn-RS"}, {u"fa", u"fa-IR"},
-    {u"sv", u"sv-SE"}, {u"fr", u"fr-FR"}, {u"sw", u"sw-TZ"}, {u"it", u"it-IT"},
-    {u"tk", u"tk-TM"}, {u"zh", u"zh-CN"}, {u"uz", u"uz-Cyrl-UZ"},
+    {u"ar", u"ar-AE"},
+    {u"iu", u"iu-Latn-CA"},
+    {u"ky", u"ky-KZ"},
+    {u"bs", u"bs-Latn-BA"},
+    {u"ms", u"ms-MY"},
+    {u"cr", u"cr-Latn-CA"},
+    {u"nl", u"nl-NL"},
+    {u"de", u"de-DE"},
+    {u"no", u"nb-NO"},
+    {u"en", u"en-US"},
+    {u"pt", u"pt-PT"},
+    {u"es", u"es-ES"},
+    {u"sr", u"sr-Latn-RS"},
+    {u"fa", u"fa-IR"},
+    {u"sv", u"sv-SE"},
+    {u"fr", u"fr-FR"},
+    {u"sw", u"sw-TZ"},
+    {u"it", u"it-IT"},
+    {u"tk", u"tk-TM"},
+    {u"zh", u"zh-CN"},
+    {u"uz", u"uz-Cyrl-UZ"},
     // Azerbaijani is written in the Latin script today, and the text detector
     // recognises it only in that script.
     {u"az", u"az-Latn-AZ"},
@@ -273,7 +358,7 @@ struct SharedTables
 
     SharedTables()
     {
-        for (const CodeName &entry : builtinLanguages) {
+        for (const CodeName& entry : builtinLanguages) {
             const QString code = QString::fromUtf16(entry.code);
             nameByCode.insert(code.toLower(), QString::fromUtf16(entry.name));
             codeList.append(code);
@@ -281,7 +366,7 @@ struct SharedTables
         std::sort(codeList.begin(), codeList.end());
 
         QStringList spellings;
-        for (const CodeName &entry : builtinLanguages) {
+        for (const CodeName& entry : builtinLanguages) {
             const QString code = QString::fromUtf16(entry.code);
             QString spelling = code.toLower();
             codeBySpelling.insert(spelling, code);
@@ -290,7 +375,7 @@ struct SharedTables
             codeBySpelling.insert(spelling, code);
             spellings.append(spelling);
         }
-        for (const AliasCode &entry : builtinAliases) {
+        for (const AliasCode& entry : builtinAliases) {
             const QString alias = QString::fromUtf16(entry.alias).toLower();
             codeBySpelling.insert(alias, QString::fromUtf16(entry.code));
             spellings.append(alias);
@@ -299,18 +384,18 @@ struct SharedTables
         // "\W" stays ASCII (no Unicode properties), so any non-ASCII character
         // separates like punctuation does.
         pathPatterns.reserve(spellings.size() * 3);
-        for (const QString &spelling : std::as_const(spellings)) {
+        for (const QString& spelling : std::as_const(spellings)) {
             const QString s = QRegularExpression::escape(spelling);
             pathPatterns.append(QRegularExpression(u"[_\\W](" % s % u")[_\\W]"));
             pathPatterns.append(QRegularExpression(u"[_\\W](" % s % u")$"));
             pathPatterns.append(QRegularExpression(u"^(" % s % u")[_\\W]"));
         }
-        for (QRegularExpression &pattern : pathPatterns)
+        for (QRegularExpression& pattern : pathPatterns)
             pattern.optimize();
     }
 };
 
-const SharedTables &sharedTables()
+const SharedTables& sharedTables()
 {
     // Built on first use; a function-local static is initialised exactly once
     // even when the first uses race on several threads.
@@ -318,12 +403,12 @@ const SharedTables &sharedTables()
     return tables;
 }
 
-QList<LanguageCodes::CustomCode> customCodesOf(const Project &project)
+QList<LanguageCodes::CustomCode> customCodesOf(const Project& project)
 {
     QList<LanguageCodes::CustomCode> codes;
-    const CustomLanguageList *list = project.editorConfiguration()->customLanguages();
+    const CustomLanguageList* list = project.editorConfiguration()->customLanguages();
     for (int i = 0; i < list->count(); ++i) {
-        const CustomLanguage *language = list->at(i);
+        const CustomLanguage* language = list->at(i);
         codes.append({language->code(), language->name()});
     }
     return codes;
@@ -338,12 +423,12 @@ LanguageCodes::LanguageCodes()
 {
 }
 
-LanguageCodes::LanguageCodes(const QList<CustomCode> &customLanguages)
+LanguageCodes::LanguageCodes(const QList<CustomCode>& customLanguages)
     : LanguageCodes()
 {
     if (customLanguages.isEmpty())
         return;
-    for (const CustomCode &custom : customLanguages) {
+    for (const CustomCode& custom : customLanguages) {
         const QString key = custom.code.toLower();
         m_codeList.append(custom.code);
         m_nameByCode.insert(key, custom.name);
@@ -353,12 +438,12 @@ LanguageCodes::LanguageCodes(const QList<CustomCode> &customLanguages)
     std::sort(m_codeList.begin(), m_codeList.end());
 }
 
-LanguageCodes::LanguageCodes(const Project &project)
+LanguageCodes::LanguageCodes(const Project& project)
     : LanguageCodes(customCodesOf(project))
 {
 }
 
-LanguageCodes LanguageCodes::forProject(const QSharedPointer<Project> &project)
+LanguageCodes LanguageCodes::forProject(const QSharedPointer<Project>& project)
 {
     return project ? LanguageCodes(*project) : LanguageCodes();
 }
@@ -368,17 +453,17 @@ QStringList LanguageCodes::codes() const
     return m_codeList;
 }
 
-QString LanguageCodes::languageName(const QString &code) const
+QString LanguageCodes::languageName(const QString& code) const
 {
     return m_nameByCode.value(code.toLower());
 }
 
-QString LanguageCodes::normalizeCode(const QString &spelling) const
+QString LanguageCodes::normalizeCode(const QString& spelling) const
 {
     return m_codeBySpelling.value(spelling.toLower());
 }
 
-const QList<QRegularExpression> &LanguageCodes::pathPatterns()
+const QList<QRegularExpression>& LanguageCodes::pathPatterns()
 {
     return sharedTables().pathPatterns;
 }

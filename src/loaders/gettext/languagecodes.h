@@ -29,23 +29,23 @@ public:
     LanguageCodes();
     /// The built-in codes plus the given custom languages, in their order. A custom
     /// code equal to a built-in one apart from case takes over its name and spellings.
-    explicit LanguageCodes(const QList<CustomCode> &customLanguages);
+    explicit LanguageCodes(const QList<CustomCode>& customLanguages);
     /// The built-in codes plus the custom languages of the project's editor configuration.
-    explicit LanguageCodes(const Project &project);
+    explicit LanguageCodes(const Project& project);
     /// The project's table; the built-in one when there is no project.
-    static LanguageCodes forProject(const QSharedPointer<Project> &project);
+    static LanguageCodes forProject(const QSharedPointer<Project>& project);
 
     /// Every known code, sorted by UTF-16 code units (custom duplicates included).
     QStringList codes() const;
     /// The display name of a code in its "-" spelling, any case; "" when unknown.
-    QString languageName(const QString &code) const;
+    QString languageName(const QString& code) const;
     /// The table's code for any accepted spelling (any case, "_" for "-", an alias);
     /// "" when the spelling is unknown.
-    QString normalizeCode(const QString &spelling) const;
+    QString normalizeCode(const QString& spelling) const;
 
     /// The path patterns of the built-in spellings, in the order in which path
     /// guesses try them (each spelling: between separators, at the end, at the start).
-    static const QList<QRegularExpression> &pathPatterns();
+    static const QList<QRegularExpression>& pathPatterns();
 
 private:
     QStringList m_codeList;

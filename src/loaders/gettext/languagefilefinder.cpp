@@ -23,7 +23,7 @@ constexpr int uninspectableScore = -10;
 
 } // namespace
 
-LanguageFileFinder::LanguageFileFinder(const QSharedPointer<Project> &project)
+LanguageFileFinder::LanguageFileFinder(const QSharedPointer<Project>& project)
     : m_project(project)
     , m_languageCodes(LanguageCodes::forProject(project))
 {
@@ -33,13 +33,13 @@ LanguageFileFinder::~LanguageFileFinder() = default;
 
 bool LanguageFileFinder::isLanguageDirMode() const
 {
-    const IFrameworkInfo *framework = m_project->frameworkInfo();
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
     return framework && framework->fileMode() == FileMode::LanguageDir;
 }
 
-QStringList LanguageFileFinder::findLanguageFilesForProject(const QStringList &paths) const
+QStringList LanguageFileFinder::findLanguageFilesForProject(const QStringList& paths) const
 {
-    const IFrameworkInfo *framework = m_project->frameworkInfo();
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
     if (!framework)
         return {};
     const QStringList files = findLanguageFiles(paths, *framework);
@@ -48,20 +48,19 @@ QStringList LanguageFileFinder::findLanguageFilesForProject(const QStringList &p
     return files;
 }
 
-QString LanguageFileFinder::displayPath(const QString &path, const QString &root) const
+QString LanguageFileFinder::displayPath(const QString& path, const QString& root) const
 {
     QString result = path;
     if (!root.isEmpty() && path.startsWith(root)) {
         const QString rest = path.mid(root.size());
-        result = rest.startsWith(u'/') ? QStringLiteral("...") + rest
-                                       : QStringLiteral(".../") + rest;
+        result = rest.startsWith(u'/') ? QStringLiteral("...") + rest : QStringLiteral(".../") + rest;
     }
     if (isLanguageDirMode() && !result.endsWith(u'/'))
         result += u'/';
     return result;
 }
 
-FoundLanguageFile LanguageFileFinder::examineFile(const QString &path, const QString &root) const
+FoundLanguageFile LanguageFileFinder::examineFile(const QString& path, const QString& root) const
 {
     FoundLanguageFile file;
     file.path = path;
@@ -74,10 +73,9 @@ FoundLanguageFile LanguageFileFinder::examineFile(const QString &path, const QSt
         // user the other files of the drop.
         try {
             inspected = loader
-                && loader->inspectTranslationFile(path, m_project->encoding(),
-                                                  file.sourceLanguage, file.language,
+                && loader->inspectTranslationFile(path, m_project->encoding(), file.sourceLanguage, file.language,
                                                   file.format, file.idIsText);
-        } catch (const std::exception &e) {
+        } catch (const std::exception& e) {
             gWarning() << "Cannot inspect" << path << ":" << QString::fromUtf8(e.what());
             inspected = false;
         }
@@ -99,19 +97,18 @@ FoundLanguageFile LanguageFileFinder::examineFile(const QString &path, const QSt
             file.score = pathLanguageScore;
     }
 
-    static const char16_t *const words[] = {u"translation", u"i18n",      u"intl",
-                                           u"language",    u"translate", u"locale"};
-    for (const char16_t *word : words) {
+    static const char16_t* const words[] = {u"translation", u"i18n", u"intl", u"language", u"translate", u"locale"};
+    for (const char16_t* word : words) {
         if (file.displayPath.contains(QStringView(word), Qt::CaseInsensitive))
             file.score += wordScore;
     }
     return file;
 }
 
-QStringList LanguageFileFinder::takeKnownFiles(QStringList &files, const QString &root)
+QStringList LanguageFileFinder::takeKnownFiles(QStringList& files, const QString& root)
 {
     QStringList known;
-    for (const QString &path : m_project->translationUrlPaths()) {
+    for (const QString& path : m_project->translationUrlPaths()) {
         if (files.removeAll(path) > 0) {
             known.append(path);
             m_knownFileDisplayPaths.append(displayPath(path, root));
@@ -120,7 +117,7 @@ QStringList LanguageFileFinder::takeKnownFiles(QStringList &files, const QString
     return known;
 }
 
-void LanguageFileFinder::addDroppedFiles(const QStringList &files)
+void LanguageFileFinder::addDroppedFiles(const QStringList& files)
 {
     QString root = FileTools::commonPath(files);
     const QString projectRoot = findProjectRoot(root, QDir::homePath());
@@ -129,18 +126,17 @@ void LanguageFileFinder::addDroppedFiles(const QStringList &files)
 
     QStringList newFiles = files;
     m_knownFiles = takeKnownFiles(newFiles, root);
-    for (const QString &file : std::as_const(newFiles))
+    for (const QString& file : std::as_const(newFiles))
         m_entries.append(examineFile(file, root));
 
-    std::sort(m_entries.begin(), m_entries.end(),
-              [](const FoundLanguageFile &a, const FoundLanguageFile &b) {
-                  if (a.score != b.score)
-                      return a.score > b.score;
-                  return a.path < b.path;
-              });
+    std::sort(m_entries.begin(), m_entries.end(), [](const FoundLanguageFile& a, const FoundLanguageFile& b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return a.path < b.path;
+    });
 }
 
-void LanguageFileFinder::addPickedFile(const QString &path)
+void LanguageFileFinder::addPickedFile(const QString& path)
 {
     m_knownFiles.clear();
     m_knownFileDisplayPaths.clear();
@@ -162,7 +158,7 @@ bool LanguageFileFinder::firstEntryFlag() const
 QString LanguageFileFinder::mostCommonSourceLanguage() const
 {
     QStringList languages;
-    for (const FoundLanguageFile &file : m_entries)
+    for (const FoundLanguageFile& file : m_entries)
         languages.append(file.sourceLanguage);
     return mostFrequentString(languages);
 }
@@ -170,15 +166,15 @@ QString LanguageFileFinder::mostCommonSourceLanguage() const
 QString LanguageFileFinder::mostCommonFormat() const
 {
     QStringList formats;
-    for (const FoundLanguageFile &file : m_entries)
+    for (const FoundLanguageFile& file : m_entries)
         formats.append(file.format);
     return mostFrequentString(formats);
 }
 
-QString mostFrequentString(const QStringList &strings)
+QString mostFrequentString(const QStringList& strings)
 {
     QMap<QString, int> counts;
-    for (const QString &s : strings)
+    for (const QString& s : strings)
         ++counts[s];
     QString best;
     int bestCount = 0;
@@ -191,12 +187,11 @@ QString mostFrequentString(const QStringList &strings)
     return best;
 }
 
-QString preferredSourceLanguage(const QStringList &codes)
+QString preferredSourceLanguage(const QStringList& codes)
 {
-    static const char16_t *const preferred[] = {u"en-US", u"de-DE", u"en-GB", u"fr-FR",
-                                               u"de-CH", u"es-ES", u"nl-NL", u"it-IT",
-                                               u"sv-SE", u"pt-BR"};
-    for (const char16_t *code : preferred) {
+    static const char16_t* const preferred[] = {u"en-US", u"de-DE", u"en-GB", u"fr-FR", u"de-CH",
+                                                u"es-ES", u"nl-NL", u"it-IT", u"sv-SE", u"pt-BR"};
+    for (const char16_t* code : preferred) {
         const QString s = QString::fromUtf16(code);
         if (codes.contains(s))
             return s;
@@ -204,7 +199,7 @@ QString preferredSourceLanguage(const QStringList &codes)
     return QString();
 }
 
-QString findProjectRoot(const QString &start, const QString &stop)
+QString findProjectRoot(const QString& start, const QString& stop)
 {
     if (start.isEmpty())
         return QString();
@@ -221,7 +216,7 @@ QString findProjectRoot(const QString &start, const QString &stop)
         if (canonicalPathsEqual(stopDir, current))
             return QString();
         previous = current;
-        for (const char *marker : {"composer.json", "package.json"}) {
+        for (const char* marker : {"composer.json", "package.json"}) {
             if (QFileInfo(dir.filePath(QString::fromLatin1(marker))).isFile())
                 return current;
         }

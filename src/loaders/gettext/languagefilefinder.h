@@ -34,20 +34,20 @@ struct FoundLanguageFile
 class LanguageFileFinder
 {
 public:
-    explicit LanguageFileFinder(const QSharedPointer<Project> &project);
+    explicit LanguageFileFinder(const QSharedPointer<Project>& project);
     ~LanguageFileFinder();
 
     /// The project's translation files below the paths, or in frameworks with one
     /// folder per language, the innermost folders that hold them.
-    QStringList findLanguageFilesForProject(const QStringList &paths) const;
+    QStringList findLanguageFilesForProject(const QStringList& paths) const;
     /// Examines and ranks the files (from findLanguageFilesForProject); the ones the
     /// project already has go to the known lists instead.
-    void addDroppedFiles(const QStringList &files);
+    void addDroppedFiles(const QStringList& files);
     /// Makes the one file the only entry and empties the known lists.
-    void addPickedFile(const QString &path);
+    void addPickedFile(const QString& path);
 
     /// The examined new files, best first.
-    const QList<FoundLanguageFile> &entries() const { return m_entries; }
+    const QList<FoundLanguageFile>& entries() const { return m_entries; }
     /// The dropped files the project already has: their display paths, or as dropped.
     QStringList paths(bool displayPaths) const;
     /// Whether the best file's IDs are source texts; false with no entries.
@@ -57,10 +57,10 @@ public:
 
     /// The path with the root replaced by "...", and in frameworks with one folder per
     /// language ending in "/"; a path outside the root stays whole.
-    QString displayPath(const QString &path, const QString &root) const;
-    FoundLanguageFile examineFile(const QString &path, const QString &root) const;
+    QString displayPath(const QString& path, const QString& root) const;
+    FoundLanguageFile examineFile(const QString& path, const QString& root) const;
     /// Removes the files the project already has from `files` and returns them.
-    QStringList takeKnownFiles(QStringList &files, const QString &root);
+    QStringList takeKnownFiles(QStringList& files, const QString& root);
 
 private:
     bool isLanguageDirMode() const;
@@ -74,10 +74,10 @@ private:
 
 /// The most frequent string of the list; of equally frequent ones the smallest; ""
 /// for an empty list.
-QString mostFrequentString(const QStringList &strings);
+QString mostFrequentString(const QStringList& strings);
 /// The first of the usual source languages that the codes hold, or "".
-QString preferredSourceLanguage(const QStringList &codes);
+QString preferredSourceLanguage(const QStringList& codes);
 /// The nearest folder at or above the start path that holds a "composer.json" or
 /// "package.json", as an absolute path; "" when the search reaches the stop folder,
 /// the file-system root or an unreadable folder first.
-QString findProjectRoot(const QString &start, const QString &stop);
+QString findProjectRoot(const QString& start, const QString& stop);

@@ -7,13 +7,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-QStringList findMatchingFiles(const QStringList &paths, const QString &pattern,
-                              const QStringList &excludedNames)
+QStringList findMatchingFiles(const QStringList& paths, const QString& pattern, const QStringList& excludedNames)
 {
     QStringList result;
-    const QRegularExpression wholePath =
-        FileTools::wildcardToRegularExpression(pattern, Qt::CaseInsensitive);
-    for (const QString &path : paths) {
+    const QRegularExpression wholePath = FileTools::wildcardToRegularExpression(pattern, Qt::CaseInsensitive);
+    for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) {
             const DirectoryScanner scanner(QStringList{pattern}, excludedNames);
@@ -25,10 +23,10 @@ QStringList findMatchingFiles(const QStringList &paths, const QString &pattern,
     return result;
 }
 
-QStringList FoundLanguageFiles::folders(const QStringList &paths)
+QStringList FoundLanguageFiles::folders(const QStringList& paths)
 {
     QStringList result;
-    for (const QString &path : paths) {
+    for (const QString& path : paths) {
         const QFileInfo info(path);
         QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
         if (!folder.endsWith(u'/'))
@@ -54,31 +52,28 @@ QStringList excludedFolderNames()
 
 QStringList ignoredProjectJsonFiles()
 {
-    return {QStringLiteral("/composer.json"),   QStringLiteral("/package.json"),
-            QStringLiteral("/package-lock.json"), QStringLiteral("/tsconfig."),
-            QStringLiteral("/tslint.json"),     QStringLiteral(".metadata.json"),
-            QStringLiteral("/schema.json"),     QStringLiteral("/proxy.conf.json"),
-            QStringLiteral("/angular.json")};
+    return {QStringLiteral("/composer.json"), QStringLiteral("/package.json"),    QStringLiteral("/package-lock.json"),
+            QStringLiteral("/tsconfig."),     QStringLiteral("/tslint.json"),     QStringLiteral(".metadata.json"),
+            QStringLiteral("/schema.json"),   QStringLiteral("/proxy.conf.json"), QStringLiteral("/angular.json")};
 }
 
-bool canonicalPathsEqual(const QDir &directory, const QString &path)
+bool canonicalPathsEqual(const QDir& directory, const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return !canonical.isEmpty() && canonical == directory.canonicalPath();
 }
 
-QStringList findLanguageFiles(const QStringList &paths, const IFrameworkInfo &framework)
+QStringList findLanguageFiles(const QStringList& paths, const IFrameworkInfo& framework)
 {
     const QStringList excludedNames = framework.excludeDirs() + excludedFolderNames();
     const QStringList ignored = ignoredProjectJsonFiles();
     QStringList result;
-    for (const QString &extension : framework.fileExtensions()) {
-        const QStringList candidates =
-            findMatchingFiles(paths, QStringLiteral("*.") + extension, excludedNames);
-        for (const QString &candidate : candidates) {
-            const bool isProjectFile = std::any_of(
-                ignored.begin(), ignored.end(),
-                [&candidate](const QString &piece) { return candidate.contains(piece); });
+    for (const QString& extension : framework.fileExtensions()) {
+        const QStringList candidates = findMatchingFiles(paths, QStringLiteral("*.") + extension, excludedNames);
+        for (const QString& candidate : candidates) {
+            const bool isProjectFile = std::any_of(ignored.begin(), ignored.end(), [&candidate](const QString& piece) {
+                return candidate.contains(piece);
+            });
             if (!isProjectFile)
                 result.append(candidate);
         }

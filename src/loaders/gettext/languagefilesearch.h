@@ -10,14 +10,13 @@ class QDir;
 /// the wildcard without regard to case, in the order of the paths. Folders named in
 /// `excludedNames` and hidden entries are skipped; a file below two given folders is
 /// listed twice. Paths that do not exist add nothing.
-QStringList findMatchingFiles(const QStringList &paths, const QString &pattern,
-                              const QStringList &excludedNames);
+QStringList findMatchingFiles(const QStringList& paths, const QString& pattern, const QStringList& excludedNames);
 
 namespace FoundLanguageFiles {
 /// The absolute folders (ending in "/") that hold the paths, each once, sorted, and
 /// only the innermost where one lies below another. A path that is not a folder,
 /// existing or not, stands for the folder that holds it.
-QStringList folders(const QStringList &paths);
+QStringList folders(const QStringList& paths);
 } // namespace FoundLanguageFiles
 
 /// Folders that hold other projects' packages, never a project's own translations.
@@ -26,8 +25,8 @@ QStringList excludedFolderNames();
 /// files; a leading "/" ties a piece to the start of a path segment.
 QStringList ignoredProjectJsonFiles();
 /// True when the path exists and resolves to the same folder as the directory.
-bool canonicalPathsEqual(const QDir &directory, const QString &path);
+bool canonicalPathsEqual(const QDir& directory, const QString& path);
 
 /// The framework's translation files among and below the paths, by extension in the
 /// framework's order, leaving out excluded folders and project description files.
-QStringList findLanguageFiles(const QStringList &paths, const IFrameworkInfo &framework);
+QStringList findLanguageFiles(const QStringList& paths, const IFrameworkInfo& framework);

@@ -6,19 +6,19 @@
 
 #include "loaders/gettext/fnbunilbrk.h"
 
-bool isSpecialMultibyteCharset(const QString &charset)
+bool isSpecialMultibyteCharset(const QString& charset)
 {
-    static const QStringList names { QStringLiteral("EUC-JP"), QStringLiteral("GB2312"), QStringLiteral("GBK"),
-                                     QStringLiteral("EUC-TW"), QStringLiteral("BIG5"),   QStringLiteral("EUC-KR"),
-                                     QStringLiteral("CP949"),  QStringLiteral("JOHAB") };
+    static const QStringList names{QStringLiteral("EUC-JP"), QStringLiteral("GB2312"), QStringLiteral("GBK"),
+                                   QStringLiteral("EUC-TW"), QStringLiteral("BIG5"),   QStringLiteral("EUC-KR"),
+                                   QStringLiteral("CP949"),  QStringLiteral("JOHAB")};
     return names.contains(charset);
 }
 
-int displayWidth(const QString &text, bool cjk)
+int displayWidth(const QString& text, bool cjk)
 {
     // Printable ASCII is one column in every encoding; most lines hold nothing else.
-    const bool plain = std::all_of(text.cbegin(), text.cend(),
-                                   [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    const bool plain =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
     if (plain)
         return int(text.size());
     int width = 0;
@@ -28,13 +28,13 @@ int displayWidth(const QString &text, bool cjk)
     return width;
 }
 
-bool canBreak(const QString &text, bool cjk)
+bool canBreak(const QString& text, bool cjk)
 {
     const QByteArray utf8 = text.toUtf8();
-    return fnb_can_break(reinterpret_cast<const uint8_t *>(utf8.constData()), size_t(utf8.size()), cjk);
+    return fnb_can_break(reinterpret_cast<const uint8_t*>(utf8.constData()), size_t(utf8.size()), cjk);
 }
 
-QStringList lineBreakPieces(const QString &text, int width, int startColumn, int endColumns, const QByteArray &marks,
+QStringList lineBreakPieces(const QString& text, int width, int startColumn, int endColumns, const QByteArray& marks,
                             bool cjk)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -50,10 +50,10 @@ QStringList lineBreakPieces(const QString &text, int width, int startColumn, int
         qsizetype pos = 0;
         while (pos < text.size() && byte < byteMarks.size()) {
             byteMarks[byte] = marks.at(pos);
-            const bool pair = text.at(pos).isHighSurrogate() && pos + 1 < text.size()
-                && text.at(pos + 1).isLowSurrogate();
-            const char32_t code = pair ? QChar::surrogateToUcs4(text.at(pos), text.at(pos + 1))
-                                       : char32_t(text.at(pos).unicode());
+            const bool pair =
+                text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate();
+            const char32_t code =
+                pair ? QChar::surrogateToUcs4(text.at(pos), text.at(pos + 1)) : char32_t(text.at(pos).unicode());
             // A lone surrogate becomes U+FFFD, three bytes, in toUtf8.
             byte += code < 0x80 ? 1 : code < 0x800 ? 2 : (code < 0x10000 || !pair) ? 3 : 4;
             pos += pair ? 2 : 1;
@@ -63,9 +63,8 @@ QStringList lineBreakPieces(const QString &text, int width, int startColumn, int
     }
 
     QByteArray breaks(utf8.size(), 'x');
-    fnb_u8_width_linebreaks(reinterpret_cast<const uint8_t *>(utf8.constData()), size_t(utf8.size()), width,
-                            startColumn, endColumns, byteMarks.isEmpty() ? nullptr : byteMarks.constData(), cjk,
-                            breaks.data());
+    fnb_u8_width_linebreaks(reinterpret_cast<const uint8_t*>(utf8.constData()), size_t(utf8.size()), width, startColumn,
+                            endColumns, byteMarks.isEmpty() ? nullptr : byteMarks.constData(), cjk, breaks.data());
 
     // Every piece keeps a U+FEFF at its start: QString::fromUtf8 would take it for a
     // byte-order mark and drop it.

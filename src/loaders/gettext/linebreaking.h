@@ -6,16 +6,16 @@
 
 /// True for the East Asian multibyte charsets whose names switch on CJK column widths
 /// (exact, case-sensitive names, as PO headers spell them).
-bool isSpecialMultibyteCharset(const QString &charset);
+bool isSpecialMultibyteCharset(const QString& charset);
 
 /// Display columns of the text: the sum of the widths of its code points.
-int displayWidth(const QString &text, bool cjk);
+int displayWidth(const QString& text, bool cjk);
 
 /// True when the text has a place where a line may be broken.
-bool canBreak(const QString &text, bool cjk);
+bool canBreak(const QString& text, bool cjk);
 
 /// Cuts the text into the pieces of its lines; joined they give the text back.
 /// \a marks holds one byte per UTF-16 position ('x': no line may begin there); a mark array of
 /// another length is ignored.
-QStringList lineBreakPieces(const QString &text, int width, int startColumn, int endColumns, const QByteArray &marks,
+QStringList lineBreakPieces(const QString& text, int width, int startColumn, int endColumns, const QByteArray& marks,
                             bool cjk);

@@ -9,41 +9,41 @@ class POEntry
 {
 public:
     POEntry() = default;
-    POEntry(const QString &msgid, const QString &msgidPlural, const QString &msgctxt, const QStringList &msgstr,
-            const QStringList &flags = {}, const QStringList &references = {},
-            const QStringList &translatorComments = {}, const QStringList &extractedComments = {},
-            const QStringList &previous = {});
+    POEntry(const QString& msgid, const QString& msgidPlural, const QString& msgctxt, const QStringList& msgstr,
+            const QStringList& flags = {}, const QStringList& references = {},
+            const QStringList& translatorComments = {}, const QStringList& extractedComments = {},
+            const QStringList& previous = {});
 
-    const QString &msgid() const { return m_msgid; }
-    const QString &msgidPlural() const { return m_msgidPlural; }
-    const QString &msgctxt() const { return m_msgctxt; }
+    const QString& msgid() const { return m_msgid; }
+    const QString& msgidPlural() const { return m_msgidPlural; }
+    const QString& msgctxt() const { return m_msgctxt; }
     /// One text for a singular entry, one per plural form for a plural entry.
-    const QStringList &msgstr() const { return m_msgstr; }
-    const QStringList &flags() const { return m_flags; }
-    const QStringList &references() const { return m_references; }
-    const QStringList &translatorComments() const { return m_translatorComments; }
-    const QStringList &extractedComments() const { return m_extractedComments; }
-    const QStringList &previous() const { return m_previous; }
+    const QStringList& msgstr() const { return m_msgstr; }
+    const QStringList& flags() const { return m_flags; }
+    const QStringList& references() const { return m_references; }
+    const QStringList& translatorComments() const { return m_translatorComments; }
+    const QStringList& extractedComments() const { return m_extractedComments; }
+    const QStringList& previous() const { return m_previous; }
     bool hasPlural() const { return !m_msgidPlural.isNull(); }
     /// The line of the file on which the entry's msgid stands; -1 for an entry not read from a file.
     int line() const { return m_line; }
     void setLine(int line) { m_line = line; }
 
-    void setMsgid(const QString &msgid) { m_msgid = msgid; }
-    void setMsgctxt(const QString &msgctxt) { m_msgctxt = msgctxt; }
+    void setMsgid(const QString& msgid) { m_msgid = msgid; }
+    void setMsgctxt(const QString& msgctxt) { m_msgctxt = msgctxt; }
     /// Makes the entry a plural one, also when given a null string.
-    void setMsgidPlural(const QString &msgidPlural);
-    void setMsgstr(const QStringList &msgstr) { m_msgstr = msgstr; }
-    void addMsgstr(const QString &text) { m_msgstr.append(text); }
-    void addTranslatorComment(const QString &text) { m_translatorComments.append(text); }
-    void addExtractedComment(const QString &text) { m_extractedComments.append(text); }
-    void addReference(const QString &text) { m_references.append(text); }
-    void addPrevious(const QString &text) { m_previous.append(text); }
+    void setMsgidPlural(const QString& msgidPlural);
+    void setMsgstr(const QStringList& msgstr) { m_msgstr = msgstr; }
+    void addMsgstr(const QString& text) { m_msgstr.append(text); }
+    void addTranslatorComment(const QString& text) { m_translatorComments.append(text); }
+    void addExtractedComment(const QString& text) { m_extractedComments.append(text); }
+    void addReference(const QString& text) { m_references.append(text); }
+    void addPrevious(const QString& text) { m_previous.append(text); }
 
-    bool hasFlag(const QString &flag) const { return m_flags.contains(flag); }
-    void addFlag(const QString &flag);
+    bool hasFlag(const QString& flag) const { return m_flags.contains(flag); }
+    void addFlag(const QString& flag);
     /// Removes the first occurrence only.
-    void removeFlag(const QString &flag);
+    void removeFlag(const QString& flag);
 
     bool isEmpty() const;
     void clear();

@@ -10,7 +10,7 @@
 
 #include <QCoreApplication>
 
-QString POFile::headerCharset(const POHeader &header)
+QString POFile::headerCharset(const POHeader& header)
 {
     const QString contentType = header.field(QStringLiteral("Content-Type"), QString());
     static const QString marker = QStringLiteral("; charset=");
@@ -24,7 +24,7 @@ QString POFile::headerCharset(const POHeader &header)
     return charset;
 }
 
-QString POFile::headerLanguage(const POHeader &header)
+QString POFile::headerLanguage(const POHeader& header)
 {
     return header.field(QStringLiteral("Language"), QString());
 }
@@ -43,7 +43,7 @@ namespace {
 
 /// The name of a wide Unicode encoding the bytes are in (told by a byte-order mark, or by
 /// the zero bytes around the first character), or an empty string.
-QString wideEncoding(const QByteArray &bytes)
+QString wideEncoding(const QByteArray& bytes)
 {
     if (bytes.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)))
         return QStringLiteral("UTF-32LE");
@@ -62,12 +62,12 @@ QString wideEncoding(const QByteArray &bytes)
 
 } // namespace
 
-POFile POFile::load(const QString &path)
+POFile POFile::load(const QString& path)
 {
     return fromBytes(FileTools::readFile(path, false), path);
 }
 
-POFile POFile::fromBytes(QByteArray bytes, const QString &path)
+POFile POFile::fromBytes(QByteArray bytes, const QString& path)
 {
     const QString wide = wideEncoding(bytes);
     if (!wide.isEmpty()) {
@@ -101,7 +101,7 @@ POFile POFile::fromBytes(QByteArray bytes, const QString &path)
     return file;
 }
 
-void POFile::save(const QString &path) const
+void POFile::save(const QString& path) const
 {
     const QString fileCharset = charset();
     POWriter writer(fileCharset);

@@ -11,31 +11,31 @@
 class POFile
 {
 public:
-    POHeader &header() { return m_header; }
-    const POHeader &header() const { return m_header; }
+    POHeader& header() { return m_header; }
+    const POHeader& header() const { return m_header; }
 
-    const QList<POEntry> &entries() const { return m_entries; }
+    const QList<POEntry>& entries() const { return m_entries; }
     int entryCount() const { return int(m_entries.size()); }
-    POEntry &entryAt(int index) { return m_entries[index]; }
-    const POEntry &entryAt(int index) const { return m_entries.at(index); }
-    void appendEntry(const POEntry &entry) { m_entries.append(entry); }
+    POEntry& entryAt(int index) { return m_entries[index]; }
+    const POEntry& entryAt(int index) const { return m_entries.at(index); }
+    void appendEntry(const POEntry& entry) { m_entries.append(entry); }
 
     /// Each obsolete entry as the lines to write back: its comments, then its "#~" lines.
-    const QList<QStringList> &obsoleteEntries() const { return m_obsoleteEntries; }
+    const QList<QStringList>& obsoleteEntries() const { return m_obsoleteEntries; }
     int obsoleteEntryCount() const { return int(m_obsoleteEntries.size()); }
-    const QStringList &obsoleteEntry(int index) const { return m_obsoleteEntries.at(index); }
-    void appendObsoleteEntry(const QStringList &lines) { m_obsoleteEntries.append(lines); }
+    const QStringList& obsoleteEntry(int index) const { return m_obsoleteEntries.at(index); }
+    void appendObsoleteEntry(const QStringList& lines) { m_obsoleteEntries.append(lines); }
 
     /// Display columns at which long strings are wrapped; -1 when the file is not wrapped.
     int wrapWidth() const { return m_wrapWidth; }
     void setWrapWidth(int width) { m_wrapWidth = width; }
 
     /// The charset of the header's "Content-Type"; "UTF-8" when none is named.
-    static QString headerCharset(const POHeader &header);
+    static QString headerCharset(const POHeader& header);
     QString charset() const { return headerCharset(m_header); }
     /// The header's "Language" field; a null string when there is none.
-    static QString headerLanguage(const POHeader &header);
-    void setCharset(const QString &charset) { m_header.setContentType(charset); }
+    static QString headerLanguage(const POHeader& header);
+    void setCharset(const QString& charset) { m_header.setContentType(charset); }
 
     /// The line end the file was written with ("\n" or "\r\n"); a save keeps it.
     QString lineEnd() const { return m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"); }
@@ -49,12 +49,12 @@ public:
     /// Reads and parses a file; throws Error when it cannot be read and LexonError (code 9) when
     /// its text or charset is unusable: a syntax error, a byte not valid in its charset, or a
     /// file in UTF-16 or UTF-32, which PO files cannot be.
-    static POFile load(const QString &path);
+    static POFile load(const QString& path);
     /// Parses the bytes of the file at path (named in errors) as load() does.
-    static POFile fromBytes(QByteArray bytes, const QString &path);
+    static POFile fromBytes(QByteArray bytes, const QString& path);
     /// Writes the model in the charset its header names, through a save file. Throws EncoderError
     /// (nothing written) when a text cannot be encoded, Error when the file cannot be written.
-    void save(const QString &path) const;
+    void save(const QString& path) const;
 
 private:
     POHeader m_header;

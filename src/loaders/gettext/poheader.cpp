@@ -1,12 +1,12 @@
 #include "loaders/gettext/poheader.h"
 
-POHeader::POHeader(const POEntry &entry)
+POHeader::POHeader(const POEntry& entry)
     : POEntry(entry)
 {
     if (msgstr().isEmpty())
         return;
     const QStringList lines = msgstr().first().split(u'\n');
-    for (const QString &line : lines) {
+    for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
         const qsizetype colon = line.indexOf(u':');
@@ -17,9 +17,9 @@ POHeader::POHeader(const POEntry &entry)
     }
 }
 
-QString POHeader::field(const QString &name, const QString &fallback) const
+QString POHeader::field(const QString& name, const QString& fallback) const
 {
-    for (const Field &f : m_fields) {
+    for (const Field& f : m_fields) {
         if (f.first == name)
             return f.second;
     }
@@ -30,15 +30,15 @@ QStringList POHeader::fieldNames() const
 {
     QStringList names;
     names.reserve(m_fields.size());
-    for (const Field &f : m_fields)
+    for (const Field& f : m_fields)
         names.append(f.first);
     return names;
 }
 
-void POHeader::setHeaderField(const QString &name, const QString &value)
+void POHeader::setHeaderField(const QString& name, const QString& value)
 {
     bool found = false;
-    for (Field &f : m_fields) {
+    for (Field& f : m_fields) {
         if (f.first == name) {
             f.second = value;
             found = true;
@@ -50,7 +50,7 @@ void POHeader::setHeaderField(const QString &name, const QString &value)
     regenerateText();
 }
 
-void POHeader::setContentType(const QString &charset)
+void POHeader::setContentType(const QString& charset)
 {
     setHeaderField(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=%1").arg(charset));
 }
@@ -64,9 +64,9 @@ void POHeader::clear()
 void POHeader::regenerateText()
 {
     QString text;
-    for (const Field &f : m_fields)
+    for (const Field& f : m_fields)
         text += f.first + QStringLiteral(": ") + f.second + u'\n';
     if (m_fields.isEmpty())
         text = QStringLiteral("\n");
-    setMsgstr(QStringList { text });
+    setMsgstr(QStringList{text});
 }

@@ -14,17 +14,17 @@ public:
 
     POHeader() = default;
     /// Takes over the entry and parses the fields of its first text.
-    explicit POHeader(const POEntry &entry);
+    explicit POHeader(const POEntry& entry);
 
     bool isEmpty() const { return POEntry::isEmpty() && m_fields.isEmpty(); }
-    const QList<Field> &fields() const { return m_fields; }
+    const QList<Field>& fields() const { return m_fields; }
     /// The value of the first field of that name (case-sensitive), else \a fallback.
-    QString field(const QString &name, const QString &fallback = QString()) const;
+    QString field(const QString& name, const QString& fallback = QString()) const;
     QStringList fieldNames() const;
     /// Sets the first field of that name, or appends it, and makes the header text again.
-    void setHeaderField(const QString &name, const QString &value);
+    void setHeaderField(const QString& name, const QString& value);
     /// Sets "Content-Type" to "text/plain; charset=" and the name, whatever it held.
-    void setContentType(const QString &charset);
+    void setContentType(const QString& charset);
     void clear();
 
 private:

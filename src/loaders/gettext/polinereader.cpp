@@ -9,7 +9,7 @@
 namespace {
 
 /// Decodes bytes of the charset into text; false when some byte is not valid in it.
-bool decodeBytes(const QByteArray &bytes, const QString &charset, QString *text)
+bool decodeBytes(const QByteArray& bytes, const QString& charset, QString* text)
 {
     // Every byte is a character of its own in ISO-8859-1 (the header pass reads every
     // file so): no converter is needed, and no byte can be invalid.
@@ -29,7 +29,7 @@ bool decodeBytes(const QByteArray &bytes, const QString &charset, QString *text)
 
 } // namespace
 
-void POLineReader::decode(const QByteArray &bytes, const QString &charset, const QString &path)
+void POLineReader::decode(const QByteArray& bytes, const QString& charset, const QString& path)
 {
     if (!GStringDecoder(charset).isValid())
         throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("Unsupported encoding: ") + charset, path, -1);
@@ -47,7 +47,8 @@ void POLineReader::decode(const QByteArray &bytes, const QString &charset, const
                 break;
             }
         }
-        throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("invalid ") + charset
+        throw LexonError(LexonErrorCode::UnreadableFile,
+                         QStringLiteral("invalid ") + charset
                              + QStringLiteral(" (bytes that are not valid in the file's charset)"),
                          path, line);
     }
@@ -114,7 +115,7 @@ QStringView POLineReader::peekLine() const
     return atEnd() ? QStringView() : lineAt(m_index);
 }
 
-bool POLineReader::lineCanBreak(const QString &line) const
+bool POLineReader::lineCanBreak(const QString& line) const
 {
     const qsizetype first = line.indexOf(u'"');
     const qsizetype last = line.lastIndexOf(u'"');

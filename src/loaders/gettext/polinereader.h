@@ -12,7 +12,7 @@ public:
     /// Decodes the bytes in the charset and splits them into lines; resets cursor and measurement.
     /// Throws LexonError (code 9) naming \a path when the charset is unknown, and naming the
     /// line as well when some bytes are not valid in the charset.
-    void decode(const QByteArray &bytes, const QString &charset, const QString &path);
+    void decode(const QByteArray& bytes, const QString& charset, const QString& path);
 
     /// The next line, or a null string past the last one. Lines read while \a noWrap is false
     /// are measured.
@@ -25,7 +25,7 @@ public:
     int lineNumber() const { return m_index; }
 
     /// Whether the quoted string on the line could have been broken.
-    bool lineCanBreak(const QString &line) const;
+    bool lineCanBreak(const QString& line) const;
     /// The widest breakable line when the file was found wrapped, else -1.
     int wrapWidth() const { return m_wrapped ? m_maxWidth : -1; }
 

@@ -17,17 +17,17 @@ bool isQuoted(QStringView trimmed)
 
 } // namespace
 
-POParser::POParser(const QString &path)
+POParser::POParser(const QString& path)
     : m_path(path)
 {
 }
 
-void POParser::fail(const QString &message) const
+void POParser::fail(const QString& message) const
 {
     throw LexonError(LexonErrorCode::UnreadableFile, message, m_path, m_reader.lineNumber());
 }
 
-POParser::SplitLine POParser::splitLine(const QString &line)
+POParser::SplitLine POParser::splitLine(const QString& line)
 {
     SplitLine result;
     qsizetype space = 0;
@@ -36,7 +36,7 @@ POParser::SplitLine POParser::splitLine(const QString &line)
     result.keyword = line.left(space);
     result.value = space < line.size() ? line.mid(space + 1) : QString(QLatin1String(""));
 
-    const QString &keyword = result.keyword;
+    const QString& keyword = result.keyword;
     if (keyword == QLatin1String("#") || keyword == QLatin1String("#.") || keyword == QLatin1String("#,")
         || keyword == QLatin1String("#:") || keyword == QLatin1String("#|") || keyword == QLatin1String("#~")) {
         result.ok = true;
@@ -44,7 +44,7 @@ POParser::SplitLine POParser::splitLine(const QString &line)
     }
 
     // "msgstr[" digits "]"
-    const auto isIndexedMsgstr = [](const QString &word) {
+    const auto isIndexedMsgstr = [](const QString& word) {
         static const QLatin1String start("msgstr[");
         if (word.size() < start.size() + 2 || !word.startsWith(start) || !word.endsWith(u']'))
             return false;
@@ -52,8 +52,7 @@ POParser::SplitLine POParser::splitLine(const QString &line)
                            [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
     if (keyword == QLatin1String("msgctxt") || keyword == QLatin1String("msgid")
-        || keyword == QLatin1String("msgid_plural") || keyword == QLatin1String("msgstr")
-        || isIndexedMsgstr(keyword)) {
+        || keyword == QLatin1String("msgid_plural") || keyword == QLatin1String("msgstr") || isIndexedMsgstr(keyword)) {
         const QStringView value = QStringView(result.value).trimmed();
         if (!isQuoted(value))
             return result;
@@ -76,7 +75,7 @@ POParser::SplitLine POParser::splitLine(const QString &line)
     return result;
 }
 
-QString POParser::unescape(const QString &text) const
+QString POParser::unescape(const QString& text) const
 {
     // Numeric escapes stand for bytes of the file's charset: a run of them is decoded as a
     // whole, so that "\303\251" in a UTF-8 file is one character. Everything between runs
@@ -149,7 +148,7 @@ QString POParser::unescape(const QString &text) const
     return result;
 }
 
-QString POParser::readQuotedString(const QString &value)
+QString POParser::readQuotedString(const QString& value)
 {
     QString result = unescape(value.left(value.size() - 1));
     while (!m_reader.atEnd()) {
@@ -165,7 +164,7 @@ QString POParser::readQuotedString(const QString &value)
     return result;
 }
 
-bool POParser::parse(const QByteArray &bytes, const QString &charset)
+bool POParser::parse(const QByteArray& bytes, const QString& charset)
 {
     m_reader.decode(bytes, charset, m_path);
     m_charset = charset;
@@ -183,7 +182,7 @@ bool POParser::parse(const QByteArray &bytes, const QString &charset)
         if (!split.ok)
             fail(QStringLiteral("Unexpected token: '") + line + u'\'');
 
-        const QString &keyword = split.keyword;
+        const QString& keyword = split.keyword;
         // An ID whose msgstr is missing is an untranslated message, not a fragment to
         // merge into the next one: dropping it would lose it from the file on the next save.
         if (!pending.msgid().isNull() && pending.msgstr().isEmpty() && keyword != QLatin1String("msgid_plural")
@@ -202,7 +201,7 @@ bool POParser::parse(const QByteArray &bytes, const QString &charset)
             pending.addPrevious(split.value);
         } else if (keyword == QLatin1String("#,")) {
             const QStringList flags = split.value.split(u',');
-            for (const QString &flag : flags)
+            for (const QString& flag : flags)
                 pending.addFlag(flag.trimmed());
             m_noWrap = pending.hasFlag(QStringLiteral("no-wrap"));
         } else if (keyword == QLatin1String("msgctxt")) {
@@ -225,7 +224,7 @@ bool POParser::parse(const QByteArray &bytes, const QString &charset)
             // Forms are kept in the order of their lines; the index is not looked at.
             pending.addMsgstr(readQuotedString(split.value));
         } else if (keyword == QLatin1String("#~")) {
-            QStringList lines { line };
+            QStringList lines{line};
             while (!m_reader.atEnd() && m_reader.peekLine().startsWith(QLatin1String("#~")))
                 lines.append(m_reader.readLine(m_noWrap));
             addObsoleteEntry(lines, pending);
@@ -245,13 +244,13 @@ bool POParser::parse(const QByteArray &bytes, const QString &charset)
     return true;
 }
 
-bool POParser::addUntranslatedEntry(POEntry &entry)
+bool POParser::addUntranslatedEntry(POEntry& entry)
 {
     entry.addMsgstr(QString(QLatin1String("")));
     return addEntry(entry);
 }
 
-bool POParser::addEntry(const POEntry &entry)
+bool POParser::addEntry(const POEntry& entry)
 {
     if (entry.msgid().isEmpty() && entry.msgidPlural().isNull() && entry.msgctxt().isNull()) {
         if (m_file.header().isEmpty())
@@ -262,14 +261,14 @@ bool POParser::addEntry(const POEntry &entry)
     return true;
 }
 
-bool POParser::addObsoleteEntry(const QStringList &lines, const POEntry &pending)
+bool POParser::addObsoleteEntry(const QStringList& lines, const POEntry& pending)
 {
     QStringList out;
-    for (const QString &text : pending.translatorComments())
+    for (const QString& text : pending.translatorComments())
         out.append(text.isEmpty() ? QStringLiteral("#") : QStringLiteral("# ") + text);
-    for (const QString &text : pending.extractedComments())
+    for (const QString& text : pending.extractedComments())
         out.append(text.isEmpty() ? QStringLiteral("#.") : QStringLiteral("#. ") + text);
-    for (const QString &text : pending.references())
+    for (const QString& text : pending.references())
         out.append(QStringLiteral("#: ") + text);
     if (!pending.flags().isEmpty())
         out.append(QStringLiteral("#, ") + pending.flags().join(QStringLiteral(", ")));

@@ -7,16 +7,16 @@
 class POParser
 {
 public:
-    explicit POParser(const QString &path);
+    explicit POParser(const QString& path);
 
     void setHeaderPass(bool headerPass) { m_headerPass = headerPass; }
     /// Decodes the bytes in the charset and parses them into the model. Returns false when the
     /// header pass stopped at the header, true at the end of the text. Throws LexonError (code 9).
-    bool parse(const QByteArray &bytes, const QString &charset);
+    bool parse(const QByteArray& bytes, const QString& charset);
 
-    const POFile &file() const { return m_file; }
+    const POFile& file() const { return m_file; }
     POFile takeFile() { return std::move(m_file); }
-    const POLineReader &reader() const { return m_reader; }
+    const POLineReader& reader() const { return m_reader; }
 
     struct SplitLine
     {
@@ -26,19 +26,19 @@ public:
     };
     /// The keyword and value of a line; for string keywords the value starts after the opening
     /// quote and still ends with the closing one.
-    static SplitLine splitLine(const QString &line);
+    static SplitLine splitLine(const QString& line);
 
 private:
-    QString readQuotedString(const QString &value);
+    QString readQuotedString(const QString& value);
     /// Resolves every escape gettext accepts: the named ones, octal (up to three digits) and
     /// hexadecimal ones, which give bytes of the file's charset. Throws LexonError on bytes
     /// that are not valid in the charset.
-    QString unescape(const QString &text) const;
-    bool addEntry(const POEntry &entry);
+    QString unescape(const QString& text) const;
+    bool addEntry(const POEntry& entry);
     /// Adds an entry that has an ID but no msgstr, with one empty text.
-    bool addUntranslatedEntry(POEntry &entry);
-    bool addObsoleteEntry(const QStringList &lines, const POEntry &pending);
-    [[noreturn]] void fail(const QString &message) const;
+    bool addUntranslatedEntry(POEntry& entry);
+    bool addObsoleteEntry(const QStringList& lines, const POEntry& pending);
+    [[noreturn]] void fail(const QString& message) const;
 
     QString m_path;
     QString m_charset;

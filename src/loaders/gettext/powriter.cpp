@@ -12,36 +12,35 @@ namespace {
 
 struct Patterns
 {
-    QRegularExpression escape { QStringLiteral("\\\\[abfnrtv\"\\\\]") };
-    QRegularExpression percent { QStringLiteral("%%") };
-    QRegularExpression c { QStringLiteral(
-        "%[-+ #0]?(?:\\d+|\\*)?(?:\\.(?:\\d+|\\*))?(?:hh|h|ll|l|j|z|t|L)?[diouxXfFeEgGcspn]") };
-    QRegularExpression php { QStringLiteral("%(\\d+\\$)?[-+0 ']?\\d*(\\.\\d+)?[lL]?[bcdeEfFgGhHosuxX]") };
-    QRegularExpression brace { QStringLiteral(
-        "\\{\\d*(?::(?:[^{}][<>^])?[-+ ]?#?0?\\d*(?:\\.\\d+)?L?[a-zA-Z]?)?\\}") };
-    QRegularExpression other { QStringLiteral("%\\d*(?:\\.\\d+)?[lhL]?[diouxXfFeEgGcspn]|%\\(\\w+\\)") };
+    QRegularExpression escape{QStringLiteral("\\\\[abfnrtv\"\\\\]")};
+    QRegularExpression percent{QStringLiteral("%%")};
+    QRegularExpression c{
+        QStringLiteral("%[-+ #0]?(?:\\d+|\\*)?(?:\\.(?:\\d+|\\*))?(?:hh|h|ll|l|j|z|t|L)?[diouxXfFeEgGcspn]")};
+    QRegularExpression php{QStringLiteral("%(\\d+\\$)?[-+0 ']?\\d*(\\.\\d+)?[lL]?[bcdeEfFgGhHosuxX]")};
+    QRegularExpression brace{QStringLiteral("\\{\\d*(?::(?:[^{}][<>^])?[-+ ]?#?0?\\d*(?:\\.\\d+)?L?[a-zA-Z]?)?\\}")};
+    QRegularExpression other{QStringLiteral("%\\d*(?:\\.\\d+)?[lhL]?[diouxXfFeEgGcspn]|%\\(\\w+\\)")};
 };
 
-const Patterns &patterns()
+const Patterns& patterns()
 {
     static const Patterns p;
     return p;
 }
 
 // Length of a match that starts exactly at \a pos, or 0.
-qsizetype matchAt(const QRegularExpression &rx, const QString &text, qsizetype pos)
+qsizetype matchAt(const QRegularExpression& rx, const QString& text, qsizetype pos)
 {
-    const QRegularExpressionMatch m
-        = rx.match(text, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    const QRegularExpressionMatch m =
+        rx.match(text, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
     return m.hasMatch() ? m.capturedLength() : 0;
 }
 
 // The string cut after each line feed; a string whose only line feed ends it is one segment.
-QStringList segments(const QString &text)
+QStringList segments(const QString& text)
 {
     const qsizetype firstFeed = text.indexOf(u'\n');
     if (text.isEmpty() || firstFeed < 0 || firstFeed == text.size() - 1)
-        return { text };
+        return {text};
     QStringList result;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -56,13 +55,13 @@ QStringList segments(const QString &text)
 }
 
 /// Printable ASCII only: one column per character, and no place where a line must break.
-bool isPlainAscii(const QString &text)
+bool isPlainAscii(const QString& text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
 
 /// The text as a PO string; the text itself when nothing in it needs a backslash.
-QString escaped(const QString &text)
+QString escaped(const QString& text)
 {
     const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
         const char16_t u = c.unicode();
@@ -73,38 +72,38 @@ QString escaped(const QString &text)
 
 } // namespace
 
-POWriter::POWriter(const QString &charset)
+POWriter::POWriter(const QString& charset)
     : m_charset(charset)
 {
 }
 
-void POWriter::writeFile(const POFile &file)
+void POWriter::writeFile(const POFile& file)
 {
     if (!file.header().isEmpty())
         writeEntry(file.header(), file.wrapWidth());
-    for (const POEntry &entry : file.entries())
+    for (const POEntry& entry : file.entries())
         writeEntry(entry, file.wrapWidth());
-    for (const QStringList &obsolete : file.obsoleteEntries()) {
+    for (const QStringList& obsolete : file.obsoleteEntries()) {
         m_lines.append(obsolete);
         m_lines.append(QString());
     }
 }
 
-void POWriter::writeEntry(const POEntry &entry, int wrapWidth)
+void POWriter::writeEntry(const POEntry& entry, int wrapWidth)
 {
     m_flags = entry.flags();
     commentLines(QStringLiteral("#"), entry.translatorComments());
     commentLines(QStringLiteral("#."), entry.extractedComments());
     commentLines(QStringLiteral("#:"), entry.references());
     if (!entry.flags().isEmpty())
-        commentLines(QStringLiteral("#,"), QStringList { entry.flags().join(QStringLiteral(", ")) });
+        commentLines(QStringLiteral("#,"), QStringList{entry.flags().join(QStringLiteral(", "))});
     commentLines(QStringLiteral("#|"), entry.previous());
     if (!entry.msgctxt().isNull())
         writeKeyword(QStringLiteral("msgctxt "), entry.msgctxt(), wrapWidth);
     writeKeyword(QStringLiteral("msgid "), entry.msgid(), wrapWidth);
     if (entry.hasPlural()) {
         writeKeyword(QStringLiteral("msgid_plural "), entry.msgidPlural(), wrapWidth);
-        const QStringList &texts = entry.msgstr();
+        const QStringList& texts = entry.msgstr();
         // An entry without any translation still gets one line, so that it is read back.
         if (texts.isEmpty())
             writeKeyword(QStringLiteral("msgstr[0] "), QString(), wrapWidth);
@@ -116,16 +115,16 @@ void POWriter::writeEntry(const POEntry &entry, int wrapWidth)
     m_lines.append(QString());
 }
 
-void POWriter::commentLines(const QString &marker, const QStringList &texts)
+void POWriter::commentLines(const QString& marker, const QStringList& texts)
 {
-    for (const QString &text : texts)
+    for (const QString& text : texts)
         m_lines.append(text.isEmpty() ? marker : marker + u' ' + text);
 }
 
-void POWriter::writeKeyword(const QString &prefix, const QString &text, int wrapWidth)
+void POWriter::writeKeyword(const QString& prefix, const QString& text, int wrapWidth)
 {
     QStringList escaped = segments(text);
-    for (QString &segment : escaped)
+    for (QString& segment : escaped)
         segment = ::escaped(segment);
 
     const bool wrap = wrapWidth != -1 && !m_flags.contains(QStringLiteral("no-wrap"));
@@ -145,36 +144,36 @@ void POWriter::writeKeyword(const QString &prefix, const QString &text, int wrap
     }
     const int width = std::max(wrapWidth, 10) - 2;
     QStringList pieces;
-    for (const QString &segment : std::as_const(escaped))
+    for (const QString& segment : std::as_const(escaped))
         pieces.append(wrapSegment(segment, width));
     multiLineForm(prefix, pieces);
 }
 
-void POWriter::multiLineForm(const QString &prefix, const QStringList &pieces)
+void POWriter::multiLineForm(const QString& prefix, const QStringList& pieces)
 {
     m_lines.append(prefix + QStringLiteral("\"\""));
-    for (const QString &piece : pieces)
+    for (const QString& piece : pieces)
         m_lines.append(u'"' + piece + u'"');
 }
 
-QStringList POWriter::wrapSegment(const QString &segment, int width) const
+QStringList POWriter::wrapSegment(const QString& segment, int width) const
 {
     // A short line of plain characters stays whole; most strings are such lines.
     if (!segment.isEmpty() && segment.size() <= width && isPlainAscii(segment))
-        return { segment };
+        return {segment};
     QByteArray marks(segment.size(), ' ');
     markUnbreakable(segment, marks);
     return lineBreakPieces(segment, width, 0, 0, marks, isSpecialMultibyteCharset(m_charset));
 }
 
-void POWriter::markUnbreakable(const QString &segment, QByteArray &marks) const
+void POWriter::markUnbreakable(const QString& segment, QByteArray& marks) const
 {
     const bool cLike = m_flags.contains(QStringLiteral("c-format")) || m_flags.contains(QStringLiteral("c++-format"));
     const bool braces = m_flags.contains(QStringLiteral("c++-format"));
     const bool php = m_flags.contains(QStringLiteral("php-format"));
     bool other = false;
     if (!cLike && !php) {
-        for (const QString &flag : m_flags) {
+        for (const QString& flag : m_flags) {
             if (flag.contains(QLatin1String("-format"))) {
                 other = true;
                 break;
@@ -182,7 +181,7 @@ void POWriter::markUnbreakable(const QString &segment, QByteArray &marks) const
         }
     }
     const bool percent = cLike || php || other;
-    const Patterns &p = patterns();
+    const Patterns& p = patterns();
 
     qsizetype pos = 0;
     while (pos < segment.size()) {

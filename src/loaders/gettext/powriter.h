@@ -12,21 +12,21 @@ class POFile;
 class POWriter
 {
 public:
-    explicit POWriter(const QString &charset);
+    explicit POWriter(const QString& charset);
 
-    void writeFile(const POFile &file);
-    void writeEntry(const POEntry &entry, int wrapWidth);
-    const QStringList &lines() const { return m_lines; }
+    void writeFile(const POFile& file);
+    void writeEntry(const POEntry& entry, int wrapWidth);
+    const QStringList& lines() const { return m_lines; }
 
-    void commentLines(const QString &marker, const QStringList &texts);
-    void writeKeyword(const QString &prefix, const QString &text, int wrapWidth);
-    void multiLineForm(const QString &prefix, const QStringList &pieces);
-    QStringList wrapSegment(const QString &segment, int width) const;
+    void commentLines(const QString& marker, const QStringList& texts);
+    void writeKeyword(const QString& prefix, const QString& text, int wrapWidth);
+    void multiLineForm(const QString& prefix, const QStringList& pieces);
+    QStringList wrapSegment(const QString& segment, int width) const;
     /// Sets 'x' in \a marks at each position where a line must not begin.
-    void markUnbreakable(const QString &segment, QByteArray &marks) const;
+    void markUnbreakable(const QString& segment, QByteArray& marks) const;
 
     /// Used by the tests and by writeEntry: the flags that decide the format directives.
-    void setFlags(const QStringList &flags) { m_flags = flags; }
+    void setFlags(const QStringList& flags) { m_flags = flags; }
 
 private:
     QString m_charset;

@@ -17,7 +17,8 @@ SaveTranslationFileVisitor::SaveTranslationFileVisitor(const Project& project, c
     , m_saveEmptyTranslations(project.editorConfiguration()->saveEmptyTranslationsProperty()->value())
     , m_frameworkInfo(project.frameworkInfo())
 {
-    m_usePrimaryLanguageOrder = project.editorConfiguration()->translationOrder() == EditorConfiguration::PrimaryLanguage
+    m_usePrimaryLanguageOrder =
+        project.editorConfiguration()->translationOrder() == EditorConfiguration::PrimaryLanguage
         && !m_primaryLanguage.isEmpty() && m_primaryLanguage != m_language;
     if (m_frameworkInfo)
         m_delimiter = m_frameworkInfo->delimiter();

@@ -16,7 +16,7 @@ QByteArray uncompressStoredData(const QByteArray& data)
     if (data.size() < 4)
         return QByteArray();
     const quint64 claimed = (quint64(uchar(data[0])) << 24) | (quint64(uchar(data[1])) << 16)
-                          | (quint64(uchar(data[2])) << 8) | quint64(uchar(data[3]));
+        | (quint64(uchar(data[2])) << 8) | quint64(uchar(data[3]));
     const quint64 streamSize = quint64(data.size() - 4);
     if (claimed > (streamSize + streamOverhead) * maxExpansion)
         return QByteArray();

@@ -136,11 +136,9 @@ void GTypedXmlWriter::writePointF(const QPointF& point)
 
 void GTypedXmlWriter::writeRect(const QRect& rect)
 {
-    m_writer->writeTextElement(QStringLiteral("rect"), QStringLiteral("%1,%2,%3,%4")
-                                                           .arg(rect.left())
-                                                           .arg(rect.top())
-                                                           .arg(rect.width())
-                                                           .arg(rect.height()));
+    m_writer->writeTextElement(
+        QStringLiteral("rect"),
+        QStringLiteral("%1,%2,%3,%4").arg(rect.left()).arg(rect.top()).arg(rect.width()).arg(rect.height()));
 }
 
 void GTypedXmlWriter::writeSize(const QSize& size)

@@ -176,8 +176,8 @@ void PropertyFileWriteVisitor::visit(PropertyReference* property)
         return;
     const PropertyDescriptionReference* description = property->description();
     const QString presetType = description && description->presetDescription()
-                                   ? description->presetDescription()->presetType()
-                                   : preset->presetType();
+        ? description->presetDescription()->presetType()
+        : preset->presetType();
     m_sink->setAttribute(QStringLiteral("type"), presetType);
     if (preset->hasName())
         m_sink->setAttribute(QStringLiteral("name"), preset->name());
@@ -197,8 +197,8 @@ void PropertyFileWriteVisitor::visit(PropertyIntList* property)
     // The reader refuses negative ids; a file it cannot read back must not be written.
     for (int v : values) {
         if (v < 0)
-            throw Error(QCoreApplication::translate("PropertyFileReadVisitor", "Invalid integer '%1' in int list")
-                            .arg(v));
+            throw Error(
+                QCoreApplication::translate("PropertyFileReadVisitor", "Invalid integer '%1' in int list").arg(v));
     }
     for (int v : values)
         m_sink->addTextElement(QStringLiteral("int"), QString::number(v));

@@ -337,8 +337,7 @@ void PropertyTextReadVisitor::visit(PropertyReference* property)
         if (!typeName.isEmpty()) {
             QSharedPointer<PropertyPreset> preset(m_factory->createPreset(typeName));
             if (!preset)
-                m_source->error(
-                    QObject::tr("no preset of type '%1' can be created for '%2'").arg(typeName, member));
+                m_source->error(QObject::tr("no preset of type '%1' can be created for '%2'").arg(typeName, member));
             readStructMembers(preset->data());
             property->setValueWithoutUndo(preset);
             return;

@@ -245,8 +245,8 @@ void PropertyTextWriteVisitor::visit(PropertyReference* property)
     }
     const PropertyDescriptionReference* description = property->description();
     const QString presetType = description && description->presetDescription()
-                                   ? description->presetDescription()->presetType()
-                                   : preset->presetType();
+        ? description->presetDescription()->presetType()
+        : preset->presetType();
     if (preset->hasName()) {
         m_emitter->beginStruct(PtfEmitter::MultiLine);
         m_emitter->key(QStringLiteral("type"));
@@ -324,8 +324,7 @@ void PropertyTextWriteVisitor::writeStructBody(PropertyStruct* s, const QString&
 void PropertyTextWriteVisitor::visitStruct(PropertyStruct* s)
 {
     auto* staticStruct = dynamic_cast<PropertyStructStatic*>(s);
-    const PropertyStructStatic* prototype =
-        m_omitDefaults && staticStruct ? staticStruct->defaultPrototype() : nullptr;
+    const PropertyStructStatic* prototype = m_omitDefaults && staticStruct ? staticStruct->defaultPrototype() : nullptr;
     if (prototype)
         writeFieldsOmittingDefaults(staticStruct, prototype);
     else

@@ -129,7 +129,8 @@ bool PtfEmitter::needsQuoting(const QString& text)
     if (text == QLatin1String("true") || text == QLatin1String("false"))
         return true;
     const QChar first = text.at(0);
-    if (first == QLatin1Char('!') || first == QLatin1Char('"') || first == QLatin1Char('[') || first == QLatin1Char('{'))
+    if (first == QLatin1Char('!') || first == QLatin1Char('"') || first == QLatin1Char('[')
+        || first == QLatin1Char('{'))
         return true;
     for (const QChar c : text) {
         if (c.isSpace() || c == QLatin1Char('=') || c == QLatin1Char('}') || c == QLatin1Char(']'))

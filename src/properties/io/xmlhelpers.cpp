@@ -199,8 +199,8 @@ void requireXmlStorable(const QString& text)
                          QStringLiteral("%1").arg(text.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper()));
 }
 
-bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder,
-              QString* errorMessage, int* errorLine, bool utf8Only)
+bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder, QString* errorMessage,
+              int* errorLine, bool utf8Only)
 {
     if (utf8Only) {
         const QString encoding = declaredEncoding(data);

@@ -7,12 +7,12 @@
 
 #include <QFile>
 
-inline QString poQuote(const QString &s)
+inline QString poQuote(const QString& s)
 {
     return s.isNull() ? QStringLiteral("-") : u'"' + s + u'"';
 }
 
-inline QString poDump(const POEntry &e)
+inline QString poDump(const POEntry& e)
 {
     QStringList parts;
     if (!e.msgctxt().isNull())
@@ -21,7 +21,7 @@ inline QString poDump(const POEntry &e)
     if (e.hasPlural())
         parts << QStringLiteral("plural=") + poQuote(e.msgidPlural());
     QStringList texts;
-    for (const QString &t : e.msgstr())
+    for (const QString& t : e.msgstr())
         texts << poQuote(t);
     parts << QStringLiteral("str=") + texts.join(u',');
     if (!e.flags().isEmpty())
@@ -37,26 +37,26 @@ inline QString poDump(const POEntry &e)
     return parts.join(u' ');
 }
 
-inline QString poDump(const POFile &file)
+inline QString poDump(const POFile& file)
 {
     QStringList lines;
     if (!file.header().isEmpty())
         lines << QStringLiteral("header ") + poDump(file.header());
-    for (const POEntry &e : file.entries())
+    for (const POEntry& e : file.entries())
         lines << poDump(e);
-    for (const QStringList &o : file.obsoleteEntries())
+    for (const QStringList& o : file.obsoleteEntries())
         lines << QStringLiteral("obsolete ") + o.join(u'/');
     return lines.join(u'\n');
 }
 
-inline void writeBytes(const QString &path, const QByteArray &bytes)
+inline void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write test file");
 }
 
-inline QByteArray readBytes(const QString &path)
+inline QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -26,7 +26,8 @@
 
 inline QSharedPointer<Project> makeGettextProject()
 {
-    return QSharedPointer<Project>(new Project(QSharedPointer<IFileLoader>(new FileLoaderPO(QStringLiteral("gettext")))));
+    return QSharedPointer<Project>(
+        new Project(QSharedPointer<IFileLoader>(new FileLoaderPO(QStringLiteral("gettext")))));
 }
 
 template<class N>
@@ -34,8 +35,7 @@ N* addTreeNode(Project* project, FolderNode* parent, const QString& name)
 {
     auto* node = new N(project);
     node->nameProperty()->setValueWithoutUndo(name);
-    node->treePathProperty()->setValueWithoutUndo(parent->isRoot() ? QStringList { name }
-                                                                  : parent->treePath() << name);
+    node->treePathProperty()->setValueWithoutUndo(parent->isRoot() ? QStringList{name} : parent->treePath() << name);
     appendWithoutUndo(parent->children(), node);
     return node;
 }
@@ -76,7 +76,7 @@ public:
     {
     }
 
-    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override {}
+    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override { }
     void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
                         const QString& text) override
     {
@@ -89,20 +89,20 @@ public:
         }
         ::addTranslation(node, language, pluralForm, text, m_nextSortId++);
     }
-    void setDescription(const QStringList&, const QString&) override {}
+    void setDescription(const QStringList&, const QString&) override { }
     void setComment(const QStringList& path, const QString& comment) override
     {
         conceptAt(path)->commentProperty()->setValueWithoutUndo(comment);
     }
-    void setParameters(const QStringList&, const Parameters&) override {}
+    void setParameters(const QStringList&, const Parameters&) override { }
     void setSourceChanged(const QStringList& path) override
     {
         ConceptNode* node = conceptAt(path);
         for (int i = 0; i < node->translations()->count(); ++i)
             node->translations()->at(i)->sourceChangedProperty()->setValueWithoutUndo(true);
     }
-    void setFileFormat(const QString&) override {}
-    void proposeAsSourceLanguage(const QString&) override {}
+    void setFileFormat(const QString&) override { }
+    void proposeAsSourceLanguage(const QString&) override { }
 
 private:
     ConceptNode* conceptAt(const QStringList& path)

@@ -90,8 +90,8 @@ private:
     };
     static Fixture projectFor(const QString& path, bool load = true)
     {
-        Fixture f { makeGettextProject(), nullptr };
-        f.package = addPackage(f.project.data(), QStringLiteral("main"), { { QStringLiteral("de"), path } });
+        Fixture f{makeGettextProject(), nullptr};
+        f.package = addPackage(f.project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
         if (load)
             loadIntoProject(f.project.data(), f.package, QStringLiteral("de"), path);
         return f;
@@ -115,12 +115,12 @@ private slots:
         QCOMPARE(info->version(), QStringLiteral("1.0.0"));
         QCOMPARE(info->description(), QStringLiteral("gettext PO files"));
         QCOMPARE(info->defaultFileExtension(), QStringLiteral("po"));
-        QCOMPARE(info->fileExtensions(), QStringList({ "po", "pot" }));
+        QCOMPARE(info->fileExtensions(), QStringList({"po", "pot"}));
         QCOMPARE(info->fileMode(), FileMode::LanguageFile);
         QCOMPARE(info->delimiter(), QStringLiteral("."));
         QVERIFY(info->modifiesExistingFiles());
-        QCOMPARE(info->copyTemplateDefaults(), QStringList({ "_('%1')" }));
-        QCOMPARE(info->excludeDirs(), QStringList({ "node_modules", "vendor", "dist" }));
+        QCOMPARE(info->copyTemplateDefaults(), QStringList({"_('%1')"}));
+        QCOMPARE(info->excludeDirs(), QStringList({"node_modules", "vendor", "dist"}));
         QCOMPARE(info->sourcesToScan().size(), 12);
         QVERIFY(info->sourcesToScan().contains(QStringLiteral("*.py")));
         QVERIFY(info->sourcesToExclude().isEmpty());
@@ -168,22 +168,24 @@ private slots:
         QTest::addColumn<QString>("target");
 
         const LanguageCodes codes;
-        QTest::newRow("sentences")
-            << header + "\nmsgid \"The file could not be opened because it does not exist.\"\nmsgstr \"\"\n\n"
-                        "msgid \"Please choose another folder and try again later.\"\nmsgstr \"\"\n\n"
-                        "msgid \"Do you really want to delete all of the selected items?\"\nmsgstr \"\"\n"
-            << true << true << codes.normalizeCode(QStringLiteral("en")) << codes.normalizeCode(QStringLiteral("de"));
+        QTest::newRow("sentences") << header
+                + "\nmsgid \"The file could not be opened because it does not exist.\"\nmsgstr \"\"\n\n"
+                  "msgid \"Please choose another folder and try again later.\"\nmsgstr \"\"\n\n"
+                  "msgid \"Do you really want to delete all of the selected items?\"\nmsgstr \"\"\n"
+                                   << true << true << codes.normalizeCode(QStringLiteral("en"))
+                                   << codes.normalizeCode(QStringLiteral("de"));
         QTest::newRow("keys") << header + "\nmsgid \"menu.file.open\"\nmsgstr \"Öffnen\"\n"
                               << true << false << QStringLiteral("untouched") << codes.normalizeCode("de");
         QTest::newRow("no header") << QByteArray("msgid \"menu.file\"\nmsgstr \"\"\n") << true << false
                                    << QStringLiteral("untouched") << QString();
-        QTest::newRow("syntax error") << header + "\nmsgid \"a\"\nmsgstr \"b\"\nnonsense\n" << false << false
-                                      << QStringLiteral("untouched") << QStringLiteral("untouched");
+        QTest::newRow("syntax error") << header + "\nmsgid \"a\"\nmsgstr \"b\"\nnonsense\n"
+                                      << false << false << QStringLiteral("untouched") << QStringLiteral("untouched");
         QTest::newRow("unterminated") << QByteArray("msgid \"a\nmsgstr \"b\"\n") << false << false
                                       << QStringLiteral("untouched") << QStringLiteral("untouched");
-        QTest::newRow("unknown charset")
-            << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=NO-SUCH-CHARSET\\n\"\n") << false
-            << false << QStringLiteral("untouched") << QStringLiteral("untouched");
+        QTest::newRow("unknown charset") << QByteArray(
+            "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=NO-SUCH-CHARSET\\n\"\n")
+                                         << false << false << QStringLiteral("untouched")
+                                         << QStringLiteral("untouched");
         QTest::newRow("binary") << QByteArray("\x01\x02\x00\xff\xfe garbage", 14) << false << false
                                 << QStringLiteral("untouched") << QStringLiteral("untouched");
     }
@@ -218,23 +220,24 @@ private slots:
 
     void load()
     {
-        const QString path = write(QStringLiteral("load.po"),
-                                   header
-                                       + "\n# translator\n#. first line\n#. second line\n#: src/a.c:1\n#, fuzzy, c-format\n"
-                                         "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
-                                         "msgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n\n"
-                                         "msgid \"apple\"\nmsgid_plural \"apples\"\n"
-                                         "msgstr[0] \"jablko\"\nmsgstr[1] \"jablka\"\nmsgstr[2] \"jablek\"\n\n"
-                                         "#, Fuzzy\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
-                                         "msgctxt \"\"\nmsgid \"Empty context\"\nmsgstr \"\"\n\n"
-                                         "msgid \"No text\"\n");
+        const QString path =
+            write(QStringLiteral("load.po"),
+                  header
+                      + "\n# translator\n#. first line\n#. second line\n#: src/a.c:1\n#, fuzzy, c-format\n"
+                        "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                        "msgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n\n"
+                        "msgid \"apple\"\nmsgid_plural \"apples\"\n"
+                        "msgstr[0] \"jablko\"\nmsgstr[1] \"jablka\"\nmsgstr[2] \"jablek\"\n\n"
+                        "#, Fuzzy\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
+                        "msgctxt \"\"\nmsgid \"Empty context\"\nmsgstr \"\"\n\n"
+                        "msgid \"No text\"\n");
         FileLoaderPO loader(QStringLiteral("gettext"));
         RecordingConsumer consumer;
         TranslationImporterObject importer(&consumer);
         importer.setLanguage(QStringLiteral("de"), false);
         loader.loadTranslationFile(path, QStringLiteral("plaintext-msgid"), &importer, QString());
         QCOMPARE(importer.errors().size(), 0);
-        const QStringList expected {
+        const QStringList expected{
             "add %d file | %d files de [] %d Datei",
             "add %d file | %d files de [plural] %d Dateien",
             "source %d file | %d files [] [] %d file",
@@ -285,19 +288,21 @@ private slots:
         auto* plural = addTreeNode<ConceptNode>(project.data(), package, QStringLiteral("apple | apples @fruit"));
         Translation* first = addTranslation(plural, QStringLiteral("de"), QString(), QStringLiteral("Apfel"));
         first->sourceChangedProperty()->setValueWithoutUndo(true);
-        Translation* third = addTranslation(plural, QStringLiteral("de"), QStringLiteral("plural 2"), QStringLiteral("Äpfel 2"));
+        Translation* third =
+            addTranslation(plural, QStringLiteral("de"), QStringLiteral("plural 2"), QStringLiteral("Äpfel 2"));
         auto* single = addTreeNode<ConceptNode>(project.data(), package, QStringLiteral("Pear"));
         Translation* pear = addTranslation(single, QStringLiteral("de"), QString(), QStringLiteral("Birne"));
         FileLoaderPO* loader = static_cast<FileLoaderPO*>(project->fileLoader().data());
         // The second plural form comes after another ID, as an order by sort ids may place it.
-        const QList<POEntry> entries = loader->buildEntries(
-            { TranslationToSave(plural, first, 0), TranslationToSave(single, pear, 1), TranslationToSave(plural, third, 2) });
+        const QList<POEntry> entries =
+            loader->buildEntries({TranslationToSave(plural, first, 0), TranslationToSave(single, pear, 1),
+                                  TranslationToSave(plural, third, 2)});
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries.at(0).msgid(), QStringLiteral("apple"));
         QCOMPARE(entries.at(0).msgidPlural(), QStringLiteral("apples"));
         QCOMPARE(entries.at(0).msgctxt(), QStringLiteral("fruit"));
-        QCOMPARE(entries.at(0).msgstr(), QStringList({ "Apfel", "", "Äpfel 2" }));
-        QCOMPARE(entries.at(0).flags(), QStringList({ "fuzzy" }));
+        QCOMPARE(entries.at(0).msgstr(), QStringList({"Apfel", "", "Äpfel 2"}));
+        QCOMPARE(entries.at(0).flags(), QStringList({"fuzzy"}));
         QCOMPARE(entries.at(1).msgid(), QStringLiteral("Pear"));
         QVERIFY(!entries.at(1).hasPlural());
         QVERIFY(entries.at(1).msgctxt().isNull());
@@ -325,8 +330,11 @@ private slots:
         files->translations()->at(0)->sourceChangedProperty()->setValueWithoutUndo(true);
         ConceptNode* fuzzy = conceptNamed(f.package, QStringLiteral("Fuzzy one"));
         fuzzy->translations()->at(0)->sourceChangedProperty()->setValueWithoutUndo(false);
-        conceptNamed(f.package, QStringLiteral("Twice"))->translations()->at(0)->textProperty()->setValueWithoutUndo(
-            QStringLiteral("Neu"));
+        conceptNamed(f.package, QStringLiteral("Twice"))
+            ->translations()
+            ->at(0)
+            ->textProperty()
+            ->setValueWithoutUndo(QStringLiteral("Neu"));
         auto* added = addTreeNode<ConceptNode>(f.project.data(), f.package, QStringLiteral("Added @ctx"));
         addTranslation(added, QStringLiteral("de"), QString(), QStringLiteral("Hinzugefügt"));
         RecordingReporter reporter;
@@ -372,7 +380,11 @@ private slots:
         Fixture f = projectFor(path);
         f.project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
         f.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
-        conceptNamed(f.package, QStringLiteral("Cleared"))->translations()->at(0)->textProperty()->setValueWithoutUndo(QString());
+        conceptNamed(f.package, QStringLiteral("Cleared"))
+            ->translations()
+            ->at(0)
+            ->textProperty()
+            ->setValueWithoutUndo(QString());
         // An emptied plural form must not move the next form into its place.
         ConceptNode* apple = conceptNamed(f.package, QStringLiteral("apple | apples"));
         apple->translations()->at(0)->textProperty()->setValueWithoutUndo(QString());
@@ -432,8 +444,11 @@ private slots:
         const QByteArray original = header + "\nmsgid \"A\"\nmsgstr \"B\"\n";
         const QString path = write(QStringLiteral("de.po"), original);
         Fixture f = projectFor(path);
-        conceptNamed(f.package, QStringLiteral("A"))->translations()->at(0)->textProperty()->setValueWithoutUndo(
-            QStringLiteral("C"));
+        conceptNamed(f.package, QStringLiteral("A"))
+            ->translations()
+            ->at(0)
+            ->textProperty()
+            ->setValueWithoutUndo(QStringLiteral("C"));
         bool failed = false;
         {
             // The write fails part-way, as on a full disk; permissions would stop nothing for root.
@@ -455,17 +470,21 @@ private slots:
         QTest::addColumn<bool>("embedded");
         QTest::addColumn<QString>("guess");
         QTest::addColumn<QString>("source");
-        QTest::newRow("sentences") << QStringList { "Open the file", "Close" } << "en" << true << "plaintext"
+        QTest::newRow("sentences") << QStringList{"Open the file", "Close"} << "en" << true << "plaintext"
                                    << "embedded";
-        QTest::newRow("keys") << QStringList { "menu.file.open", "menu.file.close" } << "en" << false << "keybased"
+        QTest::newRow("keys") << QStringList{"menu.file.open", "menu.file.close"} << "en" << false << "keybased"
                               << "source";
-        QTest::newRow("plain words") << QStringList { "open", "close @menu" } << "" << true << "unknown" << "none";
-        QTest::newRow("empty") << QStringList() << "" << false << "unknown" << "none";
-        QTest::newRow("question") << QStringList { "menu.open", "Really?" } << "" << false << "plaintext" << "none";
-        QTest::newRow("double delimiter") << QStringList { "menu.open", "a..b" } << "" << false << "plaintext"
+        QTest::newRow("plain words") << QStringList{"open", "close @menu"} << "" << true << "unknown"
+                                     << "none";
+        QTest::newRow("empty") << QStringList() << "" << false << "unknown"
+                               << "none";
+        QTest::newRow("question") << QStringList{"menu.open", "Really?"} << "" << false << "plaintext"
+                                  << "none";
+        QTest::newRow("double delimiter") << QStringList{"menu.open", "a..b"} << "" << false << "plaintext"
                                           << "none";
-        QTest::newRow("context and plural ignored") << QStringList { "menu.open | menu.opens @some context" } << ""
-                                                    << false << "keybased" << "none";
+        QTest::newRow("context and plural ignored")
+            << QStringList{"menu.open | menu.opens @some context"} << "" << false << "keybased"
+            << "none";
     }
     void formatGuess()
     {

@@ -28,7 +28,7 @@ namespace {
 class FakeLoader : public IFileLoader
 {
 public:
-    explicit FakeLoader(const QString &fileMode)
+    explicit FakeLoader(const QString& fileMode)
     {
         QJSEngine engine;
         info.readInfo(engine.evaluate(u"({'file-mode': '"_s + fileMode
@@ -42,9 +42,9 @@ public:
     QSet<QString> throwing;
     int inspections = 0;
 
-    IFrameworkInfo *frameworkInfo() override { return &info; }
-    bool inspectTranslationFile(const QString &path, const QString &, QString &sourceLanguage,
-                                QString &targetLanguage, QString &format, bool &textIds) override
+    IFrameworkInfo* frameworkInfo() override { return &info; }
+    bool inspectTranslationFile(const QString& path, const QString&, QString& sourceLanguage, QString& targetLanguage,
+                                QString& format, bool& textIds) override
     {
         ++inspections;
         sourceLanguage = u"en-US"_s;
@@ -57,14 +57,8 @@ public:
         textIds = true;
         return true;
     }
-    void loadTranslationFile(const QString &, const QString &, TranslationImporterObject *,
-                             const QString &) override
-    {
-    }
-    void saveTranslationFile(const QSharedPointer<Project> &, const QString &, TreeNode *,
-                             IErrorReporter *) override
-    {
-    }
+    void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override { }
+    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override { }
 };
 
 } // namespace
@@ -92,9 +86,9 @@ private slots:
     void preferredSourceLanguage();
 
 private:
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
-    void touch(const QString &relative);
-    QSharedPointer<Project> makeProject(const QString &fileMode = u"language-file"_s);
+    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+    void touch(const QString& relative);
+    QSharedPointer<Project> makeProject(const QString& fileMode = u"language-file"_s);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QSharedPointer<FakeLoader> m_loader;
@@ -106,7 +100,7 @@ void TestLanguageFileFinder::init()
     QVERIFY(m_dir->isValid());
 }
 
-void TestLanguageFileFinder::touch(const QString &relative)
+void TestLanguageFileFinder::touch(const QString& relative)
 {
     const QString full = path(relative);
     QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
@@ -114,7 +108,7 @@ void TestLanguageFileFinder::touch(const QString &relative)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-QSharedPointer<Project> TestLanguageFileFinder::makeProject(const QString &fileMode)
+QSharedPointer<Project> TestLanguageFileFinder::makeProject(const QString& fileMode)
 {
     m_loader.reset(new FakeLoader(fileMode));
     return QSharedPointer<Project>(new Project(m_loader));
@@ -154,12 +148,12 @@ void TestLanguageFileFinder::dropKeepsKnownFilesApart()
     touch(u"w/de.po"_s);
     touch(u"w/fr.po"_s);
     const QSharedPointer<Project> project = makeProject();
-    auto *package = new TranslationPackage(project.data());
-    project->translationPackages()->appendWithoutUndo(static_cast<Property *>(package));
-    for (const QString &file : {path(u"w/de.po"_s), path(u"w/de.po"_s), path(u"elsewhere.po"_s)}) {
-        auto *url = new TranslationUrl(project.data());
+    auto* package = new TranslationPackage(project.data());
+    project->translationPackages()->appendWithoutUndo(static_cast<Property*>(package));
+    for (const QString& file : {path(u"w/de.po"_s), path(u"w/de.po"_s), path(u"elsewhere.po"_s)}) {
+        auto* url = new TranslationUrl(project.data());
         url->pathProperty()->setValueWithoutUndo(GFileName(file));
-        package->translationUrls()->appendWithoutUndo(static_cast<Property *>(url));
+        package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
     }
 
     LanguageFileFinder finder(project);
@@ -175,11 +169,11 @@ void TestLanguageFileFinder::pickReplacesEverything()
     touch(u"p/app/package.json"_s);
     touch(u"p/app/locales/de.po"_s);
     const QSharedPointer<Project> project = makeProject();
-    auto *package = new TranslationPackage(project.data());
-    project->translationPackages()->appendWithoutUndo(static_cast<Property *>(package));
-    auto *url = new TranslationUrl(project.data());
+    auto* package = new TranslationPackage(project.data());
+    project->translationPackages()->appendWithoutUndo(static_cast<Property*>(package));
+    auto* url = new TranslationUrl(project.data());
     url->pathProperty()->setValueWithoutUndo(GFileName(path(u"p/app/locales/de.po"_s)));
-    package->translationUrls()->appendWithoutUndo(static_cast<Property *>(url));
+    package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
 
     LanguageFileFinder finder(project);
     finder.addDroppedFiles({path(u"p/app/locales/de.po"_s)});
@@ -225,8 +219,7 @@ void TestLanguageFileFinder::wordScores_data()
     QTest::newRow("two words") << u"x/translations/i18n/de.po"_s << 40;
     QTest::newRow("case-insensitive") << u"x/Locale/de.po"_s << 30;
     QTest::newRow("once per word") << u"x/locale/locales/de.po"_s << 30;
-    QTest::newRow("all words")
-        << u"x/translate-translation-i18n-intl-language-locale/de.po"_s << 20 + 60;
+    QTest::newRow("all words") << u"x/translate-translation-i18n-intl-language-locale/de.po"_s << 20 + 60;
     QTest::newRow("none") << u"x/y/readme.po"_s << 0;
 }
 
@@ -237,7 +230,7 @@ void TestLanguageFileFinder::wordScores()
     LanguageFileFinder finder(makeProject());
     // A second file below x/ keeps the words of the first in its display path.
     finder.addDroppedFiles({path(file), path(u"x/other.po"_s)});
-    for (const FoundLanguageFile &entry : finder.entries()) {
+    for (const FoundLanguageFile& entry : finder.entries()) {
         if (entry.path == path(file))
             QCOMPARE(entry.score, score);
     }
@@ -248,16 +241,15 @@ void TestLanguageFileFinder::equalScoresByPath()
     LanguageFileFinder finder(makeProject());
     finder.addDroppedFiles({path(u"x/b/de.po"_s), path(u"x/a/de.po"_s), path(u"x/c/fr.po"_s)});
     QStringList order;
-    for (const FoundLanguageFile &entry : finder.entries())
+    for (const FoundLanguageFile& entry : finder.entries())
         order.append(entry.path);
     QCOMPARE(order, (QStringList{path(u"x/a/de.po"_s), path(u"x/b/de.po"_s), path(u"x/c/fr.po"_s)}));
 }
 
 void TestLanguageFileFinder::languageDirMode()
 {
-    for (const QString &file : {u"d/locales/de/a.json"_s, u"d/locales/de/b.json"_s,
-                                u"d/locales/de/c.json"_s, u"d/locales/fr/a.json"_s,
-                                u"d/locales/fr/b.json"_s})
+    for (const QString& file : {u"d/locales/de/a.json"_s, u"d/locales/de/b.json"_s, u"d/locales/de/c.json"_s,
+                                u"d/locales/fr/a.json"_s, u"d/locales/fr/b.json"_s})
         touch(file);
     LanguageFileFinder finder(makeProject(u"language-dir"_s));
     const QStringList folders = finder.findLanguageFilesForProject({path(u"d"_s)});
@@ -276,8 +268,7 @@ void TestLanguageFileFinder::languageDirMode()
 void TestLanguageFileFinder::displayPathOutsideRoot()
 {
     LanguageFileFinder finder(makeProject());
-    QCOMPARE(finder.displayPath(u"/home/u/app/src/i18n/de.po"_s, u"/home/u/app"_s),
-             u".../src/i18n/de.po"_s);
+    QCOMPARE(finder.displayPath(u"/home/u/app/src/i18n/de.po"_s, u"/home/u/app"_s), u".../src/i18n/de.po"_s);
     QCOMPARE(finder.displayPath(u"/home/u/app/src/de.po"_s, u"/home/u/app/"_s), u".../src/de.po"_s);
     QCOMPARE(finder.displayPath(u"/other/de.po"_s, u"/home/u/app"_s), u"/other/de.po"_s);
     QCOMPARE(finder.displayPath(u"/other/de.po"_s, QString()), u"/other/de.po"_s);
@@ -304,10 +295,10 @@ void TestLanguageFileFinder::projectRoot()
 void TestLanguageFileFinder::customLanguagesOfProject()
 {
     const QSharedPointer<Project> project = makeProject();
-    auto *custom = new CustomLanguage(project.data());
+    auto* custom = new CustomLanguage(project.data());
     custom->nameProperty()->setValueWithoutUndo(u"Klingon"_s);
     custom->codeProperty()->setValueWithoutUndo(u"tlh-KL"_s);
-    project->editorConfiguration()->customLanguages()->appendWithoutUndo(static_cast<Property *>(custom));
+    project->editorConfiguration()->customLanguages()->appendWithoutUndo(static_cast<Property*>(custom));
 
     const LanguageCodes codes = LanguageCodes::forProject(project);
     QCOMPARE(codes.codes().size(), 201);
@@ -324,8 +315,7 @@ void TestLanguageFileFinder::mostFrequentString_data()
 
     QTest::newRow("empty strings win") << QStringList{u"de-DE"_s, u""_s, u""_s, u"en-US"_s} << u""_s;
     QTest::newRow("tie: smaller") << QStringList{u"fr-FR"_s, u"de-DE"_s} << u"de-DE"_s;
-    QTest::newRow("most frequent")
-        << QStringList{u"a"_s, u"b"_s, u"b"_s, u"c"_s, u"c"_s, u"c"_s} << u"c"_s;
+    QTest::newRow("most frequent") << QStringList{u"a"_s, u"b"_s, u"b"_s, u"c"_s, u"c"_s, u"c"_s} << u"c"_s;
     QTest::newRow("none") << QStringList() << QString();
 }
 

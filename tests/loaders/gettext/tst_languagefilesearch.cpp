@@ -30,10 +30,9 @@ private slots:
     void languageFilesGivenOneByOne();
 
 private:
-    static std::unique_ptr<FrameworkInfo> makeFramework(const QString &extensions,
-                                                        const QString &excludeDirs);
-    QString path(const QString &relative) const { return m_dir->filePath(relative); }
-    void touch(const QString &relative);
+    static std::unique_ptr<FrameworkInfo> makeFramework(const QString& extensions, const QString& excludeDirs);
+    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+    void touch(const QString& relative);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -42,13 +41,12 @@ void TestLanguageFileSearch::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    for (const QString &file : {u"de.po"_s, u"sub/fr.po"_s, u"sub/fr.pot"_s, u"README.md"_s,
-                                u"node_modules/x/en.po"_s, u"sub/node_modules_not/it.po"_s,
-                                u".hidden/es.po"_s, u"UPPER.PO"_s})
+    for (const QString& file : {u"de.po"_s, u"sub/fr.po"_s, u"sub/fr.pot"_s, u"README.md"_s, u"node_modules/x/en.po"_s,
+                                u"sub/node_modules_not/it.po"_s, u".hidden/es.po"_s, u"UPPER.PO"_s})
         touch(file);
 }
 
-void TestLanguageFileSearch::touch(const QString &relative)
+void TestLanguageFileSearch::touch(const QString& relative)
 {
     const QString full = path(relative);
     QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
@@ -59,13 +57,11 @@ void TestLanguageFileSearch::touch(const QString &relative)
 void TestLanguageFileSearch::matchingFilesBelowFolder()
 {
     const QString root = m_dir->path();
-    const QStringList found =
-        findMatchingFiles({root}, u"*.po"_s, {u"node_modules"_s});
+    const QStringList found = findMatchingFiles({root}, u"*.po"_s, {u"node_modules"_s});
     // Each folder's files come before its sub-folders, in name order.
-    const QStringList expected = {root + u"/UPPER.PO"_s, root + u"/de.po"_s,
-                                  root + u"/sub/fr.po"_s, root + u"/sub/node_modules_not/it.po"_s};
-    QCOMPARE(QSet<QString>(found.begin(), found.end()),
-             QSet<QString>(expected.begin(), expected.end()));
+    const QStringList expected = {root + u"/UPPER.PO"_s, root + u"/de.po"_s, root + u"/sub/fr.po"_s,
+                                  root + u"/sub/node_modules_not/it.po"_s};
+    QCOMPARE(QSet<QString>(found.begin(), found.end()), QSet<QString>(expected.begin(), expected.end()));
     QCOMPARE(found.size(), expected.size());
 }
 
@@ -105,18 +101,15 @@ void TestLanguageFileSearch::folders_data()
     QTest::addColumn<QStringList>("folders");
 
     // None of these exist, so each counts as a file.
-    QTest::newRow("two folders")
-        << QStringList{u"/p/locales/de/a.json"_s, u"/p/locales/de/b.json"_s, u"/p/locales/fr/a.json"_s}
-        << QStringList{u"/p/locales/de/"_s, u"/p/locales/fr/"_s};
-    QTest::newRow("outer folder goes")
-        << QStringList{u"/p/locales/x.json"_s, u"/p/locales/de/a.json"_s}
-        << QStringList{u"/p/locales/de/"_s};
+    QTest::newRow("two folders") << QStringList{u"/p/locales/de/a.json"_s, u"/p/locales/de/b.json"_s,
+                                                u"/p/locales/fr/a.json"_s}
+                                 << QStringList{u"/p/locales/de/"_s, u"/p/locales/fr/"_s};
+    QTest::newRow("outer folder goes") << QStringList{u"/p/locales/x.json"_s, u"/p/locales/de/a.json"_s}
+                                       << QStringList{u"/p/locales/de/"_s};
     QTest::newRow("same name elsewhere stays")
-        << QStringList{u"/p/de/a.po"_s, u"/q/p/de/a.po"_s}
-        << QStringList{u"/p/de/"_s, u"/q/p/de/"_s};
+        << QStringList{u"/p/de/a.po"_s, u"/q/p/de/a.po"_s} << QStringList{u"/p/de/"_s, u"/q/p/de/"_s};
     QTest::newRow("name prefix is no parent")
-        << QStringList{u"/p/de/a.po"_s, u"/p/de-AT/a.po"_s}
-        << QStringList{u"/p/de-AT/"_s, u"/p/de/"_s};
+        << QStringList{u"/p/de/a.po"_s, u"/p/de-AT/a.po"_s} << QStringList{u"/p/de-AT/"_s, u"/p/de/"_s};
     QTest::newRow("siblings under an outer folder")
         << QStringList{u"/a/x.po"_s, u"/a/b/x.po"_s, u"/a/b-c/x.po"_s, u"/a/c/x.po"_s}
         << QStringList{u"/a/b-c/"_s, u"/a/b/"_s, u"/a/c/"_s};
@@ -163,11 +156,10 @@ void TestLanguageFileSearch::canonicalPaths()
 
 void TestLanguageFileSearch::languageFilesOfProjectFolder()
 {
-    for (const QString &file : {u"proj/src/locales/de.json"_s, u"proj/package.json"_s,
-                                u"proj/tsconfig.app.json"_s, u"proj/node_modules/lib/en.json"_s,
-                                u"proj/vendor/lib/fr.json"_s, u"proj/build/it.json"_s,
-                                u"proj/app.metadata.json"_s, u"proj/Package.json"_s,
-                                u"proj/src/composer.json.de.json"_s})
+    for (const QString& file :
+         {u"proj/src/locales/de.json"_s, u"proj/package.json"_s, u"proj/tsconfig.app.json"_s,
+          u"proj/node_modules/lib/en.json"_s, u"proj/vendor/lib/fr.json"_s, u"proj/build/it.json"_s,
+          u"proj/app.metadata.json"_s, u"proj/Package.json"_s, u"proj/src/composer.json.de.json"_s})
         touch(file);
     const auto framework = makeFramework(u"['json']"_s, u"['build']"_s);
     const QString root = path(u"proj"_s);
@@ -177,13 +169,12 @@ void TestLanguageFileSearch::languageFilesOfProjectFolder()
 
 void TestLanguageFileSearch::languageFilesByExtensionOrder()
 {
-    for (const QString &file : {u"x/a.xliff"_s, u"x/b.xlf"_s, u"x/c.xliff"_s, u"x/sub/d.xlf"_s})
+    for (const QString& file : {u"x/a.xliff"_s, u"x/b.xlf"_s, u"x/c.xliff"_s, u"x/sub/d.xlf"_s})
         touch(file);
     const auto framework = makeFramework(u"['xlf', 'xliff']"_s, u"[]"_s);
     const QString root = path(u"x"_s);
     QCOMPARE(findLanguageFiles({root}, *framework),
-             (QStringList{root + u"/b.xlf"_s, root + u"/sub/d.xlf"_s, root + u"/a.xliff"_s,
-                          root + u"/c.xliff"_s}));
+             (QStringList{root + u"/b.xlf"_s, root + u"/sub/d.xlf"_s, root + u"/a.xliff"_s, root + u"/c.xliff"_s}));
 }
 
 void TestLanguageFileSearch::languageFilesGivenOneByOne()
@@ -193,8 +184,8 @@ void TestLanguageFileSearch::languageFilesGivenOneByOne()
              (QStringList{path(u"de.po"_s), path(u"sub/fr.pot"_s)}));
 }
 
-std::unique_ptr<FrameworkInfo> TestLanguageFileSearch::makeFramework(const QString &extensions,
-                                                                     const QString &excludeDirs)
+std::unique_ptr<FrameworkInfo> TestLanguageFileSearch::makeFramework(const QString& extensions,
+                                                                     const QString& excludeDirs)
 {
     QJSEngine engine;
     const QJSValue info = engine.evaluate(u"({'file-mode': 'language-file', formats: {default: {}}, "

@@ -43,7 +43,7 @@ void TestLanguages::builtinCodes()
 void TestLanguages::everyCodeHasNameAndSpellings()
 {
     const LanguageCodes table;
-    for (const QString &code : table.codes()) {
+    for (const QString& code : table.codes()) {
         QVERIFY2(!table.languageName(code).isEmpty(), qPrintable(code));
         QCOMPARE(table.normalizeCode(code), code);
         QCOMPARE(table.normalizeCode(code.toUpper()), code);
@@ -73,7 +73,7 @@ void TestLanguages::normalizeCode_data()
     QTest::newRow("az") << u"az"_s << u"az-Latn-AZ"_s;
     QTest::newRow("hmn") << u"hmn"_s << u"hmn-CN"_s;
     QTest::newRow("ckb_iq") << u"ckb_iq"_s << u"ckb-IQ"_s;
-    for (const char *noAlias : {"ckb", "div", "fil", "kok", "ku", "ne", "om", "so", "syr", "ti"})
+    for (const char* noAlias : {"ckb", "div", "fil", "kok", "ku", "ne", "om", "so", "syr", "ti"})
         QTest::newRow(noAlias) << QString::fromLatin1(noAlias) << QString();
     QTest::newRow("unknown region") << u"de-XX"_s << QString();
     QTest::newRow("empty") << u""_s << QString();
@@ -179,10 +179,8 @@ void TestLanguages::guessFromPath_data()
     QTest::newRow("rightmost of equal length") << u"lang/de/en.po"_s << none << u"en-US"_s;
     QTest::newRow("shorter later loses") << u"lang/de-AT/x_en.po"_s << none << u"de-AT"_s;
     QTest::newRow("alias at start loses") << u"my_project/locale/it.po"_s << none << u"it-IT"_s;
-    QTest::newRow("longer earlier code stays")
-        << u"lang/az-Latn-AZ/de-DE.po"_s << none << u"az-Latn-AZ"_s;
-    QTest::newRow("longer later code wins")
-        << u"lang/de-DE/az-Latn-AZ.po"_s << none << u"az-Latn-AZ"_s;
+    QTest::newRow("longer earlier code stays") << u"lang/az-Latn-AZ/de-DE.po"_s << none << u"az-Latn-AZ"_s;
+    QTest::newRow("longer later code wins") << u"lang/de-DE/az-Latn-AZ.po"_s << none << u"az-Latn-AZ"_s;
     QTest::newRow("backslashes") << u"C:\\proj\\lang\\fr\\a.po"_s << none << u"fr-FR"_s;
     QTest::newRow("alias before a word") << u"po/sr-latin.po"_s << none << u"sr-Latn-RS"_s;
     QTest::newRow("android region") << u"res/values-pt-rBR/strings.xml"_s << none << u"pt-PT"_s;
@@ -193,12 +191,9 @@ void TestLanguages::guessFromPath_data()
     QTest::newRow("empty") << QString() << none << none;
     QTest::newRow("prefix left out") << u"/home/de/app/messages.po"_s << u"/home/de/app"_s << none;
     QTest::newRow("without prefix") << u"/home/de/app/messages.po"_s << none << u"de-DE"_s;
-    QTest::newRow("prefix in other case is kept")
-        << u"/home/de/app/messages.po"_s << u"/HOME/DE/app"_s << u"de-DE"_s;
-    QTest::newRow("prefix not leading")
-        << u"/src/fr/x.po"_s << u"/fr"_s << u"fr-FR"_s;
-    QTest::newRow("prefix and file name")
-        << u"/home/de/app/po/it.po"_s << u"/home/de/app"_s << u"it-IT"_s;
+    QTest::newRow("prefix in other case is kept") << u"/home/de/app/messages.po"_s << u"/HOME/DE/app"_s << u"de-DE"_s;
+    QTest::newRow("prefix not leading") << u"/src/fr/x.po"_s << u"/fr"_s << u"fr-FR"_s;
+    QTest::newRow("prefix and file name") << u"/home/de/app/po/it.po"_s << u"/home/de/app"_s << u"it-IT"_s;
 }
 
 void TestLanguages::guessFromPath()
@@ -214,31 +209,27 @@ void TestLanguages::detectText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("English")
-        << u"The quick brown fox jumps over the lazy dog. This program lets you edit the "
-           "translations of your software project and saves every file in its own format. "
-           "Please choose the folder that contains your language files before you continue."_s
-        << u"en-US"_s;
-    QTest::newRow("German")
-        << u"Dieses Programm bearbeitet die Übersetzungen Ihres Softwareprojekts und speichert "
-           "jede Datei in ihrem eigenen Format. Bitte wählen Sie den Ordner, der Ihre "
-           "Sprachdateien enthält, bevor Sie fortfahren. Die Änderungen werden sofort übernommen."_s
-        << u"de-DE"_s;
+    QTest::newRow("English") << u"The quick brown fox jumps over the lazy dog. This program lets you edit the "
+                                "translations of your software project and saves every file in its own format. "
+                                "Please choose the folder that contains your language files before you continue."_s
+                             << u"en-US"_s;
+    QTest::newRow("German") << u"Dieses Programm bearbeitet die Übersetzungen Ihres Softwareprojekts und speichert "
+                               "jede Datei in ihrem eigenen Format. Bitte wählen Sie den Ordner, der Ihre "
+                               "Sprachdateien enthält, bevor Sie fortfahren. Die Änderungen werden sofort übernommen."_s
+                            << u"de-DE"_s;
     QTest::newRow("French")
         << u"Ce programme modifie les traductions de votre projet logiciel et enregistre chaque "
            "fichier dans son propre format. Veuillez choisir le dossier qui contient vos "
            "fichiers de langue avant de continuer. Les modifications sont appliquées immédiatement."_s
         << u"fr-FR"_s;
-    QTest::newRow("Spanish")
-        << u"Este programa edita las traducciones de su proyecto de software y guarda cada "
-           "archivo en su propio formato. Por favor, elija la carpeta que contiene sus archivos "
-           "de idioma antes de continuar. Los cambios se aplican inmediatamente."_s
-        << u"es-ES"_s;
-    QTest::newRow("Russian")
-        << u"Эта программа редактирует переводы вашего программного проекта и сохраняет каждый "
-           "файл в его собственном формате. Пожалуйста, выберите папку, содержащую ваши "
-           "языковые файлы, прежде чем продолжить. Изменения применяются немедленно."_s
-        << u"ru-RU"_s;
+    QTest::newRow("Spanish") << u"Este programa edita las traducciones de su proyecto de software y guarda cada "
+                                "archivo en su propio formato. Por favor, elija la carpeta que contiene sus archivos "
+                                "de idioma antes de continuar. Los cambios se aplican inmediatamente."_s
+                             << u"es-ES"_s;
+    QTest::newRow("Russian") << u"Эта программа редактирует переводы вашего программного проекта и сохраняет каждый "
+                                "файл в его собственном формате. Пожалуйста, выберите папку, содержащую ваши "
+                                "языковые файлы, прежде чем продолжить. Изменения применяются немедленно."_s
+                             << u"ru-RU"_s;
     QTest::newRow("Japanese")
         << u"このプログラムはソフトウェアプロジェクトの翻訳を編集し、各ファイルをそれぞれの形式で保存します。"
            "続行する前に、言語ファイルが含まれているフォルダーを選択してください。変更はすぐに適用されます。"_s

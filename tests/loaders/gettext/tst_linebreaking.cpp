@@ -22,7 +22,7 @@ void TestLineBreaking::specialCharset_data()
 {
     QTest::addColumn<QString>("charset");
     QTest::addColumn<bool>("special");
-    for (const char *name : { "EUC-JP", "GB2312", "GBK", "EUC-TW", "BIG5", "EUC-KR", "CP949", "JOHAB" })
+    for (const char* name : {"EUC-JP", "GB2312", "GBK", "EUC-TW", "BIG5", "EUC-KR", "CP949", "JOHAB"})
         QTest::newRow(name) << QString::fromLatin1(name) << true;
     QTest::newRow("lower case") << "euc-kr" << false;
     QTest::newRow("johab lower") << "johab" << false;
@@ -77,18 +77,17 @@ void TestLineBreaking::pieces_data()
     QTest::addColumn<QByteArray>("marks");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("fits") << "short text" << 20 << QByteArray() << QStringList { "short text" };
-    QTest::newRow("two lines") << "aaaa bbbb cccc" << 10 << QByteArray()
-                               << QStringList { "aaaa bbbb ", "cccc" };
+    QTest::newRow("fits") << "short text" << 20 << QByteArray() << QStringList{"short text"};
+    QTest::newRow("two lines") << "aaaa bbbb cccc" << 10 << QByteArray() << QStringList{"aaaa bbbb ", "cccc"};
     QTest::newRow("no opportunity") << "abcdefghijklmnopqrstuvwxyz" << 5 << QByteArray()
-                                    << QStringList { "abcdefghijklmnopqrstuvwxyz" };
+                                    << QStringList{"abcdefghijklmnopqrstuvwxyz"};
     QTest::newRow("empty") << "" << 10 << QByteArray() << QStringList();
-    QTest::newRow("mark keeps words together") << "aaaa bbbb cccc" << 10 << QByteArray("          x   ")
-                                               << QStringList { "aaaa ", "bbbb cccc" };
+    QTest::newRow("mark keeps words together")
+        << "aaaa bbbb cccc" << 10 << QByteArray("          x   ") << QStringList{"aaaa ", "bbbb cccc"};
     QTest::newRow("multibyte") << QString::fromUtf8("ääää öööö üüüü") << 10 << QByteArray()
-                               << QStringList { QString::fromUtf8("ääää öööö "), QString::fromUtf8("üüüü") };
+                               << QStringList{QString::fromUtf8("ääää öööö "), QString::fromUtf8("üüüü")};
     QTest::newRow("ideographs") << QString::fromUtf8("日本語日本語") << 6 << QByteArray()
-                                << QStringList { QString::fromUtf8("日本語"), QString::fromUtf8("日本語") };
+                                << QStringList{QString::fromUtf8("日本語"), QString::fromUtf8("日本語")};
 }
 
 void TestLineBreaking::pieces()
@@ -109,18 +108,18 @@ void TestLineBreaking::markAfterSupplementaryCharacter()
     const QString text = QString::fromUtf8("a\xF0\x9F\x98\x80 bb cc");
     QCOMPARE(text.size(), 9);
     const QStringList unmarked = lineBreakPieces(text, 7, 0, 0, QByteArray(), false);
-    QCOMPARE(unmarked, (QStringList { QString::fromUtf8("a\xF0\x9F\x98\x80 bb "), "cc" }));
+    QCOMPARE(unmarked, (QStringList{QString::fromUtf8("a\xF0\x9F\x98\x80 bb "), "cc"}));
     QByteArray marks(text.size(), ' ');
     marks[7] = 'x'; // no line may begin at the first "c"
     const QStringList marked = lineBreakPieces(text, 7, 0, 0, marks, false);
-    QCOMPARE(marked, (QStringList { QString::fromUtf8("a\xF0\x9F\x98\x80 "), "bb cc" }));
+    QCOMPARE(marked, (QStringList{QString::fromUtf8("a\xF0\x9F\x98\x80 "), "bb cc"}));
 }
 
 void TestLineBreaking::wrongMarkLengthIgnored()
 {
     const QString text = QStringLiteral("aaaa bbbb cccc");
     const QStringList pieces = lineBreakPieces(text, 10, 0, 0, QByteArray("xxxxxxxxxxxxxxxxxxxxx"), false);
-    QCOMPARE(pieces, (QStringList { "aaaa bbbb ", "cccc" }));
+    QCOMPARE(pieces, (QStringList{"aaaa bbbb ", "cccc"}));
 }
 
 QTEST_GUILESS_MAIN(TestLineBreaking)

@@ -20,7 +20,7 @@ class TestPOLoaderRoundTrip : public QObject
 private slots:
     void initTestCase()
     {
-        const QString missing = missingProgram({ QStringLiteral("msgunfmt"), QStringLiteral("msgcat") });
+        const QString missing = missingProgram({QStringLiteral("msgunfmt"), QStringLiteral("msgcat")});
         if (!missing.isEmpty())
             LX_REQUIRE_EXTERNAL(qPrintable(missing + QStringLiteral(" (GNU gettext)")));
         QVERIFY(m_dir.isValid());
@@ -31,14 +31,14 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("first");
         QTest::addColumn<QStringList>("options");
-        const QStringList languages { "de", "fr", "ru", "pl", "ja", "ar", "cs" };
+        const QStringList languages{"de", "fr", "ru", "pl", "ja", "ar", "cs"};
         for (const QString& language : languages) {
             for (int i = 0; i < 2; ++i)
                 QTest::addRow("%s #%d", qPrintable(language), i + 1) << language << i << QStringList();
         }
-        QTest::newRow("ru KOI8-R") << QStringLiteral("ru") << 0 << QStringList { "--to-code=KOI8-R" };
-        QTest::newRow("ja EUC-JP") << QStringLiteral("ja") << 0 << QStringList { "--to-code=EUC-JP" };
-        QTest::newRow("de width 60") << QStringLiteral("de") << 0 << QStringList { "--width=60" };
+        QTest::newRow("ru KOI8-R") << QStringLiteral("ru") << 0 << QStringList{"--to-code=KOI8-R"};
+        QTest::newRow("ja EUC-JP") << QStringLiteral("ja") << 0 << QStringList{"--to-code=EUC-JP"};
+        QTest::newRow("de width 60") << QStringLiteral("de") << 0 << QStringList{"--width=60"};
     }
     void installedCatalogues()
     {
@@ -63,26 +63,27 @@ private slots:
         // Comments, references, flags (fuzzy among them), contexts, plural forms with three texts,
         // an untranslated entry, a message whose ID holds the characters of composite names, and
         // obsolete entries.
-        const QByteArray source
-            = "msgid \"\"\nmsgstr \"\"\n"
-              "\"Project-Id-Version: hand-made 1.0\\n\"\n\"Language: pl\\n\"\n\"MIME-Version: 1.0\\n\"\n"
-              "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Content-Transfer-Encoding: 8bit\\n\"\n"
-              "\"Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);\\n\"\n"
-              "\n# translator's note\n#. extracted\n#: src/a.c:1 src/b.c:2\n#, fuzzy, c-format\n"
-              "#| msgid \"Old %d file\"\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
-              "msgstr[0] \"%d plik\"\nmsgstr[1] \"%d pliki\"\nmsgstr[2] \"%d plików\"\n"
-              "\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Otwórz\"\n"
-              "\nmsgctxt \"dialog\"\nmsgid \"Open\"\nmsgstr \"Otwieranie\"\n"
-              "\nmsgid \"Untranslated\"\nmsgstr \"\"\n"
-              "\nmsgid \"A | B @c \\\\ d\"\nmsgstr \"A | B @c \\\\ d przetłumaczone\"\n"
-              "\n#, no-wrap\nmsgid \"Line one\\nLine two, quite a bit longer than the rest of this message text is\\n\"\n"
-              "msgstr \"Wiersz pierwszy\\nWiersz drugi, nieco dłuższy niż reszta tego komunikatu, naprawdę\\n\"\n"
-              "\n#~ msgid \"Gone\"\n#~ msgstr \"Zniknęło\"\n";
+        const QByteArray source =
+            "msgid \"\"\nmsgstr \"\"\n"
+            "\"Project-Id-Version: hand-made 1.0\\n\"\n\"Language: pl\\n\"\n\"MIME-Version: 1.0\\n\"\n"
+            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Content-Transfer-Encoding: 8bit\\n\"\n"
+            "\"Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : "
+            "2);\\n\"\n"
+            "\n# translator's note\n#. extracted\n#: src/a.c:1 src/b.c:2\n#, fuzzy, c-format\n"
+            "#| msgid \"Old %d file\"\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+            "msgstr[0] \"%d plik\"\nmsgstr[1] \"%d pliki\"\nmsgstr[2] \"%d plików\"\n"
+            "\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Otwórz\"\n"
+            "\nmsgctxt \"dialog\"\nmsgid \"Open\"\nmsgstr \"Otwieranie\"\n"
+            "\nmsgid \"Untranslated\"\nmsgstr \"\"\n"
+            "\nmsgid \"A | B @c \\\\ d\"\nmsgstr \"A | B @c \\\\ d przetłumaczone\"\n"
+            "\n#, no-wrap\nmsgid \"Line one\\nLine two, quite a bit longer than the rest of this message text is\\n\"\n"
+            "msgstr \"Wiersz pierwszy\\nWiersz drugi, nieco dłuższy niż reszta tego komunikatu, naprawdę\\n\"\n"
+            "\n#~ msgid \"Gone\"\n#~ msgstr \"Zniknęło\"\n";
         const QString sourcePath = m_dir.filePath(QStringLiteral("hand.src"));
         writeBytes(sourcePath, source);
         const QString poPath = m_dir.filePath(QStringLiteral("hand.po"));
         QString errorText;
-        QVERIFY2(runExternalTool(QStringLiteral("msgcat"), { QStringLiteral("-o"), poPath, sourcePath }, &errorText),
+        QVERIFY2(runExternalTool(QStringLiteral("msgcat"), {QStringLiteral("-o"), poPath, sourcePath}, &errorText),
                  qPrintable(errorText));
         QCOMPARE(POFile::load(poPath).entryCount(), 6);
         roundTrip(poPath, QStringLiteral("pl"));
@@ -109,7 +110,7 @@ private:
         const POFile before = POFile::load(poPath);
 
         auto project = makeGettextProject();
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), { { language, poPath } });
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), {{language, poPath}});
         loadIntoProject(project.data(), package, language, poPath);
         project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
         const QByteArray saved = readBytes(poPath);

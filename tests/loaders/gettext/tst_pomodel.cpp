@@ -18,27 +18,36 @@ private slots:
     void pluralPresence();
 };
 
-static POHeader headerWithText(const QString &text)
+static POHeader headerWithText(const QString& text)
 {
-    return POHeader(POEntry(QStringLiteral(""), QString(), QString(), QStringList { text }));
+    return POHeader(POEntry(QStringLiteral(""), QString(), QString(), QStringList{text}));
 }
 
 void TestPOModel::headerCharset_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("charset");
-    QTest::newRow("no header") << "" << "UTF-8";
-    QTest::newRow("no content type") << "Language: de\n" << "UTF-8";
-    QTest::newRow("placeholder") << "Content-Type: text/plain; charset=CHARSET\n" << "UTF-8";
-    QTest::newRow("latin1") << "Content-Type: text/plain; charset=ISO-8859-1\n" << "ISO-8859-1";
-    QTest::newRow("blanks around") << "Content-Type: text/plain; charset=  KOI8-R  \n" << "KOI8-R";
-    QTest::newRow("no blank after semicolon") << "Content-Type: text/plain;charset=ISO-8859-1\n" << "UTF-8";
-    QTest::newRow("capital C") << "Content-Type: text/plain; Charset=ISO-8859-1\n" << "UTF-8";
-    QTest::newRow("empty charset") << "Content-Type: text/plain; charset=\n" << "";
+    QTest::newRow("no header") << ""
+                               << "UTF-8";
+    QTest::newRow("no content type") << "Language: de\n"
+                                     << "UTF-8";
+    QTest::newRow("placeholder") << "Content-Type: text/plain; charset=CHARSET\n"
+                                 << "UTF-8";
+    QTest::newRow("latin1") << "Content-Type: text/plain; charset=ISO-8859-1\n"
+                            << "ISO-8859-1";
+    QTest::newRow("blanks around") << "Content-Type: text/plain; charset=  KOI8-R  \n"
+                                   << "KOI8-R";
+    QTest::newRow("no blank after semicolon") << "Content-Type: text/plain;charset=ISO-8859-1\n"
+                                              << "UTF-8";
+    QTest::newRow("capital C") << "Content-Type: text/plain; Charset=ISO-8859-1\n"
+                               << "UTF-8";
+    QTest::newRow("empty charset") << "Content-Type: text/plain; charset=\n"
+                                   << "";
     QTest::newRow("first of two") << "Content-Type: text/plain; charset=EUC-KR\n"
                                      "Content-Type: text/plain; charset=UTF-8\n"
                                   << "EUC-KR";
-    QTest::newRow("lower case name kept") << "Content-Type: text/plain; charset=utf-8\n" << "utf-8";
+    QTest::newRow("lower case name kept") << "Content-Type: text/plain; charset=utf-8\n"
+                                          << "utf-8";
 }
 
 void TestPOModel::headerCharset()
@@ -56,8 +65,7 @@ void TestPOModel::headerFields()
                                                     "  Language :  de  \n"
                                                     "Content-Type: a\n"
                                                     "Content-Type: b\n"));
-    QCOMPARE(header.fieldNames(),
-             (QStringList { "POT-Creation-Date", "Language", "Content-Type", "Content-Type" }));
+    QCOMPARE(header.fieldNames(), (QStringList{"POT-Creation-Date", "Language", "Content-Type", "Content-Type"}));
     QCOMPARE(header.field(QStringLiteral("POT-Creation-Date")), QStringLiteral("2024-01-02 10:11+0100"));
     QCOMPARE(header.field(QStringLiteral("Language")), QStringLiteral("de"));
     QCOMPARE(header.field(QStringLiteral("language"), QStringLiteral("fallback")), QStringLiteral("fallback"));
@@ -65,10 +73,11 @@ void TestPOModel::headerFields()
     QVERIFY(header.msgstr().first().contains(QLatin1String("no colon here")));
 
     header.setHeaderField(QStringLiteral("Content-Type"), QStringLiteral("c"));
-    QCOMPARE(header.msgstr(), QStringList { "POT-Creation-Date: 2024-01-02 10:11+0100\n"
-                                            "Language: de\n"
-                                            "Content-Type: c\n"
-                                            "Content-Type: b\n" });
+    QCOMPARE(header.msgstr(),
+             QStringList{"POT-Creation-Date: 2024-01-02 10:11+0100\n"
+                         "Language: de\n"
+                         "Content-Type: c\n"
+                         "Content-Type: b\n"});
     header.setHeaderField(QStringLiteral("X-New"), QStringLiteral("v"));
     QVERIFY(header.msgstr().first().endsWith(QLatin1String("Content-Type: b\nX-New: v\n")));
 }
@@ -80,8 +89,7 @@ void TestPOModel::setCharsetRegeneratesText()
                                                   "a line without colon\n"
                                                   "Language:  de\n"));
     file.setCharset(QStringLiteral("UTF-8"));
-    QCOMPARE(file.header().msgstr(),
-             QStringList { "Content-Type: text/plain; charset=UTF-8\nLanguage: de\n" });
+    QCOMPARE(file.header().msgstr(), QStringList{"Content-Type: text/plain; charset=UTF-8\nLanguage: de\n"});
     QCOMPARE(file.charset(), QStringLiteral("UTF-8"));
 }
 
@@ -91,8 +99,8 @@ void TestPOModel::setCharsetOnEmptyModel()
     QVERIFY(file.header().isEmpty());
     file.setCharset(QStringLiteral("UTF-8"));
     QVERIFY(!file.header().isEmpty());
-    QCOMPARE(file.header().fieldNames(), QStringList { "Content-Type" });
-    QCOMPARE(file.header().msgstr(), QStringList { "Content-Type: text/plain; charset=UTF-8\n" });
+    QCOMPARE(file.header().fieldNames(), QStringList{"Content-Type"});
+    QCOMPARE(file.header().msgstr(), QStringList{"Content-Type: text/plain; charset=UTF-8\n"});
 }
 
 void TestPOModel::headerLanguage()
@@ -106,11 +114,11 @@ void TestPOModel::headerLanguage()
 
 void TestPOModel::flags()
 {
-    POEntry entry(QStringLiteral("id"), QString(), QString(), { QString() }, { "fuzzy", "c-format", "fuzzy" });
+    POEntry entry(QStringLiteral("id"), QString(), QString(), {QString()}, {"fuzzy", "c-format", "fuzzy"});
     entry.addFlag(QStringLiteral("c-format"));
-    QCOMPARE(entry.flags(), (QStringList { "fuzzy", "c-format", "fuzzy" }));
+    QCOMPARE(entry.flags(), (QStringList{"fuzzy", "c-format", "fuzzy"}));
     entry.removeFlag(QStringLiteral("fuzzy"));
-    QCOMPARE(entry.flags(), (QStringList { "c-format", "fuzzy" }));
+    QCOMPARE(entry.flags(), (QStringList{"c-format", "fuzzy"}));
     QVERIFY(entry.hasFlag(QStringLiteral("fuzzy")));
     QVERIFY(!entry.hasFlag(QStringLiteral("Fuzzy")));
     entry.removeFlag(QStringLiteral("no-wrap"));
@@ -131,7 +139,7 @@ void TestPOModel::emptiness()
 
     POFile file;
     file.appendEntry(entry);
-    file.appendObsoleteEntry({ "#~ msgid \"x\"" });
+    file.appendObsoleteEntry({"#~ msgid \"x\""});
     file.setWrapWidth(79);
     file.clear();
     QCOMPARE(file.entryCount(), 0);
@@ -141,12 +149,12 @@ void TestPOModel::emptiness()
 
 void TestPOModel::pluralPresence()
 {
-    POEntry entry(QStringLiteral("one"), QString(), QString(), { "x" });
+    POEntry entry(QStringLiteral("one"), QString(), QString(), {"x"});
     QVERIFY(!entry.hasPlural());
     entry.setMsgidPlural(QString());
     QVERIFY(entry.hasPlural());
     QVERIFY(!entry.msgidPlural().isNull());
-    const POEntry plural(QStringLiteral("one"), QStringLiteral("many"), QString(), { "a", "b" });
+    const POEntry plural(QStringLiteral("one"), QStringLiteral("many"), QString(), {"a", "b"});
     QVERIFY(plural.hasPlural());
 }
 

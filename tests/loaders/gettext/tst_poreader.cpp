@@ -24,12 +24,12 @@ private slots:
     void splitLine();
 
 private:
-    QString write(const QByteArray &bytes);
+    QString write(const QByteArray& bytes);
     QTemporaryDir m_dir;
     int m_count = 0;
 };
 
-QString TestPOReader::write(const QByteArray &bytes)
+QString TestPOReader::write(const QByteArray& bytes)
 {
     const QString path = m_dir.filePath(QStringLiteral("f%1.po").arg(++m_count));
     writeBytes(path, bytes);
@@ -44,10 +44,11 @@ void TestPOReader::read_data()
     QTest::newRow("empty file") << QByteArray() << "";
     QTest::newRow("simple") << QByteArray("msgid \"a\"\nmsgstr \"b\"\n") << "id=\"a\" str=\"b\"";
     QTest::newRow("no blank lines between entries")
-        << QByteArray("msgid \"a\"\nmsgstr \"b\"\nmsgid \"c\"\nmsgstr \"d\"") << "id=\"a\" str=\"b\"\nid=\"c\" str=\"d\"";
-    QTest::newRow("header")
-        << QByteArray("# title\nmsgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n")
-        << "header id=\"\" str=\"Language: de\n\" #=title\nid=\"a\" str=\"b\"";
+        << QByteArray("msgid \"a\"\nmsgstr \"b\"\nmsgid \"c\"\nmsgstr \"d\"")
+        << "id=\"a\" str=\"b\"\nid=\"c\" str=\"d\"";
+    QTest::newRow("header") << QByteArray(
+        "# title\nmsgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n")
+                            << "header id=\"\" str=\"Language: de\n\" #=title\nid=\"a\" str=\"b\"";
     QTest::newRow("header not first, second one dropped")
         << QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"\"\nmsgstr \"X: 1\\n\"\n\nmsgid \"\"\nmsgstr \"Y: 2\\n\"\n")
         << "header id=\"\" str=\"X: 1\n\"\nid=\"a\" str=\"b\"";
@@ -77,8 +78,8 @@ void TestPOReader::read_data()
     QTest::newRow("comments after msgstr belong to the next entry")
         << QByteArray("msgid \"a\"\nmsgstr \"b\"\n# next\nmsgid \"c\"\nmsgstr \"d\"\n")
         << "id=\"a\" str=\"b\"\nid=\"c\" str=\"d\" #=next";
-    QTest::newRow("same id twice kept")
-        << QByteArray("msgid \"a\"\nmsgstr \"1\"\n\nmsgid \"a\"\nmsgstr \"2\"\n") << "id=\"a\" str=\"1\"\nid=\"a\" str=\"2\"";
+    QTest::newRow("same id twice kept") << QByteArray("msgid \"a\"\nmsgstr \"1\"\n\nmsgid \"a\"\nmsgstr \"2\"\n")
+                                        << "id=\"a\" str=\"1\"\nid=\"a\" str=\"2\"";
     QTest::newRow("entry without translation kept as untranslated")
         << QByteArray("# one\nmsgid \"kept\"\n\n# two\nmsgid \"a\"\nmsgstr \"b\"\n")
         << "id=\"kept\" str=\"\" #=one\nid=\"a\" str=\"b\" #=two";
@@ -113,31 +114,32 @@ void TestPOReader::errors_data()
     QTest::newRow("indented keyword") << QByteArray("msgid \"a\"\nmsgstr \"b\"\n\n msgid \"c\"\nmsgstr \"d\"\n")
                                       << "Unexpected token: ' msgid \"c\"'" << 4;
     QTest::newRow("unquoted string") << QByteArray("msgid a\nmsgstr \"b\"\n") << "Unexpected token: 'msgid a'" << 1;
-    QTest::newRow("quote only at one end") << QByteArray("msgid \"a\nmsgstr \"b\"\n")
-                                           << "Unexpected token: 'msgid \"a'" << 1;
-    QTest::newRow("blank line ends a string") << QByteArray("msgid \"a\"\n\n\"b\"\nmsgstr \"c\"\n")
-                                              << "Unexpected token: '\"b\"'" << 3;
+    QTest::newRow("quote only at one end")
+        << QByteArray("msgid \"a\nmsgstr \"b\"\n") << "Unexpected token: 'msgid \"a'" << 1;
+    QTest::newRow("blank line ends a string")
+        << QByteArray("msgid \"a\"\n\n\"b\"\nmsgstr \"c\"\n") << "Unexpected token: '\"b\"'" << 3;
     QTest::newRow("stray string") << QByteArray("\"abc\"\n") << "Unexpected token: '\"abc\"'" << 1;
     QTest::newRow("unknown keyword") << QByteArray("msgid \"a\"\nmsgstr \"b\"\nmsgfoo \"c\"\n")
                                      << "Unexpected token: 'msgfoo \"c\"'" << 3;
     QTest::newRow("keyword case") << QByteArray("MSGID \"a\"\n") << "Unexpected token: 'MSGID \"a\"'" << 1;
-    QTest::newRow("singular with plural")
-        << QByteArray("# c\nmsgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"c\"\n")
-        << "Singular form msgstr used together with msgid_plural" << 4;
-    QTest::newRow("plural without plural id") << QByteArray("msgid \"a\"\nmsgstr[0] \"c\"\n")
-                                              << "Plural form msgstr used without msgid_plural" << 2;
+    QTest::newRow("singular with plural") << QByteArray("# c\nmsgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"c\"\n")
+                                          << "Singular form msgstr used together with msgid_plural" << 4;
+    QTest::newRow("plural without plural id")
+        << QByteArray("msgid \"a\"\nmsgstr[0] \"c\"\n") << "Plural form msgstr used without msgid_plural" << 2;
     // A file whose bytes are not all valid in its charset, or that holds an entry gettext
     // refuses, fails as a whole: loading part of it would lose the rest on the next save.
     QTest::newRow("two singular msgstr") << QByteArray("msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n")
                                          << "Entry has more than one msgstr" << 3;
-    QTest::newRow("invalid UTF-8") << QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"d\xFF\xFE" "e\"\n")
+    QTest::newRow("invalid UTF-8") << QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"d\xFF\xFE"
+                                                 "e\"\n")
                                    << "invalid UTF-8 (bytes that are not valid in the file's charset)" << 5;
-    QTest::newRow("invalid in ASCII")
-        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ASCII\\n\"\n\nmsgid \"a\"\n"
-                      "msgstr \"b\xE9" "c\"\n")
-        << "invalid ASCII (bytes that are not valid in the file's charset)" << 5;
-    QTest::newRow("invalid bytes in an octal escape") << QByteArray("msgid \"a\"\nmsgstr \"\\377\"\n")
-                                                      << "invalid UTF-8 in a numeric escape sequence" << 2;
+    QTest::newRow("invalid in ASCII") << QByteArray(
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ASCII\\n\"\n\nmsgid \"a\"\n"
+        "msgstr \"b\xE9"
+        "c\"\n") << "invalid ASCII (bytes that are not valid in the file's charset)"
+                                      << 5;
+    QTest::newRow("invalid bytes in an octal escape")
+        << QByteArray("msgid \"a\"\nmsgstr \"\\377\"\n") << "invalid UTF-8 in a numeric escape sequence" << 2;
     QTest::newRow("UTF-16 with byte-order mark")
         << QByteArray("\xFF\xFEm\0s\0g\0i\0d\0", 12)
         << "The file is encoded in UTF-16LE. A PO file must use a charset that is compatible with ASCII, such as "
@@ -148,9 +150,9 @@ void TestPOReader::errors_data()
         << "The file is encoded in UTF-16BE. A PO file must use a charset that is compatible with ASCII, such as "
            "UTF-8; convert it and load it again."
         << -1;
-    QTest::newRow("unknown charset")
-        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=NO-SUCH-SET\\n\"\n")
-        << "Unsupported encoding: NO-SUCH-SET" << -1;
+    QTest::newRow("unknown charset") << QByteArray(
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=NO-SUCH-SET\\n\"\n")
+                                     << "Unsupported encoding: NO-SUCH-SET" << -1;
 }
 
 void TestPOReader::errors()
@@ -162,7 +164,7 @@ void TestPOReader::errors()
     try {
         POFile::load(path);
         QFAIL("no error raised");
-    } catch (const LexonError &e) {
+    } catch (const LexonError& e) {
         QCOMPARE(e.code(), LexonErrorCode::UnreadableFile);
         QCOMPARE(e.message(), message);
         QCOMPARE(e.fileName(), path);
@@ -183,8 +185,7 @@ void TestPOReader::wrapWidth_data()
     // Widest breakable line: 'msgid "one two three four"' is 26 columns.
     QTest::newRow("continued after empty first string")
         << QByteArray("msgid \"one two three four\"\nmsgstr \"\"\n\"aaa bbb \"\nmsgid \"z\"\nmsgstr \"y\"\n") << 26;
-    QTest::newRow("two continuation lines")
-        << QByteArray("msgid \"x\"\nmsgstr \"q\"\n\"aaaa bbbb \"\n\"cc\"\n") << 12;
+    QTest::newRow("two continuation lines") << QByteArray("msgid \"x\"\nmsgstr \"q\"\n\"aaaa bbbb \"\n\"cc\"\n") << 12;
     QTest::newRow("unbreakable line not measured")
         << QByteArray("msgid \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\"\nmsgstr \"\"\n\"a b \"\n\"c\"\n") << 6;
     QTest::newRow("no-wrap entry not measured")
@@ -220,7 +221,8 @@ void TestPOReader::charsets_data()
     QTest::newRow("euc-kr") << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EUC-KR\\n\"\n\n"
                                           "msgid \"a\"\nmsgstr \"\xC7\xD1\"\n")
                             << "EUC-KR" << QString::fromUtf8("한");
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFmsgid \"a\"\nmsgstr \"b\"\n") << "UTF-8" << "b";
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFmsgid \"a\"\nmsgstr \"b\"\n") << "UTF-8"
+                                     << "b";
 }
 
 void TestPOReader::charsets()
@@ -231,7 +233,7 @@ void TestPOReader::charsets()
     const POFile file = POFile::load(write(input));
     QCOMPARE(file.charset(), charset);
     QCOMPARE(file.entryCount(), 1);
-    QCOMPARE(file.entryAt(0).msgstr(), QStringList { translation });
+    QCOMPARE(file.entryAt(0).msgstr(), QStringList{translation});
 }
 
 void TestPOReader::missingFile()
@@ -240,9 +242,9 @@ void TestPOReader::missingFile()
     try {
         POFile::load(path);
         QFAIL("no error raised");
-    } catch (const LexonError &) {
+    } catch (const LexonError&) {
         QFAIL("a missing file is not a syntax error");
-    } catch (const Error &e) {
+    } catch (const Error& e) {
         QVERIFY(e.message().contains(path));
     }
 }
@@ -254,14 +256,29 @@ void TestPOReader::splitLine_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("ok");
 
-    QTest::newRow("msgid") << "msgid  \"a\"  " << "msgid" << "a\"" << true;
-    QTest::newRow("indexed") << "msgstr[12] \"a\"" << "msgstr[12]" << "a\"" << true;
-    QTest::newRow("bad index") << "msgstr[x] \"a\"" << "msgstr[x]" << "" << false;
-    QTest::newRow("tab separates") << "msgid\t\"a\"" << "msgid" << "a\"" << true;
-    QTest::newRow("no-break space separates") << QString::fromUtf8("msgid\xC2\xA0\"a\"") << "msgid" << "a\"" << true;
-    QTest::newRow("flags") << "#, fuzzy" << "#," << "fuzzy" << true;
-    QTest::newRow("obsolete without blank") << "#~msgid" << "#~" << "msgid" << true;
-    QTest::newRow("comment without blank") << "#:x" << "#" << ":x" << true;
+    QTest::newRow("msgid") << "msgid  \"a\"  "
+                           << "msgid"
+                           << "a\"" << true;
+    QTest::newRow("indexed") << "msgstr[12] \"a\""
+                             << "msgstr[12]"
+                             << "a\"" << true;
+    QTest::newRow("bad index") << "msgstr[x] \"a\""
+                               << "msgstr[x]"
+                               << "" << false;
+    QTest::newRow("tab separates") << "msgid\t\"a\""
+                                   << "msgid"
+                                   << "a\"" << true;
+    QTest::newRow("no-break space separates") << QString::fromUtf8("msgid\xC2\xA0\"a\"") << "msgid"
+                                              << "a\"" << true;
+    QTest::newRow("flags") << "#, fuzzy"
+                           << "#,"
+                           << "fuzzy" << true;
+    QTest::newRow("obsolete without blank") << "#~msgid"
+                                            << "#~"
+                                            << "msgid" << true;
+    QTest::newRow("comment without blank") << "#:x"
+                                           << "#"
+                                           << ":x" << true;
 }
 
 void TestPOReader::splitLine()

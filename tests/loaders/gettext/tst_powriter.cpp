@@ -36,20 +36,20 @@ private:
 void TestPOWriter::newModelText()
 {
     POFile file;
-    file.appendEntry(POEntry(QStringLiteral("Hello"), QString(), QString(), { QStringLiteral("Hallo") },
-                             { "fuzzy", "c-format" }, { "main.c:10", "main.c:20 x.c:3" }, { "translator", "" },
-                             { "extracted" }, { "msgid \"Helo\"" }));
-    file.appendEntry(POEntry(QStringLiteral("File"), QString(), QStringLiteral("menu"), { QStringLiteral("Datei") }));
-    file.appendEntry(POEntry(QStringLiteral(""), QString(), QStringLiteral(""), { QStringLiteral("empty id") }));
+    file.appendEntry(POEntry(QStringLiteral("Hello"), QString(), QString(), {QStringLiteral("Hallo")},
+                             {"fuzzy", "c-format"}, {"main.c:10", "main.c:20 x.c:3"}, {"translator", ""}, {"extracted"},
+                             {"msgid \"Helo\""}));
+    file.appendEntry(POEntry(QStringLiteral("File"), QString(), QStringLiteral("menu"), {QStringLiteral("Datei")}));
+    file.appendEntry(POEntry(QStringLiteral(""), QString(), QStringLiteral(""), {QStringLiteral("empty id")}));
     file.appendEntry(POEntry(QStringLiteral("%d file"), QStringLiteral("%d files"), QString(),
-                             { QStringLiteral("%d Datei"), QStringLiteral("%d Dateien") }));
+                             {QStringLiteral("%d Datei"), QStringLiteral("%d Dateien")}));
     file.appendEntry(POEntry(QStringLiteral("line one\nline two\nend"), QString(), QString(),
-                             { QStringLiteral("only trailing feed\n") }));
-    file.appendEntry(POEntry(QStringLiteral("tab\tquote\"back\\slash\r"), QString(), QString(), { QString() }));
-    file.appendEntry(POEntry(
-        QStringLiteral("a rather long string that would be wrapped in a wrapped file but this model is new"),
-        QString(), QString(), { QStringLiteral("") }));
-    file.appendObsoleteEntry({ "#~ msgid \"gone\"", "#~ msgstr \"weg\"" });
+                             {QStringLiteral("only trailing feed\n")}));
+    file.appendEntry(POEntry(QStringLiteral("tab\tquote\"back\\slash\r"), QString(), QString(), {QString()}));
+    file.appendEntry(
+        POEntry(QStringLiteral("a rather long string that would be wrapped in a wrapped file but this model is new"),
+                QString(), QString(), {QStringLiteral("")}));
+    file.appendObsoleteEntry({"#~ msgid \"gone\"", "#~ msgstr \"weg\""});
 
     const QString path = m_dir.filePath(QStringLiteral("new.po"));
     file.save(path);
@@ -103,33 +103,30 @@ void TestPOWriter::keyword_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("empty, wrapped") << 79 << QStringList() << "" << QStringList { "msgid \"\"" };
-    QTest::newRow("empty, unwrapped") << -1 << QStringList() << "" << QStringList { "msgid \"\"" };
+    QTest::newRow("empty, wrapped") << 79 << QStringList() << "" << QStringList{"msgid \"\""};
+    QTest::newRow("empty, unwrapped") << -1 << QStringList() << "" << QStringList{"msgid \"\""};
     // 71 columns fit beside 'msgid "' and the closing quote at width 79.
     const QString fits = QStringLiteral("aaaa ").repeated(14) + QStringLiteral("b");
-    QTest::newRow("fits the first line") << 79 << QStringList() << fits << QStringList { "msgid \"" + fits + "\"" };
+    QTest::newRow("fits the first line") << 79 << QStringList() << fits << QStringList{"msgid \"" + fits + "\""};
     const QString tooLong = fits + QStringLiteral("c");
-    QTest::newRow("one column too many")
-        << 79 << QStringList() << tooLong
-        << QStringList { "msgid \"\"", "\"" + QStringLiteral("aaaa ").repeated(14) + "bc\"" };
+    QTest::newRow("one column too many") << 79 << QStringList() << tooLong
+                                         << QStringList{"msgid \"\"",
+                                                        "\"" + QStringLiteral("aaaa ").repeated(14) + "bc\""};
     const QString words = QStringLiteral("word ").repeated(20).trimmed();
-    QTest::newRow("cut at 77")
-        << 79 << QStringList() << words
-        << QStringList { "msgid \"\"", "\"" + QStringLiteral("word ").repeated(15) + "\"",
-                         "\"" + QStringLiteral("word ").repeated(4) + "word\"" };
-    QTest::newRow("no-wrap") << 79 << QStringList { "no-wrap" } << words
-                             << QStringList { "msgid \"" + words + "\"" };
+    QTest::newRow("cut at 77") << 79 << QStringList() << words
+                               << QStringList{"msgid \"\"", "\"" + QStringLiteral("word ").repeated(15) + "\"",
+                                              "\"" + QStringLiteral("word ").repeated(4) + "word\""};
+    QTest::newRow("no-wrap") << 79 << QStringList{"no-wrap"} << words << QStringList{"msgid \"" + words + "\""};
     QTest::newRow("line feeds, unwrapped")
-        << -1 << QStringList() << "a\nb\n\nc" << QStringList { "msgid \"\"", "\"a\\n\"", "\"b\\n\"", "\"\\n\"", "\"c\"" };
-    QTest::newRow("line feeds, wrapped short")
-        << 79 << QStringList() << "a\nb\n" << QStringList { "msgid \"\"", "\"a\\n\"", "\"b\\n\"" };
-    QTest::newRow("only final line feed") << 79 << QStringList() << "a b\n" << QStringList { "msgid \"a b\\n\"" };
-    QTest::newRow("narrow width")
-        << 4 << QStringList() << "aa bb cc dd ee"
-        << QStringList { "msgid \"\"", "\"aa bb \"", "\"cc dd ee\"" };
+        << -1 << QStringList() << "a\nb\n\nc" << QStringList{"msgid \"\"", "\"a\\n\"", "\"b\\n\"", "\"\\n\"", "\"c\""};
+    QTest::newRow("line feeds, wrapped short") << 79 << QStringList() << "a\nb\n"
+                                               << QStringList{"msgid \"\"", "\"a\\n\"", "\"b\\n\""};
+    QTest::newRow("only final line feed") << 79 << QStringList() << "a b\n" << QStringList{"msgid \"a b\\n\""};
+    QTest::newRow("narrow width") << 4 << QStringList() << "aa bb cc dd ee"
+                                  << QStringList{"msgid \"\"", "\"aa bb \"", "\"cc dd ee\""};
     // Without a break opportunity the string stays on the keyword line, however long.
     QTest::newRow("unbreakable word") << 20 << QStringList() << "abcdefghijklmnopqrstuvwxyz"
-                                      << QStringList { "msgid \"abcdefghijklmnopqrstuvwxyz\"" };
+                                      << QStringList{"msgid \"abcdefghijklmnopqrstuvwxyz\""};
 }
 
 void TestPOWriter::keyword()
@@ -150,23 +147,40 @@ void TestPOWriter::marks_data()
     QTest::addColumn<QString>("segment");
     QTest::addColumn<QString>("marks");
 
-    QTest::newRow("escapes always") << QStringList() << "a\\\"b\\\\c\\q" << "  x  x   ";
-    QTest::newRow("percent ignored without format flag") << QStringList() << "%-10.3ld" << "        ";
-    QTest::newRow("c directive") << QStringList { "c-format" } << "x%-10.3ld y" << "  xxxxxxx  ";
-    QTest::newRow("c blank flag") << QStringList { "c-format" } << "% d" << " xx";
-    QTest::newRow("doubled percent") << QStringList { "c-format" } << "%%d" << " x ";
-    QTest::newRow("c star width") << QStringList { "c-format" } << "%*s" << " xx";
-    QTest::newRow("braces only for c++") << QStringList { "c-format" } << "{0:>10}" << "       ";
-    QTest::newRow("c++ brace") << QStringList { "c++-format" } << "a {0:*>10} b" << "   xxxxxxx  ";
-    QTest::newRow("c++ brace index") << QStringList { "c++-format" } << "{12}" << " xxx";
-    QTest::newRow("c++ keeps percent") << QStringList { "c++-format" } << "%5s" << " xx";
-    QTest::newRow("php positional") << QStringList { "php-format" } << "%1$'.10d" << " xxxxxxx";
-    QTest::newRow("other named") << QStringList { "python-format" } << "%(count)s" << " xxxxxxx ";
-    QTest::newRow("other width") << QStringList { "python-format" } << "%5.2f" << " xxxx";
-    QTest::newRow("negated format flag counts") << QStringList { "no-python-format" } << "%(a)s" << " xxx ";
-    QTest::newRow("format flag case-sensitive") << QStringList { "Python-Format" } << "%(a)s" << "     ";
-    QTest::newRow("escaped line feed at end") << QStringList() << "ab\\n" << "  xx";
-    QTest::newRow("escaped backslash then n") << QStringList() << "ab\\\\n" << "   x ";
+    QTest::newRow("escapes always") << QStringList() << "a\\\"b\\\\c\\q"
+                                    << "  x  x   ";
+    QTest::newRow("percent ignored without format flag") << QStringList() << "%-10.3ld"
+                                                         << "        ";
+    QTest::newRow("c directive") << QStringList{"c-format"} << "x%-10.3ld y"
+                                 << "  xxxxxxx  ";
+    QTest::newRow("c blank flag") << QStringList{"c-format"} << "% d"
+                                  << " xx";
+    QTest::newRow("doubled percent") << QStringList{"c-format"} << "%%d"
+                                     << " x ";
+    QTest::newRow("c star width") << QStringList{"c-format"} << "%*s"
+                                  << " xx";
+    QTest::newRow("braces only for c++") << QStringList{"c-format"} << "{0:>10}"
+                                         << "       ";
+    QTest::newRow("c++ brace") << QStringList{"c++-format"} << "a {0:*>10} b"
+                               << "   xxxxxxx  ";
+    QTest::newRow("c++ brace index") << QStringList{"c++-format"} << "{12}"
+                                     << " xxx";
+    QTest::newRow("c++ keeps percent") << QStringList{"c++-format"} << "%5s"
+                                       << " xx";
+    QTest::newRow("php positional") << QStringList{"php-format"} << "%1$'.10d"
+                                    << " xxxxxxx";
+    QTest::newRow("other named") << QStringList{"python-format"} << "%(count)s"
+                                 << " xxxxxxx ";
+    QTest::newRow("other width") << QStringList{"python-format"} << "%5.2f"
+                                 << " xxxx";
+    QTest::newRow("negated format flag counts") << QStringList{"no-python-format"} << "%(a)s"
+                                                << " xxx ";
+    QTest::newRow("format flag case-sensitive") << QStringList{"Python-Format"} << "%(a)s"
+                                                << "     ";
+    QTest::newRow("escaped line feed at end") << QStringList() << "ab\\n"
+                                              << "  xx";
+    QTest::newRow("escaped backslash then n") << QStringList() << "ab\\\\n"
+                                              << "   x ";
 }
 
 void TestPOWriter::marks()
@@ -189,10 +203,10 @@ void TestPOWriter::wrappedEntries_data()
 
     // Without the format flag the line would be cut at the blank inside the directive.
     const QString filler = QStringLiteral("x").repeated(60);
-    QTest::newRow("c directive with blank flag") << QStringList { "c-format" }
-                                                 << filler + QStringLiteral(" abcdefghijkl % d end") << "% d";
-    QTest::newRow("brace with blank sign") << QStringList { "c++-format" }
-                                           << filler + QStringLiteral(" abcdefghij {0: d} end") << "{0: d}";
+    QTest::newRow("c directive with blank flag")
+        << QStringList{"c-format"} << filler + QStringLiteral(" abcdefghijkl % d end") << "% d";
+    QTest::newRow("brace with blank sign")
+        << QStringList{"c++-format"} << filler + QStringLiteral(" abcdefghij {0: d} end") << "{0: d}";
 }
 
 void TestPOWriter::wrappedEntries()
@@ -204,7 +218,7 @@ void TestPOWriter::wrappedEntries()
     writer.setFlags(flags);
     writer.writeKeyword(QStringLiteral("msgstr "), text, 79);
     bool found = false;
-    for (const QString &line : writer.lines())
+    for (const QString& line : writer.lines())
         found = found || line.contains(mustStayTogether);
     QVERIFY2(found, qPrintable(writer.lines().join(u'\n')));
 
@@ -212,7 +226,7 @@ void TestPOWriter::wrappedEntries()
     POWriter plain(QStringLiteral("UTF-8"));
     plain.writeKeyword(QStringLiteral("msgstr "), text, 79);
     bool plainFound = false;
-    for (const QString &line : plain.lines())
+    for (const QString& line : plain.lines())
         plainFound = plainFound || line.contains(mustStayTogether);
     QVERIFY(!plainFound);
 }
@@ -221,12 +235,13 @@ void TestPOWriter::shortPlainSegmentsAreCutAsTheAnalysisCuts()
 {
     // Plain segments up to the width skip the line-break analysis; around that width the
     // result must be the analysis' own, whatever the flags mark.
-    const QString pieces[] = { QStringLiteral("word"), QStringLiteral(" "), QStringLiteral("%d"), QStringLiteral("\\n"),
-                               QStringLiteral("{0}"), QStringLiteral("-"), QStringLiteral("  "), QStringLiteral("\\\"") };
-    for (const QStringList &flags : { QStringList(), QStringList { "c-format" }, QStringList { "c++-format", "no-wrap" } }) {
+    const QString pieces[] = {QStringLiteral("word"), QStringLiteral(" "),   QStringLiteral("%d"),
+                              QStringLiteral("\\n"),  QStringLiteral("{0}"), QStringLiteral("-"),
+                              QStringLiteral("  "),   QStringLiteral("\\\"")};
+    for (const QStringList& flags : {QStringList(), QStringList{"c-format"}, QStringList{"c++-format", "no-wrap"}}) {
         POWriter writer(QStringLiteral("UTF-8"));
         writer.setFlags(flags);
-        for (int width : { 1, 2, 5, 10, 33, 77 }) {
+        for (int width : {1, 2, 5, 10, 33, 77}) {
             for (int seed = 0; seed < 200; ++seed) {
                 QString segment;
                 uint state = uint(seed * 7919 + width);
@@ -276,11 +291,11 @@ void TestPOWriter::readAndSaveUnchanged_data()
         "\n"
         "#~ msgid \"old\"\n"
         "#~ msgstr \"alt\"\n");
-    QTest::newRow("unwrapped long lines") << QByteArray(
-        "msgid \"A long message that is long enough to be wrapped by the writer when it is shown\"\n"
-        "msgstr \"\"\n"
-        "\"Zeile eins\\n\"\n"
-        "\"Zeile zwei\"\n");
+    QTest::newRow("unwrapped long lines")
+        << QByteArray("msgid \"A long message that is long enough to be wrapped by the writer when it is shown\"\n"
+                      "msgstr \"\"\n"
+                      "\"Zeile eins\\n\"\n"
+                      "\"Zeile zwei\"\n");
 }
 
 void TestPOWriter::readAndSaveUnchanged()
@@ -300,8 +315,9 @@ void TestPOWriter::entryWithoutTranslationSurvives()
     file.appendEntry(POEntry(QStringLiteral("one"), QStringLiteral("many"), QString(), {}));
     const QString path = m_dir.filePath(QStringLiteral("nomsgstr.po"));
     file.save(path);
-    QCOMPARE(readBytes(path), QByteArray("msgid \"single\"\nmsgstr \"\"\n\n"
-                                         "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[0] \"\"\n"));
+    QCOMPARE(readBytes(path),
+             QByteArray("msgid \"single\"\nmsgstr \"\"\n\n"
+                        "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[0] \"\"\n"));
     const POFile reloaded = POFile::load(path);
     QCOMPARE(poDump(reloaded), QStringLiteral("id=\"single\" str=\"\"\nid=\"one\" plural=\"many\" str=\"\""));
 }
@@ -310,13 +326,14 @@ void TestPOWriter::encodesInHeaderCharset()
 {
     POFile file;
     file.setCharset(QStringLiteral("ISO-8859-1"));
-    file.appendEntry(POEntry(QStringLiteral("a"), QString(), QString(), { QString::fromUtf8("café") }));
+    file.appendEntry(POEntry(QStringLiteral("a"), QString(), QString(), {QString::fromUtf8("café")}));
     const QString path = m_dir.filePath(QStringLiteral("latin1.po"));
     file.save(path);
-    QCOMPARE(readBytes(path), QByteArray("msgid \"\"\n"
-                                         "msgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
-                                         "msgid \"a\"\nmsgstr \"caf\xE9\"\n"));
-    QCOMPARE(POFile::load(path).entryAt(0).msgstr(), QStringList { QString::fromUtf8("café") });
+    QCOMPARE(readBytes(path),
+             QByteArray("msgid \"\"\n"
+                        "msgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                        "msgid \"a\"\nmsgstr \"caf\xE9\"\n"));
+    QCOMPARE(POFile::load(path).entryAt(0).msgstr(), QStringList{QString::fromUtf8("café")});
 }
 
 void TestPOWriter::encoderFailureKeepsOldFile_data()
@@ -334,24 +351,25 @@ void TestPOWriter::encoderFailureKeepsOldFile()
     writeBytes(path, "old content\n");
     POFile file;
     file.setCharset(charset);
-    file.appendEntry(POEntry(QStringLiteral("a"), QString(), QString(), { QString::fromUtf8("日本") }));
+    file.appendEntry(POEntry(QStringLiteral("a"), QString(), QString(), {QString::fromUtf8("日本")}));
     try {
         file.save(path);
         QFAIL("no error raised");
-    } catch (const EncoderError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Failed to save file '%1' with encoding '%2': Unsupported character "
-                                             "in translation data.")
-                                  .arg(path, charset));
+    } catch (const EncoderError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Failed to save file '%1' with encoding '%2': Unsupported character "
+                                "in translation data.")
+                     .arg(path, charset));
         QVERIFY(e.fileName().isNull());
         QCOMPARE(e.lineNumber(), -1);
     }
     QCOMPARE(readBytes(path), QByteArray("old content\n"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "old.po" });
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.po"});
 
     // What the gettext loader does next: switch to UTF-8 and save again.
     file.setCharset(QStringLiteral("UTF-8"));
     file.save(path);
-    QCOMPARE(POFile::load(path).entryAt(0).msgstr(), QStringList { QString::fromUtf8("日本") });
+    QCOMPARE(POFile::load(path).entryAt(0).msgstr(), QStringList{QString::fromUtf8("日本")});
 }
 
 void TestPOWriter::unwritablePath()
@@ -360,7 +378,7 @@ void TestPOWriter::unwritablePath()
     const QString blocker = dir.filePath(QStringLiteral("file"));
     writeBytes(blocker, "x");
     POFile file;
-    file.appendEntry(POEntry(QStringLiteral("a"), QString(), QString(), { QStringLiteral("b") }));
+    file.appendEntry(POEntry(QStringLiteral("a"), QString(), QString(), {QStringLiteral("b")}));
     // A folder that cannot exist because a file has its name.
     QVERIFY_THROWS_EXCEPTION(Error, file.save(blocker + QStringLiteral("/sub/x.po")));
 }

@@ -45,7 +45,7 @@ private:
             const TranslationsByLanguage index(package);
             const QStringList grouped = describe(collectTranslationsToSave(index, *project, language));
             if (grouped != walked)
-                return QStringList { QStringLiteral("grouped by language differs:") } + grouped;
+                return QStringList{QStringLiteral("grouped by language differs:")} + grouped;
             return walked;
         }
     };
@@ -62,7 +62,8 @@ private slots:
         addTranslation(c, "en", "", "apple");
         addTranslation(c, "de", "plural 2", "Äpfel 2");
         QCOMPARE(f.collect("de"),
-                 QStringList({ "apple | apples/=Apfel", "apple | apples/plural 1=Äpfel 1", "apple | apples/plural 2=Äpfel 2" }));
+                 QStringList(
+                     {"apple | apples/=Apfel", "apple | apples/plural 1=Äpfel 1", "apple | apples/plural 2=Äpfel 2"}));
         QCOMPARE(f.collect("it"), QStringList());
     }
 
@@ -72,11 +73,11 @@ private slots:
         QTest::addColumn<bool>("saveEmpty");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("expected");
-        const QStringList all { "a/=", "b/=text", "c_plural/=" };
-        QTest::newRow("other language drops empty") << "en" << false << "de" << QStringList { "b/=text" };
+        const QStringList all{"a/=", "b/=text", "c_plural/="};
+        QTest::newRow("other language drops empty") << "en" << false << "de" << QStringList{"b/=text"};
         QTest::newRow("other language, save empty") << "en" << true << "de" << all;
-        QTest::newRow("primary keeps empty but plural suffix") << "de" << false << "de"
-                                                               << QStringList { "a/=", "b/=text" };
+        QTest::newRow("primary keeps empty but plural suffix")
+            << "de" << false << "de" << QStringList{"a/=", "b/=text"};
         QTest::newRow("no primary keeps all") << "" << false << "de" << all;
     }
     void emptyTexts()
@@ -88,7 +89,8 @@ private slots:
         // A framework whose IDs may end with a plural suffix.
         QSharedPointer<IFileLoader> loader(new FileLoaderPO("gettext"));
         QJSEngine engine;
-        engine.evaluate(gettextInfoScript.chopped(2) + QStringLiteral(", \"uses-explicit-plural-suffixes\": [\"_plural\"] };"));
+        engine.evaluate(gettextInfoScript.chopped(2)
+                        + QStringLiteral(", \"uses-explicit-plural-suffixes\": [\"_plural\"] };"));
         loader->frameworkInfo()->readInfo(engine.globalObject().property("info"), "test");
         QVERIFY(loader->frameworkInfo()->hasPluralSuffix("c_plural"));
         Fixture f(loader);
@@ -104,15 +106,14 @@ private slots:
         QTest::addColumn<int>("order");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("alphabetically: tree order") << int(EditorConfiguration::Alphabetically) << "de"
-                                                    << QStringList { "a/=A", "b/=B", "c/=C", "d/=D", "e/=E" };
+        QTest::newRow("alphabetically: tree order")
+            << int(EditorConfiguration::Alphabetically) << "de" << QStringList{"a/=A", "b/=B", "c/=C", "d/=D", "e/=E"};
         QTest::newRow("keep original: own sort ids, new ones last in tree order")
-            << int(EditorConfiguration::KeepOriginal) << "de" << QStringList { "c/=C", "a/=A", "d/=D", "b/=B", "e/=E" };
+            << int(EditorConfiguration::KeepOriginal) << "de" << QStringList{"c/=C", "a/=A", "d/=D", "b/=B", "e/=E"};
         QTest::newRow("primary language: source file's order")
-            << int(EditorConfiguration::PrimaryLanguage) << "de" << QStringList { "a/=A", "b/=B", "d/=D", "c/=C", "e/=E" };
+            << int(EditorConfiguration::PrimaryLanguage) << "de" << QStringList{"a/=A", "b/=B", "d/=D", "c/=C", "e/=E"};
         QTest::newRow("primary language file itself: own sort ids")
-            << int(EditorConfiguration::PrimaryLanguage) << "en"
-            << QStringList { "a/=source a", "b/=", "c/=source c" };
+            << int(EditorConfiguration::PrimaryLanguage) << "en" << QStringList{"a/=source a", "b/=", "c/=source c"};
     }
     void order()
     {
@@ -149,7 +150,7 @@ private slots:
         addTranslation(x, "de", "", "X", 10);
         addTranslation(x, "de", "plural", "Xs", 11);
         addTranslation(y, "de", "", "Y", 12);
-        QCOMPARE(f.collect("de"), QStringList({ "y/=Y", "x | xs/=X", "x | xs/plural=Xs" }));
+        QCOMPARE(f.collect("de"), QStringList({"y/=Y", "x | xs/=X", "x | xs/plural=Xs"}));
     }
 
     void emptyTree()

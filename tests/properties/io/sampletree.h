@@ -100,16 +100,17 @@ public:
     static const PropertyStructSchema* schema()
     {
         static const PropertyStructSchema s(
-            nullptr, {field(&Sample::flag, "flag"),       field(&Sample::text, "text"),
-                      field(&Sample::count, "count"),     field(&Sample::ucount, "ucount"),
-                      field(&Sample::big, "big"),         field(&Sample::ratio, "ratio"),
-                      field(&Sample::pos, "pos"),         field(&Sample::size, "size"),
-                      field(&Sample::vec, "vec"),         field(&Sample::colour, "colour"),
-                      field(&Sample::mode, "mode"),       field(&Sample::file, "file"),
-                      field(&Sample::circle, "circle"),   field(&Sample::polygon, "polygon"),
-                      field(&Sample::rect, "rect"),       field(&Sample::strings, "strings"),
-                      field(&Sample::ids, "ids"),         field(&Sample::derived, "derived", PropertyFieldFlag::Transient),
-                      field(&Sample::children, "children"), field(&Sample::notes, "notes")});
+            nullptr,
+            {field(&Sample::flag, "flag"),         field(&Sample::text, "text"),
+             field(&Sample::count, "count"),       field(&Sample::ucount, "ucount"),
+             field(&Sample::big, "big"),           field(&Sample::ratio, "ratio"),
+             field(&Sample::pos, "pos"),           field(&Sample::size, "size"),
+             field(&Sample::vec, "vec"),           field(&Sample::colour, "colour"),
+             field(&Sample::mode, "mode"),         field(&Sample::file, "file"),
+             field(&Sample::circle, "circle"),     field(&Sample::polygon, "polygon"),
+             field(&Sample::rect, "rect"),         field(&Sample::strings, "strings"),
+             field(&Sample::ids, "ids"),           field(&Sample::derived, "derived", PropertyFieldFlag::Transient),
+             field(&Sample::children, "children"), field(&Sample::notes, "notes")});
         return &s;
     }
     const PropertyStructSchema* schemaVirtual() const override { return schema(); }

@@ -23,8 +23,8 @@ public:
         if (!text.isEmpty())
             writer->writeString(text);
     }
-    void readXml(QXmlStreamReader*) override {}
-    void reset() override {}
+    void readXml(QXmlStreamReader*) override { }
+    void reset() override { }
 
     QString text;
 };
@@ -165,12 +165,10 @@ void tst_GSerializable::createByTypeName()
     } catch (const Error& e) {
         QCOMPARE(e.text(), QStringLiteral("Failed to construct object of type never-registered"));
     }
-    QVERIFY(GSerializable::registerType("thing", []() -> std::unique_ptr<GSerializable> {
-        return std::make_unique<Item>(nullptr, "first");
-    }));
-    QVERIFY(GSerializable::registerType("thing", []() -> std::unique_ptr<GSerializable> {
-        return std::make_unique<Item>(nullptr, "second");
-    }));
+    QVERIFY(GSerializable::registerType(
+        "thing", []() -> std::unique_ptr<GSerializable> { return std::make_unique<Item>(nullptr, "first"); }));
+    QVERIFY(GSerializable::registerType(
+        "thing", []() -> std::unique_ptr<GSerializable> { return std::make_unique<Item>(nullptr, "second"); }));
     QCOMPARE(GSerializable::create("thing")->objectName(), QStringLiteral("second"));
 }
 

@@ -211,11 +211,16 @@ void tst_PtfEmitter::numberForms_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("asDouble");
     QTest::addColumn<QString>("asFloat");
-    QTest::newRow("0.1") << 0.1 << "0.10000000000000001" << "0.1";
-    QTest::newRow("whole") << -3.0 << "-3" << "-3";
-    QTest::newRow("large") << 1e20 << "1e+20" << "1e+20";
-    QTest::newRow("third") << 1.0 / 3 << "0.33333333333333331" << "0.33333334";
-    QTest::newRow("inf") << qInf() << "inf" << "inf";
+    QTest::newRow("0.1") << 0.1 << "0.10000000000000001"
+                         << "0.1";
+    QTest::newRow("whole") << -3.0 << "-3"
+                           << "-3";
+    QTest::newRow("large") << 1e20 << "1e+20"
+                           << "1e+20";
+    QTest::newRow("third") << 1.0 / 3 << "0.33333333333333331"
+                           << "0.33333334";
+    QTest::newRow("inf") << qInf() << "inf"
+                         << "inf";
 }
 
 void tst_PtfEmitter::numberForms()

@@ -223,7 +223,8 @@ void tst_PtfPropertyIo::mismatchWarnsOncePerClass()
     const QByteArray text = writePtf(&s, PropertyTextWriteVisitor::OmitDefaults);
     const QByteArray log = capture.take();
     QCOMPARE(log.count("schema/prototype mismatch ("), 1);
-    QVERIFY(log.contains(QByteArray(QByteArray(typeid(DerivedSample).name()) + ") — omission disabled for this struct")));
+    QVERIFY(
+        log.contains(QByteArray(QByteArray(typeid(DerivedSample).name()) + ") — omission disabled for this struct")));
     // Both derived items are written whole.
     QCOMPARE(text.count("\t\t\textra=0\n"), 2);
 }
@@ -271,28 +272,50 @@ void tst_PtfPropertyIo::readValues_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("key alone") << QByteArray("{flag}") << "flag" << "true";
-    QTest::newRow("false") << QByteArray("{flag=false}") << "flag" << "false";
-    QTest::newRow("quoted true") << QByteArray("{flag=\"true\"}") << "flag" << "true";
-    QTest::newRow("int") << QByteArray("{count=12}") << "count" << "12";
-    QTest::newRow("negative int") << QByteArray("{count=-7}") << "count" << "-7";
-    QTest::newRow("unsigned max") << QByteArray("{ucount=4294967295}") << "ucount" << "4294967295";
-    QTest::newRow("exponent") << QByteArray("{ratio=1e3}") << "ratio" << "1000";
-    QTest::newRow("unknown member") << QByteArray("{bogus={a=1 b=[1 2]} count=4}") << "count" << "4";
-    QTest::newRow("partial size") << QByteArray("{size={h=2}}") << "size" << "0x2";
-    QTest::newRow("other size key") << QByteArray("{size={w=1 d=5}}") << "size" << "1x0";
-    QTest::newRow("circle without radius") << QByteArray("{circle={x=1 y=2}}") << "circle" << "1,2,0";
-    QTest::newRow("ids") << QByteArray("{ids=[1 [2] {a=3} 4]}") << "ids" << "1,4";
-    QTest::newRow("strings") << QByteArray("{strings=[a \"b c\" [d]]}") << "strings" << "a|b c";
-    QTest::newRow("base itself") << QByteArray("{file=./}") << "file" << "/base";
-    QTest::newRow("climbing") << QByteArray("{file=sub/../a.po}") << "file" << "/base/a.po";
-    QTest::newRow("absolute") << QByteArray("{file=/abs/x.po}") << "file" << "/abs/x.po";
-    QTest::newRow("empty file") << QByteArray("{file=\"\"}") << "file" << "";
-    QTest::newRow("no colour") << QByteArray("{colour=\"\"}") << "colour" << "invalid";
-    QTest::newRow("colour") << QByteArray("{colour=#a0B0c0}") << "colour" << "#a0b0c0";
-    QTest::newRow("enum") << QByteArray("{mode=two}") << "mode" << "two";
-    QTest::newRow("escapes") << QByteArray("{text=\"a\\tb\\\\\"}") << "text" << "a\tb\\";
-    QTest::newRow("vector") << QByteArray("{vec={x=1.5 z=-2}}") << "vec" << "1.5,0,-2";
+    QTest::newRow("key alone") << QByteArray("{flag}") << "flag"
+                               << "true";
+    QTest::newRow("false") << QByteArray("{flag=false}") << "flag"
+                           << "false";
+    QTest::newRow("quoted true") << QByteArray("{flag=\"true\"}") << "flag"
+                                 << "true";
+    QTest::newRow("int") << QByteArray("{count=12}") << "count"
+                         << "12";
+    QTest::newRow("negative int") << QByteArray("{count=-7}") << "count"
+                                  << "-7";
+    QTest::newRow("unsigned max") << QByteArray("{ucount=4294967295}") << "ucount"
+                                  << "4294967295";
+    QTest::newRow("exponent") << QByteArray("{ratio=1e3}") << "ratio"
+                              << "1000";
+    QTest::newRow("unknown member") << QByteArray("{bogus={a=1 b=[1 2]} count=4}") << "count"
+                                    << "4";
+    QTest::newRow("partial size") << QByteArray("{size={h=2}}") << "size"
+                                  << "0x2";
+    QTest::newRow("other size key") << QByteArray("{size={w=1 d=5}}") << "size"
+                                    << "1x0";
+    QTest::newRow("circle without radius") << QByteArray("{circle={x=1 y=2}}") << "circle"
+                                           << "1,2,0";
+    QTest::newRow("ids") << QByteArray("{ids=[1 [2] {a=3} 4]}") << "ids"
+                         << "1,4";
+    QTest::newRow("strings") << QByteArray("{strings=[a \"b c\" [d]]}") << "strings"
+                             << "a|b c";
+    QTest::newRow("base itself") << QByteArray("{file=./}") << "file"
+                                 << "/base";
+    QTest::newRow("climbing") << QByteArray("{file=sub/../a.po}") << "file"
+                              << "/base/a.po";
+    QTest::newRow("absolute") << QByteArray("{file=/abs/x.po}") << "file"
+                              << "/abs/x.po";
+    QTest::newRow("empty file") << QByteArray("{file=\"\"}") << "file"
+                                << "";
+    QTest::newRow("no colour") << QByteArray("{colour=\"\"}") << "colour"
+                               << "invalid";
+    QTest::newRow("colour") << QByteArray("{colour=#a0B0c0}") << "colour"
+                            << "#a0b0c0";
+    QTest::newRow("enum") << QByteArray("{mode=two}") << "mode"
+                          << "two";
+    QTest::newRow("escapes") << QByteArray("{text=\"a\\tb\\\\\"}") << "text"
+                             << "a\tb\\";
+    QTest::newRow("vector") << QByteArray("{vec={x=1.5 z=-2}}") << "vec"
+                            << "1.5,0,-2";
 }
 
 static QString valueText(const Sample& s, const QString& member)
@@ -389,8 +412,9 @@ void tst_PtfPropertyIo::skippedMemberWithBareBracketsFromTheWriter()
     // A document written by the program whose first member the reader does not know
     // holds bare strings with brackets and quotes after their first character.
     GProject writerRoot;
-    writerRoot.addProperty("legacy", std::make_unique<PropertyStringList>(
-                                         &writerRoot, QList<QString>{"x{y", "p[q", "say\"hi", "C:\\dir"}));
+    writerRoot.addProperty(
+        "legacy",
+        std::make_unique<PropertyStringList>(&writerRoot, QList<QString>{"x{y", "p[q", "say\"hi", "C:\\dir"}));
     writerRoot.addProperty("old", std::make_unique<PropertyString>(&writerRoot, "a{b"));
     auto* sample = writerRoot.addProperty("sample", std::make_unique<Sample>(&writerRoot));
     sample->text.setValueWithoutUndo("after");

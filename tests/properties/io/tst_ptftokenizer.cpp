@@ -328,7 +328,8 @@ void tst_PtfTokenizer::typeNames()
 void tst_PtfTokenizer::nestingLimit()
 {
     const int levels = 63; // the root counts as one
-    PropertyTextSourceBuffer ok(Header + QByteArray(levels, 'x').replace('x', "{a=").chopped(2) + QByteArray(levels, '}'));
+    PropertyTextSourceBuffer ok(Header + QByteArray(levels, 'x').replace('x', "{a=").chopped(2)
+                                + QByteArray(levels, '}'));
     header(ok);
     QVERIFY(ok.next());
     for (int i = 0; i < levels - 1; ++i) {
@@ -433,7 +434,8 @@ void tst_PtfTokenizer::contentAfterRoot()
 
 void tst_PtfTokenizer::errorLocation()
 {
-    const QByteArray text = Header + "{\n\ta=1\n\teditor_configuration={\n\t\tb=2\n\t\tc=[\n\t\t]\n\t\tname=\"ab\\q\"\n\t}\n}\n";
+    const QByteArray text =
+        Header + "{\n\ta=1\n\teditor_configuration={\n\t\tb=2\n\t\tc=[\n\t\t]\n\t\tname=\"ab\\q\"\n\t}\n}\n";
     PropertyTextSourceBuffer buffer(text);
     header(buffer);
     buffer.next();

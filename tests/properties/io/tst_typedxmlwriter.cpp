@@ -48,7 +48,8 @@ QDomElement written(const QDir& base, Body body, QByteArray* raw = nullptr)
 void tst_TypedXmlWriter::emptyDocument()
 {
     QByteArray raw;
-    const QDomElement data = written(QDir("/"), [](GTypedXmlWriter&) {}, &raw);
+    const QDomElement data = written(
+        QDir("/"), [](GTypedXmlWriter&) {}, &raw);
     QVERIFY(raw.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     QCOMPARE(data.tagName(), QStringLiteral("data"));
     QCOMPARE(data.attribute("version"), QStringLiteral("1.0"));

@@ -47,8 +47,8 @@ void tst_XmlHelpers::encodingDeclarations_data()
     QTest::newRow("utf-16 declared") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>") << false
                                      << refused.arg("UTF-16");
     // The check only knows the compact form; the reader then follows the declaration.
-    QTest::newRow("blanks around equals") << QByteArray("<?xml version=\"1.0\" encoding = \"ISO-8859-1\"?><a>\xe9</a>")
-                                          << true << QString();
+    QTest::newRow("blanks around equals")
+        << QByteArray("<?xml version=\"1.0\" encoding = \"ISO-8859-1\"?><a>\xe9</a>") << true << QString();
     QTest::newRow("no declaration") << QByteArray("<a>x</a>") << true << QString();
 }
 
@@ -87,7 +87,8 @@ void tst_XmlHelpers::syntaxErrorGivesReaderMessageAndLine()
 void tst_XmlHelpers::keepsWhitespaceTextCdataAndComments()
 {
     QDomDocument document;
-    QVERIFY(parseXml(document, "<!-- before --><a> <![CDATA[x<y]]><!--c--><b xmlns:p=\"u\" p:q=\"1\"/></a><!--after-->"));
+    QVERIFY(
+        parseXml(document, "<!-- before --><a> <![CDATA[x<y]]><!--c--><b xmlns:p=\"u\" p:q=\"1\"/></a><!--after-->"));
     const QDomElement a = document.documentElement();
     QCOMPARE(document.childNodes().count(), 1);
     QCOMPARE(a.childNodes().count(), 4);
@@ -166,11 +167,16 @@ void tst_XmlHelpers::setInnerXml_data()
     QTest::addColumn<QString>("inner");
     QTest::addColumn<int>("children");
 
-    QTest::newRow("bare ampersand") << "a & b" << "a &amp; b" << 1;
-    QTest::newRow("inline element") << "x <g id=\"1\">y</g>" << "x <g id=\"1\">y</g>" << 2;
-    QTest::newRow("unclosed tag") << "<b>x" << "&lt;b>x" << 1;
-    QTest::newRow("empty") << "" << "" << 0;
-    QTest::newRow("entity") << "1 &lt; 2" << "1 &lt; 2" << 1;
+    QTest::newRow("bare ampersand") << "a & b"
+                                    << "a &amp; b" << 1;
+    QTest::newRow("inline element") << "x <g id=\"1\">y</g>"
+                                    << "x <g id=\"1\">y</g>" << 2;
+    QTest::newRow("unclosed tag") << "<b>x"
+                                  << "&lt;b>x" << 1;
+    QTest::newRow("empty") << ""
+                           << "" << 0;
+    QTest::newRow("entity") << "1 &lt; 2"
+                            << "1 &lt; 2" << 1;
 }
 
 void tst_XmlHelpers::setInnerXml()
@@ -282,11 +288,14 @@ void tst_XmlHelpers::charactersXmlCannotHoldAreRefused_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("U+0001 in a text") << QStringLiteral("key\x01") << "text" << "key\\u0001";
-    QTest::newRow("U+000B in an attribute") << QStringLiteral("a\vb") << "attribute" << "a\\u000bb";
+    QTest::newRow("U+0001 in a text") << QStringLiteral("key\x01") << "text"
+                                      << "key\\u0001";
+    QTest::newRow("U+000B in an attribute") << QStringLiteral("a\vb") << "attribute"
+                                            << "a\\u000bb";
     QTest::newRow("NUL in a comment") << QString(QStringLiteral("k") + QChar(0) + QStringLiteral("ey")) << "comment"
                                       << "k\\u0000ey";
-    QTest::newRow("U+FFFE") << QString(QStringLiteral("a") + QChar(0xfffe)) << "text" << "a\\ufffe";
+    QTest::newRow("U+FFFE") << QString(QStringLiteral("a") + QChar(0xfffe)) << "text"
+                            << "a\\ufffe";
     QTest::newRow("lone surrogate") << QString(QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b")) << "text"
                                     << "a\\ud800b";
 }

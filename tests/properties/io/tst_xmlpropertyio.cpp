@@ -259,22 +259,37 @@ void tst_XmlPropertyIo::readLeaves_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("padded true") << QByteArray("<flag> true\n</flag>") << "flag" << "true";
-    QTest::newRow("capital True") << QByteArray("<flag>True</flag>") << "flag" << "false";
-    QTest::newRow("digit 1") << QByteArray("<flag>1</flag>") << "flag" << "false";
-    QTest::newRow("padded int") << QByteArray("<count> -7 </count>") << "count" << "-7";
-    QTest::newRow("exponent") << QByteArray("<ratio>1e3</ratio>") << "ratio" << "1000";
-    QTest::newRow("untrimmed text") << QByteArray("<text> a </text>") << "text" << " a ";
-    QTest::newRow("colour") << QByteArray("<colour>#123456</colour>") << "colour" << "#123456";
-    QTest::newRow("no colour") << QByteArray("<colour>nonsense</colour>") << "colour" << "invalid";
-    QTest::newRow("enum") << QByteArray("<mode>two</mode>") << "mode" << "two";
-    QTest::newRow("base itself") << QByteArray("<file>./</file>") << "file" << "/base";
-    QTest::newRow("climbing") << QByteArray("<file>sub/../a.po</file>") << "file" << "/base/a.po";
-    QTest::newRow("absolute") << QByteArray("<file>/abs//x.po</file>") << "file" << "/abs/x.po";
-    QTest::newRow("empty file") << QByteArray("<file></file>") << "file" << "";
+    QTest::newRow("padded true") << QByteArray("<flag> true\n</flag>") << "flag"
+                                 << "true";
+    QTest::newRow("capital True") << QByteArray("<flag>True</flag>") << "flag"
+                                  << "false";
+    QTest::newRow("digit 1") << QByteArray("<flag>1</flag>") << "flag"
+                             << "false";
+    QTest::newRow("padded int") << QByteArray("<count> -7 </count>") << "count"
+                                << "-7";
+    QTest::newRow("exponent") << QByteArray("<ratio>1e3</ratio>") << "ratio"
+                              << "1000";
+    QTest::newRow("untrimmed text") << QByteArray("<text> a </text>") << "text"
+                                    << " a ";
+    QTest::newRow("colour") << QByteArray("<colour>#123456</colour>") << "colour"
+                            << "#123456";
+    QTest::newRow("no colour") << QByteArray("<colour>nonsense</colour>") << "colour"
+                               << "invalid";
+    QTest::newRow("enum") << QByteArray("<mode>two</mode>") << "mode"
+                          << "two";
+    QTest::newRow("base itself") << QByteArray("<file>./</file>") << "file"
+                                 << "/base";
+    QTest::newRow("climbing") << QByteArray("<file>sub/../a.po</file>") << "file"
+                              << "/base/a.po";
+    QTest::newRow("absolute") << QByteArray("<file>/abs//x.po</file>") << "file"
+                              << "/abs/x.po";
+    QTest::newRow("empty file") << QByteArray("<file></file>") << "file"
+                                << "";
     QTest::newRow("strings") << QByteArray("<strings><string>a</string><other>x</other><string/></strings>")
-                             << "strings" << "a|";
-    QTest::newRow("ids") << QByteArray("<ids><int>3</int><x>9</x><int>0</int></ids>") << "ids" << "3,0";
+                             << "strings"
+                             << "a|";
+    QTest::newRow("ids") << QByteArray("<ids><int>3</int><x>9</x><int>0</int></ids>") << "ids"
+                         << "3,0";
 }
 
 static QString valueText(const Sample& s, const QString& member)
@@ -395,8 +410,7 @@ void tst_XmlPropertyIo::refusedElementsAreSkipped()
     GProject project;
     Sample s(&project);
     SampleFactory factory(&project);
-    readXml("<sample><notes><note>a</note><ignored>b</ignored><note>c</note></notes></sample>", &s, &project,
-            &factory);
+    readXml("<sample><notes><note>a</note><ignored>b</ignored><note>c</note></notes></sample>", &s, &project, &factory);
     QCOMPARE(s.notes.count(), 2);
     QCOMPARE(s.notes.at(1)->value(), QStringLiteral("c"));
     QCOMPARE(factory.created, 2);

@@ -162,11 +162,12 @@ void tst_XmlSinkSource::streamAnswersAsTheDocument_data()
         << QByteArray("<R><tE>a<x>b<y>c</y></x><!--no--><![CDATA[<d>]]>&amp;&#13;e</tE></R>");
     QTest::newRow("white space and line ends kept")
         << QByteArray("<R>\n\t<tA>  two\r\nlines  </tA>\n\t<tB>\n</tB>\n</R>");
-    QTest::newRow("attributes, in order") << QByteArray("<R a=\"1\" b=\"&lt;\"><P x=\"2\" a=\"\"><tQ c=\"3\">v</tQ></P></R>");
+    QTest::newRow("attributes, in order")
+        << QByteArray("<R a=\"1\" b=\"&lt;\"><P x=\"2\" a=\"\"><tQ c=\"3\">v</tQ></P></R>");
     QTest::newRow("left subtrees") << QByteArray("<R><sA><B><C/></B>text</sA><tD>d</tD><sE/></R>");
-    QTest::newRow("deep but allowed")
-        << QByteArray("<R>" + QByteArray("<N>").repeated(maxXmlNestingDepth - 2) + "<tT>x</tT>"
-                      + QByteArray("</N>").repeated(maxXmlNestingDepth - 2) + "</R>");
+    QTest::newRow("deep but allowed") << QByteArray("<R>" + QByteArray("<N>").repeated(maxXmlNestingDepth - 2)
+                                                    + "<tT>x</tT>" + QByteArray("</N>").repeated(maxXmlNestingDepth - 2)
+                                                    + "</R>");
 }
 
 void tst_XmlSinkSource::streamAnswersAsTheDocument()
