@@ -105,7 +105,11 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         m_project->editorConfiguration()->addCopyTemplateDefaults(m_project->frameworkInfo());
         ValidateProjectVisitor().validate(m_project.data());
         bindProject();
-        if (!reloadTranslationFiles()) {
+        // The open clears the undo history after its first load: that load records none.
+        m_loadTools->setUndoable(false);
+        const bool reloaded = reloadTranslationFiles();
+        m_loadTools->setUndoable(true);
+        if (!reloaded) {
             // The reload has shown its errors already.
             restorePrevious();
             return QSharedPointer<Project>();

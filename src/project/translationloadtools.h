@@ -84,6 +84,10 @@ public:
     /// Removes the IDs of the list whose translations no load filled.
     void removeUnloadedIds(const QList<ConceptNode*>& ids);
 
+    /// Off, records are written into the tree without undo steps: for the first load of an
+    /// open, which throws the undo history away once it is done. On by default.
+    void setUndoable(bool undoable) { m_undoable = undoable; }
+
     TranslationBuffer* buffer() const { return m_buffer.get(); }
     int translationCounter() const { return m_translationCounter; }
 
@@ -105,15 +109,20 @@ private:
                                 const std::function<bool(const ConceptNode*, const QString&)>& resets,
                                 bool defer = false);
     void finishDeferredResets();
+    /// Empties a singular translation and takes away its position.
+    void clearTranslation(Translation* translation);
     /// True when the ID's package has that language in a path that did not load or
     /// denotes no file: such contents stay as they are on a replacing load.
     bool isKept(const ConceptNode* conceptNode, const QString& language) const;
     bool isPending(const ConceptNode* conceptNode) const;
+    /// Whether a value set on the ID (or its translations) records an undo step.
+    bool recordsUndo(const ConceptNode* conceptNode) const { return m_undoable && !isPending(conceptNode); }
 
     QSharedPointer<Project> m_project;
     IErrorReporter* m_errorReporter;
     std::unique_ptr<TranslationBuffer> m_buffer;
     int m_translationCounter = 0;
+    bool m_undoable = true;
     QString m_firstTargetLanguage;
     /// Paths that loadFiles found without files; loaded, but holding nothing.
     QSet<QString> m_missingPaths;

@@ -101,7 +101,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
             translation = new Translation(m_project.data());
             translation->languageProperty()->setValueWithoutUndo(language);
             translation->pluralFormProperty()->setValueWithoutUndo(record.pluralForm);
-            if (pending.isPending(conceptNode))
+            if (!recordsUndo(conceptNode))
                 conceptNode->translations()->appendWithoutUndo(static_cast<Property*>(translation));
             else
                 conceptNode->translations()->append(translation, QObject::tr("add plural form"));
@@ -115,7 +115,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
 void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* translation,
                                        const BufferedTranslation& record, bool setsIdTexts)
 {
-    const bool undoable = !isPending(conceptNode);
+    const bool undoable = recordsUndo(conceptNode);
     if (!m_unfilled.isEmpty())
         m_unfilled.remove(translation);
     setString(translation->textProperty(), record.text, QObject::tr("set translation text"), undoable);
@@ -134,7 +134,7 @@ void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* tr
 
 void TranslationLoadTools::setConceptTexts(ConceptNode* conceptNode, const BufferedTranslation& record)
 {
-    const bool undoable = !isPending(conceptNode);
+    const bool undoable = recordsUndo(conceptNode);
     if (record.hasDescription)
         setString(conceptNode->descriptionProperty(), record.description, QObject::tr("set description"), undoable);
     if (record.hasComment) {
@@ -183,8 +183,7 @@ void TranslationLoadTools::resetTranslationsWhere(const QList<ConceptNode*>& ids
                     m_deferredResets.append(translation);
                     m_unfilled.insert(translation);
                 } else {
-                    translation->setText(QString(), QObject::tr("clear translation"));
-                    translation->setSortId(Translation::NoSortId);
+                    clearTranslation(translation);
                 }
                 remaining.prepend(items.at(i));
             } else {
@@ -197,14 +196,23 @@ void TranslationLoadTools::resetTranslationsWhere(const QList<ConceptNode*>& ids
     }
 }
 
+void TranslationLoadTools::clearTranslation(Translation* translation)
+{
+    if (m_undoable) {
+        translation->setText(QString(), QObject::tr("clear translation"));
+        translation->setSortId(Translation::NoSortId);
+    } else {
+        translation->textProperty()->setValueWithoutUndo(QString());
+        translation->sortIdProperty()->setValueWithoutUndo(Translation::NoSortId);
+    }
+}
+
 void TranslationLoadTools::finishDeferredResets()
 {
     const QList<Translation*> translations = std::exchange(m_deferredResets, {});
     for (Translation* translation : translations) {
-        if (!m_unfilled.contains(translation))
-            continue;
-        translation->setText(QString(), QObject::tr("clear translation"));
-        translation->setSortId(Translation::NoSortId);
+        if (m_unfilled.contains(translation))
+            clearTranslation(translation);
     }
     m_unfilled.clear();
 }

@@ -377,6 +377,11 @@ private slots:
         QVERIFY(controller.translationFilesChanged());
         QVERIFY(controller.reloadTranslationFiles());
         QCOMPARE(textOf(project, {"main", "World"}, QStringLiteral("de-DE")), QStringLiteral("Die Welt"));
+        // Unlike the open's own load, a reload keeps its changes undoable.
+        project->undoStack()->undo();
+        QCOMPARE(textOf(project, {"main", "World"}, QStringLiteral("de-DE")), QStringLiteral("Welt"));
+        project->undoStack()->redo();
+        QCOMPARE(textOf(project, {"main", "World"}, QStringLiteral("de-DE")), QStringLiteral("Die Welt"));
         QVERIFY(!controller.translationFilesChanged());
         QVERIFY(!controller.hasUnsavedChanges());
 
