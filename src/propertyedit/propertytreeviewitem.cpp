@@ -6,28 +6,28 @@
 #include "propertyedit/propertytreeviewspecification.h"
 
 PropertyTreeViewItem::PropertyTreeViewItem(PropertyTreeViewModel* model, PropertyTreeViewItem* parentItem,
-                                           Property* property, PropertyTreeViewSpecification* specification)
+                                           Property* property, PropertyTreeViewSpecification* rules)
     : m_model(model)
     , m_parentItem(parentItem)
     , m_property(property)
     , m_childGroups(1)
-    , m_specification(specification)
+    , m_rules(rules)
 {
     // Also told of the property's own end, so that a destroyed property is never read.
     property->addObserver(this);
-    m_specification->observeProperty(property, this);
-    const QList<Property*> children = m_specification->children(property);
+    m_rules->observeProperty(property, this);
+    const QList<Property*> children = m_rules->children(property);
     for (Property* child : children) {
         if (auto* list = dynamic_cast<PropertyList*>(child)) {
             QList<PropertyTreeViewItem*> group;
             group.reserve(list->count());
             for (int i = 0; i < list->count(); ++i)
-                group.append(new PropertyTreeViewItem(m_model, this, list->at(i), m_specification));
+                group.append(new PropertyTreeViewItem(m_model, this, list->at(i), m_rules));
             m_childGroups.append(group);
             m_childLists.append(list);
             list->addObserver(this);
         } else if (child) {
-            m_childGroups[0].append(new PropertyTreeViewItem(m_model, this, child, m_specification));
+            m_childGroups[0].append(new PropertyTreeViewItem(m_model, this, child, m_rules));
         }
     }
     m_model->registerItem(this);
@@ -186,7 +186,7 @@ void PropertyTreeViewItem::synchronise(int listIndex)
     if (m - s - 1 >= p) {
         m_model->beginInsertRows(parent, offset + p, offset + m - s - 1);
         for (int i = p; i <= m - s - 1; ++i)
-            group.insert(i, new PropertyTreeViewItem(m_model, this, list->at(i), m_specification));
+            group.insert(i, new PropertyTreeViewItem(m_model, this, list->at(i), m_rules));
         m_model->endInsertRows();
     }
 }

@@ -11,14 +11,14 @@ class PropertyTreeViewSpecification;
 
 /// One shown property of a PropertyTreeViewModel, with its shown children in groups: group 0
 /// holds the single children, group i + 1 the elements of child list i. It follows those
-/// lists, whatever the specification has it observe, and its own property; a property or
+/// lists, whatever its view rules have it observe, and its own property; a property or
 /// list that is destroyed is dropped (its rows go) instead of being read again.
 class PropertyTreeViewItem : public Observer
 {
 public:
     /// Builds the item and its whole subtree, and registers it with the model.
     PropertyTreeViewItem(PropertyTreeViewModel* model, PropertyTreeViewItem* parentItem, Property* property,
-                         PropertyTreeViewSpecification* specification);
+                         PropertyTreeViewSpecification* rules);
     ~PropertyTreeViewItem() override;
 
     PropertyTreeViewItem(const PropertyTreeViewItem&) = delete;
@@ -44,5 +44,5 @@ private:
     Property* m_property;
     QList<QList<PropertyTreeViewItem*>> m_childGroups;
     QList<PropertyList*> m_childLists;
-    PropertyTreeViewSpecification* m_specification;
+    PropertyTreeViewSpecification* m_rules;
 };

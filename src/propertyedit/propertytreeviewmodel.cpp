@@ -4,8 +4,8 @@
 #include "propertyedit/propertytreeviewitem.h"
 #include "propertyedit/propertytreeviewspecification.h"
 
-PropertyTreeViewModel::PropertyTreeViewModel(PropertyTreeViewSpecification* specification)
-    : m_specification(specification)
+PropertyTreeViewModel::PropertyTreeViewModel(PropertyTreeViewSpecification* rules)
+    : m_rules(rules)
 {
 }
 
@@ -17,8 +17,7 @@ PropertyTreeViewModel::~PropertyTreeViewModel()
 
 void PropertyTreeViewModel::setRootProperty(Property* property)
 {
-    PropertyTreeViewItem* newRoot =
-        property ? new PropertyTreeViewItem(this, nullptr, property, m_specification) : nullptr;
+    PropertyTreeViewItem* newRoot = property ? new PropertyTreeViewItem(this, nullptr, property, m_rules) : nullptr;
     PropertyTreeViewItem* oldRoot = m_rootItem;
     m_rootItem = newRoot;
     delete oldRoot;
@@ -71,7 +70,7 @@ int PropertyTreeViewModel::columnCount(const QModelIndex&) const
 QVariant PropertyTreeViewModel::data(const QModelIndex& index, int role) const
 {
     Property* property = propertyForIndex(index);
-    return property ? m_specification->data(property, role) : QVariant();
+    return property ? m_rules->data(property, role) : QVariant();
 }
 
 bool PropertyTreeViewModel::setData(const QModelIndex& index, const QVariant& value, int)
@@ -87,7 +86,7 @@ Qt::ItemFlags PropertyTreeViewModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags result = QAbstractItemModel::flags(index);
-    if (m_specification->isEditable())
+    if (m_rules->isEditable())
         result |= Qt::ItemIsEditable;
     return result;
 }

@@ -10,7 +10,7 @@ class Property;
 class PropertyTreeViewItem;
 class PropertyTreeViewSpecification;
 
-/// A one-column item model that mirrors a property tree, as a specification shows it.
+/// A one-column item model that mirrors a property tree, as its view rules show it.
 /// Each row follows the list its property stands in: a list change gives one row move
 /// when one element moved, otherwise one removal and one insertion of the differing
 /// middle, so untouched rows keep their items, persistent indexes and view state.
@@ -21,8 +21,8 @@ class PropertyTreeViewModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    /// The specification is not owned and must outlive the model.
-    explicit PropertyTreeViewModel(PropertyTreeViewSpecification* specification);
+    /// The view rules are not owned and must outlive the model.
+    explicit PropertyTreeViewModel(PropertyTreeViewSpecification* rules);
     ~PropertyTreeViewModel() override;
 
     /// Builds the item tree below the property (null: none), then drops the former one.
@@ -57,7 +57,7 @@ private:
     void itemChanged(PropertyTreeViewItem* item);
 
     PropertyTreeViewItem* m_rootItem = nullptr;
-    PropertyTreeViewSpecification* m_specification;
+    PropertyTreeViewSpecification* m_rules;
     QHash<Property*, PropertyTreeViewItem*> m_itemsByProperty;
     QList<QPair<QPersistentModelIndex, QString>> m_pendingRenames;
 };

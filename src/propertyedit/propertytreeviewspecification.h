@@ -6,7 +6,8 @@
 class Observer;
 class Property;
 
-/// What a PropertyTreeViewModel shows of a property tree.
+/// A view's rules for a property tree: what a PropertyTreeViewModel shows of it (children,
+/// item data, editability). "Specification" in the class names means these rules.
 class PropertyTreeViewSpecification
 {
 public:

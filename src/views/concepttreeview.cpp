@@ -83,7 +83,7 @@ ConceptTreeView::~ConceptTreeView()
     // The proxy (a child) must not keep a source model that is deleted before it.
     m_proxy->setSourceModel(nullptr);
     delete m_model;
-    delete m_specification;
+    delete m_rules;
     delete m_sortTrigger;
 }
 
@@ -107,22 +107,22 @@ void ConceptTreeView::projectChanged(QSharedPointer<Project> project)
 void ConceptTreeView::rebuildModel()
 {
     ConceptTreeViewModel* oldModel = m_model;
-    ConceptTreeViewSpec* oldSpecification = m_specification;
+    ConceptTreeViewSpec* oldRules = m_rules;
     m_model = nullptr;
-    m_specification = nullptr;
+    m_rules = nullptr;
     if (m_project && m_project->folderNode()) {
         if (m_flat)
-            m_specification = new ConceptTableViewHelper(m_project);
+            m_rules = new ConceptTableViewHelper(m_project);
         else
-            m_specification = new ConceptTreeViewSpec(m_project);
-        m_model = new ConceptTreeViewModel(m_project->folderNode(), m_specification);
+            m_rules = new ConceptTreeViewSpec(m_project);
+        m_model = new ConceptTreeViewModel(m_project->folderNode(), m_rules);
         connect(m_model, &PropertyTreeViewModel::rename, this, &ConceptTreeView::renameItem);
         m_sortTrigger->attach(m_project.data(), m_proxy);
     }
     m_proxy->setSourceModel(m_model);
     m_proxy->sort(0, Qt::AscendingOrder);
     delete oldModel;
-    delete oldSpecification;
+    delete oldRules;
 }
 
 void ConceptTreeView::setFilter(const FilterOptions& filter)

@@ -2,8 +2,8 @@
 
 #include "model/foldernode.h"
 
-ConceptTreeViewModel::ConceptTreeViewModel(FolderNode* root, PropertyTreeViewSpecification* specification)
-    : PropertyTreeViewModel(specification)
+ConceptTreeViewModel::ConceptTreeViewModel(FolderNode* root, PropertyTreeViewSpecification* rules)
+    : PropertyTreeViewModel(rules)
     , m_root(root)
 {
     if (m_root)

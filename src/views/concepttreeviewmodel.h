@@ -13,8 +13,8 @@ class ConceptTreeViewModel : public PropertyTreeViewModel, public Observer
     Q_OBJECT
 
 public:
-    /// Neither the root nor the specification is owned.
-    ConceptTreeViewModel(FolderNode* root, PropertyTreeViewSpecification* specification);
+    /// Neither the root nor the view rules are owned.
+    ConceptTreeViewModel(FolderNode* root, PropertyTreeViewSpecification* rules);
     ~ConceptTreeViewModel() override;
 
     virtual void rebuild();

@@ -162,7 +162,7 @@ private slots:
         QVERIFY(!m_model->index(0, 1, k1Index).isValid());
         QVERIFY(!m_model->propertyForIndex(QModelIndex()));
 
-        // Flags follow the specification.
+        // Flags follow the view rules.
         QVERIFY(!(m_model->flags(k1Index) & Qt::ItemIsEditable));
         QVERIFY(m_model->flags(k1Index) & Qt::ItemIsSelectable);
         m_spec.editable = true;

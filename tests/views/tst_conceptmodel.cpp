@@ -422,7 +422,7 @@ void TestConceptModel::flatList()
         QCOMPARE(rows(&model), (QStringList{"app:title", "lib:x"}));
         QCOMPARE(helper->idList()->count(), 2);
         QCOMPARE(top->parent(), static_cast<Property*>(app->children()));
-        delete helper; // the model's specification goes first, as the view deletes them together
+        delete helper; // the model's view rules go first, as the view deletes them together
     }
     // The flat list never became the IDs' parent.
     QCOMPARE(top->parentFolder(), project->findFolder({"app"}));
