@@ -3,7 +3,6 @@
 #include "app/mainwindow.h"
 
 #include "app/projectuiactions.h"
-#include "model/frameworkfileformat.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
 #include "project/projectcontroller.h"
@@ -13,6 +12,7 @@
 #include "shell/globalsettings.h"
 #include "shell/statusbar.h"
 #include "views/conceptsidebar.h"
+#include "views/projectformat.h"
 #include "views/translationeditor.h"
 #include "views/xrefview.h"
 #include "widgets/gaction.h"
@@ -44,12 +44,7 @@ FrameworkAbilities frameworkAbilities(const Project* project)
     const IFrameworkInfo* info = project->frameworkInfo();
     if (!info || info->name().isEmpty())
         return abilities;
-    try {
-        if (const FrameworkFileFormat* format = project->fileFormat())
-            abilities.addRemoveRename = format->addRemoveRenameConcepts();
-    } catch (...) {
-        abilities.addRemoveRename = false;
-    }
+    abilities.addRemoveRename = projectAllowsIdEditing(project);
     abilities.idExtraction = info->enableIdExtraction();
     abilities.sourceScanner = !info->sourceScannerRegex().pattern().isEmpty();
     return abilities;

@@ -11,7 +11,6 @@
 #include "model/packagenode.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
-#include "model/translationurl.h"
 #include "model/treemanipulator.h"
 #include "model/treenodelist.h"
 #include "project/itemselectionmodel.h"
@@ -272,24 +271,8 @@ void ProjectUiActions::addDroppedLanguageFiles(const QStringList& paths, const Q
 void ProjectUiActions::languageFilesDropped(const QStringList& paths)
 {
     addDroppedLanguageFiles(paths, QString());
-    if (hasMissingFilePath())
+    if (m_controller->hasTranslationUrlWithoutFile())
         configureLanguages(false);
-}
-
-bool ProjectUiActions::hasMissingFilePath()
-{
-    const QSharedPointer<Project> project = this->project();
-    if (!project)
-        return false;
-    const PropertyListT<TranslationPackage>* packages = project->translationPackages();
-    for (int i = 0; i < packages->count(); ++i) {
-        const PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
-        for (int j = 0; j < urls->count(); ++j) {
-            if (urls->at(j)->path().isEmpty())
-                return true;
-        }
-    }
-    return false;
 }
 
 bool ProjectUiActions::requireSourceAndTargetLanguage(const QString& sourceExplanation,

@@ -43,7 +43,6 @@ public:
     /// The path the add and move dialogs start at.
     QStringList defaultTreePath(TreeNode* node);
     /// Whether some translation file entry of some package has no path.
-    bool hasMissingFilePath();
 
     void preTranslate();
     void runConsistencyCheck();

@@ -44,6 +44,9 @@ bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& 
     auto* conceptNode = dynamic_cast<ConceptNode*>(node);
     if (!conceptNode)
         return true;
+    // Until the scan ends, no ID passes a usage filter: skip the text tests.
+    if (m_waitingForScan)
+        return false;
     const auto cs = m_filter.caseSensitivity ? Qt::CaseSensitive : Qt::CaseInsensitive;
 
     if (!m_filter.idSubstring.isEmpty()) {
@@ -114,8 +117,6 @@ bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& 
             return false;
     }
 
-    if (m_waitingForScan)
-        return false;
     if (m_filter.usage == FilterOptions::UsedInSource || m_filter.usage == FilterOptions::NotUsedInSource) {
         const bool used = m_xrefCheck && m_xrefCheck->hasReferences(conceptNode);
         return used == (m_filter.usage == FilterOptions::UsedInSource);

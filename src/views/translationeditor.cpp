@@ -3,13 +3,13 @@
 #include "core/metrics.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
-#include "model/frameworkfileformat.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "project/itemselectionmodel.h"
 #include "shell/themestylesheets.h"
 #include "views/editconcepttranslationswidget.h"
+#include "views/projectformat.h"
 #include "views/quicksearchwidget.h"
 #include "views/smallwidgets.h"
 #include "views/translationeditortitlebar.h"
@@ -247,16 +247,8 @@ void TranslationEditor::updateUsageHints()
         }
         return;
     }
-    bool canAdd = false;
-    try {
-        const FrameworkFileFormat* format = m_project->fileFormat();
-        canAdd = format && format->addRemoveRenameConcepts();
-    } catch (const std::exception&) {
-        // A project whose file format cannot be read cannot take new IDs either.
-        canAdd = false;
-    }
     setCurrentWidget(m_hintPage);
-    if (canAdd) {
+    if (projectAllowsIdEditing(m_project.data())) {
         m_hintPage->setText(QStringLiteral("Add your first translation"));
         m_hintPage->setButton(QStringLiteral(":fnb_icons/toolbar/add-translation.svg"), QStringLiteral("Add ID"), this,
                               [this] { emit addConcept(); });
