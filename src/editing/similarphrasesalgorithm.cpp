@@ -67,10 +67,11 @@ float similarity(const QString& a, const QString& b)
 
 QList<MatchedPhrase> findMatches(const QString& phrase, const QList<QString>& candidates)
 {
-    const QString lowered = phrase.toLower();
+    // The phrase is converted once, not again for every candidate.
+    const std::string lowered = phrase.toLower().toStdString();
     QList<MatchedPhrase> matches;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const float score = similarity(lowered, candidates.at(i).toLower());
+        const float score = float(jaroSimilarity(lowered, candidates.at(i).toLower().toStdString()));
         if (score > 0.75f)
             matches.append(MatchedPhrase{qint32(i), score});
     }

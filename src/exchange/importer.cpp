@@ -56,14 +56,9 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
 
 void Importer::failIf(bool condition, const QString& message, int line)
 {
-    if (!condition)
-        return;
-    m_rows.clear();
-    m_rowLines.clear();
-    m_languagesFound.clear();
-    m_knownIds.clear();
-    m_newIds.clear();
-    throw LexonError(kImporterError, message, m_filePath, line);
+    // readWith drops the half-read rows when this reaches it.
+    if (condition)
+        throw LexonError(kImporterError, message, m_filePath, line);
 }
 
 void Importer::buildIdIndex()

@@ -70,8 +70,8 @@ protected:
     /// (it throws Error on bad input), map the columns and check the rows.
     LexonError readWith(const QSharedPointer<Project>& project, const QString& filePath,
                         const std::function<void()>& fillRows);
-    /// Empties the table and the lists and throws Error(message) when the condition holds;
-    /// the error names the file being read and, when given, the line.
+    /// Throws Error(message) when the condition holds (readWith then empties the table and
+    /// the lists); the error names the file being read and, when given, the line.
     void failIf(bool condition, const QString& message, int line = -1);
 
     QSharedPointer<Project> m_project;

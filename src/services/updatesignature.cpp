@@ -15,11 +15,13 @@ QString tr(const char* text)
 }
 
 // sodium_init is safe to call again and from several threads; it only has to run once
-// before the first primitive.
+// before the first primitive. A negative result means the library is unusable: no key or
+// signature may be made or trusted then.
 void initSodium()
 {
     static const int result = sodium_init();
-    Q_UNUSED(result);
+    if (result < 0)
+        throw Error(tr("Failed to initialise the signature library."));
 }
 
 QByteArray decode(const QString& text)

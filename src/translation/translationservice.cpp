@@ -187,10 +187,10 @@ void TranslationService::batchAnswer(QNetworkReply* reply)
             jobId = status.jobId();
             initialProcessedCount = status.processedTranslations();
         }
-        processedCount = status.processedTranslations();
+        const int processed = status.processedTranslations() - initialProcessedCount;
         const int remaining = int(batchRequests.size()) - initialProcessedCount;
         // Nothing left to count (the first status already held every text) is all done.
-        const int progress = remaining == 0 ? 100 : (processedCount - initialProcessedCount) * 100 / remaining;
+        const int progress = remaining == 0 ? 100 : processed * 100 / remaining;
         emit translationBatchProgress(std::clamp(progress, 0, 100));
         pollTimer.start(PollInterval);
         return;
@@ -213,7 +213,6 @@ void TranslationService::cancelAnswer(QNetworkReply* reply)
 void TranslationService::resetBatch()
 {
     pollTimer.stop();
-    processedCount = 0;
     initialProcessedCount = 0;
     batchReply = nullptr;
     batchRequests.clear();

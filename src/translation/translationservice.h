@@ -64,7 +64,6 @@ private:
     QHash<QNetworkReply*, TranslationRequest> pendingTranslations;
 
     QTimer pollTimer;
-    int processedCount = 0;
     int initialProcessedCount = 0;
     QNetworkReply* batchReply = nullptr;
     QNetworkReply* cancelReply = nullptr;
