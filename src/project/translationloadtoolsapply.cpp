@@ -33,7 +33,8 @@ QList<ConceptParameter> conceptParameters(const ITranslationsConsumer::Parameter
     return parameters;
 }
 
-/// A string property set with an undo step, or directly on an ID that is not in the tree yet.
+/// A string property set with an undo step, or directly: on an ID that is not in the tree yet,
+/// and during the first load of an open, whose undo history is thrown away.
 void setString(PropertyString* property, const QString& value, const QString& undoText, bool undoable)
 {
     if (undoable)
