@@ -128,7 +128,6 @@ GSliderScale::GSliderScale(int minimum, int maximum, int firstStep, int secondSt
 GSliderScale::GSliderScale(int minimum, int maximum, QList<int> values)
     : m_minimum(minimum)
     , m_maximum(maximum)
-    , m_count(int(values.size()))
     , m_values(std::move(values))
 {
 }
@@ -170,7 +169,6 @@ GSliderScaleF::GSliderScaleF()
 GSliderScaleF::GSliderScaleF(double minimum, double maximum)
     : m_minimum(minimum)
     , m_maximum(maximum)
-    , m_count(N)
 {
     m_values.reserve(N);
     for (int i = 0; i < N; ++i)
@@ -180,7 +178,6 @@ GSliderScaleF::GSliderScaleF(double minimum, double maximum)
 GSliderScaleF::GSliderScaleF(double minimum, double middle, double maximum)
     : m_minimum(minimum)
     , m_maximum(maximum)
-    , m_count(N)
 {
     constexpr int H = N / 2;
     m_values.reserve(N);
@@ -197,7 +194,6 @@ GSliderScaleF::GSliderScaleF(double minimum, double maximum, double firstStep, d
     , m_values(segmentsTable<double>(minimum, maximum, firstStep, secondStep, firstShare, secondShare, stepsPerSlider,
                                      doubleDivide))
 {
-    m_count = int(m_values.size());
 }
 
 double GSliderScaleF::clamp(double value) const

@@ -28,7 +28,7 @@ public:
 
     int minimum() const { return m_minimum; }
     int maximum() const { return m_maximum; }
-    int count() const { return m_count; }
+    int count() const { return int(m_values.size()); }
     const QList<int>& values() const { return m_values; }
 
     int clamp(int value) const;
@@ -43,7 +43,6 @@ private:
 
     int m_minimum;
     int m_maximum;
-    int m_count;
     QList<int> m_values;
 };
 
@@ -62,7 +61,7 @@ public:
 
     double minimum() const { return m_minimum; }
     double maximum() const { return m_maximum; }
-    int count() const { return m_count; }
+    int count() const { return int(m_values.size()); }
     const QList<double>& values() const { return m_values; }
 
     /// NaN gives the minimum.
@@ -73,6 +72,5 @@ public:
 private:
     double m_minimum;
     double m_maximum;
-    int m_count;
     QList<double> m_values;
 };
