@@ -1,5 +1,8 @@
 #include "benchutil.h"
 
+#include "core/datadirectory.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -16,6 +19,54 @@ double residentMiB(bool peak)
             return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+namespace {
+const QByteArray childResultTag = "open-child-result";
+}
+
+OpenMemory measureOpenInChild(const QString& projectFile)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--data"), dataDirectory().absolutePath(),
+                   QStringLiteral("--") + QLatin1String(openChildOption), projectFile});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw std::runtime_error("the project does not open in a process of its own");
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (fields.size() == 5 && fields.at(0) == childResultTag) {
+            OpenMemory memory;
+            memory.beforeKiB = fields.at(1).toDouble();
+            memory.peakKiB = fields.at(2).toDouble();
+            memory.afterKiB = fields.at(3).toDouble();
+            memory.translations = fields.at(4).toLongLong();
+            return memory;
+        }
+    }
+    throw std::runtime_error("the process that opens the project printed no figures");
+}
+
+void printOpenChildResult(const OpenMemory& memory)
+{
+    std::printf("%s %.0f %.0f %.0f %lld\n", childResultTag.constData(), memory.beforeKiB, memory.peakKiB,
+                memory.afterKiB, memory.translations);
+    std::fflush(stdout);
+}
+
+void printOpenMemory(const QString& size, const OpenMemory& memory)
+{
+    const double translations = double(std::max<qint64>(1, memory.translations));
+    const auto line = [&](const char* name, double kib) {
+        std::printf("%-34s %-22s %9.0f B/tr %9.1f MiB\n", name, qPrintable(size), kib * 1024.0 / translations,
+                    kib / 1024.0);
+    };
+    std::printf("%-34s %-22s %12lld\n", "translations", qPrintable(size), memory.translations);
+    line("open alone: resident before", memory.beforeKiB);
+    line("open alone: peak resident", memory.peakKiB);
+    line("open alone: resident after", memory.afterKiB);
+    std::fflush(stdout);
 }
 
 double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body)

@@ -11,6 +11,30 @@
 /// Peak and current resident memory of this process, in MiB, from /proc/self/status.
 double residentMiB(bool peak);
 
+/// What a process that only opens a project holds: peak and current resident memory in
+/// KiB (from /proc/self/status) and the number of translations of the opened project.
+struct OpenMemory
+{
+    double peakKiB = -1;
+    double afterKiB = -1;
+    double beforeKiB = -1; ///< resident memory before the open (libraries, data, the engine)
+    qint64 translations = 0;
+};
+
+/// The option under which lexonbench runs as that process (an internal option).
+inline constexpr const char* openChildOption = "open-child";
+
+/// Opens the project in a process of its own (this program again, with --open-child), so
+/// that neither the generator nor earlier figures count; throws when the open fails.
+OpenMemory measureOpenInChild(const QString& projectFile);
+
+/// The child's side: prints what the child measured, in the form measureOpenInChild reads.
+void printOpenChildResult(const OpenMemory& memory);
+
+/// One line each for the peak and the resident memory after the open, in MiB and in
+/// bytes per translation.
+void printOpenMemory(const QString& size, const OpenMemory& memory);
+
 /// The median of the values; 0 for none.
 double median(QList<double> values);
 

@@ -100,6 +100,7 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
             kept.append(controller);
         });
     printFigure(QStringLiteral("open"), size, openMs, residentMiB(false));
+    printOpenMemory(size, measureOpenInChild(projectFile));
     ProjectController& controller = *kept.first();
     const double saveMs = medianMs(runs, nullptr, [&] { check(controller.saveProject(projectFile), "save failed"); });
     printFigure(QStringLiteral("save unchanged"), size, saveMs);

@@ -94,6 +94,7 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
             std::fprintf(stderr, "warning: only %d of %d IDs were loaded\n", ids, spec.ids);
     }
     printFigure(QStringLiteral("open"), size, openMs, memory);
+    printOpenMemory(size, measureOpenInChild(generated.projectFile));
     if (only == QLatin1String("open"))
         return;
 
@@ -230,6 +231,31 @@ void benchLongValue(int megabytes, int runs)
                 }));
 }
 
+qint64 countTranslations(const Project* project)
+{
+    qint64 count = 0;
+    for (const ConceptNode* node : collectConceptNodes(project->folderNode()))
+        count += node->translations()->count();
+    return count;
+}
+
+/// The process of measureOpenInChild: one open and nothing else.
+int runOpenChild(const QString& projectFile)
+{
+    OpenMemory memory;
+    memory.beforeKiB = residentMiB(false) * 1024;
+    PrintingReporter reporter;
+    ProjectController controller(&reporter);
+    const QSharedPointer<Project> project = controller.loadProject(projectFile);
+    if (project.isNull() || reporter.errors)
+        return 1;
+    memory.peakKiB = residentMiB(true) * 1024;
+    memory.afterKiB = residentMiB(false) * 1024;
+    memory.translations = countTranslations(project.data());
+    printOpenChildResult(memory);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -266,8 +292,12 @@ int main(int argc, char** argv)
         QStringLiteral("Measures the folder mode on n generated PO files of --ids IDs each."), QStringLiteral("n"));
     QCommandLineOption noExchangeOption(QStringLiteral("no-exchange"),
                                         QStringLiteral("Leaves out the CSV and workbook figures."));
+    QCommandLineOption openChild(QLatin1String(openChildOption),
+                                 QStringLiteral("Only opens the project and prints its memory figures (internal)."),
+                                 QStringLiteral("project"));
+    openChild.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption,
-                       noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption});
+                       noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption, openChild});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -278,6 +308,9 @@ int main(int argc, char** argv)
     else
         setDataDirectory(QStringLiteral(LX_BENCH_DATA_DIR));
 #endif
+
+    if (parser.isSet(openChild))
+        return runOpenChild(parser.value(openChild));
 
     BenchProjectSpec spec;
     spec.ids = parser.value(idsOption).toInt();
