@@ -23,15 +23,22 @@ double residentMiB(bool peak)
 
 namespace {
 const QByteArray childResultTag = "open-child-result";
+QStringList childWrapper;
+} // namespace
+
+void setOpenChildWrapper(const QStringList& command)
+{
+    childWrapper = command;
 }
 
 OpenMemory measureOpenInChild(const QString& projectFile)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--data"), dataDirectory().absolutePath(),
-                   QStringLiteral("--") + QLatin1String(openChildOption), projectFile});
+    QStringList command = childWrapper;
+    command << QCoreApplication::applicationFilePath() << QStringLiteral("--data") << dataDirectory().absolutePath()
+            << QStringLiteral("--") + QLatin1String(openChildOption) << projectFile;
+    process.start(command.takeFirst(), command);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         throw std::runtime_error("the project does not open in a process of its own");
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {

@@ -26,7 +26,11 @@ inline constexpr const char* openChildOption = "open-child";
 
 /// Opens the project in a process of its own (this program again, with --open-child), so
 /// that neither the generator nor earlier figures count; throws when the open fails.
+/// The process runs under the wrapper command when one is given (a heap profiler).
 OpenMemory measureOpenInChild(const QString& projectFile);
+
+/// The command (program and arguments) that measureOpenInChild runs its process under.
+void setOpenChildWrapper(const QStringList& command);
 
 /// The child's side: prints what the child measured, in the form measureOpenInChild reads.
 void printOpenChildResult(const OpenMemory& memory);

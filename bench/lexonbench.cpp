@@ -296,8 +296,13 @@ int main(int argc, char** argv)
                                  QStringLiteral("Only opens the project and prints its memory figures (internal)."),
                                  QStringLiteral("project"));
     openChild.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption openWrapperOption(
+        QStringLiteral("open-wrapper"),
+        QStringLiteral("Runs the process that only opens under this command, e.g. \"heaptrack\" (for profiling)."),
+        QStringLiteral("command"));
     parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption,
-                       noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption, openChild});
+                       noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption, openChild,
+                       openWrapperOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -311,6 +316,8 @@ int main(int argc, char** argv)
 
     if (parser.isSet(openChild))
         return runOpenChild(parser.value(openChild));
+    if (parser.isSet(openWrapperOption))
+        setOpenChildWrapper(parser.value(openWrapperOption).split(QLatin1Char(' '), Qt::SkipEmptyParts));
 
     BenchProjectSpec spec;
     spec.ids = parser.value(idsOption).toInt();
