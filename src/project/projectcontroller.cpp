@@ -34,6 +34,10 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const QString demoPackage = QStringLiteral("main");
@@ -120,6 +124,11 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         m_project->undoStack()->setClean();
         m_project->undoStack()->clear();
         upgradeArbProject(this);
+#ifdef __GLIBC__
+        // The open's buffers are freed by now; hand their pages back to the system instead
+        // of keeping the resident memory at the open's peak for the life of the project.
+        malloc_trim(0);
+#endif
         return m_project;
     } catch (const Error& error) {
         restorePrevious();
