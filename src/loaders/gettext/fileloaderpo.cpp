@@ -185,23 +185,24 @@ FileLoaderPO::CachedName FileLoaderPO::cachedName(const TreeNode* node, const QS
     return cached;
 }
 
-struct FileLoaderPO::ParsedFile
+struct FileLoaderPO::KeptLayout
 {
     QByteArray digest;
-    POFile file;
+    POFile::Layout layout;
 };
 
 POFile FileLoaderPO::parseFile(const QString& path) const
 {
-    const QByteArray bytes = FileTools::readFile(path, false);
+    QByteArray bytes = FileTools::readFile(path, false);
     // Size and digest of the bytes tell whether the file is still the one parsed.
     QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     digest.append(QByteArray::number(bytes.size()));
-    const auto found = m_parsedFiles.constFind(path);
-    if (found != m_parsedFiles.constEnd() && found->digest == digest)
-        return found->file;
-    POFile file = POFile::fromBytes(bytes, path);
-    m_parsedFiles.insert(path, ParsedFile{digest, file});
+    const auto found = m_layouts.constFind(path);
+    if (found != m_layouts.constEnd() && found->digest == digest)
+        return POFile::fromKnownBytes(std::move(bytes), path, found->layout);
+    POFile::Layout layout;
+    POFile file = POFile::fromBytes(std::move(bytes), path, &layout);
+    m_layouts.insert(path, KeptLayout{digest, layout});
     return file;
 }
 

@@ -69,6 +69,21 @@ POFile POFile::load(const QString& path)
 
 POFile POFile::fromBytes(QByteArray bytes, const QString& path)
 {
+    return parseBytes(std::move(bytes), path, nullptr, nullptr);
+}
+
+POFile POFile::fromBytes(QByteArray bytes, const QString& path, Layout* found)
+{
+    return parseBytes(std::move(bytes), path, found, nullptr);
+}
+
+POFile POFile::fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known)
+{
+    return parseBytes(std::move(bytes), path, nullptr, &known);
+}
+
+POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known)
+{
     const QString wide = wideEncoding(bytes);
     if (!wide.isEmpty()) {
         throw LexonError(LexonErrorCode::UnreadableFile,
@@ -88,14 +103,24 @@ POFile POFile::fromBytes(QByteArray bytes, const QString& path)
     if (bytes.contains('\r'))
         bytes.replace("\r\n", "\n");
     POParser parser(path);
-    // Every byte decodes as ISO-8859-1, so the header's ASCII lines can be read whatever the
-    // file's real charset is.
-    parser.setHeaderPass(true);
-    parser.parse(bytes, QStringLiteral("ISO-8859-1"));
-    const QString charset = parser.file().charset();
-    parser.setHeaderPass(false);
+    QString charset;
+    if (known) {
+        charset = known->charset;
+        parser.setMeasuring(false);
+    } else {
+        // Every byte decodes as ISO-8859-1, so the header's ASCII lines can be read whatever
+        // the file's real charset is.
+        parser.setHeaderPass(true);
+        parser.parse(bytes, QStringLiteral("ISO-8859-1"));
+        charset = parser.file().charset();
+        parser.setHeaderPass(false);
+    }
     parser.parse(bytes, charset);
     POFile file = parser.takeFile();
+    if (known)
+        file.setWrapWidth(known->wrapWidth);
+    if (found)
+        *found = Layout{charset, file.wrapWidth()};
     file.setCrlfLineEnds(crlf);
     file.setByteOrderMark(byteOrderMark);
     return file;

@@ -72,7 +72,7 @@ QString POLineReader::readLine(bool noWrap)
         return QString();
     const QString line = lineAt(m_index).toString();
     ++m_index;
-    if (line.isEmpty() || noWrap)
+    if (line.isEmpty() || noWrap || !m_measuring)
         return line;
 
     const QStringView trimmed = QStringView(line).trimmed();

@@ -15,7 +15,7 @@ public:
     void decode(const QByteArray& bytes, const QString& charset, const QString& path);
 
     /// The next line, or a null string past the last one. Lines read while \a noWrap is false
-    /// are measured.
+    /// are measured, unless measuring is off.
     QString readLine(bool noWrap);
     /// The next line without reading it; valid until the next decode.
     QStringView peekLine() const;
@@ -26,6 +26,8 @@ public:
 
     /// Whether the quoted string on the line could have been broken.
     bool lineCanBreak(const QString& line) const;
+    /// Kept across decodes; on by default.
+    void setMeasuring(bool measuring) { m_measuring = measuring; }
     /// The widest breakable line when the file was found wrapped, else -1.
     int wrapWidth() const { return m_wrapped ? m_maxWidth : -1; }
 
@@ -42,4 +44,5 @@ private:
     int m_maxWidth = 0;
     bool m_wrapped = false;
     bool m_cjk = false;
+    bool m_measuring = true;
 };

@@ -10,6 +10,8 @@ public:
     explicit POParser(const QString& path);
 
     void setHeaderPass(bool headerPass) { m_headerPass = headerPass; }
+    /// Whether the lines are measured to find the width the file was wrapped at (on by default).
+    void setMeasuring(bool measuring) { m_reader.setMeasuring(measuring); }
     /// Decodes the bytes in the charset and parses them into the model. Returns false when the
     /// header pass stopped at the header, true at the end of the text. Throws LexonError (code 9).
     bool parse(const QByteArray& bytes, const QString& charset);
