@@ -24,7 +24,6 @@
 #include "properties/propertylistt.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <algorithm>
 #include <QFileInfo>
 #include <QHash>
@@ -185,18 +184,27 @@ FileLoaderPO::CachedName FileLoaderPO::cachedName(const TreeNode* node, const QS
     return cached;
 }
 
+struct FileLoaderPO::Digest
+{
+    qsizetype size = 0;
+    size_t first = 0;
+    size_t second = 0;
+    bool operator==(const Digest&) const = default;
+};
+
 struct FileLoaderPO::KeptLayout
 {
-    QByteArray digest;
+    Digest digest;
     POFile::Layout layout;
 };
 
 POFile FileLoaderPO::parseFile(const QString& path) const
 {
     QByteArray bytes = FileTools::readFile(path, false);
-    // Size and digest of the bytes tell whether the file is still the one parsed.
-    QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-    digest.append(QByteArray::number(bytes.size()));
+    // Size and digest of the bytes tell whether the file is still the one parsed. What the
+    // digest guards is a charset and a wrap width, so a fast hash is enough.
+    const Digest digest{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 0),
+                        qHashBits(bytes.constData(), size_t(bytes.size()), 1)};
     const auto found = m_layouts.constFind(path);
     if (found != m_layouts.constEnd() && found->digest == digest)
         return POFile::fromKnownBytes(std::move(bytes), path, found->layout);

@@ -52,6 +52,7 @@ public:
 
 private:
     struct CachedName;
+    struct Digest;
     struct KeptLayout;
     /// The file at path parsed. While the file holds the bytes of the last parse, what that
     /// parse learnt about the whole file spares the work of finding it again; the entries

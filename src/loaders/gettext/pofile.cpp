@@ -60,6 +60,15 @@ QString wideEncoding(const QByteArray& bytes)
     return QString();
 }
 
+/// The first lines of the file, where the header pass looks first: whole lines of at least
+/// 64 KiB, or all of the file.
+QByteArray headerPassPart(const QByteArray& bytes)
+{
+    constexpr qsizetype size = 64 * 1024;
+    const qsizetype feed = bytes.size() > size ? bytes.indexOf('\n', size) : -1;
+    return feed < 0 ? bytes : bytes.left(feed + 1);
+}
+
 } // namespace
 
 POFile POFile::load(const QString& path)
@@ -109,9 +118,14 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
         parser.setMeasuring(false);
     } else {
         // Every byte decodes as ISO-8859-1, so the header's ASCII lines can be read whatever
-        // the file's real charset is.
+        // the file's real charset is. The header stands at the top: the pass reads the first
+        // lines, and the whole file only when it did not find the header followed by more.
+        const QString latin1 = QStringLiteral("ISO-8859-1");
+        const QByteArray head = headerPassPart(bytes);
         parser.setHeaderPass(true);
-        parser.parse(bytes, QStringLiteral("ISO-8859-1"));
+        const bool stoppedAtHeader = !parser.parse(head, latin1) && !parser.reader().atEnd();
+        if (!stoppedAtHeader && head.size() < bytes.size())
+            parser.parse(bytes, latin1);
         charset = parser.file().charset();
         parser.setHeaderPass(false);
     }

@@ -19,6 +19,8 @@ private slots:
     void wrapWidth();
     void charsets_data();
     void charsets();
+    void headerFarDown_data();
+    void headerFarDown();
     void knownLayout_data();
     void knownLayout();
     void missingFile();
@@ -236,6 +238,34 @@ void TestPOReader::charsets()
     QCOMPARE(file.charset(), charset);
     QCOMPARE(file.entryCount(), 1);
     QCOMPARE(file.entryAt(0).msgstr(), QStringList{translation});
+}
+
+void TestPOReader::headerFarDown_data()
+{
+    QTest::addColumn<int>("before");
+
+    // Entries of that many bytes come before the header, which has twenty lines; the header
+    // pass looks at the first 64 KiB first.
+    QTest::newRow("header near the top") << 100;
+    QTest::newRow("header across the first 64 KiB") << 64 * 1024 - 100;
+    QTest::newRow("header below the first 64 KiB") << 70 * 1024;
+}
+
+void TestPOReader::headerFarDown()
+{
+    QFETCH(int, before);
+    QByteArray input;
+    for (int i = 0; input.size() < before; ++i)
+        input += "msgid \"f" + QByteArray::number(i) + "\"\nmsgstr \"x\"\n\n";
+    const int entries = int(input.count("msgid"));
+    input += "msgid \"\"\nmsgstr \"\"\n";
+    for (int i = 0; i < 18; ++i)
+        input += "\"X-Field-" + QByteArray::number(i) + ": some value\\n\"\n";
+    input += "\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\nmsgid \"a\"\nmsgstr \"caf\xE9\"\n";
+    const POFile file = POFile::load(write(input));
+    QCOMPARE(file.charset(), QStringLiteral("ISO-8859-1"));
+    QCOMPARE(file.entryCount(), entries + 1);
+    QCOMPARE(file.entryAt(entries).msgstr(), QStringList{QString::fromUtf8("café")});
 }
 
 void TestPOReader::knownLayout_data()
