@@ -19,6 +19,7 @@ public:
     POEntry& entryAt(int index) { return m_entries[index]; }
     const POEntry& entryAt(int index) const { return m_entries.at(index); }
     void appendEntry(const POEntry& entry) { m_entries.append(entry); }
+    void appendEntry(POEntry&& entry) { m_entries.append(std::move(entry)); }
 
     /// Each obsolete entry as the lines to write back: its comments, then its "#~" lines.
     const QList<QStringList>& obsoleteEntries() const { return m_obsoleteEntries; }
