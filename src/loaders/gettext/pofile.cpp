@@ -143,11 +143,12 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
 void POFile::save(const QString& path) const
 {
     const QString fileCharset = charset();
-    POWriter writer(fileCharset);
-    writer.writeFile(*this);
-    QString text = writer.lines().join(lineEnd());
+    QString text;
     if (m_byteOrderMark && fileCharset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
-        text.prepend(QChar(0xFEFF));
+        text = QChar(0xFEFF);
+    POWriter writer(fileCharset);
+    writer.setTextOutput(&text, lineEnd());
+    writer.writeFile(*this);
     GStringEncoder encoder(fileCharset);
     bool failed = false;
     const QByteArray bytes = encoder.encode(text, &failed);
