@@ -295,9 +295,11 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs)
 {
     const QString delimiter = m_frameworkInfo->delimiter();
     QList<POEntry> entries;
+    entries.reserve(pairs.size());
     // A message written twice would make the file invalid, so every plural form of an ID
     // joins its one entry wherever the order placed it.
     QHash<QStringList, qsizetype> entryByName;
+    entryByName.reserve(pairs.size());
     for (const TranslationToSave& pair : pairs) {
         const CachedName name = cachedName(pair.node(), delimiter);
         const Translation* translation = pair.translation();
@@ -317,7 +319,7 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs)
         if (translation->isSourceChanged())
             flags.append(fuzzyFlag);
         entryByName.insert(nameKey, entries.size());
-        entries.append(POEntry(name.msgid, name.pluralId, name.context, texts, flags));
+        entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
     }
     return entries;
 }
@@ -335,6 +337,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
         file = parseFile(path);
 
     QHash<MessageKey, int> positionByKey;
+    positionByKey.reserve(file.entryCount());
     for (int i = 0; i < file.entryCount(); ++i) {
         const POEntry& entry = file.entryAt(i);
         positionByKey.insert(MessageKey(entry.msgctxt(), entry.msgid()), i);
@@ -349,6 +352,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     // singular and each plural msgid apart: one msgid may reach this file as several IDs.
     // The file keeps one entry per message, the one of its own form; nothing is written twice.
     QHash<MessageKey, QList<int>> entriesByKey;
+    entriesByKey.reserve(entries.size());
     for (int i = 0; i < entries.size(); ++i)
         entriesByKey[MessageKey(entries.at(i).msgctxt(), entries.at(i).msgid())].append(i);
     const auto hasText = [](const POEntry& entry) {
@@ -356,6 +360,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
                            [](const QString& text) { return !text.isEmpty(); });
     };
     QSet<int> chosen;
+    chosen.reserve(entriesByKey.size());
     for (auto it = entriesByKey.cbegin(); it != entriesByKey.cend(); ++it) {
         const QList<int>& candidates = it.value();
         const auto found = positionByKey.constFind(it.key());
@@ -391,6 +396,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     }
 
     QSet<MessageKey> written;
+    written.reserve(chosen.size());
     for (int i = 0; i < entries.size(); ++i) {
         if (!chosen.contains(i))
             continue;

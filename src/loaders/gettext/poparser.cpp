@@ -29,17 +29,17 @@ void POParser::fail(const QString& message) const
 
 POParser::SplitLine POParser::splitLine(const QString& line)
 {
-    const LineParts parts = lineParts(line);
+    const LineView view = splitLineView(line);
     SplitLine result;
-    result.keyword = parts.keyword.toString();
-    result.value = parts.value.isNull() ? QString(QLatin1String("")) : parts.value.toString();
-    result.ok = parts.kind != Keyword::Invalid;
+    result.keyword = view.keyword.toString();
+    result.value = view.value.isNull() ? QString(QLatin1String("")) : view.value.toString();
+    result.ok = view.kind != Keyword::Invalid;
     return result;
 }
 
-POParser::LineParts POParser::lineParts(QStringView line)
+POParser::LineView POParser::splitLineView(QStringView line)
 {
-    LineParts result;
+    LineView result;
     qsizetype space = 0;
     while (space < line.size() && !line.at(space).isSpace())
         ++space;
@@ -204,7 +204,7 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
             line = m_reader.readLine(m_noWrap);
             continue;
         }
-        const LineParts split = lineParts(line);
+        const LineView split = splitLineView(line);
         if (split.kind == Keyword::Invalid)
             fail(QStringLiteral("Unexpected token: '") + line.toString() + u'\'');
 

@@ -45,14 +45,14 @@ private:
         Msgstr,
         IndexedMsgstr,
     };
-    struct LineParts
+    struct LineView
     {
         Keyword kind = Keyword::Invalid;
         QStringView keyword;
         QStringView value;
     };
-    /// splitLine over a view: the parts are views of the line.
-    static LineParts lineParts(QStringView line);
+    /// splitLine over a view: keyword and value are views of the line.
+    static LineView splitLineView(QStringView line);
 
     QString readQuotedString(QStringView value);
     /// Appends the text with every escape gettext accepts resolved: the named ones, octal (up

@@ -98,9 +98,9 @@ void POWriter::beginLine()
     m_firstLine = false;
 }
 
-void POWriter::append(QStringView part)
+void POWriter::append(QStringView text)
 {
-    (m_text ? *m_text : m_line).append(part);
+    (m_text ? *m_text : m_line).append(text);
 }
 
 void POWriter::endLine()

@@ -33,9 +33,9 @@ public:
     void setFlags(const QStringList& flags);
 
 private:
-    /// A line is written as the parts given between beginLine and endLine.
+    /// A line is written as the texts appended between beginLine and endLine.
     void beginLine();
-    void append(QStringView part);
+    void append(QStringView text);
     void endLine();
     void commentLine(QStringView marker, QStringView text);
     void quotedLine(QStringView prefix, QStringView text);
