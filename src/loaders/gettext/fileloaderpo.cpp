@@ -24,7 +24,6 @@
 #include "properties/propertylistt.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <algorithm>
 #include <QFileInfo>
 #include <QHash>
@@ -185,23 +184,33 @@ FileLoaderPO::CachedName FileLoaderPO::cachedName(const TreeNode* node, const QS
     return cached;
 }
 
-struct FileLoaderPO::ParsedFile
+struct FileLoaderPO::Digest
 {
-    QByteArray digest;
-    POFile file;
+    qsizetype size = 0;
+    size_t first = 0;
+    size_t second = 0;
+    bool operator==(const Digest&) const = default;
+};
+
+struct FileLoaderPO::KeptLayout
+{
+    Digest digest;
+    POFile::Layout layout;
 };
 
 POFile FileLoaderPO::parseFile(const QString& path) const
 {
-    const QByteArray bytes = FileTools::readFile(path, false);
-    // Size and digest of the bytes tell whether the file is still the one parsed.
-    QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-    digest.append(QByteArray::number(bytes.size()));
-    const auto found = m_parsedFiles.constFind(path);
-    if (found != m_parsedFiles.constEnd() && found->digest == digest)
-        return found->file;
-    POFile file = POFile::fromBytes(bytes, path);
-    m_parsedFiles.insert(path, ParsedFile{digest, file});
+    QByteArray bytes = FileTools::readFile(path, false);
+    // Size and digest of the bytes tell whether the file is still the one parsed. What the
+    // digest guards is a charset and a wrap width, so a fast hash is enough.
+    const Digest digest{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 0),
+                        qHashBits(bytes.constData(), size_t(bytes.size()), 1)};
+    const auto found = m_layouts.constFind(path);
+    if (found != m_layouts.constEnd() && found->digest == digest)
+        return POFile::fromKnownBytes(std::move(bytes), path, found->layout);
+    POFile::Layout layout;
+    POFile file = POFile::fromBytes(std::move(bytes), path, &layout);
+    m_layouts.insert(path, KeptLayout{digest, layout});
     return file;
 }
 
@@ -286,9 +295,11 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs)
 {
     const QString delimiter = m_frameworkInfo->delimiter();
     QList<POEntry> entries;
+    entries.reserve(pairs.size());
     // A message written twice would make the file invalid, so every plural form of an ID
     // joins its one entry wherever the order placed it.
     QHash<QStringList, qsizetype> entryByName;
+    entryByName.reserve(pairs.size());
     for (const TranslationToSave& pair : pairs) {
         const CachedName name = cachedName(pair.node(), delimiter);
         const Translation* translation = pair.translation();
@@ -308,7 +319,7 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs)
         if (translation->isSourceChanged())
             flags.append(fuzzyFlag);
         entryByName.insert(nameKey, entries.size());
-        entries.append(POEntry(name.msgid, name.pluralId, name.context, texts, flags));
+        entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
     }
     return entries;
 }
@@ -326,6 +337,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
         file = parseFile(path);
 
     QHash<MessageKey, int> positionByKey;
+    positionByKey.reserve(file.entryCount());
     for (int i = 0; i < file.entryCount(); ++i) {
         const POEntry& entry = file.entryAt(i);
         positionByKey.insert(MessageKey(entry.msgctxt(), entry.msgid()), i);
@@ -340,6 +352,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     // singular and each plural msgid apart: one msgid may reach this file as several IDs.
     // The file keeps one entry per message, the one of its own form; nothing is written twice.
     QHash<MessageKey, QList<int>> entriesByKey;
+    entriesByKey.reserve(entries.size());
     for (int i = 0; i < entries.size(); ++i)
         entriesByKey[MessageKey(entries.at(i).msgctxt(), entries.at(i).msgid())].append(i);
     const auto hasText = [](const POEntry& entry) {
@@ -347,6 +360,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
                            [](const QString& text) { return !text.isEmpty(); });
     };
     QSet<int> chosen;
+    chosen.reserve(entriesByKey.size());
     for (auto it = entriesByKey.cbegin(); it != entriesByKey.cend(); ++it) {
         const QList<int>& candidates = it.value();
         const auto found = positionByKey.constFind(it.key());
@@ -382,6 +396,7 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     }
 
     QSet<MessageKey> written;
+    written.reserve(chosen.size());
     for (int i = 0; i < entries.size(); ++i) {
         if (!chosen.contains(i))
             continue;

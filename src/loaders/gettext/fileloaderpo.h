@@ -52,9 +52,11 @@ public:
 
 private:
     struct CachedName;
-    struct ParsedFile;
-    /// The file at path parsed; the parse of the last load or save is used again while the
-    /// file holds the same bytes.
+    struct Digest;
+    struct KeptLayout;
+    /// The file at path parsed. While the file holds the bytes of the last parse, what that
+    /// parse learnt about the whole file spares the work of finding it again; the entries
+    /// are not kept between load and save: their memory would outweigh the parse they spare.
     POFile parseFile(const QString& path) const;
     /// The message of the ID, worked out once per tree path: every file of a save asks
     /// for it again.
@@ -64,5 +66,5 @@ private:
     /// By ID; an entry counts only while the ID's tree path is the one it was made for.
     mutable QHash<const TreeNode*, CachedName> m_names;
     /// By path.
-    mutable QHash<QString, ParsedFile> m_parsedFiles;
+    mutable QHash<QString, KeptLayout> m_layouts;
 };

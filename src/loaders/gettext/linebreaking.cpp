@@ -14,21 +14,27 @@ bool isSpecialMultibyteCharset(const QString& charset)
     return names.contains(charset);
 }
 
-int displayWidth(const QString& text, bool cjk)
+int displayWidth(QStringView text, bool cjk)
 {
-    // Printable ASCII is one column in every encoding; most lines hold nothing else.
-    const bool plain =
-        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
-    if (plain)
-        return int(text.size());
+    // Printable ASCII is one column in every encoding; most characters are such.
     int width = 0;
-    const QList<uint> codePoints = text.toUcs4();
-    for (const uint codePoint : codePoints)
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0x20 && unit < 0x7f) {
+            ++width;
+            continue;
+        }
+        char32_t codePoint = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            codePoint = QChar::surrogateToUcs4(unit, text[++i].unicode());
+        else if (QChar::isSurrogate(unit))
+            codePoint = QChar::ReplacementCharacter; // as QString::toUcs4 reads a lone one
         width += fnb_uc_width(codePoint, cjk);
+    }
     return width;
 }
 
-bool canBreak(const QString& text, bool cjk)
+bool canBreak(QStringView text, bool cjk)
 {
     const QByteArray utf8 = text.toUtf8();
     return fnb_can_break(reinterpret_cast<const uint8_t*>(utf8.constData()), size_t(utf8.size()), cjk);

@@ -9,10 +9,10 @@
 bool isSpecialMultibyteCharset(const QString& charset);
 
 /// Display columns of the text: the sum of the widths of its code points.
-int displayWidth(const QString& text, bool cjk);
+int displayWidth(QStringView text, bool cjk);
 
 /// True when the text has a place where a line may be broken.
-bool canBreak(const QString& text, bool cjk);
+bool canBreak(QStringView text, bool cjk);
 
 /// Cuts the text into the pieces of its lines; joined they give the text back.
 /// \a marks holds one byte per UTF-16 position ('x': no line may begin there); a mark array of

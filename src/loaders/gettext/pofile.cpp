@@ -60,6 +60,15 @@ QString wideEncoding(const QByteArray& bytes)
     return QString();
 }
 
+/// The first lines of the file, where the header pass looks first: whole lines of at least
+/// 64 KiB, or all of the file.
+QByteArray headerPassPart(const QByteArray& bytes)
+{
+    constexpr qsizetype size = 64 * 1024;
+    const qsizetype feed = bytes.size() > size ? bytes.indexOf('\n', size) : -1;
+    return feed < 0 ? bytes : bytes.left(feed + 1);
+}
+
 } // namespace
 
 POFile POFile::load(const QString& path)
@@ -68,6 +77,21 @@ POFile POFile::load(const QString& path)
 }
 
 POFile POFile::fromBytes(QByteArray bytes, const QString& path)
+{
+    return parseBytes(std::move(bytes), path, nullptr, nullptr);
+}
+
+POFile POFile::fromBytes(QByteArray bytes, const QString& path, Layout* found)
+{
+    return parseBytes(std::move(bytes), path, found, nullptr);
+}
+
+POFile POFile::fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known)
+{
+    return parseBytes(std::move(bytes), path, nullptr, &known);
+}
+
+POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known)
 {
     const QString wide = wideEncoding(bytes);
     if (!wide.isEmpty()) {
@@ -88,14 +112,29 @@ POFile POFile::fromBytes(QByteArray bytes, const QString& path)
     if (bytes.contains('\r'))
         bytes.replace("\r\n", "\n");
     POParser parser(path);
-    // Every byte decodes as ISO-8859-1, so the header's ASCII lines can be read whatever the
-    // file's real charset is.
-    parser.setHeaderPass(true);
-    parser.parse(bytes, QStringLiteral("ISO-8859-1"));
-    const QString charset = parser.file().charset();
-    parser.setHeaderPass(false);
+    QString charset;
+    if (known) {
+        charset = known->charset;
+        parser.setMeasuring(false);
+    } else {
+        // Every byte decodes as ISO-8859-1, so the header's ASCII lines can be read whatever
+        // the file's real charset is. The header stands at the top: the pass reads the first
+        // lines, and the whole file only when it did not find the header followed by more.
+        const QString latin1 = QStringLiteral("ISO-8859-1");
+        const QByteArray head = headerPassPart(bytes);
+        parser.setHeaderPass(true);
+        const bool stoppedAtHeader = !parser.parse(head, latin1) && !parser.reader().atEnd();
+        if (!stoppedAtHeader && head.size() < bytes.size())
+            parser.parse(bytes, latin1);
+        charset = parser.file().charset();
+        parser.setHeaderPass(false);
+    }
     parser.parse(bytes, charset);
     POFile file = parser.takeFile();
+    if (known)
+        file.setWrapWidth(known->wrapWidth);
+    if (found)
+        *found = Layout{charset, file.wrapWidth()};
     file.setCrlfLineEnds(crlf);
     file.setByteOrderMark(byteOrderMark);
     return file;
@@ -104,11 +143,12 @@ POFile POFile::fromBytes(QByteArray bytes, const QString& path)
 void POFile::save(const QString& path) const
 {
     const QString fileCharset = charset();
-    POWriter writer(fileCharset);
-    writer.writeFile(*this);
-    QString text = writer.lines().join(lineEnd());
+    QString text;
     if (m_byteOrderMark && fileCharset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
-        text.prepend(QChar(0xFEFF));
+        text = QChar(0xFEFF);
+    POWriter writer(fileCharset);
+    writer.setTextOutput(&text, lineEnd());
+    writer.writeFile(*this);
     GStringEncoder encoder(fileCharset);
     bool failed = false;
     const QByteArray bytes = encoder.encode(text, &failed);

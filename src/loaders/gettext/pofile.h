@@ -19,6 +19,7 @@ public:
     POEntry& entryAt(int index) { return m_entries[index]; }
     const POEntry& entryAt(int index) const { return m_entries.at(index); }
     void appendEntry(const POEntry& entry) { m_entries.append(entry); }
+    void appendEntry(POEntry&& entry) { m_entries.append(std::move(entry)); }
 
     /// Each obsolete entry as the lines to write back: its comments, then its "#~" lines.
     const QList<QStringList>& obsoleteEntries() const { return m_obsoleteEntries; }
@@ -52,11 +53,26 @@ public:
     static POFile load(const QString& path);
     /// Parses the bytes of the file at path (named in errors) as load() does.
     static POFile fromBytes(QByteArray bytes, const QString& path);
+
+    /// What a parse learns about the file as a whole before and beside its entries.
+    struct Layout
+    {
+        /// The charset the text was decoded in.
+        QString charset;
+        int wrapWidth = -1;
+    };
+    /// As fromBytes, telling the layout found in \a found.
+    static POFile fromBytes(QByteArray bytes, const QString& path, Layout* found);
+    /// Parses bytes that were parsed before into \a known: the same bytes give the same
+    /// layout, so neither the charset is looked for nor are the lines measured again.
+    static POFile fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known);
     /// Writes the model in the charset its header names, through a save file. Throws EncoderError
     /// (nothing written) when a text cannot be encoded, Error when the file cannot be written.
     void save(const QString& path) const;
 
 private:
+    static POFile parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known);
+
     POHeader m_header;
     QList<POEntry> m_entries;
     QList<QStringList> m_obsoleteEntries;

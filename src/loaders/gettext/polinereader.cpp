@@ -66,25 +66,28 @@ void POLineReader::decode(const QByteArray& bytes, const QString& charset, const
     m_cjk = isSpecialMultibyteCharset(charset);
 }
 
-QString POLineReader::readLine(bool noWrap)
+QStringView POLineReader::readLine(bool noWrap)
 {
     if (atEnd())
-        return QString();
-    const QString line = lineAt(m_index).toString();
+        return QStringView();
+    const QStringView line = lineAt(m_index);
     ++m_index;
-    if (line.isEmpty() || noWrap)
+    if (line.isEmpty() || noWrap || !m_measuring)
         return line;
 
-    const QStringView trimmed = QStringView(line).trimmed();
+    const QStringView trimmed = line.trimmed();
     const bool continuation = trimmed.startsWith(u'"');
     if (!continuation && !trimmed.startsWith(QLatin1String("msg")))
         return line;
 
     // Only a line wider than every one before can change the measure; asking whether it
     // could have been broken is what costs, so that comes second.
-    const int width = displayWidth(line, m_cjk);
-    if (width > m_maxWidth && lineCanBreak(line))
-        m_maxWidth = width;
+    // No code unit is wider than two columns.
+    if (2 * line.size() > m_maxWidth) {
+        const int width = displayWidth(line, m_cjk);
+        if (width > m_maxWidth && lineCanBreak(line))
+            m_maxWidth = width;
+    }
     // A continuation line that does not end at an escaped line feed was cut by a wrapping
     // writer when another one follows it or when the keyword line held an empty first string.
     if (continuation) {
@@ -115,13 +118,13 @@ QStringView POLineReader::peekLine() const
     return atEnd() ? QStringView() : lineAt(m_index);
 }
 
-bool POLineReader::lineCanBreak(const QString& line) const
+bool POLineReader::lineCanBreak(QStringView line) const
 {
     const qsizetype first = line.indexOf(u'"');
     const qsizetype last = line.lastIndexOf(u'"');
     if (first < 0 || last <= first)
         return false;
-    QString inner = line.mid(first + 1, last - first - 1);
+    QStringView inner = line.mid(first + 1, last - first - 1);
     if (inner.endsWith(QLatin1String("\\n")))
         inner.chop(2);
     return canBreak(inner, m_cjk);

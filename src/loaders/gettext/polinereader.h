@@ -14,9 +14,9 @@ public:
     /// line as well when some bytes are not valid in the charset.
     void decode(const QByteArray& bytes, const QString& charset, const QString& path);
 
-    /// The next line, or a null string past the last one. Lines read while \a noWrap is false
-    /// are measured.
-    QString readLine(bool noWrap);
+    /// The next line, or a null view past the last one; valid until the next decode. Lines
+    /// read while \a noWrap is false are measured, unless measuring is off.
+    QStringView readLine(bool noWrap);
     /// The next line without reading it; valid until the next decode.
     QStringView peekLine() const;
     bool atEnd() const { return m_index >= lineCount(); }
@@ -25,7 +25,9 @@ public:
     int lineNumber() const { return m_index; }
 
     /// Whether the quoted string on the line could have been broken.
-    bool lineCanBreak(const QString& line) const;
+    bool lineCanBreak(QStringView line) const;
+    /// Kept across decodes; on by default.
+    void setMeasuring(bool measuring) { m_measuring = measuring; }
     /// The widest breakable line when the file was found wrapped, else -1.
     int wrapWidth() const { return m_wrapped ? m_maxWidth : -1; }
 
@@ -42,4 +44,5 @@ private:
     int m_maxWidth = 0;
     bool m_wrapped = false;
     bool m_cjk = false;
+    bool m_measuring = true;
 };

@@ -29,60 +29,86 @@ void POParser::fail(const QString& message) const
 
 POParser::SplitLine POParser::splitLine(const QString& line)
 {
+    const LineView view = splitLineView(line);
     SplitLine result;
+    result.keyword = view.keyword.toString();
+    result.value = view.value.isNull() ? QString(QLatin1String("")) : view.value.toString();
+    result.ok = view.kind != Keyword::Invalid;
+    return result;
+}
+
+POParser::LineView POParser::splitLineView(QStringView line)
+{
+    LineView result;
     qsizetype space = 0;
     while (space < line.size() && !line.at(space).isSpace())
         ++space;
     result.keyword = line.left(space);
-    result.value = space < line.size() ? line.mid(space + 1) : QString(QLatin1String(""));
+    result.value = space < line.size() ? line.mid(space + 1) : line.mid(line.size());
 
-    const QString& keyword = result.keyword;
-    if (keyword == QLatin1String("#") || keyword == QLatin1String("#.") || keyword == QLatin1String("#,")
-        || keyword == QLatin1String("#:") || keyword == QLatin1String("#|") || keyword == QLatin1String("#~")) {
-        result.ok = true;
+    const QStringView keyword = result.keyword;
+    if (keyword.startsWith(u'#')) {
+        static constexpr std::pair<char16_t, Keyword> markers[] = {
+            {u'.', Keyword::ExtractedComment}, {u':', Keyword::Reference}, {u',', Keyword::Flags},
+            {u'|', Keyword::Previous},         {u'~', Keyword::Obsolete},
+        };
+        if (keyword.size() == 1) {
+            result.kind = Keyword::TranslatorComment;
+            return result;
+        }
+        for (const auto& [marker, kind] : markers) {
+            if (keyword.size() == 2 && keyword.at(1) == marker) {
+                result.kind = kind;
+                return result;
+            }
+        }
+        // Comment markers without a blank after them: "#~" stays obsolete, anything else is a
+        // translator comment holding the rest of the line.
+        const bool obsolete = line.startsWith(QLatin1String("#~"));
+        result.kind = obsolete ? Keyword::Obsolete : Keyword::TranslatorComment;
+        result.keyword = line.left(obsolete ? 2 : 1);
+        result.value = line.mid(obsolete ? 2 : 1);
         return result;
     }
 
     // "msgstr[" digits "]"
-    const auto isIndexedMsgstr = [](const QString& word) {
+    const auto isIndexedMsgstr = [](QStringView word) {
         static const QLatin1String start("msgstr[");
         if (word.size() < start.size() + 2 || !word.startsWith(start) || !word.endsWith(u']'))
             return false;
         return std::all_of(word.cbegin() + start.size(), word.cend() - 1,
                            [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
-    if (keyword == QLatin1String("msgctxt") || keyword == QLatin1String("msgid")
-        || keyword == QLatin1String("msgid_plural") || keyword == QLatin1String("msgstr") || isIndexedMsgstr(keyword)) {
-        const QStringView value = QStringView(result.value).trimmed();
+    Keyword kind = Keyword::Invalid;
+    if (keyword == QLatin1String("msgid"))
+        kind = Keyword::Msgid;
+    else if (keyword == QLatin1String("msgstr"))
+        kind = Keyword::Msgstr;
+    else if (keyword == QLatin1String("msgctxt"))
+        kind = Keyword::Msgctxt;
+    else if (keyword == QLatin1String("msgid_plural"))
+        kind = Keyword::MsgidPlural;
+    else if (isIndexedMsgstr(keyword))
+        kind = Keyword::IndexedMsgstr;
+    if (kind != Keyword::Invalid) {
+        const QStringView value = result.value.trimmed();
         if (!isQuoted(value))
             return result;
-        result.value = value.mid(1).toString();
-        result.ok = true;
-        return result;
-    }
-
-    // Comment markers without a blank after them: "#~" stays obsolete, anything else is a
-    // translator comment holding the rest of the line.
-    if (line.startsWith(QLatin1String("#~"))) {
-        result.keyword = QStringLiteral("#~");
-        result.value = line.mid(2);
-        result.ok = true;
-    } else if (line.startsWith(u'#')) {
-        result.keyword = QStringLiteral("#");
-        result.value = line.mid(1);
-        result.ok = true;
+        result.value = value.mid(1);
+        result.kind = kind;
     }
     return result;
 }
 
-QString POParser::unescape(const QString& text) const
+void POParser::appendUnescaped(QString& result, QStringView text) const
 {
     // Numeric escapes stand for bytes of the file's charset: a run of them is decoded as a
     // whole, so that "\303\251" in a UTF-8 file is one character. Everything between runs
     // goes to the common unescaping, which never sees a numeric escape.
-    if (!text.contains(u'\\'))
-        return text;
-    QString result;
+    if (!text.contains(u'\\')) {
+        result.append(text);
+        return;
+    }
     QByteArray bytes;
     qsizetype plainStart = 0;
     const auto flushBytes = [&] {
@@ -137,26 +163,25 @@ QString POParser::unescape(const QString& text) const
             fail(QStringLiteral("Octal escape sequence out of range"));
         if (i > plainStart) {
             flushBytes();
-            result += FileTools::unescapeString(text.mid(plainStart, i - plainStart));
+            result += FileTools::unescapeString(text.mid(plainStart, i - plainStart).toString());
         }
         bytes.append(char(value));
         i = end;
         plainStart = end;
     }
     flushBytes();
-    result += FileTools::unescapeString(text.mid(plainStart));
-    return result;
+    result += FileTools::unescapeString(text.mid(plainStart).toString());
 }
 
-QString POParser::readQuotedString(const QString& value)
+QString POParser::readQuotedString(QStringView value)
 {
-    QString result = unescape(value.left(value.size() - 1));
+    QString result;
+    appendUnescaped(result, value.chopped(1));
     while (!m_reader.atEnd()) {
         if (!isQuoted(m_reader.peekLine().trimmed()))
             break;
-        const QString line = m_reader.readLine(m_noWrap);
-        const QStringView quoted = QStringView(line).trimmed();
-        result += unescape(quoted.mid(1, quoted.size() - 2).toString());
+        const QStringView quoted = m_reader.readLine(m_noWrap).trimmed();
+        appendUnescaped(result, quoted.mid(1, quoted.size() - 2));
     }
     // Two quotes with nothing between them are an empty string that is present.
     if (result.isNull())
@@ -171,64 +196,78 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
     m_file.clear();
     m_noWrap = false;
     POEntry pending;
+    static const QString noWrapFlag = QStringLiteral("no-wrap");
 
-    QString line = m_reader.readLine(false);
+    QStringView line = m_reader.readLine(false);
     while (!line.isEmpty() || !m_reader.atEnd()) {
-        if (QStringView(line).trimmed().isEmpty()) {
+        if (line.trimmed().isEmpty()) {
             line = m_reader.readLine(m_noWrap);
             continue;
         }
-        const SplitLine split = splitLine(line);
-        if (!split.ok)
-            fail(QStringLiteral("Unexpected token: '") + line + u'\'');
+        const LineView split = splitLineView(line);
+        if (split.kind == Keyword::Invalid)
+            fail(QStringLiteral("Unexpected token: '") + line.toString() + u'\'');
 
-        const QString& keyword = split.keyword;
         // An ID whose msgstr is missing is an untranslated message, not a fragment to
         // merge into the next one: dropping it would lose it from the file on the next save.
-        if (!pending.msgid().isNull() && pending.msgstr().isEmpty() && keyword != QLatin1String("msgid_plural")
-            && !keyword.startsWith(QLatin1String("msgstr"))) {
+        if (!pending.msgid().isNull() && pending.msgstr().isEmpty() && split.kind != Keyword::MsgidPlural
+            && split.kind != Keyword::Msgstr && split.kind != Keyword::IndexedMsgstr) {
             if (!addUntranslatedEntry(pending))
                 return false;
             pending.clear();
         }
-        if (keyword == QLatin1String("#")) {
-            pending.addTranslatorComment(split.value);
-        } else if (keyword == QLatin1String("#.")) {
-            pending.addExtractedComment(split.value);
-        } else if (keyword == QLatin1String("#:")) {
-            pending.addReference(split.value);
-        } else if (keyword == QLatin1String("#|")) {
-            pending.addPrevious(split.value);
-        } else if (keyword == QLatin1String("#,")) {
-            const QStringList flags = split.value.split(u',');
-            for (const QString& flag : flags)
-                pending.addFlag(flag.trimmed());
-            m_noWrap = pending.hasFlag(QStringLiteral("no-wrap"));
-        } else if (keyword == QLatin1String("msgctxt")) {
+        switch (split.kind) {
+        case Keyword::TranslatorComment:
+            pending.addTranslatorComment(split.value.toString());
+            break;
+        case Keyword::ExtractedComment:
+            pending.addExtractedComment(split.value.toString());
+            break;
+        case Keyword::Reference:
+            pending.addReference(split.value.toString());
+            break;
+        case Keyword::Previous:
+            pending.addPrevious(split.value.toString());
+            break;
+        case Keyword::Flags:
+            for (const QStringView flag : split.value.split(u','))
+                pending.addFlag(flag.trimmed().toString());
+            m_noWrap = pending.hasFlag(noWrapFlag);
+            break;
+        case Keyword::Msgctxt:
             pending.setMsgctxt(readQuotedString(split.value));
-        } else if (keyword == QLatin1String("msgid")) {
+            break;
+        case Keyword::Msgid:
             pending.setLine(m_reader.lineNumber());
             pending.setMsgid(readQuotedString(split.value));
-        } else if (keyword == QLatin1String("msgid_plural")) {
+            break;
+        case Keyword::MsgidPlural:
             pending.setMsgidPlural(readQuotedString(split.value));
-        } else if (keyword == QLatin1String("msgstr")) {
+            break;
+        case Keyword::Msgstr:
             if (pending.hasPlural())
                 fail(QStringLiteral("Singular form msgstr used together with msgid_plural"));
             // gettext refuses a second one; keeping only one of them would lose the other.
             if (!pending.msgstr().isEmpty())
                 fail(QStringLiteral("Entry has more than one msgstr"));
             pending.addMsgstr(readQuotedString(split.value));
-        } else if (keyword.startsWith(QLatin1String("msgstr["))) {
+            break;
+        case Keyword::IndexedMsgstr:
             if (!pending.hasPlural())
                 fail(QStringLiteral("Plural form msgstr used without msgid_plural"));
             // Forms are kept in the order of their lines; the index is not looked at.
             pending.addMsgstr(readQuotedString(split.value));
-        } else if (keyword == QLatin1String("#~")) {
-            QStringList lines{line};
+            break;
+        case Keyword::Obsolete: {
+            QStringList lines{line.toString()};
             while (!m_reader.atEnd() && m_reader.peekLine().startsWith(QLatin1String("#~")))
-                lines.append(m_reader.readLine(m_noWrap));
+                lines.append(m_reader.readLine(m_noWrap).toString());
             addObsoleteEntry(lines, pending);
             pending.clear();
+            break;
+        }
+        case Keyword::Invalid:
+            break;
         }
 
         line = m_reader.readLine(m_noWrap);
@@ -250,18 +289,18 @@ bool POParser::addUntranslatedEntry(POEntry& entry)
     return addEntry(entry);
 }
 
-bool POParser::addEntry(const POEntry& entry)
+bool POParser::addEntry(POEntry& entry)
 {
     if (entry.msgid().isEmpty() && entry.msgidPlural().isNull() && entry.msgctxt().isNull()) {
         if (m_file.header().isEmpty())
             m_file.header() = POHeader(entry);
         return !m_headerPass;
     }
-    m_file.appendEntry(entry);
+    m_file.appendEntry(std::move(entry));
     return true;
 }
 
-bool POParser::addObsoleteEntry(const QStringList& lines, const POEntry& pending)
+void POParser::addObsoleteEntry(const QStringList& lines, const POEntry& pending)
 {
     QStringList out;
     for (const QString& text : pending.translatorComments())
@@ -274,5 +313,4 @@ bool POParser::addObsoleteEntry(const QStringList& lines, const POEntry& pending
         out.append(QStringLiteral("#, ") + pending.flags().join(QStringLiteral(", ")));
     out.append(lines);
     m_file.appendObsoleteEntry(out);
-    return true;
 }

@@ -10,6 +10,8 @@ public:
     explicit POParser(const QString& path);
 
     void setHeaderPass(bool headerPass) { m_headerPass = headerPass; }
+    /// Whether the lines are measured to find the width the file was wrapped at (on by default).
+    void setMeasuring(bool measuring) { m_reader.setMeasuring(measuring); }
     /// Decodes the bytes in the charset and parses them into the model. Returns false when the
     /// header pass stopped at the header, true at the end of the text. Throws LexonError (code 9).
     bool parse(const QByteArray& bytes, const QString& charset);
@@ -29,15 +31,39 @@ public:
     static SplitLine splitLine(const QString& line);
 
 private:
-    QString readQuotedString(const QString& value);
-    /// Resolves every escape gettext accepts: the named ones, octal (up to three digits) and
-    /// hexadecimal ones, which give bytes of the file's charset. Throws LexonError on bytes
-    /// that are not valid in the charset.
-    QString unescape(const QString& text) const;
-    bool addEntry(const POEntry& entry);
+    enum class Keyword {
+        Invalid,
+        TranslatorComment,
+        ExtractedComment,
+        Reference,
+        Flags,
+        Previous,
+        Obsolete,
+        Msgctxt,
+        Msgid,
+        MsgidPlural,
+        Msgstr,
+        IndexedMsgstr,
+    };
+    struct LineView
+    {
+        Keyword kind = Keyword::Invalid;
+        QStringView keyword;
+        QStringView value;
+    };
+    /// splitLine over a view: keyword and value are views of the line.
+    static LineView splitLineView(QStringView line);
+
+    QString readQuotedString(QStringView value);
+    /// Appends the text with every escape gettext accepts resolved: the named ones, octal (up
+    /// to three digits) and hexadecimal ones, which give bytes of the file's charset. Throws
+    /// LexonError on bytes that are not valid in the charset.
+    void appendUnescaped(QString& result, QStringView text) const;
+    /// Takes the entry over (it is left empty) into the file, or as its header.
+    bool addEntry(POEntry& entry);
     /// Adds an entry that has an ID but no msgstr, with one empty text.
     bool addUntranslatedEntry(POEntry& entry);
-    bool addObsoleteEntry(const QStringList& lines, const POEntry& pending);
+    void addObsoleteEntry(const QStringList& lines, const POEntry& pending);
     [[noreturn]] void fail(const QString& message) const;
 
     QString m_path;

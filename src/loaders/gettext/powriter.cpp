@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,37 @@ POWriter::POWriter(const QString& charset)
 {
 }
 
+void POWriter::setTextOutput(QString* text, const QString& lineEnd)
+{
+    m_text = text;
+    m_lineEnd = lineEnd;
+    m_firstLine = true;
+}
+
+void POWriter::setFlags(const QStringList& flags)
+{
+    m_flags = flags;
+    m_noWrap = flags.contains(QStringLiteral("no-wrap"));
+}
+
+void POWriter::beginLine()
+{
+    if (m_text && !m_firstLine)
+        m_text->append(m_lineEnd);
+    m_firstLine = false;
+}
+
+void POWriter::append(QStringView text)
+{
+    (m_text ? *m_text : m_line).append(text);
+}
+
+void POWriter::endLine()
+{
+    if (!m_text)
+        m_lines.append(std::exchange(m_line, QString()));
+}
+
 void POWriter::writeFile(const POFile& file)
 {
     if (!file.header().isEmpty())
@@ -84,19 +116,24 @@ void POWriter::writeFile(const POFile& file)
     for (const POEntry& entry : file.entries())
         writeEntry(entry, file.wrapWidth());
     for (const QStringList& obsolete : file.obsoleteEntries()) {
-        m_lines.append(obsolete);
-        m_lines.append(QString());
+        for (const QString& line : obsolete) {
+            beginLine();
+            append(line);
+            endLine();
+        }
+        beginLine();
+        endLine();
     }
 }
 
 void POWriter::writeEntry(const POEntry& entry, int wrapWidth)
 {
-    m_flags = entry.flags();
+    setFlags(entry.flags());
     commentLines(QStringLiteral("#"), entry.translatorComments());
     commentLines(QStringLiteral("#."), entry.extractedComments());
     commentLines(QStringLiteral("#:"), entry.references());
     if (!entry.flags().isEmpty())
-        commentLines(QStringLiteral("#,"), QStringList{entry.flags().join(QStringLiteral(", "))});
+        commentLine(u"#,", entry.flags().join(QStringLiteral(", ")));
     commentLines(QStringLiteral("#|"), entry.previous());
     if (!entry.msgctxt().isNull())
         writeKeyword(QStringLiteral("msgctxt "), entry.msgctxt(), wrapWidth);
@@ -112,25 +149,59 @@ void POWriter::writeEntry(const POEntry& entry, int wrapWidth)
     } else {
         writeKeyword(QStringLiteral("msgstr "), entry.msgstr().value(0), wrapWidth);
     }
-    m_lines.append(QString());
+    beginLine();
+    endLine();
 }
 
 void POWriter::commentLines(const QString& marker, const QStringList& texts)
 {
     for (const QString& text : texts)
-        m_lines.append(text.isEmpty() ? marker : marker + u' ' + text);
+        commentLine(marker, text);
+}
+
+void POWriter::commentLine(QStringView marker, QStringView text)
+{
+    beginLine();
+    append(marker);
+    if (!text.isEmpty()) {
+        append(u" ");
+        append(text);
+    }
+    endLine();
+}
+
+void POWriter::quotedLine(QStringView prefix, QStringView text)
+{
+    beginLine();
+    append(prefix);
+    append(u"\"");
+    append(text);
+    append(u"\"");
+    endLine();
 }
 
 void POWriter::writeKeyword(const QString& prefix, const QString& text, int wrapWidth)
 {
+    const bool wrap = wrapWidth != -1 && !m_noWrap;
+    // Most strings have no line feed before their end and fit beside the keyword: a short
+    // line of plain characters is never cut.
+    const qsizetype firstFeed = text.indexOf(u'\n');
+    if (firstFeed < 0 || firstFeed == text.size() - 1) {
+        const QString escapedText = escaped(text);
+        if (!wrap || escapedText.isEmpty()
+            || (escapedText.size() <= wrapWidth - 2 - prefix.size() && isPlainAscii(escapedText))) {
+            quotedLine(prefix, escapedText);
+            return;
+        }
+    }
+
     QStringList escaped = segments(text);
     for (QString& segment : escaped)
         segment = ::escaped(segment);
 
-    const bool wrap = wrapWidth != -1 && !m_flags.contains(QStringLiteral("no-wrap"));
     if (!wrap) {
         if (escaped.size() == 1)
-            m_lines.append(prefix + u'"' + escaped.first() + u'"');
+            quotedLine(prefix, escaped.first());
         else
             multiLineForm(prefix, escaped);
         return;
@@ -138,7 +209,7 @@ void POWriter::writeKeyword(const QString& prefix, const QString& text, int wrap
     if (escaped.size() == 1) {
         const QStringList pieces = wrapSegment(escaped.first(), wrapWidth - 2 - int(prefix.size()));
         if (pieces.size() <= 1) {
-            m_lines.append(prefix + u'"' + escaped.first() + u'"');
+            quotedLine(prefix, escaped.first());
             return;
         }
     }
@@ -151,9 +222,9 @@ void POWriter::writeKeyword(const QString& prefix, const QString& text, int wrap
 
 void POWriter::multiLineForm(const QString& prefix, const QStringList& pieces)
 {
-    m_lines.append(prefix + QStringLiteral("\"\""));
+    quotedLine(prefix, QStringView());
     for (const QString& piece : pieces)
-        m_lines.append(u'"' + piece + u'"');
+        quotedLine(QStringView(), piece);
 }
 
 QStringList POWriter::wrapSegment(const QString& segment, int width) const

@@ -14,6 +14,10 @@ class POWriter
 public:
     explicit POWriter(const QString& charset);
 
+    /// From here on the lines go into \a text, joined by \a lineEnd, instead of into lines():
+    /// a file is written without a string per line.
+    void setTextOutput(QString* text, const QString& lineEnd);
+
     void writeFile(const POFile& file);
     void writeEntry(const POEntry& entry, int wrapWidth);
     const QStringList& lines() const { return m_lines; }
@@ -26,10 +30,22 @@ public:
     void markUnbreakable(const QString& segment, QByteArray& marks) const;
 
     /// Used by the tests and by writeEntry: the flags that decide the format directives.
-    void setFlags(const QStringList& flags) { m_flags = flags; }
+    void setFlags(const QStringList& flags);
 
 private:
+    /// A line is written as the texts appended between beginLine and endLine.
+    void beginLine();
+    void append(QStringView text);
+    void endLine();
+    void commentLine(QStringView marker, QStringView text);
+    void quotedLine(QStringView prefix, QStringView text);
+
     QString m_charset;
     QStringList m_flags;
+    bool m_noWrap = false;
     QStringList m_lines;
+    QString m_line;
+    QString* m_text = nullptr;
+    QString m_lineEnd;
+    bool m_firstLine = true;
 };

@@ -19,6 +19,10 @@ private slots:
     void wrapWidth();
     void charsets_data();
     void charsets();
+    void headerFarDown_data();
+    void headerFarDown();
+    void knownLayout_data();
+    void knownLayout();
     void missingFile();
     void splitLine_data();
     void splitLine();
@@ -234,6 +238,69 @@ void TestPOReader::charsets()
     QCOMPARE(file.charset(), charset);
     QCOMPARE(file.entryCount(), 1);
     QCOMPARE(file.entryAt(0).msgstr(), QStringList{translation});
+}
+
+void TestPOReader::headerFarDown_data()
+{
+    QTest::addColumn<int>("before");
+
+    // Entries of that many bytes come before the header, which has twenty lines; the header
+    // pass looks at the first 64 KiB first.
+    QTest::newRow("header near the top") << 100;
+    QTest::newRow("header across the first 64 KiB") << 64 * 1024 - 100;
+    QTest::newRow("header below the first 64 KiB") << 70 * 1024;
+}
+
+void TestPOReader::headerFarDown()
+{
+    QFETCH(int, before);
+    QByteArray input;
+    for (int i = 0; input.size() < before; ++i)
+        input += "msgid \"f" + QByteArray::number(i) + "\"\nmsgstr \"x\"\n\n";
+    const int entries = int(input.count("msgid"));
+    input += "msgid \"\"\nmsgstr \"\"\n";
+    for (int i = 0; i < 18; ++i)
+        input += "\"X-Field-" + QByteArray::number(i) + ": some value\\n\"\n";
+    input += "\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\nmsgid \"a\"\nmsgstr \"caf\xE9\"\n";
+    const POFile file = POFile::load(write(input));
+    QCOMPARE(file.charset(), QStringLiteral("ISO-8859-1"));
+    QCOMPARE(file.entryCount(), entries + 1);
+    QCOMPARE(file.entryAt(entries).msgstr(), QStringList{QString::fromUtf8("café")});
+}
+
+void TestPOReader::knownLayout_data()
+{
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("no header") << QByteArray("msgid \"a\"\nmsgstr \"caf\xC3\xA9\"\n");
+    QTest::newRow("latin1") << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                                          "msgid \"a\"\nmsgstr \"caf\xE9\"\n");
+    QTest::newRow("euc-kr") << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EUC-KR\\n\"\n\n"
+                                          "msgid \"a\"\nmsgstr \"\xC7\xD1 \xC7\xD1\"\n\"\xC7\xD1\"\n");
+    QTest::newRow("wrapped") << QByteArray(
+        "msgid \"one two three four\"\nmsgstr \"\"\n\"aaa bbb \"\nmsgid \"z\"\nmsgstr \"y\"\n");
+    QTest::newRow("no-wrap, then measured")
+        << QByteArray("#, no-wrap\nmsgid \"a very long line with blanks\"\nmsgstr \"b\"\n\n#, c-format\n"
+                      "msgid \"\"\n\"u v \"\n\"w\"\nmsgstr \"z\"\n");
+    QTest::newRow("byte-order mark, crlf, obsolete")
+        << QByteArray("\xEF\xBB\xBF# c\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n\r\n#~ msgid \"old\"\r\n");
+}
+
+void TestPOReader::knownLayout()
+{
+    QFETCH(QByteArray, input);
+    const QString path = write(input);
+    POFile::Layout layout;
+    const POFile full = POFile::fromBytes(input, path, &layout);
+    const POFile again = POFile::fromKnownBytes(input, path, layout);
+    QCOMPARE(poDump(again), poDump(full));
+    QCOMPARE(again.wrapWidth(), full.wrapWidth());
+    QCOMPARE(again.charset(), full.charset());
+    QCOMPARE(again.lineEnd(), full.lineEnd());
+    QCOMPARE(again.hasByteOrderMark(), full.hasByteOrderMark());
+    for (int i = 0; i < full.entryCount(); ++i)
+        QCOMPARE(again.entryAt(i).line(), full.entryAt(i).line());
 }
 
 void TestPOReader::missingFile()
