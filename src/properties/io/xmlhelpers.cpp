@@ -47,27 +47,12 @@ QStringList orderedAttributes(const QDomElement& element, const XmlAttributeOrde
 
 void writeAttribute(QXmlStreamWriter& writer, const QDomAttr& attribute)
 {
-    requireXmlStorable(attribute.value());
-    if (attribute.namespaceURI().isEmpty())
-        writer.writeAttribute(attribute.name(), attribute.value());
-    else
+    if (attribute.namespaceURI().isEmpty()) {
+        writeXmlAttribute(writer, attribute.name(), attribute.value());
+    } else {
+        requireXmlStorable(attribute.value());
         writer.writeAttribute(attribute.namespaceURI(), attribute.name(), attribute.value());
-}
-
-// Character data with each carriage return as a reference: a raw one would read back as
-// a line feed (XML normalises line ends), losing CR LF line ends inside texts.
-void writeText(QXmlStreamWriter& writer, const QString& text)
-{
-    requireXmlStorable(text);
-    qsizetype start = 0;
-    for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
-        if (cr > start)
-            writer.writeCharacters(text.mid(start, cr - start));
-        writer.writeEntityReference(QStringLiteral("#13"));
-        start = cr + 1;
     }
-    if (start < text.size())
-        writer.writeCharacters(text.mid(start));
 }
 
 bool preservesSpace(const QDomElement& element)
@@ -81,20 +66,15 @@ void writeLeafNode(QXmlStreamWriter& writer, const QDomNode& node)
     case QDomNode::AttributeNode:
         writeAttribute(writer, node.toAttr());
         break;
-    case QDomNode::TextNode: {
-        const QString text = node.nodeValue();
-        if (writer.autoFormatting() && text.simplified().isEmpty())
-            break;
-        writeText(writer, text);
+    case QDomNode::TextNode:
+        writeXmlTextNode(writer, node.nodeValue());
         break;
-    }
     case QDomNode::CDATASectionNode:
         requireXmlStorable(node.nodeValue());
         writer.writeCDATA(node.nodeValue());
         break;
     case QDomNode::CommentNode:
-        requireXmlStorable(node.nodeValue());
-        writer.writeComment(node.nodeValue());
+        writeXmlComment(writer, node.nodeValue());
         break;
     case QDomNode::EntityReferenceNode:
         writer.writeEntityReference(node.nodeName());
@@ -197,6 +177,37 @@ void requireXmlStorable(const QString& text)
     throw Error(QObject::tr("The text '%1' holds a character that XML cannot store (U+%2)")
                     .arg(shortenedForMessage(text),
                          QStringLiteral("%1").arg(text.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+}
+
+void writeXmlAttribute(QXmlStreamWriter& writer, const QString& name, const QString& value)
+{
+    requireXmlStorable(value);
+    writer.writeAttribute(name, value);
+}
+
+void writeXmlTextNode(QXmlStreamWriter& writer, const QString& text)
+{
+    // Between formatted elements, white space only is the formatting's, not content.
+    if (writer.autoFormatting() && text.simplified().isEmpty())
+        return;
+    requireXmlStorable(text);
+    // Each carriage return as a reference: a raw one would read back as a line feed (XML
+    // normalises line ends), losing CR LF line ends inside texts.
+    qsizetype start = 0;
+    for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
+        if (cr > start)
+            writer.writeCharacters(text.mid(start, cr - start));
+        writer.writeEntityReference(QStringLiteral("#13"));
+        start = cr + 1;
+    }
+    if (start < text.size())
+        writer.writeCharacters(text.mid(start));
+}
+
+void writeXmlComment(QXmlStreamWriter& writer, const QString& text)
+{
+    requireXmlStorable(text);
+    writer.writeComment(text);
 }
 
 bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder, QString* errorMessage,

@@ -1,7 +1,10 @@
 #include "properties/io/propertyfilesinkxmldom.h"
+#include "properties/io/propertyfilesinkxmlstream.h"
 #include "properties/io/propertyfilesourcexmldom.h"
 #include "properties/io/propertyfilesourcexmlstream.h"
 #include "properties/io/xmlhelpers.h"
+
+#include "core/error.h"
 
 #include <QDomDocument>
 #include <QTest>
@@ -34,6 +37,58 @@ QString walk(PropertyFileSource& source)
     return result + u')';
 }
 
+/// Plays a script of sink calls, one per entry: "<name" opens an element, ">" closes it,
+/// "@name=text", "#name=number" (double) and "%name=number" (float) set attributes,
+/// "t:text" adds a text, "e:name=text" a text element, "!:text" a comment.
+void play(PropertyFileSink& sink, const QStringList& script)
+{
+    for (const QString& step : script) {
+        const QString rest = step.mid(step.startsWith(u'<') || step.startsWith(u'>') || step.startsWith(u'@')
+                                              || step.startsWith(u'#') || step.startsWith(u'%')
+                                          ? 1
+                                          : 2);
+        const QString name = rest.section(u'=', 0, 0);
+        const QString value = rest.section(u'=', 1);
+        switch (step.at(0).unicode()) {
+        case u'<':
+            sink.beginElement(rest);
+            break;
+        case u'>':
+            sink.endElement();
+            break;
+        case u'@':
+            sink.setAttribute(name, value);
+            break;
+        case u'#':
+            sink.setAttribute(name, value.toDouble());
+            break;
+        case u'%':
+            sink.setAttribute(name, value.toFloat());
+            break;
+        case u't':
+            sink.addText(rest);
+            break;
+        case u'e':
+            sink.addTextElement(name, value);
+            break;
+        case u'!':
+            sink.addComment(rest);
+            break;
+        }
+    }
+}
+
+/// The bytes of the script, or the message of the Error thrown.
+template<typename Write>
+QByteArray writtenOrError(Write write)
+{
+    try {
+        return write();
+    } catch (const Error& error) {
+        return "error: " + error.message().toUtf8();
+    }
+}
+
 } // namespace
 
 class tst_XmlSinkSource : public QObject
@@ -51,6 +106,8 @@ private slots:
     void streamAnswersAsTheDocument_data();
     void streamAnswersAsTheDocument();
     void streamRefusesDeepNestingAndFindsLateErrors();
+    void streamSinkWritesWhatTheDocumentWrites_data();
+    void streamSinkWritesWhatTheDocumentWrites();
 };
 
 void tst_XmlSinkSource::sinkWritesInCallOrder()
@@ -213,6 +270,87 @@ void tst_XmlSinkSource::streamRefusesDeepNestingAndFindsLateErrors()
     QVERIFY(!read("<R><tA>a</tA></R><R/>", &walked).isEmpty());
     QCOMPARE(read("<R><tA>a</tA></R>\n<!-- after -->\n", &walked), QString());
     QCOMPARE(walked, QStringLiteral("R(tA=a;)"));
+}
+
+void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("nesting, texts, empty elements") << QStringList{
+        "<R", "<A", "t:one", ">", "<B", ">", "e:C=c", "e:D=", "<E", "t:", ">", "<F", "<G", ">", ">", ">"};
+    QTest::newRow("mixed content") << QStringList{"<R", "t:before", "<A", "t:a", ">", "t:after", "e:B=b", ">"};
+    QTest::newRow("attributes sorted, a repeated name replaces") << QStringList{
+        "<R", "@z=1", "@a=2", "@m=<&\"'>", "@a=3", "<P", "@y=1", "@x=2", "t:v", ">", "<Q", "@b=", ">", ">"};
+    QTest::newRow("numbers") << QStringList{
+        "<R",     "<P",      "#x=0.1", "#y=-0", "#w=1e300", "#h=0.3333333333333333", "#r=123456789.123",
+        "#n=nan", "#i=-inf", ">",      "<V",    "%x=0.1",   "%y=3.4028235e38",       "%z=0.33333334",
+        ">",      ">"};
+    QTest::newRow("carriage returns and line ends")
+        << QStringList{"<R", "@k=\r\n", "e:A=a\r\nb", "e:B=\r", "e:C=\r\r", "e:D=x\r", "t:\ry", ">"};
+    QTest::newRow("white space only is formatting")
+        << QStringList{"<R", "e:A= ", "e:B=\n\t", "e:C=\x0b", "t:  ", "e:D= x ", ">"};
+    QTest::newRow("preserved space") << QStringList{"<R",
+                                                    "<P",
+                                                    "@xml:space=preserve",
+                                                    "t:  ",
+                                                    "<Q",
+                                                    "t:\n",
+                                                    "<S",
+                                                    "@xml:space=preserve",
+                                                    "e:T= ",
+                                                    ">",
+                                                    "e:U=",
+                                                    ">",
+                                                    ">",
+                                                    "<A",
+                                                    "<B",
+                                                    ">",
+                                                    ">",
+                                                    "<P",
+                                                    "@xml:space=default",
+                                                    "e:T= ",
+                                                    ">",
+                                                    ">"};
+    QTest::newRow("comments and markup") << QStringList{"<R", "!:a comment", "e:A=<b>&amp;</b>", "!: ", ">"};
+    QTest::newRow("text XML cannot hold") << QStringList{"<R", "e:A=ok", "e:B=x\x01y", ">"};
+    QTest::newRow("white space XML cannot hold") << QStringList{"<R", "e:A=\x0b", "e:B=\x0bx", ">"};
+    QTest::newRow("attribute XML cannot hold") << QStringList{"<R", "@a=^uffff", ">"};
+    QTest::newRow("comment XML cannot hold") << QStringList{"<R", "!:\x02", ">"};
+    QTest::newRow("unpaired surrogate") << QStringList{"<R", "e:A=^ud800", ">"};
+}
+
+void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites()
+{
+    QFETCH(QStringList, script);
+    // "^uXXXX" stands for a UTF-16 code unit that a literal cannot hold.
+    for (QString& step : script) {
+        for (qsizetype at = step.indexOf(QStringLiteral("^u")); at >= 0; at = step.indexOf(QStringLiteral("^u")))
+            step.replace(at, 6, QChar(char16_t(step.mid(at + 2, 4).toUShort(nullptr, 16))));
+    }
+    for (const bool document : {true, false}) {
+        for (const int indent : {-1, 1, 2}) {
+            const QByteArray expected = writtenOrError([&] {
+                QDomDocument dom;
+                PropertyFileSinkXmlDom sink(&dom);
+                play(sink, script);
+                return document ? domToByteArray(dom, {}, {}, indent)
+                                : domToByteArray(dom.documentElement(), {}, {}, indent);
+            });
+            const QByteArray streamed = writtenOrError([&] {
+                QByteArray bytes;
+                PropertyFileSinkXmlStream sink(
+                    &bytes, document ? PropertyFileSinkXmlStream::Document : PropertyFileSinkXmlStream::Fragment,
+                    indent);
+                play(sink, script);
+                sink.finish();
+                return bytes;
+            });
+            QVERIFY2(streamed == expected,
+                     qPrintable(QStringLiteral("document %1, indent %2:\n%3\n---\n%4")
+                                    .arg(document)
+                                    .arg(indent)
+                                    .arg(QString::fromUtf8(streamed), QString::fromUtf8(expected))));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_XmlSinkSource)
