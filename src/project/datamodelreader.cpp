@@ -38,6 +38,7 @@
 #include <QVersionNumber>
 #include <QXmlStreamReader>
 
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
@@ -197,7 +198,8 @@ QString streamableFramework(const QByteArray& bytes)
 
 QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArray& bytes, const QString& fileName)
 {
-    {
+    // A buffer refuses documents of 2 GiB and more before it looks at them.
+    if (bytes.size() >= std::numeric_limits<qint32>::max() || PropertyTextSourceBuffer::mayStartWithHeader(bytes)) {
         PropertyTextSourceBuffer header(bytes);
         QByteArrayView typeName;
         QByteArrayView application;
