@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 QString attributeOrderKey(const QString& tagName, QStringList names)
 {
     names.sort();
@@ -47,12 +49,27 @@ QStringList orderedAttributes(const QDomElement& element, const XmlAttributeOrde
 
 void writeAttribute(QXmlStreamWriter& writer, const QDomAttr& attribute)
 {
-    if (attribute.namespaceURI().isEmpty()) {
-        writeXmlAttribute(writer, attribute.name(), attribute.value());
-    } else {
-        requireXmlStorable(attribute.value());
+    requireXmlStorable(attribute.value());
+    if (attribute.namespaceURI().isEmpty())
+        writer.writeAttribute(attribute.name(), attribute.value());
+    else
         writer.writeAttribute(attribute.namespaceURI(), attribute.name(), attribute.value());
+}
+
+// Character data with each carriage return as a reference: a raw one would read back as
+// a line feed (XML normalises line ends), losing CR LF line ends inside texts.
+void writeText(QXmlStreamWriter& writer, const QString& text)
+{
+    requireXmlStorable(text);
+    qsizetype start = 0;
+    for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
+        if (cr > start)
+            writer.writeCharacters(text.mid(start, cr - start));
+        writer.writeEntityReference(QStringLiteral("#13"));
+        start = cr + 1;
     }
+    if (start < text.size())
+        writer.writeCharacters(text.mid(start));
 }
 
 bool preservesSpace(const QDomElement& element)
@@ -66,15 +83,20 @@ void writeLeafNode(QXmlStreamWriter& writer, const QDomNode& node)
     case QDomNode::AttributeNode:
         writeAttribute(writer, node.toAttr());
         break;
-    case QDomNode::TextNode:
-        writeXmlTextNode(writer, node.nodeValue());
+    case QDomNode::TextNode: {
+        const QString text = node.nodeValue();
+        if (writer.autoFormatting() && isXmlFormattingOnly(text))
+            break;
+        writeText(writer, text);
         break;
+    }
     case QDomNode::CDATASectionNode:
         requireXmlStorable(node.nodeValue());
         writer.writeCDATA(node.nodeValue());
         break;
     case QDomNode::CommentNode:
-        writeXmlComment(writer, node.nodeValue());
+        requireXmlStorable(node.nodeValue());
+        writer.writeComment(node.nodeValue());
         break;
     case QDomNode::EntityReferenceNode:
         writer.writeEntityReference(node.nodeName());
@@ -179,35 +201,10 @@ void requireXmlStorable(const QString& text)
                          QStringLiteral("%1").arg(text.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper()));
 }
 
-void writeXmlAttribute(QXmlStreamWriter& writer, const QString& name, const QString& value)
+bool isXmlFormattingOnly(QStringView text)
 {
-    requireXmlStorable(value);
-    writer.writeAttribute(name, value);
-}
-
-void writeXmlTextNode(QXmlStreamWriter& writer, const QString& text)
-{
-    // Between formatted elements, white space only is the formatting's, not content.
-    if (writer.autoFormatting() && text.simplified().isEmpty())
-        return;
-    requireXmlStorable(text);
-    // Each carriage return as a reference: a raw one would read back as a line feed (XML
-    // normalises line ends), losing CR LF line ends inside texts.
-    qsizetype start = 0;
-    for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
-        if (cr > start)
-            writer.writeCharacters(text.mid(start, cr - start));
-        writer.writeEntityReference(QStringLiteral("#13"));
-        start = cr + 1;
-    }
-    if (start < text.size())
-        writer.writeCharacters(text.mid(start));
-}
-
-void writeXmlComment(QXmlStreamWriter& writer, const QString& text)
-{
-    requireXmlStorable(text);
-    writer.writeComment(text);
+    // As QString::simplified() would leave nothing, without making that string.
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder, QString* errorMessage,

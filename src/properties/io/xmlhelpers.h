@@ -7,7 +7,6 @@
 class QByteArray;
 class QDomDocument;
 class QDomNode;
-class QXmlStreamWriter;
 
 /// Per element kind, the order in which a file listed its attributes. The key is the
 /// tag name, a colon and the sorted attribute names joined by commas ("e:a,b"); the
@@ -47,13 +46,9 @@ qsizetype firstNonXmlCharacter(const QString& text);
 /// holds such a character; %1 is the text (shortened, control characters escaped).
 void requireXmlStorable(const QString& text);
 
-/// The pieces of domToByteArray, for writers that stream without a document. An attribute
-/// without namespace; the text of a text node, left out where only formatting stands
-/// (white space while the writer formats), carriage returns as references; a comment.
-/// Each throws as domToByteArray does for a character XML 1.0 cannot store.
-void writeXmlAttribute(QXmlStreamWriter& writer, const QString& name, const QString& value);
-void writeXmlTextNode(QXmlStreamWriter& writer, const QString& text);
-void writeXmlComment(QXmlStreamWriter& writer, const QString& text);
+/// Whether text is white space only (or empty), which formatted XML leaves out as the
+/// formatting's own.
+bool isXmlFormattingOnly(QStringView text);
 
 /// Replaces the children of node (a node of document) by the XML fragment text, or
 /// by one text node holding text when text is not a well-formed fragment.

@@ -311,6 +311,10 @@ void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites_data()
                                                     ">",
                                                     ">"};
     QTest::newRow("comments and markup") << QStringList{"<R", "!:a comment", "e:A=<b>&amp;</b>", "!: ", ">"};
+    QTest::newRow("comments between elements and texts")
+        << QStringList{"<R", "!:first", "<A", "!:in A", ">", "t:x", "!:after text", "<B", "t:b", "!:in B", ">", ">"};
+    QTest::newRow("every escaped character")
+        << QStringList{"<R", "@a=^all", "e:A=^all", "<P", "@xml:space=preserve", "t:^all", ">", ">"};
     QTest::newRow("text XML cannot hold") << QStringList{"<R", "e:A=ok", "e:B=x\x01y", ">"};
     QTest::newRow("white space XML cannot hold") << QStringList{"<R", "e:A=\x0b", "e:B=\x0bx", ">"};
     QTest::newRow("attribute XML cannot hold") << QStringList{"<R", "@a=^uffff", ">"};
@@ -322,7 +326,12 @@ void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites()
 {
     QFETCH(QStringList, script);
     // "^uXXXX" stands for a UTF-16 code unit that a literal cannot hold.
+    QString all = QStringLiteral("\t\n\r");
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        all += QChar(c);
+    all += QString::fromUtf8("\u00e4\u00df\u4e2d\U0001F600\u00a0\u2028\ufffd");
     for (QString& step : script) {
+        step.replace(QStringLiteral("^all"), all);
         for (qsizetype at = step.indexOf(QStringLiteral("^u")); at >= 0; at = step.indexOf(QStringLiteral("^u")))
             step.replace(at, 6, QChar(char16_t(step.mid(at + 2, 4).toUShort(nullptr, 16))));
     }
