@@ -339,6 +339,20 @@ void TestProjectFile::streamedFileEqualsTheDocumentsBytes()
     const QString thrown = thrownMessage([&] { writeProjectXml(writer); });
     const QString streamed = thrown == QLatin1String("<no error>") ? QString::fromUtf8(fileBytes(path)) : thrown;
     QCOMPARE(streamed, expected);
+    if (thrown != QLatin1String("<no error>"))
+        return;
+
+    // Read back in its plain form, the file gives the project the general reader gives
+    // (both sort what the writer was handed out of order).
+    const QByteArray bytes = fileBytes(path);
+    DataModelReader plainReader;
+    const QSharedPointer<Project> plain = plainReader.readFromPlainXml(bytes, path);
+    QVERIFY(plain);
+    DataModelReader generalReader;
+    const QSharedPointer<Project> general = readProjectFile(generalReader, path);
+    QCOMPARE(treePaths(plain.get()), treePaths(general.get()));
+    QCOMPARE(QString::fromUtf8(writtenThroughDocument(plain.get())),
+             QString::fromUtf8(writtenThroughDocument(general.get())));
 }
 
 void TestProjectFile::ptfRoundTrip()

@@ -1,6 +1,7 @@
 #include "properties/io/propertyfilesinkxmldom.h"
 #include "properties/io/propertyfilesinkxmlstream.h"
 #include "properties/io/propertyfilesourcexmldom.h"
+#include "properties/io/propertyfilesourcexmlplain.h"
 #include "properties/io/propertyfilesourcexmlstream.h"
 #include "properties/io/xmlhelpers.h"
 
@@ -108,6 +109,10 @@ private slots:
     void streamRefusesDeepNestingAndFindsLateErrors();
     void streamSinkWritesWhatTheDocumentWrites_data();
     void streamSinkWritesWhatTheDocumentWrites();
+    void plainSourceReadsWhatTheSinkWrites_data();
+    void plainSourceReadsWhatTheSinkWrites();
+    void plainSourceStepsAsideFromOtherXml_data();
+    void plainSourceStepsAsideFromOtherXml();
 };
 
 void tst_XmlSinkSource::sinkWritesInCallOrder()
@@ -360,6 +365,84 @@ void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites()
                                     .arg(QString::fromUtf8(streamed), QString::fromUtf8(expected))));
         }
     }
+}
+
+void tst_XmlSinkSource::plainSourceReadsWhatTheSinkWrites_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("texts, lists, empty elements")
+        << QStringList{"<R", "e:tA=one", "<L", "e:tI=1", "e:tI=2", ">", "e:tE=", "<tF", ">", "<sG", "e:H=h", ">", ">"};
+    QTest::newRow("text joins descendants and formatting")
+        << QStringList{"<R", "<tE", "t:a", "<X", "e:Y=b", ">", "!:no", "t:c", ">", ">"};
+    QTest::newRow("escapes") << QStringList{"<R", "@a=<&>\"'\t\n\r", "e:tA=<&>\"'\t\n\r", ">"};
+    QTest::newRow("wide characters") << QStringList{"<R", "@a=\u00e4\U0001F600", "e:tA=\u00e4\u4e2d\U0001F600\u0085",
+                                                    ">"};
+    QTest::newRow("attributes") << QStringList{"<R", "@z=1", "@a=", "<P", "#x=0.5", "#y=2", "e:tQ=v", ">", ">"};
+    QTest::newRow("preserved space") << QStringList{"<R", "<tP", "@xml:space=preserve", "t: x ", ">", ">"};
+    // The text element at the deepest level a reader reads.
+    QTest::newRow("deep but allowed") << QStringList{"<R"} + QStringList(maxXmlNestingDepth - 2, QStringLiteral("<N"))
+            + QStringList{"e:tT=x"} + QStringList(maxXmlNestingDepth - 1, QStringLiteral(">"));
+}
+
+void tst_XmlSinkSource::plainSourceReadsWhatTheSinkWrites()
+{
+    QFETCH(QStringList, script);
+    QByteArray bytes;
+    PropertyFileSinkXmlStream sink(&bytes, PropertyFileSinkXmlStream::Document, -1);
+    play(sink, script);
+    sink.finish();
+
+    QXmlStreamReader reader(bytes);
+    while (reader.readNext() != QXmlStreamReader::StartElement)
+        QVERIFY(!reader.atEnd());
+    PropertyFileSourceXmlStream streamSource(&reader);
+    const QString expected = walk(streamSource);
+    QVERIFY(streamSource.finish());
+
+    PropertyFileSourceXmlPlain plainSource(bytes);
+    const QString walked = walk(plainSource);
+    // Only the xml:space attribute is beyond the plain form.
+    const bool plain = !bytes.contains("xml:space");
+    QCOMPARE(plainSource.finish(), plain);
+    if (plain)
+        QCOMPARE(walked, expected);
+}
+
+void tst_XmlSinkSource::plainSourceStepsAsideFromOtherXml_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QTest::newRow("no declaration") << QByteArray("<R/>\n");
+    QTest::newRow("other declaration") << QByteArray("<?xml version=\"1.0\"?>\n<R/>\n");
+    QTest::newRow("CDATA") << head + "<R><tA><![CDATA[x]]></tA></R>\n";
+    QTest::newRow("other reference") << head + "<R><tA>&apos;</tA></R>\n";
+    QTest::newRow("raw >") << head + "<R><tA>]]></tA></R>\n";
+    QTest::newRow("raw carriage return") << head + "<R><tA>a\r\nb</tA></R>\n";
+    QTest::newRow("raw tab in attribute") << head + "<R a=\"\t\"/>\n";
+    QTest::newRow("single quotes") << head + "<R a='1'/>\n";
+    QTest::newRow("repeated attribute") << head + "<R a=\"1\" a=\"2\"/>\n";
+    QTest::newRow("name with colon") << head + "<a:R/>\n";
+    QTest::newRow("wide name") << head + "<R\xc3\xa4/>\n";
+    QTest::newRow("control character") << head + "<R><tA>\x01</tA></R>\n";
+    QTest::newRow("broken UTF-8") << head + "<R><tA>\xc3</tA></R>\n";
+    QTest::newRow("U+FFFE") << head + "<R><tA>\xef\xbf\xbe</tA></R>\n";
+    QTest::newRow("end tag of another element") << head + "<R><tA>x</tB></R>\n";
+    QTest::newRow("unclosed") << head + "<R><tA>x</tA>\n";
+    QTest::newRow("second document element") << head + "<R/>\n<R/>\n";
+    QTest::newRow("text after the document element") << head + "<R/>\nx\n";
+    QTest::newRow("two dashes in a comment") << head + "<R><!-- a -- b --></R>\n";
+    QTest::newRow("processing instruction") << head + "<R><?pi x?></R>\n";
+    QTest::newRow("too deep") << head + QByteArray("<N>").repeated(maxXmlNestingDepth + 1)
+            + QByteArray("</N>").repeated(maxXmlNestingDepth + 1) + "\n";
+}
+
+void tst_XmlSinkSource::plainSourceStepsAsideFromOtherXml()
+{
+    QFETCH(QByteArray, xml);
+    PropertyFileSourceXmlPlain source(xml);
+    walk(source);
+    QVERIFY(!source.finish());
+    QVERIFY(!source.isPlain());
 }
 
 QTEST_GUILESS_MAIN(tst_XmlSinkSource)
