@@ -467,6 +467,13 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
         throw Error(QObject::tr("Failed to open file '%1'").arg(fileName));
     const QByteArray bytes = file.readAll();
     file.close();
+    // Files as this program writes them are read in their plain form; anything else, and
+    // every failure, goes to the general reader, whose verdict and message stand.
+    try {
+        if (QSharedPointer<Project> project = reader.readFromPlainXml(bytes, fileName))
+            return project;
+    } catch (const Error&) {
+    }
     try {
         return readProjectBytes(reader, bytes, fileName);
     } catch (const Error& error) {

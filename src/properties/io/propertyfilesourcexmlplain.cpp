@@ -132,7 +132,9 @@ bool PropertyFileSourceXmlPlain::decode(qsizetype end, bool inAttribute, QString
         *into = QString::fromLatin1(decoded);
         return true;
     }
-    QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark at the start of a text is part of the text.
+    QStringDecoder toUtf16(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     *into = toUtf16(decoded);
     return !toUtf16.hasError() && firstNonXmlCharacter(*into) < 0;
 }

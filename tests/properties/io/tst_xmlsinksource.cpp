@@ -376,7 +376,7 @@ void tst_XmlSinkSource::plainSourceReadsWhatTheSinkWrites_data()
         << QStringList{"<R", "<tE", "t:a", "<X", "e:Y=b", ">", "!:no", "t:c", ">", ">"};
     QTest::newRow("escapes") << QStringList{"<R", "@a=<&>\"'\t\n\r", "e:tA=<&>\"'\t\n\r", ">"};
     QTest::newRow("wide characters") << QStringList{"<R", "@a=\u00e4\U0001F600", "e:tA=\u00e4\u4e2d\U0001F600\u0085",
-                                                    ">"};
+                                                    "e:tB=\ufeffx", ">"};
     QTest::newRow("attributes") << QStringList{"<R", "@z=1", "@a=", "<P", "#x=0.5", "#y=2", "e:tQ=v", ">", ">"};
     QTest::newRow("preserved space") << QStringList{"<R", "<tP", "@xml:space=preserve", "t: x ", ">", ">"};
     // The text element at the deepest level a reader reads.
