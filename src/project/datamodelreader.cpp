@@ -23,6 +23,7 @@
 #include "properties/io/detectfileformat.h"
 #include "properties/io/propertyfilereadvisitor.h"
 #include "properties/io/propertyfilesourcexmldom.h"
+#include "properties/io/propertyfilesourcexmlplain.h"
 #include "properties/io/propertyfilesourcexmlstream.h"
 #include "properties/io/propertytextreadvisitor.h"
 #include "properties/io/propertytextsourcebuffer.h"
@@ -38,6 +39,7 @@
 #include <QVersionNumber>
 #include <QXmlStreamReader>
 
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
@@ -197,7 +199,8 @@ QString streamableFramework(const QByteArray& bytes)
 
 QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArray& bytes, const QString& fileName)
 {
-    {
+    // A buffer refuses documents of 2 GiB and more before it looks at them.
+    if (bytes.size() >= std::numeric_limits<qint32>::max() || PropertyTextSourceBuffer::mayStartWithHeader(bytes)) {
         PropertyTextSourceBuffer header(bytes);
         QByteArrayView typeName;
         QByteArrayView application;
@@ -326,6 +329,23 @@ QSharedPointer<Project> DataModelReader::readFromXmlStream(const QByteArray& byt
     return project;
 }
 
+QSharedPointer<Project> DataModelReader::readFromPlainXml(const QByteArray& bytes, const QString& fileName)
+{
+    const QString framework = streamableFramework(bytes);
+    if (framework.isNull())
+        return nullptr;
+    PropertyFileSourceXmlPlain source(bytes);
+    if (!source.isPlain())
+        return nullptr;
+    QSharedPointer<Project> project = createProject(framework);
+    m_project = project.get();
+    performRead(fileName, ProjectWriteFormat::Xml, [&] {
+        PropertyFileReadVisitor visitor(project.get(), this);
+        visitor.read(&source, project.get(), absoluteFolderOf(fileName));
+    });
+    return source.finish() ? project : nullptr;
+}
+
 QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, const QString& fileName)
 {
     QSharedPointer<Project> project = createProject(frameworkFromPtf(bytes, fileName));
@@ -447,6 +467,13 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
         throw Error(QObject::tr("Failed to open file '%1'").arg(fileName));
     const QByteArray bytes = file.readAll();
     file.close();
+    // Files as this program writes them are read in their plain form; anything else, and
+    // every failure, goes to the general reader, whose verdict and message stand.
+    try {
+        if (QSharedPointer<Project> project = reader.readFromPlainXml(bytes, fileName))
+            return project;
+    } catch (const Error&) {
+    }
     try {
         return readProjectBytes(reader, bytes, fileName);
     } catch (const Error& error) {
@@ -457,6 +484,19 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
 void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
                                 const QSharedPointer<IFileLoader>& loader)
 {
+    // The bytes of this program's own XML writer read in their plain form give the
+    // project that the general reader would, without a general parse. Whatever fails or
+    // is not plain is read again in full: that verdict and its message are the ones that
+    // count.
+    try {
+        DataModelReader reader;
+        reader.setFileLoader(loader);
+        if (const QSharedPointer<Project> project = reader.readFromPlainXml(bytes, fileName)) {
+            ValidateProjectVisitor().validate(project.data());
+            return;
+        }
+    } catch (const Error&) {
+    }
     try {
         DataModelReader reader;
         reader.setFileLoader(loader);

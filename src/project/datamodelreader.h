@@ -43,6 +43,11 @@ public:
     /// framework that is upgraded or refused, a first element that is not a project), so
     /// that the caller reads it through the document instead. Throws Error as that would.
     QSharedPointer<Project> readFromXmlStream(const QByteArray& bytes, const QString& fileName);
+    /// The same for the plain XML this program's writer makes, read without a general
+    /// parser (PropertyFileSourceXmlPlain); null for bytes not all of that form, and for
+    /// what readFromXmlStream leaves to the document. Throws Error for content it cannot
+    /// read; the general reader's message for the same bytes may differ.
+    QSharedPointer<Project> readFromPlainXml(const QByteArray& bytes, const QString& fileName);
     /// A project from a PTF document.
     QSharedPointer<Project> readFromText(const QByteArray& bytes, const QString& fileName);
     /// A new, empty project for the framework; throws when no loader exists for it.

@@ -10,11 +10,9 @@
 #include "project/datamodelreader.h"
 #include "project/projectfileformat.h"
 #include "project/projectptfwriter.h"
-#include "properties/io/propertyfilesink.h"
-#include "properties/io/xmlhelpers.h"
+#include "properties/io/propertyfilesinkxmlstream.h"
 #include "properties/propertyfilename.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
 #include <QObject>
 
@@ -81,13 +79,16 @@ void writeProjectXml(DataModelWriter& writer)
         throw Error(QObject::tr("No filename set on project"));
     writer.setBaseDirectory(QFileInfo(fileName).absolutePath());
 
-    QDomDocument document = writer.writeDocument(project, QStringLiteral("lexonedit_project"));
-    QDomElement root = document.documentElement();
-    root.setAttribute(QStringLiteral("version"), projectFormatVersion().toString());
-    root.setAttribute(QStringLiteral("lx_version"), projectFileProgramVersion());
-    root.insertBefore(document.createComment(projectFileHeaderComment()), root.firstChild());
+    QByteArray bytes;
+    PropertyFileSinkXmlStream sink(&bytes, PropertyFileSinkXmlStream::Document, -1);
+    sink.beginElement(QStringLiteral("lexonedit_project"));
+    sink.setAttribute(QStringLiteral("version"), projectFormatVersion().toString());
+    sink.setAttribute(QStringLiteral("lx_version"), projectFileProgramVersion());
+    sink.addComment(projectFileHeaderComment());
+    writer.writeContent(&sink, project);
+    sink.endElement();
+    sink.finish();
 
-    const QByteArray bytes = domToByteArray(document, XmlAttributeOrder(), QStringList(), -1);
     requireReadableProjectFile(bytes, fileName, project->fileLoader());
     FileTools::writeFile(fileName, bytes, false);
 }
@@ -99,8 +100,11 @@ QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>&
     writer.setBaseDirectory(QStringLiteral("/"));
     QByteArray text = QByteArrayLiteral("<properties>");
     for (TreeNode* node : treeNodes) {
-        const QDomDocument document = writer.writeDocument(node, node->itemTag());
-        text += domToByteArray(document.documentElement(), XmlAttributeOrder(), QStringList(), 1);
+        QByteArray element;
+        PropertyFileSinkXmlStream sink(&element, PropertyFileSinkXmlStream::Fragment, 1);
+        writer.write(&sink, node, node->itemTag());
+        sink.finish();
+        text += element;
     }
     text += QByteArrayLiteral("</properties>");
     return QString::fromUtf8(text);

@@ -1,3 +1,4 @@
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,12 +23,14 @@
 #include "model/translationurl.h"
 #include "project/datamodelreader.h"
 #include "project/datamodelwriter.h"
+#include "project/projectfileformat.h"
 #include "project/projectptfwriter.h"
 #include "project/validateprojectvisitor.h"
 #include "properties/gfilename.h"
 #include "properties/propertybool.h"
 #include "properties/propertyfilename.h"
 #include "properties/propertylistt.h"
+#include "properties/io/xmlhelpers.h"
 #include "properties/propertystring.h"
 #include "support/filesizelimit.h"
 
@@ -91,6 +94,20 @@ QStringList urls(Project* project, const QDir& base)
     return result;
 }
 
+/// The project file as it was written through a document before the writer streamed.
+QByteArray writtenThroughDocument(Project* project)
+{
+    DataModelWriter writer(project);
+    writer.setOmitTextFields(true);
+    writer.setBaseDirectory(QFileInfo(project->filenameProperty()->value().path()).absolutePath());
+    QDomDocument document = writer.writeDocument(project, QStringLiteral("lexonedit_project"));
+    QDomElement root = document.documentElement();
+    root.setAttribute(QStringLiteral("version"), projectFormatVersion().toString());
+    root.setAttribute(QStringLiteral("lx_version"), projectFileProgramVersion());
+    root.insertBefore(document.createComment(projectFileHeaderComment()), root.firstChild());
+    return domToByteArray(document, XmlAttributeOrder(), QStringList(), -1);
+}
+
 const char* const emptyGettextProject = R"(<?xml version="1.0" encoding="UTF-8"?>
 <lexonedit_project lx_version="5.7.0" version="1.3">
 	<!--
@@ -142,6 +159,8 @@ private slots:
     void emptyProjectWritesEveryRootMember();
     void xmlRoundTripIsByteIdentical();
     void xmlFileLeavesOutWhatTheTranslationFilesHold();
+    void streamedFileEqualsTheDocumentsBytes_data();
+    void streamedFileEqualsTheDocumentsBytes();
     void ptfRoundTrip();
     void saveWithoutFileNameWritesNothing();
     void failedSaveKeepsTheOldFile();
@@ -260,6 +279,80 @@ void TestProjectFile::xmlFileLeavesOutWhatTheTranslationFilesHold()
     QVERIFY(!written.contains("tree_path"));
     QVERIFY(!written.contains("<parameters"));
     QVERIFY(!written.contains("sort_id"));
+}
+
+void TestProjectFile::streamedFileEqualsTheDocumentsBytes_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+
+    QDirIterator files(QStringLiteral(LX_TEST_DATA_DIR), {QStringLiteral("*.lexon")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QStringList fixtures;
+    while (files.hasNext())
+        fixtures.append(files.next());
+    fixtures.sort();
+    QVERIFY(fixtures.size() > 5);
+    for (const QString& fixture : std::as_const(fixtures)) {
+        QTest::newRow(qPrintable(QDir(QStringLiteral(LX_TEST_DATA_DIR)).relativeFilePath(fixture)))
+            << fixture << QString() << QString();
+    }
+    const QString roundtrip = fixtureDir + QStringLiteral("/roundtrip.lexon");
+    QTest::newRow("line ends") << roundtrip << "one\r\ntwo\r"
+                               << "\rthree\nfour\r\n";
+    QTest::newRow("white space only") << roundtrip << "hello"
+                                      << " \t\n\x0b ";
+    QTest::newRow("markup and wide characters") << roundtrip << "<&>\"'"
+                                                << "\u00e4\u4e2d\U0001F600 ]]>";
+    QTest::newRow("control character") << roundtrip << "hello"
+                                       << "a\x0b";
+}
+
+void TestProjectFile::streamedFileEqualsTheDocumentsBytes()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+
+    DataModelReader reader;
+    QSharedPointer<Project> project = readProjectFile(reader, fixture);
+    QVERIFY(project);
+    const QString path = m_dir.filePath(QStringLiteral("streamed.lexon"));
+    QFile::remove(path);
+    project->filenameProperty()->setValueWithoutUndo(GFileName(path));
+    if (!name.isEmpty()) {
+        auto* hello = static_cast<ConceptNode*>(project->findNode({"main", "hello"}));
+        QVERIFY(hello);
+        hello->nameProperty()->setValueWithoutUndo(name);
+        hello->descriptionProperty()->setValueWithoutUndo(description);
+        project->folderNode()->updateTreePaths(project.get());
+    }
+
+    QString expected;
+    try {
+        expected = QString::fromUtf8(writtenThroughDocument(project.get()));
+    } catch (const Error& error) {
+        expected = error.message();
+    }
+    DataModelWriter writer(project.get());
+    const QString thrown = thrownMessage([&] { writeProjectXml(writer); });
+    const QString streamed = thrown == QLatin1String("<no error>") ? QString::fromUtf8(fileBytes(path)) : thrown;
+    QCOMPARE(streamed, expected);
+    if (thrown != QLatin1String("<no error>"))
+        return;
+
+    // Read back in its plain form, the file gives the project the general reader gives
+    // (both sort what the writer was handed out of order).
+    const QByteArray bytes = fileBytes(path);
+    DataModelReader plainReader;
+    const QSharedPointer<Project> plain = plainReader.readFromPlainXml(bytes, path);
+    QVERIFY(plain);
+    DataModelReader generalReader;
+    const QSharedPointer<Project> general = readProjectFile(generalReader, path);
+    QCOMPARE(treePaths(plain.get()), treePaths(general.get()));
+    QCOMPARE(QString::fromUtf8(writtenThroughDocument(plain.get())),
+             QString::fromUtf8(writtenThroughDocument(general.get())));
 }
 
 void TestProjectFile::ptfRoundTrip()

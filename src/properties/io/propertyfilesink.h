@@ -17,5 +17,6 @@ public:
     /// Appends a closed element holding one text node.
     virtual void addTextElement(const QString& name, const QString& text) = 0;
     virtual void addText(const QString& text) = 0;
+    virtual void addComment(const QString& text) = 0;
     virtual void endElement() = 0;
 };

@@ -44,6 +44,11 @@ void PropertyFileSinkXmlDom::addText(const QString& text)
     m_elementStack.last().appendChild(m_document->createTextNode(text));
 }
 
+void PropertyFileSinkXmlDom::addComment(const QString& text)
+{
+    m_elementStack.last().appendChild(m_document->createComment(text));
+}
+
 void PropertyFileSinkXmlDom::endElement()
 {
     m_elementStack.removeLast();

@@ -19,6 +19,7 @@ public:
     void setAttribute(const QString& name, float value) override;
     void addTextElement(const QString& name, const QString& text) override;
     void addText(const QString& text) override;
+    void addComment(const QString& text) override;
     void endElement() override;
 
 private:

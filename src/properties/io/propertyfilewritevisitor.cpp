@@ -58,6 +58,12 @@ void PropertyFileWriteVisitor::write(PropertyFileSink* sink, Property* root, con
     m_sink->endElement();
 }
 
+void PropertyFileWriteVisitor::writeContent(PropertyFileSink* sink, Property* root)
+{
+    const QScopedValueRollback<PropertyFileSink*> scope(m_sink, sink);
+    root->accept(this);
+}
+
 void PropertyFileWriteVisitor::visit(PropertyBool* property)
 {
     m_sink->addText(property->value() ? QStringLiteral("true") : QStringLiteral("false"));

@@ -23,6 +23,9 @@ public:
     void setBaseDirectory(const QString& path);
     /// Writes root as an element named tag; a null or unsaved root writes nothing.
     void write(PropertyFileSink* sink, Property* root, const QString& tag);
+    /// Writes what root holds into the element the sink has open, as write() does inside
+    /// the element it opens; for callers that add attributes or comments of their own.
+    void writeContent(PropertyFileSink* sink, Property* root);
 
 protected:
     /// The sink of the write in progress, for subclasses that add elements of their own.

@@ -33,6 +33,20 @@ bool isBareValueByte(char c)
     return !isWhitespace(c) && c != ']' && c != '}';
 }
 
+bool startsWithByteOrderMark(QByteArrayView bytes)
+{
+    return bytes.size() > 2 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB && uchar(bytes[2]) == 0xBF;
+}
+
+/// Where a header's "!" would stand: after a byte-order mark and blanks.
+qsizetype headerMarkPosition(QByteArrayView bytes)
+{
+    qsizetype position = startsWithByteOrderMark(bytes) ? 3 : 0;
+    while (position < bytes.size() && isBlank(bytes[position]))
+        ++position;
+    return position;
+}
+
 } // namespace
 
 PropertyTextSourceBuffer::PropertyTextSourceBuffer(const QByteArray& document)
@@ -49,14 +63,19 @@ PropertyTextSourceBuffer::PropertyTextSourceBuffer(const QByteArray& document)
 
 PropertyTextSourceBuffer::~PropertyTextSourceBuffer() = default;
 
+bool PropertyTextSourceBuffer::mayStartWithHeader(QByteArrayView bytes)
+{
+    const qsizetype mark = headerMarkPosition(bytes);
+    return mark < bytes.size() && bytes[mark] == '!';
+}
+
 bool PropertyTextSourceBuffer::readHeader(QByteArrayView& typeName, int& format, int& schema,
                                           QByteArrayView& application)
 {
-    if (m_size > 2 && uchar(m_data[0]) == 0xEF && uchar(m_data[1]) == 0xBB && uchar(m_data[2]) == 0xBF) {
-        m_position = 3;
+    const QByteArrayView bytes(m_data, m_size);
+    if (startsWithByteOrderMark(bytes))
         m_lineStart = 3;
-    }
-    skipBlanks();
+    m_position = qint32(headerMarkPosition(bytes));
     if (atEnd() || peek() != '!')
         return false;
     ++m_position;

@@ -26,6 +26,10 @@ public:
     explicit PropertyTextSourceBuffer(const QByteArray& document);
     ~PropertyTextSourceBuffer() override;
 
+    /// False when readHeader would answer false at once, without the copy of the bytes that
+    /// a buffer makes: for the callers that try PTF on data of other formats.
+    static bool mayStartWithHeader(QByteArrayView bytes);
+
     /// Reads the header line. False when the text is not PTF at all; throws for a PTF
     /// header that is malformed or of a newer format. Must answer true before the
     /// body is read.

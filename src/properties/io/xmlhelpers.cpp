@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 QString attributeOrderKey(const QString& tagName, QStringList names)
 {
     names.sort();
@@ -83,7 +85,7 @@ void writeLeafNode(QXmlStreamWriter& writer, const QDomNode& node)
         break;
     case QDomNode::TextNode: {
         const QString text = node.nodeValue();
-        if (writer.autoFormatting() && text.simplified().isEmpty())
+        if (writer.autoFormatting() && isXmlFormattingOnly(text))
             break;
         writeText(writer, text);
         break;
@@ -197,6 +199,12 @@ void requireXmlStorable(const QString& text)
     throw Error(QObject::tr("The text '%1' holds a character that XML cannot store (U+%2)")
                     .arg(shortenedForMessage(text),
                          QStringLiteral("%1").arg(text.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+}
+
+bool isXmlFormattingOnly(QStringView text)
+{
+    // As QString::simplified() would leave nothing, without making that string.
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder, QString* errorMessage,

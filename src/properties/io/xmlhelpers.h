@@ -46,6 +46,10 @@ qsizetype firstNonXmlCharacter(const QString& text);
 /// holds such a character; %1 is the text (shortened, control characters escaped).
 void requireXmlStorable(const QString& text);
 
+/// Whether text is white space only (or empty), which formatted XML leaves out as the
+/// formatting's own.
+bool isXmlFormattingOnly(QStringView text);
+
 /// Replaces the children of node (a node of document) by the XML fragment text, or
 /// by one text node holding text when text is not a well-formed fragment.
 void setInnerXml(QDomDocument& document, QDomNode node, const QString& text);

@@ -1,7 +1,11 @@
 #include "properties/io/propertyfilesinkxmldom.h"
+#include "properties/io/propertyfilesinkxmlstream.h"
 #include "properties/io/propertyfilesourcexmldom.h"
+#include "properties/io/propertyfilesourcexmlplain.h"
 #include "properties/io/propertyfilesourcexmlstream.h"
 #include "properties/io/xmlhelpers.h"
+
+#include "core/error.h"
 
 #include <QDomDocument>
 #include <QTest>
@@ -34,6 +38,58 @@ QString walk(PropertyFileSource& source)
     return result + u')';
 }
 
+/// Plays a script of sink calls, one per entry: "<name" opens an element, ">" closes it,
+/// "@name=text", "#name=number" (double) and "%name=number" (float) set attributes,
+/// "t:text" adds a text, "e:name=text" a text element, "!:text" a comment.
+void play(PropertyFileSink& sink, const QStringList& script)
+{
+    for (const QString& step : script) {
+        const QString rest = step.mid(step.startsWith(u'<') || step.startsWith(u'>') || step.startsWith(u'@')
+                                              || step.startsWith(u'#') || step.startsWith(u'%')
+                                          ? 1
+                                          : 2);
+        const QString name = rest.section(u'=', 0, 0);
+        const QString value = rest.section(u'=', 1);
+        switch (step.at(0).unicode()) {
+        case u'<':
+            sink.beginElement(rest);
+            break;
+        case u'>':
+            sink.endElement();
+            break;
+        case u'@':
+            sink.setAttribute(name, value);
+            break;
+        case u'#':
+            sink.setAttribute(name, value.toDouble());
+            break;
+        case u'%':
+            sink.setAttribute(name, value.toFloat());
+            break;
+        case u't':
+            sink.addText(rest);
+            break;
+        case u'e':
+            sink.addTextElement(name, value);
+            break;
+        case u'!':
+            sink.addComment(rest);
+            break;
+        }
+    }
+}
+
+/// The bytes of the script, or the message of the Error thrown.
+template<typename Write>
+QByteArray writtenOrError(Write write)
+{
+    try {
+        return write();
+    } catch (const Error& error) {
+        return "error: " + error.message().toUtf8();
+    }
+}
+
 } // namespace
 
 class tst_XmlSinkSource : public QObject
@@ -51,6 +107,12 @@ private slots:
     void streamAnswersAsTheDocument_data();
     void streamAnswersAsTheDocument();
     void streamRefusesDeepNestingAndFindsLateErrors();
+    void streamSinkWritesWhatTheDocumentWrites_data();
+    void streamSinkWritesWhatTheDocumentWrites();
+    void plainSourceReadsWhatTheSinkWrites_data();
+    void plainSourceReadsWhatTheSinkWrites();
+    void plainSourceStepsAsideFromOtherXml_data();
+    void plainSourceStepsAsideFromOtherXml();
 };
 
 void tst_XmlSinkSource::sinkWritesInCallOrder()
@@ -213,6 +275,174 @@ void tst_XmlSinkSource::streamRefusesDeepNestingAndFindsLateErrors()
     QVERIFY(!read("<R><tA>a</tA></R><R/>", &walked).isEmpty());
     QCOMPARE(read("<R><tA>a</tA></R>\n<!-- after -->\n", &walked), QString());
     QCOMPARE(walked, QStringLiteral("R(tA=a;)"));
+}
+
+void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("nesting, texts, empty elements") << QStringList{
+        "<R", "<A", "t:one", ">", "<B", ">", "e:C=c", "e:D=", "<E", "t:", ">", "<F", "<G", ">", ">", ">"};
+    QTest::newRow("mixed content") << QStringList{"<R", "t:before", "<A", "t:a", ">", "t:after", "e:B=b", ">"};
+    QTest::newRow("attributes sorted, a repeated name replaces") << QStringList{
+        "<R", "@z=1", "@a=2", "@m=<&\"'>", "@a=3", "<P", "@y=1", "@x=2", "t:v", ">", "<Q", "@b=", ">", ">"};
+    QTest::newRow("numbers") << QStringList{
+        "<R",     "<P",      "#x=0.1", "#y=-0", "#w=1e300", "#h=0.3333333333333333", "#r=123456789.123",
+        "#n=nan", "#i=-inf", ">",      "<V",    "%x=0.1",   "%y=3.4028235e38",       "%z=0.33333334",
+        ">",      ">"};
+    QTest::newRow("carriage returns and line ends")
+        << QStringList{"<R", "@k=\r\n", "e:A=a\r\nb", "e:B=\r", "e:C=\r\r", "e:D=x\r", "t:\ry", ">"};
+    QTest::newRow("white space only is formatting")
+        << QStringList{"<R", "e:A= ", "e:B=\n\t", "e:C=\x0b", "t:  ", "e:D= x ", ">"};
+    QTest::newRow("preserved space") << QStringList{"<R",
+                                                    "<P",
+                                                    "@xml:space=preserve",
+                                                    "t:  ",
+                                                    "<Q",
+                                                    "t:\n",
+                                                    "<S",
+                                                    "@xml:space=preserve",
+                                                    "e:T= ",
+                                                    ">",
+                                                    "e:U=",
+                                                    ">",
+                                                    ">",
+                                                    "<A",
+                                                    "<B",
+                                                    ">",
+                                                    ">",
+                                                    "<P",
+                                                    "@xml:space=default",
+                                                    "e:T= ",
+                                                    ">",
+                                                    ">"};
+    QTest::newRow("comments and markup") << QStringList{"<R", "!:a comment", "e:A=<b>&amp;</b>", "!: ", ">"};
+    QTest::newRow("comments between elements and texts")
+        << QStringList{"<R", "!:first", "<A", "!:in A", ">", "t:x", "!:after text", "<B", "t:b", "!:in B", ">", ">"};
+    QTest::newRow("every escaped character")
+        << QStringList{"<R", "@a=^all", "e:A=^all", "<P", "@xml:space=preserve", "t:^all", ">", ">"};
+    QTest::newRow("text XML cannot hold") << QStringList{"<R", "e:A=ok", "e:B=x\x01y", ">"};
+    QTest::newRow("white space XML cannot hold") << QStringList{"<R", "e:A=\x0b", "e:B=\x0bx", ">"};
+    QTest::newRow("attribute XML cannot hold") << QStringList{"<R", "@a=^uffff", ">"};
+    QTest::newRow("comment XML cannot hold") << QStringList{"<R", "!:\x02", ">"};
+    QTest::newRow("unpaired surrogate") << QStringList{"<R", "e:A=^ud800", ">"};
+}
+
+void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites()
+{
+    QFETCH(QStringList, script);
+    // "^uXXXX" stands for a UTF-16 code unit that a literal cannot hold.
+    QString all = QStringLiteral("\t\n\r");
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        all += QChar(c);
+    all += QString::fromUtf8("\u00e4\u00df\u4e2d\U0001F600\u00a0\u2028\ufffd");
+    for (QString& step : script) {
+        step.replace(QStringLiteral("^all"), all);
+        for (qsizetype at = step.indexOf(QStringLiteral("^u")); at >= 0; at = step.indexOf(QStringLiteral("^u")))
+            step.replace(at, 6, QChar(char16_t(step.mid(at + 2, 4).toUShort(nullptr, 16))));
+    }
+    for (const bool document : {true, false}) {
+        for (const int indent : {-1, 1, 2}) {
+            const QByteArray expected = writtenOrError([&] {
+                QDomDocument dom;
+                PropertyFileSinkXmlDom sink(&dom);
+                play(sink, script);
+                return document ? domToByteArray(dom, {}, {}, indent)
+                                : domToByteArray(dom.documentElement(), {}, {}, indent);
+            });
+            const QByteArray streamed = writtenOrError([&] {
+                QByteArray bytes;
+                PropertyFileSinkXmlStream sink(
+                    &bytes, document ? PropertyFileSinkXmlStream::Document : PropertyFileSinkXmlStream::Fragment,
+                    indent);
+                play(sink, script);
+                sink.finish();
+                return bytes;
+            });
+            QVERIFY2(streamed == expected,
+                     qPrintable(QStringLiteral("document %1, indent %2:\n%3\n---\n%4")
+                                    .arg(document)
+                                    .arg(indent)
+                                    .arg(QString::fromUtf8(streamed), QString::fromUtf8(expected))));
+        }
+    }
+}
+
+void tst_XmlSinkSource::plainSourceReadsWhatTheSinkWrites_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("texts, lists, empty elements")
+        << QStringList{"<R", "e:tA=one", "<L", "e:tI=1", "e:tI=2", ">", "e:tE=", "<tF", ">", "<sG", "e:H=h", ">", ">"};
+    QTest::newRow("text joins descendants and formatting")
+        << QStringList{"<R", "<tE", "t:a", "<X", "e:Y=b", ">", "!:no", "t:c", ">", ">"};
+    QTest::newRow("escapes") << QStringList{"<R", "@a=<&>\"'\t\n\r", "e:tA=<&>\"'\t\n\r", ">"};
+    QTest::newRow("wide characters") << QStringList{"<R", "@a=\u00e4\U0001F600", "e:tA=\u00e4\u4e2d\U0001F600\u0085",
+                                                    "e:tB=\ufeffx", ">"};
+    QTest::newRow("attributes") << QStringList{"<R", "@z=1", "@a=", "<P", "#x=0.5", "#y=2", "e:tQ=v", ">", ">"};
+    QTest::newRow("preserved space") << QStringList{"<R", "<tP", "@xml:space=preserve", "t: x ", ">", ">"};
+    // The text element at the deepest level a reader reads.
+    QTest::newRow("deep but allowed") << QStringList{"<R"} + QStringList(maxXmlNestingDepth - 2, QStringLiteral("<N"))
+            + QStringList{"e:tT=x"} + QStringList(maxXmlNestingDepth - 1, QStringLiteral(">"));
+}
+
+void tst_XmlSinkSource::plainSourceReadsWhatTheSinkWrites()
+{
+    QFETCH(QStringList, script);
+    QByteArray bytes;
+    PropertyFileSinkXmlStream sink(&bytes, PropertyFileSinkXmlStream::Document, -1);
+    play(sink, script);
+    sink.finish();
+
+    QXmlStreamReader reader(bytes);
+    while (reader.readNext() != QXmlStreamReader::StartElement)
+        QVERIFY(!reader.atEnd());
+    PropertyFileSourceXmlStream streamSource(&reader);
+    const QString expected = walk(streamSource);
+    QVERIFY(streamSource.finish());
+
+    PropertyFileSourceXmlPlain plainSource(bytes);
+    const QString walked = walk(plainSource);
+    // Only the xml:space attribute is beyond the plain form.
+    const bool plain = !bytes.contains("xml:space");
+    QCOMPARE(plainSource.finish(), plain);
+    if (plain)
+        QCOMPARE(walked, expected);
+}
+
+void tst_XmlSinkSource::plainSourceStepsAsideFromOtherXml_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QTest::newRow("no declaration") << QByteArray("<R/>\n");
+    QTest::newRow("other declaration") << QByteArray("<?xml version=\"1.0\"?>\n<R/>\n");
+    QTest::newRow("CDATA") << head + "<R><tA><![CDATA[x]]></tA></R>\n";
+    QTest::newRow("other reference") << head + "<R><tA>&apos;</tA></R>\n";
+    QTest::newRow("raw >") << head + "<R><tA>]]></tA></R>\n";
+    QTest::newRow("raw carriage return") << head + "<R><tA>a\r\nb</tA></R>\n";
+    QTest::newRow("raw tab in attribute") << head + "<R a=\"\t\"/>\n";
+    QTest::newRow("single quotes") << head + "<R a='1'/>\n";
+    QTest::newRow("repeated attribute") << head + "<R a=\"1\" a=\"2\"/>\n";
+    QTest::newRow("name with colon") << head + "<a:R/>\n";
+    QTest::newRow("wide name") << head + "<R\xc3\xa4/>\n";
+    QTest::newRow("control character") << head + "<R><tA>\x01</tA></R>\n";
+    QTest::newRow("broken UTF-8") << head + "<R><tA>\xc3</tA></R>\n";
+    QTest::newRow("U+FFFE") << head + "<R><tA>\xef\xbf\xbe</tA></R>\n";
+    QTest::newRow("end tag of another element") << head + "<R><tA>x</tB></R>\n";
+    QTest::newRow("unclosed") << head + "<R><tA>x</tA>\n";
+    QTest::newRow("second document element") << head + "<R/>\n<R/>\n";
+    QTest::newRow("text after the document element") << head + "<R/>\nx\n";
+    QTest::newRow("two dashes in a comment") << head + "<R><!-- a -- b --></R>\n";
+    QTest::newRow("processing instruction") << head + "<R><?pi x?></R>\n";
+    QTest::newRow("too deep") << head + QByteArray("<N>").repeated(maxXmlNestingDepth + 1)
+            + QByteArray("</N>").repeated(maxXmlNestingDepth + 1) + "\n";
+}
+
+void tst_XmlSinkSource::plainSourceStepsAsideFromOtherXml()
+{
+    QFETCH(QByteArray, xml);
+    PropertyFileSourceXmlPlain source(xml);
+    walk(source);
+    QVERIFY(!source.finish());
+    QVERIFY(!source.isPlain());
 }
 
 QTEST_GUILESS_MAIN(tst_XmlSinkSource)

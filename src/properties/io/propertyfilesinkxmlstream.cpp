@@ -1,0 +1,230 @@
+#include "properties/io/propertyfilesinkxmlstream.h"
+
+#include "properties/io/xmlhelpers.h"
+
+#include <algorithm>
+
+namespace {
+
+/// Appends text as UTF-8; names and most texts are ASCII, which is copied as it is.
+void appendUtf8(QByteArray& output, QStringView text)
+{
+    const qsizetype start = output.size();
+    output.resize(start + text.size());
+    char* out = output.data() + start;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            output.truncate(start + i);
+            output.append(text.sliced(i).toUtf8());
+            return;
+        }
+        out[i] = char(c);
+    }
+}
+
+} // namespace
+
+PropertyFileSinkXmlStream::PropertyFileSinkXmlStream(QByteArray* output, Form form, int indent)
+    : m_output(output)
+    , m_form(form)
+    , m_indentUnit(indent < 0 ? '\t' : ' ')
+    , m_indentWidth(indent < 0 ? -indent : indent)
+{
+    if (m_form == Document) {
+        m_output->append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+        m_wroteContent = true;
+    }
+}
+
+PropertyFileSinkXmlStream::~PropertyFileSinkXmlStream() = default;
+
+void PropertyFileSinkXmlStream::writeIndent(qsizetype level)
+{
+    const qsizetype size = 1 + level * m_indentWidth;
+    if (m_lineStart.size() < size)
+        m_lineStart = '\n' + QByteArray(size - 1 + 16 * m_indentWidth, m_indentUnit);
+    m_output->append(m_lineStart.constData(), size);
+}
+
+void PropertyFileSinkXmlStream::writeEscaped(QStringView text, bool inAttribute)
+{
+    qsizetype plainStart = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end > plainStart)
+            appendUtf8(*m_output, text.sliced(plainStart, end - plainStart));
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char* reference = nullptr;
+        switch (text[i].unicode()) {
+        case u'<':
+            reference = "&lt;";
+            break;
+        case u'>':
+            reference = "&gt;";
+            break;
+        case u'&':
+            reference = "&amp;";
+            break;
+        case u'"':
+            reference = "&quot;";
+            break;
+        case u'\r':
+            // A raw one would read back as a line feed (XML normalises line ends).
+            reference = "&#13;";
+            break;
+        case u'\t':
+            if (inAttribute)
+                reference = "&#9;";
+            break;
+        case u'\n':
+            if (inAttribute)
+                reference = "&#10;";
+            break;
+        default:
+            break;
+        }
+        if (reference) {
+            flush(i);
+            m_output->append(reference);
+            plainStart = i + 1;
+        }
+    }
+    flush(n);
+}
+
+void PropertyFileSinkXmlStream::writePendingAttributes()
+{
+    if (!m_attributesPending)
+        return;
+    m_attributesPending = false;
+    Open& open = m_open.last();
+    open.wasFormatting = m_formatting;
+    std::sort(m_attributes.begin(), m_attributes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [name, value] : std::as_const(m_attributes)) {
+        if (name == QLatin1String("xml:space") && value == QLatin1String("preserve"))
+            open.unformatted = true;
+    }
+    if (open.unformatted)
+        m_formatting = false;
+    for (const auto& [name, value] : std::as_const(m_attributes)) {
+        requireXmlStorable(value);
+        m_output->append(' ');
+        appendUtf8(*m_output, name);
+        m_output->append("=\"");
+        writeEscaped(value, true);
+        m_output->append('"');
+    }
+    m_attributes.clear();
+}
+
+bool PropertyFileSinkXmlStream::finishStartTag(bool hasContent)
+{
+    const bool hadContent = m_wroteContent;
+    m_wroteContent = hasContent;
+    if (m_inStartTag) {
+        m_output->append('>');
+        m_inStartTag = false;
+    }
+    return hadContent;
+}
+
+void PropertyFileSinkXmlStream::beginElement(const QString& name)
+{
+    writePendingAttributes();
+    if (!finishStartTag(false) && m_formatting)
+        writeIndent(m_open.size());
+    m_output->append('<');
+    appendUtf8(*m_output, name);
+    m_open.append(Open{name});
+    m_attributesPending = true;
+    m_inStartTag = true;
+    m_lastWasStartTag = true;
+}
+
+void PropertyFileSinkXmlStream::setAttribute(const QString& name, const QString& value)
+{
+    Q_ASSERT(m_attributesPending);
+    // As in a document, a second value of a name replaces the first.
+    for (auto& attribute : m_attributes) {
+        if (attribute.first == name) {
+            attribute.second = value;
+            return;
+        }
+    }
+    m_attributes.append({name, value});
+}
+
+void PropertyFileSinkXmlStream::setAttribute(const QString& name, double value)
+{
+    setAttribute(name, QString::number(value, 'g', 17));
+}
+
+void PropertyFileSinkXmlStream::setAttribute(const QString& name, float value)
+{
+    setAttribute(name, QString::number(value, 'g', 8));
+}
+
+void PropertyFileSinkXmlStream::addTextElement(const QString& name, const QString& text)
+{
+    beginElement(name);
+    addText(text);
+    endElement();
+}
+
+void PropertyFileSinkXmlStream::addText(const QString& text)
+{
+    writePendingAttributes();
+    // Between formatted elements, white space only is the formatting's, not content.
+    if (m_formatting && isXmlFormattingOnly(text))
+        return;
+    requireXmlStorable(text);
+    if (text.isEmpty())
+        return;
+    finishStartTag(true);
+    writeEscaped(text, false);
+}
+
+void PropertyFileSinkXmlStream::addComment(const QString& text)
+{
+    writePendingAttributes();
+    requireXmlStorable(text);
+    if (!finishStartTag(false) && m_formatting)
+        writeIndent(m_open.size());
+    m_output->append("<!--");
+    appendUtf8(*m_output, text);
+    m_output->append("-->");
+    m_lastWasStartTag = false;
+}
+
+void PropertyFileSinkXmlStream::endElement()
+{
+    writePendingAttributes();
+    const Open open = m_open.takeLast();
+    if (m_inStartTag) {
+        m_output->append("/>");
+        m_inStartTag = false;
+    } else {
+        if (!finishStartTag(false) && !m_lastWasStartTag && m_formatting)
+            writeIndent(m_open.size());
+        m_output->append("</");
+        appendUtf8(*m_output, open.name);
+        m_output->append('>');
+    }
+    m_lastWasStartTag = false;
+    // Restoring (rather than switching on) keeps an unformatted element nested in another
+    // one from turning formatting back on inside its parent.
+    if (open.unformatted)
+        m_formatting = open.wasFormatting;
+}
+
+void PropertyFileSinkXmlStream::finish()
+{
+    if (m_form != Document)
+        return;
+    while (!m_open.isEmpty())
+        endElement();
+    m_output->append('\n');
+}

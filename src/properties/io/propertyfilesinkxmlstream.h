@@ -1,0 +1,74 @@
+#pragma once
+
+#include "properties/io/propertyfilesink.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+/// Writes straight into a byte array the XML that domToByteArray (no recorded attribute
+/// order, no unformatted tags) makes of the document PropertyFileSinkXmlDom builds from
+/// the same calls: attributes in alphabetical order, white-space-only texts between
+/// formatted elements left out, elements marked xml:space="preserve" unformatted, carriage
+/// returns as references, the line ends and indentation of Qt's formatting XML writer.
+/// It throws the same Error for a character XML cannot store. An element's attributes
+/// are set before anything inside it.
+class PropertyFileSinkXmlStream : public PropertyFileSink
+{
+public:
+    enum Form {
+        /// The XML declaration, a line end, then the document element.
+        Document,
+        /// Elements only, as domToByteArray writes an element.
+        Fragment
+    };
+
+    /// Appends to output, which must outlive the sink; indent as domToByteArray's.
+    PropertyFileSinkXmlStream(QByteArray* output, Form form, int indent);
+    ~PropertyFileSinkXmlStream() override;
+
+    void beginElement(const QString& name) override;
+    void setAttribute(const QString& name, const QString& value) override;
+    void setAttribute(const QString& name, double value) override;
+    void setAttribute(const QString& name, float value) override;
+    void addTextElement(const QString& name, const QString& text) override;
+    void addText(const QString& text) override;
+    void addComment(const QString& text) override;
+    void endElement() override;
+
+    /// Closes what is open and ends the document.
+    void finish();
+
+private:
+    struct Open
+    {
+        QString name;
+        /// Whether the element switched formatting off, and the state before.
+        bool unformatted = false;
+        bool wasFormatting = true;
+    };
+
+    /// Writes the attributes of the innermost element once something follows them.
+    void writePendingAttributes();
+    /// Closes an open start tag. hasContent: a text follows. Answers whether a text was
+    /// the last thing written, which decides whether markup starts a new line.
+    bool finishStartTag(bool hasContent);
+    void writeIndent(qsizetype level);
+    void writeEscaped(QStringView text, bool inAttribute);
+
+    QByteArray* m_output;
+    Form m_form;
+    char m_indentUnit;
+    qsizetype m_indentWidth;
+    /// A line end and indentation for as many levels as were needed so far.
+    QByteArray m_lineStart;
+    bool m_formatting = true;
+    QList<Open> m_open;
+    /// The attributes of the innermost element while nothing inside it is written yet.
+    QList<QPair<QString, QString>> m_attributes;
+    bool m_attributesPending = false;
+    bool m_inStartTag = false;
+    bool m_lastWasStartTag = false;
+    bool m_wroteContent = false;
+};

@@ -1,0 +1,368 @@
+#include "properties/io/propertyfilesourcexmlplain.h"
+
+#include "properties/io/xmlhelpers.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray declaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
+bool isNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+/// White space as XML has it outside elements (the writer writes no carriage returns).
+bool isWhiteSpace(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; });
+}
+
+} // namespace
+
+PropertyFileSourceXmlPlain::PropertyFileSourceXmlPlain(const QByteArray& bytes)
+    : m_bytes(bytes)
+{
+    if (!m_bytes.startsWith(declaration)) {
+        notPlain();
+        return;
+    }
+    m_position = declaration.size();
+    for (;;) {
+        switch (readToken()) {
+        case StartTag:
+            enter();
+            return;
+        case Comment:
+            continue;
+        case Text:
+            if (isWhiteSpace(m_text))
+                continue;
+            notPlain();
+            return;
+        default:
+            notPlain();
+            return;
+        }
+    }
+}
+
+PropertyFileSourceXmlPlain::~PropertyFileSourceXmlPlain() = default;
+
+PropertyFileSourceXmlPlain::Token PropertyFileSourceXmlPlain::notPlain()
+{
+    m_plain = false;
+    m_stack.clear();
+    return Stop;
+}
+
+bool PropertyFileSourceXmlPlain::readName(QString* name)
+{
+    const qsizetype start = m_position;
+    if (m_position >= m_bytes.size() || !isNameStart(m_bytes[m_position]))
+        return false;
+    while (m_position < m_bytes.size() && isNameChar(m_bytes[m_position]))
+        ++m_position;
+    const QByteArrayView bytes(m_bytes.constData() + start, m_position - start);
+    for (const auto& [known, string] : std::as_const(m_names)) {
+        if (known == bytes) {
+            *name = string;
+            return true;
+        }
+    }
+    *name = QString::fromLatin1(bytes);
+    if (m_names.size() < 64)
+        m_names.append({bytes.toByteArray(), *name});
+    return true;
+}
+
+bool PropertyFileSourceXmlPlain::decode(qsizetype end, bool inAttribute, QString* into)
+{
+    into->clear();
+    const char* data = m_bytes.constData();
+    bool ascii = true;
+    QByteArray decoded;
+    decoded.reserve(end - m_position);
+    for (qsizetype i = m_position; i < end; ++i) {
+        const char c = data[i];
+        if (c == '&') {
+            const qsizetype length = QByteArrayView(data + i, end - i).indexOf(';');
+            if (length < 0)
+                return false;
+            const qsizetype semicolon = i + length;
+            const QByteArrayView reference(data + i + 1, semicolon - i - 1);
+            if (reference == "lt")
+                decoded += '<';
+            else if (reference == "gt")
+                decoded += '>';
+            else if (reference == "amp")
+                decoded += '&';
+            else if (reference == "quot")
+                decoded += '"';
+            else if (reference == "#13")
+                decoded += '\r';
+            else if (inAttribute && reference == "#9")
+                decoded += '\t';
+            else if (inAttribute && reference == "#10")
+                decoded += '\n';
+            else
+                return false;
+            i = semicolon;
+            continue;
+        }
+        // What the writer escapes, and what a reader would change (line ends, white
+        // space in attributes) or refuse.
+        if (c == '<' || c == '>' || c == '"' || c == '\r' || (inAttribute && (c == '\t' || c == '\n')))
+            return false;
+        if (uchar(c) < 0x20 && c != '\t' && c != '\n')
+            return false;
+        if (uchar(c) >= 0x80)
+            ascii = false;
+        decoded += c;
+    }
+    if (ascii) {
+        *into = QString::fromLatin1(decoded);
+        return true;
+    }
+    // A byte-order mark at the start of a text is part of the text.
+    QStringDecoder toUtf16(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    *into = toUtf16(decoded);
+    return !toUtf16.hasError() && firstNonXmlCharacter(*into) < 0;
+}
+
+bool PropertyFileSourceXmlPlain::readStartTag()
+{
+    if (m_open.size() >= maxXmlNestingDepth)
+        return false;
+    ++m_position; // '<'
+    if (!readName(&m_name))
+        return false;
+    m_attributes.clear();
+    const qsizetype size = m_bytes.size();
+    for (;;) {
+        if (m_position >= size)
+            return false;
+        const char c = m_bytes[m_position];
+        if (c == '>') {
+            ++m_position;
+            m_closePending = false;
+            break;
+        }
+        if (c == '/') {
+            if (m_position + 1 >= size || m_bytes[m_position + 1] != '>')
+                return false;
+            m_position += 2;
+            m_closePending = true;
+            break;
+        }
+        if (c != ' ')
+            return false;
+        ++m_position;
+        QString name;
+        if (!readName(&name) || m_position + 1 >= size || m_bytes[m_position] != '=' || m_bytes[m_position + 1] != '"')
+            return false;
+        m_position += 2;
+        const qsizetype quote = m_bytes.indexOf('"', m_position);
+        QString value;
+        if (quote < 0 || !decode(quote, true, &value))
+            return false;
+        m_position = quote + 1;
+        for (const auto& attribute : std::as_const(m_attributes)) {
+            if (attribute.first == name)
+                return false;
+        }
+        m_attributes.append({name, value});
+    }
+    m_open.append(m_name);
+    return true;
+}
+
+bool PropertyFileSourceXmlPlain::readEndTag()
+{
+    m_position += 2; // "</"
+    QString name;
+    if (!readName(&name) || m_open.isEmpty() || m_open.last() != name || m_position >= m_bytes.size()
+        || m_bytes[m_position] != '>')
+        return false;
+    ++m_position;
+    m_open.removeLast();
+    m_rootClosed = m_open.isEmpty();
+    return true;
+}
+
+bool PropertyFileSourceXmlPlain::readComment()
+{
+    const qsizetype start = m_position + 4; // "<!--"
+    const qsizetype end = m_bytes.indexOf("--", start);
+    if (end < 0 || m_bytes.indexOf("-->", start) != end)
+        return false;
+    for (qsizetype i = start; i < end; ++i) {
+        const char c = m_bytes[i];
+        if ((uchar(c) < 0x20 && c != '\t' && c != '\n') || uchar(c) >= 0x80)
+            return false;
+    }
+    m_position = end + 3;
+    return true;
+}
+
+bool PropertyFileSourceXmlPlain::readText()
+{
+    qsizetype end = m_bytes.indexOf('<', m_position);
+    if (end < 0)
+        end = m_bytes.size();
+    if (!decode(end, false, &m_text))
+        return false;
+    m_position = end;
+    return true;
+}
+
+PropertyFileSourceXmlPlain::Token PropertyFileSourceXmlPlain::readToken()
+{
+    if (!m_plain)
+        return Stop;
+    if (m_closePending) {
+        m_closePending = false;
+        m_open.removeLast();
+        m_rootClosed = m_open.isEmpty();
+        return EndTag;
+    }
+    const qsizetype size = m_bytes.size();
+    if (m_position >= size)
+        return m_open.isEmpty() ? Stop : notPlain();
+    if (m_bytes[m_position] != '<')
+        return readText() ? Text : notPlain();
+    if (m_position + 1 < size && m_bytes[m_position + 1] == '/')
+        return readEndTag() ? EndTag : notPlain();
+    if (QByteArrayView(m_bytes).sliced(m_position).startsWith("<!--"))
+        return readComment() ? Comment : notPlain();
+    // Nothing but white space and comments may follow the document element.
+    if (m_rootClosed)
+        return notPlain();
+    return readStartTag() ? StartTag : notPlain();
+}
+
+void PropertyFileSourceXmlPlain::enter()
+{
+    m_stack.append(Entered{m_name, m_attributes});
+}
+
+QString PropertyFileSourceXmlPlain::tagName() const
+{
+    return m_stack.isEmpty() ? QString() : m_stack.last().tag;
+}
+
+bool PropertyFileSourceXmlPlain::hasAttribute(const QString& name) const
+{
+    if (m_stack.isEmpty())
+        return false;
+    for (const auto& attribute : m_stack.last().attributes) {
+        if (attribute.first == name)
+            return true;
+    }
+    return false;
+}
+
+QString PropertyFileSourceXmlPlain::attribute(const QString& name) const
+{
+    if (m_stack.isEmpty())
+        return QString();
+    for (const auto& attribute : m_stack.last().attributes) {
+        if (attribute.first == name)
+            return attribute.second;
+    }
+    return QString();
+}
+
+QList<QPair<QString, QString>> PropertyFileSourceXmlPlain::attributes() const
+{
+    return m_stack.isEmpty() ? QList<QPair<QString, QString>>() : m_stack.last().attributes;
+}
+
+QString PropertyFileSourceXmlPlain::text()
+{
+    QString result;
+    skipToEnd(&result);
+    return result;
+}
+
+bool PropertyFileSourceXmlPlain::nextChild()
+{
+    if (m_stack.isEmpty())
+        return false;
+    for (;;) {
+        switch (readToken()) {
+        case StartTag:
+            enter();
+            return true;
+        case EndTag:
+            m_stack.removeLast();
+            return false;
+        case Text:
+        case Comment:
+            break;
+        case Stop:
+            m_stack.clear();
+            return false;
+        }
+    }
+}
+
+void PropertyFileSourceXmlPlain::leave()
+{
+    skipToEnd(nullptr);
+}
+
+void PropertyFileSourceXmlPlain::skipToEnd(QString* text)
+{
+    if (m_stack.isEmpty())
+        return;
+    int open = 0;
+    for (;;) {
+        switch (readToken()) {
+        case StartTag:
+            ++open;
+            break;
+        case EndTag:
+            if (open == 0) {
+                m_stack.removeLast();
+                return;
+            }
+            --open;
+            break;
+        case Text:
+            if (text)
+                text->append(m_text);
+            break;
+        case Comment:
+            break;
+        case Stop:
+            m_stack.clear();
+            if (text)
+                text->clear();
+            return;
+        }
+    }
+}
+
+bool PropertyFileSourceXmlPlain::finish()
+{
+    while (!m_stack.isEmpty() && m_plain)
+        skipToEnd(nullptr);
+    while (m_plain) {
+        const Token token = readToken();
+        if (token == Stop)
+            break;
+        if (token != Comment && !(token == Text && isWhiteSpace(m_text)))
+            notPlain();
+    }
+    return m_plain;
+}

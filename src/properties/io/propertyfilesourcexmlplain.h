@@ -1,0 +1,73 @@
+#pragma once
+
+#include "properties/io/propertyfilesource.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+/// Reads, without a general XML parser, the plain XML that PropertyFileSinkXmlStream
+/// writes: the UTF-8 declaration, elements and attributes of ASCII names, texts with the
+/// five character references the writer uses, comments. It answers as
+/// PropertyFileSourceXmlStream does over the same bytes. At anything outside that form,
+/// or nested deeper than maxXmlNestingDepth, the cursor stands nowhere (as the stream
+/// source's does after an error) and isPlain() answers false: the caller then reads the
+/// bytes with the general reader, whose verdict is the one that counts.
+class PropertyFileSourceXmlPlain : public PropertyFileSource
+{
+public:
+    /// Reads up to the document element, which counts as entered. bytes must outlive the source.
+    explicit PropertyFileSourceXmlPlain(const QByteArray& bytes);
+    ~PropertyFileSourceXmlPlain() override;
+
+    QString tagName() const override;
+    bool hasAttribute(const QString& name) const override;
+    QString attribute(const QString& name) const override;
+    QList<QPair<QString, QString>> attributes() const override;
+    QString text() override;
+    bool nextChild() override;
+    void leave() override;
+
+    /// Whether everything read so far is of the plain form.
+    bool isPlain() const { return m_plain; }
+    /// Reads the rest of the document; true when all of it is of the plain form.
+    bool finish();
+
+private:
+    enum Token { StartTag, EndTag, Text, Comment, Stop };
+    struct Entered
+    {
+        QString tag;
+        QList<QPair<QString, QString>> attributes;
+    };
+
+    Token readToken();
+    bool readStartTag();
+    bool readEndTag();
+    bool readComment();
+    bool readText();
+    /// Decodes character data up to end (a '<' or the closing quote), resolving the
+    /// writer's references; false for what the writer never writes there.
+    bool decode(qsizetype end, bool inAttribute, QString* into);
+    bool readName(QString* name);
+    Token notPlain();
+    void enter();
+    void skipToEnd(QString* text);
+
+    const QByteArray& m_bytes;
+    qsizetype m_position = 0;
+    bool m_plain = true;
+    /// The token read last: the name and attributes of a start tag, the text of a text.
+    QString m_name;
+    QList<QPair<QString, QString>> m_attributes;
+    QString m_text;
+    /// The start tag read last closed itself: its end tag is the next token.
+    bool m_closePending = false;
+    bool m_rootClosed = false;
+    QList<Entered> m_stack;
+    /// The names of every element entered, innermost last, for matching end tags.
+    QList<QString> m_open;
+    /// Names as made before: a document repeats a few names many times.
+    QList<QPair<QByteArray, QString>> m_names;
+};
