@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -128,6 +129,188 @@ bool sameLanguage(QString a, QString b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+/// Whether a file with these languages keeps its own language's texts in targets: its target
+/// language is its source language (or the given language). There a unit's source may hold
+/// something else, such as a key.
+bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLanguage, const QString& language)
+{
+    return !targetLanguage.isEmpty()
+        && (sameLanguage(targetLanguage, sourceLanguage)
+            || (!language.isEmpty() && sameLanguage(targetLanguage, language)));
+}
+
+/// Text as the XML writer puts it into an element whose layout it leaves alone (a carriage
+/// return as a reference); false for a character XML cannot hold, which the writer refuses.
+bool appendEscaped(QString& out, const QString& text)
+{
+    if (firstNonXmlCharacter(text) >= 0)
+        return false;
+    out.reserve(out.size() + text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        case u'\r':
+            out += QLatin1String("&#13;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return true;
+}
+
+/// The encoding that the declaration names, when it is one the document road refuses.
+bool declaresOtherThanUtf8(const QByteArray& data)
+{
+    const qsizetype end = data.indexOf("?>");
+    if (end < 0)
+        return false;
+    static const QRegularExpression pattern(QStringLiteral("encoding=['\"]([^'\"]*)['\"]"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(data.left(end + 2)));
+    return match.hasMatch() && match.captured(1).toUpper() != QLatin1String("UTF-8");
+}
+
+void reportDuplicate(TranslationImporterObject* importer, const QString& id, int line, int firstLine)
+{
+    importer->addWarning(QCoreApplication::translate("FileLoaderXLIFF",
+                                                     "The translation unit id '%1' is used more than once (first "
+                                                     "on line %2); only the last of these units is read.")
+                             .arg(id, QString::number(firstLine)),
+                         line);
+}
+
+/// What a load reports of one unit.
+struct StreamedUnit
+{
+    QString id;
+    int line = 0;
+    /// The text of the unit's first source and first target child: null when there is none.
+    QString source;
+    QString target;
+    QString description = QString(QLatin1String(""));
+};
+
+/// What a load needs of a file, read in one pass without a document.
+struct StreamedFile
+{
+    /// The languages of the first file element.
+    QString sourceLanguage;
+    QString targetLanguage;
+    /// The units with an id, in document order.
+    QList<StreamedUnit> units;
+};
+
+/// Reads the file as a load needs it. False for whatever the document road has to decide:
+/// errors of any kind, markup, comments or CDATA inside a text, units inside units; that road
+/// then gives the same texts or the error.
+bool readStreamed(const QByteArray& data, StreamedFile& result)
+{
+    if (declaresOtherThanUtf8(data))
+        return false;
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    bool rootIsXliff = false;
+    // 0: no file element yet, 1: inside the first one, 2: after it.
+    int firstFile = 0;
+    bool hasBody = false;
+    StreamedUnit* unit = nullptr;
+    int unitDepth = -1;
+    QString* text = nullptr;
+    bool description = false;
+    int descriptionDepth = -1;
+    bool descriptionSeen = false;
+    bool sourceSeen = false;
+    bool targetSeen = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > maxXmlNestingDepth || text)
+                return false;
+            const QStringView name = reader.qualifiedName();
+            if (depth == 1) {
+                rootIsXliff = name == u"xliff";
+            } else if (depth == 2 && firstFile == 0 && name == u"file") {
+                firstFile = 1;
+                const QXmlStreamAttributes attributes = reader.attributes();
+                result.sourceLanguage = attributes.value(QLatin1String("source-language")).toString();
+                result.targetLanguage = attributes.value(QLatin1String("target-language")).toString();
+            } else if (depth == 3 && firstFile == 1 && name == u"body") {
+                hasBody = true;
+            }
+            if (name == unitTag) {
+                if (unit)
+                    return false;
+                const QString id = reader.attributes().value(idAttribute).toString();
+                if (id.isEmpty())
+                    break;
+                unit = &result.units.emplace_back();
+                unit->id = id;
+                unit->line = int(reader.lineNumber());
+                unitDepth = depth;
+                sourceSeen = targetSeen = descriptionSeen = false;
+            } else if (unit && depth == unitDepth + 1 && name == sourceTag && !sourceSeen) {
+                sourceSeen = true;
+                text = &unit->source;
+                *text = QString(QLatin1String(""));
+            } else if (unit && depth == unitDepth + 1 && name == targetTag && !targetSeen) {
+                targetSeen = true;
+                text = &unit->target;
+                *text = QString(QLatin1String(""));
+            } else if (unit && !descriptionSeen && name == noteTag
+                       && reader.attributes().value(fromAttribute) == u"description") {
+                description = descriptionSeen = true;
+                descriptionDepth = depth;
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (text && depth == unitDepth + 1)
+                text = nullptr;
+            if (description && depth == descriptionDepth)
+                description = false;
+            if (unit && depth == unitDepth)
+                unit = nullptr;
+            if (depth == 2 && firstFile == 1)
+                firstFile = 2;
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (text) {
+                if (reader.isCDATA())
+                    return false;
+                text->append(reader.text());
+            }
+            if (description)
+                unit->description.append(reader.text());
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            if (text)
+                return false;
+            break;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            break;
+        }
+    }
+    return !reader.hasError() && rootIsXliff && hasBody;
+}
+
 } // namespace
 
 const QString xliffInfoScript = definitionScript(false);
@@ -157,19 +340,26 @@ struct FileLoaderXLIFF::Document
     bool holdsTextsInTargets(const QString& language) const
     {
         const QDomElement file = document.documentElement().firstChildElement(QStringLiteral("file"));
-        const QString target = file.attribute(QStringLiteral("target-language"));
-        return !target.isEmpty()
-            && (sameLanguage(target, file.attribute(QStringLiteral("source-language")))
-                || (!language.isEmpty() && sameLanguage(target, language)));
+        return keepsTextsInTargets(file.attribute(QStringLiteral("source-language")),
+                                   file.attribute(QStringLiteral("target-language")), language);
     }
     /// The IDs in the order of their units in the document.
     QStringList ids;
     XmlAttributeOrder attributeOrder;
+    /// See FileLoaderXLIFF::setShortcuts.
+    bool shortcuts = true;
 
     /// The element's content as XML text. Attributes of inline elements come in the order
     /// the file gave them, not in the order of the DOM's hash, which differs from run to run.
     QString innerMarkup(const QDomElement& element) const
     {
+        // Plain text, the common case, needs no writer.
+        QString plain(QLatin1String(""));
+        bool isPlain = shortcuts;
+        for (QDomNode child = element.firstChild(); isPlain && !child.isNull(); child = child.nextSibling())
+            isPlain = child.nodeType() == QDomNode::TextNode && appendEscaped(plain, child.nodeValue());
+        if (isPlain)
+            return plain;
         QDomDocument scratch;
         QDomElement wrapper = scratch.createElement(wrapperTag);
         scratch.appendChild(wrapper);
@@ -205,10 +395,15 @@ IFrameworkInfo* FileLoaderXLIFF::frameworkInfo()
     return m_frameworkInfo.get();
 }
 
-std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path)
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path) const
 {
-    const QByteArray data = FileTools::readFile(path, true);
+    return parse(path, FileTools::readFile(path, true));
+}
+
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path, const QByteArray& data) const
+{
     auto result = std::make_unique<Document>();
+    result->shortcuts = m_shortcuts;
     QString message;
     int line = 0;
     if (!parseXml(result->document, data, &result->attributeOrder, &message, &line))
@@ -257,9 +452,10 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
     return result;
 }
 
-std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QString& sourceLanguage)
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QString& sourceLanguage) const
 {
     auto result = std::make_unique<Document>();
+    result->shortcuts = m_shortcuts;
     QDomDocument& document = result->document;
     QDomElement root = document.createElement(QStringLiteral("xliff"));
     root.setAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
@@ -279,20 +475,51 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
 {
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
-    m_document = parse(path);
+    const QByteArray data = FileTools::readFile(path, true);
+    const auto idPathOf = [&](const QString& id) {
+        return split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{id};
+    };
+    StreamedFile streamed;
+    if (m_shortcuts && readStreamed(data, streamed)) {
+        const bool textsInTargets = importer->isSourceLanguage()
+            && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
+        const bool fromSource = importer->isSourceLanguage() && !textsInTargets;
+        // The unit read of each ID is the last one, reported where the first one stands.
+        QHash<QString, std::pair<qsizetype, qsizetype>> firstAndLast;
+        QList<qsizetype> order;
+        for (qsizetype i = 0; i < streamed.units.size(); ++i) {
+            const StreamedUnit& unit = streamed.units.at(i);
+            const auto found = firstAndLast.find(unit.id);
+            if (found == firstAndLast.end()) {
+                firstAndLast.insert(unit.id, {i, i});
+                order.append(i);
+                continue;
+            }
+            reportDuplicate(importer, unit.id, unit.line, streamed.units.at(found->first).line);
+            found->second = i;
+        }
+        for (const qsizetype first : std::as_const(order)) {
+            const StreamedUnit& unit = streamed.units.at(firstAndLast.value(streamed.units.at(first).id).second);
+            const QString& raw = fromSource || (textsInTargets && unit.target.isNull()) ? unit.source : unit.target;
+            QString text(QLatin1String(""));
+            if (!raw.isNull())
+                appendEscaped(text, raw);
+            importer->addTranslation(idPathOf(unit.id), text, QString());
+            importer->setDescription(idPathOf(unit.id), unit.description);
+        }
+        return;
+    }
+
+    m_document = parse(path, data);
     const bool textsInTargets = importer->isSourceLanguage() && m_document->holdsTextsInTargets(importer->language());
     const QString& textTag = importer->isSourceLanguage() && !textsInTargets ? sourceTag : targetTag;
 
     for (const Document::Duplicate& duplicate : std::as_const(m_document->duplicates))
-        importer->addWarning(QCoreApplication::translate("FileLoaderXLIFF",
-                                                         "The translation unit id '%1' is used more than once (first "
-                                                         "on line %2); only the last of these units is read.")
-                                 .arg(duplicate.id, QString::number(duplicate.firstLine)),
-                             duplicate.line);
+        reportDuplicate(importer, duplicate.id, duplicate.line, duplicate.firstLine);
 
     for (const QString& id : std::as_const(m_document->ids)) {
         const QDomElement unit = m_document->units.value(id);
-        const QStringList idPath = split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{id};
+        const QStringList idPath = idPathOf(id);
         QDomElement textElement = unit.firstChildElement(textTag);
         // A unit without a target keeps its text in the source.
         if (textsInTargets && textElement.isNull())

@@ -48,12 +48,18 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
 
+    /// Off, every file is read into a document and every text goes through the XML writer,
+    /// the roads that files the shortcuts do not handle (markup in texts, errors) take;
+    /// both ways give the same results and bytes.
+    void setShortcuts(bool shortcuts) { m_shortcuts = shortcuts; }
+
 private:
     struct Document;
 
     /// Reads and checks a file; throws as loadTranslationFile does.
-    static std::unique_ptr<Document> parse(const QString& path);
-    static std::unique_ptr<Document> newDocument(const QString& sourceLanguage);
+    std::unique_ptr<Document> parse(const QString& path) const;
+    std::unique_ptr<Document> parse(const QString& path, const QByteArray& data) const;
+    std::unique_ptr<Document> newDocument(const QString& sourceLanguage) const;
     void writeDocument(TreeNode* node);
     /// False when the ID (the node's, without package and file) is left out of the file.
     bool writeNode(ConceptNode* node, const QString& id);
@@ -77,4 +83,5 @@ private:
     /// The template is the file being written, not another language's file.
     bool m_templateIsOwnFile = true;
     const Project* m_project = nullptr;
+    bool m_shortcuts = true;
 };

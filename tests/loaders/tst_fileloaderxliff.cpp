@@ -93,6 +93,8 @@ private slots:
     void load();
     void brokenFiles_data();
     void brokenFiles();
+    void streamAndDocumentAgree_data();
+    void streamAndDocumentAgree();
 
     void saveGermanFromTemplate();
     void saveSourceLanguage();
@@ -347,6 +349,101 @@ void TestFileLoaderXLIFF::brokenFiles()
     // A missing file is the file tools' error.
     QVERIFY_THROWS_EXCEPTION(
         Error, loader.loadTranslationFile(dataPath(QStringLiteral("missing.xlf")), QString(), &importer, QString()));
+}
+
+void TestFileLoaderXLIFF::streamAndDocumentAgree_data()
+{
+    // Each row: the content of a body (or, starting with "<?xml", a whole file).
+    QTest::addColumn<QByteArray>("content");
+    const auto unit = [](const QByteArray& id, const QByteArray& inside) -> QByteArray {
+        return "<trans-unit id=\"" + id + "\">" + inside + "</trans-unit>\n";
+    };
+    QTest::newRow("escapes") << unit("a",
+                                     "<source>a &amp; b &lt; c &gt; d \" ' &quot;</source>"
+                                     "<target>x &#13;\r\ny\tz &#xe9; \xc3\xa9 \xf0\x9f\x98\x80</target>");
+    QTest::newRow("white space") << unit("a", "<source>  </source><target>\n  padded  \n</target>")
+            + unit("b", "<source/><target></target>") + unit("c", "<source>only</source>")
+            + unit("d", "<target>only</target>");
+    QTest::newRow("notes") << unit("a",
+                                   "<source>A</source><note from=\"developer\">dev</note>"
+                                   "<note from=\"description\">one <![CDATA[<two>]]> three</note>"
+                                   "<note from=\"description\">late</note>")
+            + unit("b", "<note from=\"description\"></note><note from=\"description\">x</note>")
+            + unit("c",
+                   "<alt-trans><note from=\"description\">deep<note>er</note></note>"
+                   "<target>not this one</target></alt-trans><source>C</source>")
+            + unit("d", "<note>outer <note from=\"description\">inner</note></note>");
+    QTest::newRow("repeated ids and groups") << unit("a", "<source>1</source><target>eins</target>")
+            + "<group id=\"g\">\n" + unit("b", "<source>B</source>") + unit("a", "<source>2</source>") + "</group>\n"
+            + unit("", "<source>no id</source>") + "<trans-unit><source>none</source></trans-unit>"
+            + unit("a", "<source>3</source><target>drei</target>") + unit("b", "<source>B2</source>");
+    QTest::newRow("second source and target")
+        << unit("a", "<source>first</source><target>erst</target><source>second</source><target>zweit</target>");
+    QTest::newRow("markup in a text") << unit("a", "<source>a <g id=\"1\" ctype=\"x\">b</g></source>")
+            + unit("b", "<source>plain</source><target>einfach</target>");
+    QTest::newRow("CDATA in a text") << unit("a", "<source><![CDATA[<b>]]></source><target>t</target>");
+    QTest::newRow("comment in a text") << unit("a", "<source>a<!-- c -->b</source><target>t</target>");
+    QTest::newRow("unit in a unit") << unit("a", "<source>A</source>" + unit("b", "<source>B</source>"));
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray open = "<xliff version=\"1.2\">\n<file source-language=\"en\" target-language=\"%1\">\n";
+    const QByteArray units =
+        unit("a", "<source>key.a</source><target>A</target>") + unit("b", "<source>key.b</source>");
+    QTest::newRow("targets hold the source language")
+        << declaration + QByteArray(open).replace("%1", "en") + "<body>\n" + units + "</body>\n</file>\n</xliff>\n";
+    QTest::newRow("target language of the loaded language")
+        << declaration + QByteArray(open).replace("%1", "de-DE") + "<body>\n" + units + "</body>\n</file>\n</xliff>\n";
+    QTest::newRow("units in a later file") << declaration + QByteArray(open).replace("%1", "de") + "<body>\n" + units
+            + "</body>\n</file>\n" + "<file source-language=\"en\" target-language=\"de\"><body>"
+            + unit("c", "<source>C</source>") + "</body></file>\n</xliff>\n";
+    QTest::newRow("no body in the first file")
+        << declaration + "<xliff version=\"1.2\"><file/><file><body>" + units + "</body></file></xliff>\n";
+    QTest::newRow("other root") << declaration + "<xlf><file><body>" + units + "</body></file></xlf>\n";
+    QTest::newRow("not well formed") << unit("a", "<source>A</target>");
+    QTest::newRow("other encoding") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xliff><file><body/></file></xliff>\n");
+    QTest::newRow("nested too deep") << unit(
+        "a", "<source>A</source>" + QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300));
+    QTest::newRow("document type") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE xliff [<!ENTITY e \"ee\">]>\n"
+                                                 "<xliff><file><body>")
+            + unit("a", "<source>&e;</source>") + "</body></file></xliff>\n";
+}
+
+void TestFileLoaderXLIFF::streamAndDocumentAgree()
+{
+    QFETCH(QByteArray, content);
+    const QString path = m_dir.filePath(QStringLiteral("agree.xlf"));
+    const QByteArray file = content.startsWith("<?xml")
+        ? content
+        : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file source-language=\"en\" "
+          "target-language=\"de\">\n<body>\n"
+            + content + "</body>\n</file>\n</xliff>\n";
+    QVERIFY(writeBytes(path, file));
+    // What a load reports, or the error it throws.
+    const auto load = [&path](bool streaming, bool isSource, const QString& format) {
+        FileLoaderXLIFF loader(QStringLiteral("xliff"));
+        loader.setShortcuts(streaming);
+        RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setFile(path);
+        importer.setLanguage(isSource ? QStringLiteral("en") : QStringLiteral("de"), isSource);
+        try {
+            loader.loadTranslationFile(path, format, &importer, QString());
+        } catch (const LexonError& error) {
+            consumer.lines << QStringLiteral("error %1 %2").arg(error.message()).arg(error.lineNumber());
+        } catch (const Error& error) {
+            consumer.lines << QStringLiteral("error %1").arg(error.text());
+        }
+        for (const Error& warning : importer.takeWarnings())
+            consumer.lines << QStringLiteral("warning %1 %2").arg(warning.text()).arg(warning.lineNumber());
+        return consumer.lines;
+    };
+    for (const bool isSource : {true, false}) {
+        for (const QString& format : {QStringLiteral("xliff-1.2"), QStringLiteral("xliff-1.2-flat")}) {
+            const QStringList streamed = load(true, isSource, format);
+            QVERIFY(!streamed.isEmpty());
+            QCOMPARE(streamed, load(false, isSource, format));
+        }
+    }
 }
 
 void TestFileLoaderXLIFF::saveGermanFromTemplate()
