@@ -772,6 +772,15 @@ void FileLoaderXLIFF::setText(QDomElement& element, const QString& text)
     // An unchanged text keeps its element exactly as read (escapes, CDATA sections).
     if (m_document->innerMarkup(element) == text)
         return;
+    // Without markup, references or carriage returns (which XML reads as line feeds) the
+    // fragment is the text itself.
+    if (m_shortcuts && !text.contains(u'<') && !text.contains(u'&') && !text.contains(u'\r')) {
+        while (!element.firstChild().isNull())
+            element.removeChild(element.firstChild());
+        if (!text.isEmpty())
+            element.appendChild(m_document->document.createTextNode(text));
+        return;
+    }
     setInnerXml(m_document->document, element, text);
 }
 
