@@ -102,11 +102,14 @@ QStringList attributeNames(const QDomElement& element)
 
 /// What tells a child of a unit apart from its siblings when the children of two units
 /// are matched: the tag, and for notes who they are from.
+QString childKey(const QString& tagName, const QString& from)
+{
+    return tagName == noteTag ? noteTag + QLatin1Char(':') + from : tagName;
+}
+
 QString childKey(const QDomElement& element)
 {
-    if (element.tagName() == noteTag)
-        return noteTag + QLatin1Char(':') + element.attribute(fromAttribute);
-    return element.tagName();
+    return childKey(element.tagName(), element.tagName() == noteTag ? element.attribute(fromAttribute) : QString());
 }
 
 /// The line of every unit's start tag, in document order.
@@ -199,6 +202,12 @@ struct StreamedUnit
     QString source;
     QString target;
     QString description = QString(QLatin1String(""));
+    /// For a save: the unit's attributes and those of its first target, in the file's order,
+    /// and the childKey of each child element.
+    QList<std::pair<QString, QString>> attributes;
+    bool hasTarget = false;
+    QList<std::pair<QString, QString>> targetAttributes;
+    QStringList childKeys;
 };
 
 /// What a load needs of a file, read in one pass without a document.
@@ -209,12 +218,24 @@ struct StreamedFile
     QString targetLanguage;
     /// The units with an id, in document order.
     QList<StreamedUnit> units;
+    /// For a save: as parseXml records it.
+    XmlAttributeOrder attributeOrder;
 };
 
-/// Reads the file as a load needs it. False for whatever the document road has to decide:
-/// errors of any kind, markup, comments or CDATA inside a text, units inside units; that road
-/// then gives the same texts or the error.
-bool readStreamed(const QByteArray& data, StreamedFile& result)
+QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& attributes)
+{
+    QList<std::pair<QString, QString>> pairs;
+    pairs.reserve(attributes.size());
+    for (const QXmlStreamAttribute& attribute : attributes)
+        pairs.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+    return pairs;
+}
+
+/// Reads the file as a load needs it, or (forSave) as a save needs the language's old file.
+/// False for whatever the document road has to decide: errors of any kind, units inside
+/// units, and for a load markup, comments or CDATA inside a text; that road then gives the
+/// same results or the error.
+bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave)
 {
     if (declaresOtherThanUtf8(data))
         return false;
@@ -239,6 +260,20 @@ bool readStreamed(const QByteArray& data, StreamedFile& result)
             if (++depth > maxXmlNestingDepth || text)
                 return false;
             const QStringView name = reader.qualifiedName();
+            if (forSave) {
+                QStringList names;
+                for (const QXmlStreamAttribute& attribute : reader.attributes())
+                    names.append(attribute.qualifiedName().toString());
+                result.attributeOrder.insert(attributeOrderKey(name.toString(), names), names);
+                if (unit && depth == unitDepth + 1) {
+                    const QString tag = name.toString();
+                    unit->childKeys.append(childKey(tag, reader.attributes().value(fromAttribute).toString()));
+                    if (tag == targetTag && !unit->hasTarget) {
+                        unit->hasTarget = true;
+                        unit->targetAttributes = attributePairs(reader.attributes());
+                    }
+                }
+            }
             if (depth == 1) {
                 rootIsXliff = name == u"xliff";
             } else if (depth == 2 && firstFile == 0 && name == u"file") {
@@ -258,8 +293,12 @@ bool readStreamed(const QByteArray& data, StreamedFile& result)
                 unit = &result.units.emplace_back();
                 unit->id = id;
                 unit->line = int(reader.lineNumber());
+                if (forSave)
+                    unit->attributes = attributePairs(reader.attributes());
                 unitDepth = depth;
                 sourceSeen = targetSeen = descriptionSeen = false;
+            } else if (forSave) {
+                break;
             } else if (unit && depth == unitDepth + 1 && name == sourceTag && !sourceSeen) {
                 sourceSeen = true;
                 text = &unit->source;
@@ -312,6 +351,29 @@ bool readStreamed(const QByteArray& data, StreamedFile& result)
 }
 
 } // namespace
+
+/// The language's old file at a save: read without a document, until a unit needs one.
+struct FileLoaderXLIFF::PreviousFile
+{
+    QString path;
+    QByteArray data;
+    StreamedFile streamed;
+    /// The last unit of each ID among the streamed units.
+    QHash<QString, qsizetype> units;
+};
+
+/// What a save takes over from a unit of the language's old file.
+struct FileLoaderXLIFF::PreviousUnit
+{
+    /// The attributes of the unit and of its first target: from a stream in the file's
+    /// order, from a document in the document's.
+    QList<std::pair<QString, QString>> attributes;
+    bool hasTarget = false;
+    QList<std::pair<QString, QString>> targetAttributes;
+    QStringList childKeys;
+    /// The unit, when the file was read into a document.
+    QDomElement element;
+};
 
 const QString xliffInfoScript = definitionScript(false);
 const QString ngXliffInfoScript = definitionScript(true);
@@ -480,7 +542,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
         return split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{id};
     };
     StreamedFile streamed;
-    if (m_shortcuts && readStreamed(data, streamed)) {
+    if (m_shortcuts && readStreamed(data, streamed, false)) {
         const bool textsInTargets = importer->isSourceLanguage()
             && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
         const bool fromSource = importer->isSourceLanguage() && !textsInTargets;
@@ -559,6 +621,7 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
     // Everything that has to be read is read before anything is written, so that a broken
     // file stops the save with the old files intact.
     m_previous.reset();
+    m_previousFile.reset();
     m_textsInTargets = false;
     m_templateIsOwnFile = true;
     const bool targetExists = QFileInfo::exists(targetPath);
@@ -568,8 +631,22 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
         m_templateIsOwnFile = QFileInfo(targetPath) == QFileInfo(sourcePath);
         // The template knows nothing of what a translator wrote into this language's file.
         if (targetExists && QFileInfo(targetPath) != QFileInfo(sourcePath)) {
-            m_previous = parse(targetPath);
-            for (auto it = m_previous->attributeOrder.constBegin(); it != m_previous->attributeOrder.constEnd(); ++it) {
+            // Most of what the file's units hold comes from the template: a stream gives the
+            // rest, unless a unit turns out to need its document (usePreviousDocument).
+            auto previous = std::make_unique<PreviousFile>();
+            previous->path = targetPath;
+            previous->data = FileTools::readFile(targetPath, true);
+            const XmlAttributeOrder* previousOrder = nullptr;
+            if (m_shortcuts && readStreamed(previous->data, previous->streamed, true)) {
+                for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
+                    previous->units.insert(previous->streamed.units.at(i).id, i);
+                m_previousFile = std::move(previous);
+                previousOrder = &m_previousFile->streamed.attributeOrder;
+            } else {
+                m_previous = parse(targetPath, previous->data);
+                previousOrder = &m_previous->attributeOrder;
+            }
+            for (auto it = previousOrder->constBegin(); it != previousOrder->constEnd(); ++it) {
                 if (!m_document->attributeOrder.contains(it.key()))
                     m_document->attributeOrder.insert(it.key(), it.value());
             }
@@ -583,6 +660,7 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
 
     writeDocument(node);
     m_previous.reset();
+    m_previousFile.reset();
 
     // Laying out the content of these would change it: a blank between two inline elements
     // is text, and a note may consist of blanks.
@@ -636,32 +714,92 @@ bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
 
     bool created = false;
     QDomElement unit = writeUnit(id, &created);
-    QDomElement previous;
-    if (m_previous)
-        previous = m_previous->units.value(id);
-    if (created && !previous.isNull()) {
+    PreviousUnit previous;
+    bool hasPrevious = previousUnit(id, &previous);
+    if (hasPrevious && previous.element.isNull() && (created || needsPreviousDocument(unit, previous))) {
+        usePreviousDocument();
+        previousUnit(id, &previous);
+    }
+    if (created && hasPrevious) {
         // A unit only this language's file had keeps what it held.
-        QDomElement copy = m_document->document.importNode(previous, true).toElement();
+        QDomElement copy = m_document->document.importNode(previous.element, true).toElement();
         m_document->body.replaceChild(copy, unit);
         m_document->units.insert(id, copy);
         unit = copy;
-        previous = QDomElement();
+        hasPrevious = false;
     }
 
-    writeUnitTexts(unit, node, text, previous);
+    writeUnitTexts(unit, node, text, hasPrevious ? &previous : nullptr);
     // Earlier units with the same ID come from the template as they are; in another
     // language's file a target of theirs would be the template language's text.
     if (!m_templateIsOwnFile) {
         for (QDomElement other : m_document->shadowed.value(id)) {
             if (!other.firstChildElement(targetTag).isNull())
-                writeUnitTexts(other, node, text, QDomElement());
+                writeUnitTexts(other, node, text, nullptr);
         }
     }
     return true;
 }
 
+bool FileLoaderXLIFF::previousUnit(const QString& id, PreviousUnit* unit) const
+{
+    *unit = PreviousUnit();
+    if (m_previous) {
+        const QDomElement element = m_previous->units.value(id);
+        if (element.isNull())
+            return false;
+        unit->element = element;
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int i = 0; i < attributes.count(); ++i)
+            unit->attributes.append({attributes.item(i).nodeName(), attributes.item(i).nodeValue()});
+        const QDomElement target = element.firstChildElement(targetTag);
+        unit->hasTarget = !target.isNull();
+        const QDomNamedNodeMap targetAttributes = target.attributes();
+        for (int i = 0; i < targetAttributes.count(); ++i)
+            unit->targetAttributes.append({targetAttributes.item(i).nodeName(), targetAttributes.item(i).nodeValue()});
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            unit->childKeys.append(childKey(child));
+        return true;
+    }
+    if (!m_previousFile)
+        return false;
+    const auto found = m_previousFile->units.constFind(id);
+    if (found == m_previousFile->units.constEnd())
+        return false;
+    const StreamedUnit& streamed = m_previousFile->streamed.units.at(found.value());
+    unit->attributes = streamed.attributes;
+    unit->hasTarget = streamed.hasTarget;
+    unit->targetAttributes = streamed.targetAttributes;
+    unit->childKeys = streamed.childKeys;
+    return true;
+}
+
+bool FileLoaderXLIFF::needsPreviousDocument(const QDomElement& unit, const PreviousUnit& previous)
+{
+    // Elements to copy come from the document. So does the order of several attributes the
+    // unit gains: each added one decides the next one's place, in the document's order.
+    QSet<QString> keys{sourceTag, targetTag};
+    for (QDomElement child = unit.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        keys.insert(childKey(child));
+    for (const QString& key : previous.childKeys) {
+        if (!keys.contains(key))
+            return true;
+    }
+    int added = 0;
+    for (const auto& [name, value] : previous.attributes)
+        added += unit.hasAttribute(name) ? 0 : 1;
+    return added > 1;
+}
+
+void FileLoaderXLIFF::usePreviousDocument()
+{
+    // The stream read the same bytes without error, so the document reads them too.
+    m_previous = parse(m_previousFile->path, m_previousFile->data);
+    m_previousFile.reset();
+}
+
 void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text,
-                                     const QDomElement& previous)
+                                     const PreviousUnit* previous)
 {
     const Translation* sourceTranslation = node->findTranslation(m_sourceLanguage, QString());
     const QString sourceText = sourceTranslation ? sourceTranslation->text() : QString(QLatin1String(""));
@@ -700,8 +838,8 @@ void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const
     }
     QDomElement target = ensureChildElement(unit, targetTag, source);
     setText(target, text);
-    if (!previous.isNull())
-        takeOverTargetSide(unit, previous, target);
+    if (previous)
+        takeOverTargetSide(unit, *previous, target);
 }
 
 QDomElement FileLoaderXLIFF::writeUnit(const QString& id, bool* created)
@@ -717,37 +855,37 @@ QDomElement FileLoaderXLIFF::writeUnit(const QString& id, bool* created)
     return unit;
 }
 
-void FileLoaderXLIFF::takeOverTargetSide(QDomElement& unit, const QDomElement& previous, const QDomElement& target)
+void FileLoaderXLIFF::takeOverTargetSide(QDomElement& unit, const PreviousUnit& previous, const QDomElement& target)
 {
-    const QDomNamedNodeMap unitAttributes = previous.attributes();
-    for (int i = 0; i < unitAttributes.count(); ++i) {
-        const QDomAttr attribute = unitAttributes.item(i).toAttr();
-        if (!unit.hasAttribute(attribute.name()) || attribute.name() == approvedAttribute)
-            setAttributeKeepingOrder(unit, attribute.name(), attribute.value());
+    for (const auto& [name, value] : previous.attributes) {
+        if (!unit.hasAttribute(name) || name == approvedAttribute)
+            setAttributeKeepingOrder(unit, name, value);
     }
 
     // The state of the translation lives in the target's attributes.
-    const QDomElement previousTarget = previous.firstChildElement(targetTag);
-    if (!previousTarget.isNull()) {
+    if (previous.hasTarget) {
         QDomElement element = target;
+        QSet<QString> kept;
+        for (const auto& [name, value] : previous.targetAttributes)
+            kept.insert(name);
         for (const QString& name : attributeNames(element)) {
-            if (!previousTarget.hasAttribute(name))
+            if (!kept.contains(name))
                 element.removeAttribute(name);
         }
-        const QDomNamedNodeMap targetAttributes = previousTarget.attributes();
-        for (int i = 0; i < targetAttributes.count(); ++i) {
-            const QDomAttr attribute = targetAttributes.item(i).toAttr();
-            element.setAttribute(attribute.name(), attribute.value());
-        }
+        for (const auto& [name, value] : previous.targetAttributes)
+            element.setAttribute(name, value);
     }
 
     // Notes and other elements of a kind the template does not have are the translator's;
-    // they follow the target, in their old order.
+    // they follow the target, in their old order. A unit read without its document has none.
+    if (previous.element.isNull())
+        return;
     QSet<QString> templateKeys;
     for (QDomElement child = unit.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         templateKeys.insert(childKey(child));
     QDomNode anchor = target;
-    for (QDomElement child = previous.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (QDomElement child = previous.element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
         if (templateKeys.contains(childKey(child)))
             continue;
         anchor = unit.insertAfter(m_document->document.importNode(child, true), anchor);

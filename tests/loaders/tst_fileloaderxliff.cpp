@@ -5,6 +5,7 @@
 #include "loaders/createfileloader.h"
 #include "model/collectnodesvisitor.h"
 #include "model/frameworkinfo.h"
+#include "support/filecompare.h"
 #include "xliffproject.h"
 
 #include <QDir>
@@ -104,6 +105,8 @@ private slots:
     void inlineMarkupRoundTrip();
     void bareAmpersandIsEscaped();
     void translatorsPartsOfTheFileStay();
+    void saveWithAndWithoutShortcuts_data();
+    void saveWithAndWithoutShortcuts();
     void brokenFilesStopTheSave_data();
     void brokenFilesStopTheSave();
     void failedWriteIsReported();
@@ -648,6 +651,104 @@ void TestFileLoaderXLIFF::translatorsPartsOfTheFileStay()
     // Saving again changes nothing.
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
     QCOMPARE(readBytes(m_dePath), saved);
+}
+
+void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
+{
+    // Each row: the English (source-language) and German files.
+    QTest::addColumn<QByteArray>("en");
+    QTest::addColumn<QByteArray>("de");
+    const auto file = [](const QByteArray& language, const QByteArray& units) -> QByteArray {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file source-language=\"en\" "
+               "datatype=\"plaintext\""
+            + (language == "en" ? QByteArray() : " target-language=\"" + language + "\"") + ">\n<body>\n" + units
+            + "</body>\n</file>\n</xliff>\n";
+    };
+    const auto unit = [](const QByteArray& id, const QByteArray& inside,
+                         const QByteArray& attributes = QByteArray()) -> QByteArray {
+        return "<trans-unit id=\"" + id + "\"" + attributes + ">" + inside + "</trans-unit>\n";
+    };
+    const QByteArray en = unit("a", "<source>A &amp; a</source><note from=\"description\">about a</note>")
+        + unit("b", "<source>B</source>", " resname=\"b\"") + unit("c", "<source>C</source>");
+    QTest::newRow("texts and states") << file("en", en)
+                                      << file("de",
+                                              unit("a", "<source>A</source><target state=\"final\">Ah &lt;</target>")
+                                                  + unit("b", "<source>B</source><target>Be</target>", " resname=\"b\"")
+                                                  + unit("c", "<source>C</source><target/>"));
+    QTest::newRow("approved gained") << file("en", en)
+                                     << file("de",
+                                             unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\"")
+                                                 + unit("b", "<source>B</source><target>Be</target>",
+                                                        " approved=\"no\" resname=\"b\""));
+    QTest::newRow("two attributes gained")
+        << file("en", en)
+        << file("de",
+                unit("b", "<source>B</source><target>Be</target>", " translate=\"yes\" approved=\"no\"")
+                    + unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\""));
+    QTest::newRow("translator's note")
+        << file("en", en)
+        << file("de",
+                unit("a", "<source>A</source><target>Ah</target>")
+                    + unit("b", "<source>B</source><target>Be</target><note from=\"translator\">mine</note>")
+                    + unit("c", "<source>C</source><target>Zeh</target>"));
+    QTest::newRow("unit only in the translation")
+        << file("en", en)
+        << file("de",
+                unit("a", "<source>A</source><target>Ah</target>")
+                    + unit("z", "<source>Z</source><target state=\"new\">Zett</target>", " translate=\"no\"")
+                    + unit("b", "<source>B</source><target>Be</target>"));
+    QTest::newRow("template with targets")
+        << file("en",
+                unit("a", "<source>A</source><target state=\"new\">A</target>")
+                    + en.mid(en.indexOf("<trans-unit id=\"b\"")))
+        << file("de",
+                unit("a", "<source>A</source><target state=\"translated\">Ah</target>")
+                    + unit("b", "<source>B</source><target>Be</target>"));
+    QTest::newRow("fixtures") << readBytes(dataPath(QStringLiteral("en.xlf")))
+                              << readBytes(dataPath(QStringLiteral("de.xlf")));
+}
+
+void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
+{
+    QFETCH(QByteArray, en);
+    QFETCH(QByteArray, de);
+    // The files after an unchanged save, then after a save of edited texts.
+    const auto save = [&](bool shortcuts) {
+        QTemporaryDir dir;
+        const QString enPath = dir.filePath(QStringLiteral("en.xlf"));
+        const QString dePath = dir.filePath(QStringLiteral("de.xlf"));
+        QByteArrayList files;
+        if (!writeBytes(enPath, en) || !writeBytes(dePath, de))
+            return files;
+        auto project = makeXliffProject(QStringLiteral("en"));
+        dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data())->setShortcuts(shortcuts);
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
+                                          {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}});
+        loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
+        loadXliff(project.data(), package, QStringLiteral("de"), dePath, QStringLiteral("xliff-1.2-flat"));
+        const auto saveBoth = [&] {
+            for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")})
+                project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
+            files << readBytes(enPath) << readBytes(dePath);
+        };
+        saveBoth();
+        const QStringList edits{QStringLiteral("plain new"), QStringLiteral("new <g id=\"1\">&amp;</g>"), QString(),
+                                QStringLiteral("two\r\nlines")};
+        int i = 0;
+        for (ConceptNode* node : collectConceptNodes(package)) {
+            for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
+                if (Translation* translation = node->findTranslation(language, QString()))
+                    translation->textProperty()->setValueWithoutUndo(edits.at(i++ % edits.size()));
+            }
+        }
+        saveBoth();
+        return files;
+    };
+    const QByteArrayList with = save(true);
+    const QByteArrayList without = save(false);
+    QCOMPARE(with.size(), 4);
+    for (int i = 0; i < with.size(); ++i)
+        LX_COMPARE_TEXT(with.at(i), without.at(i));
 }
 
 void TestFileLoaderXLIFF::brokenFilesStopTheSave_data()
