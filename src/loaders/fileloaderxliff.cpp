@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "loaders/xmlcontent.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
@@ -260,17 +261,19 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave)
             if (++depth > maxXmlNestingDepth || text)
                 return false;
             const QStringView name = reader.qualifiedName();
+            const QXmlStreamAttributes attributes = reader.attributes();
             if (forSave) {
                 QStringList names;
-                for (const QXmlStreamAttribute& attribute : reader.attributes())
+                names.reserve(attributes.size());
+                for (const QXmlStreamAttribute& attribute : attributes)
                     names.append(attribute.qualifiedName().toString());
                 result.attributeOrder.insert(attributeOrderKey(name.toString(), names), names);
                 if (unit && depth == unitDepth + 1) {
                     const QString tag = name.toString();
-                    unit->childKeys.append(childKey(tag, reader.attributes().value(fromAttribute).toString()));
+                    unit->childKeys.append(childKey(tag, attributes.value(fromAttribute).toString()));
                     if (tag == targetTag && !unit->hasTarget) {
                         unit->hasTarget = true;
-                        unit->targetAttributes = attributePairs(reader.attributes());
+                        unit->targetAttributes = attributePairs(attributes);
                     }
                 }
             }
@@ -278,7 +281,6 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave)
                 rootIsXliff = name == u"xliff";
             } else if (depth == 2 && firstFile == 0 && name == u"file") {
                 firstFile = 1;
-                const QXmlStreamAttributes attributes = reader.attributes();
                 result.sourceLanguage = attributes.value(QLatin1String("source-language")).toString();
                 result.targetLanguage = attributes.value(QLatin1String("target-language")).toString();
             } else if (depth == 3 && firstFile == 1 && name == u"body") {
@@ -287,14 +289,14 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave)
             if (name == unitTag) {
                 if (unit)
                     return false;
-                const QString id = reader.attributes().value(idAttribute).toString();
+                const QString id = attributes.value(idAttribute).toString();
                 if (id.isEmpty())
                     break;
                 unit = &result.units.emplace_back();
                 unit->id = id;
                 unit->line = int(reader.lineNumber());
                 if (forSave)
-                    unit->attributes = attributePairs(reader.attributes());
+                    unit->attributes = attributePairs(attributes);
                 unitDepth = depth;
                 sourceSeen = targetSeen = descriptionSeen = false;
             } else if (forSave) {
@@ -308,7 +310,7 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave)
                 text = &unit->target;
                 *text = QString(QLatin1String(""));
             } else if (unit && !descriptionSeen && name == noteTag
-                       && reader.attributes().value(fromAttribute) == u"description") {
+                       && attributes.value(fromAttribute) == u"description") {
                 description = descriptionSeen = true;
                 descriptionDepth = depth;
             }
@@ -910,16 +912,7 @@ void FileLoaderXLIFF::setText(QDomElement& element, const QString& text)
     // An unchanged text keeps its element exactly as read (escapes, CDATA sections).
     if (m_document->innerMarkup(element) == text)
         return;
-    // Without markup, references or carriage returns (which XML reads as line feeds) the
-    // fragment is the text itself.
-    if (m_shortcuts && !text.contains(u'<') && !text.contains(u'&') && !text.contains(u'\r')) {
-        while (!element.firstChild().isNull())
-            element.removeChild(element.firstChild());
-        if (!text.isEmpty())
-            element.appendChild(m_document->document.createTextNode(text));
-        return;
-    }
-    setInnerXml(m_document->document, element, text);
+    setInnerXmlOrText(m_document->document, element, text, m_shortcuts);
 }
 
 void FileLoaderXLIFF::setAttributeKeepingOrder(QDomElement& element, const QString& name, const QString& value)
