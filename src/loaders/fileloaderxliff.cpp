@@ -317,8 +317,12 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave)
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (text && depth == unitDepth + 1)
+            if (text && depth == unitDepth + 1) {
+                // The writer refuses what XML cannot hold; the document road reports it.
+                if (firstNonXmlCharacter(*text) >= 0)
+                    return false;
                 text = nullptr;
+            }
             if (description && depth == descriptionDepth)
                 description = false;
             if (unit && depth == unitDepth)

@@ -386,6 +386,8 @@ void TestFileLoaderXLIFF::streamAndDocumentAgree_data()
             + unit("b", "<source>plain</source><target>einfach</target>");
     QTest::newRow("CDATA in a text") << unit("a", "<source><![CDATA[<b>]]></source><target>t</target>");
     QTest::newRow("comment in a text") << unit("a", "<source>a<!-- c -->b</source><target>t</target>");
+    QTest::newRow("characters XML cannot hold")
+        << unit("a", "<source>&#xFFFE;</source><target>&#xDFFF;</target>") + unit("b", "<source>&#1;</source>");
     QTest::newRow("unit in a unit") << unit("a", "<source>A</source>" + unit("b", "<source>B</source>"));
     const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const QByteArray open = "<xliff version=\"1.2\">\n<file source-language=\"en\" target-language=\"%1\">\n";
