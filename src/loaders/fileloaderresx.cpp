@@ -5,6 +5,7 @@
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
+#include "loaders/xmlcontent.h"
 #include "model/classifyidsbyspaces.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
@@ -216,7 +217,7 @@ void FileLoaderRESX::setChildXml(const QString& text, QDomElement& entry, const 
         else
             entry.appendChild(child);
     }
-    setInnerXml(m_document->document, child, text);
+    setInnerXmlOrText(m_document->document, child, text);
 }
 
 void FileLoaderRESX::writeDocument(const Project& project, const QString& language, TreeNode* node)

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "loaders/xmlcontent.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -101,11 +103,14 @@ QStringList attributeNames(const QDomElement& element)
 
 /// What tells a child of a unit apart from its siblings when the children of two units
 /// are matched: the tag, and for notes who they are from.
+QString childKey(const QString& tagName, const QString& from)
+{
+    return tagName == noteTag ? noteTag + QLatin1Char(':') + from : tagName;
+}
+
 QString childKey(const QDomElement& element)
 {
-    if (element.tagName() == noteTag)
-        return noteTag + QLatin1Char(':') + element.attribute(fromAttribute);
-    return element.tagName();
+    return childKey(element.tagName(), element.tagName() == noteTag ? element.attribute(fromAttribute) : QString());
 }
 
 /// The line of every unit's start tag, in document order.
@@ -128,7 +133,253 @@ bool sameLanguage(QString a, QString b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+/// Whether a file with these languages keeps its own language's texts in targets: its target
+/// language is its source language (or the given language). There a unit's source may hold
+/// something else, such as a key.
+bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLanguage, const QString& language)
+{
+    return !targetLanguage.isEmpty()
+        && (sameLanguage(targetLanguage, sourceLanguage)
+            || (!language.isEmpty() && sameLanguage(targetLanguage, language)));
+}
+
+/// Text as the XML writer puts it into an element whose layout it leaves alone (a carriage
+/// return as a reference); false for a character XML cannot hold, which the writer refuses.
+bool appendEscaped(QString& out, const QString& text)
+{
+    if (firstNonXmlCharacter(text) >= 0)
+        return false;
+    out.reserve(out.size() + text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        case u'\r':
+            out += QLatin1String("&#13;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return true;
+}
+
+/// The encoding that the declaration names, when it is one the document road refuses.
+bool declaresOtherThanUtf8(const QByteArray& data)
+{
+    const qsizetype end = data.indexOf("?>");
+    if (end < 0)
+        return false;
+    static const QRegularExpression pattern(QStringLiteral("encoding=['\"]([^'\"]*)['\"]"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(data.left(end + 2)));
+    return match.hasMatch() && match.captured(1).toUpper() != QLatin1String("UTF-8");
+}
+
+void reportDuplicate(TranslationImporterObject* importer, const QString& id, int line, int firstLine)
+{
+    importer->addWarning(QCoreApplication::translate("FileLoaderXLIFF",
+                                                     "The translation unit id '%1' is used more than once (first "
+                                                     "on line %2); only the last of these units is read.")
+                             .arg(id, QString::number(firstLine)),
+                         line);
+}
+
+/// What a load reports of one unit.
+struct StreamedUnit
+{
+    QString id;
+    int line = 0;
+    /// The text of the unit's first source and first target child: null when there is none.
+    QString source;
+    QString target;
+    QString description = QString(QLatin1String(""));
+    /// For a save: the unit's attributes and those of its first target, in the file's order,
+    /// and the childKey of each child element.
+    QList<std::pair<QString, QString>> attributes;
+    bool hasTarget = false;
+    QList<std::pair<QString, QString>> targetAttributes;
+    QStringList childKeys;
+};
+
+/// What a load needs of a file, read in one pass without a document.
+struct StreamedFile
+{
+    /// The languages of the first file element.
+    QString sourceLanguage;
+    QString targetLanguage;
+    /// The units with an id, in document order.
+    QList<StreamedUnit> units;
+    /// For a save: as parseXml records it.
+    XmlAttributeOrder attributeOrder;
+};
+
+QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& attributes)
+{
+    QList<std::pair<QString, QString>> pairs;
+    pairs.reserve(attributes.size());
+    for (const QXmlStreamAttribute& attribute : attributes)
+        pairs.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+    return pairs;
+}
+
+/// Reads the file as a load needs it, or (forSave) as a save needs the language's old file.
+/// False for whatever the document road has to decide: errors of any kind, units inside
+/// units, and for a load markup, comments or CDATA inside a text; that road then gives the
+/// same results or the error.
+bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave)
+{
+    if (declaresOtherThanUtf8(data))
+        return false;
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    bool rootIsXliff = false;
+    // 0: no file element yet, 1: inside the first one, 2: after it.
+    int firstFile = 0;
+    bool hasBody = false;
+    StreamedUnit* unit = nullptr;
+    int unitDepth = -1;
+    QString* text = nullptr;
+    bool description = false;
+    int descriptionDepth = -1;
+    bool descriptionSeen = false;
+    bool sourceSeen = false;
+    bool targetSeen = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > maxXmlNestingDepth || text)
+                return false;
+            const QStringView name = reader.qualifiedName();
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (forSave) {
+                QStringList names;
+                names.reserve(attributes.size());
+                for (const QXmlStreamAttribute& attribute : attributes)
+                    names.append(attribute.qualifiedName().toString());
+                result.attributeOrder.insert(attributeOrderKey(name.toString(), names), names);
+                if (unit && depth == unitDepth + 1) {
+                    const QString tag = name.toString();
+                    unit->childKeys.append(childKey(tag, attributes.value(fromAttribute).toString()));
+                    if (tag == targetTag && !unit->hasTarget) {
+                        unit->hasTarget = true;
+                        unit->targetAttributes = attributePairs(attributes);
+                    }
+                }
+            }
+            if (depth == 1) {
+                rootIsXliff = name == u"xliff";
+            } else if (depth == 2 && firstFile == 0 && name == u"file") {
+                firstFile = 1;
+                result.sourceLanguage = attributes.value(QLatin1String("source-language")).toString();
+                result.targetLanguage = attributes.value(QLatin1String("target-language")).toString();
+            } else if (depth == 3 && firstFile == 1 && name == u"body") {
+                hasBody = true;
+            }
+            if (name == unitTag) {
+                if (unit)
+                    return false;
+                const QString id = attributes.value(idAttribute).toString();
+                if (id.isEmpty())
+                    break;
+                unit = &result.units.emplace_back();
+                unit->id = id;
+                unit->line = int(reader.lineNumber());
+                if (forSave)
+                    unit->attributes = attributePairs(attributes);
+                unitDepth = depth;
+                sourceSeen = targetSeen = descriptionSeen = false;
+            } else if (forSave) {
+                break;
+            } else if (unit && depth == unitDepth + 1 && name == sourceTag && !sourceSeen) {
+                sourceSeen = true;
+                text = &unit->source;
+                *text = QString(QLatin1String(""));
+            } else if (unit && depth == unitDepth + 1 && name == targetTag && !targetSeen) {
+                targetSeen = true;
+                text = &unit->target;
+                *text = QString(QLatin1String(""));
+            } else if (unit && !descriptionSeen && name == noteTag
+                       && attributes.value(fromAttribute) == u"description") {
+                description = descriptionSeen = true;
+                descriptionDepth = depth;
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (text && depth == unitDepth + 1) {
+                // The writer refuses what XML cannot hold; the document road reports it.
+                if (firstNonXmlCharacter(*text) >= 0)
+                    return false;
+                text = nullptr;
+            }
+            if (description && depth == descriptionDepth)
+                description = false;
+            if (unit && depth == unitDepth)
+                unit = nullptr;
+            if (depth == 2 && firstFile == 1)
+                firstFile = 2;
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (text) {
+                if (reader.isCDATA())
+                    return false;
+                text->append(reader.text());
+            }
+            if (description)
+                unit->description.append(reader.text());
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            if (text)
+                return false;
+            break;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            break;
+        }
+    }
+    return !reader.hasError() && rootIsXliff && hasBody;
+}
+
 } // namespace
+
+/// The language's old file at a save: read without a document, until a unit needs one.
+struct FileLoaderXLIFF::PreviousFile
+{
+    QString path;
+    QByteArray data;
+    StreamedFile streamed;
+    /// The last unit of each ID among the streamed units.
+    QHash<QString, qsizetype> units;
+};
+
+/// What a save takes over from a unit of the language's old file.
+struct FileLoaderXLIFF::PreviousUnit
+{
+    /// The attributes of the unit and of its first target: from a stream in the file's
+    /// order, from a document in the document's.
+    QList<std::pair<QString, QString>> attributes;
+    bool hasTarget = false;
+    QList<std::pair<QString, QString>> targetAttributes;
+    QStringList childKeys;
+    /// The unit, when the file was read into a document.
+    QDomElement element;
+};
 
 const QString xliffInfoScript = definitionScript(false);
 const QString ngXliffInfoScript = definitionScript(true);
@@ -157,19 +408,26 @@ struct FileLoaderXLIFF::Document
     bool holdsTextsInTargets(const QString& language) const
     {
         const QDomElement file = document.documentElement().firstChildElement(QStringLiteral("file"));
-        const QString target = file.attribute(QStringLiteral("target-language"));
-        return !target.isEmpty()
-            && (sameLanguage(target, file.attribute(QStringLiteral("source-language")))
-                || (!language.isEmpty() && sameLanguage(target, language)));
+        return keepsTextsInTargets(file.attribute(QStringLiteral("source-language")),
+                                   file.attribute(QStringLiteral("target-language")), language);
     }
     /// The IDs in the order of their units in the document.
     QStringList ids;
     XmlAttributeOrder attributeOrder;
+    /// See FileLoaderXLIFF::setShortcuts.
+    bool shortcuts = true;
 
     /// The element's content as XML text. Attributes of inline elements come in the order
     /// the file gave them, not in the order of the DOM's hash, which differs from run to run.
     QString innerMarkup(const QDomElement& element) const
     {
+        // Plain text, the common case, needs no writer.
+        QString plain(QLatin1String(""));
+        bool isPlain = shortcuts;
+        for (QDomNode child = element.firstChild(); isPlain && !child.isNull(); child = child.nextSibling())
+            isPlain = child.nodeType() == QDomNode::TextNode && appendEscaped(plain, child.nodeValue());
+        if (isPlain)
+            return plain;
         QDomDocument scratch;
         QDomElement wrapper = scratch.createElement(wrapperTag);
         scratch.appendChild(wrapper);
@@ -205,10 +463,15 @@ IFrameworkInfo* FileLoaderXLIFF::frameworkInfo()
     return m_frameworkInfo.get();
 }
 
-std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path)
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path) const
 {
-    const QByteArray data = FileTools::readFile(path, true);
+    return parse(path, FileTools::readFile(path, true));
+}
+
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path, const QByteArray& data) const
+{
     auto result = std::make_unique<Document>();
+    result->shortcuts = m_shortcuts;
     QString message;
     int line = 0;
     if (!parseXml(result->document, data, &result->attributeOrder, &message, &line))
@@ -257,9 +520,10 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
     return result;
 }
 
-std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QString& sourceLanguage)
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QString& sourceLanguage) const
 {
     auto result = std::make_unique<Document>();
+    result->shortcuts = m_shortcuts;
     QDomDocument& document = result->document;
     QDomElement root = document.createElement(QStringLiteral("xliff"));
     root.setAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
@@ -279,20 +543,51 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
 {
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
-    m_document = parse(path);
+    const QByteArray data = FileTools::readFile(path, true);
+    const auto idPathOf = [&](const QString& id) {
+        return split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{id};
+    };
+    StreamedFile streamed;
+    if (m_shortcuts && readStreamed(data, streamed, false)) {
+        const bool textsInTargets = importer->isSourceLanguage()
+            && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
+        const bool fromSource = importer->isSourceLanguage() && !textsInTargets;
+        // The unit read of each ID is the last one, reported where the first one stands.
+        QHash<QString, std::pair<qsizetype, qsizetype>> firstAndLast;
+        QList<qsizetype> order;
+        for (qsizetype i = 0; i < streamed.units.size(); ++i) {
+            const StreamedUnit& unit = streamed.units.at(i);
+            const auto found = firstAndLast.find(unit.id);
+            if (found == firstAndLast.end()) {
+                firstAndLast.insert(unit.id, {i, i});
+                order.append(i);
+                continue;
+            }
+            reportDuplicate(importer, unit.id, unit.line, streamed.units.at(found->first).line);
+            found->second = i;
+        }
+        for (const qsizetype first : std::as_const(order)) {
+            const StreamedUnit& unit = streamed.units.at(firstAndLast.value(streamed.units.at(first).id).second);
+            const QString& raw = fromSource || (textsInTargets && unit.target.isNull()) ? unit.source : unit.target;
+            QString text(QLatin1String(""));
+            if (!raw.isNull())
+                appendEscaped(text, raw);
+            importer->addTranslation(idPathOf(unit.id), text, QString());
+            importer->setDescription(idPathOf(unit.id), unit.description);
+        }
+        return;
+    }
+
+    m_document = parse(path, data);
     const bool textsInTargets = importer->isSourceLanguage() && m_document->holdsTextsInTargets(importer->language());
     const QString& textTag = importer->isSourceLanguage() && !textsInTargets ? sourceTag : targetTag;
 
     for (const Document::Duplicate& duplicate : std::as_const(m_document->duplicates))
-        importer->addWarning(QCoreApplication::translate("FileLoaderXLIFF",
-                                                         "The translation unit id '%1' is used more than once (first "
-                                                         "on line %2); only the last of these units is read.")
-                                 .arg(duplicate.id, QString::number(duplicate.firstLine)),
-                             duplicate.line);
+        reportDuplicate(importer, duplicate.id, duplicate.line, duplicate.firstLine);
 
     for (const QString& id : std::as_const(m_document->ids)) {
         const QDomElement unit = m_document->units.value(id);
-        const QStringList idPath = split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{id};
+        const QStringList idPath = idPathOf(id);
         QDomElement textElement = unit.firstChildElement(textTag);
         // A unit without a target keeps its text in the source.
         if (textsInTargets && textElement.isNull())
@@ -332,6 +627,7 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
     // Everything that has to be read is read before anything is written, so that a broken
     // file stops the save with the old files intact.
     m_previous.reset();
+    m_previousFile.reset();
     m_textsInTargets = false;
     m_templateIsOwnFile = true;
     const bool targetExists = QFileInfo::exists(targetPath);
@@ -341,8 +637,22 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
         m_templateIsOwnFile = QFileInfo(targetPath) == QFileInfo(sourcePath);
         // The template knows nothing of what a translator wrote into this language's file.
         if (targetExists && QFileInfo(targetPath) != QFileInfo(sourcePath)) {
-            m_previous = parse(targetPath);
-            for (auto it = m_previous->attributeOrder.constBegin(); it != m_previous->attributeOrder.constEnd(); ++it) {
+            // Most of what the file's units hold comes from the template: a stream gives the
+            // rest, unless a unit turns out to need its document (usePreviousDocument).
+            auto previous = std::make_unique<PreviousFile>();
+            previous->path = targetPath;
+            previous->data = FileTools::readFile(targetPath, true);
+            const XmlAttributeOrder* previousOrder = nullptr;
+            if (m_shortcuts && readStreamed(previous->data, previous->streamed, true)) {
+                for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
+                    previous->units.insert(previous->streamed.units.at(i).id, i);
+                m_previousFile = std::move(previous);
+                previousOrder = &m_previousFile->streamed.attributeOrder;
+            } else {
+                m_previous = parse(targetPath, previous->data);
+                previousOrder = &m_previous->attributeOrder;
+            }
+            for (auto it = previousOrder->constBegin(); it != previousOrder->constEnd(); ++it) {
                 if (!m_document->attributeOrder.contains(it.key()))
                     m_document->attributeOrder.insert(it.key(), it.value());
             }
@@ -356,6 +666,7 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
 
     writeDocument(node);
     m_previous.reset();
+    m_previousFile.reset();
 
     // Laying out the content of these would change it: a blank between two inline elements
     // is text, and a note may consist of blanks.
@@ -409,32 +720,92 @@ bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
 
     bool created = false;
     QDomElement unit = writeUnit(id, &created);
-    QDomElement previous;
-    if (m_previous)
-        previous = m_previous->units.value(id);
-    if (created && !previous.isNull()) {
+    PreviousUnit previous;
+    bool hasPrevious = previousUnit(id, &previous);
+    if (hasPrevious && previous.element.isNull() && (created || needsPreviousDocument(unit, previous))) {
+        usePreviousDocument();
+        previousUnit(id, &previous);
+    }
+    if (created && hasPrevious) {
         // A unit only this language's file had keeps what it held.
-        QDomElement copy = m_document->document.importNode(previous, true).toElement();
+        QDomElement copy = m_document->document.importNode(previous.element, true).toElement();
         m_document->body.replaceChild(copy, unit);
         m_document->units.insert(id, copy);
         unit = copy;
-        previous = QDomElement();
+        hasPrevious = false;
     }
 
-    writeUnitTexts(unit, node, text, previous);
+    writeUnitTexts(unit, node, text, hasPrevious ? &previous : nullptr);
     // Earlier units with the same ID come from the template as they are; in another
     // language's file a target of theirs would be the template language's text.
     if (!m_templateIsOwnFile) {
         for (QDomElement other : m_document->shadowed.value(id)) {
             if (!other.firstChildElement(targetTag).isNull())
-                writeUnitTexts(other, node, text, QDomElement());
+                writeUnitTexts(other, node, text, nullptr);
         }
     }
     return true;
 }
 
+bool FileLoaderXLIFF::previousUnit(const QString& id, PreviousUnit* unit) const
+{
+    *unit = PreviousUnit();
+    if (m_previous) {
+        const QDomElement element = m_previous->units.value(id);
+        if (element.isNull())
+            return false;
+        unit->element = element;
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int i = 0; i < attributes.count(); ++i)
+            unit->attributes.append({attributes.item(i).nodeName(), attributes.item(i).nodeValue()});
+        const QDomElement target = element.firstChildElement(targetTag);
+        unit->hasTarget = !target.isNull();
+        const QDomNamedNodeMap targetAttributes = target.attributes();
+        for (int i = 0; i < targetAttributes.count(); ++i)
+            unit->targetAttributes.append({targetAttributes.item(i).nodeName(), targetAttributes.item(i).nodeValue()});
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            unit->childKeys.append(childKey(child));
+        return true;
+    }
+    if (!m_previousFile)
+        return false;
+    const auto found = m_previousFile->units.constFind(id);
+    if (found == m_previousFile->units.constEnd())
+        return false;
+    const StreamedUnit& streamed = m_previousFile->streamed.units.at(found.value());
+    unit->attributes = streamed.attributes;
+    unit->hasTarget = streamed.hasTarget;
+    unit->targetAttributes = streamed.targetAttributes;
+    unit->childKeys = streamed.childKeys;
+    return true;
+}
+
+bool FileLoaderXLIFF::needsPreviousDocument(const QDomElement& unit, const PreviousUnit& previous)
+{
+    // Elements to copy come from the document. So does the order of several attributes the
+    // unit gains: each added one decides the next one's place, in the document's order.
+    QSet<QString> keys{sourceTag, targetTag};
+    for (QDomElement child = unit.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        keys.insert(childKey(child));
+    for (const QString& key : previous.childKeys) {
+        if (!keys.contains(key))
+            return true;
+    }
+    int added = 0;
+    for (const auto& [name, value] : previous.attributes)
+        added += unit.hasAttribute(name) ? 0 : 1;
+    return added > 1;
+}
+
+void FileLoaderXLIFF::usePreviousDocument()
+{
+    // The stream read the same bytes without error, so the document reads them too.
+    m_previous = parse(m_previousFile->path, m_previousFile->data);
+    m_previousFile.reset();
+}
+
 void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text,
-                                     const QDomElement& previous)
+                                     const PreviousUnit* previous)
 {
     const Translation* sourceTranslation = node->findTranslation(m_sourceLanguage, QString());
     const QString sourceText = sourceTranslation ? sourceTranslation->text() : QString(QLatin1String(""));
@@ -473,8 +844,8 @@ void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const
     }
     QDomElement target = ensureChildElement(unit, targetTag, source);
     setText(target, text);
-    if (!previous.isNull())
-        takeOverTargetSide(unit, previous, target);
+    if (previous)
+        takeOverTargetSide(unit, *previous, target);
 }
 
 QDomElement FileLoaderXLIFF::writeUnit(const QString& id, bool* created)
@@ -490,37 +861,37 @@ QDomElement FileLoaderXLIFF::writeUnit(const QString& id, bool* created)
     return unit;
 }
 
-void FileLoaderXLIFF::takeOverTargetSide(QDomElement& unit, const QDomElement& previous, const QDomElement& target)
+void FileLoaderXLIFF::takeOverTargetSide(QDomElement& unit, const PreviousUnit& previous, const QDomElement& target)
 {
-    const QDomNamedNodeMap unitAttributes = previous.attributes();
-    for (int i = 0; i < unitAttributes.count(); ++i) {
-        const QDomAttr attribute = unitAttributes.item(i).toAttr();
-        if (!unit.hasAttribute(attribute.name()) || attribute.name() == approvedAttribute)
-            setAttributeKeepingOrder(unit, attribute.name(), attribute.value());
+    for (const auto& [name, value] : previous.attributes) {
+        if (!unit.hasAttribute(name) || name == approvedAttribute)
+            setAttributeKeepingOrder(unit, name, value);
     }
 
     // The state of the translation lives in the target's attributes.
-    const QDomElement previousTarget = previous.firstChildElement(targetTag);
-    if (!previousTarget.isNull()) {
+    if (previous.hasTarget) {
         QDomElement element = target;
+        QSet<QString> kept;
+        for (const auto& [name, value] : previous.targetAttributes)
+            kept.insert(name);
         for (const QString& name : attributeNames(element)) {
-            if (!previousTarget.hasAttribute(name))
+            if (!kept.contains(name))
                 element.removeAttribute(name);
         }
-        const QDomNamedNodeMap targetAttributes = previousTarget.attributes();
-        for (int i = 0; i < targetAttributes.count(); ++i) {
-            const QDomAttr attribute = targetAttributes.item(i).toAttr();
-            element.setAttribute(attribute.name(), attribute.value());
-        }
+        for (const auto& [name, value] : previous.targetAttributes)
+            element.setAttribute(name, value);
     }
 
     // Notes and other elements of a kind the template does not have are the translator's;
-    // they follow the target, in their old order.
+    // they follow the target, in their old order. A unit read without its document has none.
+    if (previous.element.isNull())
+        return;
     QSet<QString> templateKeys;
     for (QDomElement child = unit.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         templateKeys.insert(childKey(child));
     QDomNode anchor = target;
-    for (QDomElement child = previous.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (QDomElement child = previous.element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
         if (templateKeys.contains(childKey(child)))
             continue;
         anchor = unit.insertAfter(m_document->document.importNode(child, true), anchor);
@@ -545,7 +916,7 @@ void FileLoaderXLIFF::setText(QDomElement& element, const QString& text)
     // An unchanged text keeps its element exactly as read (escapes, CDATA sections).
     if (m_document->innerMarkup(element) == text)
         return;
-    setInnerXml(m_document->document, element, text);
+    setInnerXmlOrText(m_document->document, element, text, m_shortcuts);
 }
 
 void FileLoaderXLIFF::setAttributeKeepingOrder(QDomElement& element, const QString& name, const QString& value)

@@ -48,19 +48,34 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
 
+    /// Off, every file is read into a document and every text goes through the XML writer,
+    /// the roads that files the shortcuts do not handle (markup in texts, errors) take;
+    /// both ways give the same results and bytes.
+    void setShortcuts(bool shortcuts) { m_shortcuts = shortcuts; }
+
 private:
     struct Document;
+    struct PreviousFile;
+    struct PreviousUnit;
 
     /// Reads and checks a file; throws as loadTranslationFile does.
-    static std::unique_ptr<Document> parse(const QString& path);
-    static std::unique_ptr<Document> newDocument(const QString& sourceLanguage);
+    std::unique_ptr<Document> parse(const QString& path) const;
+    std::unique_ptr<Document> parse(const QString& path, const QByteArray& data) const;
+    std::unique_ptr<Document> newDocument(const QString& sourceLanguage) const;
     void writeDocument(TreeNode* node);
     /// False when the ID (the node's, without package and file) is left out of the file.
     bool writeNode(ConceptNode* node, const QString& id);
     QDomElement writeUnit(const QString& id, bool* created);
-    /// Puts the texts of the ID into one of its units.
-    void writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text, const QDomElement& previous);
-    void takeOverTargetSide(QDomElement& unit, const QDomElement& previous, const QDomElement& target);
+    /// Puts the texts of the ID into one of its units; previous is the unit of the language's
+    /// old file, if any.
+    void writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text, const PreviousUnit* previous);
+    void takeOverTargetSide(QDomElement& unit, const PreviousUnit& previous, const QDomElement& target);
+    /// The last unit of the ID in the language's old file; false when it has none.
+    bool previousUnit(const QString& id, PreviousUnit* unit) const;
+    /// Whether taking over from the previous unit needs its document.
+    static bool needsPreviousDocument(const QDomElement& unit, const PreviousUnit& previous);
+    /// Reads the language's old file into a document from now on.
+    void usePreviousDocument();
     static QDomElement ensureChildElement(QDomElement& parent, const QString& tagName, const QDomElement& after);
     static QString readNotes(const QDomElement& unit);
     void setText(QDomElement& element, const QString& text);
@@ -70,6 +85,8 @@ private:
     std::unique_ptr<Document> m_document;
     /// The language's file as it was before the save, when it exists and is not the template.
     std::unique_ptr<Document> m_previous;
+    /// The same, read without a document while no unit needs one.
+    std::unique_ptr<PreviousFile> m_previousFile;
     QString m_fileLanguage;
     QString m_sourceLanguage;
     /// The template keeps the source language's texts in targets (see Document).
@@ -77,4 +94,5 @@ private:
     /// The template is the file being written, not another language's file.
     bool m_templateIsOwnFile = true;
     const Project* m_project = nullptr;
+    bool m_shortcuts = true;
 };

@@ -5,6 +5,7 @@
 #include "loaders/createfileloader.h"
 #include "model/collectnodesvisitor.h"
 #include "model/frameworkinfo.h"
+#include "support/filecompare.h"
 #include "xliffproject.h"
 
 #include <QDir>
@@ -93,6 +94,8 @@ private slots:
     void load();
     void brokenFiles_data();
     void brokenFiles();
+    void streamAndDocumentAgree_data();
+    void streamAndDocumentAgree();
 
     void saveGermanFromTemplate();
     void saveSourceLanguage();
@@ -102,6 +105,8 @@ private slots:
     void inlineMarkupRoundTrip();
     void bareAmpersandIsEscaped();
     void translatorsPartsOfTheFileStay();
+    void saveWithAndWithoutShortcuts_data();
+    void saveWithAndWithoutShortcuts();
     void brokenFilesStopTheSave_data();
     void brokenFilesStopTheSave();
     void failedWriteIsReported();
@@ -349,6 +354,103 @@ void TestFileLoaderXLIFF::brokenFiles()
         Error, loader.loadTranslationFile(dataPath(QStringLiteral("missing.xlf")), QString(), &importer, QString()));
 }
 
+void TestFileLoaderXLIFF::streamAndDocumentAgree_data()
+{
+    // Each row: the content of a body (or, starting with "<?xml", a whole file).
+    QTest::addColumn<QByteArray>("content");
+    const auto unit = [](const QByteArray& id, const QByteArray& inside) -> QByteArray {
+        return "<trans-unit id=\"" + id + "\">" + inside + "</trans-unit>\n";
+    };
+    QTest::newRow("escapes") << unit("a",
+                                     "<source>a &amp; b &lt; c &gt; d \" ' &quot;</source>"
+                                     "<target>x &#13;\r\ny\tz &#xe9; \xc3\xa9 \xf0\x9f\x98\x80</target>");
+    QTest::newRow("white space") << unit("a", "<source>  </source><target>\n  padded  \n</target>")
+            + unit("b", "<source/><target></target>") + unit("c", "<source>only</source>")
+            + unit("d", "<target>only</target>");
+    QTest::newRow("notes") << unit("a",
+                                   "<source>A</source><note from=\"developer\">dev</note>"
+                                   "<note from=\"description\">one <![CDATA[<two>]]> three</note>"
+                                   "<note from=\"description\">late</note>")
+            + unit("b", "<note from=\"description\"></note><note from=\"description\">x</note>")
+            + unit("c",
+                   "<alt-trans><note from=\"description\">deep<note>er</note></note>"
+                   "<target>not this one</target></alt-trans><source>C</source>")
+            + unit("d", "<note>outer <note from=\"description\">inner</note></note>");
+    QTest::newRow("repeated ids and groups") << unit("a", "<source>1</source><target>eins</target>")
+            + "<group id=\"g\">\n" + unit("b", "<source>B</source>") + unit("a", "<source>2</source>") + "</group>\n"
+            + unit("", "<source>no id</source>") + "<trans-unit><source>none</source></trans-unit>"
+            + unit("a", "<source>3</source><target>drei</target>") + unit("b", "<source>B2</source>");
+    QTest::newRow("second source and target")
+        << unit("a", "<source>first</source><target>erst</target><source>second</source><target>zweit</target>");
+    QTest::newRow("markup in a text") << unit("a", "<source>a <g id=\"1\" ctype=\"x\">b</g></source>")
+            + unit("b", "<source>plain</source><target>einfach</target>");
+    QTest::newRow("CDATA in a text") << unit("a", "<source><![CDATA[<b>]]></source><target>t</target>");
+    QTest::newRow("comment in a text") << unit("a", "<source>a<!-- c -->b</source><target>t</target>");
+    QTest::newRow("characters XML cannot hold")
+        << unit("a", "<source>&#xFFFE;</source><target>&#xDFFF;</target>") + unit("b", "<source>&#1;</source>");
+    QTest::newRow("unit in a unit") << unit("a", "<source>A</source>" + unit("b", "<source>B</source>"));
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray open = "<xliff version=\"1.2\">\n<file source-language=\"en\" target-language=\"%1\">\n";
+    const QByteArray units =
+        unit("a", "<source>key.a</source><target>A</target>") + unit("b", "<source>key.b</source>");
+    QTest::newRow("targets hold the source language")
+        << declaration + QByteArray(open).replace("%1", "en") + "<body>\n" + units + "</body>\n</file>\n</xliff>\n";
+    QTest::newRow("target language of the loaded language")
+        << declaration + QByteArray(open).replace("%1", "de-DE") + "<body>\n" + units + "</body>\n</file>\n</xliff>\n";
+    QTest::newRow("units in a later file") << declaration + QByteArray(open).replace("%1", "de") + "<body>\n" + units
+            + "</body>\n</file>\n" + "<file source-language=\"en\" target-language=\"de\"><body>"
+            + unit("c", "<source>C</source>") + "</body></file>\n</xliff>\n";
+    QTest::newRow("no body in the first file")
+        << declaration + "<xliff version=\"1.2\"><file/><file><body>" + units + "</body></file></xliff>\n";
+    QTest::newRow("other root") << declaration + "<xlf><file><body>" + units + "</body></file></xlf>\n";
+    QTest::newRow("not well formed") << unit("a", "<source>A</target>");
+    QTest::newRow("other encoding") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xliff><file><body/></file></xliff>\n");
+    QTest::newRow("nested too deep") << unit(
+        "a", "<source>A</source>" + QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300));
+    QTest::newRow("document type") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE xliff [<!ENTITY e \"ee\">]>\n"
+                                                 "<xliff><file><body>")
+            + unit("a", "<source>&e;</source>") + "</body></file></xliff>\n";
+}
+
+void TestFileLoaderXLIFF::streamAndDocumentAgree()
+{
+    QFETCH(QByteArray, content);
+    const QString path = m_dir.filePath(QStringLiteral("agree.xlf"));
+    const QByteArray file = content.startsWith("<?xml")
+        ? content
+        : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file source-language=\"en\" "
+          "target-language=\"de\">\n<body>\n"
+            + content + "</body>\n</file>\n</xliff>\n";
+    QVERIFY(writeBytes(path, file));
+    // What a load reports, or the error it throws.
+    const auto load = [&path](bool streaming, bool isSource, const QString& format) {
+        FileLoaderXLIFF loader(QStringLiteral("xliff"));
+        loader.setShortcuts(streaming);
+        RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setFile(path);
+        importer.setLanguage(isSource ? QStringLiteral("en") : QStringLiteral("de"), isSource);
+        try {
+            loader.loadTranslationFile(path, format, &importer, QString());
+        } catch (const LexonError& error) {
+            consumer.lines << QStringLiteral("error %1 %2").arg(error.message()).arg(error.lineNumber());
+        } catch (const Error& error) {
+            consumer.lines << QStringLiteral("error %1").arg(error.text());
+        }
+        for (const Error& warning : importer.takeWarnings())
+            consumer.lines << QStringLiteral("warning %1 %2").arg(warning.text()).arg(warning.lineNumber());
+        return consumer.lines;
+    };
+    for (const bool isSource : {true, false}) {
+        for (const QString& format : {QStringLiteral("xliff-1.2"), QStringLiteral("xliff-1.2-flat")}) {
+            const QStringList streamed = load(true, isSource, format);
+            QVERIFY(!streamed.isEmpty());
+            QCOMPARE(streamed, load(false, isSource, format));
+        }
+    }
+}
+
 void TestFileLoaderXLIFF::saveGermanFromTemplate()
 {
     openFixtureProject();
@@ -551,6 +653,104 @@ void TestFileLoaderXLIFF::translatorsPartsOfTheFileStay()
     // Saving again changes nothing.
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
     QCOMPARE(readBytes(m_dePath), saved);
+}
+
+void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
+{
+    // Each row: the English (source-language) and German files.
+    QTest::addColumn<QByteArray>("en");
+    QTest::addColumn<QByteArray>("de");
+    const auto file = [](const QByteArray& language, const QByteArray& units) -> QByteArray {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file source-language=\"en\" "
+               "datatype=\"plaintext\""
+            + (language == "en" ? QByteArray() : " target-language=\"" + language + "\"") + ">\n<body>\n" + units
+            + "</body>\n</file>\n</xliff>\n";
+    };
+    const auto unit = [](const QByteArray& id, const QByteArray& inside,
+                         const QByteArray& attributes = QByteArray()) -> QByteArray {
+        return "<trans-unit id=\"" + id + "\"" + attributes + ">" + inside + "</trans-unit>\n";
+    };
+    const QByteArray en = unit("a", "<source>A &amp; a</source><note from=\"description\">about a</note>")
+        + unit("b", "<source>B</source>", " resname=\"b\"") + unit("c", "<source>C</source>");
+    QTest::newRow("texts and states") << file("en", en)
+                                      << file("de",
+                                              unit("a", "<source>A</source><target state=\"final\">Ah &lt;</target>")
+                                                  + unit("b", "<source>B</source><target>Be</target>", " resname=\"b\"")
+                                                  + unit("c", "<source>C</source><target/>"));
+    QTest::newRow("approved gained") << file("en", en)
+                                     << file("de",
+                                             unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\"")
+                                                 + unit("b", "<source>B</source><target>Be</target>",
+                                                        " approved=\"no\" resname=\"b\""));
+    QTest::newRow("two attributes gained")
+        << file("en", en)
+        << file("de",
+                unit("b", "<source>B</source><target>Be</target>", " translate=\"yes\" approved=\"no\"")
+                    + unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\""));
+    QTest::newRow("translator's note")
+        << file("en", en)
+        << file("de",
+                unit("a", "<source>A</source><target>Ah</target>")
+                    + unit("b", "<source>B</source><target>Be</target><note from=\"translator\">mine</note>")
+                    + unit("c", "<source>C</source><target>Zeh</target>"));
+    QTest::newRow("unit only in the translation")
+        << file("en", en)
+        << file("de",
+                unit("a", "<source>A</source><target>Ah</target>")
+                    + unit("z", "<source>Z</source><target state=\"new\">Zett</target>", " translate=\"no\"")
+                    + unit("b", "<source>B</source><target>Be</target>"));
+    QTest::newRow("template with targets")
+        << file("en",
+                unit("a", "<source>A</source><target state=\"new\">A</target>")
+                    + en.mid(en.indexOf("<trans-unit id=\"b\"")))
+        << file("de",
+                unit("a", "<source>A</source><target state=\"translated\">Ah</target>")
+                    + unit("b", "<source>B</source><target>Be</target>"));
+    QTest::newRow("fixtures") << readBytes(dataPath(QStringLiteral("en.xlf")))
+                              << readBytes(dataPath(QStringLiteral("de.xlf")));
+}
+
+void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
+{
+    QFETCH(QByteArray, en);
+    QFETCH(QByteArray, de);
+    // The files after an unchanged save, then after a save of edited texts.
+    const auto save = [&](bool shortcuts) {
+        QTemporaryDir dir;
+        const QString enPath = dir.filePath(QStringLiteral("en.xlf"));
+        const QString dePath = dir.filePath(QStringLiteral("de.xlf"));
+        QByteArrayList files;
+        if (!writeBytes(enPath, en) || !writeBytes(dePath, de))
+            return files;
+        auto project = makeXliffProject(QStringLiteral("en"));
+        dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data())->setShortcuts(shortcuts);
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
+                                          {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}});
+        loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
+        loadXliff(project.data(), package, QStringLiteral("de"), dePath, QStringLiteral("xliff-1.2-flat"));
+        const auto saveBoth = [&] {
+            for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")})
+                project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
+            files << readBytes(enPath) << readBytes(dePath);
+        };
+        saveBoth();
+        const QStringList edits{QStringLiteral("plain new"), QStringLiteral("new <g id=\"1\">&amp;</g>"), QString(),
+                                QStringLiteral("two\r\nlines")};
+        int i = 0;
+        for (ConceptNode* node : collectConceptNodes(package)) {
+            for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {
+                if (Translation* translation = node->findTranslation(language, QString()))
+                    translation->textProperty()->setValueWithoutUndo(edits.at(i++ % edits.size()));
+            }
+        }
+        saveBoth();
+        return files;
+    };
+    const QByteArrayList with = save(true);
+    const QByteArrayList without = save(false);
+    QCOMPARE(with.size(), 4);
+    for (int i = 0; i < with.size(); ++i)
+        LX_COMPARE_TEXT(with.at(i), without.at(i));
 }
 
 void TestFileLoaderXLIFF::brokenFilesStopTheSave_data()
