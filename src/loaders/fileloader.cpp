@@ -1,5 +1,7 @@
 #include "loaders/fileloader.h"
 
+#include <algorithm>
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -290,6 +292,24 @@ QString FileLoader::exportToScript(const QList<LoaderScript::ConfigurationMember
     const bool arbMetadata = framework == QLatin1String("arb") && primaryLanguage;
     const bool gettextMetadata = framework == QLatin1String("gettext");
 
+    // Metadata goes with the calls per translation; so does an ID of more segments than a
+    // count of saveFile can tell, which no file has.
+    const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };
+    if (m_script.hasSaveFile() && !arbMetadata && !gettextMetadata
+        && std::all_of(items.cbegin(), items.cend(), countable)) {
+        QStringList segments;
+        QList<int> segmentCounts;
+        QStringList texts;
+        segmentCounts.reserve(items.size());
+        texts.reserve(items.size());
+        for (const ExportItem& item : items) {
+            segments.append(item.segments);
+            segmentCounts.append(int(item.segments.size()));
+            texts.append(item.text);
+        }
+        return m_script.scriptSaveFile(m_script.configurationToScript(configuration), path, language, segments,
+                                       segmentCounts, texts, existingContent);
+    }
     m_script.scriptPrepareExport(m_script.configurationToScript(configuration), path, language);
     for (const ExportItem& item : items) {
         m_script.scriptSaveTranslation(item.segments, item.text, item.pluralId, item.context);

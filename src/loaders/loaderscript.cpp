@@ -15,6 +15,21 @@ const LexonErrorCode kLoaderUnusable = LexonErrorCode::Unusable;
 
 const QString kMissingExports = QStringLiteral("Loader script does not define fileio/info");
 
+// Every value handed into the engine on its own costs a wrapper and leaves garbage behind;
+// saving hands over three flat lists per file instead, and the items are made here. The
+// number of segments of each ID is one character of `counts`, which makes no value at all.
+const QString kSaveFileFromLists =
+    QStringLiteral("(function (saveFile, path, config, language, segments, counts, texts, existing) {\n"
+                   "    var items = new Array(texts.length);\n"
+                   "    var at = 0;\n"
+                   "    for (var i = 0; i < texts.length; ++i) {\n"
+                   "        var n = counts.charCodeAt(i);\n"
+                   "        items[i] = { segments: segments.slice(at, at + n), text: texts[i], meta: {} };\n"
+                   "        at += n;\n"
+                   "    }\n"
+                   "    return saveFile.call(this, path, config, language, items, existing);\n"
+                   "})");
+
 } // namespace
 
 LoaderScript::LoaderScript()
@@ -24,6 +39,7 @@ LoaderScript::LoaderScript()
                                                       "    try { return { value: f.apply(self, args) }; }\n"
                                                       "    catch (e) { return { failed: true, error: e }; }\n"
                                                       "})"));
+    m_saveFileFromLists = m_engine->evaluate(kSaveFileFromLists);
 }
 
 LoaderScript::~LoaderScript() = default;
@@ -58,6 +74,7 @@ void LoaderScript::initLoaderScript(const QString& scriptPath)
     m_saveTranslation = saveTranslation;
     m_setMetadata = fileio.property(QStringLiteral("setMetadata"));
     m_getSaveFile = getSaveFile;
+    m_saveFile = fileio.property(QStringLiteral("saveFile"));
 }
 
 QVariantMap LoaderScript::scriptInspectFile(const QString& path, const QString& content, QObject* callbacks)
@@ -126,8 +143,27 @@ void LoaderScript::scriptSetParametersMetadata(const QStringList& segments, cons
 
 QString LoaderScript::scriptGetSaveFile(const QString& path, const QString& existingContent)
 {
-    const QJSValue result =
-        call(m_getSaveFile, {QJSValue(existingContent)}, QStringLiteral("Failed to save translation file"), path);
+    return saveFileAnswer(
+        call(m_getSaveFile, {QJSValue(existingContent)}, QStringLiteral("Failed to save translation file"), path));
+}
+
+QString LoaderScript::scriptSaveFile(const QJSValue& configuration, const QString& path, const QString& language,
+                                     const QStringList& segments, const QList<int>& segmentCounts,
+                                     const QStringList& texts, const QString& existingContent)
+{
+    QString counts;
+    counts.reserve(segmentCounts.size());
+    for (const int count : segmentCounts)
+        counts.append(QChar(char16_t(count)));
+    return saveFileAnswer(
+        call(m_saveFileFromLists,
+             {m_saveFile, QJSValue(path), configuration, QJSValue(language), m_engine->toScriptValue(segments),
+              QJSValue(counts), m_engine->toScriptValue(texts), QJSValue(existingContent)},
+             QStringLiteral("Failed to save translation file"), path));
+}
+
+QString LoaderScript::saveFileAnswer(const QJSValue& result)
+{
     if (result.isUndefined())
         return QString();
     QString text = result.toString();

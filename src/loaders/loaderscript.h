@@ -16,7 +16,8 @@ class QObject;
 
 /// A loader script module in an engine of its own, and the program's side of the contract
 /// with it: the module exports `info` and `fileio`; `fileio` has the functions importData,
-/// prepareExport, saveTranslation and getSaveFile, and may have inspectFile and setMetadata.
+/// prepareExport, saveTranslation and getSaveFile, and may have inspectFile, setMetadata and
+/// saveFile (all the translations of a file in one call).
 /// Every function is called with `fileio` as `this`; every failure of a call (a thrown value
 /// of any kind, or a returned error object) becomes a LexonError of code 10 whose message
 /// starts with a text saying what the program was doing.
@@ -67,6 +68,16 @@ public:
     /// one included.
     QString scriptGetSaveFile(const QString& path, const QString& existingContent);
 
+    /// Whether the script takes all the translations of a file in one saveFile call.
+    bool hasSaveFile() const { return m_saveFile.isCallable(); }
+    /// saveFile(path, configuration, language, items, existing), with one item
+    /// { segments, text, meta: {} } per translation: item i has the ID segments
+    /// `segmentCounts[i]` of `segments`, taken in order, and the text `texts[i]`. The answer as
+    /// getSaveFile's. Throws LexonError 10.
+    QString scriptSaveFile(const QJSValue& configuration, const QString& path, const QString& language,
+                           const QStringList& segments, const QList<int>& segmentCounts, const QStringList& texts,
+                           const QString& existingContent);
+
     /// Throws LexonError 10 when `value` (or the engine's pending exception) is a failure:
     /// "<context>: <failure>", in `file`, or in "<file> / <failure's file>" when the failure
     /// names another file.
@@ -85,6 +96,7 @@ private:
                   const QStringList* segments = nullptr);
     void throwFailure(const QJSValue& failure, const QString& context, const QString& file);
     QJSValue segmentsToScript(const QStringList& segments);
+    static QString saveFileAnswer(const QJSValue& result);
 
     std::unique_ptr<GJSEngine> m_engine;
     // Runs a function and hands back what it threw, whatever the type: the engine itself
@@ -98,4 +110,7 @@ private:
     QJSValue m_saveTranslation;
     QJSValue m_setMetadata;
     QJSValue m_getSaveFile;
+    QJSValue m_saveFile;
+    // Builds the items of saveFile from flat lists and calls it.
+    QJSValue m_saveFileFromLists;
 };

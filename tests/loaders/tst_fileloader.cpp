@@ -452,6 +452,65 @@ private slots:
         QVERIFY2(compilerWarnings().isEmpty(), qPrintable(compilerWarnings().join(u'\n')));
     }
 
+    // Every shipped script takes a file's translations in one saveFile call; what it writes
+    // must be what the calls per translation give it, for a new file and for one that exists.
+    void saveFileWritesWhatTheCallsPerTranslationWrite()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        const auto item = [](const QStringList& segments, const QString& text) {
+            FileLoader::ExportItem exportItem;
+            exportItem.segments = segments;
+            exportItem.text = text;
+            return exportItem;
+        };
+        const QList<FileLoader::ExportItem> first = {
+            item({QStringLiteral("app"), QStringLiteral("title")}, QStringLiteral("Titel")),
+            item({QStringLiteral("app"), QStringLiteral("quote")}, QStringLiteral("say \"hi\"\n\\ and\ttab")),
+            item({QStringLiteral("menu")}, QString()),
+            item({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, QStringLiteral("deep")),
+            item({QStringLiteral("7")}, QStringLiteral("number-like key")),
+        };
+        const QList<FileLoader::ExportItem> second = {
+            item({QStringLiteral("app"), QStringLiteral("title")}, QStringLiteral("Neuer Titel \U0001F600")),
+            item({QStringLiteral("menu")}, QStringLiteral("")),
+            item({QStringLiteral("new"), QStringLiteral("key")}, QStringLiteral("lone \xD800 half")),
+        };
+        const QStringList scripts =
+            QDir(QStringLiteral(LX_DATA_BUILD_DIR "/fileio")).entryList({QStringLiteral("*.mjs")}, QDir::Files);
+        QVERIFY(scripts.size() >= 16);
+        for (const QString& script : scripts) {
+            const QString id = script.chopped(4);
+            const QString path = m_dir.filePath(QStringLiteral("de.") + id);
+            FileLoader loader;
+            loader.loadScript(QStringLiteral(LX_DATA_BUILD_DIR "/fileio/") + script);
+            QVERIFY2(loader.script().hasSaveFile(), qPrintable(id));
+            // The calls the program makes for a script without saveFile.
+            const auto perTranslation = [&](const QList<FileLoader::ExportItem>& items,
+                                            const QString& existing) -> QString {
+                LoaderScript& s = loader.script();
+                try {
+                    s.scriptPrepareExport(s.configurationToScript({}), path, QStringLiteral("de"));
+                    for (const FileLoader::ExportItem& exportItem : items)
+                        s.scriptSaveTranslation(exportItem.segments, exportItem.text, QString(), QString());
+                    return s.scriptGetSaveFile(path, existing);
+                } catch (const LexonError& e) {
+                    return QStringLiteral("failed: ") + e.message();
+                }
+            };
+            const auto inOneCall = [&](const QList<FileLoader::ExportItem>& items, const QString& existing) -> QString {
+                try {
+                    return loader.exportToScript({}, path, QStringLiteral("de"), false, items, existing);
+                } catch (const LexonError& e) {
+                    return QStringLiteral("failed: ") + e.message();
+                }
+            };
+            const QString created = perTranslation(first, QString());
+            QCOMPARE(inOneCall(first, QString()), created);
+            QVERIFY2(!created.startsWith(QLatin1String("failed")), qPrintable(id + QStringLiteral(": ") + created));
+            QCOMPARE(inOneCall(second, created), perTranslation(second, created));
+        }
+    }
+
 private:
     QTemporaryDir m_dir;
 };

@@ -14,12 +14,19 @@ export function toStringArray(list) {
     return out;
 }
 
-/// prepareExport, saveTranslation, setMetadata and getSaveFile. The texts are kept
-/// until getSaveFile, which hands them to write(state, existing): state holds the
-/// export's path, config, language and items ({ segments, text, meta }).
+/// prepareExport, saveTranslation, setMetadata and getSaveFile, and saveFile, which does
+/// all of them in one call. The texts are kept until getSaveFile, which hands them to
+/// write(state, existing): state holds the export's path, config, language and items
+/// ({ segments, text, meta }).
 export function exportFunctions(write) {
     let state = null;
     return {
+        saveFile(path, config, language, items, existing) {
+            state = null;
+            const args = exportArguments(path, config, language);
+            return write({ path: args.path, config: args.config, language: args.language, items: items }, existing);
+        },
+
         prepareExport(a, b, c) {
             const args = exportArguments(a, b, c);
             state = { path: args.path, config: args.config, language: args.language, items: [] };
