@@ -197,10 +197,14 @@ POFile FileLoaderPO::parseFile(const QString& path) const
     // Size and digest of the bytes tell whether the file is still the one parsed.
     QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     digest.append(QByteArray::number(bytes.size()));
-    const auto found = m_parsedFiles.constFind(path);
-    if (found != m_parsedFiles.constEnd() && found->digest == digest)
-        return found->file;
+    {
+        const QMutexLocker lock(&m_parsedFilesMutex);
+        const auto found = m_parsedFiles.constFind(path);
+        if (found != m_parsedFiles.constEnd() && found->digest == digest)
+            return found->file;
+    }
     POFile file = POFile::fromBytes(bytes, path);
+    const QMutexLocker lock(&m_parsedFilesMutex);
     m_parsedFiles.insert(path, ParsedFile{digest, file});
     return file;
 }
