@@ -7,12 +7,17 @@
 
 #include <QObject>
 
+#include <vector>
+
 CreateEmptyTranslationsVisitor::CreateEmptyTranslationsVisitor(Project* project, const QStringList& languageCodes,
                                                                TreeNode* start)
     : m_project(project)
     , m_languageCodes(languageCodes)
     , m_start(start ? start : project->folderNode())
+    , m_undoText(QObject::tr("create empty translation"))
 {
+    for (qsizetype i = 0; i < m_languageCodes.size(); ++i)
+        m_codeIndexes.insert(m_languageCodes.at(i), i);
 }
 
 CreateEmptyTranslationsVisitor::~CreateEmptyTranslationsVisitor() = default;
@@ -24,13 +29,28 @@ void CreateEmptyTranslationsVisitor::run()
 
 void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
 {
-    LexonPropertyVisitor::visitTreeNode(node);
-    for (const QString& code : std::as_const(m_languageCodes)) {
-        if (node->findTranslation(code, QString()))
+    // Nothing below a concept is a tree node, so its members need no visit. Its
+    // translations are looked at once, not once per language: adding languages one by
+    // one would otherwise grow with the square of their number.
+    std::vector<bool> present(size_t(m_languageCodes.size()), false);
+    const PropertyListT<Translation>* translations = node->translations();
+    for (int i = 0; i < translations->count(); ++i) {
+        const Translation* translation = translations->at(i);
+        if (!translation->pluralForm().isEmpty())
             continue;
+        const qsizetype index = m_codeIndexes.value(translation->language(), -1);
+        if (index >= 0)
+            present[size_t(index)] = true;
+    }
+    for (const QString& code : std::as_const(m_languageCodes)) {
+        // A code listed twice maps to one index, so it gets one translation.
+        const auto index = size_t(m_codeIndexes.value(code));
+        if (present[index])
+            continue;
+        present[index] = true;
         auto* translation = new Translation(m_project);
         translation->languageProperty()->setValueWithoutUndo(code);
-        node->translations()->append(translation, QObject::tr("create empty translation"));
+        node->translations()->append(translation, m_undoText);
     }
 }
 

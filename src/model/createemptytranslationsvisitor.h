@@ -2,6 +2,7 @@
 
 #include "model/lexonpropertyvisitor.h"
 
+#include <QHash>
 #include <QStringList>
 
 class Project;
@@ -21,7 +22,9 @@ public:
 private:
     Project* m_project;
     QStringList m_languageCodes;
+    QHash<QString, qsizetype> m_codeIndexes;
     TreeNode* m_start;
+    QString m_undoText;
 };
 
 /// For every language of the project, the source language included.

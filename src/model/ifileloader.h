@@ -30,6 +30,11 @@ public:
     /// file format, or empty while the project may still choose it. Throws Error or LexonError.
     virtual void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
                                      const QString& encoding) = 0;
+    /// True when loadTranslationFile may run on several worker threads at once: it then
+    /// reads nothing but its arguments, the file and its own framework definition, and
+    /// reports only to the importer. The loads of a project happen one at a time, never
+    /// beside a save.
+    virtual bool loadsConcurrently() const { return false; }
 
     /// Writes the file of `language` for a package or file node. Throws Error or LexonError;
     /// warnings that do not stop the write go to `reporter`.

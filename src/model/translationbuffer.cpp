@@ -31,6 +31,116 @@ QStringList frameworkFileExtensions(const IFrameworkInfo* info)
     return extensions.isEmpty() ? QStringList{info->defaultFileExtension()} : extensions;
 }
 
+/// Collects what the loader reports about the files of one path into an entry, and what
+/// the buffer passes on later into the reading.
+class PathReader : public ITranslationsConsumer
+{
+public:
+    PathReader(BufferedTranslationUrl* entry, TranslationPathReading* reading)
+        : m_entry(entry)
+        , m_reading(reading)
+    {
+    }
+
+    void startFile(const QString& file, const QString& nameSpace)
+    {
+        m_file = file;
+        m_nameSpace = nameSpace;
+        m_line = -1;
+    }
+
+    void setSourceText(const QStringList& path, const QString& language, const QString& pluralForm,
+                       const QString& text) override
+    {
+        if (!m_reading->settings.embeddedSourceTexts)
+            return;
+        // Source texts are kept exactly as received; the buffer keeps those of one language.
+        m_entry->sourceTexts.append(newRecord(path, pluralForm, text));
+        m_reading->sourceTextLanguages.append(language);
+    }
+
+    void addTranslation(const QStringList& path, const QString&, const QString& pluralForm,
+                        const QString& text) override
+    {
+        m_entry->translations.append(newRecord(path, pluralForm, normalizeLineSeparators(text)));
+    }
+
+    // The texts of an ID go with the translation reported last.
+    void setDescription(const QStringList&, const QString& description) override
+    {
+        if (BufferedTranslation* record = lastRecord()) {
+            record->hasDescription = true;
+            record->description = description;
+        }
+    }
+
+    void setComment(const QStringList&, const QString& comment) override
+    {
+        if (BufferedTranslation* record = lastRecord()) {
+            record->hasComment = true;
+            record->comment = comment;
+        }
+    }
+
+    void setParameters(const QStringList&, const Parameters& parameters) override
+    {
+        if (BufferedTranslation* record = lastRecord()) {
+            record->hasParameters = true;
+            record->parameters = parameters;
+        }
+    }
+
+    void setSourceChanged(const QStringList& path) override
+    {
+        QList<BufferedTranslation>& records = m_entry->translations;
+        for (qsizetype i = records.size() - 1; i >= 0; --i) {
+            if (!records.at(i).pluralForm.isEmpty())
+                continue;
+            if (records.at(i).path == path)
+                records[i].sourceChanged = true;
+            return;
+        }
+    }
+
+    void setFileFormat(const QString& format) override
+    {
+        m_reading->hasFileFormat = true;
+        m_reading->fileFormat = format;
+    }
+
+    void proposeAsSourceLanguage(const QString& language) override
+    {
+        m_reading->reports.last().proposedSourceLanguages.append(language);
+    }
+
+    void setLine(int line) override { m_line = line; }
+
+private:
+    BufferedTranslation* lastRecord()
+    {
+        return m_entry->translations.isEmpty() ? nullptr : &m_entry->translations.last();
+    }
+
+    BufferedTranslation newRecord(const QStringList& path, const QString& pluralForm, const QString& text) const
+    {
+        BufferedTranslation record;
+        record.package = m_entry->package;
+        record.nameSpace = m_nameSpace;
+        record.path = path;
+        record.pluralForm = pluralForm;
+        record.text = text;
+        record.file = m_file;
+        record.line = m_line;
+        return record;
+    }
+
+    BufferedTranslationUrl* m_entry;
+    TranslationPathReading* m_reading;
+    QString m_file;
+    QString m_nameSpace;
+    int m_line = -1;
+};
+
 } // namespace
 
 TranslationBuffer::TranslationBuffer(const QSharedPointer<Project>& project, IErrorReporter* errorReporter)
@@ -46,180 +156,185 @@ TranslationBuffer::~TranslationBuffer()
     clear();
 }
 
-BufferedTranslation TranslationBuffer::newRecord(const QStringList& path, const QString& pluralForm,
-                                                 const QString& text) const
+bool TranslationBuffer::existingEntry(const QString& package, const QString& language, const QString& path,
+                                      BufferedTranslationUrl** entry) const
 {
-    BufferedTranslation record;
-    record.package = m_current ? m_current->package : QString();
-    record.nameSpace = m_currentNamespace;
-    record.path = path;
-    record.pluralForm = pluralForm;
-    record.text = text;
-    record.file = m_currentFile;
-    record.line = m_currentLine;
-    return record;
-}
-
-void TranslationBuffer::setSourceText(const QStringList& path, const QString& language, const QString& pluralForm,
-                                      const QString& text)
-{
-    if (!m_project->hasEmbeddedSourceTexts() || !m_current)
-        return;
-    if (m_sourceTextLanguage.isEmpty())
-        m_sourceTextLanguage = language;
-    if (language != m_sourceTextLanguage) {
-        GLogStream("TranslationBuffer::setSourceText", WARN)
-            << "source texts for different languages provided, skipping" << language;
-        return;
+    *entry = findEntry(path);
+    if (!*entry || ((*entry)->package == package && (*entry)->language == language))
+        return true;
+    if (m_errorReporter) {
+        m_errorReporter->reportError(LexonError(LexonErrorCode::AlreadyExists,
+                                                QStringLiteral("Path '%1' already used for other package / language"),
+                                                {path}));
     }
-    // Source texts are kept exactly as received.
-    m_current->sourceTexts.append(newRecord(path, pluralForm, text));
+    return false;
 }
 
-void TranslationBuffer::addTranslation(const QStringList& path, const QString&, const QString& pluralForm,
-                                       const QString& text)
+TranslationPathReading::Settings TranslationBuffer::readSettings(const QString& language) const
 {
-    if (!m_current)
-        return;
-    m_current->translations.append(newRecord(path, pluralForm, normalizeLineSeparators(text)));
-}
-
-void TranslationBuffer::setDescription(const QStringList&, const QString& description)
-{
-    if (!m_current || m_current->translations.isEmpty())
-        return;
-    BufferedTranslation& record = m_current->translations.last();
-    record.hasDescription = true;
-    record.description = description;
-}
-
-void TranslationBuffer::setComment(const QStringList&, const QString& comment)
-{
-    if (!m_current || m_current->translations.isEmpty())
-        return;
-    BufferedTranslation& record = m_current->translations.last();
-    record.hasComment = true;
-    record.comment = comment;
-}
-
-void TranslationBuffer::setParameters(const QStringList&, const Parameters& parameters)
-{
-    if (!m_current || m_current->translations.isEmpty())
-        return;
-    BufferedTranslation& record = m_current->translations.last();
-    record.hasParameters = true;
-    record.parameters = parameters;
-}
-
-void TranslationBuffer::setSourceChanged(const QStringList& path)
-{
-    if (!m_current)
-        return;
-    QList<BufferedTranslation>& records = m_current->translations;
-    for (qsizetype i = records.size() - 1; i >= 0; --i) {
-        if (!records.at(i).pluralForm.isEmpty())
-            continue;
-        if (records.at(i).path == path)
-            records[i].sourceChanged = true;
-        return;
+    TranslationPathReading::Settings settings;
+    settings.loader = m_project->fileLoader();
+    settings.info = m_project->frameworkInfo();
+    if (!m_project->canAutoChooseFileFormat()) {
+        if (const FrameworkFileFormat* current = m_project->fileFormat())
+            settings.format = current->id();
     }
+    settings.encoding = m_project->encoding();
+    settings.sourceLanguage = m_project->isPrimaryLanguage(language);
+    settings.embeddedSourceTexts = m_project->hasEmbeddedSourceTexts();
+    return settings;
 }
 
-void TranslationBuffer::setFileFormat(const QString& format)
+TranslationPathReading TranslationBuffer::readPath(const QString& package, const QString& language, const QString& path,
+                                                   const TranslationPathReading::Settings& settings) const
 {
-    m_fileFormat = format;
+    return readInto(nullptr, package, language, path, settings);
 }
 
-void TranslationBuffer::proposeAsSourceLanguage(const QString& language)
+TranslationPathReading TranslationBuffer::readInto(BufferedTranslationUrl* target, const QString& package,
+                                                   const QString& language, const QString& path,
+                                                   const TranslationPathReading::Settings& settings) const
 {
-    if (m_project->hasPrimaryLanguage())
-        return;
-    m_project->primaryLanguageProperty()->setValue(language, QObject::tr("set source language"));
-}
-
-BufferedTranslationUrl* TranslationBuffer::entryForPath(const QString& package, const QString& language,
-                                                        const QString& path)
-{
-    if (BufferedTranslationUrl* entry = findEntry(path)) {
-        if (entry->package == package && entry->language == language)
-            return entry;
-        if (m_errorReporter) {
-            m_errorReporter->reportError(
-                LexonError(LexonErrorCode::AlreadyExists,
-                           QStringLiteral("Path '%1' already used for other package / language"), {path}));
+    TranslationPathReading reading;
+    reading.settings = settings;
+    BufferedTranslationUrl* entry = target;
+    if (!entry) {
+        reading.entry = std::make_unique<BufferedTranslationUrl>();
+        entry = reading.entry.get();
+        entry->package = package;
+        entry->language = language;
+        entry->path = path;
+    }
+    reading.sourceTextsFrom = entry->sourceTexts.size();
+    PathReader reader(entry, &reading);
+    TranslationImporterObject importer(&reader);
+    importer.setLanguage(language, settings.sourceLanguage);
+    try {
+        reading.files = listTranslationFiles(settings.info, path);
+    } catch (...) {
+        reading.exception = std::current_exception();
+        return reading;
+    }
+    for (const QString& file : std::as_const(reading.files)) {
+        reading.reports.append({file, {}, {}, {}});
+        reader.startFile(file, m_directoryMode ? fileNamespace(settings.info, file) : QString());
+        importer.setFile(file);
+        QList<LexonError> errors;
+        try {
+            if (settings.loader)
+                settings.loader->loadTranslationFile(file, settings.format, &importer, settings.encoding);
+            errors = importer.errors();
+        } catch (const Error& error) {
+            errors = {LexonError::fromError(error)};
+        } catch (...) {
+            reading.exception = std::current_exception();
+            break;
         }
-        return nullptr;
+        TranslationPathReading::FileReport& report = reading.reports.last();
+        report.warnings = importer.takeWarnings();
+        report.errors = errors;
+        if (!errors.isEmpty())
+            break;
     }
-    auto entry = std::make_unique<BufferedTranslationUrl>();
-    entry->package = package;
-    entry->language = language;
-    entry->path = path;
-    return m_entries.insert_or_assign(path, std::move(entry)).first->second.get();
+    return reading;
 }
 
 bool TranslationBuffer::loadFile(const QString& package, const QString& language, const QString& path)
 {
-    m_current = entryForPath(package, language, path);
-    if (!m_current)
+    BufferedTranslationUrl* existing = nullptr;
+    if (!existingEntry(package, language, path, &existing))
         return false;
-    TranslationImporterObject importer(this);
-    importer.setLanguage(m_current->language, m_project->isPrimaryLanguage(m_current->language));
-    const QStringList files = listTranslationFiles(m_project->frameworkInfo(), path);
-    for (const QString& file : files) {
+    return takeReading(package, language, path, readInto(existing, package, language, path, readSettings(language)));
+}
+
+bool TranslationBuffer::takeReading(const QString& package, const QString& language, const QString& path,
+                                    TranslationPathReading reading)
+{
+    BufferedTranslationUrl* entry = nullptr;
+    if (!existingEntry(package, language, path, &entry))
+        return false;
+    m_sortedIdPaths.reset();
+    // A reading made for a fresh entry whose path has one now, or under settings the project
+    // has changed since, is not what reading the path now gives.
+    const bool intoEntry = entry && !reading.entry;
+    if ((entry && !intoEntry) || (!entry && !reading.entry) || !(reading.settings == readSettings(language)))
+        reading = readInto(entry, package, language, path, readSettings(language));
+    if (!entry)
+        entry = m_entries.insert_or_assign(path, std::move(reading.entry)).first->second.get();
+    // What reaches the buffer's own state comes first: nothing the reports change bears on it.
+    filterSourceTexts(entry, reading);
+    if (reading.hasFileFormat)
+        m_fileFormat = reading.fileFormat;
+    if (reading.exception && reading.reports.isEmpty())
+        std::rethrow_exception(reading.exception);
+    for (const TranslationPathReading::FileReport& report : std::as_const(reading.reports)) {
+        for (const QString& proposed : report.proposedSourceLanguages) {
+            if (!m_project->hasPrimaryLanguage())
+                m_project->primaryLanguageProperty()->setValue(proposed, QObject::tr("set source language"));
+        }
+        if (reading.exception && &report == &reading.reports.constLast())
+            std::rethrow_exception(reading.exception);
         QString failure;
-        if (!loadSingleFile(file, &importer, &failure)) {
+        if (!takeFileReport(report, &failure)) {
             // A path that failed keeps nothing of what it collected, so none of its files
             // may be written from the project: it holds none of their texts.
             const QString reason = QObject::tr("it could not be read: %1").arg(failure);
-            for (const QString& unread : files)
+            for (const QString& unread : std::as_const(reading.files))
                 m_project->translationFileStates().setUnread(unread, reason);
             m_entries.erase(path);
-            m_current = nullptr;
             return false;
         }
-        m_current->files.append(file);
+        entry->files.append(report.file);
     }
     m_loadedPaths.append(path);
     return true;
 }
 
-bool TranslationBuffer::loadSingleFile(const QString& file, TranslationImporterObject* importer, QString* failure)
+bool TranslationBuffer::takeFileReport(const TranslationPathReading::FileReport& report, QString* failure)
 {
-    m_currentNamespace = m_directoryMode ? fileNamespace(file) : QString();
-    m_currentFile = file;
-    m_currentLine = -1;
-    importer->setFile(file);
-    QString format;
-    if (!m_project->canAutoChooseFileFormat()) {
-        if (const FrameworkFileFormat* current = m_project->fileFormat())
-            format = current->id();
-    }
-    QList<LexonError> errors;
-    try {
-        const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
-        const QString encoding = m_project->encoding();
-        if (loader)
-            loader->loadTranslationFile(file, format, importer, encoding);
-        errors = importer->errors();
-    } catch (const Error& error) {
-        errors = {LexonError::fromError(error)};
-    }
-    m_currentLine = -1;
-    for (const LexonWarning& warning : importer->takeWarnings()) {
+    for (const LexonWarning& warning : report.warnings) {
         if (m_errorReporter)
             m_errorReporter->reportWarning(warning);
     }
-    for (const LexonError& error : std::as_const(errors))
+    for (const LexonError& error : report.errors)
         reportTranslationFileError(this, error);
-    if (!errors.isEmpty())
-        *failure = errors.first().text();
-    return errors.isEmpty();
+    if (!report.errors.isEmpty())
+        *failure = report.errors.first().text();
+    return report.errors.isEmpty();
+}
+
+void TranslationBuffer::filterSourceTexts(BufferedTranslationUrl* entry, const TranslationPathReading& reading)
+{
+    if (reading.sourceTextLanguages.isEmpty())
+        return;
+    QList<BufferedTranslation>& texts = entry->sourceTexts;
+    qsizetype kept = reading.sourceTextsFrom;
+    for (qsizetype i = 0; i < reading.sourceTextLanguages.size(); ++i) {
+        const QString& language = reading.sourceTextLanguages.at(i);
+        if (m_sourceTextLanguage.isEmpty())
+            m_sourceTextLanguage = language;
+        if (language != m_sourceTextLanguage) {
+            GLogStream("TranslationBuffer::setSourceText", WARN)
+                << "source texts for different languages provided, skipping" << language;
+            continue;
+        }
+        const qsizetype from = reading.sourceTextsFrom + i;
+        if (kept != from)
+            texts[kept] = std::move(texts[from]);
+        ++kept;
+    }
+    texts.resize(kept);
 }
 
 QString TranslationBuffer::fileNamespace(const QString& file) const
 {
+    return fileNamespace(m_project->frameworkInfo(), file);
+}
+
+QString TranslationBuffer::fileNamespace(const IFrameworkInfo* info, const QString& file)
+{
     QString name = file;
-    for (const QString& extension : frameworkFileExtensions(m_project->frameworkInfo())) {
+    for (const QString& extension : frameworkFileExtensions(info)) {
         const QString suffix = QStringLiteral(".") + extension;
         if (name.endsWith(suffix, Qt::CaseInsensitive)) {
             name.chop(suffix.size());
@@ -282,11 +397,19 @@ QList<const BufferedTranslationUrl*> TranslationBuffer::sortedEntries() const
 
 QList<QStringList> TranslationBuffer::sortedIdPaths() const
 {
+    // The conflict check and a replacing merge both ask; the records do not change between.
+    if (m_sortedIdPaths)
+        return *m_sortedIdPaths;
+    qsizetype count = 0;
+    for (const auto& [path, entry] : m_entries)
+        count += entry->translations.size();
     QList<QStringList> result;
+    result.reserve(count);
     for (const BufferedTranslationUrl* entry : sortedEntries()) {
         for (const BufferedTranslation& record : entry->translations)
             result.append(idPathSegments(record));
     }
+    m_sortedIdPaths = result;
     return result;
 }
 
@@ -294,6 +417,7 @@ void TranslationBuffer::appendPathSegment(const QList<QStringList>& idPaths, con
 {
     if (idPaths.isEmpty())
         return;
+    m_sortedIdPaths.reset();
     for (const auto& [path, entry] : m_entries) {
         for (BufferedTranslation& record : entry->translations) {
             if (idPaths.contains(idPathSegments(record)))
@@ -306,6 +430,7 @@ void TranslationBuffer::removeRecords(const QSet<QStringList>& idPaths)
 {
     if (idPaths.isEmpty())
         return;
+    m_sortedIdPaths.reset();
     const auto listed = [&idPaths](const BufferedTranslation& record) {
         return idPaths.contains(idPathSegments(record));
     };
@@ -317,9 +442,9 @@ void TranslationBuffer::removeRecords(const QSet<QStringList>& idPaths)
 
 void TranslationBuffer::clear()
 {
+    m_sortedIdPaths.reset();
     m_entries.clear();
     m_loadedPaths.clear();
-    m_current = nullptr;
 }
 
 void reportTranslationFileError(TranslationBuffer* buffer, const Error& error)
@@ -345,7 +470,9 @@ void reportTranslationFileError(TranslationBuffer* buffer, const Error& error)
 
 QStringList idPathSegments(const BufferedTranslation& record)
 {
-    QStringList segments{record.package};
+    QStringList segments;
+    segments.reserve(2 + record.path.size());
+    segments.append(record.package);
     if (!record.nameSpace.isEmpty())
         segments.append(record.nameSpace);
     segments.append(record.path);
@@ -354,10 +481,13 @@ QStringList idPathSegments(const BufferedTranslation& record)
 
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter)
 {
-    QStringList segments{record.package};
+    QStringList segments;
+    segments.reserve(3);
+    segments.append(record.package);
     if (!record.nameSpace.isEmpty())
         segments.append(record.nameSpace);
-    segments.append(record.path.join(delimiter));
+    // One element needs no joining, and so keeps sharing the loader's string.
+    segments.append(record.path.size() == 1 ? record.path.first() : record.path.join(delimiter));
     return segments;
 }
 

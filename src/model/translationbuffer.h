@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/itranslationsconsumer.h"
+#include "model/lexonerror.h"
+#include "model/lexonwarning.h"
 
 #include <QHash>
 #include <QList>
@@ -8,11 +10,15 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 
 class Error;
 class IErrorReporter;
+class IFileLoader;
+class IFrameworkInfo;
 class Project;
 class TranslationImporterObject;
 
@@ -49,31 +55,75 @@ struct BufferedTranslationUrl
     QStringList files;
 };
 
+/// What the loader reported while the files of one translation path were read, before the
+/// buffer takes it in. Reading touches neither the project nor the error reporter, so a
+/// loader that allows it reads on a worker thread; TranslationBuffer::takeReading then
+/// passes on, in the loader's order, what reaches the project and the reporter.
+struct TranslationPathReading
+{
+    /// What a reading depends on besides the files. A reading made under settings the
+    /// project no longer has when it is taken in is read again.
+    struct Settings
+    {
+        QSharedPointer<IFileLoader> loader;
+        const IFrameworkInfo* info = nullptr;
+        QString format;
+        QString encoding;
+        bool sourceLanguage = false;
+        bool embeddedSourceTexts = false;
+        bool operator==(const Settings& other) const = default;
+    };
+    /// What one file reported besides its records.
+    struct FileReport
+    {
+        QString file;
+        QStringList proposedSourceLanguages;
+        QList<LexonWarning> warnings;
+        QList<LexonError> errors;
+    };
+
+    Settings settings;
+    /// Null when the reading went into an entry the buffer already held.
+    std::unique_ptr<BufferedTranslationUrl> entry;
+    /// The files read, up to the first that failed.
+    QList<FileReport> reports;
+    /// Every file of the path.
+    QStringList files;
+    /// The language each source text was reported in; the first is that of the entry's
+    /// source text at sourceTextsFrom.
+    QStringList sourceTextLanguages;
+    qsizetype sourceTextsFrom = 0;
+    bool hasFileFormat = false;
+    QString fileFormat;
+    /// What a loader threw besides Error; thrown again once the files before are reported.
+    std::exception_ptr exception;
+};
+
 /// Collects what the loaders report while a project's translation files are read, per
 /// translation file path, before any of it reaches the ID tree.
-class TranslationBuffer : public ITranslationsConsumer
+class TranslationBuffer
 {
 public:
     TranslationBuffer(const QSharedPointer<Project>& project, IErrorReporter* errorReporter);
-    ~TranslationBuffer() override;
+    ~TranslationBuffer();
     TranslationBuffer(const TranslationBuffer&) = delete;
     TranslationBuffer& operator=(const TranslationBuffer&) = delete;
 
-    void setSourceText(const QStringList& path, const QString& language, const QString& pluralForm,
-                       const QString& text) override;
-    void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
-                        const QString& text) override;
-    void setDescription(const QStringList& path, const QString& description) override;
-    void setComment(const QStringList& path, const QString& comment) override;
-    void setParameters(const QStringList& path, const Parameters& parameters) override;
-    void setSourceChanged(const QStringList& path) override;
-    void setFileFormat(const QString& format) override;
-    void proposeAsSourceLanguage(const QString& language) override;
-    void setLine(int line) override { m_currentLine = line; }
-
     /// Loads every file of one translation path; true when all loaded without an error.
     /// The files of a path that failed are marked unread in the project, with the reason.
+    /// The same as takeReading of a readPath under the current settings.
     bool loadFile(const QString& package, const QString& language, const QString& path);
+    /// What a reading of the language's files depends on, as the project has it now.
+    TranslationPathReading::Settings readSettings(const QString& language) const;
+    /// Reads every file of one path into a reading of its own, stopping at the first file
+    /// that fails. Safe on a worker thread while the buffer lives, when the settings'
+    /// loader reads concurrently (IFileLoader::loadsConcurrently).
+    TranslationPathReading readPath(const QString& package, const QString& language, const QString& path,
+                                    const TranslationPathReading::Settings& settings) const;
+    /// Takes a reading of readPath in, as loadFile would have read it now: a reading of a
+    /// path the buffer holds already, or made under other settings, is read again.
+    bool takeReading(const QString& package, const QString& language, const QString& path,
+                     TranslationPathReading reading);
     /// Removes the records (translations and source texts) whose ID path is one of idPaths.
     void removeRecords(const QSet<QStringList>& idPaths);
 
@@ -99,28 +149,32 @@ public:
 
     /// The name of a file in directory mode: its last component without the framework extension.
     QString fileNamespace(const QString& file) const;
+    static QString fileNamespace(const IFrameworkInfo* info, const QString& file);
 
     IErrorReporter* errorReporter() const { return m_errorReporter; }
     const QSharedPointer<Project>& project() const { return m_project; }
 
 private:
-    BufferedTranslationUrl* entryForPath(const QString& package, const QString& language, const QString& path);
-    /// False when the loader failed; failure then holds its first error.
-    bool loadSingleFile(const QString& file, TranslationImporterObject* importer, QString* failure);
-    BufferedTranslation newRecord(const QStringList& path, const QString& pluralForm, const QString& text) const;
+    /// The entry the path's records go to: the one it has, or null when it has none; false
+    /// (reported) when the path is taken by another package or language.
+    bool existingEntry(const QString& package, const QString& language, const QString& path,
+                       BufferedTranslationUrl** entry) const;
+    TranslationPathReading readInto(BufferedTranslationUrl* target, const QString& package, const QString& language,
+                                    const QString& path, const TranslationPathReading::Settings& settings) const;
+    /// Passes on what reading one file reported; false when it failed.
+    bool takeFileReport(const TranslationPathReading::FileReport& report, QString* failure);
+    /// Keeps the reading's source texts that are in the buffer's first source-text language.
+    void filterSourceTexts(BufferedTranslationUrl* entry, const TranslationPathReading& reading);
 
     QSharedPointer<Project> m_project;
     IErrorReporter* m_errorReporter;
     bool m_directoryMode = false;
     std::map<QString, std::unique_ptr<BufferedTranslationUrl>> m_entries;
-    BufferedTranslationUrl* m_current = nullptr;
-    QString m_currentNamespace;
-    QString m_currentFile;
-    int m_currentLine = -1;
     QString m_fileFormat;
     QStringList m_loadedPaths;
     QList<BufferedTranslation> m_sourceTexts;
     QString m_sourceTextLanguage;
+    mutable std::optional<QList<QStringList>> m_sortedIdPaths;
 };
 
 /// Sends the usage event of a translation file error (quoted parts masked) and passes the

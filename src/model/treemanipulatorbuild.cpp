@@ -133,7 +133,12 @@ bool TreeManipulator::findIdConflicts(const QList<QStringList>& paths, QString& 
     report.clear();
     QSet<QString> fullIds;
     QSet<QString> prefixIds;
+    // Every language's file names the same IDs again: each path is taken apart once.
+    QSet<QStringList> seen;
     for (const QStringList& path : paths) {
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
         fullIds.insert(m_project->translationIdForPath(path, FullId));
         for (qsizetype k = 1; k < path.size(); ++k)
             prefixIds.insert(m_project->translationIdForPath(path.mid(0, k), FullId));

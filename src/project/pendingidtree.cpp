@@ -19,8 +19,9 @@ bool nodeLessThan(const QSharedPointer<Property>& a, const QSharedPointer<Proper
 
 } // namespace
 
-PendingIdTree::PendingIdTree(Project* project)
+PendingIdTree::PendingIdTree(Project* project, QHash<QStringList, ConceptNode*>* found)
     : m_project(project)
+    , m_found(found)
 {
 }
 
@@ -89,6 +90,20 @@ LexonError PendingIdTree::checkPath(const QStringList& path) const
 }
 
 ConceptNode* PendingIdTree::findOrAddConcept(const QStringList& path, LexonError& error)
+{
+    if (!m_found)
+        return findOrAddUnknownConcept(path, error);
+    if (ConceptNode* known = m_found->value(path)) {
+        error = LexonError::noError;
+        return known;
+    }
+    ConceptNode* conceptNode = findOrAddUnknownConcept(path, error);
+    if (conceptNode)
+        m_found->insert(path, conceptNode);
+    return conceptNode;
+}
+
+ConceptNode* PendingIdTree::findOrAddUnknownConcept(const QStringList& path, LexonError& error)
 {
     error = LexonError::noError;
     FolderNode* folder = m_project->folderNode();

@@ -22,7 +22,10 @@ class TreeNode;
 class PendingIdTree
 {
 public:
-    explicit PendingIdTree(Project* project);
+    /// With found given, IDs are looked up there first and every ID found or created goes
+    /// there: a load that meets each ID once per language walks the tree once per ID. It
+    /// stays valid while no node leaves the tree.
+    explicit PendingIdTree(Project* project, QHash<QStringList, ConceptNode*>* found = nullptr);
     ~PendingIdTree();
     PendingIdTree(const PendingIdTree&) = delete;
     PendingIdTree& operator=(const PendingIdTree&) = delete;
@@ -51,7 +54,10 @@ private:
     void addChild(FolderNode* folder, const QSharedPointer<TreeNode>& node);
     LexonError checkPath(const QStringList& path) const;
 
+    ConceptNode* findOrAddUnknownConcept(const QStringList& path, LexonError& error);
+
     Project* m_project;
+    QHash<QStringList, ConceptNode*>* m_found;
     QHash<FolderNode*, AddedChildren> m_added;
     /// Folders of the tree that gain children, in the order they first did.
     QList<FolderNode*> m_treeFolders;

@@ -25,7 +25,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 #include <QVariant>
 
 ConceptNode* ProjectController::addTranslationId(const QStringList& path)
@@ -131,10 +133,20 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
     }
 
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set translation files"), true);
+    const auto dropReadAhead = qScopeGuard([this] { m_loadTools->dropReadAhead(); });
     int added = 0;
     bool replaced = false;
     QSet<ConceptNode*> replacedIds;
     for (qsizetype i = 0; i < n; ++i) {
+        if (i == 1) {
+            // The files load one by one, each as its own load; the rest are read ahead on
+            // worker threads, a few at a time, so that the reading overlaps the merging.
+            // Not before the first has loaded: it may settle the file format they are read in.
+            QList<TranslationLoadTools::PathToRead> toRead;
+            for (qsizetype j = 1; j < n; ++j)
+                toRead.append({packageName, languageCodes.at(j), filePaths.at(j)});
+            m_loadTools->readAhead(toRead, 2 * qsizetype(QThread::idealThreadCount()));
+        }
         const QString& code = languageCodes.at(i);
         const QString& path = filePaths.at(i);
         const TranslationUrl* previous = m_project->findTranslationUrl(packageName, code);

@@ -3,6 +3,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/ifileloader.h"
 #include "model/ierrorreporter.h"
 #include "model/isvalidpathvisitor.h"
 #include "model/packagenode.h"
@@ -16,9 +17,29 @@
 #include "properties/gundomacroguard.h"
 #include "properties/gundostack.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+struct TranslationLoadTools::ReadAhead
+{
+    QList<PathToRead> paths;
+    QList<QFuture<TranslationPathReading>> readings;
+    /// Paths read ahead once, by path: a path given twice is loaded as it comes.
+    QHash<QString, qsizetype> indexes;
+    qsizetype window = 0;
+    /// Readings started and taken, in path order.
+    qsizetype started = 0;
+    qsizetype taken = 0;
+};
 
 TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter)
     : m_project(project)
@@ -27,7 +48,10 @@ TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& projec
 {
 }
 
-TranslationLoadTools::~TranslationLoadTools() = default;
+TranslationLoadTools::~TranslationLoadTools()
+{
+    dropReadAhead();
+}
 
 bool TranslationLoadTools::load(const QStringList& paths, bool replace)
 {
@@ -49,12 +73,34 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
 
 bool TranslationLoadTools::loadFiles(const QStringList& paths)
 {
+    // A caller that reads ahead itself (binding files one by one) keeps its readings.
+    const bool ownReadAhead = !m_readAhead && paths.size() > 1;
+    if (ownReadAhead) {
+        QList<PathToRead> toRead;
+        toRead.reserve(paths.size());
+        for (const QString& path : paths) {
+            QString package;
+            const TranslationUrl* url = m_project->findTranslationUrlByPath(path, &package);
+            toRead.append({package, url ? url->sortKey() : QString(), path});
+        }
+        readAhead(toRead, 0);
+    }
+    const auto drop = qScopeGuard([this, ownReadAhead] {
+        if (!ownReadAhead)
+            return;
+        dropReadAhead();
+#ifdef __GLIBC__
+        // What the readings freed lies in the worker threads' heaps, where the merge that
+        // follows cannot use it: given back, it does not add to the peak.
+        malloc_trim(0);
+#endif
+    });
     bool result = true;
     for (const QString& path : paths) {
         QString package;
         const TranslationUrl* url = m_project->findTranslationUrlByPath(path, &package);
         const QString language = url ? url->sortKey() : QString();
-        const bool loaded = m_buffer->loadFile(package, language, path);
+        const bool loaded = loadPath(package, language, path);
         // What a replacing load cannot read again stays as it is: emptying it would make
         // the next save write the file without the texts the project still held.
         if (!loaded) {
@@ -66,6 +112,69 @@ bool TranslationLoadTools::loadFiles(const QStringList& paths)
         result = loaded && result;
     }
     return result;
+}
+
+void TranslationLoadTools::readAhead(const QList<PathToRead>& paths, qsizetype window)
+{
+    dropReadAhead();
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    if (!loader || !loader->loadsConcurrently())
+        return;
+    m_readAhead = std::make_unique<ReadAhead>();
+    m_readAhead->paths = paths;
+    m_readAhead->readings.resize(paths.size());
+    m_readAhead->window = window > 0 ? window : paths.size();
+    QSet<QString> repeated;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i).path;
+        if (m_readAhead->indexes.contains(path))
+            repeated.insert(path);
+        m_readAhead->indexes.insert(path, i);
+    }
+    for (const QString& path : std::as_const(repeated))
+        m_readAhead->indexes.remove(path);
+    startReadings();
+}
+
+void TranslationLoadTools::startReadings()
+{
+    ReadAhead* ahead = m_readAhead.get();
+    const TranslationBuffer* buffer = m_buffer.get();
+    while (ahead->started < ahead->paths.size() && ahead->started < ahead->taken + ahead->window) {
+        const qsizetype i = ahead->started++;
+        const PathToRead& toRead = ahead->paths.at(i);
+        if (ahead->indexes.value(toRead.path, -1) != i)
+            continue;
+        // The settings are the project's as it is now; the reading runs on plain data.
+        ahead->readings[i] = QtConcurrent::run([buffer, toRead, settings = buffer->readSettings(toRead.language)] {
+            return buffer->readPath(toRead.package, toRead.language, toRead.path, settings);
+        });
+    }
+}
+
+bool TranslationLoadTools::loadPath(const QString& package, const QString& language, const QString& path)
+{
+    ReadAhead* ahead = m_readAhead.get();
+    const qsizetype index = ahead ? ahead->indexes.value(path, -1) : -1;
+    if (index < 0 || index < ahead->taken || ahead->paths.at(index).package != package
+        || ahead->paths.at(index).language != language)
+        return m_buffer->loadFile(package, language, path);
+    ahead->taken = index + 1;
+    startReadings();
+    QFuture<TranslationPathReading> reading = std::exchange(ahead->readings[index], {});
+    return m_buffer->takeReading(package, language, path, reading.takeResult());
+}
+
+void TranslationLoadTools::dropReadAhead()
+{
+    if (!m_readAhead)
+        return;
+    // The readings use the buffer; none may outlive it.
+    for (QFuture<TranslationPathReading>& reading : m_readAhead->readings) {
+        if (reading.isValid())
+            reading.waitForFinished();
+    }
+    m_readAhead.reset();
 }
 
 QString TranslationLoadTools::loadedFileFormat() const
@@ -149,6 +258,10 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         }
     }
 
+    // No node leaves the tree from here on, so what one file's records found stays valid
+    // for the next file's.
+    QHash<QStringList, ConceptNode*> foundIds;
+    const QScopedValueRollback<QHash<QStringList, ConceptNode*>*> foundScope(m_foundIds, &foundIds);
     const QStringList targets = m_project->languageCodes(LanguageSet::WithFiles);
     m_firstTargetLanguage = targets.isEmpty() ? QString() : targets.first();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QList>
 #include <QSet>
 #include <QSharedPointer>
@@ -44,8 +45,24 @@ public:
     bool load(const QStringList& paths, bool replace);
 
     /// Loads every path (each the path of a translation URL) into the buffer; true when
-    /// every file loaded. Every path is tried, also after a failure.
+    /// every file loaded. Every path is tried, also after a failure. Paths are read on
+    /// worker threads when the loader allows it, and taken in in their order.
     bool loadFiles(const QStringList& paths);
+
+    /// A path that a load is expected to read, as a path of that package and language.
+    struct PathToRead
+    {
+        QString package;
+        QString language;
+        QString path;
+    };
+    /// Starts reading the paths on worker threads, when the project's loader allows it, at
+    /// most window readings ahead of the loads that take them (all at once for 0). A load
+    /// of one of them takes its reading instead of reading the path again; a reading that
+    /// no longer fits the project then is read again (TranslationBuffer::takeReading).
+    void readAhead(const QList<PathToRead>& paths, qsizetype window);
+    /// Waits for and drops the readings that no load took.
+    void dropReadAhead();
     /// The file format the loaders reported; empty when none did.
     QString loadedFileFormat() const;
     /// Takes out of the buffer every record whose ID path the project cannot hold, with a
@@ -92,6 +109,12 @@ public:
     int translationCounter() const { return m_translationCounter; }
 
 private:
+    struct ReadAhead;
+    /// Starts the readings of the window ahead of the last one taken.
+    void startReadings();
+    /// Loads one path, from its reading ahead when there is one.
+    bool loadPath(const QString& package, const QString& language, const QString& path);
+
     /// Key of a package's language: the package name and the language code.
     using PackageLanguage = QPair<QString, QString>;
 
@@ -118,9 +141,21 @@ private:
     /// Whether a value set on the ID (or its translations) records an undo step.
     bool recordsUndo(const ConceptNode* conceptNode) const { return m_undoable && !isPending(conceptNode); }
 
+    /// The undo texts of the values a record sets, translated once per applyRecords
+    /// rather than once per record.
+    struct UndoTexts
+    {
+        QString text = QObject::tr("set translation text");
+        QString changeFlag = QObject::tr("set change flag");
+        QString description = QObject::tr("set description");
+        QString comment = QObject::tr("set comment");
+    };
+
     QSharedPointer<Project> m_project;
     IErrorReporter* m_errorReporter;
+    UndoTexts m_undoTexts;
     std::unique_ptr<TranslationBuffer> m_buffer;
+    std::unique_ptr<ReadAhead> m_readAhead;
     int m_translationCounter = 0;
     bool m_undoable = true;
     QString m_firstTargetLanguage;
@@ -136,4 +171,6 @@ private:
     QSet<const Translation*> m_unfilled;
     /// IDs created by the current applyRecords, not yet in the tree.
     PendingIdTree* m_pending = nullptr;
+    /// While applyLoadedTranslations runs: the IDs its records found or created, by path.
+    QHash<QStringList, ConceptNode*>* m_foundIds = nullptr;
 };

@@ -68,6 +68,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     m_translationCounter = 0;
     if (records.isEmpty())
         return true;
+    m_undoTexts = UndoTexts();
     const FrameworkFileFormat* format = m_project->fileFormat();
     const bool nested = format && format->nestedKeys();
     const IFrameworkInfo* info = m_project->frameworkInfo();
@@ -77,7 +78,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     const bool setsIdTexts = m_project->isPrimaryLanguage(language)
         || (m_project->frameworkProperty()->value() == QLatin1String("gettext") && language == m_firstTargetLanguage);
 
-    PendingIdTree pending(m_project.data());
+    PendingIdTree pending(m_project.data(), m_foundIds);
     // The one PendingIdTree of this call, while it runs.
     const QScopedValueRollback<PendingIdTree*> pendingScope(m_pending, &pending);
     bool result = true;
@@ -119,10 +120,10 @@ void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* tr
     const bool undoable = recordsUndo(conceptNode);
     if (!m_unfilled.isEmpty())
         m_unfilled.remove(translation);
-    setString(translation->textProperty(), record.text, QObject::tr("set translation text"), undoable);
+    setString(translation->textProperty(), record.text, m_undoTexts.text, undoable);
     if (undoable) {
         translation->setSortId(m_translationCounter);
-        translation->setSourceChanged(record.sourceChanged, QObject::tr("set change flag"));
+        translation->setSourceChanged(record.sourceChanged, m_undoTexts.changeFlag);
     } else {
         translation->sortIdProperty()->setValueWithoutUndo(m_translationCounter);
         translation->sourceChangedProperty()->setValueWithoutUndo(record.sourceChanged);
@@ -137,12 +138,12 @@ void TranslationLoadTools::setConceptTexts(ConceptNode* conceptNode, const Buffe
 {
     const bool undoable = recordsUndo(conceptNode);
     if (record.hasDescription)
-        setString(conceptNode->descriptionProperty(), record.description, QObject::tr("set description"), undoable);
+        setString(conceptNode->descriptionProperty(), record.description, m_undoTexts.description, undoable);
     if (record.hasComment) {
         if (m_project->pendingUpgrade() == QLatin1String(arbUpgradeStep))
             mergeArbDescriptionIntoComment(conceptNode, record.comment);
         else
-            setString(conceptNode->commentProperty(), record.comment, QObject::tr("set comment"), undoable);
+            setString(conceptNode->commentProperty(), record.comment, m_undoTexts.comment, undoable);
     }
     if (record.hasParameters) {
         const QList<ConceptParameter> parameters = conceptParameters(record.parameters);

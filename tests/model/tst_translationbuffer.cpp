@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <functional>
+#include <vector>
 
 using namespace treefixture;
 
@@ -43,6 +44,26 @@ void writeFile(const QString& path, const QByteArray& content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
+}
+
+/// Everything a buffer holds after its loads, one line per record.
+QStringList dump(const TranslationBuffer& buffer)
+{
+    QStringList lines{QStringLiteral("paths ") + buffer.loadedPaths().join(u',')};
+    lines.append(QStringLiteral("format ") + buffer.fileFormat());
+    for (const BufferedTranslationUrl* entry : buffer.sortedEntries()) {
+        lines.append(QStringLiteral("entry %1 %2 %3 files %4")
+                         .arg(entry->package, entry->language, entry->path, entry->files.join(u',')));
+        for (const auto* records : {&entry->translations, &entry->sourceTexts}) {
+            for (const BufferedTranslation& r : *records) {
+                lines.append(QStringList{idPathSegments(r).join(u'/'), r.pluralForm, r.text, r.description, r.comment,
+                                         QString::number(r.hasParameters), QString::number(r.sourceChanged), r.file,
+                                         QString::number(r.line)}
+                                 .join(u'|'));
+            }
+        }
+    }
+    return lines;
 }
 
 void setModified(const QString& path, const QDateTime& time)
@@ -125,6 +146,92 @@ private slots:
         QCOMPARE(reporter.errors.first().formattedMessage(),
                  QStringLiteral("Path '%1' already used for other package / language").arg(en));
         QVERIFY(buffer.findEntry(en));
+    }
+
+    // Reading every path first (as the workers of a load do) and taking the readings in
+    // afterwards gives what loading them one after the other gives: the same records, the
+    // same reports in the same order, and a path read again where an earlier one changed
+    // what its reading depends on.
+    void readingsTakenInOrderMatchLoadsInTurn_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("plain") << QStringList{"app:de:de.json", "app:fr:fr.json"};
+        QTest::newRow("failure between") << QStringList{"app:de:de.json", "app:it:broken.json", "app:fr:fr.json"};
+        QTest::newRow("missing and repeated")
+            << QStringList{"app:de:de.json", "app:nl:missing.json", "app:de:de.json", "app:fr:fr.json"};
+        QTest::newRow("path of another language") << QStringList{"app:de:de.json", "app:fr:de.json"};
+        QTest::newRow("proposal changes the next reading") << QStringList{"app:en:en.json", "lib:en:en2.json"};
+        QTest::newRow("source texts of two languages") << QStringList{"app:fr:fr.json", "app:de:de.json"};
+    }
+
+    void readingsTakenInOrderMatchLoadsInTurn()
+    {
+        QFETCH(QStringList, paths);
+        file("de.json");
+        file("fr.json");
+        file("broken.json");
+        file("en.json");
+        file("en2.json");
+        loader->scripts.insert("de.json", [](TranslationImporterObject* importer) {
+            importer->setFileFormat(QStringLiteral("nested"));
+            importer->setLine(2);
+            importer->addTranslation({"a", "b"}, QStringLiteral("eins"));
+            importer->setComment({"a", "b"}, QStringLiteral("note"));
+            importer->setSourceText({"a", "b"}, QStringLiteral("en"), QStringLiteral("one"), QString());
+            importer->addWarning(QStringLiteral("odd"), 4);
+        });
+        loader->scripts.insert("fr.json", [](TranslationImporterObject* importer) {
+            importer->addTranslation({"a", "b"}, QStringLiteral("un"));
+            importer->setSourceChanged({"a", "b"});
+            importer->setSourceText({"a", "b"}, QStringLiteral("de"), QStringLiteral("eins"), QString());
+            importer->setSourceText({"a", "c"}, QStringLiteral("en"), QStringLiteral("two"), QString());
+        });
+        loader->scripts.insert("broken.json", [](TranslationImporterObject* importer) {
+            importer->addTranslation({"x"}, QStringLiteral("x"));
+            importer->addWarning(QStringLiteral("first"), 1);
+            importer->addError(QStringLiteral("broken"), 3);
+        });
+        loader->scripts.insert("en.json", [](TranslationImporterObject* importer) {
+            importer->proposeAsSourceLanguage();
+            importer->addTranslation({"s"}, importer->isSourceLanguage() ? "source" : "target");
+        });
+        loader->scripts.insert("en2.json", [](TranslationImporterObject* importer) {
+            importer->addTranslation({"s"}, importer->isSourceLanguage() ? "source" : "target");
+        });
+        const auto load = [&](bool readFirst) {
+            project.reset(new Project(loader));
+            project->setEmbeddedSourceTexts(true);
+            reporter = Reporter();
+            TranslationBuffer buffer(project, &reporter);
+            std::vector<TranslationPathReading> readings;
+            for (const QString& spec : std::as_const(paths)) {
+                const QStringList parts = spec.split(u':');
+                if (readFirst)
+                    readings.push_back(buffer.readPath(parts.at(0), parts.at(1), dir.filePath(parts.at(2)),
+                                                    buffer.readSettings(parts.at(1))));
+            }
+            QList<bool> results;
+            for (qsizetype i = 0; i < paths.size(); ++i) {
+                const QStringList parts = paths.at(i).split(u':');
+                const QString path = dir.filePath(parts.at(2));
+                results.append(readFirst ? buffer.takeReading(parts.at(0), parts.at(1), path, std::move(readings[size_t(i)]))
+                                         : buffer.loadFile(parts.at(0), parts.at(1), path));
+            }
+            QStringList state = dump(buffer);
+            buffer.collectSourceTexts();
+            for (const BufferedTranslation& text : buffer.sourceTexts())
+                state.append(QStringLiteral("source ") + text.text);
+            state.append(QStringLiteral("primary ") + project->primaryLanguageProperty()->value());
+            state.append(QStringLiteral("unread ")
+                         + project->translationFileStates().writeBlocker(dir.filePath("broken.json")));
+            state.append(reporter.log);
+            for (const bool result : std::as_const(results))
+                state.append(result ? QStringLiteral("loaded") : QStringLiteral("failed"));
+            return state;
+        };
+        const QStringList inTurn = load(false);
+        const QStringList readFirst = load(true);
+        QCOMPARE(readFirst, inTurn);
     }
 
     void failedFileDropsItsPath()

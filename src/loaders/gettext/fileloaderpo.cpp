@@ -205,11 +205,16 @@ POFile FileLoaderPO::parseFile(const QString& path) const
     // digest guards is a charset and a wrap width, so a fast hash is enough.
     const Digest digest{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 0),
                         qHashBits(bytes.constData(), size_t(bytes.size()), 1)};
-    const auto found = m_layouts.constFind(path);
-    if (found != m_layouts.constEnd() && found->digest == digest)
-        return POFile::fromKnownBytes(std::move(bytes), path, found->layout);
+    {
+        // Files are parsed on several threads at once.
+        const QMutexLocker lock(&m_layoutsMutex);
+        const auto found = m_layouts.constFind(path);
+        if (found != m_layouts.constEnd() && found->digest == digest)
+            return POFile::fromKnownBytes(std::move(bytes), path, found->layout);
+    }
     POFile::Layout layout;
     POFile file = POFile::fromBytes(std::move(bytes), path, &layout);
+    const QMutexLocker lock(&m_layoutsMutex);
     m_layouts.insert(path, KeptLayout{digest, layout});
     return file;
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QStringList>
 #include <QString>
 #include <QVariantHash>
@@ -36,6 +37,7 @@ public:
                                 QString& targetLanguage, QString& format, bool& textIds) override;
     void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
                              const QString& encoding) override;
+    bool loadsConcurrently() const override { return true; }
     /// Throws what loading the existing file or writing throws. When a text does not fit
     /// the file's charset, the file is written in UTF-8 and `reporter` is warned.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;
     /// By ID; an entry counts only while the ID's tree path is the one it was made for.
     mutable QHash<const TreeNode*, CachedName> m_names;
-    /// By path.
+    /// By path; files are parsed on several threads at once.
     mutable QHash<QString, KeptLayout> m_layouts;
+    mutable QMutex m_layoutsMutex;
 };
