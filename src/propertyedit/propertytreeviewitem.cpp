@@ -3,10 +3,10 @@
 #include "properties/property.h"
 #include "properties/propertylist.h"
 #include "propertyedit/propertytreeviewmodel.h"
-#include "propertyedit/propertytreeviewspecification.h"
+#include "propertyedit/propertytreeviewrules.h"
 
 PropertyTreeViewItem::PropertyTreeViewItem(PropertyTreeViewModel* model, PropertyTreeViewItem* parentItem,
-                                           Property* property, PropertyTreeViewSpecification* rules)
+                                           Property* property, PropertyTreeViewRules* rules)
     : m_model(model)
     , m_parentItem(parentItem)
     , m_property(property)

@@ -7,7 +7,7 @@
 class Property;
 class PropertyList;
 class PropertyTreeViewModel;
-class PropertyTreeViewSpecification;
+class PropertyTreeViewRules;
 
 /// One shown property of a PropertyTreeViewModel, with its shown children in groups: group 0
 /// holds the single children, group i + 1 the elements of child list i. It follows those
@@ -18,7 +18,7 @@ class PropertyTreeViewItem : public Observer
 public:
     /// Builds the item and its whole subtree, and registers it with the model.
     PropertyTreeViewItem(PropertyTreeViewModel* model, PropertyTreeViewItem* parentItem, Property* property,
-                         PropertyTreeViewSpecification* rules);
+                         PropertyTreeViewRules* rules);
     ~PropertyTreeViewItem() override;
 
     PropertyTreeViewItem(const PropertyTreeViewItem&) = delete;
@@ -44,5 +44,5 @@ private:
     Property* m_property;
     QList<QList<PropertyTreeViewItem*>> m_childGroups;
     QList<PropertyList*> m_childLists;
-    PropertyTreeViewSpecification* m_rules;
+    PropertyTreeViewRules* m_rules;
 };

@@ -2,9 +2,9 @@
 
 #include "properties/property.h"
 #include "propertyedit/propertytreeviewitem.h"
-#include "propertyedit/propertytreeviewspecification.h"
+#include "propertyedit/propertytreeviewrules.h"
 
-PropertyTreeViewModel::PropertyTreeViewModel(PropertyTreeViewSpecification* rules)
+PropertyTreeViewModel::PropertyTreeViewModel(PropertyTreeViewRules* rules)
     : m_rules(rules)
 {
 }

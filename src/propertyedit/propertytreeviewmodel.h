@@ -8,7 +8,7 @@
 
 class Property;
 class PropertyTreeViewItem;
-class PropertyTreeViewSpecification;
+class PropertyTreeViewRules;
 
 /// A one-column item model that mirrors a property tree, as its view rules show it.
 /// Each row follows the list its property stands in: a list change gives one row move
@@ -22,7 +22,7 @@ class PropertyTreeViewModel : public QAbstractItemModel
 
 public:
     /// The view rules are not owned and must outlive the model.
-    explicit PropertyTreeViewModel(PropertyTreeViewSpecification* rules);
+    explicit PropertyTreeViewModel(PropertyTreeViewRules* rules);
     ~PropertyTreeViewModel() override;
 
     /// Builds the item tree below the property (null: none), then drops the former one.
@@ -57,7 +57,7 @@ private:
     void itemChanged(PropertyTreeViewItem* item);
 
     PropertyTreeViewItem* m_rootItem = nullptr;
-    PropertyTreeViewSpecification* m_rules;
+    PropertyTreeViewRules* m_rules;
     QHash<Property*, PropertyTreeViewItem*> m_itemsByProperty;
     QList<QPair<QPersistentModelIndex, QString>> m_pendingRenames;
 };

@@ -24,7 +24,7 @@ void PropertyListWithoutParentHandling::replaceItemsKeepingParents(Items items)
 }
 
 ConceptTableViewHelper::ConceptTableViewHelper(QSharedPointer<Project> project)
-    : ConceptTreeViewSpec(std::move(project))
+    : ConceptTreeViewRules(std::move(project))
     , m_idList(new PropertyListWithoutParentHandling(m_project.data(), QStringLiteral("item")))
 {
     m_showsFullId = true;

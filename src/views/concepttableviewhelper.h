@@ -2,7 +2,7 @@
 
 #include "core/observer.h"
 #include "properties/propertylist.h"
-#include "views/concepttreeviewspec.h"
+#include "views/concepttreeviewrules.h"
 
 class FolderNode;
 
@@ -21,7 +21,7 @@ public:
 /// What the flat ID list shows: every ID of the tree as one level of rows, labelled with its
 /// full translation ID. Follows every folder's children and rebuilds its list of IDs once
 /// per structural change (once per dispatch of a bulk operation's changes).
-class ConceptTableViewHelper : public ConceptTreeViewSpec, public Observer
+class ConceptTableViewHelper : public ConceptTreeViewRules, public Observer
 {
 public:
     explicit ConceptTableViewHelper(QSharedPointer<Project> project);

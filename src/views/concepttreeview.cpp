@@ -10,7 +10,7 @@
 #include "shell/themecolors.h"
 #include "views/concepttableviewhelper.h"
 #include "views/concepttreeviewmodel.h"
-#include "views/concepttreeviewspec.h"
+#include "views/concepttreeviewrules.h"
 #include "views/conceptsortfilterproxy.h"
 #include "views/copyconceptidshortcuts.h"
 #include "views/projectformat.h"
@@ -107,14 +107,14 @@ void ConceptTreeView::projectChanged(QSharedPointer<Project> project)
 void ConceptTreeView::rebuildModel()
 {
     ConceptTreeViewModel* oldModel = m_model;
-    ConceptTreeViewSpec* oldRules = m_rules;
+    ConceptTreeViewRules* oldRules = m_rules;
     m_model = nullptr;
     m_rules = nullptr;
     if (m_project && m_project->folderNode()) {
         if (m_flat)
             m_rules = new ConceptTableViewHelper(m_project);
         else
-            m_rules = new ConceptTreeViewSpec(m_project);
+            m_rules = new ConceptTreeViewRules(m_project);
         m_model = new ConceptTreeViewModel(m_project->folderNode(), m_rules);
         connect(m_model, &PropertyTreeViewModel::rename, this, &ConceptTreeView::renameItem);
         m_sortTrigger->attach(m_project.data(), m_proxy);

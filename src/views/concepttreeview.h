@@ -12,7 +12,7 @@
 class ConceptSortFilterProxy;
 class ConceptTreeViewModel;
 class ConceptTreeViewRenderer;
-class ConceptTreeViewSpec;
+class ConceptTreeViewRules;
 class DragDropHelper;
 class FolderNode;
 class ItemSelectionModel;
@@ -91,7 +91,7 @@ private:
     bool m_flat;
     QSharedPointer<Project> m_project;
     ConceptTreeViewModel* m_model = nullptr;
-    ConceptTreeViewSpec* m_rules = nullptr;
+    ConceptTreeViewRules* m_rules = nullptr;
     TreeNodeClipboard m_clipboard;
     TreeModelSortTrigger* m_sortTrigger;
     ConceptSortFilterProxy* m_proxy = nullptr;

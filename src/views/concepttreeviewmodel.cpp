@@ -2,7 +2,7 @@
 
 #include "model/foldernode.h"
 
-ConceptTreeViewModel::ConceptTreeViewModel(FolderNode* root, PropertyTreeViewSpecification* rules)
+ConceptTreeViewModel::ConceptTreeViewModel(FolderNode* root, PropertyTreeViewRules* rules)
     : PropertyTreeViewModel(rules)
     , m_root(root)
 {

@@ -14,7 +14,7 @@ class ConceptTreeViewModel : public PropertyTreeViewModel, public Observer
 
 public:
     /// Neither the root nor the view rules are owned.
-    ConceptTreeViewModel(FolderNode* root, PropertyTreeViewSpecification* rules);
+    ConceptTreeViewModel(FolderNode* root, PropertyTreeViewRules* rules);
     ~ConceptTreeViewModel() override;
 
     virtual void rebuild();

@@ -10,7 +10,7 @@
 #include "model/project.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
-#include "views/concepttreeviewspec.h"
+#include "views/concepttreeviewrules.h"
 #include "views/copyconceptidshortcuts.h"
 #include "views/projectformat.h"
 #include "widgets/gmessagebox.h"

@@ -5,7 +5,7 @@
 #include "properties/propertystring.h"
 #include "properties/propertystructdynamic.h"
 #include "propertyedit/propertytreeviewmodel.h"
-#include "propertyedit/propertytreeviewspecification.h"
+#include "propertyedit/propertytreeviewrules.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -38,7 +38,7 @@ public:
     PropertyString* b = nullptr;
 };
 
-class Spec : public PropertyTreeViewSpecification
+class Spec : public PropertyTreeViewRules
 {
 public:
     QList<Property*> children(Property* property) override

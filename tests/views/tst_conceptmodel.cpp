@@ -5,7 +5,7 @@
 #include "model/packagenode.h"
 #include "views/concepttableviewhelper.h"
 #include "views/concepttreeviewmodel.h"
-#include "views/concepttreeviewspec.h"
+#include "views/concepttreeviewrules.h"
 #include "views/conceptsortfilterproxy.h"
 
 #include <QAbstractItemModelTester>
@@ -60,7 +60,7 @@ void TestConceptModel::singleTopLevelNodeBecomesRoot()
     treefixture::addConceptAt(project.data(), {"app", "menu", "open"});
     treefixture::addConceptAt(project.data(), {"app", "title"});
 
-    ConceptTreeViewSpec spec(project);
+    ConceptTreeViewRules spec(project);
     ConceptTreeViewModel model(project->folderNode(), &spec);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(rows(&model), (QStringList{"menu", "menu/open", "title"}));
@@ -86,7 +86,7 @@ void TestConceptModel::rolesAndFlags()
         ConceptNode* node = treefixture::addConceptAt(project.data(), {"app", "file", "two\nlines  here"});
         addText(node, "en", "Text");
 
-        ConceptTreeViewSpec spec(project);
+        ConceptTreeViewRules spec(project);
         ConceptTreeViewModel model(project->folderNode(), &spec);
         const QModelIndex file = model.index(0, 0);
         const QModelIndex idIndex = model.index(0, 0, file);
@@ -97,7 +97,7 @@ void TestConceptModel::rolesAndFlags()
         QVERIFY(file.data(Qt::DecorationRole).canConvert<QIcon>());
         QVERIFY(!idIndex.data(Qt::FontRole).isValid());
         QVERIFY(!idIndex.data(Qt::ForegroundRole).isValid());
-        QVERIFY(!idIndex.data(ConceptTreeViewSpec::PluralRole).isValid());
+        QVERIFY(!idIndex.data(ConceptTreeViewRules::PluralRole).isValid());
         QCOMPARE(bool(model.flags(idIndex) & Qt::ItemIsEditable), editable);
         QCOMPARE(bool(model.flags(file) & Qt::ItemIsEditable), editable);
     }
@@ -139,7 +139,7 @@ void TestConceptModel::unusedIds()
     addText(node, "en", sourceText);
 
     QCOMPARE(isUnusedConcept(node, project.data()), unused);
-    ConceptTreeViewSpec spec(project);
+    ConceptTreeViewRules spec(project);
     QCOMPARE(spec.data(node, Qt::FontRole).value<QFont>().strikeOut(), unused);
     QCOMPARE(spec.data(node, Qt::ForegroundRole).isValid(), unused);
     if (unused)
@@ -153,16 +153,16 @@ void TestConceptModel::pluralBadgeRole()
     treefixture::addPackage(gettext.data(), "app");
     ConceptNode* plural = treefixture::addConceptAt(gettext.data(), {"app", "%d file | %d files @menu"});
     ConceptNode* plain = treefixture::addConceptAt(gettext.data(), {"app", "Open"});
-    ConceptTreeViewSpec spec(gettext);
-    QCOMPARE(spec.data(plural, ConceptTreeViewSpec::PluralRole).toString(), QStringLiteral("menu"));
-    QVERIFY(spec.data(plain, ConceptTreeViewSpec::PluralRole).toString().isEmpty());
-    QVERIFY(!spec.data(gettext->folderNode()->children()->at(0), ConceptTreeViewSpec::PluralRole).isValid());
+    ConceptTreeViewRules spec(gettext);
+    QCOMPARE(spec.data(plural, ConceptTreeViewRules::PluralRole).toString(), QStringLiteral("menu"));
+    QVERIFY(spec.data(plain, ConceptTreeViewRules::PluralRole).toString().isEmpty());
+    QVERIFY(!spec.data(gettext->folderNode()->children()->at(0), ConceptTreeViewRules::PluralRole).isValid());
 
     QSharedPointer<Project> json = makeViewsProject({});
     treefixture::addPackage(json.data(), "app");
     ConceptNode* other = treefixture::addConceptAt(json.data(), {"app", "a @b"});
-    ConceptTreeViewSpec jsonSpec(json);
-    QVERIFY(!jsonSpec.data(other, ConceptTreeViewSpec::PluralRole).isValid());
+    ConceptTreeViewRules jsonSpec(json);
+    QVERIFY(!jsonSpec.data(other, ConceptTreeViewRules::PluralRole).isValid());
 }
 
 namespace {
@@ -281,7 +281,7 @@ void TestConceptModel::filter()
     QFETCH(QStringList, visible);
 
     QSharedPointer<Project> project = filterProject();
-    ConceptTreeViewSpec spec(project);
+    ConceptTreeViewRules spec(project);
     ConceptTreeViewModel model(project->folderNode(), &spec);
     FakeXrefCheck xref;
     ConceptSortFilterProxy proxy(nullptr, &xref);
@@ -296,7 +296,7 @@ void TestConceptModel::filter()
 void TestConceptModel::usageWhileScanning()
 {
     QSharedPointer<Project> project = filterProject();
-    ConceptTreeViewSpec spec(project);
+    ConceptTreeViewRules spec(project);
     ConceptTreeViewModel model(project->folderNode(), &spec);
     FakeXrefCheck xref;
     xref.used.insert(id(project.data(), "app/complete"));
@@ -341,7 +341,7 @@ void TestConceptModel::treeOrder()
     for (const char* name : {"item10", "item2", "item1"})
         treefixture::addConceptAt(p, {"app", QString::fromLatin1(name)});
 
-    ConceptTreeViewSpec spec(project);
+    ConceptTreeViewRules spec(project);
     ConceptTreeViewModel model(project->folderNode(), &spec);
     ConceptSortFilterProxy proxy(nullptr, nullptr);
     proxy.setSourceModel(&model);
@@ -359,7 +359,7 @@ void TestConceptModel::resortOncePerBulkOperation()
     ConceptNode* b = treefixture::addConceptAt(p, {"app", "b"});
     treefixture::addConceptAt(p, {"app", "c"});
 
-    ConceptTreeViewSpec spec(project);
+    ConceptTreeViewRules spec(project);
     ConceptTreeViewModel model(project->folderNode(), &spec);
     ConceptSortFilterProxy proxy(nullptr, nullptr);
     proxy.setSourceModel(&model);
@@ -465,7 +465,7 @@ void TestConceptModel::noFormatIsNeitherEditableNorNested()
     setLanguages(project.data(), {"en"}, "en");
     treefixture::addPackage(project.data(), "app");
     treefixture::addConceptAt(project.data(), {"app", "deeper", "id"});
-    ConceptTreeViewSpec spec(project);
+    ConceptTreeViewRules spec(project);
     QVERIFY(!spec.isEditable());
     ConceptTreeViewModel model(project->folderNode(), &spec);
     QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));

@@ -1,4 +1,4 @@
-#include "views/concepttreeviewspec.h"
+#include "views/concepttreeviewrules.h"
 
 #include "model/compositename.h"
 #include "model/conceptnode.h"
@@ -57,22 +57,22 @@ bool isUnusedConcept(ConceptNode* node, const Project* project)
     return true;
 }
 
-ConceptTreeViewSpec::ConceptTreeViewSpec(QSharedPointer<Project> project)
+ConceptTreeViewRules::ConceptTreeViewRules(QSharedPointer<Project> project)
     : m_project(std::move(project))
     , m_isGettextProject(isGettext(m_project.data()))
 {
 }
 
-ConceptTreeViewSpec::~ConceptTreeViewSpec() = default;
+ConceptTreeViewRules::~ConceptTreeViewRules() = default;
 
-QList<Property*> ConceptTreeViewSpec::children(Property* property)
+QList<Property*> ConceptTreeViewRules::children(Property* property)
 {
     if (auto* folder = dynamic_cast<FolderNode*>(property))
         return {folder->children()};
     return {};
 }
 
-QVariant ConceptTreeViewSpec::data(Property* property, int role)
+QVariant ConceptTreeViewRules::data(Property* property, int role)
 {
     auto* node = dynamic_cast<TreeNode*>(property);
     if (!node)
@@ -107,7 +107,7 @@ QVariant ConceptTreeViewSpec::data(Property* property, int role)
     }
 }
 
-void ConceptTreeViewSpec::observeProperty(Property* property, Observer* observer)
+void ConceptTreeViewRules::observeProperty(Property* property, Observer* observer)
 {
     auto* node = dynamic_cast<TreeNode*>(property);
     if (!node || !observer)
@@ -117,12 +117,12 @@ void ConceptTreeViewSpec::observeProperty(Property* property, Observer* observer
         conceptNode->conceptDisplayNameProperty()->addObserver(observer);
 }
 
-bool ConceptTreeViewSpec::isEditable() const
+bool ConceptTreeViewRules::isEditable() const
 {
     return projectAllowsIdEditing(m_project.data());
 }
 
-QString ConceptTreeViewSpec::displayText(TreeNode* node) const
+QString ConceptTreeViewRules::displayText(TreeNode* node) const
 {
     QString text;
     auto* conceptNode = dynamic_cast<ConceptNode*>(node);
@@ -139,7 +139,7 @@ QString ConceptTreeViewSpec::displayText(TreeNode* node) const
     return text.simplified();
 }
 
-QVariant ConceptTreeViewSpec::decoration(TreeNode* node)
+QVariant ConceptTreeViewRules::decoration(TreeNode* node)
 {
     switch (node->nodeKind()) {
     case NodeKind::Concept: {
@@ -174,7 +174,7 @@ void ConceptTreeViewRenderer::paint(QPainter* painter, const QStyleOptionViewIte
     GStyledItemDelegate::paint(painter, option, index);
     if (!m_isGettextProject)
         return;
-    QString text = index.data(ConceptTreeViewSpec::PluralRole).toString();
+    QString text = index.data(ConceptTreeViewRules::PluralRole).toString();
     if (text.isEmpty())
         return;
     text.prepend(QLatin1Char('@'));

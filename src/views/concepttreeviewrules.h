@@ -1,6 +1,6 @@
 #pragma once
 
-#include "propertyedit/propertytreeviewspecification.h"
+#include "propertyedit/propertytreeviewrules.h"
 #include "widgets/gstyleditemdelegate.h"
 
 #include <QSharedPointer>
@@ -16,14 +16,14 @@ bool isUnusedConcept(ConceptNode* node, const Project* project);
 
 /// What the ID tree shows: folders with their children, IDs as leaves, with icons, the
 /// unused look and, in gettext projects, the plural part for the badge.
-class ConceptTreeViewSpec : public PropertyTreeViewSpecification
+class ConceptTreeViewRules : public PropertyTreeViewRules
 {
 public:
     /// The role that carries the plural part of a gettext ID's name.
     static constexpr int PluralRole = Qt::UserRole + 1;
 
-    explicit ConceptTreeViewSpec(QSharedPointer<Project> project);
-    ~ConceptTreeViewSpec() override;
+    explicit ConceptTreeViewRules(QSharedPointer<Project> project);
+    ~ConceptTreeViewRules() override;
 
     QList<Property*> children(Property* property) override;
     QVariant data(Property* property, int role) override;

@@ -7,8 +7,8 @@ class Observer;
 class Property;
 
 /// A view's rules for a property tree: what a PropertyTreeViewModel shows of it (children,
-/// item data, editability). "Specification" in the class names means these rules.
-class PropertyTreeViewSpecification
+/// item data, editability).
+class PropertyTreeViewRules
 {
 public:
     /// The properties shown under a property, in order; a PropertyList among them stands
@@ -20,5 +20,5 @@ public:
     virtual void observeProperty(Property* property, Observer* observer) = 0;
     /// Whether rows may be edited in the view.
     virtual bool isEditable() const { return false; }
-    virtual ~PropertyTreeViewSpecification() = default;
+    virtual ~PropertyTreeViewRules() = default;
 };
