@@ -13,8 +13,8 @@ std::atomic<int> nextSerialNumber{0};
 }
 
 Property::Property(GProject* project)
-    : m_project(project)
-    , m_serialNumber(nextSerialNumber.fetch_add(1))
+    : m_serialNumber(nextSerialNumber.fetch_add(1))
+    , m_project(project)
 {
 }
 

@@ -50,7 +50,9 @@ protected:
     int undoId() const;
 
 private:
+    // First, so that it fills the padding after Observable's flag: a property is one
+    // pointer smaller, which counts at millions of properties.
+    const int m_serialNumber;
     GProject* const m_project;
     Property* m_parent = nullptr;
-    const int m_serialNumber;
 };
