@@ -128,12 +128,53 @@ QString xmlParserError(const QString& message, int line)
 }
 
 /// Reads to the end of the element the reader stands on, joining its character data.
-QString elementText(QXmlStreamReader& reader)
+/// A stream reader over bytes that are handed to it a piece at a time: what comes before
+/// a document's end is read without decoding the rest of a large file. It reads the same
+/// tokens as a reader given all bytes at once; texts may come in more pieces.
+class PiecewiseXmlReader
+{
+public:
+    explicit PiecewiseXmlReader(const QByteArray& bytes)
+        : m_bytes(bytes)
+    {
+        m_reader.setNamespaceProcessing(false);
+    }
+
+    QXmlStreamReader::TokenType readNext()
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token != QXmlStreamReader::Invalid
+                || m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_fed >= m_bytes.size())
+                return token;
+            const qsizetype piece = std::min<qsizetype>(PieceSize, m_bytes.size() - m_fed);
+            m_reader.addData(m_bytes.mid(m_fed, piece));
+            m_fed += piece;
+        }
+    }
+    /// Whether the reader stopped for good: at the document's end or at an error that more
+    /// bytes cannot mend.
+    bool stopped() const
+    {
+        return m_reader.tokenType() == QXmlStreamReader::EndDocument
+               || (m_reader.hasError()
+                   && (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_fed >= m_bytes.size()));
+    }
+    QXmlStreamReader& reader() { return m_reader; }
+
+private:
+    static constexpr qsizetype PieceSize = 64 * 1024;
+    const QByteArray& m_bytes;
+    qsizetype m_fed = 0;
+    QXmlStreamReader m_reader;
+};
+
+QString elementText(PiecewiseXmlReader& pieces)
 {
     QString text;
     int open = 0;
-    while (!reader.hasError()) {
-        switch (reader.readNext()) {
+    while (!pieces.stopped()) {
+        switch (pieces.readNext()) {
         case QXmlStreamReader::StartElement:
             ++open;
             break;
@@ -142,7 +183,7 @@ QString elementText(QXmlStreamReader& reader)
                 return text;
             break;
         case QXmlStreamReader::Characters:
-            text.append(reader.text());
+            text.append(pieces.reader().text());
             break;
         default:
             break;
@@ -153,12 +194,13 @@ QString elementText(QXmlStreamReader& reader)
 
 /// The framework a project file in the current layout names, when the file can be read
 /// as a stream: null for whatever upgradeProjectDom would change or refuse, and for files
-/// whose start already fails (their errors come from the document reader).
+/// whose start already fails (their errors come from the document reader). Reads no
+/// further than the framework element, which this program writes near the top.
 QString streamableFramework(const QByteArray& bytes)
 {
-    QXmlStreamReader reader(bytes);
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    PiecewiseXmlReader pieces(bytes);
+    QXmlStreamReader& reader = pieces.reader();
+    while (!pieces.stopped() && pieces.readNext() != QXmlStreamReader::StartElement) {
     }
     if (reader.hasError() || !reader.isStartElement() || reader.qualifiedName() != QLatin1String("lexonedit_project"))
         return QString();
@@ -167,8 +209,8 @@ QString streamableFramework(const QByteArray& bytes)
         return QString();
     const QVersionNumber programVersion = QVersionNumber::fromString(attributes.value(QLatin1String("lx_version")));
     int depth = 1;
-    while (!reader.hasError() && !reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
+    while (!pieces.stopped()) {
+        const QXmlStreamReader::TokenType token = pieces.readNext();
         if (token == QXmlStreamReader::EndElement && --depth == 0)
             break;
         if (token != QXmlStreamReader::StartElement)
@@ -177,7 +219,7 @@ QString streamableFramework(const QByteArray& bytes)
             ++depth;
             continue;
         }
-        const QString framework = elementText(reader);
+        const QString framework = elementText(pieces);
         const QString trimmed = framework.trimmed();
         if (reader.hasError() || framework.isNull() || isRetiredReactIntlFramework(trimmed)
             || trimmed == QLatin1String("vue-sfc") || framework == QLatin1String("laravel")

@@ -179,6 +179,8 @@ private slots:
     void syntaxErrorWinsOverContentError();
     void corruptPtfNamesFile();
     void readingToleratesUnknownAndRepeatedElements();
+    void frameworkIsFoundWhereverItStands_data();
+    void frameworkIsFoundWhereverItStands();
     void oldArbProjectIsMarkedForUpgrade_data();
     void oldArbProjectIsMarkedForUpgrade();
     void deepNestingIsRefusedNamingTheFile_data();
@@ -634,6 +636,37 @@ void TestProjectFile::readingToleratesUnknownAndRepeatedElements()
                        "<languages><lingo/></languages></lexonedit_project>"));
     QCOMPARE(thrownMessage([&] { readProjectFile(reader, path); }),
              QStringLiteral("Failed to read list 'language' from XML!\n(Unknown list element 'lingo')"));
+}
+
+void TestProjectFile::frameworkIsFoundWhereverItStands_data()
+{
+    // Where the framework's text starts, counted from the file's start; the reader takes a
+    // file in pieces of 64 KiB.
+    QTest::addColumn<int>("textStart");
+    QTest::newRow("near the top") << 100;
+    QTest::newRow("tag across a piece's end") << 65536 - 4;
+    QTest::newRow("text across a piece's end") << 65536 - 3;
+    QTest::newRow("text just after it") << 65536;
+    QTest::newRow("far down") << 300000;
+}
+
+void TestProjectFile::frameworkIsFoundWhereverItStands()
+{
+    QFETCH(int, textStart);
+    const QByteArray head = "<lexonedit_project version=\"" + projectFormatVersion().toString().toLatin1() + "\">";
+    const QByteArray comment = "<!--  -->";
+    const QByteArray tag = "<framework>";
+    const qsizetype padding = textStart - head.size() - comment.size() - tag.size();
+    QVERIFY(padding >= 0);
+    const QByteArray bytes = head + "<!-- " + QByteArray(padding, 'x') + " -->" + tag
+                             + "gettext</framework><primary_language>de</primary_language></lexonedit_project>";
+    QCOMPARE(bytes.indexOf("gettext"), textStart);
+    const QString path = m_dir.filePath(QStringLiteral("framework-down.lexon"));
+    QVERIFY(writeBytes(path, bytes));
+    DataModelReader reader;
+    QSharedPointer<Project> project = readProjectFile(reader, path);
+    QCOMPARE(project->frameworkProperty()->value(), QStringLiteral("gettext"));
+    QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("de"));
 }
 
 void TestProjectFile::oldArbProjectIsMarkedForUpgrade_data()
