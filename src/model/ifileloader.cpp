@@ -1,6 +1,25 @@
 #include "model/ifileloader.h"
 
+#include "core/error.h"
+#include "core/filetools.h"
+#include "model/ierrorreporter.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
+
+void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter)
+{
+    if (reporter) {
+        for (const std::shared_ptr<const Error>& warning : file.warningsBeforeWrite)
+            reporter->reportWarning(*warning);
+    }
+    // Through a save file: a failed write leaves the old file as it was.
+    FileTools::writeFile(file.path, file.bytes, false);
+    if (reporter) {
+        for (const std::shared_ptr<const Error>& warning : file.warningsAfterWrite)
+            reporter->reportWarning(*warning);
+    }
+}
 
 bool IFileLoader::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                          QString& targetLanguage, QString& format, bool& textIds)
@@ -10,4 +29,9 @@ bool IFileLoader::inspectTranslationFile(const QString& path, const QString& enc
     format = QString();
     textIds = false;
     return QFileInfo(path).isFile();
+}
+
+PreparedTranslationFile IFileLoader::prepareTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*)
+{
+    throw Error(QCoreApplication::translate("IFileLoader", "This file format is saved one file at a time."));
 }

@@ -1,13 +1,33 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
 
+#include <memory>
+
+class Error;
 class IErrorReporter;
 class IFrameworkInfo;
 class Project;
 class TranslationImporterObject;
 class TreeNode;
+
+/// What saving one translation file writes, worked out before anything is written.
+struct PreparedTranslationFile
+{
+    QString path;
+    QByteArray bytes;
+    /// Reported before the file is written, in this order.
+    QList<std::shared_ptr<const Error>> warningsBeforeWrite;
+    /// Reported once the file is written, in this order.
+    QList<std::shared_ptr<const Error>> warningsAfterWrite;
+};
+
+/// Reports the warnings before the write, writes the file through a save file (throws
+/// Error when that fails; the old file then stays as it was) and reports the rest.
+void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter);
 
 /// Inspects, reads and writes the translation files of one framework. A project holds its
 /// loader for its whole life; the loader owns its framework definition and nothing else.
@@ -40,4 +60,12 @@ public:
     /// warnings that do not stop the write go to `reporter`.
     virtual void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                                      IErrorReporter* reporter) = 0;
+    /// True when prepareTranslationFile works: saveTranslationFile is then the same as
+    /// writePreparedTranslationFile of what it prepares, and the preparation may run on
+    /// several worker threads at once while the project's tree does not change.
+    virtual bool savesConcurrently() const { return false; }
+    /// What saveTranslationFile would write and report, without writing; throws what it
+    /// would throw before writing. This default throws Error: the loader does not prepare.
+    virtual PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project,
+                                                           const QString& language, TreeNode* node);
 };

@@ -49,6 +49,7 @@ const TranslationsByLanguage* TreeSnapshotScope::translationsByLanguage(const Pr
     for (TreeSnapshotScope* scope = g_innermost; scope; scope = scope->m_previous) {
         if (scope->m_project != project)
             continue;
+        const QMutexLocker locker(&scope->m_indexesMutex);
         std::shared_ptr<const TranslationsByLanguage>& index = scope->m_indexes[root];
         if (!index)
             index = std::make_shared<const TranslationsByLanguage>(root);

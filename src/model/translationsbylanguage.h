@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QList>
 #include <QString>
 
@@ -46,11 +47,14 @@ public:
     TreeSnapshotScope& operator=(const TreeSnapshotScope&) = delete;
 
     /// The translations below root by language, made on first request within the
-    /// project's scope; null when no scope is open for the project.
+    /// project's scope; null when no scope is open for the project. Safe on worker threads
+    /// while the scope lives.
     static const TranslationsByLanguage* translationsByLanguage(const Project* project, TreeNode* root);
 
 private:
     const Project* m_project;
     TreeSnapshotScope* m_previous;
     QHash<const TreeNode*, std::shared_ptr<const TranslationsByLanguage>> m_indexes;
+    /// The files of a save may be worked out on several threads at once.
+    QMutex m_indexesMutex;
 };

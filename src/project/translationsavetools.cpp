@@ -5,6 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QScopeGuard>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
 
 #include "core/error.h"
 #include "core/glogstream.h"
@@ -23,11 +29,44 @@
 #include "model/treenodelist.h"
 #include "properties/propertylistt.h"
 
+/// The files of a save prepared on worker threads a few ahead of the one being written.
+struct TranslationSaveTools::PreparingAhead
+{
+    struct Outcome
+    {
+        PreparedTranslationFile file;
+        std::exception_ptr exception;
+    };
+    struct Job
+    {
+        QString language;
+        TreeNode* unit = nullptr;
+        QFuture<Outcome> outcome;
+    };
+
+    ~PreparingAhead()
+    {
+        // The preparations read the tree and the loader; none may outlive the save.
+        for (Job& job : jobs) {
+            if (job.outcome.isValid())
+                job.outcome.waitForFinished();
+        }
+    }
+
+    QList<Job> jobs;
+    QHash<QPair<QString, const TreeNode*>, qsizetype> indexes;
+    qsizetype started = 0;
+    qsizetype taken = 0;
+    qsizetype window = 0;
+};
+
 TranslationSaveTools::TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter)
     : m_project(std::move(project))
     , m_errorReporter(errorReporter)
 {
 }
+
+TranslationSaveTools::~TranslationSaveTools() = default;
 
 bool TranslationSaveTools::saveTranslationFiles()
 {
@@ -53,18 +92,97 @@ bool TranslationSaveTools::saveTranslationFiles()
     // Writing files leaves the tree as it is: what loaders work out from it may be kept
     // from one file to the next.
     const TreeSnapshotScope snapshot(m_project.data());
+    QStringList languages;
+    for (const QString& language : m_project->languageCodes(LanguageSet::WithFiles)) {
+        if (!(skipSourceLanguage && m_project->isPrimaryLanguage(language)))
+            languages.append(language);
+    }
+    prepareAhead(languages, units);
+    const auto dropAhead = qScopeGuard([this] { m_ahead.reset(); });
     bool result = true;
     QSet<QString> savedLanguages;
-    for (const QString& language : m_project->languageCodes(LanguageSet::WithFiles)) {
-        if (skipSourceLanguage && m_project->isPrimaryLanguage(language))
-            continue;
+    for (const QString& language : std::as_const(languages)) {
         if (saveUnits(units, language))
             savedLanguages.insert(language);
         else
             result = false;
     }
+    m_ahead.reset();
     removeStaleNamespaceFiles(savedLanguages);
     return result;
+}
+
+void TranslationSaveTools::prepareAhead(const QStringList& languages, const QList<TreeNode*>& units)
+{
+    m_ahead.reset();
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    if (!loader || !loader->savesConcurrently())
+        return;
+    auto ahead = std::make_unique<PreparingAhead>();
+    // A file reached twice would be read by one preparation while another write replaces
+    // it: such a save goes one file after another.
+    QSet<QString> paths;
+    const TranslationFileStates& states = m_project->translationFileStates();
+    for (const QString& language : languages) {
+        for (TreeNode* unit : units) {
+            const QString path = m_project->translationFilePath(language, unit);
+            if (!path.isEmpty()) {
+                if (paths.contains(path))
+                    return;
+                paths.insert(path);
+            }
+            ahead->indexes.insert(qMakePair(language, static_cast<const TreeNode*>(unit)), ahead->jobs.size());
+            PreparingAhead::Job job;
+            job.language = language;
+            // A file the save will not write is not prepared.
+            job.unit = path.isEmpty() || states.writeBlocker(path).isEmpty() ? unit : nullptr;
+            ahead->jobs.append(job);
+        }
+    }
+    ahead->window = std::max(4, 2 * QThreadPool::globalInstance()->maxThreadCount());
+    m_ahead = std::move(ahead);
+    startPreparing();
+}
+
+void TranslationSaveTools::startPreparing()
+{
+    PreparingAhead* ahead = m_ahead.get();
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    while (ahead->started < ahead->jobs.size() && ahead->started < ahead->taken + ahead->window) {
+        PreparingAhead::Job& job = ahead->jobs[ahead->started++];
+        if (!job.unit)
+            continue;
+        job.outcome = QtConcurrent::run([loader, project = m_project, language = job.language, unit = job.unit] {
+            PreparingAhead::Outcome outcome;
+            try {
+                outcome.file = loader->prepareTranslationFile(project, language, unit);
+            } catch (...) {
+                outcome.exception = std::current_exception();
+            }
+            return outcome;
+        });
+    }
+}
+
+PreparedTranslationFile TranslationSaveTools::takePrepared(const QString& language, TreeNode* unit)
+{
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    PreparingAhead* ahead = m_ahead.get();
+    const qsizetype index =
+        ahead ? ahead->indexes.value(qMakePair(language, static_cast<const TreeNode*>(unit)), -1) : -1;
+    if (index < 0 || index < ahead->taken)
+        return loader->prepareTranslationFile(m_project, language, unit);
+    // Files passed over (the rest of a language that failed) are not needed any more.
+    ahead->taken = index + 1;
+    ahead->started = std::max(ahead->started, index);
+    startPreparing();
+    QFuture<PreparingAhead::Outcome> future = std::exchange(ahead->jobs[index].outcome, {});
+    if (!future.isValid())
+        return loader->prepareTranslationFile(m_project, language, unit);
+    PreparingAhead::Outcome outcome = future.takeResult();
+    if (outcome.exception)
+        std::rethrow_exception(outcome.exception);
+    return outcome.file;
 }
 
 QList<TreeNode*> TranslationSaveTools::collectSaveUnits() const
@@ -111,7 +229,10 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         }
         const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
         try {
-            loader->saveTranslationFile(m_project, language, unit, m_errorReporter);
+            if (m_ahead)
+                writePreparedTranslationFile(takePrepared(language, unit), m_errorReporter);
+            else
+                loader->saveTranslationFile(m_project, language, unit, m_errorReporter);
         } catch (const Error& error) {
             if (m_errorReporter)
                 m_errorReporter->reportError(LexonError::fromError(error));

@@ -5,7 +5,10 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <memory>
+
 class IErrorReporter;
+struct PreparedTranslationFile;
 class Project;
 class TreeNode;
 
@@ -17,6 +20,7 @@ class TranslationSaveTools
 public:
     /// The reporter is not owned and must outlive this object.
     TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter);
+    ~TranslationSaveTools();
 
     /// Writes every save unit in every language that is written; each failure is reported,
     /// all in one batch of the reporter. True when nothing failed and no file was left
@@ -24,6 +28,8 @@ public:
     bool saveTranslationFiles();
 
 private:
+    struct PreparingAhead;
+
     /// The nodes that hold one file per language: the packages, or in "language-dir"
     /// frameworks the children of each package.
     QList<TreeNode*> collectSaveUnits() const;
@@ -31,10 +37,18 @@ private:
     /// whose existing file the project did not read is left alone with a warning; the
     /// language then counts as not saved completely.
     bool saveUnits(const QList<TreeNode*>& units, const QString& language);
+    /// When the loader prepares files on worker threads, starts preparing the files of
+    /// the languages and units in the order saveUnits writes them; the writes stay on
+    /// this thread, in that order.
+    void prepareAhead(const QStringList& languages, const QList<TreeNode*>& units);
+    void startPreparing();
+    /// What the loader writes for the unit: the preparation made ahead, or made now.
+    PreparedTranslationFile takePrepared(const QString& language, TreeNode* unit);
     /// Deletes, in the directories of the languages given, the files of package children
     /// that were removed or renamed since the packages were last refreshed from the tree.
     void removeStaleNamespaceFiles(const QSet<QString>& savedLanguages);
 
     QSharedPointer<Project> m_project;
     IErrorReporter* m_errorReporter;
+    std::unique_ptr<PreparingAhead> m_ahead;
 };

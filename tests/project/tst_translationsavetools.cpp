@@ -13,6 +13,7 @@
 #include "model/ierrorreporter.h"
 #include "model/ifileloader.h"
 #include "model/lexonerror.h"
+#include "model/lexonwarning.h"
 #include "model/translationurl.h"
 #include "model/treefixture.h"
 #include "project/translationsavetools.h"
@@ -82,6 +83,38 @@ public:
 
 private:
     FrameworkInfo m_info;
+};
+
+// A loader that works out each file before writing it, with a warning before and after
+// the write; it prepares on worker threads or one file after another, as told.
+class PreparingLoader : public FakeLoader
+{
+public:
+    using FakeLoader::FakeLoader;
+
+    bool savesConcurrently() const override { return concurrent; }
+    PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                                   TreeNode* node) override
+    {
+        const QString unit = language + QLatin1Char(' ') + node->treePath().join(QLatin1Char('/'));
+        if (failing.contains(unit))
+            throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("cannot prepare %1"), {unit});
+        PreparedTranslationFile file;
+        file.path = project->translationFilePath(language, node);
+        if (file.path.isEmpty())
+            throw Error(QStringLiteral("no file for %1").arg(unit));
+        file.bytes = (unit + QLatin1Char('\n')).toUtf8();
+        file.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(QStringLiteral("before ") + unit));
+        file.warningsAfterWrite.append(std::make_shared<const LexonWarning>(QStringLiteral("after ") + unit));
+        return file;
+    }
+    void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
+                             IErrorReporter* reporter) override
+    {
+        writePreparedTranslationFile(prepareTranslationFile(project, language, node), reporter);
+    }
+
+    bool concurrent = true;
 };
 
 QString infoText(const QString& fileMode, bool readonlySource, bool addRemoveRename)
@@ -368,6 +401,134 @@ private slots:
         QVERIFY2(reporter.log.first().contains(QFileInfo(path).fileName()), qPrintable(reporter.log.first()));
         QCOMPARE(contents(path), old);
         QCOMPARE(m_dir.entryList(QDir::Files), QStringList({fileName}));
+    }
+
+    // Files prepared on worker threads are written and reported exactly as one file after
+    // another would be: a failure ends its language only, a file the project did not read
+    // stays, a failed write keeps the old file, a path reached twice is still right.
+    void preparedAheadSavesAsOneAfterAnother_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QString>("special");
+        QTest::newRow("all written") << QStringList() << QString();
+        QTest::newRow("a failure ends its language") << QStringList{QStringLiteral("de b")} << QString();
+        QTest::newRow("failures in two languages")
+            << QStringList{QStringLiteral("de a"), QStringLiteral("fr c")} << QString();
+        QTest::newRow("a file not read") << QStringList() << QStringLiteral("unread");
+        QTest::newRow("a failed write") << QStringList() << QStringLiteral("unwritable");
+        QTest::newRow("one path twice") << QStringList{QStringLiteral("fr a")} << QStringLiteral("shared");
+    }
+    void preparedAheadSavesAsOneAfterAnother()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(QString, special);
+        const QStringList languages{"de", "fr", "it"};
+        const QStringList packages{"a", "b", "c", "d"};
+        QStringList outcomes;
+        for (const bool concurrent : {false, true}) {
+            const QDir dir(m_dir.filePath(concurrent ? QStringLiteral("ahead") : QStringLiteral("serial")));
+            QVERIFY(QDir().mkpath(dir.path()));
+            auto loader = QSharedPointer<PreparingLoader>::create(infoText(QStringLiteral("language-file"), false, true));
+            loader->concurrent = concurrent;
+            for (const QString& unit : failing)
+                loader->failing.insert(unit);
+            QSharedPointer<Project> project(new Project(loader));
+            for (const QString& code : languages)
+                addLanguage(project.data(), code);
+            for (const QString& name : packages) {
+                TranslationPackage* package = addPackage(project.data(), name);
+                for (const QString& code : languages) {
+                    QString path = dir.filePath(name + u'-' + code + QStringLiteral(".json"));
+                    if (special == QLatin1String("unwritable") && name == QLatin1String("c") && code == QLatin1String("fr"))
+                        path = dir.filePath(QStringLiteral("plain-file/c-fr.json"));
+                    if (special == QLatin1String("shared") && name == QLatin1String("d") && code == QLatin1String("it"))
+                        path = dir.filePath(QStringLiteral("a-it.json"));
+                    addUrl(project.data(), package, code, path);
+                }
+            }
+            if (special == QLatin1String("unwritable"))
+                put(dir.filePath(QStringLiteral("plain-file")), "a file, not a folder");
+            if (special == QLatin1String("unread"))
+                put(dir.filePath(QStringLiteral("b-it.json")), "texts the project never read");
+
+            RecordingReporter reporter;
+            TranslationSaveTools tools(project, &reporter);
+            const bool saved = tools.saveTranslationFiles();
+            QStringList outcome{saved ? QStringLiteral("saved") : QStringLiteral("not saved")};
+            outcome += reporter.log;
+            QStringList names = dir.entryList(QDir::Files, QDir::Name);
+            for (const QString& name : std::as_const(names))
+                outcome.append(name + QStringLiteral(": ") + QString::fromUtf8(contents(dir.filePath(name))).trimmed());
+            outcomes.append(outcome.join(QLatin1Char('\n')).replace(dir.path(), QStringLiteral("<dir>")));
+            QCOMPARE(reporter.depth, 0);
+        }
+        QCOMPARE(outcomes.at(1), outcomes.at(0));
+        // The serial road itself did what the case is about.
+        QVERIFY(outcomes.at(0).contains(QStringLiteral("before de a")) != failing.contains(QStringLiteral("de a")));
+        if (!failing.isEmpty() || !special.isEmpty())
+            QVERIFY(outcomes.at(0).startsWith(QStringLiteral("not saved")));
+    }
+
+    // The PO loader's files worked out on worker threads are the bytes and reports of the
+    // same save made one file after another: merged into the old files, a file switched to
+    // UTF-8, a message reached by two IDs of different forms.
+    void gettextPreparedAheadAsOneAfterAnother()
+    {
+        class OneAfterAnother : public FileLoaderPO
+        {
+        public:
+            OneAfterAnother()
+                : FileLoaderPO(QStringLiteral("gettext"))
+            {
+            }
+            bool savesConcurrently() const override { return false; }
+        };
+        QStringList languages;
+        for (int i = 0; i < 12; ++i)
+            languages.append(QStringLiteral("l%1").arg(i));
+        QStringList outcomes;
+        for (const bool concurrent : {false, true}) {
+            const QDir dir(m_dir.filePath(concurrent ? QStringLiteral("ahead") : QStringLiteral("serial")));
+            QVERIFY(QDir().mkpath(dir.path()));
+            QSharedPointer<IFileLoader> loader(concurrent ? new FileLoaderPO(QStringLiteral("gettext"))
+                                                          : new OneAfterAnother);
+            QCOMPARE(loader->savesConcurrently(), concurrent);
+            QSharedPointer<Project> project(new Project(loader));
+            for (const QString& code : std::as_const(languages))
+                addLanguage(project.data(), code);
+            TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
+            QList<ConceptNode*> ids;
+            for (int i = 0; i < 40; ++i)
+                ids.append(addConceptAt(project.data(), {QStringLiteral("main"), QStringLiteral("Message %1").arg(i)}));
+            ConceptNode* plural = addConceptAt(project.data(), {QStringLiteral("main"), QStringLiteral("apple | apples")});
+            ConceptNode* single = addConceptAt(project.data(), {QStringLiteral("main"), QStringLiteral("apple")});
+            for (const QString& code : std::as_const(languages)) {
+                const QString path = dir.filePath(code + QStringLiteral(".po"));
+                addUrl(project.data(), package, code, path);
+                const QByteArray charset = code == QLatin1String("l3") ? "ISO-8859-1" : "UTF-8";
+                QByteArray old = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" + charset
+                                 + "\\n\"\n\n# kept comment\nmsgid \"Message 1\"\nmsgstr \"old\"\n"
+                                   "\nmsgid \"apple\"\nmsgstr \"Apfel\"\n\nmsgid \"Gone\"\nmsgstr \"stays\"\n";
+                put(path, old);
+                project->translationFileStates().setRead(path);
+                for (int i = 0; i < ids.size(); ++i)
+                    addText(project.data(), ids.at(i), code, QStringLiteral("%1 text %2").arg(code).arg(i));
+                addText(project.data(), single, code, QStringLiteral("Apfel ") + code);
+                addText(project.data(), plural, code, QStringLiteral("Äpfel ") + code);
+            }
+            translationOf(ids.at(2), QStringLiteral("l3"))->textProperty()->setValueWithoutUndo(QStringLiteral("5 €"));
+
+            RecordingReporter reporter;
+            QVERIFY(TranslationSaveTools(project, &reporter).saveTranslationFiles());
+            QStringList outcome = reporter.log;
+            for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+                outcome.append(name + QStringLiteral(":\n") + QString::fromUtf8(contents(dir.filePath(name))));
+            outcomes.append(outcome.join(QLatin1Char('\n')).replace(dir.path(), QStringLiteral("<dir>")));
+        }
+        QCOMPARE(outcomes.at(1), outcomes.at(0));
+        QVERIFY2(outcomes.at(0).contains(QStringLiteral("Changed encoding of file 'l3.po'")), qPrintable(outcomes.at(0)));
+        QVERIFY(outcomes.at(0).contains(QStringLiteral("# kept comment")));
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("cannot hold one msgid in both forms")), languages.size());
     }
 
 private:

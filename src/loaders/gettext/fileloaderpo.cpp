@@ -170,18 +170,24 @@ struct FileLoaderPO::CachedName
 
 FileLoaderPO::CachedName FileLoaderPO::cachedName(const TreeNode* node, const QString& delimiter) const
 {
-    CachedName& cached = m_names[node];
     const QStringList treePath = node->treePath();
-    if (!cached.made || cached.treePath != treePath || cached.delimiter != delimiter) {
-        const MessageName name = messageName(node, delimiter);
-        cached.made = true;
-        cached.treePath = treePath;
-        cached.delimiter = delimiter;
-        cached.msgid = name.msgid;
-        cached.pluralId = name.pluralId;
-        cached.context = name.context;
+    {
+        const QReadLocker locker(&m_namesLock);
+        const auto found = m_names.constFind(node);
+        if (found != m_names.constEnd() && found->treePath == treePath && found->delimiter == delimiter)
+            return found.value();
     }
-    return cached;
+    const MessageName name = messageName(node, delimiter);
+    CachedName made;
+    made.made = true;
+    made.treePath = treePath;
+    made.delimiter = delimiter;
+    made.msgid = name.msgid;
+    made.pluralId = name.pluralId;
+    made.context = name.context;
+    const QWriteLocker locker(&m_namesLock);
+    m_names.insert(node, made);
+    return made;
 }
 
 struct FileLoaderPO::Digest
@@ -332,7 +338,15 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs)
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                                        IErrorReporter* reporter)
 {
+    writePreparedTranslationFile(prepareTranslationFile(project, language, node), reporter);
+}
+
+PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointer<Project>& project,
+                                                             const QString& language, TreeNode* node)
+{
+    PreparedTranslationFile prepared;
     const QString path = project->translationFilePath(language, node);
+    prepared.path = path;
     if (path.isEmpty())
         throw Error(
             QCoreApplication::translate("FileLoaderPO", "No translation file is set for language '%1'.").arg(language));
@@ -394,9 +408,9 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
             chosen.insert(pick);
         const int existingPosition = found != positionByKey.constEnd() ? found.value() : -1;
         for (int i : candidates) {
-            if (i != pick && hasText(entries.at(i)) && reporter)
-                reporter->reportWarning(messageFormConflict(*project, node, entries.at(i), file, existingPosition,
-                                                            entries.value(pick), path));
+            if (i != pick && hasText(entries.at(i)))
+                prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(messageFormConflict(
+                    *project, node, entries.at(i), file, existingPosition, entries.value(pick), path)));
         }
     }
 
@@ -458,21 +472,20 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     }
 
     try {
-        file.save(path);
+        prepared.bytes = file.encoded(path);
     } catch (const EncoderError&) {
         const QString previousCharset = file.charset();
         const QString utf8 = QStringLiteral("UTF-8");
         file.setCharset(utf8);
-        file.save(path);
-        if (reporter) {
-            reporter->reportWarning(EncodingChangedWarning(
-                QCoreApplication::translate("FileLoaderPO",
-                                            "Translations contain characters which are not part of the currently "
-                                            "used %2 charset.\nChanged encoding of file '%1' to %3 to avoid data "
-                                            "loss."),
-                QFileInfo(path).fileName(), previousCharset, utf8));
-        }
+        prepared.bytes = file.encoded(path);
+        prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
+            QCoreApplication::translate("FileLoaderPO",
+                                        "Translations contain characters which are not part of the currently "
+                                        "used %2 charset.\nChanged encoding of file '%1' to %3 to avoid data "
+                                        "loss."),
+            QFileInfo(path).fileName(), previousCharset, utf8));
     }
+    return prepared;
 }
 
 QVariantHash FileLoaderPO::gettextFormatGuess(const Project& project)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QReadWriteLock>
 #include <QStringList>
 #include <QString>
 #include <QVariantHash>
@@ -42,6 +43,9 @@ public:
     /// the file's charset, the file is written in UTF-8 and `reporter` is warned.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
+    bool savesConcurrently() const override { return true; }
+    PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                                   TreeNode* node) override;
 
     /// One PO entry per ID: the translations of an ID's plural forms become its texts,
     /// each at the index its plural form names.
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;
     /// By ID; an entry counts only while the ID's tree path is the one it was made for.
     mutable QHash<const TreeNode*, CachedName> m_names;
+    /// Files of one save are prepared on several threads at once.
+    mutable QReadWriteLock m_namesLock;
     /// By path; files are parsed on several threads at once.
     mutable QHash<QString, KeptLayout> m_layouts;
     mutable QMutex m_layoutsMutex;

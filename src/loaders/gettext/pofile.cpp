@@ -142,6 +142,13 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
 
 void POFile::save(const QString& path) const
 {
+    // Written through a save file: a failed write leaves the old file as it was. The line
+    // ends are in the text already.
+    FileTools::writeFile(path, encoded(path), false);
+}
+
+QByteArray POFile::encoded(const QString& path) const
+{
     const QString fileCharset = charset();
     QString text;
     if (m_byteOrderMark && fileCharset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
@@ -151,13 +158,11 @@ void POFile::save(const QString& path) const
     writer.writeFile(*this);
     GStringEncoder encoder(fileCharset);
     bool failed = false;
-    const QByteArray bytes = encoder.encode(text, &failed);
+    QByteArray bytes = encoder.encode(text, &failed);
     if (failed || !encoder.isValid())
         throw EncoderError(QCoreApplication::translate("EncoderError",
                                                        "Failed to save file '%1' with encoding '%2': Unsupported "
                                                        "character in translation data.")
                                .arg(path, fileCharset));
-    // Written through a save file: a failed write leaves the old file as it was. The line
-    // ends are in the text already.
-    FileTools::writeFile(path, bytes, false);
+    return bytes;
 }
