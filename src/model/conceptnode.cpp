@@ -84,6 +84,27 @@ Translation* ConceptNode::findTranslation(const QString& language, const QString
     return nullptr;
 }
 
+Translation* ConceptNode::findTranslation(const QString& language, const QString& pluralForm, int& hint) const
+{
+    const int count = m_translations.count();
+    if (hint >= 0 && hint < count) {
+        Translation* t = m_translations.at(hint);
+        // The list keeps a language's translations together: when the one before is of
+        // another language, no earlier one is of this language and form, and the hint gives
+        // what the plain search gives.
+        if (t->isOf(language, pluralForm) && (hint == 0 || !m_translations.at(hint - 1)->isOf(language)))
+            return t;
+    }
+    for (int i = 0; i < count; ++i) {
+        Translation* t = m_translations.at(i);
+        if (t->isOf(language, pluralForm)) {
+            hint = i;
+            return t;
+        }
+    }
+    return nullptr;
+}
+
 QList<Translation*> ConceptNode::translationsForLanguage(const QString& language) const
 {
     QList<Translation*> result;

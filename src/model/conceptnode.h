@@ -43,6 +43,10 @@ public:
 
     /// The first translation of exactly this language and plural form, or null.
     Translation* findTranslation(const QString& language, const QString& pluralForm) const;
+    /// The same, looking first at the position hint and setting hint to the position found:
+    /// a loop over many IDs whose translations stand in the same order finds each at once.
+    /// Relies on the list keeping each language's translations together (it is sorted).
+    Translation* findTranslation(const QString& language, const QString& pluralForm, int& hint) const;
     /// The translations of the language in list order (several for plural forms).
     QList<Translation*> translationsForLanguage(const QString& language) const;
     /// Whether some translation is of the language.

@@ -253,7 +253,7 @@ bool TranslationBuffer::takeReading(const QString& package, const QString& langu
     BufferedTranslationUrl* entry = nullptr;
     if (!existingEntry(package, language, path, &entry))
         return false;
-    m_sortedIdPaths.reset();
+    m_distinctIdPaths.reset();
     // A reading made for a fresh entry whose path has one now, or under settings the project
     // has changed since, is not what reading the path now gives.
     const bool intoEntry = entry && !reading.entry;
@@ -395,21 +395,23 @@ QList<const BufferedTranslationUrl*> TranslationBuffer::sortedEntries() const
     return result;
 }
 
-QList<QStringList> TranslationBuffer::sortedIdPaths() const
+QList<QStringList> TranslationBuffer::distinctIdPaths() const
 {
     // The conflict check and a replacing merge both ask; the records do not change between.
-    if (m_sortedIdPaths)
-        return *m_sortedIdPaths;
-    qsizetype count = 0;
-    for (const auto& [path, entry] : m_entries)
-        count += entry->translations.size();
+    if (m_distinctIdPaths)
+        return *m_distinctIdPaths;
+    // Every language's file names the same IDs again: each is taken apart once.
+    QSet<RecordIdKey> seen;
     QList<QStringList> result;
-    result.reserve(count);
     for (const BufferedTranslationUrl* entry : sortedEntries()) {
-        for (const BufferedTranslation& record : entry->translations)
+        for (const BufferedTranslation& record : entry->translations) {
+            if (seen.contains(RecordIdKey{&record}))
+                continue;
+            seen.insert(RecordIdKey{&record});
             result.append(idPathSegments(record));
+        }
     }
-    m_sortedIdPaths = result;
+    m_distinctIdPaths = result;
     return result;
 }
 
@@ -417,7 +419,7 @@ void TranslationBuffer::appendPathSegment(const QList<QStringList>& idPaths, con
 {
     if (idPaths.isEmpty())
         return;
-    m_sortedIdPaths.reset();
+    m_distinctIdPaths.reset();
     for (const auto& [path, entry] : m_entries) {
         for (BufferedTranslation& record : entry->translations) {
             if (idPaths.contains(idPathSegments(record)))
@@ -430,7 +432,7 @@ void TranslationBuffer::removeRecords(const QSet<QStringList>& idPaths)
 {
     if (idPaths.isEmpty())
         return;
-    m_sortedIdPaths.reset();
+    m_distinctIdPaths.reset();
     const auto listed = [&idPaths](const BufferedTranslation& record) {
         return idPaths.contains(idPathSegments(record));
     };
@@ -442,7 +444,7 @@ void TranslationBuffer::removeRecords(const QSet<QStringList>& idPaths)
 
 void TranslationBuffer::clear()
 {
-    m_sortedIdPaths.reset();
+    m_distinctIdPaths.reset();
     m_entries.clear();
     m_loadedPaths.clear();
 }
@@ -477,6 +479,11 @@ QStringList idPathSegments(const BufferedTranslation& record)
         segments.append(record.nameSpace);
     segments.append(record.path);
     return segments;
+}
+
+size_t qHash(const RecordIdKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.record->package, key.record->nameSpace, key.record->path);
 }
 
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter)

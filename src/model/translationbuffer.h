@@ -136,8 +136,9 @@ public:
     void collectSourceTexts();
     /// The entries in path order.
     QList<const BufferedTranslationUrl*> sortedEntries() const;
-    /// The ID paths of every buffered translation, entries taken in path order.
-    QList<QStringList> sortedIdPaths() const;
+    /// The ID path of every buffered translation, entries taken in path order; a path that
+    /// records of several files share comes once.
+    QList<QStringList> distinctIdPaths() const;
     /// Appends segment to the path of every buffered translation whose ID path is one of idPaths.
     void appendPathSegment(const QList<QStringList>& idPaths, const QString& segment);
     void extendIdPaths(const QList<QStringList>& idPaths, const QString& segment)
@@ -174,7 +175,7 @@ private:
     QStringList m_loadedPaths;
     QList<BufferedTranslation> m_sourceTexts;
     QString m_sourceTextLanguage;
-    mutable std::optional<QList<QStringList>> m_sortedIdPaths;
+    mutable std::optional<QList<QStringList>> m_distinctIdPaths;
 };
 
 /// Sends the usage event of a translation file error (quoted parts masked) and passes the
@@ -182,6 +183,18 @@ private:
 void reportTranslationFileError(TranslationBuffer* buffer, const Error& error);
 /// The package, the namespace when there is one, then the elements of the path.
 QStringList idPathSegments(const BufferedTranslation& record);
+/// A buffered record as a key of hashes that ask for its ID: records of equal package,
+/// namespace and path are equal, without building their ID path. Valid while the record is.
+struct RecordIdKey
+{
+    const BufferedTranslation* record;
+    bool operator==(const RecordIdKey& other) const
+    {
+        return record->path == other.record->path && record->package == other.record->package
+            && record->nameSpace == other.record->nameSpace;
+    }
+};
+size_t qHash(const RecordIdKey& key, size_t seed = 0);
 /// The package, the namespace when there is one, then the path joined with the delimiter.
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter);
 /// Replaces U+2028, U+2029, U+FDD0 and U+FDD1 by a line feed.

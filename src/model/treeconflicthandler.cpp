@@ -34,7 +34,7 @@ bool TreeConflictHandler::handleConflicts(Project* project, TranslationBuffer* b
     QList<QStringList> paths;
     if (!reloadAll)
         paths = CollectNodesVisitor(project->folderNode()).conceptTreePaths();
-    paths.append(buffer->sortedIdPaths());
+    paths.append(buffer->distinctIdPaths());
 
     TreeManipulator manipulator(project);
     QString report;

@@ -45,7 +45,7 @@ bool TreeConflictHandlerRails::handleConflicts(Project* project, TranslationBuff
     QList<QStringList> existing;
     if (!reloadAll)
         existing = CollectNodesVisitor(project->folderNode()).conceptTreePaths();
-    analyseConflicts(existing, buffer->sortedIdPaths());
+    analyseConflicts(existing, buffer->distinctIdPaths());
     if (m_otherConflicts)
         return TreeConflictHandler::handleConflicts(project, buffer, reloadAll);
     convertPluralizationIds(project, buffer);

@@ -185,18 +185,18 @@ QString TranslationLoadTools::loadedFileFormat() const
 bool TranslationLoadTools::checkLoadedIds()
 {
     // Every language's file repeats the project's IDs: each path walks the tree once.
-    QHash<QStringList, PathCheck> codes;
+    QHash<RecordIdKey, PathCheck> codes;
     QSet<QStringList> refused;
     QSet<QPair<QString, QStringList>> reported;
     for (const BufferedTranslationUrl* entry : m_buffer->sortedEntries()) {
         for (const BufferedTranslation& record : entry->translations) {
-            const QStringList path = idPathSegments(record);
-            auto known = codes.constFind(path);
+            auto known = codes.constFind(RecordIdKey{&record});
             if (known == codes.cend())
-                known = codes.insert(path, m_project->validatePath(path));
+                known = codes.insert(RecordIdKey{&record}, m_project->validatePath(idPathSegments(record)));
             const PathCheck code = known.value();
             if (IsValidPathVisitor::isAcceptableResult(code))
                 continue;
+            const QStringList path = idPathSegments(record);
             refused.insert(path);
             // One report per ID and file, however many plural forms it has there.
             if (!m_errorReporter || reported.contains({record.file, path}))

@@ -84,6 +84,8 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     bool result = true;
     // Each ID that cannot be created is reported once; its other records are skipped too.
     QSet<QStringList> failed;
+    // The IDs of a file mostly hold their translations in one order.
+    int position = -1;
     for (const BufferedTranslation& record : records) {
         const QStringList path = nested ? idPathSegments(record) : flatIdPathSegments(record, delimiter);
         if (!failed.isEmpty() && failed.contains(path))
@@ -98,7 +100,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
             result = false;
             continue;
         }
-        Translation* translation = conceptNode->findTranslation(language, record.pluralForm);
+        Translation* translation = conceptNode->findTranslation(language, record.pluralForm, position);
         if (!translation) {
             translation = new Translation(m_project.data());
             translation->languageProperty()->setValueWithoutUndo(language);
@@ -237,7 +239,7 @@ void TranslationLoadTools::removeUnloadedIds(const QList<ConceptNode*>& ids)
 
 QList<ConceptNode*> TranslationLoadTools::removeIdsNotLoaded(QList<ConceptNode*>* keptUnloaded)
 {
-    const QList<QStringList> loadedPaths = m_buffer->sortedIdPaths();
+    const QList<QStringList> loadedPaths = m_buffer->distinctIdPaths();
     const QSet<QStringList> loaded(loadedPaths.cbegin(), loadedPaths.cend());
     QList<ConceptNode*> remaining;
     QList<ConceptNode*> unloaded;

@@ -117,6 +117,30 @@ private slots:
         QCOMPARE(node.findTranslation("RU", "one"), nullptr);
     }
 
+    // With a hint from anywhere, the search finds what the plain search finds, and leaves
+    // the hint at it.
+    void findTranslationWithHint()
+    {
+        auto project = makeProject();
+        ConceptNode node(project.data());
+        addTranslation(&node, "de", "", "de");
+        addTranslation(&node, "de", "plural", "de-plural");
+        addTranslation(&node, "de", "plural", "de-plural again");
+        addTranslation(&node, "fr", "", "fr");
+        addTranslation(&node, "it", "", "it");
+        const QList<QPair<QString, QString>> wanted{
+            {"de", ""}, {"de", "plural"}, {"fr", ""}, {"it", ""}, {"it", "plural"}, {"xx", ""}};
+        for (const auto& [language, form] : wanted) {
+            Translation* plain = node.findTranslation(language, form);
+            for (int hint = -1; hint <= node.translations()->count(); ++hint) {
+                int position = hint;
+                QCOMPARE(node.findTranslation(language, form, position), plain);
+                if (plain)
+                    QCOMPARE(node.translations()->at(position), plain);
+            }
+        }
+    }
+
     void translationText_data()
     {
         QTest::addColumn<QString>("pluralForm");

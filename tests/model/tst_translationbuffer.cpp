@@ -123,7 +123,7 @@ private slots:
         // Only the last record without a plural form can be marked, and only for its own path.
         QVERIFY(!entry->translations.at(0).sourceChanged);
         QVERIFY(!entry->translations.at(1).sourceChanged);
-        QCOMPARE(buffer.sortedIdPaths(), (QList<QStringList>{{"app", "a", "b"}, {"app", "a", "c"}}));
+        QCOMPARE(buffer.distinctIdPaths(), (QList<QStringList>{{"app", "a", "b"}, {"app", "a", "c"}}));
         buffer.appendPathSegment({{"app", "a", "c"}}, QStringLiteral("other"));
         QCOMPARE(buffer.findEntry(en)->translations.at(1).path, (QStringList{"a", "c", "other"}));
         QCOMPARE(buffer.findEntry(en)->translations.at(0).path, (QStringList{"a", "b"}));
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(buffer.fileNamespace(enDir + "/common.JSON"), QStringLiteral("common"));
         QCOMPARE(buffer.fileNamespace(enDir + "/notes.txt"), QStringLiteral("notes.txt"));
         QVERIFY(buffer.loadFile("app", "en", enDir));
-        QCOMPARE(buffer.sortedIdPaths(), (QList<QStringList>{{"app", "main", "a"}}));
+        QCOMPARE(buffer.distinctIdPaths(), (QList<QStringList>{{"app", "main", "a"}}));
         QCOMPARE(flatIdPathSegments(buffer.findEntry(enDir)->translations.first(), "."),
                  (QStringList{"app", "main", "a"}));
     }

@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(other, inbox);
         QCOMPARE(other->translationText(QString(), QStringLiteral("de")), QStringLiteral("Eingang"));
         // The loaded forms keep their paths and merge beside and into the converted concept.
-        QCOMPARE(buffer.sortedIdPaths(), (QList<QStringList>{{"app", "inbox", "one"}, {"app", "inbox", "other"}}));
+        QCOMPARE(buffer.distinctIdPaths(), (QList<QStringList>{{"app", "inbox", "one"}, {"app", "inbox", "other"}}));
 
         QCOMPARE(f.project->undoStack()->count(), 1);
         f.project->undoStack()->undo();
