@@ -9,6 +9,7 @@
 
 #include "core/datadirectory.h"
 #include "core/error.h"
+#include "core/freedmemory.h"
 #include "loaders/createfileloader.h"
 #include "loaders/fileloader.h"
 #include "model/collectnodesvisitor.h"
@@ -249,6 +250,8 @@ int runOpenChild(const QString& projectFile)
     const QSharedPointer<Project> project = controller.loadProject(projectFile);
     if (project.isNull() || reporter.errors)
         return 1;
+    // What the open frees after it returns counts too.
+    waitForBackgroundRelease();
     memory.peakKiB = residentMiB(true) * 1024;
     memory.afterKiB = residentMiB(false) * 1024;
     memory.translations = countTranslations(project.data());

@@ -442,6 +442,12 @@ void TranslationBuffer::removeRecords(const QSet<QStringList>& idPaths)
     }
 }
 
+TranslationBuffer::Entries TranslationBuffer::takeEntries()
+{
+    m_distinctIdPaths.reset();
+    return std::exchange(m_entries, {});
+}
+
 void TranslationBuffer::clear()
 {
     m_distinctIdPaths.reset();

@@ -104,6 +104,8 @@ struct TranslationPathReading
 class TranslationBuffer
 {
 public:
+    using Entries = std::map<QString, std::unique_ptr<BufferedTranslationUrl>>;
+
     TranslationBuffer(const QSharedPointer<Project>& project, IErrorReporter* errorReporter);
     ~TranslationBuffer();
     TranslationBuffer(const TranslationBuffer&) = delete;
@@ -134,6 +136,8 @@ public:
     /// Collects the source texts of the loaded paths once per ID and plural form, sorted
     /// by ID; throws LexonError (code 3) when one ID has two different source texts.
     void collectSourceTexts();
+    /// Takes every entry out, as clear would drop them, for the caller to destroy.
+    Entries takeEntries();
     /// The entries in path order.
     QList<const BufferedTranslationUrl*> sortedEntries() const;
     /// The ID path of every buffered translation, entries taken in path order; a path that
@@ -170,7 +174,7 @@ private:
     QSharedPointer<Project> m_project;
     IErrorReporter* m_errorReporter;
     bool m_directoryMode = false;
-    std::map<QString, std::unique_ptr<BufferedTranslationUrl>> m_entries;
+    Entries m_entries;
     QString m_fileFormat;
     QStringList m_loadedPaths;
     QList<BufferedTranslation> m_sourceTexts;

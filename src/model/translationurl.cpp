@@ -4,6 +4,7 @@
 #include "model/translationfiles.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <QObject>
 
@@ -35,8 +36,33 @@ QStringList TranslationUrl::files() const
 
 void TranslationUrl::rememberFileState()
 {
-    filesSizeAndModificationTime(files(), m_fileSize, m_fileTime);
-    m_fileHash = filesContentHash(files());
+    setFileState(fileStateOf(files()));
+}
+
+void TranslationUrl::rememberFileStates(const QList<TranslationUrl*>& urls)
+{
+    QList<QStringList> files;
+    files.reserve(urls.size());
+    for (const TranslationUrl* url : urls)
+        files.append(url->files());
+    const QList<FileState> states = QtConcurrent::blockingMapped(files, &TranslationUrl::fileStateOf);
+    for (qsizetype i = 0; i < urls.size(); ++i)
+        urls.at(i)->setFileState(states.at(i));
+}
+
+TranslationUrl::FileState TranslationUrl::fileStateOf(const QStringList& files)
+{
+    FileState state;
+    filesSizeAndModificationTime(files, state.size, state.time);
+    state.hash = filesContentHash(files);
+    return state;
+}
+
+void TranslationUrl::setFileState(const FileState& state)
+{
+    m_fileSize = state.size;
+    m_fileTime = state.time;
+    m_fileHash = state.hash;
 }
 
 bool TranslationUrl::filesChangedOnDisk() const

@@ -31,6 +31,8 @@ public:
     QStringList files() const;
     /// Takes a new snapshot of the files: total size, latest modification time, content hash.
     void rememberFileState();
+    /// Takes a new snapshot of the files of each URL, reading them on several threads at once.
+    static void rememberFileStates(const QList<TranslationUrl*>& urls);
     /// True when the files differ from the snapshot. Contents are read only when the size
     /// matches and the modification time moved.
     bool filesChangedOnDisk() const;
@@ -42,6 +44,16 @@ public:
     quint64 rememberedContentHash() const { return m_fileHash; }
 
 private:
+    struct FileState
+    {
+        qint64 size = 0;
+        qint64 time = 0;
+        quint64 hash = 0;
+    };
+    /// Reads the files; safe on any thread.
+    static FileState fileStateOf(const QStringList& files);
+    void setFileState(const FileState& state);
+
     PropertyFilename* m_path;
     PropertyString* m_language;
     const IFrameworkInfo* m_frameworkInfo = nullptr;

@@ -1,5 +1,7 @@
 #include "project/projectcontroller.h"
 
+#include "core/freedmemory.h"
+
 #include "core/error.h"
 #include "core/filetools.h"
 #include "core/glogstream.h"
@@ -35,7 +37,6 @@
 #include <QScopeGuard>
 
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
 
 namespace {
@@ -124,11 +125,9 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         m_project->undoStack()->setClean();
         m_project->undoStack()->clear();
         upgradeArbProject(this);
-#ifdef __GLIBC__
-        // The open's buffers are freed by now; hand their pages back to the system instead
-        // of keeping the resident memory at the open's peak for the life of the project.
-        malloc_trim(0);
-#endif
+        // The open's buffers are freed by now, or soon; hand their pages back to the system
+        // instead of keeping the resident memory at the open's peak for the life of the project.
+        releaseInBackground();
         return m_project;
     } catch (const Error& error) {
         restorePrevious();

@@ -1,5 +1,7 @@
 #include "project/translationloadtools.h"
 
+#include "core/freedmemory.h"
+
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
@@ -26,7 +28,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
 
 struct TranslationLoadTools::ReadAhead
@@ -89,11 +90,9 @@ bool TranslationLoadTools::loadFiles(const QStringList& paths)
         if (!ownReadAhead)
             return;
         dropReadAhead();
-#ifdef __GLIBC__
         // What the readings freed lies in the worker threads' heaps, where the merge that
         // follows cannot use it: given back, it does not add to the peak.
-        malloc_trim(0);
-#endif
+        releaseInBackground();
     });
     bool result = true;
     for (const QString& path : paths) {
@@ -265,9 +264,16 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
     const QStringList targets = m_project->languageCodes(LanguageSet::WithFiles);
     m_firstTargetLanguage = targets.isEmpty() ? QString() : targets.first();
 
-    const QStringList paths = m_buffer->loadedPaths();
-    for (const QString& path : paths)
-        result = loadTranslations(path, !replace) && result;
+    // The files of every applied path are read once more for their snapshot: all at once,
+    // on several threads, also when a path's merge throws.
+    QList<TranslationUrl*> urlsToRemember;
+    {
+        const QScopedValueRollback<QList<TranslationUrl*>*> rememberScope(m_urlsToRemember, &urlsToRemember);
+        const auto remember = qScopeGuard([&urlsToRemember] { TranslationUrl::rememberFileStates(urlsToRemember); });
+        const QStringList paths = m_buffer->loadedPaths();
+        for (const QString& path : paths)
+            result = loadTranslations(path, !replace) && result;
+    }
     if (m_project->hasEmbeddedSourceTexts())
         result = loadSourceTexts() && result;
     finishDeferredResets();
@@ -287,6 +293,9 @@ void TranslationLoadTools::clearBuffer()
                 file, QObject::tr("its contents could not be taken into the project when it was loaded"));
     }
     m_appliedPaths.clear();
+    // A large load's records take a while to free: the project is ready before that.
+    auto records = std::make_shared<TranslationBuffer::Entries>(m_buffer->takeEntries());
+    releaseInBackground([records] { records->clear(); });
     m_buffer->clear();
     m_missingPaths.clear();
     m_keptLanguages.clear();
@@ -309,8 +318,12 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
     if (url)
         url->setPath(entry->path);
     const bool result = applyRecords(entry->language, entry->translations);
-    if (url)
+    if (url && m_urlsToRemember) {
+        if (!m_urlsToRemember->contains(url))
+            m_urlsToRemember->append(url);
+    } else if (url) {
         url->rememberFileState();
+    }
     // The project now holds what these files hold: a save may write them again.
     for (const QString& file : entry->files)
         m_project->translationFileStates().setRead(file);
@@ -330,11 +343,13 @@ bool TranslationLoadTools::loadSourceTexts()
 void TranslationLoadTools::recordFileStates()
 {
     const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    QList<TranslationUrl*> all;
     for (int i = 0; i < packages->count(); ++i) {
         const PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
         for (int j = 0; j < urls->count(); ++j)
-            urls->at(j)->rememberFileState();
+            all.append(urls->at(j));
     }
+    TranslationUrl::rememberFileStates(all);
 }
 
 bool TranslationLoadTools::filesChangedOnDisk() const

@@ -14,6 +14,7 @@
 class ConceptNode;
 class LexonError;
 class IErrorReporter;
+class TranslationUrl;
 class PendingIdTree;
 class Project;
 class Translation;
@@ -172,5 +173,7 @@ private:
     /// IDs created by the current applyRecords, not yet in the tree.
     PendingIdTree* m_pending = nullptr;
     /// While applyLoadedTranslations runs: the IDs its records found or created, by path.
+    /// While a load applies its paths, the URLs whose files it takes a snapshot of at its end.
+    QList<TranslationUrl*>* m_urlsToRemember = nullptr;
     QHash<QStringList, ConceptNode*>* m_foundIds = nullptr;
 };

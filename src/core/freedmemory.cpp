@@ -1,0 +1,39 @@
+#include "core/freedmemory.h"
+
+#include <QThreadPool>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+QThreadPool& releasePool()
+{
+    // One thread: releases keep their order, and waiting for them waits for nothing else.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(5000);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+void releaseInBackground(std::function<void()> release)
+{
+    releasePool().start([release = std::move(release)] {
+        if (release)
+            release();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
+}
+
+void waitForBackgroundRelease()
+{
+    releasePool().waitForDone();
+}

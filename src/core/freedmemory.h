@@ -1,0 +1,10 @@
+#pragma once
+
+#include <functional>
+
+/// Runs release (which destroys what it holds) on a worker thread, then gives the pages
+/// of freed heap memory back to the system; the caller goes on at once. Releases run one
+/// after another, in the order they were started.
+void releaseInBackground(std::function<void()> release = {});
+/// Waits until every release started so far is done.
+void waitForBackgroundRelease();
