@@ -131,6 +131,7 @@ private:
         record.text = text;
         record.file = m_file;
         record.line = m_line;
+        record.idHash = recordIdHash(record);
         return record;
     }
 
@@ -422,8 +423,10 @@ void TranslationBuffer::appendPathSegment(const QList<QStringList>& idPaths, con
     m_distinctIdPaths.reset();
     for (const auto& [path, entry] : m_entries) {
         for (BufferedTranslation& record : entry->translations) {
-            if (idPaths.contains(idPathSegments(record)))
+            if (idPaths.contains(idPathSegments(record))) {
                 record.path.append(segment);
+                record.idHash = recordIdHash(record);
+            }
         }
     }
 }
@@ -487,9 +490,14 @@ QStringList idPathSegments(const BufferedTranslation& record)
     return segments;
 }
 
+size_t recordIdHash(const BufferedTranslation& record)
+{
+    return qHashMulti(0, record.package, record.nameSpace, record.path);
+}
+
 size_t qHash(const RecordIdKey& key, size_t seed)
 {
-    return qHashMulti(seed, key.record->package, key.record->nameSpace, key.record->path);
+    return seed ^ key.record->idHash;
 }
 
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter)

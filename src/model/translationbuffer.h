@@ -41,7 +41,13 @@ struct BufferedTranslation
     /// The file and line the loader read the record from; the line is -1 when not reported.
     QString file;
     int line = -1;
+    /// recordIdHash of the record, taken where it was read (a worker thread for loaders that
+    /// read concurrently); 0 when not taken. Only speeds up hashes that ask for the ID.
+    size_t idHash = 0;
 };
+
+/// The hash of what makes a record's ID: package, namespace and path.
+size_t recordIdHash(const BufferedTranslation& record);
 
 /// Everything collected from one translation file path (one language of one package).
 struct BufferedTranslationUrl
@@ -198,6 +204,8 @@ struct RecordIdKey
             && record->nameSpace == other.record->nameSpace;
     }
 };
+/// The record's idHash; equal records whose hash was not taken in the same way may fall
+/// apart, which costs a hash lookup more, never a wrong answer.
 size_t qHash(const RecordIdKey& key, size_t seed = 0);
 /// The package, the namespace when there is one, then the path joined with the delimiter.
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter);

@@ -269,6 +269,9 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
     QList<TranslationUrl*> urlsToRemember;
     {
         const QScopedValueRollback<QList<TranslationUrl*>*> rememberScope(m_urlsToRemember, &urlsToRemember);
+        // The records stay in the buffer until the load ends.
+        QHash<RecordIdKey, ConceptNode*> foundRecords;
+        const QScopedValueRollback<QHash<RecordIdKey, ConceptNode*>*> recordsScope(m_foundRecords, &foundRecords);
         const auto remember = qScopeGuard([&urlsToRemember] { TranslationUrl::rememberFileStates(urlsToRemember); });
         const QStringList paths = m_buffer->loadedPaths();
         for (const QString& path : paths)

@@ -15,6 +15,7 @@ class ConceptNode;
 class LexonError;
 class IErrorReporter;
 class TranslationUrl;
+struct RecordIdKey;
 class PendingIdTree;
 class Project;
 class Translation;
@@ -175,5 +176,8 @@ private:
     /// While applyLoadedTranslations runs: the IDs its records found or created, by path.
     /// While a load applies its paths, the URLs whose files it takes a snapshot of at its end.
     QList<TranslationUrl*>* m_urlsToRemember = nullptr;
+    /// While a load applies its paths' records (not the source texts, which are copies),
+    /// the ID each record found, for the records of the next files that name it again.
+    QHash<RecordIdKey, ConceptNode*>* m_foundRecords = nullptr;
     QHash<QStringList, ConceptNode*>* m_foundIds = nullptr;
 };

@@ -87,18 +87,24 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     // The IDs of a file mostly hold their translations in one order.
     int position = -1;
     for (const BufferedTranslation& record : records) {
-        const QStringList path = nested ? idPathSegments(record) : flatIdPathSegments(record, delimiter);
-        if (!failed.isEmpty() && failed.contains(path))
-            continue;
-        LexonError error;
-        ConceptNode* conceptNode = pending.findOrAddConcept(path, error);
+        // The records of another language's file that named this ID found it already.
+        ConceptNode* conceptNode = m_foundRecords ? m_foundRecords->value(RecordIdKey{&record}) : nullptr;
         if (!conceptNode) {
-            // The entry stays out of the project; the rest of the file loads.
-            if (m_errorReporter)
-                m_errorReporter->reportWarning(skippedEntryWarning(error, record));
-            failed.insert(path);
-            result = false;
-            continue;
+            const QStringList path = nested ? idPathSegments(record) : flatIdPathSegments(record, delimiter);
+            if (!failed.isEmpty() && failed.contains(path))
+                continue;
+            LexonError error;
+            conceptNode = pending.findOrAddConcept(path, error);
+            if (!conceptNode) {
+                // The entry stays out of the project; the rest of the file loads.
+                if (m_errorReporter)
+                    m_errorReporter->reportWarning(skippedEntryWarning(error, record));
+                failed.insert(path);
+                result = false;
+                continue;
+            }
+            if (m_foundRecords)
+                m_foundRecords->insert(RecordIdKey{&record}, conceptNode);
         }
         Translation* translation = conceptNode->findTranslation(language, record.pluralForm, position);
         if (!translation) {
