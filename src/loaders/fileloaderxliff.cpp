@@ -578,21 +578,22 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
         return;
     }
 
-    m_document = parse(path, data);
-    const bool textsInTargets = importer->isSourceLanguage() && m_document->holdsTextsInTargets(importer->language());
+    // The document is the load's own: loads run on several threads at once.
+    const std::unique_ptr<Document> document = parse(path, data);
+    const bool textsInTargets = importer->isSourceLanguage() && document->holdsTextsInTargets(importer->language());
     const QString& textTag = importer->isSourceLanguage() && !textsInTargets ? sourceTag : targetTag;
 
-    for (const Document::Duplicate& duplicate : std::as_const(m_document->duplicates))
+    for (const Document::Duplicate& duplicate : std::as_const(document->duplicates))
         reportDuplicate(importer, duplicate.id, duplicate.line, duplicate.firstLine);
 
-    for (const QString& id : std::as_const(m_document->ids)) {
-        const QDomElement unit = m_document->units.value(id);
+    for (const QString& id : std::as_const(document->ids)) {
+        const QDomElement unit = document->units.value(id);
         const QStringList idPath = idPathOf(id);
         QDomElement textElement = unit.firstChildElement(textTag);
         // A unit without a target keeps its text in the source.
         if (textsInTargets && textElement.isNull())
             textElement = unit.firstChildElement(sourceTag);
-        const QString text = textElement.isNull() ? QString(QLatin1String("")) : m_document->innerMarkup(textElement);
+        const QString text = textElement.isNull() ? QString(QLatin1String("")) : document->innerMarkup(textElement);
         importer->addTranslation(idPath, text, QString());
         importer->setDescription(idPath, readNotes(unit));
     }

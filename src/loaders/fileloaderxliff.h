@@ -38,6 +38,7 @@ public:
     /// is not well formed, the line) when the file is not XLIFF 1.2.
     void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
                              const QString& encoding) override;
+    bool loadsConcurrently() const override { return true; }
     /// Writes the language's file from the source-language file. Parts of the existing file
     /// that belong to its translations (the `target` element's attributes, the unit's
     /// "approved" and attributes the template lacks, notes and other elements the template
