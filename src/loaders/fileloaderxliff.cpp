@@ -444,7 +444,7 @@ struct FileLoaderXLIFF::Document
 };
 
 FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
-    : m_frameworkInfo(std::make_unique<FrameworkInfo>())
+    : m_frameworkInfo(std::make_shared<FrameworkInfo>())
 {
     QString script;
     if (frameworkId == QLatin1String("xliff"))
@@ -454,6 +454,12 @@ FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
     else
         throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
     m_frameworkInfo->readBuiltInInfo(script);
+}
+
+FileLoaderXLIFF::FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker)
+    : m_frameworkInfo(other.m_frameworkInfo)
+    , m_shortcuts(other.m_shortcuts)
+{
 }
 
 FileLoaderXLIFF::~FileLoaderXLIFF() = default;
@@ -614,6 +620,19 @@ QString FileLoaderXLIFF::readNotes(const QDomElement& unit)
 void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                           TreeNode* node, IErrorReporter* reporter)
 {
+    writePreparedTranslationFile(prepareHere(project, language, node), reporter);
+}
+
+PreparedTranslationFile FileLoaderXLIFF::prepareTranslationFile(const QSharedPointer<Project>& project,
+                                                                const QString& language, TreeNode* node)
+{
+    FileLoaderXLIFF worker(*this, Worker{});
+    return worker.prepareHere(project, language, node);
+}
+
+PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Project>& project, const QString& language,
+                                                     TreeNode* node)
+{
     m_project = project.data();
     m_sourceLanguage = project->primaryLanguageProperty()->value();
     m_fileLanguage = language;
@@ -672,8 +691,12 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
     // Laying out the content of these would change it: a blank between two inline elements
     // is text, and a note may consist of blanks.
     static const QStringList contentTags{sourceTag, targetTag, QStringLiteral("seg-source"), noteTag};
-    const QByteArray bytes = domToByteArray(m_document->document, m_document->attributeOrder, contentTags, 2);
-    FileTools::writeFile(targetPath, bytes, true);
+    PreparedTranslationFile prepared;
+    prepared.path = targetPath;
+    prepared.bytes = domToByteArray(m_document->document, m_document->attributeOrder, contentTags, 2);
+    prepared.textMode = true;
+    m_document.reset();
+    return prepared;
 }
 
 void FileLoaderXLIFF::writeDocument(TreeNode* node)

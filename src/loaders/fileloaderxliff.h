@@ -48,6 +48,10 @@ public:
     /// gets the file's language's text too, never the template's.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
+    bool savesConcurrently() const override { return true; }
+    /// Works on a loader of its own that shares this one's framework definition.
+    PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                                   TreeNode* node) override;
 
     /// Off, every file is read into a document and every text goes through the XML writer,
     /// the roads that files the shortcuts do not handle (markup in texts, errors) take;
@@ -56,6 +60,14 @@ public:
 
 private:
     struct Document;
+    struct Worker
+    {
+    };
+    /// A loader for one file of a save, with the definition of other.
+    FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker);
+    /// The save of one file up to the bytes to write, with this loader's own state.
+    PreparedTranslationFile prepareHere(const QSharedPointer<Project>& project, const QString& language,
+                                        TreeNode* node);
     struct PreviousFile;
     struct PreviousUnit;
 
@@ -82,7 +94,8 @@ private:
     void setText(QDomElement& element, const QString& text);
     void setAttributeKeepingOrder(QDomElement& element, const QString& name, const QString& value);
 
-    std::unique_ptr<FrameworkInfo> m_frameworkInfo;
+    /// Shared with the loaders of a save's files, which only read it.
+    std::shared_ptr<FrameworkInfo> m_frameworkInfo;
     std::unique_ptr<Document> m_document;
     /// The language's file as it was before the save, when it exists and is not the template.
     std::unique_ptr<Document> m_previous;

@@ -19,6 +19,8 @@ struct PreparedTranslationFile
 {
     QString path;
     QByteArray bytes;
+    /// Whether the bytes are written as text (line ends as the system has them).
+    bool textMode = false;
     /// Reported before the file is written, in this order.
     QList<std::shared_ptr<const Error>> warningsBeforeWrite;
     /// Reported once the file is written, in this order.

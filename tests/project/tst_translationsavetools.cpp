@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/filetools.h"
 #include "loaders/createfileloader.h"
+#include "loaders/fileloaderxliff.h"
 #include "loaders/gettext/fileloaderpo.h"
 #include "model/editorconfiguration.h"
 #include "model/frameworkinfo.h"
@@ -529,6 +530,63 @@ private slots:
         QVERIFY2(outcomes.at(0).contains(QStringLiteral("Changed encoding of file 'l3.po'")), qPrintable(outcomes.at(0)));
         QVERIFY(outcomes.at(0).contains(QStringLiteral("# kept comment")));
         QCOMPARE(outcomes.at(0).count(QStringLiteral("cannot hold one msgid in both forms")), languages.size());
+    }
+
+    // XLIFF files made from the template on worker threads are the bytes of the same save
+    // made one file after another, with and without an old file of the language.
+    void xliffPreparedAheadAsOneAfterAnother()
+    {
+        class OneAfterAnother : public FileLoaderXLIFF
+        {
+        public:
+            OneAfterAnother()
+                : FileLoaderXLIFF(QStringLiteral("xliff"))
+            {
+            }
+            bool savesConcurrently() const override { return false; }
+        };
+        const QString data = QStringLiteral(LX_SOURCE_DIR "/tests/data/xliff/");
+        QStringList languages{QStringLiteral("en")};
+        for (int i = 0; i < 10; ++i)
+            languages.append(QStringLiteral("l%1").arg(i));
+        QStringList outcomes;
+        for (const bool concurrent : {false, true}) {
+            const QDir dir(m_dir.filePath(concurrent ? QStringLiteral("ahead") : QStringLiteral("serial")));
+            QVERIFY(QDir().mkpath(dir.path()));
+            QSharedPointer<IFileLoader> loader(concurrent ? new FileLoaderXLIFF(QStringLiteral("xliff"))
+                                                          : new OneAfterAnother);
+            QCOMPARE(loader->savesConcurrently(), concurrent);
+            QSharedPointer<Project> project(new Project(loader));
+            project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+            for (const QString& code : std::as_const(languages))
+                addLanguage(project.data(), code);
+            TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
+            QList<ConceptNode*> ids;
+            for (const char* name : {"grouped", "dup", "fresh1", "fresh2", "fresh3"})
+                ids.append(addConceptAt(project.data(), {QStringLiteral("main"), QString::fromLatin1(name)}));
+            for (const QString& code : std::as_const(languages)) {
+                const QString path = dir.filePath(code + QStringLiteral(".xlf"));
+                addUrl(project.data(), package, code, path);
+                // Every other language has an old file of its own.
+                const QString old = code == QLatin1String("en") ? QStringLiteral("en.xlf")
+                                                                : (code.endsWith(u'1') ? QString() : QStringLiteral("de.xlf"));
+                if (!old.isEmpty()) {
+                    put(path, contents(data + old));
+                    project->translationFileStates().setRead(path);
+                }
+                for (int i = 0; i < ids.size(); ++i)
+                    addText(project.data(), ids.at(i), code, QStringLiteral("%1 <%2> & text").arg(code).arg(i));
+            }
+            RecordingReporter reporter;
+            QVERIFY(TranslationSaveTools(project, &reporter).saveTranslationFiles());
+            QStringList outcome = reporter.log;
+            for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+                outcome.append(name + QStringLiteral(":\n") + QString::fromUtf8(contents(dir.filePath(name))));
+            outcomes.append(outcome.join(QLatin1Char('\n')).replace(dir.path(), QStringLiteral("<dir>")));
+        }
+        QCOMPARE(outcomes.at(1), outcomes.at(0));
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("<target>l5 &lt;2&gt; &amp; text</target>")), 1);
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("unit without id")), languages.size());
     }
 
 private:
