@@ -85,12 +85,18 @@ struct FileLoaderRESX::Document
 };
 
 FileLoaderRESX::FileLoaderRESX(const QString& frameworkId)
-    : m_frameworkInfo(std::make_unique<FrameworkInfo>())
+    : m_frameworkInfo(std::make_shared<FrameworkInfo>())
     , m_document(std::make_unique<Document>())
 {
     if (frameworkId != QLatin1String("resx"))
         throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
     m_frameworkInfo->readBuiltInInfo(resxInfoScript);
+}
+
+FileLoaderRESX::FileLoaderRESX(const FileLoaderRESX& other, Worker)
+    : m_frameworkInfo(other.m_frameworkInfo)
+    , m_document(std::make_unique<Document>())
+{
 }
 
 FileLoaderRESX::~FileLoaderRESX() = default;
@@ -189,7 +195,12 @@ bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& 
 }
 
 void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& format,
-                                         TranslationImporterObject* importer, const QString& encoding)
+                                         TranslationImporterObject* importer, const QString&)
+{
+    FileLoaderRESX(*this, Worker{}).loadHere(path, format, importer);
+}
+
+void FileLoaderRESX::loadHere(const QString& path, const QString& format, TranslationImporterObject* importer)
 {
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
@@ -262,6 +273,18 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
 void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                          TreeNode* node, IErrorReporter* reporter)
 {
+    writePreparedTranslationFile(prepareTranslationFile(project, language, node), reporter);
+}
+
+PreparedTranslationFile FileLoaderRESX::prepareTranslationFile(const QSharedPointer<Project>& project,
+                                                               const QString& language, TreeNode* node)
+{
+    return FileLoaderRESX(*this, Worker{}).prepareHere(project, language, node);
+}
+
+PreparedTranslationFile FileLoaderRESX::prepareHere(const QSharedPointer<Project>& project, const QString& language,
+                                                    TreeNode* node)
+{
     const QString path = project->translationFilePath(language, node);
     if (path.isEmpty())
         throw Error(QCoreApplication::translate("FileLoaderRESX", "No translation file is set for language '%1'.")
@@ -272,11 +295,12 @@ void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project,
     else
         newDocument();
     writeDocument(*project, language, node);
-    QByteArray bytes = domToByteArray(m_document->document, m_document->attributeOrder, {valueTag}, 2);
-    if (m_document->crlf) {
-        bytes.replace("\n", "\r\n");
-        FileTools::writeFile(path, bytes, false);
-    } else {
-        FileTools::writeFile(path, bytes, true);
-    }
+    PreparedTranslationFile prepared;
+    prepared.path = path;
+    prepared.bytes = domToByteArray(m_document->document, m_document->attributeOrder, {valueTag}, 2);
+    if (m_document->crlf)
+        prepared.bytes.replace("\n", "\r\n");
+    else
+        prepared.textMode = true;
+    return prepared;
 }

@@ -36,10 +36,24 @@ public:
                              const QString& encoding) override;
     /// Throws what reading the existing file throws, before anything is written, and
     /// FileTools' Error when the file cannot be written.
+    /// Loads run on several threads at once, each on a loader of its own.
+    bool loadsConcurrently() const override { return true; }
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
+    bool savesConcurrently() const override { return true; }
+    PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                                   TreeNode* node) override;
 
 private:
+    struct Worker
+    {
+    };
+    /// A loader for one file, with the definition of other.
+    FileLoaderRESX(const FileLoaderRESX& other, Worker);
+    void loadHere(const QString& path, const QString& format, TranslationImporterObject* importer);
+    PreparedTranslationFile prepareHere(const QSharedPointer<Project>& project, const QString& language,
+                                        TreeNode* node);
+
     void parse(const QString& path);
     void newDocument();
     QList<QDomElement> dataElements() const;
@@ -49,6 +63,7 @@ private:
     // The document of the current call, its root and the attribute order it was read with.
     struct Document;
 
-    std::unique_ptr<FrameworkInfo> m_frameworkInfo;
+    /// Shared with the loaders of single files, which only read it.
+    std::shared_ptr<FrameworkInfo> m_frameworkInfo;
     std::unique_ptr<Document> m_document;
 };
