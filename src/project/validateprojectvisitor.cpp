@@ -94,9 +94,13 @@ void ValidateProjectVisitor::visitConceptNode(ConceptNode* node)
     QStringList languages;
     for (int i = 0; i < translations->count(); ++i) {
         const Translation* translation = translations->at(i);
-        const bool isNew = !languages.contains(translation->language());
+        const QString language = translation->language();
+        // In a consistent project the languages come sorted: only a language before the last
+        // one seen needs the whole list searched.
+        const int order = languages.isEmpty() ? 1 : language.compare(languages.constLast());
+        const bool isNew = order > 0 || (order < 0 && !languages.contains(language));
         if (isNew)
-            languages.append(translation->language());
+            languages.append(language);
         if (translation->pluralForm().isEmpty() != isNew)
             inconsistentProjectError(QStringLiteral("Invalid plural forms for translation id '%1'"),
                                      node->translationId(FullId));

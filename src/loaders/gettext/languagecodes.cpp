@@ -354,7 +354,8 @@ struct SharedTables
     QStringList codeList;
     QHash<QString, QString> nameByCode;
     QHash<QString, QString> codeBySpelling;
-    QList<QRegularExpression> pathPatterns;
+    /// Every spelling, in the order path guesses try them.
+    QStringList spellings;
 
     SharedTables()
     {
@@ -365,7 +366,6 @@ struct SharedTables
         }
         std::sort(codeList.begin(), codeList.end());
 
-        QStringList spellings;
         for (const CodeName& entry : builtinLanguages) {
             const QString code = QString::fromUtf16(entry.code);
             QString spelling = code.toLower();
@@ -380,18 +380,6 @@ struct SharedTables
             codeBySpelling.insert(alias, QString::fromUtf16(entry.code));
             spellings.append(alias);
         }
-
-        // "\W" stays ASCII (no Unicode properties), so any non-ASCII character
-        // separates like punctuation does.
-        pathPatterns.reserve(spellings.size() * 3);
-        for (const QString& spelling : std::as_const(spellings)) {
-            const QString s = QRegularExpression::escape(spelling);
-            pathPatterns.append(QRegularExpression(u"[_\\W](" % s % u")[_\\W]"));
-            pathPatterns.append(QRegularExpression(u"[_\\W](" % s % u")$"));
-            pathPatterns.append(QRegularExpression(u"^(" % s % u")[_\\W]"));
-        }
-        for (QRegularExpression& pattern : pathPatterns)
-            pattern.optimize();
     }
 };
 
@@ -465,5 +453,23 @@ QString LanguageCodes::normalizeCode(const QString& spelling) const
 
 const QList<QRegularExpression>& LanguageCodes::pathPatterns()
 {
-    return sharedTables().pathPatterns;
+    // Apart from the tables: compiling the patterns takes longer than everything else
+    // together, and only path guesses need them. Made once, also when first uses race.
+    static const QList<QRegularExpression> patterns = [] {
+        const QStringList& spellings = sharedTables().spellings;
+        QList<QRegularExpression> result;
+        // "\W" stays ASCII (no Unicode properties), so any non-ASCII character
+        // separates like punctuation does.
+        result.reserve(spellings.size() * 3);
+        for (const QString& spelling : spellings) {
+            const QString s = QRegularExpression::escape(spelling);
+            result.append(QRegularExpression(u"[_\\W](" % s % u")[_\\W]"));
+            result.append(QRegularExpression(u"[_\\W](" % s % u")$"));
+            result.append(QRegularExpression(u"^(" % s % u")[_\\W]"));
+        }
+        for (QRegularExpression& pattern : result)
+            pattern.optimize();
+        return result;
+    }();
+    return patterns;
 }
