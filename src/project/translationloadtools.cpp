@@ -19,28 +19,11 @@
 #include "properties/gundomacroguard.h"
 #include "properties/gundostack.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
-
-#ifdef __GLIBC__
-#endif
-
-struct TranslationLoadTools::ReadAhead
-{
-    QList<PathToRead> paths;
-    QList<QFuture<TranslationPathReading>> readings;
-    /// Paths read ahead once, by path: a path given twice is loaded as it comes.
-    QHash<QString, qsizetype> indexes;
-    qsizetype window = 0;
-    /// Readings started and taken, in path order.
-    qsizetype started = 0;
-    qsizetype taken = 0;
-};
 
 TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter)
     : m_project(project)
@@ -119,60 +102,31 @@ void TranslationLoadTools::readAhead(const QList<PathToRead>& paths, qsizetype w
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
     if (!loader || !loader->loadsConcurrently())
         return;
-    m_readAhead = std::make_unique<ReadAhead>();
-    m_readAhead->paths = paths;
-    m_readAhead->readings.resize(paths.size());
-    m_readAhead->window = window > 0 ? window : paths.size();
-    QSet<QString> repeated;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QString& path = paths.at(i).path;
-        if (m_readAhead->indexes.contains(path))
-            repeated.insert(path);
-        m_readAhead->indexes.insert(path, i);
-    }
-    for (const QString& path : std::as_const(repeated))
-        m_readAhead->indexes.remove(path);
-    startReadings();
-}
-
-void TranslationLoadTools::startReadings()
-{
-    ReadAhead* ahead = m_readAhead.get();
+    m_readAhead = std::make_unique<ReadAhead>(window);
     const TranslationBuffer* buffer = m_buffer.get();
-    while (ahead->started < ahead->paths.size() && ahead->started < ahead->taken + ahead->window) {
-        const qsizetype i = ahead->started++;
-        const PathToRead& toRead = ahead->paths.at(i);
-        if (ahead->indexes.value(toRead.path, -1) != i)
-            continue;
-        // The settings are the project's as it is now; the reading runs on plain data.
-        ahead->readings[i] = QtConcurrent::run([buffer, toRead, settings = buffer->readSettings(toRead.language)] {
-            return buffer->readPath(toRead.package, toRead.language, toRead.path, settings);
+    for (const PathToRead& toRead : paths) {
+        m_readAhead->add(toRead, [buffer, toRead]() -> ReadAhead::Job {
+            // The settings are the project's when the reading starts; it runs on plain data.
+            return [buffer, toRead, settings = buffer->readSettings(toRead.language)] {
+                return buffer->readPath(toRead.package, toRead.language, toRead.path, settings);
+            };
         });
     }
+    m_readAhead->start();
 }
 
 bool TranslationLoadTools::loadPath(const QString& package, const QString& language, const QString& path)
 {
-    ReadAhead* ahead = m_readAhead.get();
-    const qsizetype index = ahead ? ahead->indexes.value(path, -1) : -1;
-    if (index < 0 || index < ahead->taken || ahead->paths.at(index).package != package
-        || ahead->paths.at(index).language != language)
+    std::optional<TranslationPathReading> reading =
+        m_readAhead ? m_readAhead->take({package, language, path}) : std::nullopt;
+    if (!reading)
         return m_buffer->loadFile(package, language, path);
-    ahead->taken = index + 1;
-    startReadings();
-    QFuture<TranslationPathReading> reading = std::exchange(ahead->readings[index], {});
-    return m_buffer->takeReading(package, language, path, reading.takeResult());
+    return m_buffer->takeReading(package, language, path, std::move(*reading));
 }
 
 void TranslationLoadTools::dropReadAhead()
 {
-    if (!m_readAhead)
-        return;
     // The readings use the buffer; none may outlive it.
-    for (QFuture<TranslationPathReading>& reading : m_readAhead->readings) {
-        if (reading.isValid())
-            reading.waitForFinished();
-    }
     m_readAhead.reset();
 }
 

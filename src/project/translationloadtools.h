@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/translationbuffer.h"
+#include "project/workahead.h"
+
 #include <QHash>
 #include <QObject>
 #include <QList>
@@ -15,7 +18,6 @@ class ConceptNode;
 class LexonError;
 class IErrorReporter;
 class TranslationUrl;
-struct RecordIdKey;
 class PendingIdTree;
 class Project;
 class Translation;
@@ -57,6 +59,8 @@ public:
         QString package;
         QString language;
         QString path;
+        bool operator==(const PathToRead&) const = default;
+        friend size_t qHash(const PathToRead& p, size_t seed = 0) { return qHashMulti(seed, p.package, p.language, p.path); }
     };
     /// Starts reading the paths on worker threads, when the project's loader allows it, at
     /// most window readings ahead of the loads that take them (all at once for 0). A load
@@ -111,9 +115,7 @@ public:
     int translationCounter() const { return m_translationCounter; }
 
 private:
-    struct ReadAhead;
-    /// Starts the readings of the window ahead of the last one taken.
-    void startReadings();
+    using ReadAhead = WorkAhead<PathToRead, TranslationPathReading>;
     /// Loads one path, from its reading ahead when there is one.
     bool loadPath(const QString& package, const QString& language, const QString& path);
 

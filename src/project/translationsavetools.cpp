@@ -5,10 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
 #include <QScopeGuard>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -29,35 +27,11 @@
 #include "model/treenodelist.h"
 #include "properties/propertylistt.h"
 
-/// The files of a save prepared on worker threads a few ahead of the one being written.
-struct TranslationSaveTools::PreparingAhead
+/// What preparing one file gave: the file, or what the preparation threw.
+struct TranslationSaveTools::Prepared
 {
-    struct Outcome
-    {
-        PreparedTranslationFile file;
-        std::exception_ptr exception;
-    };
-    struct Job
-    {
-        QString language;
-        TreeNode* unit = nullptr;
-        QFuture<Outcome> outcome;
-    };
-
-    ~PreparingAhead()
-    {
-        // The preparations read the tree and the loader; none may outlive the save.
-        for (Job& job : jobs) {
-            if (job.outcome.isValid())
-                job.outcome.waitForFinished();
-        }
-    }
-
-    QList<Job> jobs;
-    QHash<QPair<QString, const TreeNode*>, qsizetype> indexes;
-    qsizetype started = 0;
-    qsizetype taken = 0;
-    qsizetype window = 0;
+    PreparedTranslationFile file;
+    std::exception_ptr exception;
 };
 
 TranslationSaveTools::TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter)
@@ -118,7 +92,7 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
     if (!loader || !loader->savesConcurrently())
         return;
-    auto ahead = std::make_unique<PreparingAhead>();
+    auto ahead = std::make_unique<PreparingAhead>(std::max(4, 2 * QThreadPool::globalInstance()->maxThreadCount()));
     // A file reached twice would be read by one preparation while another write replaces
     // it: such a save goes one file after another.
     QSet<QString> paths;
@@ -131,58 +105,34 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
                     return;
                 paths.insert(path);
             }
-            ahead->indexes.insert(qMakePair(language, static_cast<const TreeNode*>(unit)), ahead->jobs.size());
-            PreparingAhead::Job job;
-            job.language = language;
             // A file the save will not write is not prepared.
-            job.unit = path.isEmpty() || states.writeBlocker(path).isEmpty() ? unit : nullptr;
-            ahead->jobs.append(job);
+            if (!path.isEmpty() && !states.writeBlocker(path).isEmpty())
+                continue;
+            ahead->add({language, unit}, [loader, project = m_project, language, unit]() -> PreparingAhead::Job {
+                return [loader, project, language, unit] {
+                    Prepared prepared;
+                    try {
+                        prepared.file = loader->prepareTranslationFile(project, language, unit);
+                    } catch (...) {
+                        prepared.exception = std::current_exception();
+                    }
+                    return prepared;
+                };
+            });
         }
     }
-    ahead->window = std::max(4, 2 * QThreadPool::globalInstance()->maxThreadCount());
     m_ahead = std::move(ahead);
-    startPreparing();
-}
-
-void TranslationSaveTools::startPreparing()
-{
-    PreparingAhead* ahead = m_ahead.get();
-    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
-    while (ahead->started < ahead->jobs.size() && ahead->started < ahead->taken + ahead->window) {
-        PreparingAhead::Job& job = ahead->jobs[ahead->started++];
-        if (!job.unit)
-            continue;
-        job.outcome = QtConcurrent::run([loader, project = m_project, language = job.language, unit = job.unit] {
-            PreparingAhead::Outcome outcome;
-            try {
-                outcome.file = loader->prepareTranslationFile(project, language, unit);
-            } catch (...) {
-                outcome.exception = std::current_exception();
-            }
-            return outcome;
-        });
-    }
+    m_ahead->start();
 }
 
 PreparedTranslationFile TranslationSaveTools::takePrepared(const QString& language, TreeNode* unit)
 {
-    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
-    PreparingAhead* ahead = m_ahead.get();
-    const qsizetype index =
-        ahead ? ahead->indexes.value(qMakePair(language, static_cast<const TreeNode*>(unit)), -1) : -1;
-    if (index < 0 || index < ahead->taken)
-        return loader->prepareTranslationFile(m_project, language, unit);
-    // Files passed over (the rest of a language that failed) are not needed any more.
-    ahead->taken = index + 1;
-    ahead->started = std::max(ahead->started, index);
-    startPreparing();
-    QFuture<PreparingAhead::Outcome> future = std::exchange(ahead->jobs[index].outcome, {});
-    if (!future.isValid())
-        return loader->prepareTranslationFile(m_project, language, unit);
-    PreparingAhead::Outcome outcome = future.takeResult();
-    if (outcome.exception)
-        std::rethrow_exception(outcome.exception);
-    return outcome.file;
+    std::optional<Prepared> prepared = m_ahead->take({language, unit});
+    if (!prepared)
+        return m_project->fileLoader()->prepareTranslationFile(m_project, language, unit);
+    if (prepared->exception)
+        std::rethrow_exception(prepared->exception);
+    return std::move(prepared->file);
 }
 
 QList<TreeNode*> TranslationSaveTools::collectSaveUnits() const

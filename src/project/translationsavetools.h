@@ -1,6 +1,9 @@
 #pragma once
 
+#include "project/workahead.h"
+
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -28,7 +31,8 @@ public:
     bool saveTranslationFiles();
 
 private:
-    struct PreparingAhead;
+    struct Prepared;
+    using PreparingAhead = WorkAhead<QPair<QString, TreeNode*>, Prepared>;
 
     /// The nodes that hold one file per language: the packages, or in "language-dir"
     /// frameworks the children of each package.
@@ -41,7 +45,6 @@ private:
     /// the languages and units in the order saveUnits writes them; the writes stay on
     /// this thread, in that order.
     void prepareAhead(const QStringList& languages, const QList<TreeNode*>& units);
-    void startPreparing();
     /// What the loader writes for the unit: the preparation made ahead, or made now.
     PreparedTranslationFile takePrepared(const QString& language, TreeNode* unit);
     /// Deletes, in the directories of the languages given, the files of package children

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace treefixture;
@@ -116,6 +117,18 @@ public:
     }
 
     bool concurrent = true;
+};
+
+// A loader of the framework that saves one file after another.
+template<class Loader>
+class OneAfterAnother : public Loader
+{
+public:
+    explicit OneAfterAnother(const QString& framework)
+        : Loader(framework)
+    {
+    }
+    bool savesConcurrently() const override { return false; }
 };
 
 QString infoText(const QString& fileMode, bool readonlySource, bool addRemoveRename)
@@ -425,10 +438,7 @@ private slots:
         QFETCH(QString, special);
         const QStringList languages{"de", "fr", "it"};
         const QStringList packages{"a", "b", "c", "d"};
-        QStringList outcomes;
-        for (const bool concurrent : {false, true}) {
-            const QDir dir(m_dir.filePath(concurrent ? QStringLiteral("ahead") : QStringLiteral("serial")));
-            QVERIFY(QDir().mkpath(dir.path()));
+        const QStringList outcomes = saveBothWays([&](bool concurrent, const QDir& dir) {
             auto loader = QSharedPointer<PreparingLoader>::create(infoText(QStringLiteral("language-file"), false, true));
             loader->concurrent = concurrent;
             for (const QString& unit : failing)
@@ -451,18 +461,9 @@ private slots:
                 put(dir.filePath(QStringLiteral("plain-file")), "a file, not a folder");
             if (special == QLatin1String("unread"))
                 put(dir.filePath(QStringLiteral("b-it.json")), "texts the project never read");
-
-            RecordingReporter reporter;
-            TranslationSaveTools tools(project, &reporter);
-            const bool saved = tools.saveTranslationFiles();
-            QStringList outcome{saved ? QStringLiteral("saved") : QStringLiteral("not saved")};
-            outcome += reporter.log;
-            QStringList names = dir.entryList(QDir::Files, QDir::Name);
-            for (const QString& name : std::as_const(names))
-                outcome.append(name + QStringLiteral(": ") + QString::fromUtf8(contents(dir.filePath(name))).trimmed());
-            outcomes.append(outcome.join(QLatin1Char('\n')).replace(dir.path(), QStringLiteral("<dir>")));
-            QCOMPARE(reporter.depth, 0);
-        }
+            return project;
+        });
+        QVERIFY(!outcomes.at(0).contains(QStringLiteral("a batch left open")));
         QCOMPARE(outcomes.at(1), outcomes.at(0));
         // The serial road itself did what the case is about.
         QVERIFY(outcomes.at(0).contains(QStringLiteral("before de a")) != failing.contains(QStringLiteral("de a")));
@@ -475,25 +476,14 @@ private slots:
     // UTF-8, a message reached by two IDs of different forms.
     void gettextPreparedAheadAsOneAfterAnother()
     {
-        class OneAfterAnother : public FileLoaderPO
-        {
-        public:
-            OneAfterAnother()
-                : FileLoaderPO(QStringLiteral("gettext"))
-            {
-            }
-            bool savesConcurrently() const override { return false; }
-        };
+        // Else both roads would be the same.
+        QVERIFY(FileLoaderPO(QStringLiteral("gettext")).savesConcurrently());
         QStringList languages;
         for (int i = 0; i < 12; ++i)
             languages.append(QStringLiteral("l%1").arg(i));
-        QStringList outcomes;
-        for (const bool concurrent : {false, true}) {
-            const QDir dir(m_dir.filePath(concurrent ? QStringLiteral("ahead") : QStringLiteral("serial")));
-            QVERIFY(QDir().mkpath(dir.path()));
+        const QStringList outcomes = saveBothWays([&](bool concurrent, const QDir& dir) {
             QSharedPointer<IFileLoader> loader(concurrent ? new FileLoaderPO(QStringLiteral("gettext"))
-                                                          : new OneAfterAnother);
-            QCOMPARE(loader->savesConcurrently(), concurrent);
+                                                          : new OneAfterAnother<FileLoaderPO>(QStringLiteral("gettext")));
             QSharedPointer<Project> project(new Project(loader));
             for (const QString& code : std::as_const(languages))
                 addLanguage(project.data(), code);
@@ -518,15 +508,10 @@ private slots:
                 addText(project.data(), plural, code, QStringLiteral("Äpfel ") + code);
             }
             translationOf(ids.at(2), QStringLiteral("l3"))->textProperty()->setValueWithoutUndo(QStringLiteral("5 €"));
-
-            RecordingReporter reporter;
-            QVERIFY(TranslationSaveTools(project, &reporter).saveTranslationFiles());
-            QStringList outcome = reporter.log;
-            for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
-                outcome.append(name + QStringLiteral(":\n") + QString::fromUtf8(contents(dir.filePath(name))));
-            outcomes.append(outcome.join(QLatin1Char('\n')).replace(dir.path(), QStringLiteral("<dir>")));
-        }
+            return project;
+        });
         QCOMPARE(outcomes.at(1), outcomes.at(0));
+        QVERIFY(outcomes.at(0).startsWith(QStringLiteral("saved\n")));
         QVERIFY2(outcomes.at(0).contains(QStringLiteral("Changed encoding of file 'l3.po'")), qPrintable(outcomes.at(0)));
         QVERIFY(outcomes.at(0).contains(QStringLiteral("# kept comment")));
         QCOMPARE(outcomes.at(0).count(QStringLiteral("cannot hold one msgid in both forms")), languages.size());
@@ -536,26 +521,15 @@ private slots:
     // made one file after another, with and without an old file of the language.
     void xliffPreparedAheadAsOneAfterAnother()
     {
-        class OneAfterAnother : public FileLoaderXLIFF
-        {
-        public:
-            OneAfterAnother()
-                : FileLoaderXLIFF(QStringLiteral("xliff"))
-            {
-            }
-            bool savesConcurrently() const override { return false; }
-        };
+        // Else both roads would be the same.
+        QVERIFY(FileLoaderXLIFF(QStringLiteral("xliff")).savesConcurrently());
         const QString data = QStringLiteral(LX_SOURCE_DIR "/tests/data/xliff/");
         QStringList languages{QStringLiteral("en")};
         for (int i = 0; i < 10; ++i)
             languages.append(QStringLiteral("l%1").arg(i));
-        QStringList outcomes;
-        for (const bool concurrent : {false, true}) {
-            const QDir dir(m_dir.filePath(concurrent ? QStringLiteral("ahead") : QStringLiteral("serial")));
-            QVERIFY(QDir().mkpath(dir.path()));
+        const QStringList outcomes = saveBothWays([&](bool concurrent, const QDir& dir) {
             QSharedPointer<IFileLoader> loader(concurrent ? new FileLoaderXLIFF(QStringLiteral("xliff"))
-                                                          : new OneAfterAnother);
-            QCOMPARE(loader->savesConcurrently(), concurrent);
+                                                          : new OneAfterAnother<FileLoaderXLIFF>(QStringLiteral("xliff")));
             QSharedPointer<Project> project(new Project(loader));
             project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
             for (const QString& code : std::as_const(languages))
@@ -577,19 +551,39 @@ private slots:
                 for (int i = 0; i < ids.size(); ++i)
                     addText(project.data(), ids.at(i), code, QStringLiteral("%1 <%2> & text").arg(code).arg(i));
             }
-            RecordingReporter reporter;
-            QVERIFY(TranslationSaveTools(project, &reporter).saveTranslationFiles());
-            QStringList outcome = reporter.log;
-            for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
-                outcome.append(name + QStringLiteral(":\n") + QString::fromUtf8(contents(dir.filePath(name))));
-            outcomes.append(outcome.join(QLatin1Char('\n')).replace(dir.path(), QStringLiteral("<dir>")));
-        }
+            return project;
+        });
         QCOMPARE(outcomes.at(1), outcomes.at(0));
+        QVERIFY(outcomes.at(0).startsWith(QStringLiteral("saved\n")));
         QCOMPARE(outcomes.at(0).count(QStringLiteral("<target>l5 &lt;2&gt; &amp; text</target>")), 1);
         QCOMPARE(outcomes.at(0).count(QStringLiteral("unit without id")), languages.size());
     }
 
 private:
+    /// Saves the project that build makes, in a folder of its own, once one file after
+    /// another and once with the files prepared ahead. Each outcome: "saved" or "not saved",
+    /// the reports, then every file of the folder with its content (the folder left out).
+    QStringList saveBothWays(const std::function<QSharedPointer<Project>(bool concurrent, const QDir& dir)>& build)
+    {
+        QStringList outcomes;
+        for (const bool concurrent : {false, true}) {
+            const QDir dir(m_dir.filePath(concurrent ? QStringLiteral("ahead") : QStringLiteral("serial")));
+            if (!QDir().mkpath(dir.path()))
+                qFatal("cannot make %s", qPrintable(dir.path()));
+            const QSharedPointer<Project> project = build(concurrent, dir);
+            RecordingReporter reporter;
+            const bool saved = TranslationSaveTools(project, &reporter).saveTranslationFiles();
+            QStringList outcome{saved ? QStringLiteral("saved") : QStringLiteral("not saved")};
+            if (reporter.depth != 0)
+                outcome.append(QStringLiteral("a batch left open"));
+            outcome += reporter.log;
+            for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+                outcome.append(name + QStringLiteral(":\n") + QString::fromUtf8(contents(dir.filePath(name))));
+            outcomes.append(outcome.join(QLatin1Char('\n')).replace(dir.path(), QStringLiteral("<dir>")));
+        }
+        return outcomes;
+    }
+
     std::unique_ptr<QTemporaryDir> m_tmp;
     QDir m_dir;
 };

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
+
+/// Jobs run on Qt's global thread pool a window ahead of a caller who takes their results
+/// one by one, in the order the jobs were added. The caller does the work itself for any
+/// key without a result ahead. Each job is made on the caller's thread when it starts (so
+/// it takes what the caller has by then) and runs while the caller goes on: it reads
+/// nothing the caller changes meanwhile, and does not throw.
+template<class Key, class Result>
+class WorkAhead
+{
+public:
+    using Job = std::function<Result()>;
+
+    /// At most window jobs run or wait to be taken at once; 0 for no limit.
+    explicit WorkAhead(qsizetype window)
+        : m_window(window)
+    {
+    }
+    ~WorkAhead()
+    {
+        // The jobs use what the caller holds: none may outlive this.
+        for (Entry& entry : m_entries) {
+            if (entry.result.isValid())
+                entry.result.waitForFinished();
+        }
+    }
+    WorkAhead(const WorkAhead&) = delete;
+    WorkAhead& operator=(const WorkAhead&) = delete;
+
+    /// A key added twice runs ahead for neither; without makeJob the key never runs ahead.
+    void add(const Key& key, std::function<Job()> makeJob)
+    {
+        if (m_indexes.contains(key))
+            m_repeated.insert(key);
+        m_indexes.insert(key, m_entries.size());
+        m_entries.append({key, std::move(makeJob), {}});
+    }
+    /// Starts the jobs of the window.
+    void start()
+    {
+        const qsizetype window = m_window > 0 ? m_window : m_entries.size();
+        while (m_started < m_entries.size() && m_started < m_taken + window) {
+            Entry& entry = m_entries[m_started++];
+            if (entry.makeJob && !m_repeated.contains(entry.key))
+                entry.result = QtConcurrent::run(entry.makeJob());
+        }
+    }
+    /// The result of the key's job; nothing when it has none ahead (not added, added twice,
+    /// taken or passed over already, or no job). Jobs before it not taken are passed over.
+    std::optional<Result> take(const Key& key)
+    {
+        const qsizetype index = m_indexes.value(key, -1);
+        if (index < 0 || index < m_taken || m_repeated.contains(key))
+            return std::nullopt;
+        m_taken = index + 1;
+        m_started = std::max(m_started, index);
+        start();
+        QFuture<Result> result = std::exchange(m_entries[index].result, {});
+        if (!result.isValid())
+            return std::nullopt;
+        return result.takeResult();
+    }
+
+private:
+    struct Entry
+    {
+        Key key;
+        std::function<Job()> makeJob;
+        QFuture<Result> result;
+    };
+
+    QList<Entry> m_entries;
+    QHash<Key, qsizetype> m_indexes;
+    QSet<Key> m_repeated;
+    qsizetype m_window;
+    qsizetype m_started = 0;
+    qsizetype m_taken = 0;
+};
