@@ -74,32 +74,58 @@ void ConceptNode::setComment(const QString& text, const QString& undoText)
     m_comment.setValue(text, undoText);
 }
 
+namespace {
+
+const Translation* translationAt(const PropertyList& list, int index)
+{
+    // The typed list admits translations only; its own access would check each again.
+    return static_cast<const Translation*>(list.at(index));
+}
+
+} // namespace
+
+int ConceptNode::languageStart(const QString& language) const
+{
+    const PropertyList& list = m_translations;
+    int first = 0;
+    int n = list.count();
+    while (n > 0) {
+        const int half = n / 2;
+        const int mid = first + half;
+        if (translationAt(list, mid)->sortsBefore(language)) {
+            first = mid + 1;
+            n = n - half - 1;
+        } else {
+            n = half;
+        }
+    }
+    return first;
+}
+
 Translation* ConceptNode::findTranslation(const QString& language, const QString& pluralForm) const
 {
-    for (int i = 0; i < m_translations.count(); ++i) {
-        Translation* t = m_translations.at(i);
-        if (t->isOf(language, pluralForm))
-            return t;
-    }
-    return nullptr;
+    int hint = -1;
+    return findTranslation(language, pluralForm, hint);
 }
 
 Translation* ConceptNode::findTranslation(const QString& language, const QString& pluralForm, int& hint) const
 {
-    const int count = m_translations.count();
+    const PropertyList& list = m_translations;
+    const int count = list.count();
     if (hint >= 0 && hint < count) {
-        Translation* t = m_translations.at(hint);
-        // The list keeps a language's translations together: when the one before is of
-        // another language, no earlier one is of this language and form, and the hint gives
-        // what the plain search gives.
-        if (t->isOf(language, pluralForm) && (hint == 0 || !m_translations.at(hint - 1)->isOf(language)))
-            return t;
+        const Translation* t = translationAt(list, hint);
+        // When the one before is of another language, no earlier one is of this language
+        // and form, and the hint gives what the search gives.
+        if (t->isOf(language, pluralForm) && (hint == 0 || !translationAt(list, hint - 1)->isOf(language)))
+            return const_cast<Translation*>(t);
     }
-    for (int i = 0; i < count; ++i) {
-        Translation* t = m_translations.at(i);
+    for (int i = languageStart(language); i < count; ++i) {
+        const Translation* t = translationAt(list, i);
+        if (!t->isOf(language))
+            break;
         if (t->isOf(language, pluralForm)) {
             hint = i;
-            return t;
+            return const_cast<Translation*>(t);
         }
     }
     return nullptr;
@@ -108,21 +134,20 @@ Translation* ConceptNode::findTranslation(const QString& language, const QString
 QList<Translation*> ConceptNode::translationsForLanguage(const QString& language) const
 {
     QList<Translation*> result;
-    for (int i = 0; i < m_translations.count(); ++i) {
-        Translation* t = m_translations.at(i);
-        if (t->isOf(language))
-            result.append(t);
+    const PropertyList& list = m_translations;
+    for (int i = languageStart(language); i < list.count(); ++i) {
+        const Translation* t = translationAt(list, i);
+        if (!t->isOf(language))
+            break;
+        result.append(const_cast<Translation*>(t));
     }
     return result;
 }
 
 bool ConceptNode::hasTranslationFor(const QString& language) const
 {
-    for (int i = 0; i < m_translations.count(); ++i) {
-        if (m_translations.at(i)->isOf(language))
-            return true;
-    }
-    return false;
+    const int start = languageStart(language);
+    return start < m_translations.count() && translationAt(m_translations, start)->isOf(language);
 }
 
 QStringList ConceptNode::translationLanguages() const

@@ -41,11 +41,17 @@ public:
     ConceptDisplayName* conceptDisplayNameProperty() { return &m_conceptDisplayName; }
     QString conceptDisplayName() { return m_conceptDisplayName.value(); }
 
+    // The lookups by language rely on the list being sorted by language, as it is after
+    // every change but inside one that changes a translation's language and sorts again:
+    // they look at a few translations, not at every one.
+
+    /// Where the translations of the language begin in the list: the index of the first, or
+    /// where one would go.
+    int languageStart(const QString& language) const;
     /// The first translation of exactly this language and plural form, or null.
     Translation* findTranslation(const QString& language, const QString& pluralForm) const;
     /// The same, looking first at the position hint and setting hint to the position found:
     /// a loop over many IDs whose translations stand in the same order finds each at once.
-    /// Relies on the list keeping each language's translations together (it is sorted).
     Translation* findTranslation(const QString& language, const QString& pluralForm, int& hint) const;
     /// The translations of the language in list order (several for plural forms).
     QList<Translation*> translationsForLanguage(const QString& language) const;

@@ -29,18 +29,24 @@ void CreateEmptyTranslationsVisitor::run()
 
 void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
 {
-    // Nothing below a concept is a tree node, so its members need no visit. Its
-    // translations are looked at once, not once per language: adding languages one by
-    // one would otherwise grow with the square of their number.
+    // Nothing below a concept is a tree node, so its members need no visit.
     std::vector<bool> present(size_t(m_languageCodes.size()), false);
-    const PropertyListT<Translation>* translations = node->translations();
-    for (int i = 0; i < translations->count(); ++i) {
-        const Translation* translation = translations->at(i);
-        if (!translation->pluralForm().isEmpty())
-            continue;
-        const qsizetype index = m_codeIndexes.value(translation->language(), -1);
-        if (index >= 0)
-            present[size_t(index)] = true;
+    const PropertyList& translations = *node->translations();
+    if (m_languageCodes.size() == 1) {
+        // One language, as adding a language asks for every ID: found by bisection in the
+        // list sorted by language, without looking at every translation.
+        int hint = -1;
+        present[0] = node->findTranslation(m_languageCodes.first(), QString(), hint) != nullptr;
+    } else {
+        // Looked at once, not once per language.
+        for (int i = 0; i < translations.count(); ++i) {
+            const auto* translation = static_cast<const Translation*>(translations.at(i));
+            if (!translation->pluralFormProperty()->valueRef().isEmpty())
+                continue;
+            const qsizetype index = m_codeIndexes.value(translation->languageProperty()->valueRef(), -1);
+            if (index >= 0)
+                present[size_t(index)] = true;
+        }
     }
     for (const QString& code : std::as_const(m_languageCodes)) {
         // A code listed twice maps to one index, so it gets one translation.

@@ -18,6 +18,7 @@ public:
 
     void accept(PropertyVisitor* visitor) override;
     QString sortKey() const override;
+    bool sortsBefore(const QString& key) const override { return m_language.valueRef() < key; }
     const PropertyStructSchema* schemaVirtual() const override;
     static const PropertyStructSchema* staticSchema();
     const PropertyStructStatic* defaultPrototype() const override;

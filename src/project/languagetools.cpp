@@ -1,6 +1,7 @@
 #include "project/languagetools.h"
 
 #include "loaders/gettext/languagecodes.h"
+#include "model/createemptytranslationsvisitor.h"
 #include "model/foldernode.h"
 #include "model/ierrorreporter.h"
 #include "model/iframeworkinfo.h"
@@ -83,13 +84,30 @@ Language* LanguageTools::addLanguage(const QString& code)
         language->codeProperty()->setValueWithoutUndo(code);
         m_project->languages()->append(language, QObject::tr("add language"));
         addTranslationUrls(code);
-        TreeManipulator(m_project).createEmptyTranslations(nullptr);
+        if (m_batchFilled) {
+            createEmptyTranslationsForLanguage(m_project.data(), code, nullptr);
+        } else {
+            TreeManipulator(m_project).createEmptyTranslations(nullptr);
+            m_batchFilled = m_batchDepth > 0;
+        }
         if (embeddedSource) {
             bool needsReload = false;
             m_sourceLanguageTools.setSourceLanguage(code, false, needsReload);
         }
     });
     return language;
+}
+
+LanguageTools::LanguageBatch::LanguageBatch(LanguageTools* tools)
+    : m_tools(tools)
+{
+    ++m_tools->m_batchDepth;
+}
+
+LanguageTools::LanguageBatch::~LanguageBatch()
+{
+    if (--m_tools->m_batchDepth == 0)
+        m_tools->m_batchFilled = false;
 }
 
 void LanguageTools::removeLanguage(const QString& code)

@@ -31,6 +31,25 @@ public:
     /// Removes the language with its URLs and translations, or reports that there is none.
     void removeLanguage(const QString& code);
 
+    /// Adding a language gives every ID that lacks one an empty translation of each language
+    /// of the project, which means looking at every translation. While a batch is open (as
+    /// binding many files is, one language after another), only the first language added
+    /// does so: from then on every ID has one of each language but the ones added after, and
+    /// those get theirs alone, found without looking at every translation. Nothing else may
+    /// change the project's IDs or languages while a batch is open but adding languages and
+    /// loading files.
+    class LanguageBatch
+    {
+    public:
+        explicit LanguageBatch(LanguageTools* tools);
+        ~LanguageBatch();
+        LanguageBatch(const LanguageBatch&) = delete;
+        LanguageBatch& operator=(const LanguageBatch&) = delete;
+
+    private:
+        LanguageTools* m_tools;
+    };
+
     // Packages and translation files
     /// True when a package of that name may be created; otherwise reports why.
     bool checkPackageName(const QString& name);
@@ -57,4 +76,7 @@ private:
     QSharedPointer<Project> m_project;
     SourceLanguageTools m_sourceLanguageTools;
     IErrorReporter* m_errorReporter;
+    int m_batchDepth = 0;
+    /// Within a batch: every ID has an empty translation of every language of the project.
+    bool m_batchFilled = false;
 };

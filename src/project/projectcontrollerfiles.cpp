@@ -133,6 +133,7 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
     }
 
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set translation files"), true);
+    const LanguageTools::LanguageBatch batch(m_languageTools.get());
     const auto dropReadAhead = qScopeGuard([this] { m_loadTools->dropReadAhead(); });
     int added = 0;
     bool replaced = false;

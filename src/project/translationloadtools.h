@@ -135,6 +135,10 @@ private:
     void resetTranslationsWhere(const QList<ConceptNode*>& ids,
                                 const std::function<bool(const ConceptNode*, const QString&)>& resets,
                                 bool defer = false);
+    /// Resets the translations of the ID from begin to end (those resets approves, all when
+    /// null), as resetTranslationsWhere does.
+    void resetRange(ConceptNode* conceptNode, int begin, int end,
+                    const std::function<bool(const ConceptNode*, const QString&)>* resets, bool defer);
     void finishDeferredResets();
     /// Empties a singular translation and takes away its position.
     void clearTranslation(Translation* translation);

@@ -168,42 +168,59 @@ void TranslationLoadTools::setConceptTexts(ConceptNode* conceptNode, const Buffe
 
 void TranslationLoadTools::resetTranslations(const QList<ConceptNode*>& ids, const QString& language)
 {
-    resetTranslationsWhere(ids, [&language](const ConceptNode*, const QString& translationLanguage) {
-        return language.isEmpty() || translationLanguage == language;
-    });
+    if (language.isEmpty()) {
+        resetTranslationsWhere(ids, [](const ConceptNode*, const QString&) { return true; });
+        return;
+    }
+    // One language: only its run in each ID's list, which is sorted by language, is looked
+    // at, not every translation once for every file loaded.
+    for (ConceptNode* conceptNode : ids) {
+        const PropertyList& translations = *conceptNode->translations();
+        const int begin = conceptNode->languageStart(language);
+        int end = begin;
+        while (end < translations.count() && static_cast<const Translation*>(translations.at(end))->isOf(language))
+            ++end;
+        if (begin < end)
+            resetRange(conceptNode, begin, end, nullptr, false);
+    }
 }
 
 void TranslationLoadTools::resetTranslationsWhere(const QList<ConceptNode*>& ids,
                                                   const std::function<bool(const ConceptNode*, const QString&)>& resets,
                                                   bool defer)
 {
-    for (ConceptNode* conceptNode : ids) {
-        PropertyListT<Translation>* translations = conceptNode->translations();
-        const PropertyList::Items items = translations->items();
-        PropertyList::Items remaining;
-        bool removed = false;
-        for (qsizetype i = items.size() - 1; i >= 0; --i) {
-            auto* translation = static_cast<Translation*>(items.at(i).data());
-            if (!resets(conceptNode, translation->language())) {
-                remaining.prepend(items.at(i));
-                continue;
-            }
-            if (translation->pluralForm().isEmpty()) {
-                if (defer) {
-                    m_deferredResets.append(translation);
-                    m_unfilled.insert(translation);
-                } else {
-                    clearTranslation(translation);
-                }
-                remaining.prepend(items.at(i));
+    for (ConceptNode* conceptNode : ids)
+        resetRange(conceptNode, 0, conceptNode->translations()->count(), &resets, defer);
+}
+
+void TranslationLoadTools::resetRange(ConceptNode* conceptNode, int begin, int end,
+                                      const std::function<bool(const ConceptNode*, const QString&)>* resets,
+                                      bool defer)
+{
+    PropertyListT<Translation>* translations = conceptNode->translations();
+    QList<qsizetype> removals;
+    for (int i = end - 1; i >= begin; --i) {
+        auto* translation = static_cast<Translation*>(translations->PropertyList::at(i));
+        if (resets && !(*resets)(conceptNode, translation->languageProperty()->valueRef()))
+            continue;
+        if (translation->pluralFormProperty()->valueRef().isEmpty()) {
+            if (defer) {
+                m_deferredResets.append(translation);
+                m_unfilled.insert(translation);
             } else {
-                removed = true;
+                clearTranslation(translation);
             }
+        } else {
+            removals.append(i);
         }
-        // The plural forms of an ID go in one step rather than one copy of its list each.
-        if (removed)
-            translations->setItemsUndoable(remaining, QObject::tr("remove plural form"));
     }
+    if (removals.isEmpty())
+        return;
+    // The plural forms of an ID go in one step rather than one copy of its list each.
+    PropertyList::Items remaining = translations->items();
+    for (const qsizetype i : std::as_const(removals)) // from the back
+        remaining.removeAt(i);
+    translations->setItemsUndoable(remaining, QObject::tr("remove plural form"));
 }
 
 void TranslationLoadTools::clearTranslation(Translation* translation)

@@ -1,6 +1,7 @@
 #include "properties/propertylist.h"
 
 #include "properties/genericundocommand.h"
+#include "properties/genericundocommandbase.h"
 #include "properties/propertyvisitor.h"
 
 #include <algorithm>
@@ -35,12 +36,51 @@ bool PropertyList::valueEquals(const Property& other) const
     return true;
 }
 
-void PropertyList::insertItem(Items& into, const QSharedPointer<Property>& item) const
+/// An undoable append: the item and its place, instead of two copies of the whole list,
+/// so that appending to many lists one item at a time (as adding a language does for every
+/// ID) costs time and memory in proportion to the items added.
+class PropertyList::InsertCommand : public GenericUndoCommandBase
 {
-    if (!m_sorted || into.isEmpty() || !item->sortsBefore(into.constLast()->sortKey())) {
-        into.append(item);
-        return;
+public:
+    InsertCommand(PropertyList* list, QSharedPointer<Property> item, qsizetype index, const QString& text)
+        : GenericUndoCommandBase(text, nullptr, -1, true)
+        , m_list(list)
+        , m_item(std::move(item))
+        , m_index(index)
+    {
     }
+
+    void redo() override
+    {
+        Items& items = m_list->m_items;
+        items.insert(std::min(m_index, items.size()), m_item);
+        m_item->setParent(m_list);
+        m_list->notifyChanged();
+    }
+    void undo() override
+    {
+        Items& items = m_list->m_items;
+        // The item stands where redo put it, unless the list was changed without undo since.
+        qsizetype index = m_index;
+        if (index >= items.size() || items.at(index) != m_item)
+            index = items.indexOf(m_item);
+        if (index < 0)
+            return;
+        items.removeAt(index);
+        m_item->setParent(nullptr);
+        m_list->notifyChanged();
+    }
+
+private:
+    PropertyList* m_list;
+    QSharedPointer<Property> m_item;
+    qsizetype m_index;
+};
+
+qsizetype PropertyList::insertPosition(const Items& into, const QSharedPointer<Property>& item) const
+{
+    if (!m_sorted || into.isEmpty() || !item->sortsBefore(into.constLast()->sortKey()))
+        return into.size();
     qsizetype first = 0;
     qsizetype n = into.size();
     while (n > 0) {
@@ -53,22 +93,23 @@ void PropertyList::insertItem(Items& into, const QSharedPointer<Property>& item)
             n = n - half - 1;
         }
     }
-    into.insert(first, item);
+    return first;
+}
+
+void PropertyList::insertItem(Items& into, const QSharedPointer<Property>& item) const
+{
+    into.insert(insertPosition(into, item), item);
 }
 
 void PropertyList::append(Property* item, const QString& undoText)
 {
-    QSharedPointer<Property> shared(item);
-    Items copy = m_items;
-    insertItem(copy, shared);
-    setItemsUndoable(copy, undoText);
+    PropertyList::append(QSharedPointer<Property>(item), undoText);
 }
 
 void PropertyList::append(QSharedPointer<Property> item, const QString& undoText)
 {
-    Items copy = m_items;
-    insertItem(copy, item);
-    setItemsUndoable(copy, undoText);
+    const qsizetype index = insertPosition(m_items, item);
+    pushUndoCommand(new InsertCommand(this, std::move(item), index, undoText));
 }
 
 void PropertyList::appendWithoutUndo(Property* item)

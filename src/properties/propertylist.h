@@ -8,7 +8,8 @@
 
 /// An ordered sequence of properties that the list shares ownership of. A sorted list
 /// keeps its items in sort-key order on insertion and finds by bisection. Every change
-/// exists undoable (one step that replaces the whole item list) and direct.
+/// exists undoable and direct: an undoable append is one step that holds the item and
+/// its place, every other undoable change one step that replaces the whole item list.
 class PropertyList : public Property
 {
 public:
@@ -52,11 +53,15 @@ public:
     void setItems(const Items& newItems);
     /// Inserts at the upper bound of the item's key in a sorted list, else at the end.
     void insertItem(Items& into, const QSharedPointer<Property>& item) const;
+    /// Where insertItem puts the item.
+    qsizetype insertPosition(const Items& into, const QSharedPointer<Property>& item) const;
 
 protected:
     Items m_items;
 
 private:
+    class InsertCommand;
+
     const bool m_sorted;
     const QString m_itemTag;
 };

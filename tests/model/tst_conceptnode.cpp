@@ -117,6 +117,35 @@ private slots:
         QCOMPARE(node.findTranslation("RU", "one"), nullptr);
     }
 
+    // The lookups bisect the list sorted by language: for languages at its ends, between
+    // its runs, absent before, after and between, they give what a look at every one gives.
+    void lookupsByLanguageMatchAScan()
+    {
+        auto project = makeProject();
+        ConceptNode node(project.data());
+        for (const char* language : {"it", "ar", "de", "ar", "pt-BR", "de", "de", "zh", "pt"})
+            addTranslation(&node, language, "", language);
+        addTranslation(&node, "de", "plural", "de-plural");
+        const PropertyListT<Translation>* translations = node.translations();
+        for (const char* language : {"", "am", "ar", "b", "de", "es", "it", "pt", "pt-BR", "pt-PT", "zh", "zz"}) {
+            const QString code = QString::fromLatin1(language);
+            QList<Translation*> scanned;
+            int start = -1;
+            for (int i = 0; i < translations->count(); ++i) {
+                if (translations->at(i)->language() == code)
+                    scanned.append(translations->at(i));
+                if (start < 0 && !(translations->at(i)->language() < code))
+                    start = i;
+            }
+            QCOMPARE(node.languageStart(code), start < 0 ? translations->count() : start);
+            QCOMPARE(node.translationsForLanguage(code), scanned);
+            QCOMPARE(node.hasTranslationFor(code), !scanned.isEmpty());
+            QCOMPARE(node.findTranslation(code, QString()), scanned.value(0));
+            QCOMPARE(node.findTranslation(code, QStringLiteral("plural")),
+                     code == QLatin1String("de") ? scanned.last() : nullptr);
+        }
+    }
+
     // With a hint from anywhere, the search finds what the plain search finds, and leaves
     // the hint at it.
     void findTranslationWithHint()

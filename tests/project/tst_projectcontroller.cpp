@@ -6,8 +6,10 @@
 #include "support/recordingreporter.h"
 #include "core/error.h"
 #include "core/metrics.h"
+#include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
+#include "model/foldernode.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
 #include "model/project.h"
@@ -666,6 +668,82 @@ private slots:
         project->undoStack()->undo();
         QVERIFY(conceptAt(project, {"main", "onlyGerman"}));
         QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Hallo"));
+    }
+
+    void bindingManyFilesEqualsBindingThemOneByOne()
+    {
+        // Binding several files at once looks at far fewer translations than binding them one
+        // at a time; both must leave the same IDs with the same translations in the same
+        // order, an empty translation filled in where the project file had none.
+        const QStringList codes{QStringLiteral("fr-FR"), QStringLiteral("it-IT"), QStringLiteral("es-ES")};
+        const auto poFile = [](const QString& code) {
+            return QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Language: %1\\n\"\n"
+                                  "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                  "\"Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n==2 ? 1 : 2);\\n\"\n\n"
+                                  "msgid \"Hello\"\nmsgstr \"Hello %1\"\n\n"
+                                  "msgid \"apple\"\nmsgid_plural \"apples\"\n"
+                                  "msgstr[0] \"a %1\"\nmsgstr[1] \"b %1\"\nmsgstr[2] \"c %1\"\n\n"
+                                  "msgid \"only %1\"\nmsgstr \"%1\"\n")
+                .arg(code)
+                .toUtf8();
+        };
+        const auto dump = [](const QSharedPointer<Project>& project) {
+            QStringList lines;
+            const QList<ConceptNode*> ids = CollectNodesVisitor(project->folderNode()).conceptNodes();
+            for (const ConceptNode* id : ids) {
+                lines << id->treePath().join(u'/');
+                const PropertyListT<Translation>* translations = id->translations();
+                for (int i = 0; i < translations->count(); ++i) {
+                    const Translation* t = translations->at(i);
+                    lines << QStringLiteral("  %1 [%2] %3 %4")
+                                 .arg(t->language(), t->pluralForm(), t->text())
+                                 .arg(t->sortId());
+                }
+            }
+            return lines;
+        };
+        const auto bind = [&](bool together) {
+            const QString projectFile = copyCase(QStringLiteral("po"));
+            QStringList paths;
+            for (const QString& code : codes) {
+                paths << fileInCase(code + QStringLiteral(".po"));
+                writeAll(paths.last(), poFile(code));
+            }
+            RecordingReporter reporter;
+            ProjectController controller(&reporter);
+            const QSharedPointer<Project> project = controller.loadProject(projectFile);
+            if (!project)
+                return QStringList{QStringLiteral("<not opened>")};
+            // An older project file may lack an ID's empty translation of a language.
+            ConceptNode* world = conceptAt(project, {"main", "World"});
+            if (!world || !world->findTranslation(QStringLiteral("de-DE"), QString()))
+                return QStringList{QStringLiteral("<no World in de-DE>")};
+            world->translations()->removeAtWithoutUndo(world->languageStart(QStringLiteral("de-DE")));
+            const QStringList before = dump(project);
+            bool bound = true;
+            if (together) {
+                bound = controller.addLanguageFiles(QStringLiteral("main"), codes, paths);
+            } else {
+                for (qsizetype i = 0; i < codes.size(); ++i)
+                    bound = controller.addLanguageFiles(QStringLiteral("main"), {codes.at(i)}, {paths.at(i)}) && bound;
+            }
+            QStringList after = dump(project);
+            if (!bound || !reporter.errorTexts().isEmpty())
+                after.prepend(QStringLiteral("<not bound> ") + reporter.errorTexts().join(u'\n'));
+            if (together) {
+                project->undoStack()->undo();
+                if (dump(project) != before)
+                    after.prepend(QStringLiteral("<undo differs>"));
+            }
+            return after;
+        };
+
+        const QStringList together = bind(true);
+        const qsizetype world = together.indexOf(QStringLiteral("main/World"));
+        QVERIFY(world >= 0 && world + 1 < together.size());
+        QCOMPARE(together.at(world + 1), QStringLiteral("  de-DE []  %1").arg(Translation::NoSortId));
+        QVERIFY(together.contains(QStringLiteral("  it-IT [plural 2] c it-IT 3")));
+        QCOMPARE(together, bind(false));
     }
 
     void addingLanguageFilesReportsEachFile()

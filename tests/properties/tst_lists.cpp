@@ -135,6 +135,43 @@ private slots:
         QVERIFY(weak.isNull());
     }
 
+    void appendsUndoAndRedoStepByStep()
+    {
+        PropertyList list(m_project.get(), true, QStringLiteral("item"));
+        GUndoStack* stack = m_project->undoStack();
+        QList<QStringList> states{keysOf(list)};
+        for (const char* key : {"d", "b", "d", "a", "e", "c"}) {
+            list.append(new KeyedItem(m_project.get(), QString::fromLatin1(key)), QStringLiteral("add"));
+            states << keysOf(list);
+        }
+        QCOMPARE(states.last(), (QStringList{"a", "b", "c", "d", "d", "e"}));
+        for (qsizetype i = states.size() - 2; i >= 0; --i) {
+            stack->undo();
+            QCOMPARE(keysOf(list), states.at(i));
+        }
+        for (qsizetype i = 1; i < states.size(); ++i) {
+            stack->redo();
+            QCOMPARE(keysOf(list), states.at(i));
+        }
+        for (int i = 0; i < list.count(); ++i)
+            QCOMPARE(list.at(i)->parent(), &list);
+    }
+
+    void appendUndoneAfterADirectChangeTakesItsOwnItem()
+    {
+        PropertyList list(m_project.get(), true, QStringLiteral("item"));
+        auto* added = new KeyedItem(m_project.get(), QStringLiteral("m"), 1);
+        list.append(added, QStringLiteral("add"));
+        // Moves the undoable item away from the place its step recorded.
+        list.appendWithoutUndo(new KeyedItem(m_project.get(), QStringLiteral("a"), 2));
+        ChangeCounter changes;
+        changes.watch(&list);
+        m_project->undoStack()->undo();
+        QCOMPARE(tagsOf(list), QList<int>{2});
+        QCOMPARE(added->parent(), nullptr);
+        QCOMPARE(changes.count(&list), 1);
+    }
+
     void unchangedListsRecordNothing()
     {
         PropertyList list(m_project.get(), true, QStringLiteral("item"));
