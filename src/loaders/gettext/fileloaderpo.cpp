@@ -168,27 +168,58 @@ struct FileLoaderPO::CachedName
     QString context;
 };
 
-FileLoaderPO::CachedName FileLoaderPO::cachedName(const TreeNode* node, const QString& delimiter) const
+/// The messages of the IDs for the preparation of one file. It looks them up in what the
+/// loader knew when it began, without a lock: the files of a save are prepared on several
+/// threads at once, each asking for every ID. What it had to work out joins the loader's
+/// names when it ends.
+class FileLoaderPO::NameLookup
 {
-    const QStringList treePath = node->treePath();
+public:
+    NameLookup(const FileLoaderPO* loader, const QString& delimiter)
+        : m_loader(loader)
+        , m_delimiter(delimiter)
     {
-        const QReadLocker locker(&m_namesLock);
-        const auto found = m_names.constFind(node);
-        if (found != m_names.constEnd() && found->treePath == treePath && found->delimiter == delimiter)
-            return found.value();
+        const QMutexLocker locker(&loader->m_namesMutex);
+        m_known = loader->m_names;
     }
-    const MessageName name = messageName(node, delimiter);
-    CachedName made;
-    made.made = true;
-    made.treePath = treePath;
-    made.delimiter = delimiter;
-    made.msgid = name.msgid;
-    made.pluralId = name.pluralId;
-    made.context = name.context;
-    const QWriteLocker locker(&m_namesLock);
-    m_names.insert(node, made);
-    return made;
-}
+    ~NameLookup()
+    {
+        if (m_made.isEmpty())
+            return;
+        m_known.clear(); // Lets the loader's table change in place where it is no longer shared.
+        const QMutexLocker locker(&m_loader->m_namesMutex);
+        for (auto it = m_made.cbegin(); it != m_made.cend(); ++it)
+            m_loader->m_names.insert(it.key(), it.value());
+    }
+    NameLookup(const NameLookup&) = delete;
+    NameLookup& operator=(const NameLookup&) = delete;
+
+    const CachedName& name(const TreeNode* node)
+    {
+        const QStringList treePath = node->treePath();
+        const auto known = m_known.constFind(node);
+        if (known != m_known.constEnd() && known->treePath == treePath && known->delimiter == m_delimiter)
+            return known.value();
+        const auto made = m_made.constFind(node);
+        if (made != m_made.constEnd() && made->treePath == treePath)
+            return made.value();
+        const MessageName name = messageName(node, m_delimiter);
+        CachedName entry;
+        entry.made = true;
+        entry.treePath = treePath;
+        entry.delimiter = m_delimiter;
+        entry.msgid = name.msgid;
+        entry.pluralId = name.pluralId;
+        entry.context = name.context;
+        return m_made.insert(node, entry).value();
+    }
+
+private:
+    const FileLoaderPO* m_loader;
+    const QString m_delimiter;
+    QHash<const TreeNode*, CachedName> m_known;
+    QHash<const TreeNode*, CachedName> m_made;
+};
 
 struct FileLoaderPO::Digest
 {
@@ -304,7 +335,12 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
 
 QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
 {
-    const QString delimiter = m_frameworkInfo->delimiter();
+    NameLookup names(this, m_frameworkInfo->delimiter());
+    return buildEntries(pairs, names);
+}
+
+QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names) const
+{
     QList<POEntry> entries;
     entries.reserve(pairs.size());
     // A message written twice would make the file invalid, so every plural form of an ID
@@ -312,7 +348,7 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs)
     QHash<QStringList, qsizetype> entryByName;
     entryByName.reserve(pairs.size());
     for (const TranslationToSave& pair : pairs) {
-        const CachedName name = cachedName(pair.node(), delimiter);
+        const CachedName& name = names.name(pair.node());
         const Translation* translation = pair.translation();
         const QStringList nameKey{name.context, name.msgid, name.pluralId};
         const auto found = entryByName.constFind(nameKey);
@@ -366,7 +402,8 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
     const QList<TranslationToSave> pairs = index ? collectTranslationsToSave(*index, *project, language)
                                                  : collectTranslationsToSave(node, *project, language);
-    const QList<POEntry> entries = buildEntries(pairs);
+    NameLookup names(this, m_frameworkInfo->delimiter());
+    const QList<POEntry> entries = buildEntries(pairs, names);
     // gettext knows a message by context and msgid alone, while the project tells the
     // singular and each plural msgid apart: one msgid may reach this file as several IDs.
     // The file keeps one entry per message, the one of its own form; nothing is written twice.
@@ -443,7 +480,6 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     // A translation the user emptied is left out of the entries when empty texts are not
     // saved; its message must not keep the old text, or the text would come back on reload.
     // Only an ID of the entry's own form stands for it.
-    const QString delimiter = m_frameworkInfo->delimiter();
     QList<ConceptNode*> withTranslation;
     if (index) {
         for (const TranslationsByLanguage::Item& item : index->items(language)) {
@@ -457,7 +493,7 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         }
     }
     for (ConceptNode* conceptNode : std::as_const(withTranslation)) {
-        const CachedName name = cachedName(conceptNode, delimiter);
+        const CachedName& name = names.name(conceptNode);
         const MessageKey key(name.context, name.msgid);
         const auto found = positionByKey.constFind(key);
         if (written.contains(key) || found == positionByKey.constEnd())

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QReadWriteLock>
 #include <QStringList>
 #include <QString>
 #include <QVariantHash>
@@ -58,21 +57,22 @@ public:
 
 private:
     struct CachedName;
+    class NameLookup;
     struct Digest;
     struct KeptLayout;
     /// The file at path parsed. While the file holds the bytes of the last parse, what that
     /// parse learnt about the whole file spares the work of finding it again; the entries
     /// are not kept between load and save: their memory would outweigh the parse they spare.
     POFile parseFile(const QString& path) const;
-    /// The message of the ID, worked out once per tree path: every file of a save asks
-    /// for it again.
-    CachedName cachedName(const TreeNode* node, const QString& delimiter) const;
+    QList<POEntry> buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names) const;
 
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;
-    /// By ID; an entry counts only while the ID's tree path is the one it was made for.
+    /// The message of each ID, worked out once per tree path: every file of a save asks for
+    /// it again. By ID; an entry counts only while the ID's tree path is the one it was
+    /// made for.
     mutable QHash<const TreeNode*, CachedName> m_names;
     /// Files of one save are prepared on several threads at once.
-    mutable QReadWriteLock m_namesLock;
+    mutable QMutex m_namesMutex;
     /// By path; files are parsed on several threads at once.
     mutable QHash<QString, KeptLayout> m_layouts;
     mutable QMutex m_layoutsMutex;
