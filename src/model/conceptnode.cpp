@@ -87,8 +87,12 @@ const Translation* translationAt(const PropertyList& list, int index)
 int ConceptNode::languageStart(const QString& language) const
 {
     const PropertyList& list = m_translations;
-    int first = 0;
     int n = list.count();
+    // A language added after the others, as binding files one by one adds them, sorts last:
+    // one translation looked at instead of several all over memory.
+    if (n == 0 || translationAt(list, n - 1)->sortsBefore(language))
+        return n;
+    int first = 0;
     while (n > 0) {
         const int half = n / 2;
         const int mid = first + half;
