@@ -68,6 +68,10 @@ void PropertyFileReadVisitor::read(PropertyFileSource* source, Property* root, c
 
 QString PropertyFileReadVisitor::pooled(const QString& text)
 {
+    // What repeats throughout a project is short: language codes, plural forms, flags, short
+    // texts. Longer texts are rarely the same twice, and hashing them costs more than it saves.
+    if (text.size() > 32)
+        return text;
     const auto it = m_stringPool.constFind(text);
     if (it != m_stringPool.constEnd())
         return *it;

@@ -88,17 +88,38 @@ bool PropertyFileSourceXmlPlain::decode(qsizetype end, bool inAttribute, QString
 {
     into->clear();
     const char* data = m_bytes.constData();
+    // First what the writer escapes, and what a reader would change (line ends, white
+    // space in attributes) or refuse; most texts have no reference and are taken as they
+    // stand, without a copy of their bytes.
     bool ascii = true;
-    QByteArray decoded;
-    decoded.reserve(end - m_position);
+    bool references = false;
     for (qsizetype i = m_position; i < end; ++i) {
-        const char c = data[i];
-        if (c == '&') {
-            const qsizetype length = QByteArrayView(data + i, end - i).indexOf(';');
+        const uchar c = uchar(data[i]);
+        if (c >= 0x80) {
+            ascii = false;
+        } else if (c == '&') {
+            references = true;
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '"') {
+            if (c == '<' || c == '>' || c == '"' || c == '\r' || (inAttribute && (c == '\t' || c == '\n')))
+                return false;
+            if (c != '\t' && c != '\n')
+                return false;
+        }
+    }
+    QByteArrayView text(data + m_position, end - m_position);
+    QByteArray decoded;
+    if (references) {
+        decoded.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c != '&') {
+                decoded += c;
+                continue;
+            }
+            const qsizetype length = text.sliced(i).indexOf(';');
             if (length < 0)
                 return false;
-            const qsizetype semicolon = i + length;
-            const QByteArrayView reference(data + i + 1, semicolon - i - 1);
+            const QByteArrayView reference = text.sliced(i + 1, length - 1);
             if (reference == "lt")
                 decoded += '<';
             else if (reference == "gt")
@@ -115,27 +136,18 @@ bool PropertyFileSourceXmlPlain::decode(qsizetype end, bool inAttribute, QString
                 decoded += '\n';
             else
                 return false;
-            i = semicolon;
-            continue;
+            i += length;
         }
-        // What the writer escapes, and what a reader would change (line ends, white
-        // space in attributes) or refuse.
-        if (c == '<' || c == '>' || c == '"' || c == '\r' || (inAttribute && (c == '\t' || c == '\n')))
-            return false;
-        if (uchar(c) < 0x20 && c != '\t' && c != '\n')
-            return false;
-        if (uchar(c) >= 0x80)
-            ascii = false;
-        decoded += c;
+        text = decoded;
     }
     if (ascii) {
-        *into = QString::fromLatin1(decoded);
+        *into = QString::fromLatin1(text);
         return true;
     }
     // A byte-order mark at the start of a text is part of the text.
     QStringDecoder toUtf16(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    *into = toUtf16(decoded);
+    *into = toUtf16(text);
     return !toUtf16.hasError() && firstNonXmlCharacter(*into) < 0;
 }
 
