@@ -43,6 +43,15 @@ int compareDigitRuns(const QString& s1, qsizetype begin1, qsizetype end1, const 
     return 0;
 }
 
+/// The lower case of c; ASCII without a call into the Unicode tables.
+inline QChar lowered(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? QChar(char16_t(u + 0x20)) : c;
+    return c.toLower();
+}
+
 inline int sign(int value)
 {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
@@ -74,8 +83,8 @@ int naturalCompare(const QString& s1, const QString& s2)
             i1 = end1;
             i2 = end2;
         } else {
-            const QChar l1 = c1.toLower();
-            const QChar l2 = c2.toLower();
+            const QChar l1 = lowered(c1);
+            const QChar l2 = lowered(c2);
             if (l1 == l2) {
                 if (caseTieBreak == 0) {
                     if (c1 == l1 && c2 != l2)

@@ -20,6 +20,9 @@ public:
 
     /// True when the load may go on and the buffer be merged into the tree.
     virtual bool handleConflicts(Project* project, TranslationBuffer* buffer, bool reloadAll);
+    /// Whether handleConflicts may change IDs also where none conflict; when not, a load
+    /// without conflicts needs no handler at all.
+    virtual bool changesIdsWithoutConflicts() const { return false; }
 
 protected:
     IErrorReporter* m_errorReporter;

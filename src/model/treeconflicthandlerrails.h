@@ -17,6 +17,7 @@ public:
     ~TreeConflictHandlerRails() override;
 
     bool handleConflicts(Project* project, TranslationBuffer* buffer, bool reloadAll) override;
+    bool changesIdsWithoutConflicts() const override { return true; }
 
     void analyseConflicts(const QList<QStringList>& existing, const QList<QStringList>& loaded);
     QList<QStringList> analyseIds(const QSet<QStringList>& allPrefixes, const QList<QStringList>& allPaths,

@@ -6,6 +6,7 @@
 #include "model/createfolderpathvisitor.h"
 #include "model/filenode.h"
 #include "model/foldernode.h"
+#include "model/idconflictsets.h"
 #include "model/iframeworkinfo.h"
 #include "model/packagenode.h"
 #include "model/project.h"
@@ -131,29 +132,13 @@ LexonError TreeManipulator::checkTreeBuildable() const
 bool TreeManipulator::findIdConflicts(const QList<QStringList>& paths, QString& report) const
 {
     report.clear();
-    QSet<QString> fullIds;
-    QSet<QString> prefixIds;
-    // Every language's file names the same IDs again: each path is taken apart once.
-    QSet<QStringList> seen;
-    for (const QStringList& path : paths) {
-        if (seen.contains(path))
-            continue;
-        seen.insert(path);
-        fullIds.insert(m_project->translationIdForPath(path, FullId));
-        for (qsizetype k = 1; k < path.size(); ++k)
-            prefixIds.insert(m_project->translationIdForPath(path.mid(0, k), FullId));
-    }
-    if (fullIds.isEmpty() || prefixIds.isEmpty())
+    IdConflictSets sets(m_project);
+    if (sets.add(paths))
         return false;
-    QStringList conflicts;
-    for (const QString& id : std::as_const(fullIds)) {
-        if (prefixIds.contains(id))
-            conflicts.append(id);
-    }
-    std::sort(conflicts.begin(), conflicts.end());
+    const QStringList conflicts = sets.conflicts();
     QStringList lines;
     lines.reserve(conflicts.size());
-    for (const QString& id : std::as_const(conflicts))
+    for (const QString& id : conflicts)
         lines.append(QStringLiteral("  - %1 / %2").arg(id, id + QStringLiteral(".*")));
     report = lines.join(QLatin1Char('\n'));
     return !report.isEmpty();

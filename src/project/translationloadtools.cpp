@@ -5,6 +5,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/idconflictsets.h"
 #include "model/ifileloader.h"
 #include "model/ierrorreporter.h"
 #include "model/isvalidpathvisitor.h"
@@ -49,8 +50,11 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
         m_project->setDetectedFileFormat(format);
     if (!checkLoadedIds() || !collectSourceTexts() || !handleIdConflicts(replace))
         return false;
+    // The IDs the conflict check took in are the tree's only once they are all merged.
+    auto forgetIds = qScopeGuard([this] { m_knownIds.reset(); });
     // IDs that could not be created were reported as skipped entries; the rest merged.
-    applyLoadedTranslations(replace);
+    if (applyLoadedTranslations(replace))
+        forgetIds.dismiss();
     m_project->updateTranslationPackagesFromTree();
     return loaded;
 }
@@ -179,6 +183,17 @@ bool TranslationLoadTools::handleIdConflicts(bool replace)
 {
     const QSharedPointer<TreeConflictHandler> handler =
         TreeConflictHandler::create(m_project->frameworkProperty()->value(), m_errorReporter);
+    if (m_batchDepth > 0 && !replace && !handler->changesIdsWithoutConflicts()) {
+        if (!m_knownIds) {
+            auto known = std::make_unique<IdConflictSets>(m_project.data());
+            if (known->add(CollectNodesVisitor(m_project->folderNode()).conceptTreePaths()))
+                m_knownIds = std::move(known);
+        }
+        if (m_knownIds && m_knownIds->add(m_buffer->distinctIdPaths()))
+            return true;
+        // The handler reports the conflicts and decides; it may change every ID.
+        m_knownIds.reset();
+    }
     return handler->handleConflicts(m_project.data(), m_buffer.get(), replace);
 }
 
@@ -235,6 +250,18 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         result = loadSourceTexts() && result;
     finishDeferredResets();
     return result;
+}
+
+TranslationLoadTools::LoadBatch::LoadBatch(TranslationLoadTools* tools)
+    : m_tools(tools)
+{
+    ++m_tools->m_batchDepth;
+}
+
+TranslationLoadTools::LoadBatch::~LoadBatch()
+{
+    if (--m_tools->m_batchDepth == 0)
+        m_tools->m_knownIds.reset();
 }
 
 void TranslationLoadTools::clearBuffer()

@@ -32,6 +32,8 @@ LexonError skippedEntryWarning(const LexonError& error, const BufferedTranslatio
 /// into its TranslationBuffer, checks the loaded IDs and merges them into the tree, one
 /// undo macro per loaded file. The controller makes one per bound project; it and every
 /// test load through load(), which runs the steps below in their order.
+class IdConflictSets;
+
 class TranslationLoadTools
 {
 public:
@@ -47,6 +49,23 @@ public:
     /// files that did load are merged all the same. An entry skipped with a warning (an ID
     /// that could not be created) does not fail the load.
     bool load(const QStringList& paths, bool replace);
+
+    /// While a batch is open, loads that add to the tree (not replacing ones) check their
+    /// IDs for conflicts against what the tree held when the first of them ran and what
+    /// each merged since, instead of taking every ID of the tree apart for each load (as
+    /// binding many files one by one would). Nothing but such loads may change the tree's
+    /// IDs while a batch is open.
+    class LoadBatch
+    {
+    public:
+        explicit LoadBatch(TranslationLoadTools* tools);
+        ~LoadBatch();
+        LoadBatch(const LoadBatch&) = delete;
+        LoadBatch& operator=(const LoadBatch&) = delete;
+
+    private:
+        TranslationLoadTools* m_tools;
+    };
 
     /// Loads every path (each the path of a translation URL) into the buffer; true when
     /// every file loaded. Every path is tried, also after a failure. Paths are read on
@@ -186,4 +205,8 @@ private:
     /// the ID each record found, for the records of the next files that name it again.
     QHash<RecordIdKey, ConceptNode*>* m_foundRecords = nullptr;
     QHash<QStringList, ConceptNode*>* m_foundIds = nullptr;
+    int m_batchDepth = 0;
+    /// Within a batch: the IDs of the tree, as the conflict check sees them; none while the
+    /// tree may hold IDs that these lack.
+    std::unique_ptr<IdConflictSets> m_knownIds;
 };

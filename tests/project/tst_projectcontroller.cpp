@@ -89,6 +89,9 @@ QString textOf(const QSharedPointer<Project>& project, const QStringList& path, 
 
 Q_DECLARE_METATYPE(std::function<bool(ProjectController&)>)
 
+/// Translation files to bind: each file's name (the language code and an extension) and bytes.
+using BoundFiles = QList<QPair<QString, QByteArray>>;
+
 class TestProjectController : public QObject
 {
     Q_OBJECT
@@ -107,6 +110,62 @@ private:
         return m_dir->filePath(QStringLiteral("project.lexon"));
     }
     QString fileInCase(const QString& name) const { return m_dir->filePath(name); }
+
+    /// Every ID of the project with its translations in list order.
+    static QStringList dumpTree(const QSharedPointer<Project>& project)
+    {
+        QStringList lines;
+        const QList<ConceptNode*> ids = CollectNodesVisitor(project->folderNode()).conceptNodes();
+        for (const ConceptNode* id : ids) {
+            lines << id->treePath().join(u'/');
+            const PropertyListT<Translation>* translations = id->translations();
+            for (int i = 0; i < translations->count(); ++i) {
+                const Translation* t = translations->at(i);
+                lines << QStringLiteral("  %1 [%2] %3 %4").arg(t->language(), t->pluralForm(), t->text()).arg(t->sortId());
+            }
+        }
+        return lines;
+    }
+
+    /// Opens a fixture, lets prepare change the project, binds the files to package "main"
+    /// together or one call per file, and returns the reports and the tree. Binding them
+    /// together is undone again: the tree must be as before.
+    QStringList bindFiles(const QString& fixture, const BoundFiles& files, bool together,
+                          const std::function<void(const QSharedPointer<Project>&)>& prepare = {})
+    {
+        const QString projectFile = copyCase(fixture);
+        QStringList codes;
+        QStringList paths;
+        for (const auto& [name, bytes] : files) {
+            codes << QFileInfo(name).completeBaseName();
+            paths << fileInCase(name);
+            writeAll(paths.last(), bytes);
+        }
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        if (!project)
+            return {QStringLiteral("<not opened>")};
+        if (prepare)
+            prepare(project);
+        const QStringList before = dumpTree(project);
+        QStringList outcome;
+        if (together) {
+            outcome << QStringLiteral("bound: %1").arg(controller.addLanguageFiles(QStringLiteral("main"), codes, paths));
+        } else {
+            bool bound = true;
+            for (qsizetype i = 0; i < codes.size(); ++i)
+                bound = controller.addLanguageFiles(QStringLiteral("main"), {codes.at(i)}, {paths.at(i)}) && bound;
+            outcome << QStringLiteral("bound: %1").arg(bound);
+        }
+        outcome << reporter.errorTexts() << reporter.warningTexts() << dumpTree(project);
+        if (together) {
+            project->undoStack()->undo();
+            if (dumpTree(project) != before)
+                outcome.prepend(QStringLiteral("<undo differs>"));
+        }
+        return outcome;
+    }
 
 private slots:
     void initTestCase()
@@ -675,7 +734,6 @@ private slots:
         // Binding several files at once looks at far fewer translations than binding them one
         // at a time; both must leave the same IDs with the same translations in the same
         // order, an empty translation filled in where the project file had none.
-        const QStringList codes{QStringLiteral("fr-FR"), QStringLiteral("it-IT"), QStringLiteral("es-ES")};
         const auto poFile = [](const QString& code) {
             return QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Language: %1\\n\"\n"
                                   "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
@@ -687,63 +745,44 @@ private slots:
                 .arg(code)
                 .toUtf8();
         };
-        const auto dump = [](const QSharedPointer<Project>& project) {
-            QStringList lines;
-            const QList<ConceptNode*> ids = CollectNodesVisitor(project->folderNode()).conceptNodes();
-            for (const ConceptNode* id : ids) {
-                lines << id->treePath().join(u'/');
-                const PropertyListT<Translation>* translations = id->translations();
-                for (int i = 0; i < translations->count(); ++i) {
-                    const Translation* t = translations->at(i);
-                    lines << QStringLiteral("  %1 [%2] %3 %4")
-                                 .arg(t->language(), t->pluralForm(), t->text())
-                                 .arg(t->sortId());
-                }
-            }
-            return lines;
-        };
-        const auto bind = [&](bool together) {
-            const QString projectFile = copyCase(QStringLiteral("po"));
-            QStringList paths;
-            for (const QString& code : codes) {
-                paths << fileInCase(code + QStringLiteral(".po"));
-                writeAll(paths.last(), poFile(code));
-            }
-            RecordingReporter reporter;
-            ProjectController controller(&reporter);
-            const QSharedPointer<Project> project = controller.loadProject(projectFile);
-            if (!project)
-                return QStringList{QStringLiteral("<not opened>")};
-            // An older project file may lack an ID's empty translation of a language.
+        BoundFiles files;
+        for (const char* code : {"fr-FR", "it-IT", "es-ES"})
+            files.append({QString::fromLatin1(code) + QStringLiteral(".po"), poFile(QString::fromLatin1(code))});
+        // An older project file may lack an ID's empty translation of a language.
+        const auto dropGermanWorld = [](const QSharedPointer<Project>& project) {
             ConceptNode* world = conceptAt(project, {"main", "World"});
-            if (!world || !world->findTranslation(QStringLiteral("de-DE"), QString()))
-                return QStringList{QStringLiteral("<no World in de-DE>")};
+            QVERIFY(world && world->findTranslation(QStringLiteral("de-DE"), QString()));
             world->translations()->removeAtWithoutUndo(world->languageStart(QStringLiteral("de-DE")));
-            const QStringList before = dump(project);
-            bool bound = true;
-            if (together) {
-                bound = controller.addLanguageFiles(QStringLiteral("main"), codes, paths);
-            } else {
-                for (qsizetype i = 0; i < codes.size(); ++i)
-                    bound = controller.addLanguageFiles(QStringLiteral("main"), {codes.at(i)}, {paths.at(i)}) && bound;
-            }
-            QStringList after = dump(project);
-            if (!bound || !reporter.errorTexts().isEmpty())
-                after.prepend(QStringLiteral("<not bound> ") + reporter.errorTexts().join(u'\n'));
-            if (together) {
-                project->undoStack()->undo();
-                if (dump(project) != before)
-                    after.prepend(QStringLiteral("<undo differs>"));
-            }
-            return after;
         };
 
-        const QStringList together = bind(true);
+        const QStringList together = bindFiles(QStringLiteral("po"), files, true, dropGermanWorld);
+        QCOMPARE(together.first(), QStringLiteral("bound: 1"));
         const qsizetype world = together.indexOf(QStringLiteral("main/World"));
         QVERIFY(world >= 0 && world + 1 < together.size());
         QCOMPARE(together.at(world + 1), QStringLiteral("  de-DE []  %1").arg(Translation::NoSortId));
         QVERIFY(together.contains(QStringLiteral("  it-IT [plural 2] c it-IT 3")));
-        QCOMPARE(together, bind(false));
+        QCOMPARE(together, bindFiles(QStringLiteral("po"), files, false, dropGermanWorld));
+    }
+
+    void bindingManyFilesFindsTheirConflicts_data()
+    {
+        QTest::addColumn<BoundFiles>("files");
+        const QByteArray french = "{\n    \"greeting\": \"Bonjour\",\n    \"menu\": {\n        \"open\": \"Ouvrir\"\n    }\n}\n";
+        QTest::newRow("with an earlier file of the same binding")
+            << BoundFiles{{"fr-FR.json", french}, {"it-IT.json", "{\n    \"menu\": \"Menu\"\n}\n"}};
+        QTest::newRow("with the tree")
+            << BoundFiles{{"fr-FR.json", french}, {"es-ES.json", "{\n    \"app\": {\n        \"quit\": {\n            \"now\": \"Ya\"\n        }\n    }\n}\n"}};
+        QTest::newRow("none") << BoundFiles{{"fr-FR.json", french}, {"it-IT.json", "{\n    \"menu\": {\n        \"close\": \"Chiudi\"\n    }\n}\n"}};
+    }
+    void bindingManyFilesFindsTheirConflicts()
+    {
+        // The binding checks each file's IDs against what the files before it added without
+        // collecting the tree's IDs again: it must find, report and resolve the same conflicts.
+        QFETCH(BoundFiles, files);
+        const QStringList together = bindFiles(QStringLiteral("json"), files, true);
+        QCOMPARE(together, bindFiles(QStringLiteral("json"), files, false));
+        const bool conflicts = QByteArray(QTest::currentDataTag()) != "none";
+        QCOMPARE(together.join(u'\n').contains(QStringLiteral("conflicting translation IDs")), conflicts);
     }
 
     void addingLanguageFilesReportsEachFile()
