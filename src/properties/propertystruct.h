@@ -25,6 +25,13 @@ public:
     virtual QStringList memberNames() const = 0;
     /// The member of that name, or null.
     virtual Property* member(const QString& name) const = 0;
+    /// The same, for a reader that meets the members in their order: hint is where to look
+    /// first, and is set to where the next member would be.
+    virtual Property* memberInOrder(const QString& name, int& hint) const
+    {
+        Q_UNUSED(hint);
+        return member(name);
+    }
     /// Calls the callback once per member, in member order.
     virtual void forEachMember(const MemberCallback& callback) const = 0;
 

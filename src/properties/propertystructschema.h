@@ -34,6 +34,14 @@ public:
     /// Position of the member in fields(), or -1. A name declared again by a derived
     /// class finds the derived entry.
     int indexOf(const QString& name) const { return m_index.value(name, -1); }
+    /// The same, trying the position hint first: a reader that meets the members in their
+    /// order finds each with one comparison instead of a hash.
+    int indexOf(const QString& name, int hint) const
+    {
+        if (hint >= 0 && hint < m_fields.size() && m_fields[hint].name == name && m_index.size() == m_fields.size())
+            return hint;
+        return indexOf(name);
+    }
     bool isEmpty() const { return m_index.isEmpty(); }
 
 private:

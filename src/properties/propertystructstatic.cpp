@@ -21,6 +21,16 @@ Property* PropertyStructStatic::member(const QString& name) const
     return s->fields()[i].accessor(const_cast<PropertyStructStatic*>(this));
 }
 
+Property* PropertyStructStatic::memberInOrder(const QString& name, int& hint) const
+{
+    const PropertyStructSchema* s = schema();
+    const int i = s->indexOf(name, hint);
+    if (i < 0)
+        return nullptr;
+    hint = i + 1;
+    return s->fields()[i].accessor(const_cast<PropertyStructStatic*>(this));
+}
+
 void PropertyStructStatic::forEachMember(const MemberCallback& callback) const
 {
     auto* self = const_cast<PropertyStructStatic*>(this);

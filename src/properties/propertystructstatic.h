@@ -15,6 +15,7 @@ public:
 
     QStringList memberNames() const override;
     Property* member(const QString& name) const override;
+    Property* memberInOrder(const QString& name, int& hint) const override;
     void forEachMember(const MemberCallback& callback) const override;
 
     virtual const PropertyStructSchema* schemaVirtual() const = 0;

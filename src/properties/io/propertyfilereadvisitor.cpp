@@ -70,12 +70,28 @@ QString PropertyFileReadVisitor::pooled(const QString& text)
 {
     // What repeats throughout a project is short: language codes, plural forms, flags, short
     // texts. Longer texts are rarely the same twice, and hashing them costs more than it saves.
-    if (text.size() > 32)
+    const qsizetype size = text.size();
+    if (size > 32)
         return text;
+    // The few strings that make up most repeats (a project's language codes) are found in a
+    // small table by their size and ends before the pool is asked.
+    QString* recent = nullptr;
+    if (size > 0) {
+        const size_t slot =
+            (size_t(size) * 31 + text.front().unicode() + size_t(text.back().unicode()) * 7) % m_recent.size();
+        recent = &m_recent[slot];
+        if (*recent == text)
+            return *recent;
+    }
     const auto it = m_stringPool.constFind(text);
-    if (it != m_stringPool.constEnd())
+    if (it != m_stringPool.constEnd()) {
+        if (recent)
+            *recent = *it;
         return *it;
+    }
     m_stringPool.insert(text);
+    if (recent)
+        *recent = text;
     return text;
 }
 
@@ -89,8 +105,9 @@ void PropertyFileReadVisitor::readStruct(PropertyStruct* s)
     // Only the first element of a member counts; a struct has a handful of members, so
     // the ones read are kept on the stack rather than in a set.
     QVarLengthArray<const Property*, 16> seen;
+    int next = 0;
     while (m_source->nextChild()) {
-        Property* member = s->member(m_source->tagName());
+        Property* member = s->memberInOrder(m_source->tagName(), next);
         if (!member || !member->isSaved() || std::find(seen.cbegin(), seen.cend(), member) != seen.cend()) {
             m_source->leave();
             continue;

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QSet>
+
+#include <array>
 #include <QString>
 
 class Property;
@@ -61,4 +63,5 @@ private:
     PropertyFactory* m_factory;
     QDir m_baseDirectory;
     QSet<QString> m_stringPool;
+    std::array<QString, 61> m_recent;
 };
