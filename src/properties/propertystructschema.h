@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 class Property;
@@ -34,12 +35,16 @@ public:
     /// Position of the member in fields(), or -1. A name declared again by a derived
     /// class finds the derived entry.
     int indexOf(const QString& name) const { return m_index.value(name, -1); }
-    /// The same, trying the position hint first: a reader that meets the members in their
-    /// order finds each with one comparison instead of a hash.
+    /// The same, looking from the position hint on first: a reader that meets the members
+    /// in their order (some left out) finds each with a few comparisons instead of a hash.
     int indexOf(const QString& name, int hint) const
     {
-        if (hint >= 0 && hint < m_fields.size() && m_fields[hint].name == name && m_index.size() == m_fields.size())
-            return hint;
+        if (m_index.size() == m_fields.size()) {
+            for (qsizetype i = std::max(hint, 0); i < m_fields.size(); ++i) {
+                if (m_fields[i].name == name)
+                    return int(i);
+            }
+        }
         return indexOf(name);
     }
     bool isEmpty() const { return m_index.isEmpty(); }
