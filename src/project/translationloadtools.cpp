@@ -202,6 +202,8 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
     // One undo step for the whole load, whatever the caller holds open, and one refresh
     // of the views per loaded file (the per-file macros below are bulk operations too).
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load translations"), true);
+    // Translated once per load, in the language the interface has now.
+    m_undoTexts = UndoTexts();
     // What an earlier load left deferred when it was cut short by an exception is stale.
     m_deferredResets.clear();
     m_unfilled.clear();

@@ -176,6 +176,7 @@ private:
         QString changeFlag = QObject::tr("set change flag");
         QString description = QObject::tr("set description");
         QString comment = QObject::tr("set comment");
+        QString clear = QObject::tr("clear translation");
     };
 
     QSharedPointer<Project> m_project;

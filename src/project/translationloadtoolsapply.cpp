@@ -226,7 +226,7 @@ void TranslationLoadTools::resetRange(ConceptNode* conceptNode, int begin, int e
 void TranslationLoadTools::clearTranslation(Translation* translation)
 {
     if (m_undoable) {
-        translation->setText(QString(), QObject::tr("clear translation"));
+        translation->setText(QString(), m_undoTexts.clear);
         translation->setSortId(Translation::NoSortId);
     } else {
         translation->textProperty()->setValueWithoutUndo(QString());
