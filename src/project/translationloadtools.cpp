@@ -44,6 +44,9 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     // Declared after the batch, so the buffer is empty before the batch ends, also when a
     // loader throws what this level does not handle.
     const auto clear = qScopeGuard([this] { clearBuffer(); });
+    // A replacing load takes IDs away: what a batch knew of the tree is no longer so.
+    if (replace)
+        forgetBatchIds();
     const bool loaded = loadFiles(paths);
     const QString format = loadedFileFormat();
     if (m_project->canAutoChooseFileFormat() && !format.isEmpty())
@@ -51,7 +54,7 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     if (!checkLoadedIds() || !collectSourceTexts() || !handleIdConflicts(replace))
         return false;
     // The IDs the conflict check took in are the tree's only once they are all merged.
-    auto forgetIds = qScopeGuard([this] { m_knownIds.reset(); });
+    auto forgetIds = qScopeGuard([this] { forgetBatchIds(); });
     // IDs that could not be created were reported as skipped entries; the rest merged.
     if (applyLoadedTranslations(replace))
         forgetIds.dismiss();
@@ -148,8 +151,12 @@ bool TranslationLoadTools::checkLoadedIds()
     for (const BufferedTranslationUrl* entry : m_buffer->sortedEntries()) {
         for (const BufferedTranslation& record : entry->translations) {
             auto known = codes.constFind(RecordIdKey{&record});
-            if (known == codes.cend())
-                known = codes.insert(RecordIdKey{&record}, m_project->validatePath(idPathSegments(record)));
+            if (known == codes.cend()) {
+                const QStringList path = idPathSegments(record);
+                // An ID an earlier load of the batch found or made is in the tree.
+                const bool found = m_batchFoundIds && m_batchFoundIds->contains(path);
+                known = codes.insert(RecordIdKey{&record}, found ? PathCheck::ExistingId : m_project->validatePath(path));
+            }
             const PathCheck code = known.value();
             if (IsValidPathVisitor::isAcceptableResult(code))
                 continue;
@@ -192,7 +199,7 @@ bool TranslationLoadTools::handleIdConflicts(bool replace)
         if (m_knownIds && m_knownIds->add(m_buffer->distinctIdPaths()))
             return true;
         // The handler reports the conflicts and decides; it may change every ID.
-        m_knownIds.reset();
+        forgetBatchIds();
     }
     return handler->handleConflicts(m_project.data(), m_buffer.get(), replace);
 }
@@ -229,9 +236,15 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
     }
 
     // No node leaves the tree from here on, so what one file's records found stays valid
-    // for the next file's.
+    // for the next file's, and in a batch for the next load's.
     QHash<QStringList, ConceptNode*> foundIds;
-    const QScopedValueRollback<QHash<QStringList, ConceptNode*>*> foundScope(m_foundIds, &foundIds);
+    QHash<QStringList, ConceptNode*>* found = &foundIds;
+    if (m_batchDepth > 0 && !replace) {
+        if (!m_batchFoundIds)
+            m_batchFoundIds = std::make_unique<QHash<QStringList, ConceptNode*>>();
+        found = m_batchFoundIds.get();
+    }
+    const QScopedValueRollback<QHash<QStringList, ConceptNode*>*> foundScope(m_foundIds, found);
     const QStringList targets = m_project->languageCodes(LanguageSet::WithFiles);
     m_firstTargetLanguage = targets.isEmpty() ? QString() : targets.first();
 
@@ -263,7 +276,13 @@ TranslationLoadTools::LoadBatch::LoadBatch(TranslationLoadTools* tools)
 TranslationLoadTools::LoadBatch::~LoadBatch()
 {
     if (--m_tools->m_batchDepth == 0)
-        m_tools->m_knownIds.reset();
+        m_tools->forgetBatchIds();
+}
+
+void TranslationLoadTools::forgetBatchIds()
+{
+    m_knownIds.reset();
+    m_batchFoundIds.reset();
 }
 
 void TranslationLoadTools::clearBuffer()

@@ -159,6 +159,8 @@ private:
     void resetRange(ConceptNode* conceptNode, int begin, int end,
                     const std::function<bool(const ConceptNode*, const QString&)>* resets, bool defer);
     void finishDeferredResets();
+    /// Drops what a batch knew of the tree's IDs.
+    void forgetBatchIds();
     /// Empties a singular translation and takes away its position.
     void clearTranslation(Translation* translation);
     /// True when the ID's package has that language in a path that did not load or
@@ -210,4 +212,6 @@ private:
     /// Within a batch: the IDs of the tree, as the conflict check sees them; none while the
     /// tree may hold IDs that these lack.
     std::unique_ptr<IdConflictSets> m_knownIds;
+    /// Within a batch: the IDs the loads so far found or made, by path, all in the tree.
+    std::unique_ptr<QHash<QStringList, ConceptNode*>> m_batchFoundIds;
 };

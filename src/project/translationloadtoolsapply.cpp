@@ -246,6 +246,7 @@ void TranslationLoadTools::finishDeferredResets()
 
 void TranslationLoadTools::removeUnloadedIds(const QList<ConceptNode*>& ids)
 {
+    forgetBatchIds();
     QList<ConceptNode*> unloaded;
     for (ConceptNode* conceptNode : ids) {
         const PropertyListT<Translation>* translations = conceptNode->translations();
