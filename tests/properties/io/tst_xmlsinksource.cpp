@@ -377,6 +377,8 @@ void tst_XmlSinkSource::plainSourceReadsWhatTheSinkWrites_data()
     QTest::newRow("escapes") << QStringList{"<R", "@a=<&>\"'\t\n\r", "e:tA=<&>\"'\t\n\r", ">"};
     QTest::newRow("wide characters") << QStringList{"<R", "@a=\u00e4\U0001F600", "e:tA=\u00e4\u4e2d\U0001F600\u0085",
                                                     "e:tB=\ufeffx", ">"};
+    QTest::newRow("escapes among wide characters")
+        << QStringList{"<R", "@a=\u00e4<\t&\u4e2d", "e:tA=\u00e4&\r\u00e4\"\U0001F600>", "e:tB=&", ">"};
     QTest::newRow("attributes") << QStringList{"<R", "@z=1", "@a=", "<P", "#x=0.5", "#y=2", "e:tQ=v", ">", ">"};
     QTest::newRow("preserved space") << QStringList{"<R", "<tP", "@xml:space=preserve", "t: x ", ">", ">"};
     // The text element at the deepest level a reader reads.
@@ -424,6 +426,10 @@ void tst_XmlSinkSource::plainSourceStepsAsideFromOtherXml_data()
     QTest::newRow("name with colon") << head + "<a:R/>\n";
     QTest::newRow("wide name") << head + "<R\xc3\xa4/>\n";
     QTest::newRow("control character") << head + "<R><tA>\x01</tA></R>\n";
+    QTest::newRow("control character after a reference") << head + "<R><tA>&amp;\x01</tA></R>\n";
+    QTest::newRow("ampersand without semicolon") << head + "<R><tA>a & b</tA></R>\n";
+    QTest::newRow("reference cut by the end of the text") << head + "<R><tA>\xc3\xa4&amp</tA></R>\n";
+    QTest::newRow("character reference") << head + "<R><tA>&#65;</tA></R>\n";
     QTest::newRow("broken UTF-8") << head + "<R><tA>\xc3</tA></R>\n";
     QTest::newRow("U+FFFE") << head + "<R><tA>\xef\xbf\xbe</tA></R>\n";
     QTest::newRow("end tag of another element") << head + "<R><tA>x</tB></R>\n";
