@@ -53,8 +53,8 @@ public:
     /// While a batch is open, loads that add to the tree (not replacing ones) check their
     /// IDs for conflicts against what the tree held when the first of them ran and what
     /// each merged since, instead of taking every ID of the tree apart for each load (as
-    /// binding many files one by one would). Nothing but such loads may change the tree's
-    /// IDs while a batch is open.
+    /// binding many files one by one would), and find the IDs that earlier loads found or
+    /// made by path. Nothing but such loads may change the tree's IDs while a batch is open.
     class LoadBatch
     {
     public:
