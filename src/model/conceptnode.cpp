@@ -135,16 +135,21 @@ Translation* ConceptNode::findTranslation(const QString& language, const QString
     return nullptr;
 }
 
+std::pair<int, int> ConceptNode::languageRange(const QString& language) const
+{
+    const int begin = languageStart(language);
+    int end = begin;
+    while (end < m_translations.count() && translationAt(m_translations, end)->isOf(language))
+        ++end;
+    return {begin, end};
+}
+
 QList<Translation*> ConceptNode::translationsForLanguage(const QString& language) const
 {
     QList<Translation*> result;
-    const PropertyList& list = m_translations;
-    for (int i = languageStart(language); i < list.count(); ++i) {
-        const Translation* t = translationAt(list, i);
-        if (!t->isOf(language))
-            break;
-        result.append(const_cast<Translation*>(t));
-    }
+    const auto [begin, end] = languageRange(language);
+    for (int i = begin; i < end; ++i)
+        result.append(const_cast<Translation*>(translationAt(m_translations, i)));
     return result;
 }
 

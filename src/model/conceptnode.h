@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <utility>
+
 /// One translation ID: a leaf of the ID tree with its translations (one per language
 /// and plural form), a description, a comment and its parameters.
 class ConceptNode : public TreeNode
@@ -48,6 +50,8 @@ public:
     /// Where the translations of the language begin in the list: the index of the first, or
     /// where one would go.
     int languageStart(const QString& language) const;
+    /// The indexes of the language's translations: from the first to past the last.
+    std::pair<int, int> languageRange(const QString& language) const;
     /// The first translation of exactly this language and plural form, or null.
     Translation* findTranslation(const QString& language, const QString& pluralForm) const;
     /// The same, looking first at the position hint and setting hint to the position found:

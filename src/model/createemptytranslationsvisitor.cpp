@@ -31,14 +31,13 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
 {
     // Nothing below a concept is a tree node, so its members need no visit.
     std::vector<bool> present(size_t(m_languageCodes.size()), false);
-    const PropertyList& translations = *node->translations();
     if (m_languageCodes.size() == 1) {
         // One language, as adding a language asks for every ID: found by bisection in the
         // list sorted by language, without looking at every translation.
-        int hint = -1;
-        present[0] = node->findTranslation(m_languageCodes.first(), QString(), hint) != nullptr;
+        present[0] = node->findTranslation(m_languageCodes.first(), QString()) != nullptr;
     } else {
         // Looked at once, not once per language.
+        const PropertyList& translations = *node->translations();
         for (int i = 0; i < translations.count(); ++i) {
             const auto* translation = static_cast<const Translation*>(translations.at(i));
             if (!translation->pluralFormProperty()->valueRef().isEmpty())

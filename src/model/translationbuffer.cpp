@@ -497,7 +497,8 @@ size_t recordIdHash(const BufferedTranslation& record)
 
 size_t qHash(const RecordIdKey& key, size_t seed)
 {
-    return seed ^ key.record->idHash;
+    const size_t hash = key.record->idHash ? key.record->idHash : recordIdHash(*key.record);
+    return seed ^ hash;
 }
 
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter)

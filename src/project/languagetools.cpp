@@ -88,7 +88,7 @@ Language* LanguageTools::addLanguage(const QString& code)
             createEmptyTranslationsForLanguage(m_project.data(), code, nullptr);
         } else {
             TreeManipulator(m_project).createEmptyTranslations(nullptr);
-            m_batchFilled = m_batchDepth > 0;
+            m_batchFilled = m_batch.isOpen();
         }
         if (embeddedSource) {
             bool needsReload = false;
@@ -96,18 +96,6 @@ Language* LanguageTools::addLanguage(const QString& code)
         }
     });
     return language;
-}
-
-LanguageTools::LanguageBatch::LanguageBatch(LanguageTools* tools)
-    : m_tools(tools)
-{
-    ++m_tools->m_batchDepth;
-}
-
-LanguageTools::LanguageBatch::~LanguageBatch()
-{
-    if (--m_tools->m_batchDepth == 0)
-        m_tools->m_batchFilled = false;
 }
 
 void LanguageTools::removeLanguage(const QString& code)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nestedbatch.h"
 #include "model/lexonerror.h"
 #include "project/sourcelanguagetools.h"
 
@@ -32,23 +33,13 @@ public:
     void removeLanguage(const QString& code);
 
     /// Adding a language gives every ID that lacks one an empty translation of each language
-    /// of the project, which means looking at every translation. While a batch is open (as
-    /// binding many files is, one language after another), only the first language added
-    /// does so: from then on every ID has one of each language but the ones added after, and
-    /// those get theirs alone, found without looking at every translation. Nothing else may
-    /// change the project's IDs or languages while a batch is open but adding languages and
-    /// loading files.
-    class LanguageBatch
-    {
-    public:
-        explicit LanguageBatch(LanguageTools* tools);
-        ~LanguageBatch();
-        LanguageBatch(const LanguageBatch&) = delete;
-        LanguageBatch& operator=(const LanguageBatch&) = delete;
-
-    private:
-        LanguageTools* m_tools;
-    };
+    /// of the project, which means looking at every translation. While this batch is open
+    /// (as binding many files is, one language after another), only the first language
+    /// added does so: from then on every ID has one of each language but the ones added
+    /// after, and those get theirs alone, found without looking at every translation.
+    /// Nothing else may change the project's IDs or languages while the batch is open but
+    /// adding languages and loading files.
+    NestedBatch& batch() { return m_batch; }
 
     // Packages and translation files
     /// True when a package of that name may be created; otherwise reports why.
@@ -76,7 +67,7 @@ private:
     QSharedPointer<Project> m_project;
     SourceLanguageTools m_sourceLanguageTools;
     IErrorReporter* m_errorReporter;
-    int m_batchDepth = 0;
-    /// Within a batch: every ID has an empty translation of every language of the project.
+    /// Within the batch: every ID has an empty translation of every language of the project.
     bool m_batchFilled = false;
+    NestedBatch m_batch{[this] { m_batchFilled = false; }};
 };

@@ -1,9 +1,8 @@
 #include "project/projectcontroller.h"
 
-#include "core/freedmemory.h"
-
 #include "core/error.h"
 #include "core/filetools.h"
+#include "core/freedmemory.h"
 #include "core/glogstream.h"
 #include "model/editorconfiguration.h"
 #include "model/ierrorreporter.h"
@@ -35,9 +34,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-
-#ifdef __GLIBC__
-#endif
 
 namespace {
 

@@ -135,8 +135,8 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set translation files"), true);
     // The files are bound one by one, each its own load; what the loads before found out
     // about the tree's IDs and languages is not worked out again for each.
-    const LanguageTools::LanguageBatch languageBatch(m_languageTools.get());
-    const TranslationLoadTools::LoadBatch loadBatch(m_loadTools.get());
+    const NestedBatch::Scope languageBatch(m_languageTools->batch());
+    const NestedBatch::Scope loadBatch(m_loadTools->batch());
     const auto dropReadAhead = qScopeGuard([this] { m_loadTools->dropReadAhead(); });
     int added = 0;
     bool replaced = false;

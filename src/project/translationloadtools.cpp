@@ -1,7 +1,6 @@
 #include "project/translationloadtools.h"
 
 #include "core/freedmemory.h"
-
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
@@ -190,7 +189,7 @@ bool TranslationLoadTools::handleIdConflicts(bool replace)
 {
     const QSharedPointer<TreeConflictHandler> handler =
         TreeConflictHandler::create(m_project->frameworkProperty()->value(), m_errorReporter);
-    if (m_batchDepth > 0 && !replace && !handler->changesIdsWithoutConflicts()) {
+    if (m_batch.isOpen() && !replace && !handler->changesIdsWithoutConflicts()) {
         if (!m_knownIds) {
             auto known = std::make_unique<IdConflictSets>(m_project.data());
             if (known->add(CollectNodesVisitor(m_project->folderNode()).conceptTreePaths()))
@@ -239,7 +238,7 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
     // for the next file's, and in a batch for the next load's.
     QHash<QStringList, ConceptNode*> foundIds;
     QHash<QStringList, ConceptNode*>* found = &foundIds;
-    if (m_batchDepth > 0 && !replace) {
+    if (m_batch.isOpen() && !replace) {
         if (!m_batchFoundIds)
             m_batchFoundIds = std::make_unique<QHash<QStringList, ConceptNode*>>();
         found = m_batchFoundIds.get();
@@ -265,18 +264,6 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         result = loadSourceTexts() && result;
     finishDeferredResets();
     return result;
-}
-
-TranslationLoadTools::LoadBatch::LoadBatch(TranslationLoadTools* tools)
-    : m_tools(tools)
-{
-    ++m_tools->m_batchDepth;
-}
-
-TranslationLoadTools::LoadBatch::~LoadBatch()
-{
-    if (--m_tools->m_batchDepth == 0)
-        m_tools->forgetBatchIds();
 }
 
 void TranslationLoadTools::forgetBatchIds()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nestedbatch.h"
 #include "model/translationbuffer.h"
 #include "project/workahead.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 
 class ConceptNode;
+class IdConflictSets;
 class LexonError;
 class IErrorReporter;
 class TranslationUrl;
@@ -32,8 +34,6 @@ LexonError skippedEntryWarning(const LexonError& error, const BufferedTranslatio
 /// into its TranslationBuffer, checks the loaded IDs and merges them into the tree, one
 /// undo macro per loaded file. The controller makes one per bound project; it and every
 /// test load through load(), which runs the steps below in their order.
-class IdConflictSets;
-
 class TranslationLoadTools
 {
 public:
@@ -50,22 +50,12 @@ public:
     /// that could not be created) does not fail the load.
     bool load(const QStringList& paths, bool replace);
 
-    /// While a batch is open, loads that add to the tree (not replacing ones) check their
+    /// While this batch is open, loads that add to the tree (not replacing ones) check their
     /// IDs for conflicts against what the tree held when the first of them ran and what
     /// each merged since, instead of taking every ID of the tree apart for each load (as
     /// binding many files one by one would), and find the IDs that earlier loads found or
-    /// made by path. Nothing but such loads may change the tree's IDs while a batch is open.
-    class LoadBatch
-    {
-    public:
-        explicit LoadBatch(TranslationLoadTools* tools);
-        ~LoadBatch();
-        LoadBatch(const LoadBatch&) = delete;
-        LoadBatch& operator=(const LoadBatch&) = delete;
-
-    private:
-        TranslationLoadTools* m_tools;
-    };
+    /// made by path. Nothing but such loads may change the tree's IDs while it is open.
+    NestedBatch& batch() { return m_batch; }
 
     /// Loads every path (each the path of a translation URL) into the buffer; true when
     /// every file loaded. Every path is tried, also after a failure. Paths are read on
@@ -201,17 +191,17 @@ private:
     QSet<const Translation*> m_unfilled;
     /// IDs created by the current applyRecords, not yet in the tree.
     PendingIdTree* m_pending = nullptr;
-    /// While applyLoadedTranslations runs: the IDs its records found or created, by path.
     /// While a load applies its paths, the URLs whose files it takes a snapshot of at its end.
     QList<TranslationUrl*>* m_urlsToRemember = nullptr;
     /// While a load applies its paths' records (not the source texts, which are copies),
     /// the ID each record found, for the records of the next files that name it again.
     QHash<RecordIdKey, ConceptNode*>* m_foundRecords = nullptr;
+    /// While applyLoadedTranslations runs: the IDs its records found or created, by path.
     QHash<QStringList, ConceptNode*>* m_foundIds = nullptr;
-    int m_batchDepth = 0;
-    /// Within a batch: the IDs of the tree, as the conflict check sees them; none while the
+    NestedBatch m_batch{[this] { forgetBatchIds(); }};
+    /// Within the batch: the IDs of the tree, as the conflict check sees them; none while the
     /// tree may hold IDs that these lack.
     std::unique_ptr<IdConflictSets> m_knownIds;
-    /// Within a batch: the IDs the loads so far found or made, by path, all in the tree.
+    /// Within the batch: the IDs the loads so far found or made, by path, all in the tree.
     std::unique_ptr<QHash<QStringList, ConceptNode*>> m_batchFoundIds;
 };

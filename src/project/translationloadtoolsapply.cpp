@@ -175,11 +175,7 @@ void TranslationLoadTools::resetTranslations(const QList<ConceptNode*>& ids, con
     // One language: only its run in each ID's list, which is sorted by language, is looked
     // at, not every translation once for every file loaded.
     for (ConceptNode* conceptNode : ids) {
-        const PropertyList& translations = *conceptNode->translations();
-        const int begin = conceptNode->languageStart(language);
-        int end = begin;
-        while (end < translations.count() && static_cast<const Translation*>(translations.at(end))->isOf(language))
-            ++end;
+        const auto [begin, end] = conceptNode->languageRange(language);
         if (begin < end)
             resetRange(conceptNode, begin, end, nullptr, false);
     }

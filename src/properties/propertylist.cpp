@@ -1,5 +1,6 @@
 #include "properties/propertylist.h"
 
+#include "core/glogstream.h"
 #include "properties/genericundocommand.h"
 #include "properties/genericundocommandbase.h"
 #include "properties/propertyvisitor.h"
@@ -64,8 +65,10 @@ public:
         qsizetype index = m_index;
         if (index >= items.size() || items.at(index) != m_item)
             index = items.indexOf(m_item);
-        if (index < 0)
+        if (index < 0) {
+            gLog("PropertyList", WARN) << "undo of an append: the item is no longer in the list";
             return;
+        }
         items.removeAt(index);
         m_item->setParent(nullptr);
         m_list->notifyChanged();

@@ -12,4 +12,5 @@ PropertyStructSchema::PropertyStructSchema(const PropertyStructSchema* base, con
         m_index.insert(m_fields[i].name, i);
         m_names.append(m_fields[i].name);
     }
+    m_namesUnique = m_index.size() == m_fields.size();
 }

@@ -39,7 +39,7 @@ public:
     /// in their order (some left out) finds each with a few comparisons instead of a hash.
     int indexOf(const QString& name, int hint) const
     {
-        if (m_index.size() == m_fields.size()) {
+        if (m_namesUnique) {
             for (qsizetype i = std::max(hint, 0); i < m_fields.size(); ++i) {
                 if (m_fields[i].name == name)
                     return int(i);
@@ -54,5 +54,7 @@ private:
     QList<Entry> m_declaredFields;
     QList<Entry> m_fields;
     QHash<QString, int> m_index;
+    /// No derived class declares a name again: the first field of a name is the one.
+    bool m_namesUnique = true;
     QStringList m_names;
 };

@@ -131,6 +131,19 @@ public:
     bool savesConcurrently() const override { return false; }
 };
 
+/// A project of the languages on a Loader of the framework that prepares its files on
+/// worker threads (concurrent) or one after another.
+template<class Loader>
+QSharedPointer<Project> projectSavedBy(bool concurrent, const QString& framework, const QStringList& languages)
+{
+    QSharedPointer<IFileLoader> loader(concurrent ? static_cast<IFileLoader*>(new Loader(framework))
+                                                  : new OneAfterAnother<Loader>(framework));
+    QSharedPointer<Project> project(new Project(loader));
+    for (const QString& code : languages)
+        addLanguage(project.data(), code);
+    return project;
+}
+
 QString infoText(const QString& fileMode, bool readonlySource, bool addRemoveRename)
 {
     return QStringLiteral("{ name: 'fake', 'file-mode': '%1', 'file-extensions': ['json'],"
@@ -482,11 +495,8 @@ private slots:
         for (int i = 0; i < 12; ++i)
             languages.append(QStringLiteral("l%1").arg(i));
         const QStringList outcomes = saveBothWays([&](bool concurrent, const QDir& dir) {
-            QSharedPointer<IFileLoader> loader(concurrent ? new FileLoaderPO(QStringLiteral("gettext"))
-                                                          : new OneAfterAnother<FileLoaderPO>(QStringLiteral("gettext")));
-            QSharedPointer<Project> project(new Project(loader));
-            for (const QString& code : std::as_const(languages))
-                addLanguage(project.data(), code);
+            const QSharedPointer<Project> project =
+                projectSavedBy<FileLoaderPO>(concurrent, QStringLiteral("gettext"), languages);
             TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
             QList<ConceptNode*> ids;
             for (int i = 0; i < 40; ++i)
@@ -528,12 +538,9 @@ private slots:
         for (int i = 0; i < 10; ++i)
             languages.append(QStringLiteral("l%1").arg(i));
         const QStringList outcomes = saveBothWays([&](bool concurrent, const QDir& dir) {
-            QSharedPointer<IFileLoader> loader(concurrent ? new FileLoaderXLIFF(QStringLiteral("xliff"))
-                                                          : new OneAfterAnother<FileLoaderXLIFF>(QStringLiteral("xliff")));
-            QSharedPointer<Project> project(new Project(loader));
+            const QSharedPointer<Project> project =
+                projectSavedBy<FileLoaderXLIFF>(concurrent, QStringLiteral("xliff"), languages);
             project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
-            for (const QString& code : std::as_const(languages))
-                addLanguage(project.data(), code);
             TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
             QList<ConceptNode*> ids;
             for (const char* name : {"grouped", "dup", "fresh1", "fresh2", "fresh3"})

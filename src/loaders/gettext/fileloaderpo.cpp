@@ -160,7 +160,6 @@ LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const P
 
 struct FileLoaderPO::CachedName
 {
-    bool made = false;
     QStringList treePath;
     QString delimiter;
     QString msgid;
@@ -204,14 +203,7 @@ public:
         if (made != m_made.constEnd() && made->treePath == treePath)
             return made.value();
         const MessageName name = messageName(node, m_delimiter);
-        CachedName entry;
-        entry.made = true;
-        entry.treePath = treePath;
-        entry.delimiter = m_delimiter;
-        entry.msgid = name.msgid;
-        entry.pluralId = name.pluralId;
-        entry.context = name.context;
-        return m_made.insert(node, entry).value();
+        return m_made.insert(node, {treePath, m_delimiter, name.msgid, name.pluralId, name.context}).value();
     }
 
 private:

@@ -4,9 +4,9 @@
 
 #include <QDir>
 #include <QSet>
+#include <QString>
 
 #include <array>
-#include <QString>
 
 class Property;
 class PropertyFactory;
