@@ -40,9 +40,9 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
         const PropertyList& translations = *node->translations();
         for (int i = 0; i < translations.count(); ++i) {
             const auto* translation = static_cast<const Translation*>(translations.at(i));
-            if (!translation->pluralFormProperty()->valueRef().isEmpty())
+            if (!translation->pluralFormRef().isEmpty())
                 continue;
-            const qsizetype index = m_codeIndexes.value(translation->languageProperty()->valueRef(), -1);
+            const qsizetype index = m_codeIndexes.value(translation->languageRef(), -1);
             if (index >= 0)
                 present[size_t(index)] = true;
         }
@@ -54,7 +54,7 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
             continue;
         present[index] = true;
         auto* translation = new Translation(m_project);
-        translation->languageProperty()->setValueWithoutUndo(code);
+        translation->setLanguageWithoutUndo(code);
         node->translations()->append(translation, m_undoText);
     }
 }

@@ -23,5 +23,5 @@ void LexonPropertyVisitor::visitConceptNode(ConceptNode* node)
 
 void LexonPropertyVisitor::visitTranslation(Translation* translation)
 {
-    visit(static_cast<PropertyStruct*>(translation));
+    translation->visitMembers(this);
 }

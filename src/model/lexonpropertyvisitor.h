@@ -20,6 +20,9 @@ public:
     virtual void visitFolderNode(FolderNode* node);
     /// Calls visitTreeNode.
     virtual void visitConceptNode(ConceptNode* node);
-    /// Lets the translation's members accept the visitor.
+    /// Lets the translation's members accept the visitor (Translation::visitMembers).
     virtual void visitTranslation(Translation* translation);
+    /// The model's visitors reach a translation itself through visitTranslation; their
+    /// walk of its members, which none of them looks at, may see a copy.
+    bool visitsValuesOnly() const override { return true; }
 };

@@ -5,6 +5,8 @@
 #include "properties/propertystring.h"
 #include "properties/propertystructstatic.h"
 
+#include <atomic>
+
 /// The text of one translation ID in one language and, for IDs with plural forms, one
 /// plural form, with its review flags. Sorted by language code (UTF-16 code units).
 class Translation : public PropertyStructStatic
@@ -17,37 +19,74 @@ public:
     ~Translation() override;
 
     void accept(PropertyVisitor* visitor) override;
+    /// Lets the visitor visit this struct's members: the members themselves, or a copy when
+    /// the translation has none and the visitor visits values only (what it set is taken
+    /// back).
+    void visitMembers(PropertyVisitor* visitor);
+    bool valueEquals(const Property& other) const override;
     QString sortKey() const override;
-    bool sortsBefore(const QString& key) const override { return m_language.valueRef() < key; }
+    bool sortsBefore(const QString& key) const override { return languageRef() < key; }
     const PropertyStructSchema* schemaVirtual() const override;
     static const PropertyStructSchema* staticSchema();
     const PropertyStructStatic* defaultPrototype() const override;
 
-    QString language() const { return m_language.value(); }
+    QString language() const { return languageRef(); }
+    const QString& languageRef() const
+    {
+        const Members* m = made();
+        return m ? m->language.valueRef() : m_values.language;
+    }
     /// Whether the translation is of that language (and, when given, that plural form);
     /// no string is copied.
-    bool isOf(const QString& language) const { return m_language.valueRef() == language; }
+    bool isOf(const QString& language) const { return languageRef() == language; }
     bool isOf(const QString& language, const QString& pluralForm) const
     {
-        return m_language.valueRef() == language && m_pluralForm.valueRef() == pluralForm;
+        return languageRef() == language && pluralFormRef() == pluralForm;
     }
-    QString pluralForm() const { return m_pluralForm.value(); }
-    QString text() const { return m_text.value(); }
-    bool isApproved() const { return m_approved.value(); }
-    bool isSourceChanged() const { return m_sourceChanged.value(); }
-    int sortId() const { return m_sortId.value(); }
+    QString pluralForm() const { return pluralFormRef(); }
+    const QString& pluralFormRef() const
+    {
+        const Members* m = made();
+        return m ? m->pluralForm.valueRef() : m_values.pluralForm;
+    }
+    QString text() const { return textRef(); }
+    const QString& textRef() const
+    {
+        const Members* m = made();
+        return m ? m->text.valueRef() : m_values.text;
+    }
+    bool isApproved() const
+    {
+        const Members* m = made();
+        return m ? m->approved.valueRef() : m_values.approved;
+    }
+    bool isSourceChanged() const
+    {
+        const Members* m = made();
+        return m ? m->sourceChanged.valueRef() : m_values.sourceChanged;
+    }
+    int sortId() const
+    {
+        const Members* m = made();
+        return m ? m->sortId.valueRef() : m_values.sortId;
+    }
 
-    PropertyString* languageProperty() { return &m_language; }
-    const PropertyString* languageProperty() const { return &m_language; }
-    PropertyString* pluralFormProperty() { return &m_pluralForm; }
-    const PropertyString* pluralFormProperty() const { return &m_pluralForm; }
-    PropertyString* textProperty() { return &m_text; }
-    const PropertyString* textProperty() const { return &m_text; }
-    PropertyBool* approvedProperty() { return &m_approved; }
-    const PropertyBool* approvedProperty() const { return &m_approved; }
-    PropertyBool* sourceChangedProperty() { return &m_sourceChanged; }
-    const PropertyBool* sourceChangedProperty() const { return &m_sourceChanged; }
-    PropertyInt* sortIdProperty() { return &m_sortId; }
+    // A translation keeps its values without property objects until one of these (or a
+    // visitor that needs the members themselves) asks for them; from then on they hold
+    // the values. Observers and undo steps need the properties.
+    PropertyString* languageProperty() { return &members()->language; }
+    const PropertyString* languageProperty() const { return &members()->language; }
+    PropertyString* pluralFormProperty() { return &members()->pluralForm; }
+    const PropertyString* pluralFormProperty() const { return &members()->pluralForm; }
+    PropertyString* textProperty() { return &members()->text; }
+    const PropertyString* textProperty() const { return &members()->text; }
+    PropertyBool* approvedProperty() { return &members()->approved; }
+    const PropertyBool* approvedProperty() const { return &members()->approved; }
+    PropertyBool* sourceChangedProperty() { return &members()->sourceChanged; }
+    const PropertyBool* sourceChangedProperty() const { return &members()->sourceChanged; }
+    PropertyInt* sortIdProperty() { return &members()->sortId; }
+    /// Whether the member properties were made.
+    bool hasMemberProperties() const { return made() != nullptr; }
 
     void setLanguage(const QString& code, const QString& undoText);
     void setPluralForm(const QString& form, const QString& undoText);
@@ -59,13 +98,45 @@ public:
     /// Each call is an undo step of its own (never merged).
     void setApproved(bool approved, const QString& undoText);
 
+    // Without an undo step, as readers set values; observers of a member are told.
+    void setLanguageWithoutUndo(const QString& code);
+    void setPluralFormWithoutUndo(const QString& form);
+    void setTextWithoutUndo(const QString& text);
+    void setSourceChangedWithoutUndo(bool changed);
+    void setSortIdWithoutUndo(int sortId);
+
     static bool languageLessThan(const Translation* a, const Translation* b);
 
 private:
-    PropertyString m_language;
-    PropertyString m_pluralForm;
-    PropertyString m_text;
-    PropertyBool m_approved;
-    PropertyBool m_sourceChanged;
-    PropertyInt m_sortId;
+    struct Values
+    {
+        QString language;
+        QString pluralForm;
+        QString text;
+        int sortId = NoSortId;
+        bool approved = false;
+        bool sourceChanged = false;
+    };
+    struct Members
+    {
+        Members(GProject* project, const Values& values);
+        PropertyString language;
+        PropertyString pluralForm;
+        PropertyString text;
+        PropertyBool approved;
+        PropertyBool sourceChanged;
+        PropertyInt sortId;
+    };
+
+    const Members* made() const { return m_members.load(std::memory_order_acquire); }
+    /// The member properties, made on first use.
+    Members* members() const;
+    /// A copy of the values in a translation of this thread's own, with its members.
+    static Translation* scratch(const Values& values);
+    Values values() const;
+
+    Values m_values;
+    /// Set once, on the thread that owns the project, before the members are handed out;
+    /// worker threads that read values during a save see them through the atomic.
+    mutable std::atomic<Members*> m_members{nullptr};
 };

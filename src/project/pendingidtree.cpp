@@ -146,7 +146,7 @@ ConceptNode* PendingIdTree::findOrAddUnknownConcept(const QStringList& path, Lex
     PropertyList::Items items;
     for (const QString& code : m_project->languageCodes(LanguageSet::All)) {
         QSharedPointer<Translation> translation(new Translation(m_project));
-        translation->languageProperty()->setValueWithoutUndo(code);
+        translation->setLanguageWithoutUndo(code);
         translations->insertItem(items, translation);
     }
     translations->PropertyList::setItems(items);

@@ -109,8 +109,8 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
         Translation* translation = conceptNode->findTranslation(language, record.pluralForm, position);
         if (!translation) {
             translation = new Translation(m_project.data());
-            translation->languageProperty()->setValueWithoutUndo(language);
-            translation->pluralFormProperty()->setValueWithoutUndo(record.pluralForm);
+            translation->setLanguageWithoutUndo(language);
+            translation->setPluralFormWithoutUndo(record.pluralForm);
             if (!recordsUndo(conceptNode))
                 conceptNode->translations()->appendWithoutUndo(static_cast<Property*>(translation));
             else
@@ -128,13 +128,16 @@ void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* tr
     const bool undoable = recordsUndo(conceptNode);
     if (!m_unfilled.isEmpty())
         m_unfilled.remove(translation);
-    setString(translation->textProperty(), record.text, m_undoTexts.text, undoable);
+    if (!undoable)
+        translation->setTextWithoutUndo(record.text);
+    else if (translation->textRef() != record.text)
+        translation->textProperty()->setValue(record.text, m_undoTexts.text);
     if (undoable) {
         translation->setSortId(m_translationCounter);
         translation->setSourceChanged(record.sourceChanged, m_undoTexts.changeFlag);
     } else {
-        translation->sortIdProperty()->setValueWithoutUndo(m_translationCounter);
-        translation->sourceChangedProperty()->setValueWithoutUndo(record.sourceChanged);
+        translation->setSortIdWithoutUndo(m_translationCounter);
+        translation->setSourceChangedWithoutUndo(record.sourceChanged);
     }
     ++m_translationCounter;
 
@@ -197,9 +200,9 @@ void TranslationLoadTools::resetRange(ConceptNode* conceptNode, int begin, int e
     QList<qsizetype> removals;
     for (int i = end - 1; i >= begin; --i) {
         auto* translation = static_cast<Translation*>(translations->PropertyList::at(i));
-        if (resets && !(*resets)(conceptNode, translation->languageProperty()->valueRef()))
+        if (resets && !(*resets)(conceptNode, translation->languageRef()))
             continue;
-        if (translation->pluralFormProperty()->valueRef().isEmpty()) {
+        if (translation->pluralFormRef().isEmpty()) {
             if (defer) {
                 m_deferredResets.append(translation);
                 m_unfilled.insert(translation);
@@ -225,8 +228,8 @@ void TranslationLoadTools::clearTranslation(Translation* translation)
         translation->setText(QString(), m_undoTexts.clear);
         translation->setSortId(Translation::NoSortId);
     } else {
-        translation->textProperty()->setValueWithoutUndo(QString());
-        translation->sortIdProperty()->setValueWithoutUndo(Translation::NoSortId);
+        translation->setTextWithoutUndo(QString());
+        translation->setSortIdWithoutUndo(Translation::NoSortId);
     }
 }
 

@@ -33,6 +33,10 @@ public:
         notifyChanged();
     }
 
+    /// Puts the value in place as it is given: no comparison, no notification. For an owner
+    /// that kept the value elsewhere until it made the property.
+    void assignQuietly(const T& value) { m_value = value; }
+
     /// Undoable; consecutive changes of this property merge into one undo step.
     virtual void setValue(const T& value, const QString& undoText)
     {

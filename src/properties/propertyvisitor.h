@@ -62,4 +62,10 @@ public:
     virtual void visitStruct(PropertyStruct* s);
     /// Lets every item accept this visitor, in index order.
     virtual void visitList(PropertyList* list);
+    /// True for a visitor that reaches the texts, flags and numbers of a struct only through
+    /// the members it is handed while it visits that struct, keeps no pointer to them
+    /// afterwards, does not observe them, and sets them, if at all, without undo. A struct
+    /// that keeps such values compactly lets the visitor visit a copy and takes the values
+    /// back from it.
+    virtual bool visitsValuesOnly() const { return false; }
 };

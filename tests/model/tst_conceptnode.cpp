@@ -7,8 +7,21 @@
 #include "properties/propertylistt.h"
 #include "testframework.h"
 
+#include "core/observer.h"
+
 #include <QJsonObject>
 #include <QTest>
+
+namespace {
+
+class CountingObserver : public Observer
+{
+public:
+    int count = 0;
+    void observableChanged(Observable*) override { ++count; }
+};
+
+} // namespace
 
 class TestConceptNode : public QObject
 {
@@ -36,6 +49,63 @@ private slots:
         QCOMPARE(t.sortId(), 2147483647);
         QCOMPARE(t.memberNames(),
                  QStringList({"language", "text", "approved", "source_changed", "sort_id", "plural_form"}));
+    }
+
+    void valuesBeforeAndAfterTheMembersAreMade()
+    {
+        // A translation holds its values itself until something asks for its properties;
+        // then the properties hold them; a text never set stays null, as a property's would.
+        auto project = makeProject();
+        Translation a(project.data());
+        Translation b(project.data());
+        for (Translation* t : {&a, &b}) {
+            t->setLanguageWithoutUndo("de");
+            t->setPluralFormWithoutUndo("one");
+            t->setSortIdWithoutUndo(4);
+            t->setSourceChangedWithoutUndo(true);
+        }
+        b.setTextWithoutUndo(QStringLiteral("")); // equal to the null text held: no change
+        QVERIFY(!a.hasMemberProperties() && !b.hasMemberProperties());
+        QVERIFY(a.isOf("de", "one") && a.sortsBefore("fr") && a.sortId() == 4 && a.isSourceChanged());
+        QVERIFY(a.valueEquals(b) && !a.hasMemberProperties() && !b.hasMemberProperties());
+        QVERIFY(a.text().isNull() && b.text().isNull());
+
+        QCOMPARE(b.member("text"), static_cast<Property*>(b.textProperty()));
+        QVERIFY(b.hasMemberProperties());
+        QVERIFY(b.textProperty()->valueRef().isNull());
+        QCOMPARE(b.languageProperty()->value(), QStringLiteral("de"));
+        QCOMPARE(b.sortIdProperty()->value(), 4);
+        QCOMPARE(b.textProperty()->parent(), static_cast<Property*>(&b));
+        QVERIFY(a.valueEquals(b) && b.valueEquals(a));
+
+        // From then on the setters go through the properties, and their observers hear of it.
+        CountingObserver observer;
+        b.textProperty()->addObserver(&observer);
+        b.setTextWithoutUndo(QStringLiteral("Datei"));
+        QCOMPARE(observer.count, 1);
+        QCOMPARE(b.text(), QStringLiteral("Datei"));
+        QVERIFY(!a.valueEquals(b));
+        QCOMPARE(project->undoStack()->count(), 0);
+    }
+
+    void undoableSetterOfTheValueHeldMakesNothing()
+    {
+        auto project = makeProject();
+        Translation t(project.data());
+        t.setTextWithoutUndo(QStringLiteral("Welt"));
+        t.setText(QStringLiteral("Welt"), QString());
+        t.setSortId(Translation::NoSortId);
+        t.setSourceChanged(false, "mark");
+        QVERIFY(!t.hasMemberProperties());
+        QCOMPARE(project->undoStack()->count(), 0);
+
+        t.setText(QStringLiteral("Erde"), QString());
+        QVERIFY(t.hasMemberProperties());
+        QCOMPARE(project->undoStack()->count(), 1);
+        project->undoStack()->undo();
+        QCOMPARE(t.text(), QStringLiteral("Welt"));
+        project->undoStack()->redo();
+        QCOMPARE(t.text(), QStringLiteral("Erde"));
     }
 
     void approvalOfPluralFormsIsIgnored()

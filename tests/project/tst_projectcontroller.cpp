@@ -127,6 +127,20 @@ private:
         return lines;
     }
 
+    /// The translations that made their member properties, as "id/path language".
+    static QStringList translationsWithMembers(const QSharedPointer<Project>& project)
+    {
+        QStringList found;
+        for (ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+            const PropertyListT<Translation>* translations = id->translations();
+            for (int i = 0; i < translations->count(); ++i) {
+                if (translations->at(i)->hasMemberProperties())
+                    found << id->treePath().join(u'/') + u' ' + translations->at(i)->language();
+            }
+        }
+        return found;
+    }
+
     /// Opens a fixture, lets prepare change the project, binds the files to package "main"
     /// together or one call per file, and returns the reports and the tree. Binding them
     /// together is undone again: the tree must be as before.
@@ -318,6 +332,8 @@ private slots:
         QCOMPARE(controller.xrefDatabase()->project(), project);
         QVERIFY(!controller.translationFilesChanged());
 
+        // Translations keep their values without property objects until one is edited.
+        QCOMPARE(translationsWithMembers(project), QStringList());
         QCOMPARE(textOf(project, idPath, language), oldText);
         conceptAt(project, idPath)->findTranslation(language, QString())->setText(newText, QString());
         QVERIFY(controller.isModified());
@@ -325,6 +341,7 @@ private slots:
 
         QVERIFY(controller.saveProject(projectFile));
         QCOMPARE(reporter.errorTexts(), QStringList());
+        QCOMPARE(translationsWithMembers(project), QStringList{idPath.join(u'/') + u' ' + language});
         QVERIFY(!controller.isModified());
         QVERIFY(!controller.translationFilesChanged());
         QByteArray expected = original;

@@ -187,6 +187,7 @@ private slots:
     void deepNestingIsRefusedNamingTheFile();
 
     void xmlPayloadKeepsEveryMember();
+    void translationsWithoutMemberPropertiesReadAndWriteAlike();
     void ptfPayloadRoundTrip();
     void payloadSizeLimit();
     void payloadItemLimit();
@@ -726,6 +727,57 @@ void TestProjectFile::xmlPayloadKeepsEveryMember()
     QCOMPARE(copy->translations()->count(), 6);
     QCOMPARE(copy->translations()->at(1)->text(), QStringLiteral("eine Datei"));
     QCOMPARE(copy->translations()->at(1)->pluralForm(), QStringLiteral("one"));
+}
+
+void TestProjectFile::translationsWithoutMemberPropertiesReadAndWriteAlike()
+{
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"));
+    QVERIFY(project);
+    auto* plural = static_cast<ConceptNode*>(project->findNode({"main", "files", "%d files"}));
+    PropertyListT<Translation>* translations = plural->translations();
+    QVERIFY(translations->count() > 2);
+    translations->at(0)->setSourceChangedWithoutUndo(true);
+    translations->at(0)->setSortIdWithoutUndo(7);
+    translations->at(1)->setTextWithoutUndo(QStringLiteral("eine Datei"));
+    translations->at(2)->setTextWithoutUndo(QStringLiteral(""));
+    const auto dump = [](const PropertyListT<Translation>* list) {
+        QStringList lines;
+        for (int i = 0; i < list->count(); ++i) {
+            const Translation* t = list->at(i);
+            lines << QStringLiteral("%1 [%2] '%3'%4 %5 %6 %7")
+                         .arg(t->language(), t->pluralForm(), t->text(), t->text().isNull() ? "null" : "")
+                         .arg(t->isApproved())
+                         .arg(t->isSourceChanged())
+                         .arg(t->sortId());
+        }
+        return lines;
+    };
+    const auto withMembers = [](const PropertyListT<Translation>* list) {
+        int count = 0;
+        for (int i = 0; i < list->count(); ++i)
+            count += list->at(i)->hasMemberProperties() ? 1 : 0;
+        return count;
+    };
+    const QStringList values = dump(translations);
+    QCOMPARE(withMembers(translations), 0);
+
+    DataModelWriter writer(project.get());
+    const QString compact = writePropertiesFragment(writer, {plural});
+    QCOMPARE(withMembers(translations), 0);
+    QVERIFY2(compact.contains(QStringLiteral("<sort_id>7</sort_id>")), qPrintable(compact));
+
+    DataModelReader reader;
+    const QList<QSharedPointer<Property>> nodes = reader.readNodesFromData(project.get(), compact.toUtf8());
+    QCOMPARE(nodes.size(), 1);
+    const PropertyListT<Translation>* read = nodes.first().dynamicCast<ConceptNode>()->translations();
+    QCOMPARE(withMembers(read), 0);
+    QCOMPARE(dump(read), values);
+
+    // Once the members are made, they hold the same values and write the same bytes.
+    for (int i = 0; i < translations->count(); ++i)
+        translations->at(i)->textProperty();
+    QCOMPARE(dump(translations), values);
+    QCOMPARE(writePropertiesFragment(writer, {plural}), compact);
 }
 
 void TestProjectFile::ptfPayloadRoundTrip()

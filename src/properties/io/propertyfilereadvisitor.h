@@ -51,6 +51,7 @@ protected:
     void visit(PropertyPresetCollection* collection) override;
     void visit(PropertyPreset* preset) override;
     void visit(GProject* project) override;
+    bool visitsValuesOnly() const override { return true; }
 
 private:
     void readStruct(PropertyStruct* s);

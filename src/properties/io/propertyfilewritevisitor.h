@@ -55,6 +55,7 @@ protected:
     void visitStruct(PropertyStruct* s) override;
     /// One element per saved item, named by the list's tag for that item.
     void visitList(PropertyList* list) override;
+    bool visitsValuesOnly() const override { return true; }
 
 private:
     PropertyFileSink* m_sink = nullptr;
