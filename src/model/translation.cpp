@@ -12,7 +12,7 @@
 Translation::Members::Members(GProject* project, const Values& values)
     : language(project, values.language)
     , pluralForm(project, values.pluralForm)
-    , text(project, values.text)
+    , text(project, values.text.toString())
     , approved(project, values.approved)
     , sourceChanged(project, values.sourceChanged)
     , sortId(project, values.sortId)
@@ -52,7 +52,7 @@ Translation::Values Translation::values() const
     Values values;
     values.language = m->language.valueRef();
     values.pluralForm = m->pluralForm.valueRef();
-    values.text = m->text.valueRef();
+    values.text = CompactText(m->text.valueRef());
     values.sortId = m->sortId.valueRef();
     values.approved = m->approved.valueRef();
     values.sourceChanged = m->sourceChanged.valueRef();
@@ -67,7 +67,7 @@ Translation* Translation::scratch(const Values& values)
     Members* m = copy.members();
     m->language.assignQuietly(values.language);
     m->pluralForm.assignQuietly(values.pluralForm);
-    m->text.assignQuietly(values.text);
+    m->text.assignQuietly(values.text.toString());
     m->sortId.assignQuietly(values.sortId);
     m->approved.assignQuietly(values.approved);
     m->sourceChanged.assignQuietly(values.sourceChanged);
@@ -131,7 +131,9 @@ void Translation::visitMembers(PropertyVisitor* visitor)
     };
     take(m_values.language, m->language.valueRef());
     take(m_values.pluralForm, m->pluralForm.valueRef());
-    take(m_values.text, m->text.valueRef());
+    const QString& text = m->text.valueRef();
+    if (m_values.text != text || m_values.text.isNull() != text.isNull())
+        m_values.text = CompactText(text);
     if (m_values.sortId != m->sortId.valueRef())
         m_values.sortId = m->sortId.valueRef();
     if (m_values.approved != m->approved.valueRef())
@@ -146,7 +148,7 @@ bool Translation::valueEquals(const Property& other) const
     auto* o = dynamic_cast<const Translation*>(&other);
     if (!o || typeid(*o) != typeid(*this))
         return false;
-    return languageRef() == o->languageRef() && pluralFormRef() == o->pluralFormRef() && textRef() == o->textRef()
+    return languageRef() == o->languageRef() && pluralFormRef() == o->pluralFormRef() && text() == o->text()
         && isApproved() == o->isApproved() && isSourceChanged() == o->isSourceChanged() && sortId() == o->sortId();
 }
 
@@ -169,7 +171,7 @@ void Translation::setPluralForm(const QString& form, const QString& undoText)
 
 void Translation::setText(const QString& text, const QString& undoText)
 {
-    if (textRef() != text)
+    if (!textEquals(text))
         members()->text.setValue(text, undoText.isEmpty() ? QObject::tr("change translation") : undoText);
 }
 
@@ -218,7 +220,7 @@ void Translation::setTextWithoutUndo(const QString& text)
     if (Members* m = m_members.load(std::memory_order_acquire))
         m->text.setValueWithoutUndo(text);
     else if (m_values.text != text)
-        m_values.text = text;
+        m_values.text = CompactText(text);
 }
 
 void Translation::setSourceChangedWithoutUndo(bool changed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/compacttext.h"
 #include "properties/propertybool.h"
 #include "properties/propertyint.h"
 #include "properties/propertystring.h"
@@ -49,11 +50,22 @@ public:
         const Members* m = made();
         return m ? m->pluralForm.valueRef() : m_values.pluralForm;
     }
-    QString text() const { return textRef(); }
-    const QString& textRef() const
+    QString text() const
     {
         const Members* m = made();
-        return m ? m->text.valueRef() : m_values.text;
+        return m ? m->text.value() : m_values.text.toString();
+    }
+    /// Whether the text is not empty; no string is made.
+    bool hasText() const
+    {
+        const Members* m = made();
+        return m ? !m->text.valueRef().isEmpty() : !m_values.text.isEmpty();
+    }
+    /// Whether the text equals that one (a null and an empty text are equal); no string is made.
+    bool textEquals(QStringView text) const
+    {
+        const Members* m = made();
+        return m ? QStringView(m->text.valueRef()) == text : m_values.text == text;
     }
     bool isApproved() const
     {
@@ -112,7 +124,7 @@ private:
     {
         QString language;
         QString pluralForm;
-        QString text;
+        CompactText text;
         int sortId = NoSortId;
         bool approved = false;
         bool sourceChanged = false;

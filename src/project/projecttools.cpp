@@ -186,7 +186,7 @@ QList<ConceptNode*> ProjectTools::collectUnusedTranslations() const
         bool hasText = false;
         const QList<Translation*> translations = conceptNode->translationsForLanguage(source);
         for (const Translation* t : translations)
-            hasText = hasText || !t->text().isEmpty();
+            hasText = hasText || t->hasText();
         if (!hasText)
             unused.append(conceptNode);
     }
@@ -212,7 +212,7 @@ void ProjectTools::fillEmptyTranslations(const QString& sourceLanguage, const QS
         for (const QString& language : targetLanguages) {
             const QList<Translation*> translations = conceptNode->translationsForLanguage(language);
             for (Translation* translation : translations) {
-                if (translation->text().isEmpty())
+                if (!translation->hasText())
                     translation->setText(conceptNode->translationText(translation->pluralForm(), sourceLanguage),
                                          QString());
             }

@@ -130,7 +130,7 @@ void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* tr
         m_unfilled.remove(translation);
     if (!undoable)
         translation->setTextWithoutUndo(record.text);
-    else if (translation->textRef() != record.text)
+    else if (!translation->textEquals(record.text))
         translation->textProperty()->setValue(record.text, m_undoTexts.text);
     if (undoable) {
         translation->setSortId(m_translationCounter);
@@ -252,7 +252,7 @@ void TranslationLoadTools::removeUnloadedIds(const QList<ConceptNode*>& ids)
         bool filled = false;
         for (int i = 0; i < translations->count() && !filled; ++i) {
             const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
-            filled = !translation->text().isEmpty() || translation->sortId() != Translation::NoSortId;
+            filled = translation->hasText() || translation->sortId() != Translation::NoSortId;
         }
         if (!filled)
             unloaded.append(conceptNode);
@@ -279,7 +279,7 @@ QList<ConceptNode*> TranslationLoadTools::removeIdsNotLoaded(QList<ConceptNode*>
             for (int i = 0; i < translations->count() && !kept; ++i) {
                 const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
                 kept = isKept(conceptNode, translation->language())
-                    && (!translation->text().isEmpty() || translation->sortId() != Translation::NoSortId);
+                    && (translation->hasText() || translation->sortId() != Translation::NoSortId);
             }
         }
         if (kept)

@@ -138,7 +138,7 @@ LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const P
         for (int i = 0; i < conceptNode->translations()->count(); ++i) {
             const Translation* translation = conceptNode->translations()->at(i);
             const QString other = project.translationFilePath(translation->language(), unit);
-            if (!translation->text().isEmpty() && !other.isEmpty() && other != path)
+            if (translation->hasText() && !other.isEmpty() && other != path)
                 files.append(QFileInfo(other).fileName());
         }
     }

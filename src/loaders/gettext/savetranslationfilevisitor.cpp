@@ -58,7 +58,7 @@ void SaveTranslationFileVisitor::addTranslation(ConceptNode* node, Translation* 
     const bool isPrimaryFile = m_language == m_primaryLanguage && !m_hasPluralSuffix;
     // The source-language file lists every ID, translated or not; other files only
     // what has a text, unless the project asks for empty entries too.
-    if (translation->text().isEmpty() && !m_saveEmptyTranslations && !m_primaryLanguage.isEmpty() && !isPrimaryFile)
+    if (!translation->hasText() && !m_saveEmptyTranslations && !m_primaryLanguage.isEmpty() && !isPrimaryFile)
         return;
     const int sortOrder = m_primaryOrder >= 0 ? m_primaryOrder : translation->sortId();
     m_entries.append(TranslationToSave(node, translation, sortOrder));

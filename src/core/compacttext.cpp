@@ -1,0 +1,50 @@
+#include "core/compacttext.h"
+
+#include <QLatin1StringView>
+#include <cstring>
+
+CompactText::CompactText(const QString& text)
+{
+    if (text.isNull())
+        return;
+    const qsizetype size = text.size();
+    const QChar* units = text.constData();
+    bool narrow = true;
+    for (qsizetype i = 0; i < size && narrow; ++i)
+        narrow = units[i].unicode() < 0x100;
+    if (narrow) {
+        m_bytes = QByteArray(1 + size, Qt::Uninitialized);
+        char* bytes = m_bytes.data();
+        bytes[0] = Narrow;
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[1 + i] = char(units[i].unicode());
+    } else {
+        m_bytes = QByteArray(1 + 2 * size, Qt::Uninitialized);
+        m_bytes[0] = Wide;
+        std::memcpy(m_bytes.data() + 1, units, size_t(2 * size));
+    }
+}
+
+QString CompactText::toString() const
+{
+    if (m_bytes.isNull())
+        return QString();
+    if (m_bytes.size() <= 1)
+        return QString(QLatin1StringView(""));
+    if (!isWide())
+        return QString::fromLatin1(m_bytes.constData() + 1, m_bytes.size() - 1);
+    const qsizetype size = (m_bytes.size() - 1) / 2;
+    QString text(size, Qt::Uninitialized);
+    std::memcpy(text.data(), m_bytes.constData() + 1, size_t(2 * size));
+    return text;
+}
+
+bool CompactText::operator==(QStringView text) const
+{
+    if (isEmpty())
+        return text.isEmpty();
+    if (!isWide())
+        return QLatin1StringView(m_bytes.constData() + 1, m_bytes.size() - 1) == text;
+    const qsizetype size = (m_bytes.size() - 1) / 2;
+    return size == text.size() && std::memcmp(m_bytes.constData() + 1, text.utf16(), size_t(2 * size)) == 0;
+}

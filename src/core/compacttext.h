@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+/// A text kept in one byte per character when every character is in Latin-1 (most
+/// translations of languages written in Latin script), else in its UTF-16 code units.
+/// A null text stays null and an empty one empty.
+class CompactText
+{
+public:
+    CompactText() = default;
+    explicit CompactText(const QString& text);
+
+    QString toString() const;
+    bool isNull() const { return m_bytes.isNull(); }
+    bool isEmpty() const { return m_bytes.size() <= 1; }
+    /// Equality as QString has it (a null text equals an empty one), without decoding.
+    bool operator==(QStringView text) const;
+    bool operator!=(QStringView text) const { return !(*this == text); }
+
+private:
+    bool isWide() const { return !m_bytes.isEmpty() && m_bytes.front() == Wide; }
+
+    static constexpr char Narrow = 'L';
+    static constexpr char Wide = 'W';
+    /// Null for a null text; else a tag byte, then the characters.
+    QByteArray m_bytes;
+};
