@@ -207,7 +207,12 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
     const QString content = readFileForScript(path, encoding);
     m_script.exposeImporterToScript(importer);
     // The importer belongs to the caller's load; the script must not reach it afterwards.
-    const auto hide = qScopeGuard([this] { m_script.exposeImporterToScript(nullptr); });
+    const auto hide = qScopeGuard([this] {
+        m_script.exposeImporterToScript(nullptr);
+        // What the script made of the file is garbage now. Left to the engine, it piles up
+        // over the files of a load and stays after it, with the file's text.
+        m_script.collectGarbage();
+    });
     m_script.scriptImportData(path, content, format);
 }
 

@@ -94,6 +94,11 @@ QVariantMap LoaderScript::scriptInspectFile(const QString& path, const QString& 
     return result.toVariant().toMap();
 }
 
+void LoaderScript::collectGarbage()
+{
+    m_engine->collectGarbage();
+}
+
 void LoaderScript::exposeImporterToScript(QObject* importer)
 {
     QJSValue global = m_engine->globalObject();

@@ -35,6 +35,8 @@ public:
     LoaderScript& operator=(const LoaderScript&) = delete;
 
     GJSEngine& engine() { return *m_engine; }
+    /// Frees what the scripts made and no longer reach.
+    void collectGarbage();
     /// The module's `info` export; undefined until a module is loaded.
     QJSValue info() const { return m_info; }
     QJSValue fileio() const { return m_fileio; }
