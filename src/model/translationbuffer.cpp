@@ -515,11 +515,21 @@ QStringList flatIdPathSegments(const BufferedTranslation& record, const QString&
 
 QString normalizeLineSeparators(const QString& text)
 {
-    QString result = text;
-    for (QChar& c : result) {
+    const auto isSeparator = [](QChar c) {
         const char16_t u = c.unicode();
-        if (u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
-            c = QLatin1Char('\n');
+        return u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+    };
+    // Almost no text has one: those keep sharing the loader's string rather than each
+    // becoming a copy.
+    qsizetype i = std::find_if(text.cbegin(), text.cend(), isSeparator) - text.cbegin();
+    if (i == text.size()) {
+        // A null text has always come back empty, as a text that is there.
+        return text.isNull() ? QString(QLatin1String("")) : text;
+    }
+    QString result = text;
+    for (; i < result.size(); ++i) {
+        if (isSeparator(result.at(i)))
+            result[i] = QLatin1Char('\n');
     }
     return result;
 }

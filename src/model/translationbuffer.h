@@ -22,6 +22,52 @@ class IFrameworkInfo;
 class Project;
 class TranslationImporterObject;
 
+/// A value most holders leave empty, kept out of line: one pointer, null while the value is
+/// empty. Reads as a const T&.
+template <typename T>
+class OutOfLine
+{
+public:
+    OutOfLine() = default;
+    OutOfLine(const T& value) { *this = value; }
+    OutOfLine(const OutOfLine& other) { *this = other.value(); }
+    OutOfLine(OutOfLine&&) noexcept = default;
+    OutOfLine& operator=(const OutOfLine& other) { return *this = other.value(); }
+    OutOfLine& operator=(OutOfLine&&) noexcept = default;
+    OutOfLine& operator=(const T& value)
+    {
+        if (isEmpty(value))
+            m_value.reset();
+        else
+            m_value = std::make_unique<T>(value);
+        return *this;
+    }
+
+    const T& value() const
+    {
+        static const T empty;
+        return m_value ? *m_value : empty;
+    }
+    operator const T&() const { return value(); }
+
+private:
+    // A null string is empty, an empty one that is not null is not: loaders tell the two apart.
+    static bool isEmpty(const QString& value) { return value.isNull(); }
+    template <typename U>
+    static bool isEmpty(const U& value)
+    {
+        return value.isEmpty();
+    }
+
+    std::unique_ptr<T> m_value;
+};
+
+template <typename T>
+bool operator==(const OutOfLine<T>& a, const T& b)
+{
+    return a.value() == b;
+}
+
 /// One translation or source text as a loader reported it.
 struct BufferedTranslation
 {
@@ -31,19 +77,21 @@ struct BufferedTranslation
     QStringList path;
     QString pluralForm;
     QString text;
-    bool hasDescription = false;
-    QString description;
-    bool hasComment = false;
-    QString comment;
-    bool hasParameters = false;
-    ITranslationsConsumer::Parameters parameters;
-    bool sourceChanged = false;
     /// The file and line the loader read the record from; the line is -1 when not reported.
     QString file;
-    int line = -1;
+    // The IDs' own texts, which most loaders report for few records or none: a buffer holds
+    // a record for every translation of a project while it loads.
+    OutOfLine<QString> description;
+    OutOfLine<QString> comment;
+    OutOfLine<ITranslationsConsumer::Parameters> parameters;
     /// recordIdHash of the record, taken where it was read (a worker thread for loaders that
     /// read concurrently); 0 when not taken. Only speeds up hashes that ask for the ID.
     size_t idHash = 0;
+    int line = -1;
+    bool hasDescription = false;
+    bool hasComment = false;
+    bool hasParameters = false;
+    bool sourceChanged = false;
 };
 
 /// The hash of what makes a record's ID: package, namespace and path.
@@ -209,7 +257,8 @@ struct RecordIdKey
 size_t qHash(const RecordIdKey& key, size_t seed = 0);
 /// The package, the namespace when there is one, then the path joined with the delimiter.
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter);
-/// Replaces U+2028, U+2029, U+FDD0 and U+FDD1 by a line feed.
+/// Replaces U+2028, U+2029, U+FDD0 and U+FDD1 by a line feed. A text without any comes back
+/// as it is, shared; a null one as an empty one.
 QString normalizeLineSeparators(const QString& text);
 /// True when a has at least as many segments as b and begins with them.
 bool stringListStartsWith(const QStringList& a, const QStringList& b);

@@ -349,6 +349,62 @@ private slots:
         QVERIFY(!stringListLessThan({"a", "b"}, {"a", "b"}));
     }
 
+    void normalizedLineSeparators_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("null is made empty") << QString() << QString(QLatin1String(""));
+        QTest::newRow("empty") << QString(QLatin1String("")) << QString(QLatin1String(""));
+        QTest::newRow("none") << QStringLiteral("a\nb\u2027") << QStringLiteral("a\nb\u2027");
+        QTest::newRow("each") << QStringLiteral("\u2028a\u2029b\uFDD0c\uFDD1") << QStringLiteral("\na\nb\nc\n");
+        QTest::newRow("last only") << QStringLiteral("abc\u2028") << QStringLiteral("abc\n");
+    }
+
+    void normalizedLineSeparators()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QString before = text;
+        const QString result = normalizeLineSeparators(text);
+        QCOMPARE(result, expected);
+        QCOMPARE(result.isNull(), expected.isNull());
+        // The text given is never changed; one with nothing to replace is shared, not copied.
+        QCOMPARE(text, before);
+        if (expected == text && !text.isNull())
+            QCOMPARE(result.constData(), text.constData());
+    }
+
+    void idTextsOfRecordsKept()
+    {
+        const ITranslationsConsumer::Parameters parameters{{QStringLiteral("n"), QJsonObject{{"type", "int"}}}};
+        BufferedTranslation record;
+        record.text = QStringLiteral("t");
+        record.description = QString(QLatin1String(""));
+        record.comment = QStringLiteral("note");
+        record.parameters = parameters;
+        const auto check = [&](const BufferedTranslation& r) {
+            QCOMPARE(r.text, QStringLiteral("t"));
+            // An empty description is one that is there: not a null one.
+            QVERIFY(!QString(r.description).isNull());
+            QVERIFY(QString(r.description).isEmpty());
+            QCOMPARE(r.comment, QStringLiteral("note"));
+            QCOMPARE(r.parameters.value(), parameters);
+        };
+        check(record);
+        const BufferedTranslation copy = record;
+        check(copy);
+        QList<BufferedTranslation> records{record};
+        records.append(std::move(record));
+        check(records.first());
+        check(records.last());
+        // Setting a null or empty value again clears it.
+        records.first().description = QString();
+        records.first().parameters = ITranslationsConsumer::Parameters();
+        QVERIFY(QString(records.first().description).isNull());
+        QVERIFY(records.first().parameters.value().isEmpty());
+        check(records.last());
+    }
+
     void listTranslationFilesByMode()
     {
         TestFrameworkInfo perDir;

@@ -227,7 +227,7 @@ struct FileLoaderPO::KeptLayout
     POFile::Layout layout;
 };
 
-POFile FileLoaderPO::parseFile(const QString& path) const
+POFile FileLoaderPO::parseFile(const QString& path, POFile::Keep keep) const
 {
     QByteArray bytes = FileTools::readFile(path, false);
     // Size and digest of the bytes tell whether the file is still the one parsed. What the
@@ -239,10 +239,10 @@ POFile FileLoaderPO::parseFile(const QString& path) const
         const QMutexLocker lock(&m_layoutsMutex);
         const auto found = m_layouts.constFind(path);
         if (found != m_layouts.constEnd() && found->digest == digest)
-            return POFile::fromKnownBytes(std::move(bytes), path, found->layout);
+            return POFile::fromKnownBytes(std::move(bytes), path, found->layout, keep);
     }
     POFile::Layout layout;
-    POFile file = POFile::fromBytes(std::move(bytes), path, &layout);
+    POFile file = POFile::fromBytes(std::move(bytes), path, &layout, keep);
     const QMutexLocker lock(&m_layoutsMutex);
     m_layouts.insert(path, KeptLayout{digest, layout});
     return file;
@@ -295,11 +295,16 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
 {
     const bool split = m_frameworkInfo->splitsJoinKeys(format, false);
     const QString delimiter = m_frameworkInfo->delimiter();
-    const POFile file = parseFile(path);
+    // References and translator comments reach nothing of the project: not keeping them
+    // leaves fewer holes among the texts it keeps.
+    const POFile file = parseFile(path, POFile::Keep::Texts);
 
     static const QString plural = QStringLiteral("plural");
     for (const POEntry& entry : file.entries()) {
-        QStringList idPath{entry.msgid()};
+        // The ID is a string of its own, as a split one is: the parser's stands among the texts
+        // the project keeps, and the records hold their IDs until the load ends, which would
+        // leave a hole between every two texts for as long as the project is open.
+        QStringList idPath{QStringView(entry.msgid()).toString()};
         QString pluralId = entry.msgidPlural();
         if (split) {
             idPath = entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);

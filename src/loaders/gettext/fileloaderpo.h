@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loaders/gettext/pofile.h"
 #include "model/ifileloader.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@
 
 class FrameworkInfo;
 class POEntry;
-class POFile;
 class TranslationToSave;
 
 /// The built-in declaration of the "gettext" framework: a script that assigns the
@@ -63,7 +63,7 @@ private:
     /// The file at path parsed. While the file holds the bytes of the last parse, what that
     /// parse learnt about the whole file spares the work of finding it again; the entries
     /// are not kept between load and save: their memory would outweigh the parse they spare.
-    POFile parseFile(const QString& path) const;
+    POFile parseFile(const QString& path, POFile::Keep keep = POFile::Keep::All) const;
     QList<POEntry> buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names) const;
 
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;

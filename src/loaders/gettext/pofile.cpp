@@ -78,20 +78,20 @@ POFile POFile::load(const QString& path)
 
 POFile POFile::fromBytes(QByteArray bytes, const QString& path)
 {
-    return parseBytes(std::move(bytes), path, nullptr, nullptr);
+    return parseBytes(std::move(bytes), path, nullptr, nullptr, Keep::All);
 }
 
-POFile POFile::fromBytes(QByteArray bytes, const QString& path, Layout* found)
+POFile POFile::fromBytes(QByteArray bytes, const QString& path, Layout* found, Keep keep)
 {
-    return parseBytes(std::move(bytes), path, found, nullptr);
+    return parseBytes(std::move(bytes), path, found, nullptr, keep);
 }
 
-POFile POFile::fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known)
+POFile POFile::fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known, Keep keep)
 {
-    return parseBytes(std::move(bytes), path, nullptr, &known);
+    return parseBytes(std::move(bytes), path, nullptr, &known, keep);
 }
 
-POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known)
+POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known, Keep keep)
 {
     const QString wide = wideEncoding(bytes);
     if (!wide.isEmpty()) {
@@ -112,6 +112,7 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     if (bytes.contains('\r'))
         bytes.replace("\r\n", "\n");
     POParser parser(path);
+    parser.setKeepingReferences(keep == Keep::All);
     QString charset;
     if (known) {
         charset = known->charset;

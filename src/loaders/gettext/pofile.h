@@ -61,11 +61,14 @@ public:
         QString charset;
         int wrapWidth = -1;
     };
+    /// What a parse keeps: everything, or what loading the texts needs (no references,
+    /// translator comments or previous strings), which is parsed and checked all the same.
+    enum class Keep { All, Texts };
     /// As fromBytes, telling the layout found in \a found.
-    static POFile fromBytes(QByteArray bytes, const QString& path, Layout* found);
+    static POFile fromBytes(QByteArray bytes, const QString& path, Layout* found, Keep keep = Keep::All);
     /// Parses bytes that were parsed before into \a known: the same bytes give the same
     /// layout, so neither the charset is looked for nor are the lines measured again.
-    static POFile fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known);
+    static POFile fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known, Keep keep = Keep::All);
     /// Writes the model in the charset its header names, through a save file. Throws EncoderError
     /// (nothing written) when a text cannot be encoded, Error when the file cannot be written.
     void save(const QString& path) const;
@@ -73,7 +76,7 @@ public:
     QByteArray encoded(const QString& path) const;
 
 private:
-    static POFile parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known);
+    static POFile parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known, Keep keep);
 
     POHeader m_header;
     QList<POEntry> m_entries;

@@ -175,13 +175,22 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
 
 QString POParser::readQuotedString(QStringView value)
 {
+    const QStringView first = value.chopped(1);
+    const auto continues = [this] { return !m_reader.atEnd() && isQuoted(m_reader.peekLine().trimmed()); };
     QString result;
-    appendUnescaped(result, value.chopped(1));
-    while (!m_reader.atEnd()) {
-        if (!isQuoted(m_reader.peekLine().trimmed()))
-            break;
-        const QStringView quoted = m_reader.readLine(m_noWrap).trimmed();
-        appendUnescaped(result, quoted.mid(1, quoted.size() - 2));
+    if (!continues() && !first.contains(u'\\')) {
+        // Most strings are one segment without escapes: taken from the line at their size.
+        result = first.toString();
+    } else {
+        appendUnescaped(result, first);
+        while (continues()) {
+            const QStringView quoted = m_reader.readLine(m_noWrap).trimmed();
+            appendUnescaped(result, quoted.mid(1, quoted.size() - 2));
+        }
+        // The texts are kept for as long as the project is open: without the room that
+        // appending left for growth, once that is more than a few characters.
+        if (result.capacity() - result.size() >= 8)
+            result.squeeze();
     }
     // Two quotes with nothing between them are an empty string that is present.
     if (result.isNull())
@@ -218,16 +227,19 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
         }
         switch (split.kind) {
         case Keyword::TranslatorComment:
-            pending.addTranslatorComment(split.value.toString());
+            if (m_keepingReferences)
+                pending.addTranslatorComment(split.value.toString());
             break;
         case Keyword::ExtractedComment:
             pending.addExtractedComment(split.value.toString());
             break;
         case Keyword::Reference:
-            pending.addReference(split.value.toString());
+            if (m_keepingReferences)
+                pending.addReference(split.value.toString());
             break;
         case Keyword::Previous:
-            pending.addPrevious(split.value.toString());
+            if (m_keepingReferences)
+                pending.addPrevious(split.value.toString());
             break;
         case Keyword::Flags:
             for (const QStringView flag : split.value.split(u','))

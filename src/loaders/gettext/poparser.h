@@ -12,6 +12,9 @@ public:
     void setHeaderPass(bool headerPass) { m_headerPass = headerPass; }
     /// Whether the lines are measured to find the width the file was wrapped at (on by default).
     void setMeasuring(bool measuring) { m_reader.setMeasuring(measuring); }
+    /// Whether references, translator comments and previous strings are kept (on by default);
+    /// their lines are read and checked all the same.
+    void setKeepingReferences(bool keeping) { m_keepingReferences = keeping; }
     /// Decodes the bytes in the charset and parses them into the model. Returns false when the
     /// header pass stopped at the header, true at the end of the text. Throws LexonError (code 9).
     bool parse(const QByteArray& bytes, const QString& charset);
@@ -72,4 +75,5 @@ private:
     POLineReader m_reader;
     POFile m_file;
     bool m_noWrap = false;
+    bool m_keepingReferences = true;
 };

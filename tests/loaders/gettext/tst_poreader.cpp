@@ -23,6 +23,10 @@ private slots:
     void headerFarDown();
     void knownLayout_data();
     void knownLayout();
+    void keepingTexts_data();
+    void keepingTexts();
+    void keepingTextsErrors_data();
+    void keepingTextsErrors();
     void missingFile();
     void splitLine_data();
     void splitLine();
@@ -301,6 +305,55 @@ void TestPOReader::knownLayout()
     QCOMPARE(again.hasByteOrderMark(), full.hasByteOrderMark());
     for (int i = 0; i < full.entryCount(); ++i)
         QCOMPARE(again.entryAt(i).line(), full.entryAt(i).line());
+}
+
+void TestPOReader::keepingTexts_data()
+{
+    read_data();
+}
+
+// What loading takes from a file is parsed alike when references and comments are not kept.
+void TestPOReader::keepingTexts()
+{
+    QFETCH(QByteArray, input);
+    const QString path = write(input);
+    POFile::Layout fullLayout;
+    POFile::Layout textsLayout;
+    const POFile full = POFile::fromBytes(input, path, &fullLayout);
+    const POFile texts = POFile::fromBytes(input, path, &textsLayout, POFile::Keep::Texts);
+    QCOMPARE(texts.entryCount(), full.entryCount());
+    for (int i = 0; i < full.entryCount(); ++i) {
+        const POEntry& a = full.entryAt(i);
+        const POEntry& b = texts.entryAt(i);
+        const POEntry kept(a.msgid(), a.msgidPlural(), a.msgctxt(), a.msgstr(), a.flags(), {}, {},
+                           a.extractedComments());
+        QCOMPARE(poDump(b), poDump(kept));
+        QCOMPARE(b.line(), a.line());
+    }
+    QCOMPARE(texts.obsoleteEntryCount(), full.obsoleteEntryCount());
+    QCOMPARE(textsLayout.charset, fullLayout.charset);
+    QCOMPARE(textsLayout.wrapWidth, fullLayout.wrapWidth);
+    QCOMPARE(POFile::headerLanguage(texts.header()), POFile::headerLanguage(full.header()));
+}
+
+void TestPOReader::keepingTextsErrors_data()
+{
+    errors_data();
+}
+
+void TestPOReader::keepingTextsErrors()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    QFETCH(int, line);
+    const QString path = write(input);
+    try {
+        POFile::fromBytes(input, path, nullptr, POFile::Keep::Texts);
+        QFAIL("no error raised");
+    } catch (const LexonError& e) {
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.lineNumber(), line);
+    }
 }
 
 void TestPOReader::missingFile()
