@@ -48,3 +48,11 @@ bool CompactText::operator==(QStringView text) const
     const qsizetype size = (m_bytes.size() - 1) / 2;
     return size == text.size() && std::memcmp(m_bytes.constData() + 1, text.utf16(), size_t(2 * size)) == 0;
 }
+
+CompactText CompactText::copied() const
+{
+    CompactText copy;
+    if (!m_bytes.isNull())
+        copy.m_bytes = QByteArray(m_bytes.constData(), m_bytes.size());
+    return copy;
+}

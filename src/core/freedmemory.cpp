@@ -27,13 +27,18 @@ void releaseInBackground(std::function<void()> release)
     releasePool().start([release = std::move(release)] {
         if (release)
             release();
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
+        giveBackFreedMemory();
     });
 }
 
 void waitForBackgroundRelease()
 {
     releasePool().waitForDone();
+}
+
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }

@@ -8,3 +8,5 @@
 void releaseInBackground(std::function<void()> release = {});
 /// Waits until every release started so far is done.
 void waitForBackgroundRelease();
+/// Gives the pages of freed heap memory back to the system now, on this thread.
+void giveBackFreedMemory();

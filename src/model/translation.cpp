@@ -223,6 +223,14 @@ void Translation::setTextWithoutUndo(const QString& text)
         m_values.text = CompactText(text);
 }
 
+void Translation::setTextWithoutUndo(const CompactText& text)
+{
+    if (Members* m = m_members.load(std::memory_order_acquire))
+        m->text.setValueWithoutUndo(text.toString());
+    else if (!(m_values.text == text))
+        m_values.text = text.copied();
+}
+
 void Translation::setSourceChangedWithoutUndo(bool changed)
 {
     if (Members* m = m_members.load(std::memory_order_acquire))

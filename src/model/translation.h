@@ -114,6 +114,8 @@ public:
     void setLanguageWithoutUndo(const QString& code);
     void setPluralFormWithoutUndo(const QString& form);
     void setTextWithoutUndo(const QString& text);
+    /// The same for a text that is compact already; kept as a copy of its own.
+    void setTextWithoutUndo(const CompactText& text);
     void setSourceChangedWithoutUndo(bool changed);
     void setSortIdWithoutUndo(int sortId);
 

@@ -128,7 +128,7 @@ private:
         record.nameSpace = m_nameSpace;
         record.path = path;
         record.pluralForm = pluralForm;
-        record.text = text;
+        record.text = CompactText(text);
         record.file = m_file;
         record.line = m_line;
         record.idHash = recordIdHash(record);
@@ -352,12 +352,18 @@ BufferedTranslationUrl* TranslationBuffer::findEntry(const QString& path) const
     return it == m_entries.end() ? nullptr : it->second.get();
 }
 
+QList<BufferedTranslation> TranslationBuffer::takeTranslations(const QString& path)
+{
+    BufferedTranslationUrl* entry = findEntry(path);
+    return entry ? std::exchange(entry->translations, {}) : QList<BufferedTranslation>();
+}
+
 void TranslationBuffer::collectSourceTexts()
 {
     if (!m_project->hasEmbeddedSourceTexts())
         return;
     m_sourceTexts.clear();
-    QHash<QPair<QStringList, QString>, QString> seen;
+    QHash<QPair<QStringList, QString>, CompactText> seen;
     for (const QString& path : std::as_const(m_loadedPaths)) {
         const BufferedTranslationUrl* entry = findEntry(path);
         if (!entry)

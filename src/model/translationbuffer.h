@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/compacttext.h"
 #include "model/itranslationsconsumer.h"
 #include "model/lexonerror.h"
 #include "model/lexonwarning.h"
@@ -76,7 +77,8 @@ struct BufferedTranslation
     QString nameSpace;
     QStringList path;
     QString pluralForm;
-    QString text;
+    /// Compact already where it is read: a buffer holds every text of a load at once.
+    CompactText text;
     /// The file and line the loader read the record from; the line is -1 when not reported.
     QString file;
     // The IDs' own texts, which most loaders report for few records or none: a buffer holds
@@ -184,6 +186,9 @@ public:
     void removeRecords(const QSet<QStringList>& idPaths);
 
     BufferedTranslationUrl* findEntry(const QString& path) const;
+    /// Takes the path's translation records out of its entry (the source texts stay), for
+    /// a load that merged them already to free them.
+    QList<BufferedTranslation> takeTranslations(const QString& path);
     QStringList loadedPaths() const { return m_loadedPaths; }
     QString fileFormat() const { return m_fileFormat; }
     QList<BufferedTranslation> sourceTexts() const { return m_sourceTexts; }
@@ -255,6 +260,30 @@ struct RecordIdKey
 /// The record's idHash; equal records whose hash was not taken in the same way may fall
 /// apart, which costs a hash lookup more, never a wrong answer.
 size_t qHash(const RecordIdKey& key, size_t seed = 0);
+/// What makes a record's ID, kept apart from the record (its strings are shared, not
+/// copied): a key that stays valid after the record is gone.
+struct RecordId
+{
+    explicit RecordId(const BufferedTranslation& record)
+        : package(record.package)
+        , nameSpace(record.nameSpace)
+        , path(record.path)
+        , hash(record.idHash ? record.idHash : recordIdHash(record))
+    {
+    }
+    QString package;
+    QString nameSpace;
+    QStringList path;
+    size_t hash;
+    bool operator==(const RecordId& other) const
+    {
+        return hash == other.hash && path == other.path && package == other.package && nameSpace == other.nameSpace;
+    }
+};
+inline size_t qHash(const RecordId& id, size_t seed = 0)
+{
+    return seed ^ id.hash;
+}
 /// The package, the namespace when there is one, then the path joined with the delimiter.
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter);
 /// Replaces U+2028, U+2029, U+FDD0 and U+FDD1 by a line feed. A text without any comes back

@@ -114,7 +114,13 @@ void TranslationLoadTools::readAhead(const QList<PathToRead>& paths, qsizetype w
         m_readAhead->add(toRead, [buffer, toRead]() -> ReadAhead::Job {
             // The settings are the project's when the reading starts; it runs on plain data.
             return [buffer, toRead, settings = buffer->readSettings(toRead.language)] {
-                return buffer->readPath(toRead.package, toRead.language, toRead.path, settings);
+                TranslationPathReading reading =
+                    buffer->readPath(toRead.package, toRead.language, toRead.path, settings);
+                // What parsing took is free again, on this thread's heap, where the rest of
+                // the load would not use it: given back at once, it does not stay resident
+                // beside the readings of every file.
+                giveBackFreedMemory();
+                return reading;
             };
         });
     }
@@ -252,13 +258,16 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
     QList<TranslationUrl*> urlsToRemember;
     {
         const QScopedValueRollback<QList<TranslationUrl*>*> rememberScope(m_urlsToRemember, &urlsToRemember);
-        // The records stay in the buffer until the load ends.
-        QHash<RecordIdKey, ConceptNode*> foundRecords;
-        const QScopedValueRollback<QHash<RecordIdKey, ConceptNode*>*> recordsScope(m_foundRecords, &foundRecords);
+        QHash<RecordId, ConceptNode*> foundRecords;
+        const QScopedValueRollback<QHash<RecordId, ConceptNode*>*> recordsScope(m_foundRecords, &foundRecords);
         const auto remember = qScopeGuard([&urlsToRemember] { TranslationUrl::rememberFileStates(urlsToRemember); });
         const QStringList paths = m_buffer->loadedPaths();
-        for (const QString& path : paths)
+        for (const QString& path : paths) {
             result = loadTranslations(path, !replace) && result;
+            // The project holds what the path's records brought now: freed as the merge goes
+            // on, they and the texts the project copied from them are not all held at once.
+            releaseInBackground([records = m_buffer->takeTranslations(path)]() mutable { records.clear(); });
+        }
     }
     if (m_project->hasEmbeddedSourceTexts())
         result = loadSourceTexts() && result;

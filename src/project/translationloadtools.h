@@ -195,7 +195,7 @@ private:
     QList<TranslationUrl*>* m_urlsToRemember = nullptr;
     /// While a load applies its paths' records (not the source texts, which are copies),
     /// the ID each record found, for the records of the next files that name it again.
-    QHash<RecordIdKey, ConceptNode*>* m_foundRecords = nullptr;
+    QHash<RecordId, ConceptNode*>* m_foundRecords = nullptr;
     /// While applyLoadedTranslations runs: the IDs its records found or created, by path.
     QHash<QStringList, ConceptNode*>* m_foundIds = nullptr;
     NestedBatch m_batch{[this] { forgetBatchIds(); }};

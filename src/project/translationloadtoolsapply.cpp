@@ -88,7 +88,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     int position = -1;
     for (const BufferedTranslation& record : records) {
         // The records of another language's file that named this ID found it already.
-        ConceptNode* conceptNode = m_foundRecords ? m_foundRecords->value(RecordIdKey{&record}) : nullptr;
+        ConceptNode* conceptNode = m_foundRecords ? m_foundRecords->value(RecordId(record)) : nullptr;
         if (!conceptNode) {
             const QStringList path = nested ? idPathSegments(record) : flatIdPathSegments(record, delimiter);
             if (!failed.isEmpty() && failed.contains(path))
@@ -104,7 +104,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
                 continue;
             }
             if (m_foundRecords)
-                m_foundRecords->insert(RecordIdKey{&record}, conceptNode);
+                m_foundRecords->insert(RecordId(record), conceptNode);
         }
         Translation* translation = conceptNode->findTranslation(language, record.pluralForm, position);
         if (!translation) {
@@ -130,8 +130,8 @@ void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* tr
         m_unfilled.remove(translation);
     if (!undoable)
         translation->setTextWithoutUndo(record.text);
-    else if (!translation->textEquals(record.text))
-        translation->textProperty()->setValue(record.text, m_undoTexts.text);
+    else if (const QString text = record.text.toString(); !translation->textEquals(text))
+        translation->textProperty()->setValue(text, m_undoTexts.text);
     if (undoable) {
         translation->setSortId(m_translationCounter);
         translation->setSourceChanged(record.sourceChanged, m_undoTexts.changeFlag);

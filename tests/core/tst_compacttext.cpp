@@ -35,6 +35,13 @@ private slots:
         QCOMPARE(compact == QString(), text.isEmpty());
         QCOMPARE(compact == QString(QLatin1String("")), text.isEmpty());
         QVERIFY(compact != QString(text + QLatin1Char('x')));
+        // A copy holds bytes of its own and is the same text.
+        const CompactText copy = compact.copied();
+        QCOMPARE(copy.toString(), text);
+        QCOMPARE(copy.isNull(), text.isNull());
+        QVERIFY(copy == compact);
+        QCOMPARE(compact == CompactText(QString()), text.isEmpty());
+        QVERIFY(compact != CompactText(QString(text + QLatin1Char('x'))));
         if (!text.isEmpty()) {
             QString other = text;
             other[0] = QChar(other.at(0).unicode() ^ 1);

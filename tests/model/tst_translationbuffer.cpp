@@ -56,7 +56,7 @@ QStringList dump(const TranslationBuffer& buffer)
                          .arg(entry->package, entry->language, entry->path, entry->files.join(u',')));
         for (const auto* records : {&entry->translations, &entry->sourceTexts}) {
             for (const BufferedTranslation& r : *records) {
-                lines.append(QStringList{idPathSegments(r).join(u'/'), r.pluralForm, r.text, r.description, r.comment,
+                lines.append(QStringList{idPathSegments(r).join(u'/'), r.pluralForm, r.text.toString(), r.description, r.comment,
                                          QString::number(r.hasParameters), QString::number(r.sourceChanged), r.file,
                                          QString::number(r.line)}
                                  .join(u'|'));
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(entry);
         QCOMPARE(entry->language, QStringLiteral("en"));
         QCOMPARE(entry->translations.size(), 2);
-        QCOMPARE(entry->translations.at(0).text, QStringLiteral("line\nbreak"));
+        QCOMPARE(entry->translations.at(0).text.toString(), QStringLiteral("line\nbreak"));
         QVERIFY(entry->translations.at(0).hasComment);
         QCOMPARE(entry->translations.at(0).comment, QStringLiteral("note"));
         // Only the last record without a plural form can be marked, and only for its own path.
@@ -220,7 +220,7 @@ private slots:
             QStringList state = dump(buffer);
             buffer.collectSourceTexts();
             for (const BufferedTranslation& text : buffer.sourceTexts())
-                state.append(QStringLiteral("source ") + text.text);
+                state.append(QStringLiteral("source ") + text.text.toString());
             state.append(QStringLiteral("primary ") + project->primaryLanguageProperty()->value());
             state.append(QStringLiteral("unread ")
                          + project->translationFileStates().writeBlocker(dir.filePath("broken.json")));
@@ -297,9 +297,9 @@ private slots:
         buffer.collectSourceTexts();
         const QList<BufferedTranslation> texts = buffer.sourceTexts();
         QCOMPARE(texts.size(), 3);
-        QCOMPARE(texts.at(0).text, QStringLiteral("nine"));
-        QCOMPARE(texts.at(1).text, QStringLiteral("nines"));
-        QCOMPARE(texts.at(2).text, QStringLiteral("ten"));
+        QCOMPARE(texts.at(0).text.toString(), QStringLiteral("nine"));
+        QCOMPARE(texts.at(1).text.toString(), QStringLiteral("nines"));
+        QCOMPARE(texts.at(2).text.toString(), QStringLiteral("ten"));
 
         loader->scripts.insert("fr.json", [](TranslationImporterObject* importer) {
             importer->setSourceText({"b9"}, QStringLiteral("en"), QStringLiteral("other text"), QString());
@@ -378,12 +378,12 @@ private slots:
     {
         const ITranslationsConsumer::Parameters parameters{{QStringLiteral("n"), QJsonObject{{"type", "int"}}}};
         BufferedTranslation record;
-        record.text = QStringLiteral("t");
+        record.text = CompactText(QStringLiteral("t"));
         record.description = QString(QLatin1String(""));
         record.comment = QStringLiteral("note");
         record.parameters = parameters;
         const auto check = [&](const BufferedTranslation& r) {
-            QCOMPARE(r.text, QStringLiteral("t"));
+            QCOMPARE(r.text.toString(), QStringLiteral("t"));
             // An empty description is one that is there: not a null one.
             QVERIFY(!QString(r.description).isNull());
             QVERIFY(QString(r.description).isEmpty());

@@ -364,7 +364,7 @@ private slots:
             BufferedTranslation r;
             r.package = QStringLiteral("main");
             r.path = path;
-            r.text = text;
+            r.text = CompactText(text);
             r.pluralForm = pluralForm;
             return r;
         };
@@ -521,7 +521,7 @@ private slots:
             BufferedTranslation r;
             r.package = QStringLiteral("main");
             r.path = path;
-            r.text = text;
+            r.text = CompactText(text);
             r.pluralForm = pluralForm;
             return r;
         };
