@@ -262,12 +262,24 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         const QScopedValueRollback<QHash<RecordId, ConceptNode*>*> recordsScope(m_foundRecords, &foundRecords);
         const auto remember = qScopeGuard([&urlsToRemember] { TranslationUrl::rememberFileStates(urlsToRemember); });
         const QStringList paths = m_buffer->loadedPaths();
+        // The project holds what a path's records brought once they are merged: freed as the
+        // merge goes on, they and the texts the project copied from them are not all held at
+        // once. A release gives the freed pages back, which holds the heap's locks a moment,
+        // so records go in batches.
+        constexpr qsizetype recordsPerRelease = 100000;
+        QList<QList<BufferedTranslation>> merged;
+        qsizetype mergedRecords = 0;
         for (const QString& path : paths) {
             result = loadTranslations(path, !replace) && result;
-            // The project holds what the path's records brought now: freed as the merge goes
-            // on, they and the texts the project copied from them are not all held at once.
-            releaseInBackground([records = m_buffer->takeTranslations(path)]() mutable { records.clear(); });
+            merged.append(m_buffer->takeTranslations(path));
+            mergedRecords += merged.last().size();
+            if (mergedRecords >= recordsPerRelease) {
+                releaseInBackground([records = std::exchange(merged, {})]() mutable { records.clear(); });
+                mergedRecords = 0;
+            }
         }
+        if (!merged.isEmpty())
+            releaseInBackground([records = std::move(merged)]() mutable { records.clear(); });
     }
     if (m_project->hasEmbeddedSourceTexts())
         result = loadSourceTexts() && result;
