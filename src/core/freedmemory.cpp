@@ -22,12 +22,13 @@ QThreadPool& releasePool()
 
 } // namespace
 
-void releaseInBackground(std::function<void()> release)
+void releaseInBackground(std::function<void()> release, GiveBack giveBack)
 {
-    releasePool().start([release = std::move(release)] {
+    releasePool().start([release = std::move(release), giveBack] {
         if (release)
             release();
-        giveBackFreedMemory();
+        if (giveBack == GiveBack::Pages)
+            giveBackFreedMemory();
     });
 }
 

@@ -114,13 +114,7 @@ void TranslationLoadTools::readAhead(const QList<PathToRead>& paths, qsizetype w
         m_readAhead->add(toRead, [buffer, toRead]() -> ReadAhead::Job {
             // The settings are the project's when the reading starts; it runs on plain data.
             return [buffer, toRead, settings = buffer->readSettings(toRead.language)] {
-                TranslationPathReading reading =
-                    buffer->readPath(toRead.package, toRead.language, toRead.path, settings);
-                // What parsing took is free again, on this thread's heap, where the rest of
-                // the load would not use it: given back at once, it does not stay resident
-                // beside the readings of every file.
-                giveBackFreedMemory();
-                return reading;
+                return buffer->readPath(toRead.package, toRead.language, toRead.path, settings);
             };
         });
     }
@@ -264,8 +258,9 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         const QStringList paths = m_buffer->loadedPaths();
         // The project holds what a path's records brought once they are merged: freed as the
         // merge goes on, they and the texts the project copied from them are not all held at
-        // once. A release gives the freed pages back, which holds the heap's locks a moment,
-        // so records go in batches.
+        // once. Records go in batches; their pages are given back once, with the rest of the
+        // load's (giving them back holds the heap's locks while the merge allocates, and the
+        // next parse or merge would fault them in again).
         constexpr qsizetype recordsPerRelease = 100000;
         QList<QList<BufferedTranslation>> merged;
         qsizetype mergedRecords = 0;
@@ -274,12 +269,13 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
             merged.append(m_buffer->takeTranslations(path));
             mergedRecords += merged.last().size();
             if (mergedRecords >= recordsPerRelease) {
-                releaseInBackground([records = std::exchange(merged, {})]() mutable { records.clear(); });
+                releaseInBackground([records = std::exchange(merged, {})]() mutable { records.clear(); },
+                                    GiveBack::Nothing);
                 mergedRecords = 0;
             }
         }
         if (!merged.isEmpty())
-            releaseInBackground([records = std::move(merged)]() mutable { records.clear(); });
+            releaseInBackground([records = std::move(merged)]() mutable { records.clear(); }, GiveBack::Nothing);
     }
     if (m_project->hasEmbeddedSourceTexts())
         result = loadSourceTexts() && result;

@@ -4,22 +4,11 @@
 #include "model/foldernode.h"
 #include "model/packagenode.h"
 #include "model/translation.h"
-#include "core/observer.h"
+#include "support/countingobserver.h"
 #include "properties/propertylistt.h"
 #include "testframework.h"
 
 #include <QTest>
-
-namespace {
-
-class CountingObserver : public Observer
-{
-public:
-    int count = 0;
-    void observableChanged(Observable*) override { ++count; }
-};
-
-} // namespace
 
 class TestComputed : public QObject
 {

@@ -7,21 +7,10 @@
 #include "properties/propertylistt.h"
 #include "testframework.h"
 
-#include "core/observer.h"
+#include "support/countingobserver.h"
 
 #include <QJsonObject>
 #include <QTest>
-
-namespace {
-
-class CountingObserver : public Observer
-{
-public:
-    int count = 0;
-    void observableChanged(Observable*) override { ++count; }
-};
-
-} // namespace
 
 class TestConceptNode : public QObject
 {

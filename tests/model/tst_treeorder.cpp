@@ -4,23 +4,12 @@
 #include "model/ispluralizationfolder.h"
 #include "model/packagenode.h"
 #include "model/treeorder.h"
-#include "core/observer.h"
+#include "support/countingobserver.h"
 #include "testframework.h"
 
 #include <QLocale>
 #include <QTest>
 #include <algorithm>
-
-namespace {
-
-class CountingObserver : public Observer
-{
-public:
-    int count = 0;
-    void observableChanged(Observable*) override { ++count; }
-};
-
-} // namespace
 
 class TestTreeOrder : public QObject
 {
