@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QObject>
 
 const QString gettextInfoScript = QStringLiteral(R"js(info = {
@@ -297,10 +298,14 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     const QString delimiter = m_frameworkInfo->delimiter();
     // References and translator comments reach nothing of the project: not keeping them
     // leaves fewer holes among the texts it keeps.
-    const POFile file = parseFile(path, POFile::Keep::Texts);
+    POFile file = parseFile(path, POFile::Keep::Texts);
 
     static const QString plural = QStringLiteral("plural");
-    for (const POEntry& entry : file.entries()) {
+    for (int e = 0; e < file.entryCount(); ++e) {
+        POEntry& entry = file.entryAt(e);
+        // Each entry's texts are freed once its records are made: the next records take their
+        // place instead of growing the heap past them, which leaves less to keep after the load.
+        const auto release = qScopeGuard([&entry] { entry = POEntry(); });
         // The ID is a string of its own, as a split one is: the parser's stands among the texts
         // the project keeps, and the records hold their IDs until the load ends, which would
         // leave a hole between every two texts for as long as the project is open.
