@@ -40,7 +40,12 @@ Translation::Members* Translation::members() const
     for (Property* member : std::initializer_list<Property*>{&made->language, &made->pluralForm, &made->text,
                                                              &made->approved, &made->sourceChanged, &made->sortId})
         member->setParent(self);
-    m_members.store(made, std::memory_order_release);
+    // Two threads asking at once both make them; the first to publish its own wins.
+    Members* expected = nullptr;
+    if (!m_members.compare_exchange_strong(expected, made, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        delete made;
+        return expected;
+    }
     return made;
 }
 

@@ -12,6 +12,11 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 class TestConceptNode : public QObject
 {
     Q_OBJECT
@@ -75,6 +80,35 @@ private slots:
         QCOMPARE(b.text(), QStringLiteral("Datei"));
         QVERIFY(!a.valueEquals(b));
         QCOMPARE(project->undoStack()->count(), 0);
+    }
+
+    void membersAskedForOnTwoThreadsAtOnceAreOneSet()
+    {
+        // Whichever thread makes a translation's members first, both see the same ones.
+        auto project = makeProject();
+        std::vector<std::unique_ptr<Translation>> translations;
+        for (int i = 0; i < 2000; ++i) {
+            translations.push_back(std::make_unique<Translation>(project.data()));
+            translations.back()->setTextWithoutUndo(QString::number(i));
+        }
+        std::vector<const PropertyString*> seen[2];
+        std::atomic<int> ready{0};
+        const auto ask = [&](int side) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            for (const auto& t : translations)
+                seen[side].push_back(std::as_const(*t).textProperty());
+        };
+        std::thread first(ask, 0);
+        std::thread second(ask, 1);
+        first.join();
+        second.join();
+        for (size_t i = 0; i < translations.size(); ++i) {
+            QCOMPARE(seen[0][i], seen[1][i]);
+            QCOMPARE(seen[0][i], std::as_const(*translations[i]).textProperty());
+            QCOMPARE(seen[0][i]->value(), QString::number(int(i)));
+        }
     }
 
     void undoableSetterOfTheValueHeldMakesNothing()
