@@ -20,6 +20,13 @@ QThreadPool& releasePool()
     return *pool;
 }
 
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 void releaseInBackground(std::function<void()> release, GiveBack giveBack)
@@ -35,11 +42,4 @@ void releaseInBackground(std::function<void()> release, GiveBack giveBack)
 void waitForBackgroundRelease()
 {
     releasePool().waitForDone();
-}
-
-void giveBackFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
 }

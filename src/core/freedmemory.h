@@ -11,5 +11,3 @@ enum class GiveBack { Pages, Nothing };
 void releaseInBackground(std::function<void()> release = {}, GiveBack giveBack = GiveBack::Pages);
 /// Waits until every release started so far is done.
 void waitForBackgroundRelease();
-/// Gives the pages of freed heap memory back to the system now, on this thread.
-void giveBackFreedMemory();

@@ -49,21 +49,6 @@ Translation::Members* Translation::members() const
     return made;
 }
 
-Translation::Values Translation::values() const
-{
-    const Members* m = made();
-    if (!m)
-        return m_values;
-    Values values;
-    values.language = m->language.valueRef();
-    values.pluralForm = m->pluralForm.valueRef();
-    values.text = CompactText(m->text.valueRef());
-    values.sortId = m->sortId.valueRef();
-    values.approved = m->approved.valueRef();
-    values.sourceChanged = m->sourceChanged.valueRef();
-    return values;
-}
-
 Translation* Translation::scratch(const Values& values)
 {
     // One per thread: project files are read on worker threads too. It never belongs to a

@@ -147,10 +147,9 @@ private:
     Members* members() const;
     /// A copy of the values in a translation of this thread's own, with its members.
     static Translation* scratch(const Values& values);
-    Values values() const;
 
     Values m_values;
-    /// Set once, on the thread that owns the project, before the members are handed out;
+    /// Set once, by the first thread to make the members (the project's thread, as a rule);
     /// worker threads that read values during a save see them through the atomic.
     mutable std::atomic<Members*> m_members{nullptr};
 };

@@ -501,12 +501,6 @@ size_t recordIdHash(const BufferedTranslation& record)
     return qHashMulti(0, record.package, record.nameSpace, record.path);
 }
 
-size_t qHash(const RecordIdKey& key, size_t seed)
-{
-    const size_t hash = key.record->idHash ? key.record->idHash : recordIdHash(*key.record);
-    return seed ^ hash;
-}
-
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter)
 {
     QStringList segments;

@@ -98,6 +98,11 @@ struct BufferedTranslation
 
 /// The hash of what makes a record's ID: package, namespace and path.
 size_t recordIdHash(const BufferedTranslation& record);
+/// The record's idHash, or its recordIdHash taken now when the reader did not take it.
+inline size_t takenIdHash(const BufferedTranslation& record)
+{
+    return record.idHash ? record.idHash : recordIdHash(record);
+}
 
 /// Everything collected from one translation file path (one language of one package).
 struct BufferedTranslationUrl
@@ -257,9 +262,10 @@ struct RecordIdKey
             && record->nameSpace == other.record->nameSpace;
     }
 };
-/// The record's idHash; equal records whose hash was not taken in the same way may fall
-/// apart, which costs a hash lookup more, never a wrong answer.
-size_t qHash(const RecordIdKey& key, size_t seed = 0);
+inline size_t qHash(const RecordIdKey& key, size_t seed = 0)
+{
+    return seed ^ takenIdHash(*key.record);
+}
 /// What makes a record's ID, kept apart from the record (its strings are shared, not
 /// copied): a key that stays valid after the record is gone.
 struct RecordId
@@ -268,7 +274,7 @@ struct RecordId
         : package(record.package)
         , nameSpace(record.nameSpace)
         , path(record.path)
-        , hash(record.idHash ? record.idHash : recordIdHash(record))
+        , hash(takenIdHash(record))
     {
     }
     QString package;

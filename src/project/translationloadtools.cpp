@@ -258,24 +258,14 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         const QStringList paths = m_buffer->loadedPaths();
         // The project holds what a path's records brought once they are merged: freed as the
         // merge goes on, they and the texts the project copied from them are not all held at
-        // once. Records go in batches; their pages are given back once, with the rest of the
-        // load's (giving them back holds the heap's locks while the merge allocates, and the
-        // next parse or merge would fault them in again).
-        constexpr qsizetype recordsPerRelease = 100000;
-        QList<QList<BufferedTranslation>> merged;
-        qsizetype mergedRecords = 0;
+        // once. Their pages are given back once, with the rest of the load's (giving them back
+        // holds the heap's locks while the merge allocates, and the next parse or merge would
+        // fault them in again).
         for (const QString& path : paths) {
             result = loadTranslations(path, !replace) && result;
-            merged.append(m_buffer->takeTranslations(path));
-            mergedRecords += merged.last().size();
-            if (mergedRecords >= recordsPerRelease) {
-                releaseInBackground([records = std::exchange(merged, {})]() mutable { records.clear(); },
-                                    GiveBack::Nothing);
-                mergedRecords = 0;
-            }
+            releaseInBackground([records = m_buffer->takeTranslations(path)]() mutable { records.clear(); },
+                                GiveBack::Nothing);
         }
-        if (!merged.isEmpty())
-            releaseInBackground([records = std::move(merged)]() mutable { records.clear(); }, GiveBack::Nothing);
     }
     if (m_project->hasEmbeddedSourceTexts())
         result = loadSourceTexts() && result;

@@ -128,14 +128,12 @@ void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* tr
     const bool undoable = recordsUndo(conceptNode);
     if (!m_unfilled.isEmpty())
         m_unfilled.remove(translation);
-    if (!undoable)
-        translation->setTextWithoutUndo(record.text);
-    else if (const QString text = record.text.toString(); !translation->textEquals(text))
-        translation->textProperty()->setValue(text, m_undoTexts.text);
     if (undoable) {
+        translation->setText(record.text.toString(), m_undoTexts.text);
         translation->setSortId(m_translationCounter);
         translation->setSourceChanged(record.sourceChanged, m_undoTexts.changeFlag);
     } else {
+        translation->setTextWithoutUndo(record.text);
         translation->setSortIdWithoutUndo(m_translationCounter);
         translation->setSourceChangedWithoutUndo(record.sourceChanged);
     }

@@ -296,8 +296,8 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
 {
     const bool split = m_frameworkInfo->splitsJoinKeys(format, false);
     const QString delimiter = m_frameworkInfo->delimiter();
-    // References and translator comments reach nothing of the project: not keeping them
-    // leaves fewer holes among the texts it keeps.
+    // References, translator comments and previous strings reach nothing of the project:
+    // the parse does not keep them.
     POFile file = parseFile(path, POFile::Keep::Texts);
 
     static const QString plural = QStringLiteral("plural");
@@ -306,15 +306,12 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         // Each entry's texts are freed once its records are made: the next records take their
         // place instead of growing the heap past them, which leaves less to keep after the load.
         const auto release = qScopeGuard([&entry] { entry = POEntry(); });
-        // The ID is a string of its own, as a split one is: the parser's stands among the texts
-        // the project keeps, and the records hold their IDs until the load ends, which would
-        // leave a hole between every two texts for as long as the project is open.
-        QStringList idPath{QStringView(entry.msgid()).toString()};
-        QString pluralId = entry.msgidPlural();
-        if (split) {
-            idPath = entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);
-            pluralId = QString();
-        }
+        // The ID is a string of its own, as a split one is: the parser's stands among the
+        // entry's other strings, which are freed below, and the records hold their IDs until
+        // the load ends, which would keep the pages around it.
+        const QStringList idPath = split ? entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive)
+                                         : QStringList{QStringView(entry.msgid()).toString()};
+        const QString pluralId = split ? QString() : entry.msgidPlural();
         const QStringList& texts = entry.msgstr();
         importer->setLine(entry.line());
         // An entry without any msgstr is an untranslated one, not a broken one.

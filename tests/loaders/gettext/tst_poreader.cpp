@@ -25,8 +25,6 @@ private slots:
     void knownLayout();
     void keepingTexts_data();
     void keepingTexts();
-    void keepingTextsErrors_data();
-    void keepingTextsErrors();
     void missingFile();
     void splitLine_data();
     void splitLine();
@@ -179,6 +177,14 @@ void TestPOReader::errors()
         QCOMPARE(e.lineNumber(), line);
         const QString where = line > 0 ? path + u':' + QString::number(line) : path;
         QCOMPARE(e.text(), where + QStringLiteral(": ") + message);
+    }
+    // A parse that keeps only what loading needs checks the file alike.
+    try {
+        POFile::fromBytes(input, path, nullptr, POFile::Keep::Texts);
+        QFAIL("no error raised when keeping the texts only");
+    } catch (const LexonError& e) {
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.lineNumber(), line);
     }
 }
 
@@ -334,26 +340,6 @@ void TestPOReader::keepingTexts()
     QCOMPARE(textsLayout.charset, fullLayout.charset);
     QCOMPARE(textsLayout.wrapWidth, fullLayout.wrapWidth);
     QCOMPARE(POFile::headerLanguage(texts.header()), POFile::headerLanguage(full.header()));
-}
-
-void TestPOReader::keepingTextsErrors_data()
-{
-    errors_data();
-}
-
-void TestPOReader::keepingTextsErrors()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(QString, message);
-    QFETCH(int, line);
-    const QString path = write(input);
-    try {
-        POFile::fromBytes(input, path, nullptr, POFile::Keep::Texts);
-        QFAIL("no error raised");
-    } catch (const LexonError& e) {
-        QCOMPARE(e.message(), message);
-        QCOMPARE(e.lineNumber(), line);
-    }
 }
 
 void TestPOReader::missingFile()
