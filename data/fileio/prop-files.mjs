@@ -249,5 +249,6 @@ export const fileio = Object.assign({
             const e = doc.root.entries[i];
             imp.addTranslation(split ? splitKey(e.key, '.') : [e.key], e.value.value);
         }
+        imp.finish();
     }
 }, exportFunctions(write));

@@ -41,6 +41,26 @@ void TranslationImporterObject::addTranslation(const QStringList& path, const QS
     m_consumer->addTranslation(path, m_language, pluralForm, translation);
 }
 
+void TranslationImporterObject::addTranslations(const QStringList& segments, const QString& counts,
+                                                const QStringList& texts, const QStringList& pluralForms)
+{
+    qsizetype total = 0;
+    for (const QChar count : counts)
+        total += count.unicode();
+    if (counts.size() != texts.size() || total != segments.size()
+        || (!pluralForms.isEmpty() && pluralForms.size() != texts.size())) {
+        addError(QStringLiteral("addTranslations called with lists that do not fit together"));
+        return;
+    }
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const qsizetype count = counts.at(i).unicode();
+        m_consumer->addTranslation(segments.mid(at, count), m_language,
+                                   pluralForms.isEmpty() ? QString() : pluralForms.at(i), texts.at(i));
+        at += count;
+    }
+}
+
 QStringList TranslationImporterObject::addTranslationWithContextAndPluralization(const QStringList& path,
                                                                                  const QString& context,
                                                                                  const QString& pluralId,

@@ -36,6 +36,12 @@ public slots:
     /// The line (1-based) on which the entries reported next begin in the file.
     void setLine(int line);
     void addTranslation(const QStringList& path, const QString& translation, const QString& pluralForm = QString());
+    /// Reports many translations in one call, as as many calls of addTranslation would: the
+    /// segments of every ID one after another, the number of segments of each ID as the code
+    /// of one character of `counts`, the texts, and the plural forms (an empty list when
+    /// none has one). Lists that do not fit together are the script's error.
+    void addTranslations(const QStringList& segments, const QString& counts, const QStringList& texts,
+                         const QStringList& pluralForms);
     /// Reports the translation under an ID whose last element combines the ID with the
     /// plural ID and the context; returns that path for further calls about the same ID.
     QStringList addTranslationWithContextAndPluralization(const QStringList& path, const QString& context,

@@ -129,6 +129,60 @@ private slots:
         }
     }
 
+    // The scripts hand translations over in batches; what arrives, and in which order
+    // beside the other calls, is what one call per translation gave.
+    void batchesArriveAsSingleCallsWould()
+    {
+        try {
+            // More translations than one batch holds, with extras between them (ARB).
+            QString json = QStringLiteral("{\n  \"k\": \"Text\"");
+            QStringList expected{QStringLiteral("format arb"), QStringLiteral("add k [de] Text")};
+            for (int i = 0; i < 5000; ++i) {
+                json += QStringLiteral(",\n  \"k%1\": \"Text %1\"").arg(i);
+                expected.append(QStringLiteral("add k%1 [de] Text %1").arg(i));
+                if (i % 1000 == 999) {
+                    // A file with descriptions is a template: it offers its language once.
+                    if (i == 999)
+                        expected.append(QStringLiteral("propose de"));
+                    json += QStringLiteral(",\n  \"@k%1\": {\"description\": \"D%1\"}").arg(i);
+                    expected.append(QStringLiteral("comment k%1 D%1").arg(i));
+                }
+            }
+            json += QStringLiteral("\n}\n");
+            ScriptHost host(script(QStringLiteral("arb")));
+            Recorder recorder;
+            TranslationImporterObject importer(&recorder);
+            importer.setLanguage(QStringLiteral("de"), false);
+            host.importData(json, QString(), &importer);
+            QVERIFY(importer.errors().isEmpty());
+            QCOMPARE(recorder.calls, expected);
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
+    void addTranslationsTakesListsThatFit()
+    {
+        Recorder recorder;
+        TranslationImporterObject importer(&recorder);
+        importer.setLanguage(QStringLiteral("fr"), false);
+        const QString counts = QString(QChar(2)) + QChar(1) + QChar(0);
+        importer.addTranslations({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, counts,
+                                 {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}, {});
+        QCOMPARE(recorder.calls,
+                 (QStringList{QStringLiteral("add a/b [fr] x"), QStringLiteral("add c [fr] y"),
+                              QStringLiteral("add  [fr] z")}));
+        QVERIFY(importer.errors().isEmpty());
+
+        // Lists that do not fit together are the script's fault: nothing arrives.
+        recorder.calls.clear();
+        importer.addTranslations({QStringLiteral("a")}, counts, {QStringLiteral("x")}, {});
+        importer.addTranslations({QStringLiteral("a")}, QString(QChar(1)), {QStringLiteral("x")},
+                                 {QStringLiteral("one"), QStringLiteral("other")});
+        QVERIFY(recorder.calls.isEmpty());
+        QCOMPARE(importer.errors().size(), 2);
+    }
+
     void syntaxErrorsAreRecordedWithTheirLine_data()
     {
         QTest::addColumn<QString>("framework");

@@ -999,6 +999,107 @@ private slots:
         }
     }
 
+    // An import reads JSON without building the document; it must find the same texts and
+    // the same faults as the document does.
+    void quickReadAgreesWithTheDocument_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        const auto row = [](const char* name, const char* text, bool valid) {
+            QTest::newRow(name) << QString::fromUtf8(text) << valid;
+        };
+        row("nested", "{\"a\": {\"b\": \"x\", \"e\": {}, \"n\": 1, \"t\": true}, \"c\": \"y\"}", true);
+        row("lists hold no texts", "{\"l\": [{\"c\": \"in a list\"}, \"s\", []], \"k\": \"v\"}", true);
+        row("escapes", "{\"k\\u00e9y\": \"v\\n\\\"q\\\"\", \"p\": \"\\ud83d\\ude00 \\/\"}", true);
+        row("integer-like keys keep their order", "{\"2\": \"two\", \"1\": \"one\", \"b\": {\"10\": \"x\", \"9\": \"y\"}}",
+            true);
+        row("flat", "{\"a.b\": \"x\", \"c\": \"y\"}", true);
+        row("only empty objects nest", "{\"a\": \"x\", \"b\": {}}", true);
+        row("empty", "  {}  ", true);
+        row("a list at the top", "\n[\"x\"]", true);
+        row("a string at the top", "\"x\"", true);
+        row("duplicate key", "{\"a\": {\"b\": \"x\",\n \"b\": \"y\"}}", false);
+        row("trailing comma", "{\"a\": \"x\",\n}", false);
+        row("trailing comma in a list", "{\"a\": [1,\n]}", false);
+        row("unterminated", "{\"a\": \"x", false);
+        row("bad escape", "{\n\"a\": \"\\q\"}", false);
+        row("line break in a string", "{\"a\": \"x\ny\"}", false);
+        row("missing colon", "{\"a\" \"x\"}", false);
+        row("garbage after the end", "{}\nx", false);
+        row("bare word", "{\"a\": yes}", false);
+    }
+
+    void quickReadAgreesWithTheDocument()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        ScriptHost host(scriptPath(QStringLiteral("generic-json")));
+        QJSEngine& engine = host.engine();
+        const QJSValue doc = engine.importModule(fileioDir() + QStringLiteral("/common/json-doc.mjs"));
+        const QJSValue merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
+        QVERIFY(!doc.isError() && !merge.isError());
+        const QJSValue compare = engine.evaluate(QStringLiteral(
+            "(function (doc, merge, text) {\n"
+            "    const isText = node => node.type === 'string';\n"
+            "    function run(read) {\n"
+            "        try { return read(); } catch (e) { return { error: String(e.message), line: e.line }; }\n"
+            "    }\n"
+            "    const full = run(() => {\n"
+            "        const d = doc.parseJson(text);\n"
+            "        const paths = [], values = [];\n"
+            "        const object = d.root.type === 'object';\n"
+            "        if (object)\n"
+            "            merge.walkTexts(d.root, isText, (keys, node) => { paths.push(keys); values.push(node.value); });\n"
+            "        return { type: d.root.type, line: d.root.line, paths: paths, values: values,\n"
+            "                 nests: object && merge.hasNesting(d.root, isText) };\n"
+            "    });\n"
+            "    const quick = run(() => {\n"
+            "        const d = doc.parseJson(text, { paths: [], values: [], nested: [] });\n"
+            "        return { type: d.root.type, line: d.root.line, paths: d.texts.paths, values: d.texts.values,\n"
+            "                 nests: d.texts.nested.length > 0 };\n"
+            "    });\n"
+            "    return [JSON.stringify(full), JSON.stringify(quick)];\n"
+            "})"));
+        const QJSValue result = compare.call({doc, merge, text});
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        const QString full = result.property(0).toString();
+        const QString quick = result.property(1).toString();
+        QCOMPARE(quick, full);
+        QCOMPARE(!full.contains(QLatin1String("\"error\"")), valid);
+    }
+
+    // Without a format the import tells it from the file, as inspecting the file does.
+    void importTellsTheFormatAsInspectionDoes_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("nested") << "generic-json" << "{\"a\": {\"b\": \"x\"}}" << "nested-json";
+        QTest::newRow("dotted keys") << "generic-json" << "{\"a.b\": \"x\", \"c\": \"y\"}" << "nested-json";
+        QTest::newRow("texts as keys") << "generic-json" << "{\"Hello world.\": \"Hallo Welt.\"}" << "flat-json";
+        QTest::newRow("react") << "react-json" << "{\"Save file\": \"Datei speichern\"}" << QString();
+    }
+
+    void importTellsTheFormatAsInspectionDoes()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        try {
+            ScriptHost host(scriptPath(framework));
+            FakeCallbacks callbacks;
+            const QString inspected = host.inspect(text, &callbacks).value(QStringLiteral("format")).toString();
+            if (!format.isEmpty())
+                QCOMPARE(inspected, format);
+            RecordingImporter importer(QStringLiteral("de"), false);
+            host.importData(text, QString(), importer.object());
+            QCOMPARE(importer.fileFormat, inspected);
+            QVERIFY(!importer.entries.isEmpty());
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     void malformed_data()
     {
         addCaseRows([](const QJsonObject& o) { return o.contains(QStringLiteral("errorLine")); });

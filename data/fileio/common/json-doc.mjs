@@ -11,10 +11,19 @@ export class JsonSyntaxError extends FileSyntaxError {
 // reader and writer would run out of stack on it.
 export const MAX_NESTING = 200;
 
-export function parseJson(text) {
+/// The document of a JSON text, for writing it back: { root, style }. Given `texts`, the
+/// reader only checks the text and collects what an import needs, far quicker and in far
+/// less memory: the key paths and texts of the string values of objects outside arrays,
+/// in document order (texts.paths, texts.values), and the top-level keys whose values are
+/// objects (texts.nested); it returns { root: { type, line }, texts } then. Both throw the same
+/// JsonSyntaxError for a text that is no JSON.
+export function parseJson(text, texts) {
     let pos = 0;
     let depth = 0;
     const n = text.length;
+    // While collecting: the keys down to the value being read, and how many arrays it is in.
+    const keys = [];
+    let inArray = 0;
 
     function fail(message, at) {
         const where = at === undefined ? pos : at;
@@ -32,30 +41,34 @@ export function parseJson(text) {
     function describe(at) {
         return at >= n ? 'unexpected end of file' : "unexpected character '" + text.charAt(at) + "'";
     }
+    // The value of the string literal at pos; its raw text is text.slice(start, pos) after.
     function string() {
         const start = pos;
+        let escaped = false;
         ++pos;
         while (pos < n) {
             const c = text.charCodeAt(pos);
             if (c === 34)
                 break;
-            if (c === 92)
+            if (c === 92) {
+                escaped = true;
                 ++pos;
-            else if (c < 32)
+            } else if (c < 32) {
                 fail(c === 10 ? 'line break inside a string' : 'control character inside a string');
+            }
             ++pos;
         }
         if (pos >= n)
             fail('unterminated string', start);
         ++pos;
-        const raw = text.slice(start, pos);
-        let value;
+        // Without escapes the literal is its value.
+        if (!escaped)
+            return text.slice(start + 1, pos - 1);
         try {
-            value = JSON.parse(raw);
+            return JSON.parse(text.slice(start, pos));
         } catch (e) {
             fail('invalid escape sequence in string', start);
         }
-        return { raw: raw, value: value };
     }
     function value() {
         ws();
@@ -66,11 +79,14 @@ export function parseJson(text) {
         if (c === '{') {
             ++pos;
             const node = { type: 'object', entries: [], start: start };
+            if (texts && inArray === 0 && keys.length === 1)
+                texts.nested.push(keys[0]);
             // Where each key was first seen: a second one would be lost on saving.
             const seen = Object.create(null);
             ws();
             if (text.charAt(pos) === '}') {
-                node.inner = text.slice(start + 1, pos);
+                if (!texts)
+                    node.inner = text.slice(start + 1, pos);
                 ++pos;
                 return node;
             }
@@ -80,21 +96,32 @@ export function parseJson(text) {
                     fail(text.charAt(pos) === '}' ? 'trailing comma before \'}\'' : describe(pos) + ', expected a key in double quotes');
                 const keyStart = pos;
                 const key = string();
-                const seenAt = seen['$' + key.value];
+                const keyEnd = pos;
+                const seenAt = seen['$' + key];
                 if (seenAt !== undefined)
-                    fail('duplicate key ' + key.raw + ' (first on line ' + lineAt(text, seenAt) + ')', keyStart);
-                seen['$' + key.value] = keyStart;
+                    fail('duplicate key ' + text.slice(keyStart, keyEnd) + ' (first on line ' + lineAt(text, seenAt) + ')', keyStart);
+                seen['$' + key] = keyStart;
                 const colonStart = pos;
                 ws();
                 if (text.charAt(pos) !== ':')
                     fail(describe(pos) + ", expected ':'");
                 ++pos;
                 ws();
-                const sep = text.slice(colonStart, pos);
                 ++depth;
-                const v = value();
+                if (texts) {
+                    keys.push(key);
+                    const v = value();
+                    if (typeof v === 'string' && inArray === 0) {
+                        texts.paths.push(keys.slice());
+                        texts.values.push(v);
+                    }
+                    keys.pop();
+                } else {
+                    const sep = text.slice(colonStart, pos);
+                    const v = value();
+                    node.entries.push({ key: key, rawKey: text.slice(keyStart, keyEnd), sep: sep, value: v });
+                }
                 --depth;
-                node.entries.push({ key: key.value, rawKey: key.raw, sep: sep, value: v });
                 ws();
                 const d = text.charAt(pos);
                 if (d === ',') {
@@ -113,13 +140,17 @@ export function parseJson(text) {
             const node = { type: 'array', items: [], start: start };
             ws();
             if (text.charAt(pos) === ']') {
-                node.inner = text.slice(start + 1, pos);
+                if (!texts)
+                    node.inner = text.slice(start + 1, pos);
                 ++pos;
                 return node;
             }
+            ++inArray;
             for (;;) {
                 ++depth;
-                node.items.push(value());
+                const item = value();
+                if (!texts)
+                    node.items.push(item);
                 --depth;
                 node.raw = null;
                 ws();
@@ -133,16 +164,21 @@ export function parseJson(text) {
                 }
                 if (d === ']') {
                     ++pos;
+                    --inArray;
                     // Lists are no translations: they are written back as they were.
-                    node.raw = text.slice(start, pos);
+                    if (!texts)
+                        node.raw = text.slice(start, pos);
                     return node;
                 }
                 fail(describe(pos) + ", expected ',' or ']'");
             }
         }
         if (c === '"') {
-            const s = string();
-            return { type: 'string', value: s.value, raw: s.raw, start: start };
+            const v = string();
+            // Collected by the object that holds it.
+            if (texts)
+                return v;
+            return { type: 'string', value: v, raw: text.slice(start, pos), start: start };
         }
         const re = /-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?|true|false|null/y;
         re.lastIndex = pos;
@@ -154,6 +190,13 @@ export function parseJson(text) {
     }
 
     const root = value();
+    if (texts) {
+        ws();
+        if (pos < n)
+            fail(describe(pos) + ' after the end of the document');
+        const type = typeof root === 'string' ? 'string' : root.type;
+        return { root: { type: type, line: lineAt(text, typeof root === 'string' ? 0 : root.start || 0) }, texts: texts };
+    }
     root.line = lineAt(text, root.start || 0);
     const before = text.slice(0, text.length - text.replace(/^[\s\uFEFF]+/, '').length);
     ws();

@@ -45,6 +45,15 @@ export function makeJsonFileio(options) {
         return doc;
     }
 
+    // What an import needs of a file, where the framework takes every string as a text.
+    function scan(text) {
+        const doc = parseJson(text, { paths: [], values: [], nested: [] });
+        if (doc.root.type !== 'object')
+            throw new JsonSyntaxError('the file must hold a JSON object', doc.root.line || 1);
+        return doc;
+    }
+    const plainTexts = !options.isText && !options.textOf && !options.onImport;
+
     function write(s, existing) {
         const doc = parseExisting(existing, parse, 'is no valid JSON');
         const root = doc ? doc.root : objectNode();
@@ -75,6 +84,7 @@ export function makeJsonFileio(options) {
 
     return Object.assign(treeImport({
         parse: parse,
+        scan: plainTexts ? scan : null,
         formats: formats,
         delimiter: o.delimiter,
         isText: o.isText,

@@ -33,11 +33,16 @@ export function treeFormats(o) {
         },
 
         guessFormat(root) {
+            return this.guessFormatOf(() => hasNesting(root, isText, ignoreKey), () => keysOf(root));
+        },
+
+        /// The same from what tells it: whether the file nests objects and what its IDs are.
+        guessFormatOf(nests, ids) {
             if (!o.nestedFormat || !o.flatFormat)
                 return defaultFormat;
-            if (hasNesting(root, isText, ignoreKey))
+            if (nests())
                 return o.nestedFormat;
-            return classifyIds(keysOf(root), delimiter) === 0 ? o.flatFormat : o.nestedFormat;
+            return classifyIds(ids(), delimiter) === 0 ? o.flatFormat : o.nestedFormat;
         },
 
         /// Whether IDs are split at the delimiter when read in this format.
@@ -62,6 +67,9 @@ export function treeFormats(o) {
 
 /// inspectFile and importData. o: parse(text) (throws FileSyntaxError), formats (of
 /// treeFormats), delimiter, isText(node), textOf(node), ignoreKey(key), and optionally
+///   scan(text):  what importData needs of a file whose strings are all texts, read
+///                without the document: { texts: { paths, values, nested } } (see
+///                parseJson); throws what parse throws;
 ///   tree(doc): { map, language } of the mapping that holds the translations and the
 ///              language the file names, null when the file has no such mapping
 ///              (default: the document's root, no language);
@@ -71,6 +79,32 @@ export function treeImport(o) {
     const ignoreKey = o.ignoreKey || (() => false);
     const textOf = o.textOf || (node => node.value);
     const tree = o.tree || (doc => ({ map: doc.root, language: '' }));
+
+    function importScanned(text, format) {
+        const imp = importer();
+        const scanned = parseOrNull(text, o.scan, e => imp.addError(e.message, e.line));
+        if (!scanned)
+            return;
+        const texts = scanned.texts;
+        if (!format) {
+            format = o.formats.guessFormatOf(() => texts.nested.some(key => !ignoreKey(key)), () => {
+                const ids = [];
+                for (let i = 0; i < texts.paths.length; ++i) {
+                    if (!ignoreKey(texts.paths[i][0]))
+                        ids.push(texts.paths[i].join(o.delimiter));
+                }
+                return ids;
+            });
+            imp.setFileFormat(format);
+        }
+        const split = o.formats.splits(format);
+        for (let i = 0; i < texts.paths.length; ++i) {
+            const keys = texts.paths[i];
+            if (!ignoreKey(keys[0]))
+                imp.addTranslation(idPath(keys, o.delimiter, split), texts.values[i]);
+        }
+        imp.finish();
+    }
 
     return {
         inspectFile(text) {
@@ -92,6 +126,8 @@ export function treeImport(o) {
         },
 
         importData(text, format) {
+            if (o.scan)
+                return importScanned(text, format);
             const imp = importer();
             const doc = parseOrNull(text, o.parse, e => imp.addError(e.message, e.line));
             if (!doc)
@@ -112,6 +148,7 @@ export function treeImport(o) {
                 if (o.onImport)
                     o.onImport(path, node, e, imp, t.map);
             });
+            imp.finish();
         }
     };
 }

@@ -73,11 +73,80 @@ export function guessLanguage(texts) {
     return typeof answer === 'string' ? answer : '';
 }
 
-/// The importer of the running import; throws when the program installed none.
+/// The importer of the running import; throws when the program installed none. Every call
+/// into the program costs far more than the work of one translation, so translations go to
+/// it in batches: any other call sends what is waiting first, and the import ends with
+/// finish().
 export function importer() {
     if (typeof lexonedit === 'undefined' || !lexonedit || typeof lexonedit.addTranslation !== 'function')
         throw new Error('no importer object available');
-    return lexonedit;
+    return new BatchingImporter(lexonedit);
+}
+
+// Translations sent at once; a batch bounds what waits beside the file's own tree.
+const IMPORT_BATCH = 4096;
+
+class BatchingImporter {
+    constructor(api) {
+        this.api = api;
+        this.batches = typeof api.addTranslations === 'function';
+        this.clear();
+    }
+    clear() {
+        this.segments = [];
+        this.counts = '';
+        this.texts = [];
+        this.plurals = [];
+        this.anyPlural = false;
+    }
+    addTranslation(path, text, pluralForm) {
+        // Only plain strings are batched: anything else reaches the program as it came.
+        const plain = this.batches && Array.isArray(path) && path.length < 0xFFFF && typeof text === 'string' &&
+            (pluralForm === undefined || typeof pluralForm === 'string') && path.every(s => typeof s === 'string');
+        if (!plain) {
+            this.finish();
+            return pluralForm === undefined ? this.api.addTranslation(path, text)
+                                            : this.api.addTranslation(path, text, pluralForm);
+        }
+        for (let i = 0; i < path.length; ++i)
+            this.segments.push(path[i]);
+        this.counts += String.fromCharCode(path.length);
+        this.texts.push(text);
+        this.plurals.push(pluralForm === undefined ? '' : pluralForm);
+        if (pluralForm)
+            this.anyPlural = true;
+        if (this.texts.length >= IMPORT_BATCH)
+            this.finish();
+    }
+    /// Sends the translations still waiting.
+    finish() {
+        if (this.texts.length === 0)
+            return;
+        const segments = this.segments, counts = this.counts, texts = this.texts;
+        const plurals = this.anyPlural ? this.plurals : [];
+        this.clear();
+        this.api.addTranslations(segments, counts, texts, plurals);
+    }
+    call(name, args) {
+        this.finish();
+        return this.api[name].apply(this.api, args);
+    }
+    setFileFormat() { return this.call('setFileFormat', arguments); }
+    setLine() { return this.call('setLine', arguments); }
+    addTranslationWithContextAndPluralization() {
+        return this.call('addTranslationWithContextAndPluralization', arguments);
+    }
+    setSourceText() { return this.call('setSourceText', arguments); }
+    setSourceChanged() { return this.call('setSourceChanged', arguments); }
+    setDescription() { return this.call('setDescription', arguments); }
+    setComment() { return this.call('setComment', arguments); }
+    setParameters() { return this.call('setParameters', arguments); }
+    addError() { return this.call('addError', arguments); }
+    addWarning() { return this.call('addWarning', arguments); }
+    isSourceLanguage() { return this.call('isSourceLanguage', arguments); }
+    language() { return this.call('language', arguments); }
+    proposeAsSourceLanguage() { return this.call('proposeAsSourceLanguage', arguments); }
+    checkAndReportJsonError() { return this.call('checkAndReportJsonError', arguments); }
 }
 
 /// Splits a key at the delimiter unless that would make empty segments.
