@@ -1,17 +1,23 @@
 #include "loaders/fileloader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <unordered_map>
+#include <vector>
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QObject>
 #include <QScopeGuard>
+#include <QThread>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "core/gjsengine.h"
 #include "core/gstringconverter.h"
 #include "core/strictutf8.h"
 #include "loaders/gettext/languagecodes.h"
@@ -22,6 +28,7 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationimporterobject.h"
+#include "model/translationsbylanguage.h"
 #include "properties/propertybool.h"
 #include "properties/propertyenum.h"
 #include "properties/propertyfilename.h"
@@ -170,9 +177,103 @@ QByteArray encodeLike(const QString& text, const FileShape& shape, const QString
     }
 }
 
+// Tells the threads apart for as long as the program runs; a thread's address may be
+// taken again by a later one, which must not get an engine made on another's stack.
+quint64 currentThreadToken()
+{
+    static std::atomic<quint64> next{1};
+    thread_local const quint64 token = next++;
+    return token;
+}
+
 } // namespace
 
-FileLoader::FileLoader() = default;
+/// The script engines of the worker threads. An engine checks the depth of its calls
+/// against the stack of the thread that made it, so each thread has one of its own and
+/// only that thread uses it. Between uses an engine belongs to no thread, so that the
+/// loader may delete it from its own.
+class FileLoader::ThreadScripts
+{
+public:
+    std::unique_ptr<LoaderScript> take(quint64 thread)
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_scripts.find(thread);
+        if (it == m_scripts.end())
+            return nullptr;
+        std::unique_ptr<LoaderScript> script = std::move(it->second);
+        m_scripts.erase(it);
+        return script;
+    }
+
+    void put(quint64 thread, std::unique_ptr<LoaderScript> script)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_scripts[thread] = std::move(script);
+    }
+
+    std::vector<std::unique_ptr<LoaderScript>> takeAll()
+    {
+        std::vector<std::unique_ptr<LoaderScript>> scripts;
+        const QMutexLocker lock(&m_mutex);
+        for (auto& [thread, script] : m_scripts)
+            scripts.push_back(std::move(script));
+        m_scripts.clear();
+        return scripts;
+    }
+
+private:
+    QMutex m_mutex;
+    std::unordered_map<quint64, std::unique_ptr<LoaderScript>> m_scripts;
+};
+
+/// The script for one call on the calling thread: the loader's own on the thread that
+/// made the loader, else the thread's engine, made on its first use.
+class FileLoader::ThreadScriptUse
+{
+public:
+    explicit ThreadScriptUse(FileLoader& loader)
+        : m_loader(loader)
+    {
+        if (QThread::currentThread() == loader.m_script.engine().thread()) {
+            m_script = &loader.m_script;
+            return;
+        }
+        m_thread = currentThreadToken();
+        m_own = loader.m_threadScripts->take(m_thread);
+        if (!m_own) {
+            m_own = std::make_unique<LoaderScript>();
+            m_own->initLoaderScript(loader.m_scriptPath);
+        } else {
+            m_own->engine().moveToThread(QThread::currentThread());
+        }
+        m_script = m_own.get();
+    }
+
+    ~ThreadScriptUse()
+    {
+        if (!m_own)
+            return;
+        m_own->engine().moveToThread(nullptr);
+        m_loader.m_threadScripts->put(m_thread, std::move(m_own));
+    }
+
+    ThreadScriptUse(const ThreadScriptUse&) = delete;
+    ThreadScriptUse& operator=(const ThreadScriptUse&) = delete;
+
+    LoaderScript& script() { return *m_script; }
+
+private:
+    FileLoader& m_loader;
+    LoaderScript* m_script = nullptr;
+    std::unique_ptr<LoaderScript> m_own;
+    quint64 m_thread = 0;
+};
+
+FileLoader::FileLoader()
+    : m_threadScripts(std::make_unique<ThreadScripts>())
+{
+}
 
 FileLoader::~FileLoader() = default;
 
@@ -180,6 +281,12 @@ void FileLoader::loadScript(const QString& scriptPath)
 {
     m_script.initLoaderScript(scriptPath);
     m_frameworkInfo.readInfo(m_script.info(), scriptPath);
+    m_scriptPath = scriptPath;
+}
+
+void FileLoader::releaseConcurrentResources()
+{
+    m_threadScripts->takeAll();
 }
 
 bool FileLoader::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
@@ -205,27 +312,37 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
                                      const QString& encoding)
 {
     const QString content = readFileForScript(path, encoding);
-    m_script.exposeImporterToScript(importer);
+    ThreadScriptUse use(*this);
+    LoaderScript& script = use.script();
+    script.exposeImporterToScript(importer);
     // The importer belongs to the caller's load; the script must not reach it afterwards.
-    const auto hide = qScopeGuard([this] {
-        m_script.exposeImporterToScript(nullptr);
+    const auto hide = qScopeGuard([&script] {
+        script.exposeImporterToScript(nullptr);
         // What the script made of the file is garbage now. Left to the engine, it piles up
         // over the files of a load and stays after it, with the file's text.
-        m_script.collectGarbage();
+        script.collectGarbage();
     });
-    m_script.scriptImportData(path, content, format);
+    script.scriptImportData(path, content, format);
 }
 
 void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                                      IErrorReporter* reporter)
 {
+    writePreparedTranslationFile(prepareTranslationFile(project, language, node), reporter);
+}
+
+PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<Project>& project,
+                                                           const QString& language, TreeNode* node)
+{
+    PreparedTranslationFile prepared;
+    prepared.write = false;
     // A loader without a script has no getSaveFile and so never writes.
     if (!m_script.isLoaded())
-        return;
+        return prepared;
     const QString path = project->translationFilePath(language, node);
     if (path.isEmpty()) {
         qWarning() << "Empty path, won't save language" << language << ", tree node" << node->translationId(0);
-        return;
+        return prepared;
     }
     const QString encoding = project->encoding();
     QString existingContent;
@@ -233,12 +350,21 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
     // must stop the save, or the script would write it again from nothing and drop what it held.
     if (m_frameworkInfo.modifiesExistingFiles() && QFileInfo::exists(path))
         existingContent = readFileForScript(path, encoding);
+    // Within a save the walk over every ID is made once for all languages.
+    const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
     QList<ExportItem> items;
-    for (const TranslationToSave& entry : collectTranslationsToSave(node, *project, language))
+    for (const TranslationToSave& entry : index ? collectTranslationsToSave(*index, *project, language)
+                                                : collectTranslationsToSave(node, *project, language))
         items.append(exportItem(entry.node(), entry.translation()));
-    const QString text = exportToScript(configurationMembers(*project), path, language,
+    ThreadScriptUse use(*this);
+    const QString text = exportToScript(use.script(), configurationMembers(*project), path, language,
                                         project->isPrimaryLanguage(language), items, existingContent);
-    writeSavedFile(path, text, encoding);
+    if (text.isNull())
+        return prepared;
+    prepared.path = path;
+    prepared.bytes = savedFileBytes(path, text, encoding);
+    prepared.write = true;
+    return prepared;
 }
 
 FileLoader::ExportItem FileLoader::exportItem(const TreeNode* node, const Translation* translation) const
@@ -293,6 +419,13 @@ QString FileLoader::exportToScript(const QList<LoaderScript::ConfigurationMember
                                    const QString& language, bool primaryLanguage, const QList<ExportItem>& items,
                                    const QString& existingContent)
 {
+    return exportToScript(m_script, configuration, path, language, primaryLanguage, items, existingContent);
+}
+
+QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScript::ConfigurationMember>& configuration,
+                                   const QString& path, const QString& language, bool primaryLanguage,
+                                   const QList<ExportItem>& items, const QString& existingContent)
+{
     const QString framework = m_frameworkInfo.name();
     const bool arbMetadata = framework == QLatin1String("arb") && primaryLanguage;
     const bool gettextMetadata = framework == QLatin1String("gettext");
@@ -300,7 +433,7 @@ QString FileLoader::exportToScript(const QList<LoaderScript::ConfigurationMember
     // Metadata goes with the calls per translation; so does an ID of more segments than a
     // count of saveFile can tell, which no file has.
     const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };
-    if (m_script.hasSaveFile() && !arbMetadata && !gettextMetadata
+    if (script.hasSaveFile() && !arbMetadata && !gettextMetadata
         && std::all_of(items.cbegin(), items.cend(), countable)) {
         QStringList segments;
         QList<int> segmentCounts;
@@ -312,20 +445,20 @@ QString FileLoader::exportToScript(const QList<LoaderScript::ConfigurationMember
             segmentCounts.append(int(item.segments.size()));
             texts.append(item.text);
         }
-        return m_script.scriptSaveFile(m_script.configurationToScript(configuration), path, language, segments,
+        return script.scriptSaveFile(script.configurationToScript(configuration), path, language, segments,
                                        segmentCounts, texts, existingContent);
     }
-    m_script.scriptPrepareExport(m_script.configurationToScript(configuration), path, language);
+    script.scriptPrepareExport(script.configurationToScript(configuration), path, language);
     for (const ExportItem& item : items) {
-        m_script.scriptSaveTranslation(item.segments, item.text, item.pluralId, item.context);
+        script.scriptSaveTranslation(item.segments, item.text, item.pluralId, item.context);
         if (arbMetadata) {
-            m_script.scriptSetMetadata(item.segments, QStringLiteral("comment"), QJSValue(item.comment));
-            m_script.scriptSetParametersMetadata(item.segments, QStringLiteral("parameters"), item.parameters);
+            script.scriptSetMetadata(item.segments, QStringLiteral("comment"), QJSValue(item.comment));
+            script.scriptSetParametersMetadata(item.segments, QStringLiteral("parameters"), item.parameters);
         }
         if (gettextMetadata && item.pluralForm.isEmpty())
-            m_script.scriptSetMetadata(item.segments, QStringLiteral("sourceChanged"), QJSValue(item.sourceChanged));
+            script.scriptSetMetadata(item.segments, QStringLiteral("sourceChanged"), QJSValue(item.sourceChanged));
     }
-    return m_script.scriptGetSaveFile(path, existingContent);
+    return script.scriptGetSaveFile(path, existingContent);
 }
 
 QString FileLoader::readFileForScript(const QString& path, const QString& encoding)
@@ -340,6 +473,11 @@ void FileLoader::writeSavedFile(const QString& path, const QString& text, const 
 {
     if (text.isNull())
         return;
+    FileTools::writeFile(path, savedFileBytes(path, text, encoding), false);
+}
+
+QByteArray FileLoader::savedFileBytes(const QString& path, const QString& text, const QString& encoding)
+{
     QString content = text;
     const FileShape shape = shapeOf(path);
     // Scripts see and write LF only; a file that had CR LF keeps them.
@@ -348,5 +486,5 @@ void FileLoader::writeSavedFile(const QString& path, const QString& text, const 
         content.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     }
     // The script never saw the file's byte-order mark; the file keeps it, and with it its encoding.
-    FileTools::writeFile(path, encodeLike(content, shape, encoding, path), false);
+    return encodeLike(content, shape, encoding, path);
 }

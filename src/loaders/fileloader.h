@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "loaders/loaderscript.h"
 #include "model/frameworkinfo.h"
 #include "model/ifileloader.h"
@@ -38,8 +40,15 @@ public:
                                 QString& targetLanguage, QString& format, bool& textIds) override;
     void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
                              const QString& encoding) override;
+    /// Each worker thread reads with a script engine of its own.
+    bool loadsConcurrently() const override { return m_script.isLoaded(); }
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
+    /// Each worker thread writes with a script engine of its own.
+    bool savesConcurrently() const override { return m_script.isLoaded(); }
+    PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                                   TreeNode* node) override;
+    void releaseConcurrentResources() override;
 
     /// Loads the module and reads the framework definition from its `info`. Called once.
     /// Throws LexonError 10 and the definition's errors.
@@ -62,6 +71,9 @@ public:
     /// file on disk has them; a null text writes nothing. Throws Error for an unknown encoding,
     /// text the encoding cannot hold, or a failed write (the old file then stays intact).
     static void writeSavedFile(const QString& path, const QString& text, const QString& encoding);
+    /// The bytes writeSavedFile writes for a text that is not null. Throws Error for an
+    /// unknown encoding or text the encoding cannot hold.
+    static QByteArray savedFileBytes(const QString& path, const QString& text, const QString& encoding);
 
     /// What the script is told of one translation: the ID's segments below the package (and
     /// below the file, for a language folder), split into ID, plural ID and context where the
@@ -72,6 +84,16 @@ public:
     static QList<LoaderScript::ConfigurationMember> configurationMembers(const Project& project);
 
 private:
+    QString exportToScript(LoaderScript& script, const QList<LoaderScript::ConfigurationMember>& configuration,
+                           const QString& path, const QString& language, bool primaryLanguage,
+                           const QList<ExportItem>& items, const QString& existingContent);
+
+    class ThreadScripts;
+    class ThreadScriptUse;
+
     FrameworkInfo m_frameworkInfo;
     LoaderScript m_script;
+    QString m_scriptPath;
+    /// The engines of the worker threads, each made and used by its thread only.
+    std::unique_ptr<ThreadScripts> m_threadScripts;
 };

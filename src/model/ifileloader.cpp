@@ -14,7 +14,8 @@ void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorRep
             reporter->reportWarning(*warning);
     }
     // Through a save file: a failed write leaves the old file as it was.
-    FileTools::writeFile(file.path, file.bytes, file.textMode);
+    if (file.write)
+        FileTools::writeFile(file.path, file.bytes, file.textMode);
     if (reporter) {
         for (const std::shared_ptr<const Error>& warning : file.warningsAfterWrite)
             reporter->reportWarning(*warning);

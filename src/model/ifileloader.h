@@ -21,6 +21,8 @@ struct PreparedTranslationFile
     QByteArray bytes;
     /// Whether the bytes are written as text (line ends as the system has them).
     bool textMode = false;
+    /// False when the loader leaves the file as it is: nothing is written.
+    bool write = true;
     /// Reported before the file is written, in this order.
     QList<std::shared_ptr<const Error>> warningsBeforeWrite;
     /// Reported once the file is written, in this order.
@@ -28,7 +30,8 @@ struct PreparedTranslationFile
 };
 
 /// Reports the warnings before the write, writes the file through a save file (throws
-/// Error when that fails; the old file then stays as it was) and reports the rest.
+/// Error when that fails; the old file then stays as it was) unless it is not to be
+/// written, and reports the rest.
 void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter);
 
 /// Inspects, reads and writes the translation files of one framework. A project holds its
@@ -57,6 +60,9 @@ public:
     /// reports only to the importer. The loads of a project happen one at a time, never
     /// beside a save.
     virtual bool loadsConcurrently() const { return false; }
+    /// Frees what the loader kept per worker thread for the loads and saves that ran
+    /// concurrently; called once none of them runs any longer.
+    virtual void releaseConcurrentResources() {}
 
     /// Writes the file of `language` for a package or file node. Throws Error or LexonError;
     /// warnings that do not stop the write go to `reporter`.

@@ -132,8 +132,12 @@ bool TranslationLoadTools::loadPath(const QString& package, const QString& langu
 
 void TranslationLoadTools::dropReadAhead()
 {
+    if (!m_readAhead)
+        return;
     // The readings use the buffer; none may outlive it.
     m_readAhead.reset();
+    if (const QSharedPointer<IFileLoader> loader = m_project->fileLoader())
+        loader->releaseConcurrentResources();
 }
 
 QString TranslationLoadTools::loadedFileFormat() const

@@ -72,7 +72,7 @@ bool TranslationSaveTools::saveTranslationFiles()
             languages.append(language);
     }
     prepareAhead(languages, units);
-    const auto dropAhead = qScopeGuard([this] { m_ahead.reset(); });
+    const auto dropAhead = qScopeGuard([this] { dropPrepared(); });
     bool result = true;
     QSet<QString> savedLanguages;
     for (const QString& language : std::as_const(languages)) {
@@ -81,14 +81,24 @@ bool TranslationSaveTools::saveTranslationFiles()
         else
             result = false;
     }
-    m_ahead.reset();
+    dropPrepared();
     removeStaleNamespaceFiles(savedLanguages);
     return result;
 }
 
+void TranslationSaveTools::dropPrepared()
+{
+    if (!m_ahead)
+        return;
+    // The preparations use the project; none may outlive the save.
+    m_ahead.reset();
+    if (const QSharedPointer<IFileLoader> loader = m_project->fileLoader())
+        loader->releaseConcurrentResources();
+}
+
 void TranslationSaveTools::prepareAhead(const QStringList& languages, const QList<TreeNode*>& units)
 {
-    m_ahead.reset();
+    dropPrepared();
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
     if (!loader || !loader->savesConcurrently())
         return;

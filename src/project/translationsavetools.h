@@ -45,6 +45,9 @@ private:
     /// the languages and units in the order saveUnits writes them; the writes stay on
     /// this thread, in that order.
     void prepareAhead(const QStringList& languages, const QList<TreeNode*>& units);
+    /// Waits for the preparations still running and drops them with what the loader kept
+    /// for them.
+    void dropPrepared();
     /// What the loader writes for the unit: the preparation made ahead, or made now.
     PreparedTranslationFile takePrepared(const QString& language, TreeNode* unit);
     /// Deletes, in the directories of the languages given, the files of package children

@@ -17,6 +17,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -406,6 +408,45 @@ private slots:
         loader.loadTranslationFile(path, QString(), &importer, QString());
         QVERIFY(consumer.calls.isEmpty());
         QVERIFY(loader.exportToScript({}, path, QStringLiteral("de"), true, {}, QString()).isNull());
+    }
+
+    // Worker threads read with engines of their own: each file reads as it does alone,
+    // also after the loader let those engines go.
+    void readsOnSeveralThreadsAtOnce()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        const QSharedPointer<IFileLoader> loader = createFileLoader(QStringLiteral("i18next"));
+        QVERIFY(loader->loadsConcurrently());
+        QStringList paths;
+        for (int f = 0; f < 12; ++f) {
+            QByteArray json = "{\n";
+            for (int i = 0; i < 300; ++i)
+                json += QStringLiteral("  \"g%2\": {\"k%1\": \"Datei %1 Text %2\"},\n").arg(f).arg(i).toUtf8();
+            json += "  \"last\": \"Ende\"\n}\n";
+            paths.append(m_dir.filePath(QStringLiteral("threads-%1.json").arg(f)));
+            put(paths.last(), json);
+        }
+        const auto read = [&loader](const QString& path) {
+            Consumer consumer;
+            TranslationImporterObject importer(&consumer);
+            importer.setLanguage(QStringLiteral("de"), false);
+            importer.setFile(path);
+            loader->loadTranslationFile(path, QStringLiteral("nested-json"), &importer, QString());
+            if (!importer.errors().isEmpty())
+                return QStringList{importer.errors().first().text()};
+            return consumer.calls;
+        };
+        QList<QStringList> alone;
+        for (const QString& path : std::as_const(paths))
+            alone.append(read(path));
+        QCOMPARE(alone.first().size(), 301);
+        for (int round = 0; round < 2; ++round) {
+            QThreadPool pool;
+            pool.setMaxThreadCount(4);
+            const QList<QStringList> together = QtConcurrent::blockingMapped(&pool, paths, read);
+            QCOMPARE(together, alone);
+            loader->releaseConcurrentResources();
+        }
     }
 
     void factoryLoadsTheScript()
