@@ -2,7 +2,7 @@
 // the order of keys (also integer-like ones), the raw text of every key and
 // scalar, the indentation, the text after the colon and around the document.
 
-import { FileSyntaxError, lineAt, repeat } from './util.mjs';
+import { FileSyntaxError, lineAt } from './util.mjs';
 
 export class JsonSyntaxError extends FileSyntaxError {
 }
@@ -97,10 +97,11 @@ export function parseJson(text, texts) {
                 const keyStart = pos;
                 const key = string();
                 const keyEnd = pos;
-                const seenAt = seen['$' + key];
+                const seenKey = '$' + key;
+                const seenAt = seen[seenKey];
                 if (seenAt !== undefined)
                     fail('duplicate key ' + text.slice(keyStart, keyEnd) + ' (first on line ' + lineAt(text, seenAt) + ')', keyStart);
-                seen['$' + key] = keyStart;
+                seen[seenKey] = keyStart;
                 const colonStart = pos;
                 ws();
                 if (text.charAt(pos) !== ':')
@@ -117,7 +118,9 @@ export function parseJson(text, texts) {
                     }
                     keys.pop();
                 } else {
-                    const sep = text.slice(colonStart, pos);
+                    // The usual separator is not cut out of the text again for every key.
+                    const sep = pos - colonStart === 2 && text.charCodeAt(colonStart) === 58 &&
+                        text.charCodeAt(colonStart + 1) === 32 ? ': ' : text.slice(colonStart, pos);
                     const v = value();
                     node.entries.push({ key: key, rawKey: text.slice(keyStart, keyEnd), sep: sep, value: v });
                 }
@@ -339,27 +342,43 @@ export function field(node, name) {
 
 
 export function serialize(root, style) {
-    return style.before + write(root, 0, style) + style.after;
+    // The pieces go into one list joined at the end: no text of a group is built twice.
+    const out = [style.before];
+    const pads = [''];
+    const pad = depth => {
+        while (pads.length <= depth)
+            pads.push(pads[pads.length - 1] + style.indent);
+        return pads[depth];
+    };
+    write(root, 0, style, out, pad);
+    out.push(style.after);
+    return out.join('');
 }
 
-function write(node, depth, style) {
-    if (node.type === 'string' || node.type === 'scalar' || (node.type === 'array' && node.raw))
-        return node.raw;
-    const open = node.type === 'object' ? '{' : '[';
-    const close = node.type === 'object' ? '}' : ']';
-    const items = node.type === 'object' ? node.entries : node.items;
-    if (items.length === 0)
-        return open + (node.inner !== undefined && node.inner.indexOf('\n') < 0 ? node.inner : '') + close;
-    const parts = [];
-    for (let i = 0; i < items.length; ++i) {
-        const it = items[i];
-        if (node.type === 'object')
-            parts.push(it.rawKey + (style.compact ? style.sep : style.sep) + write(it.value, depth + 1, style));
-        else
-            parts.push(write(it, depth + 1, style));
+function write(node, depth, style, out, pad) {
+    if (node.type === 'string' || node.type === 'scalar' || (node.type === 'array' && node.raw)) {
+        out.push(node.raw);
+        return;
     }
-    if (style.compact)
-        return open + parts.join(style.compactComma) + close;
-    const pad = repeat(style.indent, depth + 1);
-    return open + style.eol + pad + parts.join(',' + style.eol + pad) + style.eol + repeat(style.indent, depth) + close;
+    const object = node.type === 'object';
+    const open = object ? '{' : '[';
+    const close = object ? '}' : ']';
+    const items = object ? node.entries : node.items;
+    if (items.length === 0) {
+        out.push(open + (node.inner !== undefined && node.inner.indexOf('\n') < 0 ? node.inner : '') + close);
+        return;
+    }
+    const between = style.compact ? style.compactComma : ',' + style.eol + pad(depth + 1);
+    out.push(style.compact ? open : open + style.eol + pad(depth + 1));
+    for (let i = 0; i < items.length; ++i) {
+        if (i > 0)
+            out.push(between);
+        if (object) {
+            out.push(items[i].rawKey, style.sep);
+            write(items[i].value, depth + 1, style, out, pad);
+        } else {
+            write(items[i], depth + 1, style, out, pad);
+        }
+    }
+    out.push(style.compact ? close : style.eol + pad(depth) + close);
 }

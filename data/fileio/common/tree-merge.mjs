@@ -44,9 +44,10 @@ export class TreeMerger {
     }
 
     // The entries along a path whose keys spell the segments, each key standing
-    // for one or more consecutive segments joined by the delimiter.
-    // With groups set, the last entry may also be a group of texts.
-    locate(obj, atoms, start, groups) {
+    // for one or more consecutive segments joined by the delimiter, appended to path
+    // (null when there is no such path). With groups set, the last entry may also be a
+    // group of texts.
+    locate(obj, atoms, start, groups, path) {
         const d = this.o.delimiter;
         let key = '';
         for (let end = start; end < atoms.length; ++end) {
@@ -56,12 +57,15 @@ export class TreeMerger {
                 continue;
             const node = entry.value;
             if (end === atoms.length - 1) {
-                if (groups || node.type !== 'object' || this.o.isText(node))
-                    return [entry];
+                if (groups || node.type !== 'object' || this.o.isText(node)) {
+                    path.push(entry);
+                    return path;
+                }
             } else if (node.type === 'object' && !this.o.isText(node)) {
-                const rest = this.locate(node, atoms, end + 1, groups);
-                if (rest)
-                    return [entry].concat(rest);
+                path.push(entry);
+                if (this.locate(node, atoms, end + 1, groups, path))
+                    return path;
+                path.pop();
             }
         }
         return null;
@@ -99,11 +103,11 @@ export class TreeMerger {
     }
 
     find(segments, groups) {
-        let path = this.locate(this.root, segments, 0, groups);
+        let path = this.locate(this.root, segments, 0, groups, []);
         if (!path && this.o.delimiter) {
             const atoms = splitAll(segments, this.o.delimiter);
             if (atoms.length !== segments.length)
-                path = this.locate(this.root, atoms, 0, groups);
+                path = this.locate(this.root, atoms, 0, groups, []);
         }
         return path;
     }
@@ -168,8 +172,8 @@ export class TreeMerger {
             }
         }
         // Extras travel with the entry they belong to, or stay after the one before them.
-        const byKey = newIndex();
-        for (let i = 0; i < keep.length; ++i)
+        const byKey = o.attachedKey ? newIndex() : null;
+        for (let i = 0; byKey && i < keep.length; ++i)
             indexSet(byKey, keep[i].key, keep[i]);
         let previous = -1;
         let first = Infinity;
@@ -199,7 +203,11 @@ export class TreeMerger {
             entry._lxSort = previous + 0.25;
             kept.push(entry);
         }
-        obj.entries = stableSortBy(kept, e => e._lxSort);
+        // Mostly the entries are in order already (a file saved as it was read).
+        let sorted = true;
+        for (let i = 1; i < kept.length && sorted; ++i)
+            sorted = kept[i - 1]._lxSort <= kept[i]._lxSort;
+        obj.entries = sorted ? kept : stableSortBy(kept, e => e._lxSort);
         return first;
     }
 }
