@@ -1027,6 +1027,8 @@ private slots:
         row("missing colon", "{\"a\" \"x\"}", false);
         row("garbage after the end", "{}\nx", false);
         row("bare word", "{\"a\": yes}", false);
+        row("keys that name object properties", "{\"__proto__\": \"x\", \"constructor\": {\"toString\": \"y\"}}", true);
+        row("a second __proto__", "{\"__proto__\": \"x\",\n\"__proto__\": \"y\"}", false);
     }
 
     void quickReadAgreesWithTheDocument()
@@ -1066,6 +1068,34 @@ private slots:
         const QString quick = result.property(1).toString();
         QCOMPARE(quick, full);
         QCOMPARE(!full.contains(QLatin1String("\"error\"")), valid);
+    }
+
+    // Keys are looked up by name in objects without prototype: a key that names an object's
+    // own machinery is a key like any other.
+    void keysThatNameObjectProperties()
+    {
+        Case c;
+        c.framework = QStringLiteral("generic-json");
+        c.format = QStringLiteral("nested-json");
+        c.language = QStringLiteral("de");
+        try {
+            Harness h(c);
+            const QString existing = QStringLiteral(
+                "{\n  \"__proto__\": \"a\",\n  \"constructor\": {\n    \"toString\": \"b\"\n  }\n}\n");
+            const Loaded loaded = h.loadText(existing);
+            QVERIFY(loaded.errors.isEmpty());
+            QCOMPARE(describe(loaded.entries), QStringLiteral("__proto__ = a\nconstructor/toString = b"));
+            const QString saved =
+                h.save(QStringLiteral("de.json"),
+                       {saveItem({QStringLiteral("__proto__")}, QStringLiteral("A")),
+                        saveItem({QStringLiteral("constructor"), QStringLiteral("toString")}, QStringLiteral("b")),
+                        saveItem({QStringLiteral("constructor"), QStringLiteral("valueOf")}, QStringLiteral("c"))},
+                       existing);
+            QCOMPARE(saved, QStringLiteral("{\n  \"__proto__\": \"A\",\n  \"constructor\": {\n    \"toString\": \"b\",\n"
+                                           "    \"valueOf\": \"c\"\n  }\n}\n"));
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
     }
 
     // Without a format the import tells it from the file, as inspecting the file does.

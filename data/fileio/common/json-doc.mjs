@@ -70,13 +70,15 @@ export function parseJson(text, texts) {
             fail('invalid escape sequence in string', start);
         }
     }
+    // Characters are compared by their codes: a character taken out of the text would be
+    // a new string each time. 123 '{', 125 '}', 91 '[', 93 ']', 34 '"', 58 ':', 44 ','.
     function value() {
         ws();
         const start = pos;
-        const c = text.charAt(pos);
-        if ((c === '{' || c === '[') && depth >= MAX_NESTING)
+        const c = text.charCodeAt(pos);
+        if ((c === 123 || c === 91) && depth >= MAX_NESTING)
             fail('values nested deeper than ' + MAX_NESTING + ' levels');
-        if (c === '{') {
+        if (c === 123) {
             ++pos;
             const node = { type: 'object', entries: [], start: start };
             if (texts && inArray === 0 && keys.length === 1)
@@ -84,7 +86,7 @@ export function parseJson(text, texts) {
             // Where each key was first seen: a second one would be lost on saving.
             const seen = Object.create(null);
             ws();
-            if (text.charAt(pos) === '}') {
+            if (text.charCodeAt(pos) === 125) {
                 if (!texts)
                     node.inner = text.slice(start + 1, pos);
                 ++pos;
@@ -92,19 +94,19 @@ export function parseJson(text, texts) {
             }
             for (;;) {
                 ws();
-                if (text.charAt(pos) !== '"')
+                if (text.charCodeAt(pos) !== 34)
                     fail(text.charAt(pos) === '}' ? 'trailing comma before \'}\'' : describe(pos) + ', expected a key in double quotes');
                 const keyStart = pos;
                 const key = string();
                 const keyEnd = pos;
-                const seenKey = '$' + key;
-                const seenAt = seen[seenKey];
+                // Without a prototype every key is an own property, "__proto__" too.
+                const seenAt = seen[key];
                 if (seenAt !== undefined)
                     fail('duplicate key ' + text.slice(keyStart, keyEnd) + ' (first on line ' + lineAt(text, seenAt) + ')', keyStart);
-                seen[seenKey] = keyStart;
+                seen[key] = keyStart;
                 const colonStart = pos;
                 ws();
-                if (text.charAt(pos) !== ':')
+                if (text.charCodeAt(pos) !== 58)
                     fail(describe(pos) + ", expected ':'");
                 ++pos;
                 ws();
@@ -126,23 +128,23 @@ export function parseJson(text, texts) {
                 }
                 --depth;
                 ws();
-                const d = text.charAt(pos);
-                if (d === ',') {
+                const d = text.charCodeAt(pos);
+                if (d === 44) {
                     ++pos;
                     continue;
                 }
-                if (d === '}') {
+                if (d === 125) {
                     ++pos;
                     return node;
                 }
                 fail(describe(pos) + ", expected ',' or '}'");
             }
         }
-        if (c === '[') {
+        if (c === 91) {
             ++pos;
             const node = { type: 'array', items: [], start: start };
             ws();
-            if (text.charAt(pos) === ']') {
+            if (text.charCodeAt(pos) === 93) {
                 if (!texts)
                     node.inner = text.slice(start + 1, pos);
                 ++pos;
@@ -157,15 +159,15 @@ export function parseJson(text, texts) {
                 --depth;
                 node.raw = null;
                 ws();
-                const d = text.charAt(pos);
-                if (d === ',') {
+                const d = text.charCodeAt(pos);
+                if (d === 44) {
                     ++pos;
                     ws();
-                    if (text.charAt(pos) === ']')
+                    if (text.charCodeAt(pos) === 93)
                         fail("trailing comma before ']'");
                     continue;
                 }
-                if (d === ']') {
+                if (d === 93) {
                     ++pos;
                     --inArray;
                     // Lists are no translations: they are written back as they were.
@@ -176,7 +178,7 @@ export function parseJson(text, texts) {
                 fail(describe(pos) + ", expected ',' or ']'");
             }
         }
-        if (c === '"') {
+        if (c === 34) {
             const v = string();
             // Collected by the object that holds it.
             if (texts)

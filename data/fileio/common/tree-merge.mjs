@@ -25,22 +25,26 @@ export class TreeMerger {
         markText(root, options.isText, options.ignoreKey || (() => false), options.delimiter);
     }
 
-    // Lookups go through an index per object, so that large flat files stay linear.
+    // Lookups go through an index per object, so that large flat files stay linear. The
+    // index has no prototype, so that every key is an own property of it, and needs no
+    // prefix ("__proto__" included).
     findEntry(obj, key) {
         if (!obj.index || obj.indexed !== obj.entries) {
             obj.index = newIndex();
             obj.indexed = obj.entries;
-            for (let i = 0; i < obj.entries.length; ++i)
-                indexAdd(obj.index, obj.entries[i].key, obj.entries[i]);
+            for (let i = 0; i < obj.entries.length; ++i) {
+                if (obj.index[obj.entries[i].key] === undefined)
+                    obj.index[obj.entries[i].key] = obj.entries[i];
+            }
         }
-        const e = indexGet(obj.index, key);
+        const e = obj.index[key];
         return e === undefined ? null : e;
     }
 
     addEntry(obj, entry) {
         obj.entries.push(entry);
-        if (obj.index && obj.indexed === obj.entries)
-            indexAdd(obj.index, entry.key, entry);
+        if (obj.index && obj.indexed === obj.entries && obj.index[entry.key] === undefined)
+            obj.index[entry.key] = entry;
     }
 
     // The entries along a path whose keys spell the segments, each key standing
