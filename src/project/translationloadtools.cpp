@@ -283,6 +283,13 @@ void TranslationLoadTools::forgetBatchIds()
     m_batchFoundIds.reset();
 }
 
+void TranslationLoadTools::endBatch()
+{
+    forgetBatchIds();
+    if (std::exchange(m_giveBackAfterBatch, false))
+        releaseInBackground();
+}
+
 void TranslationLoadTools::clearBuffer()
 {
     // Files that were read but whose contents never reached the tree (the merge was refused)
@@ -296,9 +303,13 @@ void TranslationLoadTools::clearBuffer()
                 file, QObject::tr("its contents could not be taken into the project when it was loaded"));
     }
     m_appliedPaths.clear();
-    // A large load's records take a while to free: the project is ready before that.
+    // A large load's records take a while to free: the project is ready before that. Within
+    // a batch (binding files one by one) the next load would take the pages again at once:
+    // they go back when the batch ends.
     auto records = std::make_shared<TranslationBuffer::Entries>(m_buffer->takeEntries());
-    releaseInBackground([records] { records->clear(); });
+    const bool inBatch = m_batch.isOpen();
+    m_giveBackAfterBatch = m_giveBackAfterBatch || inBatch;
+    releaseInBackground([records] { records->clear(); }, inBatch ? GiveBack::Nothing : GiveBack::Pages);
     m_buffer->clear();
     m_missingPaths.clear();
     m_keptLanguages.clear();

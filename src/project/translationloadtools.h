@@ -151,6 +151,8 @@ private:
     void finishDeferredResets();
     /// Drops what a batch knew of the tree's IDs.
     void forgetBatchIds();
+    /// The batch is over: what it knew goes, and the pages its loads freed go back.
+    void endBatch();
     /// Empties a singular translation and takes away its position.
     void clearTranslation(Translation* translation);
     /// True when the ID's package has that language in a path that did not load or
@@ -198,7 +200,9 @@ private:
     QHash<RecordId, ConceptNode*>* m_foundRecords = nullptr;
     /// While applyLoadedTranslations runs: the IDs its records found or created, by path.
     QHash<QStringList, ConceptNode*>* m_foundIds = nullptr;
-    NestedBatch m_batch{[this] { forgetBatchIds(); }};
+    NestedBatch m_batch{[this] { endBatch(); }};
+    /// Whether loads of the batch left freed pages to give back when it ends.
+    bool m_giveBackAfterBatch = false;
     /// Within the batch: the IDs of the tree, as the conflict check sees them; none while the
     /// tree may hold IDs that these lack.
     std::unique_ptr<IdConflictSets> m_knownIds;
