@@ -11,6 +11,12 @@ export class JsonSyntaxError extends FileSyntaxError {
 // reader and writer would run out of stack on it.
 export const MAX_NESTING = 200;
 
+// Read character by character, a text costs the engine a call per character; these
+// expressions skip runs of them at once. Sticky: each matches where lastIndex says.
+const SPACES = /[ \t\n\r]*/y;
+// The rest of a string literal without escapes or control characters, up to its quote.
+const PLAIN_STRING_REST = /[^"\\\u0000-\u001f]*"/y;
+
 /// The document of a JSON text, for writing it back: { root, style }. Given `texts`, the
 /// reader only checks the text and collects what an import needs, far quicker and in far
 /// less memory: the key paths and texts of the string values of objects outside arrays,
@@ -30,13 +36,12 @@ export function parseJson(text, texts) {
         throw new JsonSyntaxError(message, lineAt(text, where));
     }
     function ws() {
-        while (pos < n) {
-            const c = text.charCodeAt(pos);
-            if (c === 32 || c === 9 || c === 10 || c === 13)
-                ++pos;
-            else
-                break;
-        }
+        const c = text.charCodeAt(pos);
+        if (c !== 32 && c !== 9 && c !== 10 && c !== 13)
+            return;
+        SPACES.lastIndex = pos;
+        SPACES.test(text);
+        pos = SPACES.lastIndex;
     }
     function describe(at) {
         return at >= n ? 'unexpected end of file' : "unexpected character '" + text.charAt(at) + "'";
@@ -44,6 +49,13 @@ export function parseJson(text, texts) {
     // The value of the string literal at pos; its raw text is text.slice(start, pos) after.
     function string() {
         const start = pos;
+        PLAIN_STRING_REST.lastIndex = pos + 1;
+        if (PLAIN_STRING_REST.test(text)) {
+            // Without escapes the literal is its value.
+            pos = PLAIN_STRING_REST.lastIndex;
+            return text.slice(start + 1, pos - 1);
+        }
+        // Escapes, or a fault to name: character by character.
         let escaped = false;
         ++pos;
         while (pos < n) {

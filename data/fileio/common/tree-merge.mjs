@@ -289,7 +289,12 @@ export function walkTexts(node, isText, fn, keys) {
 export function idPath(keys, delimiter, split) {
     if (!split)
         return [keys.join(delimiter)];
-    return splitAll(keys, delimiter);
+    // Mostly no key holds the delimiter: the keys are the path then.
+    for (let i = 0; i < keys.length; ++i) {
+        if (keys[i].indexOf(delimiter) >= 0)
+            return splitAll(keys, delimiter);
+    }
+    return keys;
 }
 
 /// Whether the tree has objects below its top level, ignoring entries that

@@ -101,8 +101,10 @@ class BatchingImporter {
     }
     addTranslation(path, text, pluralForm) {
         // Only plain strings are batched: anything else reaches the program as it came.
-        const plain = this.batches && Array.isArray(path) && path.length < 0xFFFF && typeof text === 'string' &&
-            (pluralForm === undefined || typeof pluralForm === 'string') && path.every(s => typeof s === 'string');
+        let plain = this.batches && Array.isArray(path) && path.length < 0xFFFF && typeof text === 'string' &&
+            (pluralForm === undefined || typeof pluralForm === 'string');
+        for (let i = 0; plain && i < path.length; ++i)
+            plain = typeof path[i] === 'string';
         if (!plain) {
             this.finish();
             return pluralForm === undefined ? this.api.addTranslation(path, text)
