@@ -11,7 +11,6 @@
 #include <QMutex>
 #include <QObject>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QThread>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -196,13 +195,6 @@ quint64 currentThreadToken()
 class FileLoader::ThreadScripts
 {
 public:
-    /// Engines allocate and free memory so fast that more than a few at work at once
-    /// slow each other down in the kernel more than they add; the others wait.
-    static constexpr int kAtWork = 4;
-
-    void startWork() { m_atWork.acquire(); }
-    void endWork() { m_atWork.release(); }
-
     std::unique_ptr<LoaderScript> take(quint64 thread)
     {
         const QMutexLocker lock(&m_mutex);
@@ -233,7 +225,6 @@ public:
 private:
     QMutex m_mutex;
     std::unordered_map<quint64, std::unique_ptr<LoaderScript>> m_scripts;
-    QSemaphore m_atWork{kAtWork};
 };
 
 /// The script for one call on the calling thread: the loader's own on the thread that
@@ -249,10 +240,7 @@ public:
             return;
         }
         m_thread = currentThreadToken();
-        ThreadScripts& scripts = *loader.m_threadScripts;
-        scripts.startWork();
-        auto endWork = qScopeGuard([&scripts] { scripts.endWork(); });
-        m_own = scripts.take(m_thread);
+        m_own = loader.m_threadScripts->take(m_thread);
         if (!m_own) {
             m_own = std::make_unique<LoaderScript>();
             m_own->initLoaderScript(loader.m_scriptPath);
@@ -260,7 +248,6 @@ public:
             m_own->engine().moveToThread(QThread::currentThread());
         }
         m_script = m_own.get();
-        endWork.dismiss();
     }
 
     ~ThreadScriptUse()
@@ -268,9 +255,7 @@ public:
         if (!m_own)
             return;
         m_own->engine().moveToThread(nullptr);
-        ThreadScripts& scripts = *m_loader.m_threadScripts;
-        scripts.put(m_thread, std::move(m_own));
-        scripts.endWork();
+        m_loader.m_threadScripts->put(m_thread, std::move(m_own));
     }
 
     ThreadScriptUse(const ThreadScriptUse&) = delete;
