@@ -1029,6 +1029,12 @@ private slots:
         row("bare word", "{\"a\": yes}", false);
         row("keys that name object properties", "{\"__proto__\": \"x\", \"constructor\": {\"toString\": \"y\"}}", true);
         row("a second __proto__", "{\"__proto__\": \"x\",\n\"__proto__\": \"y\"}", false);
+        // Past a few dozen keys an object's keys are looked up through an index.
+        QString many = QStringLiteral("{");
+        for (int i = 0; i < 40; ++i)
+            many += QStringLiteral("\"k%1\": \"v\",\n").arg(i);
+        QTest::newRow("many keys") << many + QStringLiteral("\"last\": \"v\"}") << true;
+        QTest::newRow("many keys, one twice") << many + QStringLiteral("\"k3\": \"v\"}") << false;
     }
 
     void quickReadAgreesWithTheDocument()

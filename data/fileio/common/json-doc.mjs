@@ -17,6 +17,39 @@ const SPACES = /[ \t\n\r]*/y;
 // The rest of a string literal without escapes or control characters, up to its quote.
 const PLAIN_STRING_REST = /[^"\\\u0000-\u001f]*"/y;
 
+// Objects with fewer entries are searched one by one; larger ones get an index.
+const fieldIndexThreshold = 32;
+
+// The place of each key of an object. The engine makes a new layout for every distinct set
+// of names an object gets: a small object's keys are searched one by one instead, a large
+// one's through an index without prototype (every key an own property, "__proto__" too).
+class KeyPlaces {
+    constructor() {
+        this.keys = [];
+        this.places = [];
+        this.index = null;
+    }
+    get(key) {
+        if (this.index)
+            return this.index[key];
+        const i = this.keys.indexOf(key);
+        return i < 0 ? undefined : this.places[i];
+    }
+    add(key, place) {
+        if (this.index) {
+            this.index[key] = place;
+            return;
+        }
+        this.keys.push(key);
+        this.places.push(place);
+        if (this.keys.length >= fieldIndexThreshold) {
+            this.index = Object.create(null);
+            for (let i = 0; i < this.keys.length; ++i)
+                this.index[this.keys[i]] = this.places[i];
+        }
+    }
+}
+
 /// The document of a JSON text, for writing it back: { root, style }. Given `texts`, the
 /// reader only checks the text and collects what an import needs, far quicker and in far
 /// less memory: the key paths and texts of the string values of objects outside arrays,
@@ -96,7 +129,7 @@ export function parseJson(text, texts) {
             if (texts && inArray === 0 && keys.length === 1)
                 texts.nested.push(keys[0]);
             // Where each key was first seen: a second one would be lost on saving.
-            const seen = Object.create(null);
+            const seen = new KeyPlaces();
             ws();
             if (text.charCodeAt(pos) === 125) {
                 if (!texts)
@@ -111,11 +144,10 @@ export function parseJson(text, texts) {
                 const keyStart = pos;
                 const key = string();
                 const keyEnd = pos;
-                // Without a prototype every key is an own property, "__proto__" too.
-                const seenAt = seen[key];
+                const seenAt = seen.get(key);
                 if (seenAt !== undefined)
                     fail('duplicate key ' + text.slice(keyStart, keyEnd) + ' (first on line ' + lineAt(text, seenAt) + ')', keyStart);
-                seen[key] = keyStart;
+                seen.add(key, keyStart);
                 const colonStart = pos;
                 ws();
                 if (text.charCodeAt(pos) !== 58)
@@ -321,8 +353,6 @@ export function entry(key, value, style) {
     return { key: key, rawKey: quote(key, style), sep: style.sep, value: value };
 }
 
-// Objects with fewer entries are searched one by one; larger ones get an index.
-const fieldIndexThreshold = 32;
 
 /// The entry of an object node with the key name, or null (also when node is no object).
 export function field(node, name) {

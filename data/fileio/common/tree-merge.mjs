@@ -12,6 +12,9 @@
 
 import { splitAll, stableSortBy } from './util.mjs';
 
+// Objects with fewer entries than this are searched without an index.
+const INDEX_FROM = 32;
+
 export class TreeMerger {
     // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
     // makeEntry(key, value, parent), delimiter, nestNew (bool), ignoreKey(key),
@@ -29,6 +32,16 @@ export class TreeMerger {
     // index has no prototype, so that every key is an own property of it, and needs no
     // prefix ("__proto__" included).
     findEntry(obj, key) {
+        const entries = obj.entries;
+        // Small objects are searched one by one: an index of its own for each would cost
+        // the engine a new layout for every distinct set of names.
+        if (entries.length < INDEX_FROM) {
+            for (let i = 0; i < entries.length; ++i) {
+                if (entries[i].key === key)
+                    return entries[i];
+            }
+            return null;
+        }
         if (!obj.index || obj.indexed !== obj.entries) {
             obj.index = newIndex();
             obj.indexed = obj.entries;
