@@ -79,9 +79,12 @@ export function parseJson(text, texts) {
     function describe(at) {
         return at >= n ? 'unexpected end of file' : "unexpected character '" + text.charAt(at) + "'";
     }
+    // Whether the last string literal read had escapes: without, it is its value in quotes.
+    let escapedLiteral = false;
     // The value of the string literal at pos; its raw text is text.slice(start, pos) after.
     function string() {
         const start = pos;
+        escapedLiteral = false;
         PLAIN_STRING_REST.lastIndex = pos + 1;
         if (PLAIN_STRING_REST.test(text)) {
             // Without escapes the literal is its value.
@@ -109,6 +112,7 @@ export function parseJson(text, texts) {
         // Without escapes the literal is its value.
         if (!escaped)
             return text.slice(start + 1, pos - 1);
+        escapedLiteral = true;
         try {
             return JSON.parse(text.slice(start, pos));
         } catch (e) {
@@ -144,6 +148,7 @@ export function parseJson(text, texts) {
                 const keyStart = pos;
                 const key = string();
                 const keyEnd = pos;
+                const keyEscaped = escapedLiteral;
                 const seenAt = seen.get(key);
                 if (seenAt !== undefined)
                     fail('duplicate key ' + text.slice(keyStart, keyEnd) + ' (first on line ' + lineAt(text, seenAt) + ')', keyStart);
@@ -168,7 +173,9 @@ export function parseJson(text, texts) {
                     const sep = pos - colonStart === 2 && text.charCodeAt(colonStart) === 58 &&
                         text.charCodeAt(colonStart + 1) === 32 ? ': ' : text.slice(colonStart, pos);
                     const v = value();
-                    node.entries.push({ key: key, rawKey: text.slice(keyStart, keyEnd), sep: sep, value: v });
+                    // A literal without escapes is not kept: the writer quotes its value.
+                    node.entries.push({ key: key, rawKey: keyEscaped ? text.slice(keyStart, keyEnd) : undefined,
+                                        sep: sep, value: v });
                 }
                 --depth;
                 ws();
@@ -227,7 +234,7 @@ export function parseJson(text, texts) {
             // Collected by the object that holds it.
             if (texts)
                 return v;
-            return { type: 'string', value: v, raw: text.slice(start, pos), start: start };
+            return { type: 'string', value: v, raw: escapedLiteral ? text.slice(start, pos) : undefined, start: start };
         }
         const re = /-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?|true|false|null/y;
         re.lastIndex = pos;
@@ -400,6 +407,10 @@ export function serialize(root, style) {
 }
 
 function write(node, depth, style, out, pad) {
+    if (node.type === 'string' && node.raw === undefined) {
+        out.push('"', node.value, '"');
+        return;
+    }
     if (node.type === 'string' || node.type === 'scalar' || (node.type === 'array' && node.raw)) {
         out.push(node.raw);
         return;
@@ -418,7 +429,11 @@ function write(node, depth, style, out, pad) {
         if (i > 0)
             out.push(between);
         if (object) {
-            out.push(items[i].rawKey, style.sep);
+            const rawKey = items[i].rawKey;
+            if (rawKey === undefined)
+                out.push('"', items[i].key, '"', style.sep);
+            else
+                out.push(rawKey, style.sep);
             write(items[i].value, depth + 1, style, out, pad);
         } else {
             write(items[i], depth + 1, style, out, pad);
