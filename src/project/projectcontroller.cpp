@@ -163,6 +163,11 @@ bool ProjectController::saveProject(const QString& fileName)
         convertDemoProject(fileName);
         const QString absoluteFileName = QFileInfo(fileName).absoluteFilePath();
         filename->setValueWithoutUndo(GFileName(absoluteFileName));
+        // The translation files are worked out on worker threads while the project file is
+        // written; not when files are to be replaced, which are moved aside only after it.
+        if (m_filesToReplace.isEmpty())
+            m_saveTools->prepareEarly();
+        const auto dropEarly = qScopeGuard([this] { m_saveTools->dropEarly(); });
         writeProjectFile(absoluteFileName);
         {
             QList<ReplacedFile> replaced;

@@ -42,9 +42,10 @@ TranslationSaveTools::TranslationSaveTools(QSharedPointer<Project> project, IErr
 
 TranslationSaveTools::~TranslationSaveTools() = default;
 
-bool TranslationSaveTools::saveTranslationFiles()
+TranslationSaveTools::Plan TranslationSaveTools::savePlan() const
 {
-    const QList<TreeNode*> units = collectSaveUnits();
+    Plan plan;
+    plan.units = collectSaveUnits();
     const IFrameworkInfo* info = m_project->frameworkInfo();
 
     bool skipSourceLanguage = false;
@@ -61,27 +62,53 @@ bool TranslationSaveTools::saveTranslationFiles()
         }
         skipSourceLanguage = !format || !format->addRemoveRenameConcepts();
     }
-
-    ErrorBatch batch(m_errorReporter);
-    // Writing files leaves the tree as it is: what loaders work out from it may be kept
-    // from one file to the next.
-    const TreeSnapshotScope snapshot(m_project.data());
-    QStringList languages;
     for (const QString& language : m_project->languageCodes(LanguageSet::WithFiles)) {
         if (!(skipSourceLanguage && m_project->isPrimaryLanguage(language)))
-            languages.append(language);
+            plan.languages.append(language);
     }
-    prepareAhead(languages, units);
-    const auto dropAhead = qScopeGuard([this] { dropPrepared(); });
+    return plan;
+}
+
+void TranslationSaveTools::prepareEarly()
+{
+    dropEarly();
+    const Plan plan = savePlan();
+    m_earlySnapshot.emplace(m_project.data());
+    prepareAhead(plan.languages, plan.units);
+    // A loader that prepares nothing ahead leaves nothing to keep.
+    if (!m_ahead)
+        m_earlySnapshot.reset();
+}
+
+void TranslationSaveTools::dropEarly()
+{
+    dropPrepared();
+    m_earlySnapshot.reset();
+}
+
+bool TranslationSaveTools::saveTranslationFiles()
+{
+    const Plan plan = savePlan();
+    ErrorBatch batch(m_errorReporter);
+    // Writing files leaves the tree as it is: what loaders work out from it may be kept
+    // from one file to the next (since prepareEarly, when that was called).
+    std::optional<TreeSnapshotScope> snapshot;
+    if (!m_earlySnapshot)
+        snapshot.emplace(m_project.data());
+    // Preparations begun early are for the same files, unless the project changed since:
+    // a file without one is prepared when it is written.
+    if (!m_ahead)
+        prepareAhead(plan.languages, plan.units);
+    const auto dropAhead = qScopeGuard([this] { dropEarly(); });
     bool result = true;
     QSet<QString> savedLanguages;
-    for (const QString& language : std::as_const(languages)) {
-        if (saveUnits(units, language))
+    for (const QString& language : plan.languages) {
+        if (saveUnits(plan.units, language))
             savedLanguages.insert(language);
         else
             result = false;
     }
-    dropPrepared();
+    dropEarly();
     removeStaleNamespaceFiles(savedLanguages);
     return result;
 }

@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+#include "model/translationsbylanguage.h"
 
 class IErrorReporter;
 struct PreparedTranslationFile;
@@ -29,9 +32,24 @@ public:
     /// all in one batch of the reporter. True when nothing failed and no file was left
     /// unwritten because the project had not read it (each such file is named in a warning).
     bool saveTranslationFiles();
+    /// Starts working out the files that saveTranslationFiles will write, on worker threads
+    /// where the loader can, while the caller goes on (writing the project file). Until
+    /// saveTranslationFiles or dropEarly, the tree must not change, nor the files the
+    /// save reads.
+    void prepareEarly();
+    /// Waits for what prepareEarly started and drops it.
+    void dropEarly();
 
 private:
     struct Prepared;
+    struct Plan
+    {
+        QList<TreeNode*> units;
+        QStringList languages;
+    };
+
+    /// The units and the languages a save writes now.
+    Plan savePlan() const;
     using PreparingAhead = WorkAhead<QPair<QString, TreeNode*>, Prepared>;
 
     /// The nodes that hold one file per language: the packages, or in "language-dir"
@@ -57,4 +75,6 @@ private:
     QSharedPointer<Project> m_project;
     IErrorReporter* m_errorReporter;
     std::unique_ptr<PreparingAhead> m_ahead;
+    /// Open from prepareEarly to the end of the save: the preparations read through it.
+    std::optional<TreeSnapshotScope> m_earlySnapshot;
 };

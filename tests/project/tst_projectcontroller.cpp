@@ -545,8 +545,11 @@ private slots:
 
         // A folder that cannot be made: its parent is a file.
         const QString target = fileInCase(QStringLiteral("de-DE.po/elsewhere/copy.lexon"));
+        const QByteArray german = readAll(fileInCase(QStringLiteral("de-DE.po")));
         QVERIFY(!controller.saveProject(target));
         QCOMPARE(reporter.errors.size(), 1);
+        // The translation files were worked out beside the project file, but not written.
+        LX_COMPARE_TEXT(readAll(fileInCase(QStringLiteral("de-DE.po"))), german);
         QCOMPARE(project->filenameProperty()->value().path(), before);
         QVERIFY(controller.isModified());
         QVERIFY(controller.saveProject(before));
@@ -678,11 +681,16 @@ private slots:
         project->setWriteFormat(ProjectWriteFormat::Ptf);
         // A folder of the backup's name can be neither removed as a file nor overwritten.
         QVERIFY(QDir().mkpath(projectFile + QStringLiteral(".xml.old/x")));
+        conceptAt(project, {"main", "World"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("x"), QString());
+        const QByteArray german = readAll(fileInCase(QStringLiteral("de-DE.po")));
 
         QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(reporter.errors.size(), 1);
         QVERIFY(reporter.errorTexts().first().contains(QStringLiteral("could not be backed up")));
         LX_COMPARE_TEXT(readAll(projectFile), xml);
+        LX_COMPARE_TEXT(readAll(fileInCase(QStringLiteral("de-DE.po"))), german);
     }
 
     void setNewFileKeepsFileUntilSaved()
