@@ -161,6 +161,39 @@ private slots:
         }
     }
 
+    // With the format known, texts go on as they are read: more than a batch arrive in
+    // order, and a fault after them is still reported with its line.
+    void textsGoOnAsTheyAreRead()
+    {
+        try {
+            ScriptHost host(script(QStringLiteral("i18next")));
+            QString json = QStringLiteral("{\n");
+            QStringList expected;
+            for (int i = 0; i < 5000; ++i) {
+                json += QStringLiteral("  \"g%1\": {\"k\": \"Text %1\"},\n").arg(i);
+                expected.append(QStringLiteral("add g%1/k [de] Text %1").arg(i));
+            }
+            Recorder recorder;
+            TranslationImporterObject importer(&recorder);
+            importer.setLanguage(QStringLiteral("de"), false);
+            host.importData(json + QStringLiteral("  \"last\": \"Ende\"\n}\n"), QStringLiteral("nested-json"),
+                            &importer);
+            QVERIFY(importer.errors().isEmpty());
+            expected.append(QStringLiteral("add last [de] Ende"));
+            QCOMPARE(recorder.calls, expected);
+
+            Recorder broken;
+            TranslationImporterObject brokenImporter(&broken);
+            brokenImporter.setLanguage(QStringLiteral("de"), false);
+            host.importData(json + QStringLiteral("  \"last\": Ende\n}\n"), QStringLiteral("nested-json"),
+                            &brokenImporter);
+            QCOMPARE(brokenImporter.errors().size(), 1);
+            QCOMPARE(brokenImporter.errors().first().lineNumber(), 5002);
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     void addTranslationsTakesListsThatFit()
     {
         Recorder recorder;

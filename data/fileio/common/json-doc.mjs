@@ -53,8 +53,9 @@ class KeyPlaces {
 /// The document of a JSON text, for writing it back: { root, style }. Given `texts`, the
 /// reader only checks the text and collects what an import needs, far quicker and in far
 /// less memory: the key paths and texts of the string values of objects outside arrays,
-/// in document order (texts.paths, texts.values), and the top-level keys whose values are
-/// objects (texts.nested); it returns { root: { type, line }, texts } then. Both throw the same
+/// in document order (texts.paths, texts.values; or to texts.onText(path, value) as they
+/// are read, when it is given), and the top-level keys whose values are objects
+/// (texts.nested); it returns { root: { type, line }, texts } then. Both throw the same
 /// JsonSyntaxError for a text that is no JSON.
 export function parseJson(text, texts) {
     let pos = 0;
@@ -164,8 +165,12 @@ export function parseJson(text, texts) {
                     keys.push(key);
                     const v = value();
                     if (typeof v === 'string' && inArray === 0) {
-                        texts.paths.push(keys.slice());
-                        texts.values.push(v);
+                        if (texts.onText) {
+                            texts.onText(keys.slice(), v);
+                        } else {
+                            texts.paths.push(keys.slice());
+                            texts.values.push(v);
+                        }
                     }
                     keys.pop();
                 } else {

@@ -46,8 +46,8 @@ export function makeJsonFileio(options) {
     }
 
     // What an import needs of a file, where the framework takes every string as a text.
-    function scan(text) {
-        const doc = parseJson(text, { paths: [], values: [], nested: [] });
+    function scan(text, onText) {
+        const doc = parseJson(text, { paths: [], values: [], nested: [], onText: onText });
         if (doc.root.type !== 'object')
             throw new JsonSyntaxError('the file must hold a JSON object', doc.root.line || 1);
         return doc;

@@ -82,6 +82,18 @@ export function treeImport(o) {
 
     function importScanned(text, format) {
         const imp = importer();
+        if (format) {
+            // The format says how to split: each text goes on as it is read, so that no more
+            // than a batch of them waits. A file that fails keeps nothing anyway.
+            const split = o.formats.splits(format);
+            const onText = (keys, value) => {
+                if (!ignoreKey(keys[0]))
+                    imp.addTranslation(idPath(keys, o.delimiter, split), value);
+            };
+            if (parseOrNull(text, t => o.scan(t, onText), e => imp.addError(e.message, e.line)))
+                imp.finish();
+            return;
+        }
         const scanned = parseOrNull(text, o.scan, e => imp.addError(e.message, e.line));
         if (!scanned)
             return;
