@@ -3,6 +3,9 @@
 // scalar, the indentation, the text after the colon and around the document.
 
 import { FileSyntaxError, lineAt } from './util.mjs';
+import { INDEX_FROM, field } from './tree-merge.mjs';
+
+export { field };
 
 export class JsonSyntaxError extends FileSyntaxError {
 }
@@ -16,9 +19,6 @@ export const MAX_NESTING = 200;
 const SPACES = /[ \t\n\r]*/y;
 // The rest of a string literal without escapes or control characters, up to its quote.
 const PLAIN_STRING_REST = /[^"\\\u0000-\u001f]*"/y;
-
-// Objects with fewer entries are searched one by one; larger ones get an index.
-const fieldIndexThreshold = 32;
 
 // The place of each key of an object. The engine makes a new layout for every distinct set
 // of names an object gets: a small object's keys are searched one by one instead, a large
@@ -42,7 +42,7 @@ class KeyPlaces {
         }
         this.keys.push(key);
         this.places.push(place);
-        if (this.keys.length >= fieldIndexThreshold) {
+        if (this.keys.length >= INDEX_FROM) {
             this.index = Object.create(null);
             for (let i = 0; i < this.keys.length; ++i)
                 this.index[this.keys[i]] = this.places[i];
@@ -365,36 +365,6 @@ export function entry(key, value, style) {
     return { key: key, rawKey: quote(key, style), sep: style.sep, value: value };
 }
 
-
-/// The entry of an object node with the key name, or null (also when node is no object).
-export function field(node, name) {
-    if (!node || node.type !== 'object')
-        return null;
-    const entries = node.entries;
-    if (entries.length < fieldIndexThreshold) {
-        for (let i = 0; i < entries.length; ++i) {
-            if (entries[i].key === name)
-                return entries[i];
-        }
-        return null;
-    }
-    // A large object (the root of a flat file, asked once per ID) gets an index, kept on the
-    // node: the engine searches Map linearly. Entries pushed since are added to it; a new
-    // entries array starts it again.
-    if (node.fieldIndexed !== entries || node.fieldIndexedLength > entries.length) {
-        node.fieldIndex = Object.create(null);
-        node.fieldIndexed = entries;
-        node.fieldIndexedLength = 0;
-    }
-    for (let i = node.fieldIndexedLength; i < entries.length; ++i) {
-        const k = '$' + entries[i].key;
-        if (node.fieldIndex[k] === undefined)
-            node.fieldIndex[k] = entries[i];
-    }
-    node.fieldIndexedLength = entries.length;
-    const found = node.fieldIndex['$' + name];
-    return found === undefined ? null : found;
-}
 
 
 export function serialize(root, style) {

@@ -82,39 +82,36 @@ export function treeImport(o) {
 
     function importScanned(text, format) {
         const imp = importer();
+        // Each text of the file, split as the format says, goes on to the program.
+        const sender = split => (keys, value) => {
+            if (!ignoreKey(keys[0]))
+                imp.addTranslation(idPath(keys, o.delimiter, split), value);
+        };
         if (format) {
-            // The format says how to split: each text goes on as it is read, so that no more
-            // than a batch of them waits. A file that fails keeps nothing anyway.
-            const split = o.formats.splits(format);
-            const onText = (keys, value) => {
-                if (!ignoreKey(keys[0]))
-                    imp.addTranslation(idPath(keys, o.delimiter, split), value);
-            };
-            if (parseOrNull(text, t => o.scan(t, onText), e => imp.addError(e.message, e.line)))
+            // Each text goes on as it is read, so that no more than a batch of them waits.
+            // A file that fails keeps nothing anyway.
+            const send = sender(o.formats.splits(format));
+            if (parseOrNull(text, t => o.scan(t, send), e => imp.addError(e.message, e.line)))
                 imp.finish();
             return;
         }
+        // The format is told from all the texts first.
         const scanned = parseOrNull(text, o.scan, e => imp.addError(e.message, e.line));
         if (!scanned)
             return;
         const texts = scanned.texts;
-        if (!format) {
-            format = o.formats.guessFormatOf(() => texts.nested.some(key => !ignoreKey(key)), () => {
-                const ids = [];
-                for (let i = 0; i < texts.paths.length; ++i) {
-                    if (!ignoreKey(texts.paths[i][0]))
-                        ids.push(texts.paths[i].join(o.delimiter));
-                }
-                return ids;
-            });
-            imp.setFileFormat(format);
-        }
-        const split = o.formats.splits(format);
-        for (let i = 0; i < texts.paths.length; ++i) {
-            const keys = texts.paths[i];
-            if (!ignoreKey(keys[0]))
-                imp.addTranslation(idPath(keys, o.delimiter, split), texts.values[i]);
-        }
+        format = o.formats.guessFormatOf(() => texts.nested.some(key => !ignoreKey(key)), () => {
+            const ids = [];
+            for (let i = 0; i < texts.paths.length; ++i) {
+                if (!ignoreKey(texts.paths[i][0]))
+                    ids.push(texts.paths[i].join(o.delimiter));
+            }
+            return ids;
+        });
+        imp.setFileFormat(format);
+        const send = sender(o.formats.splits(format));
+        for (let i = 0; i < texts.paths.length; ++i)
+            send(texts.paths[i], texts.values[i]);
         imp.finish();
     }
 

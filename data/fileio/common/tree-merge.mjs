@@ -12,8 +12,39 @@
 
 import { splitAll, stableSortBy } from './util.mjs';
 
-// Objects with fewer entries than this are searched without an index.
-const INDEX_FROM = 32;
+// Objects with fewer entries than this are searched one by one: an index of its own for
+// each would cost the engine a new layout for every distinct set of names.
+export const INDEX_FROM = 32;
+
+/// The entry of an object node with the key name, or null (also when node is no object).
+export function field(node, name) {
+    if (!node || node.type !== 'object')
+        return null;
+    const entries = node.entries;
+    if (entries.length < INDEX_FROM) {
+        for (let i = 0; i < entries.length; ++i) {
+            if (entries[i].key === name)
+                return entries[i];
+        }
+        return null;
+    }
+    // A large object (the root of a flat file, asked once per ID) gets an index, kept on the
+    // node: the engine searches Map linearly. The index has no prototype, so every key is an
+    // own property of it ("__proto__" too). Entries pushed since are added to it; a new
+    // entries array starts it again.
+    if (node.fieldIndexed !== entries || node.fieldIndexedLength > entries.length) {
+        node.fieldIndex = Object.create(null);
+        node.fieldIndexed = entries;
+        node.fieldIndexedLength = 0;
+    }
+    for (let i = node.fieldIndexedLength; i < entries.length; ++i) {
+        if (node.fieldIndex[entries[i].key] === undefined)
+            node.fieldIndex[entries[i].key] = entries[i];
+    }
+    node.fieldIndexedLength = entries.length;
+    const found = node.fieldIndex[name];
+    return found === undefined ? null : found;
+}
 
 export class TreeMerger {
     // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
@@ -28,36 +59,13 @@ export class TreeMerger {
         markText(root, options.isText, options.ignoreKey || (() => false), options.delimiter);
     }
 
-    // Lookups go through an index per object, so that large flat files stay linear. The
-    // index has no prototype, so that every key is an own property of it, and needs no
-    // prefix ("__proto__" included).
+    // Large flat files stay linear: lookups in large objects go through an index.
     findEntry(obj, key) {
-        const entries = obj.entries;
-        // Small objects are searched one by one: an index of its own for each would cost
-        // the engine a new layout for every distinct set of names.
-        if (entries.length < INDEX_FROM) {
-            for (let i = 0; i < entries.length; ++i) {
-                if (entries[i].key === key)
-                    return entries[i];
-            }
-            return null;
-        }
-        if (!obj.index || obj.indexed !== obj.entries) {
-            obj.index = newIndex();
-            obj.indexed = obj.entries;
-            for (let i = 0; i < obj.entries.length; ++i) {
-                if (obj.index[obj.entries[i].key] === undefined)
-                    obj.index[obj.entries[i].key] = obj.entries[i];
-            }
-        }
-        const e = obj.index[key];
-        return e === undefined ? null : e;
+        return field(obj, key);
     }
 
     addEntry(obj, entry) {
         obj.entries.push(entry);
-        if (obj.index && obj.indexed === obj.entries && obj.index[entry.key] === undefined)
-            obj.index[entry.key] = entry;
     }
 
     // The entries along a path whose keys spell the segments, each key standing
@@ -237,12 +245,6 @@ function newIndex() {
 
 function indexGet(index, key) {
     return index['$' + key];
-}
-
-function indexAdd(index, key, value) {
-    const k = '$' + key;
-    if (index[k] === undefined)
-        index[k] = value;
 }
 
 function indexSet(index, key, value) {

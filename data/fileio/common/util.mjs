@@ -89,7 +89,6 @@ const IMPORT_BATCH = 4096;
 class BatchingImporter {
     constructor(api) {
         this.api = api;
-        this.batches = typeof api.addTranslations === 'function';
         this.clear();
     }
     clear() {
@@ -101,7 +100,7 @@ class BatchingImporter {
     }
     addTranslation(path, text, pluralForm) {
         // Only plain strings are batched: anything else reaches the program as it came.
-        let plain = this.batches && Array.isArray(path) && path.length < 0xFFFF && typeof text === 'string' &&
+        let plain = Array.isArray(path) && path.length < 0xFFFF && typeof text === 'string' &&
             (pluralForm === undefined || typeof pluralForm === 'string');
         for (let i = 0; plain && i < path.length; ++i)
             plain = typeof path[i] === 'string';
