@@ -263,6 +263,8 @@ int runOpenChild(const QString& projectFile)
 
 int main(int argc, char** argv)
 {
+    // As the program sets it up: the memory figures depend on it.
+    setUpAllocator();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Measures opening, editing and saving of generated projects."));

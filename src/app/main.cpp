@@ -4,6 +4,7 @@
 
 #include "app/lexoneditapplication.h"
 #include "core/dependencyregistry.h"
+#include "core/freedmemory.h"
 #include "core/glogserver.h"
 #include "core/gsettings.h"
 #include "core/metrics.h"
@@ -33,6 +34,7 @@ void registerDependencies()
 
 int main(int argc, char** argv)
 {
+    setUpAllocator();
     setupStartupEnvironment();
     registerDependencies();
 

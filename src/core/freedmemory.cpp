@@ -43,3 +43,16 @@ void waitForBackgroundRelease()
 {
     releasePool().waitForDone();
 }
+
+void setUpAllocator()
+{
+#ifdef __GLIBC__
+    // Left to itself, the allocator raises the size it maps apart to the largest block freed
+    // so far: after the first large file, every thread's heap keeps a file's worth of freed
+    // memory until the load ends, the moment its memory peaks.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    // Setting the above fixes this one at 128 KiB, which gives pages back after almost every
+    // free at the top of a heap; each such return costs every core a flush of its mappings.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}

@@ -44,8 +44,10 @@ public:
 
     void startFile(const QString& file, const QString& nameSpace)
     {
-        m_file = file;
-        m_nameSpace = nameSpace;
+        m_origin = new RecordOrigin;
+        m_origin->package = m_entry->package;
+        m_origin->nameSpace = nameSpace;
+        m_origin->file = file;
         m_line = -1;
     }
 
@@ -70,7 +72,7 @@ public:
     {
         if (BufferedTranslation* record = lastRecord()) {
             record->hasDescription = true;
-            record->description = description;
+            record->setDescription(description);
         }
     }
 
@@ -78,7 +80,7 @@ public:
     {
         if (BufferedTranslation* record = lastRecord()) {
             record->hasComment = true;
-            record->comment = comment;
+            record->setComment(comment);
         }
     }
 
@@ -86,7 +88,7 @@ public:
     {
         if (BufferedTranslation* record = lastRecord()) {
             record->hasParameters = true;
-            record->parameters = parameters;
+            record->setParameters(parameters);
         }
     }
 
@@ -124,12 +126,10 @@ private:
     BufferedTranslation newRecord(const QStringList& path, const QString& pluralForm, const QString& text) const
     {
         BufferedTranslation record;
-        record.package = m_entry->package;
-        record.nameSpace = m_nameSpace;
+        record.origin = m_origin;
         record.path = path;
         record.pluralForm = pluralForm;
         record.text = CompactText(text);
-        record.file = m_file;
         record.line = m_line;
         record.idHash = recordIdHash(record);
         return record;
@@ -137,8 +137,7 @@ private:
 
     BufferedTranslationUrl* m_entry;
     TranslationPathReading* m_reading;
-    QString m_file;
-    QString m_nameSpace;
+    QExplicitlySharedDataPointer<RecordOrigin> m_origin;
     int m_line = -1;
 };
 
@@ -485,29 +484,64 @@ void reportTranslationFileError(TranslationBuffer* buffer, const Error& error)
         buffer->errorReporter()->reportError(error);
 }
 
+const QString& BufferedTranslation::emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+void BufferedTranslation::setOrigin(const QString& package, const QString& nameSpace, const QString& file)
+{
+    origin = new RecordOrigin;
+    origin->package = package;
+    origin->nameSpace = nameSpace;
+    origin->file = file;
+}
+
+void BufferedTranslation::setDescription(const QString& description)
+{
+    RecordIdTexts texts = idTexts;
+    texts.description = description;
+    idTexts = texts;
+}
+
+void BufferedTranslation::setComment(const QString& comment)
+{
+    RecordIdTexts texts = idTexts;
+    texts.comment = comment;
+    idTexts = texts;
+}
+
+void BufferedTranslation::setParameters(const ITranslationsConsumer::Parameters& parameters)
+{
+    RecordIdTexts texts = idTexts;
+    texts.parameters = parameters;
+    idTexts = texts;
+}
+
 QStringList idPathSegments(const BufferedTranslation& record)
 {
     QStringList segments;
     segments.reserve(2 + record.path.size());
-    segments.append(record.package);
-    if (!record.nameSpace.isEmpty())
-        segments.append(record.nameSpace);
+    segments.append(record.package());
+    if (!record.nameSpace().isEmpty())
+        segments.append(record.nameSpace());
     segments.append(record.path);
     return segments;
 }
 
 size_t recordIdHash(const BufferedTranslation& record)
 {
-    return qHashMulti(0, record.package, record.nameSpace, record.path);
+    return qHashMulti(0, record.package(), record.nameSpace(), record.path);
 }
 
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter)
 {
     QStringList segments;
     segments.reserve(3);
-    segments.append(record.package);
-    if (!record.nameSpace.isEmpty())
-        segments.append(record.nameSpace);
+    segments.append(record.package());
+    if (!record.nameSpace().isEmpty())
+        segments.append(record.nameSpace());
     // One element needs no joining, and so keeps sharing the loader's string.
     segments.append(record.path.size() == 1 ? record.path.first() : record.path.join(delimiter));
     return segments;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSharedData>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -69,31 +70,62 @@ bool operator==(const OutOfLine<T>& a, const T& b)
     return a.value() == b;
 }
 
+/// What the records of one file have in common: its package, its namespace and its name.
+/// The records share one: a buffer holds a record for every translation of a load.
+struct RecordOrigin : QSharedData
+{
+    QString package;
+    /// The file the records came from in "language-dir" frameworks; empty otherwise.
+    QString nameSpace;
+    QString file;
+};
+
+/// An ID's own texts as a record carries them; most loaders report them for few records or none.
+struct RecordIdTexts
+{
+    QString description;
+    QString comment;
+    ITranslationsConsumer::Parameters parameters;
+    /// A text that is null is not there; one that is empty is (loaders tell the two apart).
+    bool isEmpty() const { return description.isNull() && comment.isNull() && parameters.isEmpty(); }
+};
+
 /// One translation or source text as a loader reported it.
 struct BufferedTranslation
 {
-    QString package;
+    const QString& package() const { return origin ? origin->package : emptyText(); }
     /// The file the record came from in "language-dir" frameworks; empty otherwise.
-    QString nameSpace;
+    const QString& nameSpace() const { return origin ? origin->nameSpace : emptyText(); }
+    /// The file the record was read from.
+    const QString& file() const { return origin ? origin->file : emptyText(); }
+    /// For records made one by one; a reader shares one origin among the records of a file.
+    void setOrigin(const QString& package, const QString& nameSpace, const QString& file);
+
+    const QString& description() const { return idTexts.value().description; }
+    const QString& comment() const { return idTexts.value().comment; }
+    const ITranslationsConsumer::Parameters& parameters() const { return idTexts.value().parameters; }
+    void setDescription(const QString& description);
+    void setComment(const QString& comment);
+    void setParameters(const ITranslationsConsumer::Parameters& parameters);
+
+    QExplicitlySharedDataPointer<RecordOrigin> origin;
     QStringList path;
     QString pluralForm;
     /// Compact already where it is read: a buffer holds every text of a load at once.
     CompactText text;
-    /// The file and line the loader read the record from; the line is -1 when not reported.
-    QString file;
-    // The IDs' own texts, which most loaders report for few records or none: a buffer holds
-    // a record for every translation of a project while it loads.
-    OutOfLine<QString> description;
-    OutOfLine<QString> comment;
-    OutOfLine<ITranslationsConsumer::Parameters> parameters;
+    OutOfLine<RecordIdTexts> idTexts;
     /// recordIdHash of the record, taken where it was read (a worker thread for loaders that
     /// read concurrently); 0 when not taken. Only speeds up hashes that ask for the ID.
     size_t idHash = 0;
+    /// The line the loader read the record from; -1 when not reported.
     int line = -1;
     bool hasDescription = false;
     bool hasComment = false;
     bool hasParameters = false;
     bool sourceChanged = false;
+
+private:
+    static const QString& emptyText();
 };
 
 /// The hash of what makes a record's ID: package, namespace and path.
@@ -258,8 +290,8 @@ struct RecordIdKey
     const BufferedTranslation* record;
     bool operator==(const RecordIdKey& other) const
     {
-        return record->path == other.record->path && record->package == other.record->package
-            && record->nameSpace == other.record->nameSpace;
+        return record->path == other.record->path && record->package() == other.record->package()
+            && record->nameSpace() == other.record->nameSpace();
     }
 };
 inline size_t qHash(const RecordIdKey& key, size_t seed = 0)
@@ -271,8 +303,8 @@ inline size_t qHash(const RecordIdKey& key, size_t seed = 0)
 struct RecordId
 {
     explicit RecordId(const BufferedTranslation& record)
-        : package(record.package)
-        , nameSpace(record.nameSpace)
+        : package(record.package())
+        , nameSpace(record.nameSpace())
         , path(record.path)
         , hash(takenIdHash(record))
     {

@@ -166,9 +166,9 @@ bool TranslationLoadTools::checkLoadedIds()
             const QStringList path = idPathSegments(record);
             refused.insert(path);
             // One report per ID and file, however many plural forms it has there.
-            if (!m_errorReporter || reported.contains({record.file, path}))
+            if (!m_errorReporter || reported.contains({record.file(), path}))
                 continue;
-            reported.insert({record.file, path});
+            reported.insert({record.file(), path});
             m_errorReporter->reportWarning(
                 skippedEntryWarning(invalidTranslationIdError(m_project.data(), path, code), record));
         }

@@ -49,7 +49,7 @@ LexonError skippedEntryWarning(const LexonError& error, const BufferedTranslatio
 {
     return LexonError(error.code(),
                       error.message() + QStringLiteral(" The entry was skipped; the rest of the file was loaded."),
-                      error.details(), record.file, record.line);
+                      error.details(), record.file(), record.line);
 }
 
 bool TranslationLoadTools::isPending(const ConceptNode* conceptNode) const
@@ -147,15 +147,15 @@ void TranslationLoadTools::setConceptTexts(ConceptNode* conceptNode, const Buffe
 {
     const bool undoable = recordsUndo(conceptNode);
     if (record.hasDescription)
-        setString(conceptNode->descriptionProperty(), record.description, m_undoTexts.description, undoable);
+        setString(conceptNode->descriptionProperty(), record.description(), m_undoTexts.description, undoable);
     if (record.hasComment) {
         if (m_project->pendingUpgrade() == QLatin1String(arbUpgradeStep))
-            mergeArbDescriptionIntoComment(conceptNode, record.comment);
+            mergeArbDescriptionIntoComment(conceptNode, record.comment());
         else
-            setString(conceptNode->commentProperty(), record.comment, m_undoTexts.comment, undoable);
+            setString(conceptNode->commentProperty(), record.comment(), m_undoTexts.comment, undoable);
     }
     if (record.hasParameters) {
-        const QList<ConceptParameter> parameters = conceptParameters(record.parameters);
+        const QList<ConceptParameter> parameters = conceptParameters(record.parameters());
         if (undoable) {
             conceptNode->parametersProperty()->setParameters(parameters, QObject::tr("set concept parameters"));
         } else {

@@ -56,8 +56,8 @@ QStringList dump(const TranslationBuffer& buffer)
                          .arg(entry->package, entry->language, entry->path, entry->files.join(u',')));
         for (const auto* records : {&entry->translations, &entry->sourceTexts}) {
             for (const BufferedTranslation& r : *records) {
-                lines.append(QStringList{idPathSegments(r).join(u'/'), r.pluralForm, r.text.toString(), r.description, r.comment,
-                                         QString::number(r.hasParameters), QString::number(r.sourceChanged), r.file,
+                lines.append(QStringList{idPathSegments(r).join(u'/'), r.pluralForm, r.text.toString(), r.description(), r.comment(),
+                                         QString::number(r.hasParameters), QString::number(r.sourceChanged), r.file(),
                                          QString::number(r.line)}
                                  .join(u'|'));
             }
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(entry->translations.size(), 2);
         QCOMPARE(entry->translations.at(0).text.toString(), QStringLiteral("line\nbreak"));
         QVERIFY(entry->translations.at(0).hasComment);
-        QCOMPARE(entry->translations.at(0).comment, QStringLiteral("note"));
+        QCOMPARE(entry->translations.at(0).comment(), QStringLiteral("note"));
         // Only the last record without a plural form can be marked, and only for its own path.
         QVERIFY(!entry->translations.at(0).sourceChanged);
         QVERIFY(!entry->translations.at(1).sourceChanged);
@@ -379,16 +379,16 @@ private slots:
         const ITranslationsConsumer::Parameters parameters{{QStringLiteral("n"), QJsonObject{{"type", "int"}}}};
         BufferedTranslation record;
         record.text = CompactText(QStringLiteral("t"));
-        record.description = QString(QLatin1String(""));
-        record.comment = QStringLiteral("note");
-        record.parameters = parameters;
+        record.setDescription(QString(QLatin1String("")));
+        record.setComment(QStringLiteral("note"));
+        record.setParameters(parameters);
         const auto check = [&](const BufferedTranslation& r) {
             QCOMPARE(r.text.toString(), QStringLiteral("t"));
             // An empty description is one that is there: not a null one.
-            QVERIFY(!QString(r.description).isNull());
-            QVERIFY(QString(r.description).isEmpty());
-            QCOMPARE(r.comment, QStringLiteral("note"));
-            QCOMPARE(r.parameters.value(), parameters);
+            QVERIFY(!r.description().isNull());
+            QVERIFY(r.description().isEmpty());
+            QCOMPARE(r.comment(), QStringLiteral("note"));
+            QCOMPARE(r.parameters(), parameters);
         };
         check(record);
         const BufferedTranslation copy = record;
@@ -398,10 +398,10 @@ private slots:
         check(records.first());
         check(records.last());
         // Setting a null or empty value again clears it.
-        records.first().description = QString();
-        records.first().parameters = ITranslationsConsumer::Parameters();
-        QVERIFY(QString(records.first().description).isNull());
-        QVERIFY(records.first().parameters.value().isEmpty());
+        records.first().setDescription(QString());
+        records.first().setParameters(ITranslationsConsumer::Parameters());
+        QVERIFY(records.first().description().isNull());
+        QVERIFY(records.first().parameters().isEmpty());
         check(records.last());
     }
 

@@ -362,7 +362,7 @@ private slots:
         TranslationLoadTools tools(project, &reporter);
         auto record = [](const QStringList& path, const QString& text, const QString& pluralForm = QString()) {
             BufferedTranslation r;
-            r.package = QStringLiteral("main");
+            r.setOrigin(QStringLiteral("main"), QString(), QString());
             r.path = path;
             r.text = CompactText(text);
             r.pluralForm = pluralForm;
@@ -519,7 +519,7 @@ private slots:
         project->fixFileFormat();
         auto record = [](const QStringList& path, const QString& text, const QString& pluralForm = QString()) {
             BufferedTranslation r;
-            r.package = QStringLiteral("main");
+            r.setOrigin(QStringLiteral("main"), QString(), QString());
             r.path = path;
             r.text = CompactText(text);
             r.pluralForm = pluralForm;
