@@ -1005,8 +1005,10 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
-        const auto row = [](const char* name, const char* text, bool valid) {
-            QTest::newRow(name) << QString::fromUtf8(text) << valid;
+        // The texts read, joined by '|', where a row names them.
+        QTest::addColumn<QString>("values");
+        const auto row = [](const char* name, const char* text, bool valid, const char* values = "") {
+            QTest::newRow(name) << QString::fromUtf8(text) << valid << QString::fromUtf8(values);
         };
         row("nested", "{\"a\": {\"b\": \"x\", \"e\": {}, \"n\": 1, \"t\": true}, \"c\": \"y\"}", true);
         row("lists hold no texts", "{\"l\": [{\"c\": \"in a list\"}, \"s\", []], \"k\": \"v\"}", true);
@@ -1027,20 +1029,27 @@ private slots:
         row("missing colon", "{\"a\" \"x\"}", false);
         row("garbage after the end", "{}\nx", false);
         row("bare word", "{\"a\": yes}", false);
+        // A literal is plain when it ends before the next escape, line feed or tab.
+        row("escaped quotes", "{\"a\": \"say \\\"hi\\\" now\", \"b\": \"c\\\\\"}", true, "say \"hi\" now|c\\");
+        row("tabs around literals", "{\n\t\"a\": \"x\",\n\t\"b\":\t\"y\"}", true, "x|y");
+        row("a tab in a later literal", "{\n\t\"a\": \"x\",\n\t\"b\": \"y\tz\"}", false);
+        row("a control character", "{\"a\": \"x\",\n\"b\": \"y\x01z\"}", false);
+        row("duplicate key lines apart", "{\n\"a\": \"x\",\n\n\"a\": \"y\"}", false);
         row("keys that name object properties", "{\"__proto__\": \"x\", \"constructor\": {\"toString\": \"y\"}}", true);
         row("a second __proto__", "{\"__proto__\": \"x\",\n\"__proto__\": \"y\"}", false);
         // Past a few dozen keys an object's keys are looked up through an index.
         QString many = QStringLiteral("{");
         for (int i = 0; i < 40; ++i)
             many += QStringLiteral("\"k%1\": \"v\",\n").arg(i);
-        QTest::newRow("many keys") << many + QStringLiteral("\"last\": \"v\"}") << true;
-        QTest::newRow("many keys, one twice") << many + QStringLiteral("\"k3\": \"v\"}") << false;
+        QTest::newRow("many keys") << many + QStringLiteral("\"last\": \"v\"}") << true << QString();
+        QTest::newRow("many keys, one twice") << many + QStringLiteral("\"k3\": \"v\"}") << false << QString();
     }
 
     void quickReadAgreesWithTheDocument()
     {
         QFETCH(QString, text);
         QFETCH(bool, valid);
+        QFETCH(QString, values);
         ScriptHost host(scriptPath(QStringLiteral("generic-json")));
         QJSEngine& engine = host.engine();
         const QJSValue doc = engine.importModule(fileioDir() + QStringLiteral("/common/json-doc.mjs"));
@@ -1066,7 +1075,7 @@ private slots:
             "        return { type: d.root.type, line: d.root.line, paths: d.texts.paths, values: d.texts.values,\n"
             "                 nests: d.texts.nested.length > 0 };\n"
             "    });\n"
-            "    return [JSON.stringify(full), JSON.stringify(quick)];\n"
+            "    return [JSON.stringify(full), JSON.stringify(quick), full.values ? full.values.join('|') : ''];\n"
             "})"));
         const QJSValue result = compare.call({doc, merge, text});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
@@ -1074,6 +1083,8 @@ private slots:
         const QString quick = result.property(1).toString();
         QCOMPARE(quick, full);
         QCOMPARE(!full.contains(QLatin1String("\"error\"")), valid);
+        if (!values.isEmpty())
+            QCOMPARE(result.property(2).toString(), values);
     }
 
     // Keys are looked up by name in objects without prototype: a key that names an object's

@@ -14,11 +14,12 @@ export class JsonSyntaxError extends FileSyntaxError {
 // reader and writer would run out of stack on it.
 export const MAX_NESTING = 200;
 
-// Read character by character, a text costs the engine a call per character; these
-// expressions skip runs of them at once. Sticky: each matches where lastIndex says.
+// Read character by character, a text costs the engine a call per character. Runs of
+// whitespace are skipped by an expression (sticky: it matches where lastIndex says); the
+// end of a string literal is found by indexOf, which makes no garbage, unlike a match.
 const SPACES = /[ \t\n\r]*/y;
-// The rest of a string literal without escapes or control characters, up to its quote.
-const PLAIN_STRING_REST = /[^"\\\u0000-\u001f]*"/y;
+// A backslash or a control character other than a line feed or a tab.
+const OTHER_SPECIAL = /[\\\u0000-\u0008\u000b-\u001f]/g;
 
 // The place of each key of an object. The engine makes a new layout for every distinct set
 // of names an object gets: a small object's keys are searched one by one instead, a large
@@ -65,6 +66,9 @@ export function parseJson(text, texts) {
     const keys = [];
     let inArray = 0;
 
+    function indexOrEnd(i) {
+        return i < 0 ? n : i;
+    }
     function fail(message, at) {
         const where = at === undefined ? pos : at;
         throw new JsonSyntaxError(message, lineAt(text, where));
@@ -73,6 +77,14 @@ export function parseJson(text, texts) {
         const c = text.charCodeAt(pos);
         if (c !== 32 && c !== 9 && c !== 10 && c !== 13)
             return;
+        // Mostly a single space, after a colon: no match needed.
+        if (c === 32) {
+            const d = text.charCodeAt(pos + 1);
+            if (d !== 32 && d !== 9 && d !== 10 && d !== 13) {
+                ++pos;
+                return;
+            }
+        }
         SPACES.lastIndex = pos;
         SPACES.test(text);
         pos = SPACES.lastIndex;
@@ -82,15 +94,29 @@ export function parseJson(text, texts) {
     }
     // Whether the last string literal read had escapes: without, it is its value in quotes.
     let escapedLiteral = false;
+    // The next line feed, tab, and backslash or other control character at or after
+    // where they were last looked for: a literal that ends before all three is plain.
+    let nextLineFeed = -1;
+    let nextTab = -1;
+    let nextOther = -1;
     // The value of the string literal at pos; its raw text is text.slice(start, pos) after.
     function string() {
         const start = pos;
         escapedLiteral = false;
-        PLAIN_STRING_REST.lastIndex = pos + 1;
-        if (PLAIN_STRING_REST.test(text)) {
-            // Without escapes the literal is its value.
-            pos = PLAIN_STRING_REST.lastIndex;
-            return text.slice(start + 1, pos - 1);
+        const close = text.indexOf('"', pos + 1);
+        if (close > 0) {
+            if (nextLineFeed <= start)
+                nextLineFeed = indexOrEnd(text.indexOf('\n', start));
+            if (nextTab <= start)
+                nextTab = indexOrEnd(text.indexOf('\t', start));
+            if (nextOther <= start) {
+                OTHER_SPECIAL.lastIndex = start;
+                nextOther = OTHER_SPECIAL.test(text) ? OTHER_SPECIAL.lastIndex - 1 : n;
+            }
+            if (close < nextLineFeed && close < nextTab && close < nextOther) {
+                pos = close + 1;
+                return text.slice(start + 1, close);
+            }
         }
         // Escapes, or a fault to name: character by character.
         let escaped = false;
@@ -133,8 +159,9 @@ export function parseJson(text, texts) {
             const node = { type: 'object', entries: [], start: start };
             if (texts && inArray === 0 && keys.length === 1)
                 texts.nested.push(keys[0]);
-            // Where each key was first seen: a second one would be lost on saving.
-            const seen = new KeyPlaces();
+            // Where each key was first seen: a second one would be lost on saving. A
+            // document's entries tell it themselves (field() keeps an index of a large one).
+            const seen = texts ? new KeyPlaces() : null;
             ws();
             if (text.charCodeAt(pos) === 125) {
                 if (!texts)
@@ -150,10 +177,18 @@ export function parseJson(text, texts) {
                 const key = string();
                 const keyEnd = pos;
                 const keyEscaped = escapedLiteral;
-                const seenAt = seen.get(key);
+                let seenAt;
+                if (seen) {
+                    seenAt = seen.get(key);
+                    if (seenAt === undefined)
+                        seen.add(key, keyStart);
+                } else {
+                    const first = field(node, key);
+                    if (first)
+                        seenAt = first.at;
+                }
                 if (seenAt !== undefined)
                     fail('duplicate key ' + text.slice(keyStart, keyEnd) + ' (first on line ' + lineAt(text, seenAt) + ')', keyStart);
-                seen.add(key, keyStart);
                 const colonStart = pos;
                 ws();
                 if (text.charCodeAt(pos) !== 58)
@@ -180,7 +215,7 @@ export function parseJson(text, texts) {
                     const v = value();
                     // A literal without escapes is not kept: the writer quotes its value.
                     node.entries.push({ key: key, rawKey: keyEscaped ? text.slice(keyStart, keyEnd) : undefined,
-                                        sep: sep, value: v });
+                                        sep: sep, value: v, at: keyStart });
                 }
                 --depth;
                 ws();
