@@ -289,6 +289,11 @@ void FileLoader::releaseConcurrentResources()
     m_threadScripts->takeAll();
 }
 
+void FileLoader::releaseThreadResources()
+{
+    m_threadScripts->take(currentThreadToken());
+}
+
 bool FileLoader::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                         QString& targetLanguage, QString& format, bool& textIds)
 {

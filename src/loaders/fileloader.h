@@ -49,6 +49,8 @@ public:
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                                    TreeNode* node) override;
     void releaseConcurrentResources() override;
+    /// Drops the calling thread's script engine.
+    void releaseThreadResources() override;
 
     /// Loads the module and reads the framework definition from its `info`. Called once.
     /// Throws LexonError 10 and the definition's errors.

@@ -63,6 +63,9 @@ public:
     /// Frees what the loader kept per worker thread for the loads and saves that ran
     /// concurrently; called once none of them runs any longer.
     virtual void releaseConcurrentResources() {}
+    /// Frees what the loader kept for the calling worker thread alone, once it is to read or
+    /// write nothing more; a later use on the thread makes it again.
+    virtual void releaseThreadResources() {}
 
     /// Writes the file of `language` for a package or file node. Throws Error or LexonError;
     /// warnings that do not stop the write go to `reporter`.

@@ -411,7 +411,7 @@ private slots:
     }
 
     // Worker threads read with engines of their own: each file reads as it does alone,
-    // also after the loader let those engines go.
+    // also after the loader let those engines go, all at once or one thread's at a time.
     void readsOnSeveralThreadsAtOnce()
     {
         setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
@@ -440,10 +440,18 @@ private slots:
         for (const QString& path : std::as_const(paths))
             alone.append(read(path));
         QCOMPARE(alone.first().size(), 301);
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 3; ++round) {
             QThreadPool pool;
             pool.setMaxThreadCount(4);
-            const QList<QStringList> together = QtConcurrent::blockingMapped(&pool, paths, read);
+            // The last round lets a thread's engine go after every other file, as a load does
+            // once no reading is left to begin; the thread's next file makes another.
+            const auto readAndRelease = [&](const QString& path) {
+                const QStringList calls = read(path);
+                if (round == 2 && paths.indexOf(path) % 2 == 1)
+                    loader->releaseThreadResources();
+                return calls;
+            };
+            const QList<QStringList> together = QtConcurrent::blockingMapped(&pool, paths, readAndRelease);
             QCOMPARE(together, alone);
             loader->releaseConcurrentResources();
         }
