@@ -36,9 +36,10 @@ QStringList frameworkFileExtensions(const IFrameworkInfo* info)
 class PathReader : public ITranslationsConsumer
 {
 public:
-    PathReader(BufferedTranslationUrl* entry, TranslationPathReading* reading)
+    PathReader(BufferedTranslationUrl* entry, TranslationPathReading* reading, RecordPathPool* paths)
         : m_entry(entry)
         , m_reading(reading)
+        , m_paths(paths)
     {
     }
 
@@ -127,7 +128,7 @@ private:
     {
         BufferedTranslation record;
         record.origin = m_origin;
-        record.path = path;
+        record.path = m_paths->take(path);
         record.pluralForm = pluralForm;
         record.text = CompactText(text);
         record.line = m_line;
@@ -137,6 +138,7 @@ private:
 
     BufferedTranslationUrl* m_entry;
     TranslationPathReading* m_reading;
+    RecordPathPool* m_paths;
     QExplicitlySharedDataPointer<RecordOrigin> m_origin;
     int m_line = -1;
 };
@@ -206,7 +208,7 @@ TranslationPathReading TranslationBuffer::readInto(BufferedTranslationUrl* targe
         entry->path = path;
     }
     reading.sourceTextsFrom = entry->sourceTexts.size();
-    PathReader reader(entry, &reading);
+    PathReader reader(entry, &reading, &m_pathPool);
     TranslationImporterObject importer(&reader);
     importer.setLanguage(language, settings.sourceLanguage);
     try {
@@ -461,6 +463,26 @@ void TranslationBuffer::clear()
     m_distinctIdPaths.reset();
     m_entries.clear();
     m_loadedPaths.clear();
+    m_pathPool.clear();
+}
+
+QStringList RecordPathPool::take(const QStringList& path)
+{
+    Shard& shard = m_shards[qHash(path) % kShards];
+    const QMutexLocker lock(&shard.mutex);
+    const auto found = shard.paths.constFind(path);
+    if (found != shard.paths.cend())
+        return *found;
+    shard.paths.insert(path);
+    return path;
+}
+
+void RecordPathPool::clear()
+{
+    for (Shard& shard : m_shards) {
+        const QMutexLocker lock(&shard.mutex);
+        shard.paths.clear();
+    }
 }
 
 void reportTranslationFileError(TranslationBuffer* buffer, const Error& error)
@@ -498,17 +520,25 @@ void BufferedTranslation::setOrigin(const QString& package, const QString& nameS
     origin->file = file;
 }
 
+const QString& BufferedTranslation::emptyButThere()
+{
+    static const QString empty(QLatin1String(""));
+    return empty;
+}
+
 void BufferedTranslation::setDescription(const QString& description)
 {
+    emptyDescription = !description.isNull() && description.isEmpty();
     RecordIdTexts texts = idTexts;
-    texts.description = description;
+    texts.description = emptyDescription ? QString() : description;
     idTexts = texts;
 }
 
 void BufferedTranslation::setComment(const QString& comment)
 {
+    emptyComment = !comment.isNull() && comment.isEmpty();
     RecordIdTexts texts = idTexts;
-    texts.comment = comment;
+    texts.comment = emptyComment ? QString() : comment;
     idTexts = texts;
 }
 

@@ -7,11 +7,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QSet>
 #include <QSharedData>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <exception>
 #include <map>
 #include <memory>
@@ -101,8 +103,8 @@ struct BufferedTranslation
     /// For records made one by one; a reader shares one origin among the records of a file.
     void setOrigin(const QString& package, const QString& nameSpace, const QString& file);
 
-    const QString& description() const { return idTexts.value().description; }
-    const QString& comment() const { return idTexts.value().comment; }
+    const QString& description() const { return emptyDescription ? emptyButThere() : idTexts.value().description; }
+    const QString& comment() const { return emptyComment ? emptyButThere() : idTexts.value().comment; }
     const ITranslationsConsumer::Parameters& parameters() const { return idTexts.value().parameters; }
     void setDescription(const QString& description);
     void setComment(const QString& comment);
@@ -119,13 +121,19 @@ struct BufferedTranslation
     size_t idHash = 0;
     /// The line the loader read the record from; -1 when not reported.
     int line = -1;
-    bool hasDescription = false;
-    bool hasComment = false;
-    bool hasParameters = false;
-    bool sourceChanged = false;
+    bool hasDescription : 1 = false;
+    bool hasComment : 1 = false;
+    bool hasParameters : 1 = false;
+    bool sourceChanged : 1 = false;
 
 private:
     static const QString& emptyText();
+    static const QString& emptyButThere();
+
+    // An empty text that is there (not null), as many loaders report for every entry
+    // without one, needs no block of its own.
+    bool emptyDescription : 1 = false;
+    bool emptyComment : 1 = false;
 };
 
 /// The hash of what makes a record's ID: package, namespace and path.
@@ -190,6 +198,26 @@ struct TranslationPathReading
     QString fileFormat;
     /// What a loader threw besides Error; thrown again once the files before are reported.
     std::exception_ptr exception;
+};
+
+/// The ID paths of a load's records, one copy of each for all the files that hold it (an ID
+/// has a record in every language). Safe to use from several reading threads at once.
+class RecordPathPool
+{
+public:
+    /// The pooled path equal to path; path itself, pooled from now on, when there is none.
+    QStringList take(const QStringList& path);
+    void clear();
+
+private:
+    // Readings on several threads look paths up at once: each shard has a lock of its own.
+    struct Shard
+    {
+        QMutex mutex;
+        QSet<QStringList> paths;
+    };
+    static constexpr size_t kShards = 32;
+    std::array<Shard, kShards> m_shards;
 };
 
 /// Collects what the loaders report while a project's translation files are read, per
@@ -271,6 +299,8 @@ private:
     IErrorReporter* m_errorReporter;
     bool m_directoryMode = false;
     Entries m_entries;
+    /// The records' ID paths; readings on worker threads take from it.
+    mutable RecordPathPool m_pathPool;
     QString m_fileFormat;
     QStringList m_loadedPaths;
     QList<BufferedTranslation> m_sourceTexts;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
 #include <functional>
 #include <vector>
@@ -130,6 +131,53 @@ private slots:
         buffer.clear();
         QVERIFY(!buffer.findEntry(en));
         QVERIFY(buffer.loadedPaths().isEmpty());
+    }
+
+    // Every language's file names the same IDs: their records share one copy of each path,
+    // and changing one record's path changes no other's.
+    void recordsOfFilesSharePaths()
+    {
+        const auto script = [](TranslationImporterObject* importer) {
+            importer->addTranslation({"a", "b"}, QStringLiteral("x"));
+            importer->addTranslation({"a", "c"}, QStringLiteral("y"));
+        };
+        loader->scripts.insert("en.json", script);
+        loader->scripts.insert("de.json", script);
+        TranslationBuffer buffer(project, &reporter);
+        QVERIFY(buffer.loadFile("app", "en", file("en.json")));
+        QVERIFY(buffer.loadFile("app", "de", file("de.json")));
+        const QList<BufferedTranslation>& en = buffer.findEntry(file("en.json"))->translations;
+        const QList<BufferedTranslation>& de = buffer.findEntry(file("de.json"))->translations;
+        QCOMPARE(de.at(1).path, (QStringList{"a", "c"}));
+        QCOMPARE(de.at(0).path.constData(), en.at(0).path.constData());
+        QCOMPARE(de.at(1).path.constData(), en.at(1).path.constData());
+        QVERIFY(de.at(0).path.constData() != de.at(1).path.constData());
+        buffer.appendPathSegment({{"app", "a", "c"}}, QStringLiteral("other"));
+        QCOMPARE(buffer.findEntry(file("en.json"))->translations.at(1).path, (QStringList{"a", "c", "other"}));
+        QCOMPARE(buffer.findEntry(file("de.json"))->translations.at(1).path, (QStringList{"a", "c", "other"}));
+        QCOMPARE(buffer.findEntry(file("de.json"))->translations.at(0).path, (QStringList{"a", "b"}));
+    }
+
+    // Readings on several threads take paths from one pool at once: each path has one copy.
+    void pathPoolOnSeveralThreads()
+    {
+        RecordPathPool pool;
+        constexpr int kPaths = 2000;
+        const auto take = [&pool](int) {
+            QList<QStringList> taken;
+            for (int i = 0; i < kPaths; ++i)
+                taken.append(pool.take({QStringLiteral("group%1").arg(i % 7), QStringLiteral("id%1").arg(i)}));
+            return taken;
+        };
+        const QList<QList<QStringList>> byThread = QtConcurrent::blockingMapped(QList<int>{0, 1, 2, 3}, take);
+        for (int i = 0; i < kPaths; ++i) {
+            QCOMPARE(byThread.at(0).at(i), (QStringList{QStringLiteral("group%1").arg(i % 7), QStringLiteral("id%1").arg(i)}));
+            for (int t = 1; t < byThread.size(); ++t)
+                QCOMPARE(byThread.at(t).at(i).constData(), byThread.at(0).at(i).constData());
+        }
+        pool.clear();
+        const QStringList fresh{QStringLiteral("group0"), QStringLiteral("id0")};
+        QCOMPARE(pool.take(fresh).constData(), fresh.constData());
     }
 
     void pathOfOtherPackageIsRefused()
@@ -403,6 +451,22 @@ private slots:
         QVERIFY(records.first().description().isNull());
         QVERIFY(records.first().parameters().isEmpty());
         check(records.last());
+
+        // Texts that are there but empty (what a loader reports for an entry without any)
+        // stay there, alone and beside others, and are told apart from null ones.
+        BufferedTranslation bare;
+        bare.setDescription(QString(QLatin1String("")));
+        bare.setComment(QString(QLatin1String("")));
+        const BufferedTranslation bareCopy = bare;
+        for (const BufferedTranslation* r : std::initializer_list<const BufferedTranslation*>{&bare, &bareCopy}) {
+            QVERIFY(!r->description().isNull() && r->description().isEmpty());
+            QVERIFY(!r->comment().isNull() && r->comment().isEmpty());
+        }
+        bare.setComment(QStringLiteral("later"));
+        QVERIFY(!bare.description().isNull() && bare.description().isEmpty());
+        QCOMPARE(bare.comment(), QStringLiteral("later"));
+        bare.setDescription(QString());
+        QVERIFY(bare.description().isNull());
     }
 
     void listTranslationFilesByMode()
