@@ -236,7 +236,9 @@ QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& at
 /// False for whatever the document road has to decide: errors of any kind, units inside
 /// units, and for a load markup, comments or CDATA inside a text; that road then gives the
 /// same results or the error.
-bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave)
+/// keepSources off, the units' sources are checked as ever but not kept (a load of a file
+/// whose texts are in its targets).
+bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave, bool keepSources = true)
 {
     if (declaresOtherThanUtf8(data))
         return false;
@@ -255,6 +257,7 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave)
     bool descriptionSeen = false;
     bool sourceSeen = false;
     bool targetSeen = false;
+    QString unkeptSource;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -303,7 +306,7 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave)
                 break;
             } else if (unit && depth == unitDepth + 1 && name == sourceTag && !sourceSeen) {
                 sourceSeen = true;
-                text = &unit->source;
+                text = keepSources ? &unit->source : &unkeptSource;
                 *text = QString(QLatin1String(""));
             } else if (unit && depth == unitDepth + 1 && name == targetTag && !targetSeen) {
                 targetSeen = true;
@@ -549,12 +552,15 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
 {
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
-    const QByteArray data = FileTools::readFile(path, true);
+    QByteArray data = FileTools::readFile(path, true);
     const auto idPathOf = [&](const QString& id) {
         return split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{id};
     };
     StreamedFile streamed;
-    if (m_shortcuts && readStreamed(data, streamed, false)) {
+    // Only the file of the source language may take its texts from the sources.
+    if (m_shortcuts && readStreamed(data, streamed, false, importer->isSourceLanguage())) {
+        // The units hold all that is reported.
+        data = QByteArray();
         const bool textsInTargets = importer->isSourceLanguage()
             && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
         const bool fromSource = importer->isSourceLanguage() && !textsInTargets;
@@ -573,13 +579,16 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
             found->second = i;
         }
         for (const qsizetype first : std::as_const(order)) {
-            const StreamedUnit& unit = streamed.units.at(firstAndLast.value(streamed.units.at(first).id).second);
+            StreamedUnit& unit = streamed.units[firstAndLast.value(streamed.units.at(first).id).second];
             const QString& raw = fromSource || (textsInTargets && unit.target.isNull()) ? unit.source : unit.target;
             QString text(QLatin1String(""));
             if (!raw.isNull())
                 appendEscaped(text, raw);
-            importer->addTranslation(idPathOf(unit.id), text, QString());
-            importer->setDescription(idPathOf(unit.id), unit.description);
+            const QStringList idPath = idPathOf(unit.id);
+            importer->addTranslation(idPath, text, QString());
+            importer->setDescription(idPath, unit.description);
+            // Reported once: its texts make room for the next units' records.
+            unit.source = unit.target = unit.description = QString();
         }
         return;
     }
