@@ -52,7 +52,9 @@ void setUpAllocator()
     // memory until the load ends, the moment its memory peaks.
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     // Setting the above fixes this one at 128 KiB, which gives pages back after almost every
-    // free at the top of a heap; each such return costs every core a flush of its mappings.
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    // free at the top of a heap (each such return costs every core a flush of its mappings).
+    // Not much higher either: the free memory at the top of a worker thread's heap goes back
+    // only this way, never when pages are given back after a load.
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
 }

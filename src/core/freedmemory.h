@@ -15,6 +15,6 @@ void waitForBackgroundRelease();
 /// Sets up the C library's allocator for loads of large files; to be called first thing in
 /// main, before any thread starts. Blocks of 4 MiB and more (a large file's bytes and text)
 /// get memory of their own that goes back to the system when freed, instead of staying in
-/// the heap of the worker thread that read the file; the heaps give pages back when asked
-/// (after a load) rather than after every large free.
+/// the heap of the worker thread that read the file; a heap gives back the free memory at
+/// its top once it is 4 MiB, not after every free.
 void setUpAllocator();
