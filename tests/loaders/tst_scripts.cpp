@@ -1115,6 +1115,58 @@ private slots:
         }
     }
 
+    // The merger first walks down one key per segment, starting from the object of the text
+    // before where the two share it; what it finds so must be what its search finds.
+    void descentFindsWhatTheSearchFinds_data()
+    {
+        QTest::addColumn<QString>("file");
+        // Each item: its segments joined by '/', '=', its text; items separated by ';'.
+        QTest::addColumn<QString>("items");
+        QTest::newRow("nested, in order") << "{\"a\": {\"b\": {\"c\": \"1\", \"d\": \"2\"}, \"e\": \"3\"}}"
+                                         << "a/b/c=1;a/b/d=X;a/e=3;a/b/f=new";
+        QTest::newRow("dotted and nested keys side by side")
+            << "{\"a.b\": \"1\", \"a\": {\"b\": \"2\", \"c\": \"3\"}, \"x\": {\"y.z\": \"4\"}}"
+            << "a/b=A;a/c=C;a.b=D;x/y/z=Z;x/y.z=W";
+        QTest::newRow("a text where a group is, and back")
+            << "{\"g\": {\"k\": \"1\"}, \"h\": \"2\", \"i\": {\"j\": {\"k\": \"3\"}}}"
+            << "g/k=1;h/k=X;h=2;i/j/k=3;i/j=;i/j=Y;i/q/k=4;g/k=5";
+        QTest::newRow("the same prefix under other parents")
+            << "{\"p\": {\"q\": {\"r\": \"1\"}}, \"s\": {\"q\": {\"r\": \"2\"}}}"
+            << "p/q/r=1;s/q/r=2;p/q/t=3;s/q/r=4;p/q/r=5";
+    }
+
+    void descentFindsWhatTheSearchFinds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, items);
+        QJSEngine engine;
+        const QJSValue doc = engine.importModule(fileioDir() + QStringLiteral("/common/json-doc.mjs"));
+        const QJSValue merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
+        QVERIFY(!doc.isError() && !merge.isError());
+        const QJSValue run = engine.evaluate(QStringLiteral(
+            "(function (doc, merge, text, list, searchOnly) {\n"
+            "    class SearchOnly extends merge.TreeMerger { descend() { return null; } }\n"
+            "    const d = doc.parseJson(text);\n"
+            "    const options = { delimiter: '.', nestNew: true, isText: n => n.type === 'string',\n"
+            "        textOf: n => n.value, makeText: t => doc.stringNode(t, d.style), makeObject: doc.objectNode,\n"
+            "        makeEntry: (k, v) => doc.entry(k, v, d.style) };\n"
+            "    const m = searchOnly ? new SearchOnly(d.root, options) : new merge.TreeMerger(d.root, options);\n"
+            "    const out = [];\n"
+            "    for (const item of list.split(';')) {\n"
+            "        const [path, value] = item.split('=');\n"
+            "        try { m.put(path.split('/'), value); } catch (e) { out.push('error ' + e.message); }\n"
+            "    }\n"
+            "    m.finish();\n"
+            "    out.push(doc.serialize(d.root, d.style));\n"
+            "    return out.join('\\n');\n"
+            "})"));
+        const QJSValue descending = run.call({doc, merge, file, items, false});
+        const QJSValue searching = run.call({doc, merge, file, items, true});
+        QVERIFY2(!descending.isError(), qPrintable(descending.toString()));
+        QVERIFY2(!searching.isError(), qPrintable(searching.toString()));
+        QCOMPARE(descending.toString(), searching.toString());
+    }
+
     // Without a format the import tells it from the file, as inspecting the file does.
     void importTellsTheFormatAsInspectionDoes_data()
     {

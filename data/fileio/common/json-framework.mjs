@@ -70,7 +70,8 @@ export function makeJsonFileio(options) {
             makeObject: objectNode,
             makeEntry: (key, value) => entry(key, value, style),
             attachedKey: o.attachedKey,
-            ignoreKey: o.ignoreKey
+            ignoreKey: o.ignoreKey,
+            changesBetweenPuts: !!o.afterPut
         });
         for (let i = 0; i < s.items.length; ++i) {
             const item = s.items[i];

@@ -49,11 +49,15 @@ export function field(node, name) {
 export class TreeMerger {
     // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
     // makeEntry(key, value, parent), delimiter, nestNew (bool), ignoreKey(key),
-    // attachedKey(key) -> the key an extra entry belongs to, or null.
+    // attachedKey(key) -> the key an extra entry belongs to, or null, changesBetweenPuts
+    // (bool): the caller changes the tree between two puts.
     constructor(root, options) {
         this.root = root;
         this.o = options;
         this.counter = 0;
+        // The object that held the last text found by descent, and that text's segments.
+        this.lastSegments = null;
+        this.lastParent = null;
         // The save order of a saved entry is kept on the entry itself (_lxOrder): the
         // script engine searches Map and Set linearly, which makes large files quadratic.
         markText(root, options.isText, options.ignoreKey || (() => false), options.delimiter);
@@ -96,12 +100,46 @@ export class TreeMerger {
         return null;
     }
 
+    // The entry of the text whose keys are the segments one by one, or null. locate tries
+    // this way first, so where it finds the text it is locate's answer. Texts mostly come in
+    // the file's order: one of the same object as the last text found starts there.
+    descend(segments) {
+        const n = segments.length;
+        if (n === 0)
+            return null;
+        let parent = this.root;
+        let from = 0;
+        const last = this.lastSegments;
+        if (last && last.length === n && !this.o.changesBetweenPuts) {
+            let same = true;
+            for (let i = 0; i < n - 1 && same; ++i)
+                same = last[i] === segments[i];
+            if (same) {
+                parent = this.lastParent;
+                from = n - 1;
+            }
+        }
+        for (let i = from; i < n - 1; ++i) {
+            const e = this.findEntry(parent, segments[i]);
+            if (!e || e.value.type !== 'object' || this.o.isText(e.value))
+                return null;
+            parent = e.value;
+        }
+        const entry = this.findEntry(parent, segments[n - 1]);
+        if (!entry || (entry.value.type === 'object' && !this.o.isText(entry.value)))
+            return null;
+        this.lastSegments = segments;
+        this.lastParent = parent;
+        return entry;
+    }
+
     /// Stores one translation; the save order is the order of the calls.
     put(segments, text, meta) {
-        let path = this.find(segments, false);
-        let entry;
-        if (path) {
-            entry = path[path.length - 1];
+        let entry = this.descend(segments);
+        const path = entry ? null : this.find(segments, false);
+        if (entry || path) {
+            if (!entry)
+                entry = path[path.length - 1];
             const old = entry.value;
             // A value that is no text (a list, a number, code) was never loaded: the empty
             // text the program has for it is no reason to replace or move it.
@@ -110,10 +148,10 @@ export class TreeMerger {
             if (!(this.o.isText(old) && this.o.textOf(old) === text && !(meta && meta.changed)))
                 entry.value = this.o.makeText(text, old, meta);
         } else {
-            path = this.find(segments, true);
-            if (path) {
+            const group = this.find(segments, true);
+            if (group) {
                 // The file holds a group of texts where another file has a text.
-                entry = path[path.length - 1];
+                entry = group[group.length - 1];
                 if (text === '')
                     return entry;
                 throw new Error('Cannot write the text of "' + segments.join(this.o.delimiter || '.') +
