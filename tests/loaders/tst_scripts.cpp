@@ -999,6 +999,14 @@ private slots:
         }
     }
 
+    /// The JSON reader's and the tree merger's modules, imported into the engine.
+    static bool importJsonModules(QJSEngine& engine, QJSValue* doc, QJSValue* merge)
+    {
+        *doc = engine.importModule(fileioDir() + QStringLiteral("/common/json-doc.mjs"));
+        *merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
+        return !doc->isError() && !merge->isError();
+    }
+
     // An import reads JSON without building the document; it must find the same texts and
     // the same faults as the document does.
     void quickReadAgreesWithTheDocument_data()
@@ -1052,9 +1060,9 @@ private slots:
         QFETCH(QString, values);
         ScriptHost host(scriptPath(QStringLiteral("generic-json")));
         QJSEngine& engine = host.engine();
-        const QJSValue doc = engine.importModule(fileioDir() + QStringLiteral("/common/json-doc.mjs"));
-        const QJSValue merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
-        QVERIFY(!doc.isError() && !merge.isError());
+        QJSValue doc;
+        QJSValue merge;
+        QVERIFY(importJsonModules(engine, &doc, &merge));
         const QJSValue compare = engine.evaluate(QStringLiteral(
             "(function (doc, merge, text) {\n"
             "    const isText = node => node.type === 'string';\n"
@@ -1140,9 +1148,9 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, items);
         QJSEngine engine;
-        const QJSValue doc = engine.importModule(fileioDir() + QStringLiteral("/common/json-doc.mjs"));
-        const QJSValue merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
-        QVERIFY(!doc.isError() && !merge.isError());
+        QJSValue doc;
+        QJSValue merge;
+        QVERIFY(importJsonModules(engine, &doc, &merge));
         const QJSValue run = engine.evaluate(QStringLiteral(
             "(function (doc, merge, text, list, searchOnly) {\n"
             "    class SearchOnly extends merge.TreeMerger { descend() { return null; } }\n"
