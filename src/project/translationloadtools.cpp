@@ -25,10 +25,6 @@
 #include <QScopedValueRollback>
 #include <QThread>
 
-#include <algorithm>
-#include <atomic>
-#include <memory>
-
 TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter)
     : m_project(project)
     , m_errorReporter(errorReporter)
@@ -114,26 +110,17 @@ void TranslationLoadTools::readAhead(const QList<PathToRead>& paths, qsizetype w
         return;
     m_readAhead = std::make_unique<ReadAhead>(window);
     const TranslationBuffer* buffer = m_buffer.get();
-    // The readings yet to begin (a path given twice is read ahead for neither). Once none
-    // is, a thread that ends a reading reads no more for this load: what the loader keeps
-    // for it (a script engine) goes then, not with the end of the last reading of all.
-    QHash<PathToRead, int> times;
-    for (const PathToRead& toRead : paths)
-        ++times[toRead];
-    const auto notBegun = std::make_shared<std::atomic<qsizetype>>(std::count(times.cbegin(), times.cend(), 1));
     for (const PathToRead& toRead : paths) {
-        m_readAhead->add(toRead, [buffer, toRead, notBegun]() -> ReadAhead::Job {
+        m_readAhead->add(toRead, [buffer, toRead]() -> ReadAhead::Job {
             // The settings are the project's when the reading starts; it runs on plain data.
-            return [buffer, toRead, settings = buffer->readSettings(toRead.language), notBegun] {
-                --*notBegun;
-                TranslationPathReading reading =
-                    buffer->readPath(toRead.package, toRead.language, toRead.path, settings);
-                if (*notBegun == 0 && settings.loader)
-                    settings.loader->releaseThreadResources();
-                return reading;
+            return [buffer, toRead, settings = buffer->readSettings(toRead.language)] {
+                return buffer->readPath(toRead.package, toRead.language, toRead.path, settings);
             };
         });
     }
+    // What the loader keeps for a worker thread (a script engine) goes as soon as the thread
+    // reads no more for this load, not with the end of the last reading of all.
+    m_readAhead->setThreadRelease([loader] { loader->releaseThreadResources(); });
     m_readAhead->start();
 }
 

@@ -8,9 +8,7 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 
-#include <atomic>
 #include <exception>
-#include <memory>
 
 #include "core/error.h"
 #include "core/glogstream.h"
@@ -132,9 +130,6 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
     if (!loader || !loader->savesConcurrently())
         return;
     auto ahead = std::make_unique<PreparingAhead>(std::max(4, 2 * QThreadPool::globalInstance()->maxThreadCount()));
-    // The preparations yet to begin: once none is, a thread that ends one prepares no more
-    // for this save, and what the loader keeps for it (a script engine) goes then.
-    const auto notBegun = std::make_shared<std::atomic<qsizetype>>(0);
     // A file reached twice would be read by one preparation while another write replaces
     // it: such a save goes one file after another.
     QSet<QString> paths;
@@ -150,23 +145,22 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
             // A file the save will not write is not prepared.
             if (!path.isEmpty() && !states.writeBlocker(path).isEmpty())
                 continue;
-            ++*notBegun;
-            ahead->add({language, unit}, [loader, project = m_project, language, unit, notBegun]() -> PreparingAhead::Job {
-                return [loader, project, language, unit, notBegun] {
-                    --*notBegun;
+            ahead->add({language, unit}, [loader, project = m_project, language, unit]() -> PreparingAhead::Job {
+                return [loader, project, language, unit] {
                     Prepared prepared;
                     try {
                         prepared.file = loader->prepareTranslationFile(project, language, unit);
                     } catch (...) {
                         prepared.exception = std::current_exception();
                     }
-                    if (*notBegun == 0)
-                        loader->releaseThreadResources();
                     return prepared;
                 };
             });
         }
     }
+    // What the loader keeps for a worker thread (a script engine) goes as soon as the thread
+    // prepares no more for this save.
+    ahead->setThreadRelease([loader] { loader->releaseThreadResources(); });
     m_ahead = std::move(ahead);
     m_ahead->start();
 }

@@ -7,7 +7,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -46,14 +48,32 @@ public:
         m_indexes.insert(key, m_entries.size());
         m_entries.append({key, std::move(makeJob), {}});
     }
+    /// Has each thread that ends a job run release afterwards once no job is left to begin:
+    /// the thread runs none of them any more, and what it kept for them can go. The jobs are
+    /// counted when start is first called: set this and add every job before.
+    void setThreadRelease(std::function<void()> release) { m_threadRelease = std::move(release); }
+
     /// Starts the jobs of the window.
     void start()
     {
+        if (!m_notBegun) {
+            m_notBegun = std::make_shared<std::atomic<qsizetype>>(
+                std::count_if(m_entries.cbegin(), m_entries.cend(),
+                              [this](const Entry& entry) { return entry.makeJob && !m_repeated.contains(entry.key); }));
+        }
         const qsizetype window = m_window > 0 ? m_window : m_entries.size();
         while (m_started < m_entries.size() && m_started < m_taken + window) {
             Entry& entry = m_entries[m_started++];
-            if (entry.makeJob && !m_repeated.contains(entry.key))
-                entry.result = QtConcurrent::run(entry.makeJob());
+            if (entry.makeJob && !m_repeated.contains(entry.key)) {
+                entry.result = QtConcurrent::run(
+                    [job = entry.makeJob(), notBegun = m_notBegun, release = m_threadRelease] {
+                        --*notBegun;
+                        Result result = job();
+                        if (release && *notBegun == 0)
+                            release();
+                        return result;
+                    });
+            }
         }
     }
     /// The result of the key's job; nothing when it has none ahead (not added, added twice,
@@ -86,4 +106,7 @@ private:
     qsizetype m_window;
     qsizetype m_started = 0;
     qsizetype m_taken = 0;
+    /// The jobs yet to begin (a job passed over never does), shared with the running ones.
+    std::shared_ptr<std::atomic<qsizetype>> m_notBegun;
+    std::function<void()> m_threadRelease;
 };

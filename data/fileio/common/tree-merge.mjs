@@ -136,10 +136,11 @@ export class TreeMerger {
     /// Stores one translation; the save order is the order of the calls.
     put(segments, text, meta) {
         let entry = this.descend(segments);
-        const path = entry ? null : this.find(segments, false);
-        if (entry || path) {
-            if (!entry)
-                entry = path[path.length - 1];
+        if (!entry) {
+            const path = this.find(segments, false);
+            entry = path ? path[path.length - 1] : null;
+        }
+        if (entry) {
             const old = entry.value;
             // A value that is no text (a list, a number, code) was never loaded: the empty
             // text the program has for it is no reason to replace or move it.

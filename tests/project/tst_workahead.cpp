@@ -1,0 +1,89 @@
+#include "project/workahead.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+class TestWorkAhead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Results come in the order the jobs were added; a key added twice runs ahead for neither.
+    void resultsInOrder()
+    {
+        WorkAhead<int, int> ahead(3);
+        for (int key : {1, 2, 3, 2, 5, 6})
+            ahead.add(key, [key] { return [key] { return key * 10; }; });
+        ahead.start();
+        QCOMPARE(ahead.take(1), std::optional<int>(10));
+        QCOMPARE(ahead.take(2), std::nullopt);
+        QCOMPARE(ahead.take(3), std::optional<int>(30));
+        QCOMPARE(ahead.take(5), std::optional<int>(50));
+        QCOMPARE(ahead.take(6), std::optional<int>(60));
+        QCOMPARE(ahead.take(5), std::nullopt);
+    }
+
+    // A thread lets go of what it keeps once no job is left to begin, never before: each
+    // release sees every job begun, and runs on a thread that ran one.
+    void threadsReleasedOnceNoJobIsLeft()
+    {
+        constexpr int kJobs = 24;
+        std::atomic<int> begun{0};
+        QMutex mutex;
+        QSet<QThread*> workers;
+        QList<int> begunAtRelease;
+        QList<QThread*> releasedOn;
+        {
+            WorkAhead<int, int> ahead(0);
+            for (int key = 0; key < kJobs; ++key) {
+                ahead.add(key, [&, key] {
+                    return [&, key] {
+                        ++begun;
+                        {
+                            const QMutexLocker lock(&mutex);
+                            workers.insert(QThread::currentThread());
+                        }
+                        QThread::msleep(2);
+                        return key;
+                    };
+                });
+            }
+            ahead.setThreadRelease([&] {
+                const QMutexLocker lock(&mutex);
+                begunAtRelease.append(begun.load());
+                releasedOn.append(QThread::currentThread());
+            });
+            ahead.start();
+            for (int key = 0; key < kJobs; ++key)
+                QCOMPARE(ahead.take(key), std::optional<int>(key));
+        }
+        QVERIFY(!begunAtRelease.isEmpty());
+        for (int seen : std::as_const(begunAtRelease))
+            QCOMPARE(seen, kJobs);
+        for (QThread* thread : std::as_const(releasedOn))
+            QVERIFY(workers.contains(thread));
+    }
+
+    // A job passed over never begins, so no thread is released before the work ahead ends.
+    void passedOverJobKeepsThreads()
+    {
+        std::atomic<int> releases{0};
+        {
+            WorkAhead<int, int> ahead(2);
+            for (int key = 0; key < 5; ++key)
+                ahead.add(key, [key] { return [key] { return key; }; });
+            ahead.setThreadRelease([&] { ++releases; });
+            ahead.start();
+            QCOMPARE(ahead.take(3), std::optional<int>(3));
+            QCOMPARE(ahead.take(4), std::optional<int>(4));
+        }
+        QCOMPARE(releases.load(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkAhead)
+#include "tst_workahead.moc"
