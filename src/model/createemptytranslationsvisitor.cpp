@@ -34,7 +34,13 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
     if (m_languageCodes.size() == 1) {
         // One language, as adding a language asks for every ID: found by bisection in the
         // list sorted by language, without looking at every translation.
-        present[0] = node->findTranslation(m_languageCodes.first(), QString()) != nullptr;
+        // Any translation of it, a plural form too, means the language was there before.
+        const QString& code = m_languageCodes.first();
+        const auto [begin, end] = node->languageRange(code);
+        if (begin < end) {
+            m_languageFound = true;
+            present[0] = node->findTranslation(code, QString()) != nullptr;
+        }
     } else {
         // Looked at once, not once per language.
         const PropertyList& translations = *node->translations();
@@ -64,7 +70,9 @@ void createEmptyTranslations(Project* project, TreeNode* start)
     CreateEmptyTranslationsVisitor(project, project->languageCodes(LanguageSet::All), start).run();
 }
 
-void createEmptyTranslationsForLanguage(Project* project, const QString& languageCode, TreeNode* start)
+bool createEmptyTranslationsForLanguage(Project* project, const QString& languageCode, TreeNode* start)
 {
-    CreateEmptyTranslationsVisitor(project, {languageCode}, start).run();
+    CreateEmptyTranslationsVisitor visitor(project, {languageCode}, start);
+    visitor.run();
+    return visitor.languageWasAbsent();
 }

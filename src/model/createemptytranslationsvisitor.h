@@ -18,6 +18,9 @@ public:
 
     void visitConceptNode(ConceptNode* node) override;
     void run();
+    /// After run with one language: whether no concept had any translation of it before,
+    /// so that every translation of the language below the start node is one just made.
+    bool languageWasAbsent() const { return !m_languageFound; }
 
 private:
     Project* m_project;
@@ -25,8 +28,10 @@ private:
     QHash<QString, qsizetype> m_codeIndexes;
     TreeNode* m_start;
     QString m_undoText;
+    bool m_languageFound = false;
 };
 
 /// For every language of the project, the source language included.
 void createEmptyTranslations(Project* project, TreeNode* start);
-void createEmptyTranslationsForLanguage(Project* project, const QString& languageCode, TreeNode* start);
+/// Returns whether no concept had a translation of the language before (see languageWasAbsent).
+bool createEmptyTranslationsForLanguage(Project* project, const QString& languageCode, TreeNode* start);

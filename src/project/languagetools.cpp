@@ -69,6 +69,7 @@ bool LanguageTools::checkNewLanguage(const QString& code)
 
 Language* LanguageTools::addLanguage(const QString& code)
 {
+    m_languageWithoutTexts.clear();
     const bool embeddedSource = m_project->hasEmbeddedSourceTexts() && m_project->isPrimaryLanguage(code);
     if (!embeddedSource) {
         // A second entry of one code would make the project unreadable; callers check
@@ -85,7 +86,9 @@ Language* LanguageTools::addLanguage(const QString& code)
         m_project->languages()->append(language, QObject::tr("add language"));
         addTranslationUrls(code);
         if (m_batchFilled) {
-            createEmptyTranslationsForLanguage(m_project.data(), code, nullptr);
+            // The source language's texts come in below.
+            if (createEmptyTranslationsForLanguage(m_project.data(), code, nullptr) && !embeddedSource)
+                m_languageWithoutTexts = code;
         } else {
             TreeManipulator(m_project).createEmptyTranslations(nullptr);
             m_batchFilled = m_batch.isOpen();

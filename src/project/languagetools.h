@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "core/nestedbatch.h"
 #include "model/lexonerror.h"
 #include "project/sourcelanguagetools.h"
@@ -40,6 +42,10 @@ public:
     /// Nothing else may change the project's IDs or languages while the batch is open but
     /// adding languages and loading files.
     NestedBatch& batch() { return m_batch; }
+    /// The language that the last call of addLanguage added within the batch when no ID had
+    /// any translation of it before: all of its translations are then empty ones just made.
+    /// Empty otherwise; each call hands it out once.
+    QString takeLanguageWithoutTexts() { return std::exchange(m_languageWithoutTexts, QString()); }
 
     // Packages and translation files
     /// True when a package of that name may be created; otherwise reports why.
@@ -70,4 +76,5 @@ private:
     /// Within the batch: every ID has an empty translation of every language of the project.
     bool m_batchFilled = false;
     NestedBatch m_batch{[this] { m_batchFilled = false; }};
+    QString m_languageWithoutTexts;
 };

@@ -161,6 +161,9 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
             for (ConceptNode* id : idsFilledFromFile(packageName, code))
                 replacedIds.insert(id);
         m_languageTools->ensureTranslationUrl(packageName, code, path);
+        // A language just added has nothing but empty translations for the load to empty.
+        if (const QString fresh = m_languageTools->takeLanguageWithoutTexts(); !fresh.isEmpty() && fresh == code)
+            m_loadTools->setLanguageWithoutTexts(fresh);
         proposeSourceRootDir();
         // A file loaded now is no longer one to replace at saving.
         m_filesToReplace.removeIf(

@@ -318,6 +318,7 @@ void TranslationLoadTools::clearBuffer()
     m_keptLanguages.clear();
     m_deferredResets.clear();
     m_unfilled.clear();
+    m_languageWithoutTexts.clear();
 }
 
 bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
@@ -327,7 +328,8 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
         return true;
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load translations"), true);
     // A path without files brought nothing that could replace the texts it stands for.
-    if (reset && !m_missingPaths.contains(path)) {
+    // A language that holds nothing but new empty translations has nothing to empty.
+    if (reset && !m_missingPaths.contains(path) && entry->language != m_languageWithoutTexts) {
         if (PackageNode* packageNode = m_project->folderNode()->findChildPackage(entry->package))
             resetTranslations(CollectNodesVisitor(packageNode).conceptNodes(), entry->language);
     }

@@ -78,6 +78,10 @@ public:
     void readAhead(const QList<PathToRead>& paths, qsizetype window);
     /// Waits for and drops the readings that no load took.
     void dropReadAhead();
+    /// Tells the next load that every translation of the language is an empty one just made
+    /// (LanguageTools::takeLanguageWithoutTexts): its files' texts need not be emptied first.
+    /// Holds for that load only.
+    void setLanguageWithoutTexts(const QString& code) { m_languageWithoutTexts = code; }
     /// The file format the loaders reported; empty when none did.
     QString loadedFileFormat() const;
     /// Takes out of the buffer every record whose ID path the project cannot hold, with a
@@ -183,6 +187,7 @@ private:
     QString m_firstTargetLanguage;
     /// Paths that loadFiles found without files; loaded, but holding nothing.
     QSet<QString> m_missingPaths;
+    QString m_languageWithoutTexts;
     /// Loaded paths whose records went into the tree; the files of the others stay unread.
     QSet<QString> m_appliedPaths;
     /// The package and language of every path that failed to load or has no files.

@@ -789,6 +789,44 @@ private slots:
         QCOMPARE(together, bindFiles(QStringLiteral("po"), files, false, dropGermanWorld));
     }
 
+    void bindingEmptiesTextsOfALanguageTheProjectDidNotList()
+    {
+        // A language the binding adds has only the empty translations it was just given, so
+        // its file's load skips emptying them. An ID may hold a translation of a language the
+        // project does not list (a hand-edited project file): that one still holds its text
+        // and must be emptied when the new file lacks the ID, as when the files are bound one
+        // call each.
+        const auto poFile = [](const QString& code) {
+            return QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Language: %1\\n\"\n"
+                                  "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                  "msgid \"Hello\"\nmsgstr \"Hello %1\"\n")
+                .arg(code)
+                .toUtf8();
+        };
+        const BoundFiles files{{QStringLiteral("fr-FR.po"), poFile(QStringLiteral("fr-FR"))},
+                               {QStringLiteral("sv-SE.po"), poFile(QStringLiteral("sv-SE"))}};
+        const auto strayText = [](const QSharedPointer<Project>& project) {
+            QVERIFY(!project->findLanguage(QStringLiteral("sv-SE")));
+            ConceptNode* world = conceptAt(project, {"main", "World"});
+            QVERIFY(world && !world->hasTranslationFor(QStringLiteral("sv-SE")));
+            auto* stray = new Translation(project.data());
+            stray->setLanguageWithoutUndo(QStringLiteral("sv-SE"));
+            stray->setTextWithoutUndo(QStringLiteral("Hej världen"));
+            stray->setSortIdWithoutUndo(7);
+            // The code sorts after the project's, so the list stays sorted by language.
+            world->translations()->appendWithoutUndo(stray);
+            QCOMPARE(world->languageRange(QStringLiteral("sv-SE")).first, world->translations()->count() - 1);
+        };
+
+        const QStringList together = bindFiles(QStringLiteral("po"), files, true, strayText);
+        QCOMPARE(together.first(), QStringLiteral("bound: 1"));
+        const qsizetype world = together.indexOf(QStringLiteral("main/World"));
+        QVERIFY(world >= 0);
+        QVERIFY(together.contains(QStringLiteral("  sv-SE []  %1").arg(Translation::NoSortId)));
+        QVERIFY(!together.join(u'\n').contains(QStringLiteral("Hej")));
+        QCOMPARE(together, bindFiles(QStringLiteral("po"), files, false, strayText));
+    }
+
     void bindingManyFilesFindsTheirConflicts_data()
     {
         QTest::addColumn<BoundFiles>("files");
