@@ -108,7 +108,7 @@ void TranslationLoadTools::readAhead(const QList<PathToRead>& paths, qsizetype w
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
     if (!loader || !loader->loadsConcurrently())
         return;
-    m_readAhead = std::make_unique<ReadAhead>(window);
+    m_readAhead = std::make_unique<ReadAhead>(window, loader->loadsAtOnce());
     const TranslationBuffer* buffer = m_buffer.get();
     for (const PathToRead& toRead : paths) {
         m_readAhead->add(toRead, [buffer, toRead]() -> ReadAhead::Job {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -13,8 +14,8 @@
 #include <optional>
 #include <utility>
 
-/// Jobs run on Qt's global thread pool a window ahead of a caller who takes their results
-/// one by one, in the order the jobs were added. The caller does the work itself for any
+/// Jobs run on Qt's global thread pool (or on fewer threads of their own) a window ahead of
+/// a caller who takes their results one by one, in the order the jobs were added. The caller does the work itself for any
 /// key without a result ahead. Each job is made on the caller's thread when it starts (so
 /// it takes what the caller has by then) and runs while the caller goes on: it reads
 /// nothing the caller changes meanwhile, and does not throw.
@@ -24,10 +25,15 @@ class WorkAhead
 public:
     using Job = std::function<Result()>;
 
-    /// At most window jobs run or wait to be taken at once; 0 for no limit.
-    explicit WorkAhead(qsizetype window)
+    /// At most window jobs run or wait to be taken at once; 0 for no limit. At most threads
+    /// jobs run at once, 0 for as many as the global thread pool runs.
+    explicit WorkAhead(qsizetype window, int threads = 0)
         : m_window(window)
     {
+        if (threads > 0 && threads < QThreadPool::globalInstance()->maxThreadCount()) {
+            m_pool = std::make_unique<QThreadPool>();
+            m_pool->setMaxThreadCount(threads);
+        }
     }
     ~WorkAhead()
     {
@@ -66,6 +72,7 @@ public:
             Entry& entry = m_entries[m_started++];
             if (entry.makeJob && !m_repeated.contains(entry.key)) {
                 entry.result = QtConcurrent::run(
+                    m_pool ? m_pool.get() : QThreadPool::globalInstance(),
                     [job = entry.makeJob(), notBegun = m_notBegun, release = m_threadRelease] {
                         --*notBegun;
                         Result result = job();
@@ -100,6 +107,8 @@ private:
         QFuture<Result> result;
     };
 
+    /// Declared first, so that it goes last, after every job has ended.
+    std::unique_ptr<QThreadPool> m_pool;
     QList<Entry> m_entries;
     QHash<Key, qsizetype> m_indexes;
     QSet<Key> m_repeated;

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -66,6 +67,47 @@ private slots:
             QCOMPARE(seen, kJobs);
         for (QThread* thread : std::as_const(releasedOn))
             QVERIFY(workers.contains(thread));
+    }
+
+    // Given fewer threads than the pool has, no more jobs than that run at once, and every
+    // result still comes, in order. More threads than the pool has are the pool's count.
+    void threadsBoundJobsRunningAtOnce_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("expectedAtMost");
+        const int pool = QThreadPool::globalInstance()->maxThreadCount();
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("two") << 2 << 2;
+        QTest::newRow("more than the pool") << pool + 4 << pool;
+    }
+    void threadsBoundJobsRunningAtOnce()
+    {
+        QFETCH(int, threads);
+        QFETCH(int, expectedAtMost);
+        constexpr int kJobs = 16;
+        std::atomic<int> running{0};
+        std::atomic<int> most{0};
+        {
+            WorkAhead<int, int> ahead(0, threads);
+            for (int key = 0; key < kJobs; ++key) {
+                ahead.add(key, [&, key] {
+                    return [&, key] {
+                        const int now = ++running;
+                        int seen = most.load();
+                        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                        }
+                        QThread::msleep(3);
+                        --running;
+                        return key;
+                    };
+                });
+            }
+            ahead.start();
+            for (int key = 0; key < kJobs; ++key)
+                QCOMPARE(ahead.take(key), std::optional<int>(key));
+        }
+        QVERIFY(most.load() >= 1);
+        QVERIFY2(most.load() <= expectedAtMost, qPrintable(QString::number(most.load())));
     }
 
     // A job passed over never begins, so no thread is released before the work ahead ends.
