@@ -165,42 +165,49 @@ QString jsonQuote(const QString& text)
     return quoted;
 }
 
-/// Nested JSON in the entries' order, two-space indentation, i18next plural suffixes.
-QString i18nextFile(const QList<Entry>& entries, int language)
+/// The entries as a tree of keys in the entries' order, plural IDs as two keys with
+/// i18next's suffixes.
+struct KeyNode
 {
-    // Group by path in a tree, keeping first-seen order.
-    struct Node
-    {
-        QString name;
-        QString text;
-        QList<Node> children;
-    };
-    Node root;
+    QString name;
+    QString text;
+    QList<KeyNode> children;
+};
+
+KeyNode keyTree(const QList<Entry>& entries, int language)
+{
+    KeyNode root;
     for (const Entry& entry : entries) {
-        Node* node = &root;
+        KeyNode* node = &root;
         for (int i = 0; i + 1 < entry.path.size(); ++i) {
             auto it = std::find_if(node->children.begin(), node->children.end(),
-                                   [&](const Node& child) { return child.name == entry.path.at(i); });
+                                   [&](const KeyNode& child) { return child.name == entry.path.at(i); });
             if (it == node->children.end()) {
-                node->children.append(Node{entry.path.at(i), QString(), {}});
+                node->children.append(KeyNode{entry.path.at(i), QString(), {}});
                 node = &node->children.last();
             } else {
                 node = &*it;
             }
         }
         if (entry.plural) {
-            node->children.append(Node{entry.path.last() + QStringLiteral("_one"), entry.texts.at(language), {}});
+            node->children.append(KeyNode{entry.path.last() + QStringLiteral("_one"), entry.texts.at(language), {}});
             node->children.append(
-                Node{entry.path.last() + QStringLiteral("_other"), entry.pluralTexts.at(language), {}});
+                KeyNode{entry.path.last() + QStringLiteral("_other"), entry.pluralTexts.at(language), {}});
         } else {
-            node->children.append(Node{entry.path.last(), entry.texts.at(language), {}});
+            node->children.append(KeyNode{entry.path.last(), entry.texts.at(language), {}});
         }
     }
+    return root;
+}
+
+/// Nested JSON in the entries' order, two-space indentation.
+QString i18nextFile(const QList<Entry>& entries, int language)
+{
     QString out;
-    std::function<void(const Node&, int)> write = [&](const Node& node, int depth) {
+    std::function<void(const KeyNode&, int)> write = [&](const KeyNode& node, int depth) {
         out += QStringLiteral("{\n");
         for (int i = 0; i < node.children.size(); ++i) {
-            const Node& child = node.children.at(i);
+            const KeyNode& child = node.children.at(i);
             out += QString(2 * (depth + 1), QLatin1Char(' ')) + jsonQuote(child.name) + QStringLiteral(": ");
             if (child.children.isEmpty())
                 out += jsonQuote(child.text);
@@ -210,8 +217,27 @@ QString i18nextFile(const QList<Entry>& entries, int language)
         }
         out += QString(2 * depth, QLatin1Char(' ')) + QLatin1Char('}');
     };
-    write(root, 0);
+    write(keyTree(entries, language), 0);
     out += QLatin1Char('\n');
+    return out;
+}
+
+/// The same tree as nested YAML mappings, texts in double quotes (their escapes are JSON's).
+QString yamlFile(const QList<Entry>& entries, int language)
+{
+    QString out;
+    std::function<void(const KeyNode&, int)> write = [&](const KeyNode& node, int depth) {
+        for (const KeyNode& child : node.children) {
+            out += QString(2 * depth, QLatin1Char(' ')) + child.name + QLatin1Char(':');
+            if (child.children.isEmpty()) {
+                out += QLatin1Char(' ') + jsonQuote(child.text) + QLatin1Char('\n');
+            } else {
+                out += QLatin1Char('\n');
+                write(child, depth + 1);
+            }
+        }
+    };
+    write(keyTree(entries, language), 0);
     return out;
 }
 
@@ -306,6 +332,11 @@ BenchProject generateBenchProject(const QString& folder, const BenchProjectSpec&
             writeText(file, i18nextFile(entries, l));
             urls.append(url);
             project.translationFiles.append(file);
+        } else if (spec.framework == QLatin1String("generic-yaml")) {
+            const QString url = QStringLiteral("locales/%1.yml").arg(code);
+            writeText(dir.filePath(url), yamlFile(entries, l));
+            urls.append(url);
+            project.translationFiles.append(dir.filePath(url));
         } else if (spec.framework == QLatin1String("xliff")) {
             const QString url = QStringLiteral("locales/messages.%1.xlf").arg(code);
             writeText(dir.filePath(url), xliffFile(entries, l, project.languages));
