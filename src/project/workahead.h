@@ -26,7 +26,8 @@ public:
     using Job = std::function<Result()>;
 
     /// At most window jobs run or wait to be taken at once; 0 for no limit. At most threads
-    /// jobs run at once, 0 for as many as the global thread pool runs.
+    /// jobs run at once on worker threads, 0 for as many as the global thread pool runs (the
+    /// caller runs one more itself when it takes a result whose job has not begun).
     explicit WorkAhead(qsizetype window, int threads = 0)
         : m_window(window)
     {

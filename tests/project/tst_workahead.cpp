@@ -69,8 +69,10 @@ private slots:
             QVERIFY(workers.contains(thread));
     }
 
-    // Given fewer threads than the pool has, no more jobs than that run at once, and every
-    // result still comes, in order. More threads than the pool has are the pool's count.
+    // Given fewer threads than the pool has, no more jobs than that run at once on them, and
+    // every result still comes, in order. More threads than the pool has are the pool's
+    // count. Taking a result whose job has not begun runs the job on the taking thread: one
+    // more at most.
     void threadsBoundJobsRunningAtOnce_data()
     {
         QTest::addColumn<int>("threads");
@@ -107,7 +109,7 @@ private slots:
                 QCOMPARE(ahead.take(key), std::optional<int>(key));
         }
         QVERIFY(most.load() >= 1);
-        QVERIFY2(most.load() <= expectedAtMost, qPrintable(QString::number(most.load())));
+        QVERIFY2(most.load() <= expectedAtMost + 1, qPrintable(QString::number(most.load())));
     }
 
     // A job passed over never begins, so no thread is released before the work ahead ends.
