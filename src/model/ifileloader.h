@@ -60,9 +60,10 @@ public:
     /// reports only to the importer. The loads of a project happen one at a time, never
     /// beside a save.
     virtual bool loadsConcurrently() const { return false; }
-    /// How many of those loads may run at once on worker threads; 0 for as many as the thread pool runs. A
-    /// loader whose loads each hold much of their file until they end keeps this low, so
-    /// that what they hold together is bounded whatever the number of cores.
+    /// How many of those loads may run at once on worker threads; 0 for as many as the
+    /// thread pool runs. A loader whose loads each hold much of their file until they end
+    /// keeps this low, so that what they hold together is bounded whatever the number of
+    /// cores.
     virtual int loadsAtOnce() const { return 0; }
     /// Frees what the loader kept per worker thread for the loads and saves that ran
     /// concurrently; called once none of them runs any longer.
