@@ -75,6 +75,9 @@ private:
     IErrorReporter* m_errorReporter;
     /// Within the batch: every ID has an empty translation of every language of the project.
     bool m_batchFilled = false;
-    NestedBatch m_batch{[this] { m_batchFilled = false; }};
     QString m_languageWithoutTexts;
+    NestedBatch m_batch{[this] {
+        m_batchFilled = false;
+        m_languageWithoutTexts.clear();
+    }};
 };
