@@ -45,10 +45,7 @@ public:
 
     void startFile(const QString& file, const QString& nameSpace)
     {
-        m_origin = new RecordOrigin;
-        m_origin->package = m_entry->package;
-        m_origin->nameSpace = nameSpace;
-        m_origin->file = file;
+        m_origin = new RecordOrigin(m_entry->package, nameSpace, file);
         m_line = -1;
     }
 
@@ -514,10 +511,7 @@ const QString& BufferedTranslation::emptyText()
 
 void BufferedTranslation::setOrigin(const QString& package, const QString& nameSpace, const QString& file)
 {
-    origin = new RecordOrigin;
-    origin->package = package;
-    origin->nameSpace = nameSpace;
-    origin->file = file;
+    origin = new RecordOrigin(package, nameSpace, file);
 }
 
 const QString& BufferedTranslation::emptyButThere()

@@ -76,6 +76,12 @@ bool operator==(const OutOfLine<T>& a, const T& b)
 /// The records share one: a buffer holds a record for every translation of a load.
 struct RecordOrigin : QSharedData
 {
+    RecordOrigin(const QString& package, const QString& nameSpace, const QString& file)
+        : package(package)
+        , nameSpace(nameSpace)
+        , file(file)
+    {
+    }
     QString package;
     /// The file the records came from in "language-dir" frameworks; empty otherwise.
     QString nameSpace;

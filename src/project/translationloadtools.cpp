@@ -329,7 +329,8 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load translations"), true);
     // A path without files brought nothing that could replace the texts it stands for.
     // A language that holds nothing but new empty translations has nothing to empty.
-    if (reset && !m_missingPaths.contains(path) && entry->language != m_languageWithoutTexts) {
+    const bool onlyNewEmpty = !m_languageWithoutTexts.isEmpty() && entry->language == m_languageWithoutTexts;
+    if (reset && !m_missingPaths.contains(path) && !onlyNewEmpty) {
         if (PackageNode* packageNode = m_project->folderNode()->findChildPackage(entry->package))
             resetTranslations(CollectNodesVisitor(packageNode).conceptNodes(), entry->language);
     }

@@ -15,10 +15,10 @@
 #include <utility>
 
 /// Jobs run on Qt's global thread pool (or on fewer threads of their own) a window ahead of
-/// a caller who takes their results one by one, in the order the jobs were added. The caller does the work itself for any
-/// key without a result ahead. Each job is made on the caller's thread when it starts (so
-/// it takes what the caller has by then) and runs while the caller goes on: it reads
-/// nothing the caller changes meanwhile, and does not throw.
+/// a caller who takes their results one by one, in the order the jobs were added. The
+/// caller does the work itself for any key without a result ahead. Each job is made on the
+/// caller's thread when it starts (so it takes what the caller has by then) and runs while
+/// the caller goes on: it reads nothing the caller changes meanwhile, and does not throw.
 template<class Key, class Result>
 class WorkAhead
 {
