@@ -259,10 +259,13 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
     QList<TranslationUrl*> urlsToRemember;
     {
         const QScopedValueRollback<QList<TranslationUrl*>*> rememberScope(m_urlsToRemember, &urlsToRemember);
-        QHash<RecordId, ConceptNode*> foundRecords;
-        const QScopedValueRollback<QHash<RecordId, ConceptNode*>*> recordsScope(m_foundRecords, &foundRecords);
-        const auto remember = qScopeGuard([&urlsToRemember] { TranslationUrl::rememberFileStates(urlsToRemember); });
         const QStringList paths = m_buffer->loadedPaths();
+        // Only the records of other paths name an ID again (a load of one path finds its
+        // plural forms' ID by path as it finds every other).
+        QHash<RecordId, ConceptNode*> foundRecords;
+        const QScopedValueRollback<QHash<RecordId, ConceptNode*>*> recordsScope(
+            m_foundRecords, paths.size() > 1 ? &foundRecords : nullptr);
+        const auto remember = qScopeGuard([&urlsToRemember] { TranslationUrl::rememberFileStates(urlsToRemember); });
         // The project holds what a path's records brought once they are merged: freed as the
         // merge goes on, they and the texts the project copied from them are not all held at
         // once. Their pages are given back once, with the rest of the load's (giving them back
@@ -337,7 +340,11 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
     TranslationUrl* url = m_project->findTranslationUrl(entry->package, entry->language);
     if (url)
         url->setPath(entry->path);
-    const bool result = applyRecords(entry->language, entry->translations);
+    bool result;
+    {
+        const QScopedValueRollback<bool> filling(m_fillingNewTranslations, onlyNewEmpty);
+        result = applyRecords(entry->language, entry->translations);
+    }
     if (url && m_urlsToRemember) {
         if (!m_urlsToRemember->contains(url))
             m_urlsToRemember->append(url);

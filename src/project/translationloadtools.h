@@ -188,6 +188,11 @@ private:
     /// Paths that loadFiles found without files; loaded, but holding nothing.
     QSet<QString> m_missingPaths;
     QString m_languageWithoutTexts;
+    /// While the records of that language's files are applied: its translations were all
+    /// made empty inside the undo step that is open, which takes them out again when it is
+    /// undone, and puts them back as they are when it is redone. Their texts and positions
+    /// are set without steps of their own.
+    bool m_fillingNewTranslations = false;
     /// Loaded paths whose records went into the tree; the files of the others stay unread.
     QSet<QString> m_appliedPaths;
     /// The package and language of every path that failed to load or has no files.
@@ -200,8 +205,8 @@ private:
     PendingIdTree* m_pending = nullptr;
     /// While a load applies its paths, the URLs whose files it takes a snapshot of at its end.
     QList<TranslationUrl*>* m_urlsToRemember = nullptr;
-    /// While a load applies its paths' records (not the source texts, which are copies),
-    /// the ID each record found, for the records of the next files that name it again.
+    /// While a load applies the records of several paths (not the source texts, which are
+    /// copies), the ID each record found, for the records of the next files that name it again.
     QHash<RecordId, ConceptNode*>* m_foundRecords = nullptr;
     /// While applyLoadedTranslations runs: the IDs its records found or created, by path.
     QHash<QStringList, ConceptNode*>* m_foundIds = nullptr;

@@ -125,7 +125,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
 void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* translation,
                                        const BufferedTranslation& record, bool setsIdTexts)
 {
-    const bool undoable = recordsUndo(conceptNode);
+    const bool undoable = recordsUndo(conceptNode) && !m_fillingNewTranslations;
     if (!m_unfilled.isEmpty())
         m_unfilled.remove(translation);
     if (undoable) {

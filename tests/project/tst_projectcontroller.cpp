@@ -143,7 +143,7 @@ private:
 
     /// Opens a fixture, lets prepare change the project, binds the files to package "main"
     /// together or one call per file, and returns the reports and the tree. Binding them
-    /// together is undone again: the tree must be as before.
+    /// together is undone and redone again: the tree must be as before, then as bound.
     QStringList bindFiles(const QString& fixture, const BoundFiles& files, bool together,
                           const std::function<void(const QSharedPointer<Project>&)>& prepare = {})
     {
@@ -172,11 +172,15 @@ private:
                 bound = controller.addLanguageFiles(QStringLiteral("main"), {codes.at(i)}, {paths.at(i)}) && bound;
             outcome << QStringLiteral("bound: %1").arg(bound);
         }
-        outcome << reporter.errorTexts() << reporter.warningTexts() << dumpTree(project);
+        const QStringList bound = dumpTree(project);
+        outcome << reporter.errorTexts() << reporter.warningTexts() << bound;
         if (together) {
             project->undoStack()->undo();
             if (dumpTree(project) != before)
                 outcome.prepend(QStringLiteral("<undo differs>"));
+            project->undoStack()->redo();
+            if (dumpTree(project) != bound)
+                outcome.prepend(QStringLiteral("<redo differs>"));
         }
         return outcome;
     }
