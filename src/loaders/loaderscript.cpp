@@ -18,8 +18,15 @@ const QString kMissingExports = QStringLiteral("Loader script does not define fi
 // Every value handed into the engine on its own costs a wrapper and leaves garbage behind;
 // saving hands over three flat lists per file instead, and the items are made here. The
 // number of segments of each ID is one character of `counts`, which makes no value at all.
+// A script that can put the texts into the file on disk from the lists themselves
+// (rewriteTexts, null where it cannot) needs no items.
 const QString kSaveFileFromLists =
     QStringLiteral("(function (saveFile, path, config, language, segments, counts, texts, existing) {\n"
+                   "    if (typeof this.rewriteTexts === 'function') {\n"
+                   "        var rewritten = this.rewriteTexts(segments, counts, texts, existing);\n"
+                   "        if (rewritten !== null && rewritten !== undefined)\n"
+                   "            return rewritten;\n"
+                   "    }\n"
                    "    var items = new Array(texts.length);\n"
                    "    var at = 0;\n"
                    "    for (var i = 0; i < texts.length; ++i) {\n"

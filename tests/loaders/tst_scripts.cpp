@@ -1095,6 +1095,116 @@ private slots:
             QCOMPARE(result.property(2).toString(), values);
     }
 
+    // A JSON file that holds just the saved texts is written without its document; where it
+    // is, the text must be what the document gives, and where anything could differ the
+    // document must decide.
+    void rewriteAgreesWithTheDocument_data()
+    {
+        QTest::addColumn<QString>("text");
+        // The saved texts in their order, as "key/key=text".
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("rewrites");
+        const auto row = [](const char* name, const char* text, const QStringList& items, bool rewrites) {
+            QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites;
+        };
+        const char* nested = "{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"y\"\n  },\n  \"d\": \"z\"\n}\n";
+        row("unchanged", nested, {"a/b=x", "a/c=y", "d=z"}, true);
+        row("one text changed", nested, {"a/b=x", "a/c=new", "d=z"}, true);
+        row("a text that needs escapes", nested, {"a/b=x", "a/c=say \"hi\"\nnow\t\u2028", "d=z"}, true);
+        row("four spaces", "{\n    \"a\": {\n        \"b\": \"x\"\n    }\n}", {"a/b=y"}, true);
+        row("tabs", "{\n\t\"a\": \"x\",\n\t\"b\": \"y\"\n}\n", {"a=1", "b=y"}, true);
+        row("compact", "{\"a\": \"x\", \"b\": {\"c\": \"y\"}}", {"a=x", "b/c=z"}, true);
+        row("compact without spaces", "{\"a\":\"x\",\"b\":\"y\"}", {"a=x", "b=z"}, true);
+        row("space before the colon", "{\n  \"a\" : \"x\",\n  \"b\" : \"y\"\n}", {"a=x", "b=z"}, true);
+        row("escapes kept where the text stays", "{\n  \"k\\u00e9y\": \"v\\n\",\n  \"p\": \"\\u00e9\",\n  \"q\": \"r\"\n}",
+            {"k\u00e9y=v\n", "p=\u00e9", "q=s"}, true);
+        row("a file of ASCII escapes", "{\n  \"a\": \"caf\\u00e9\",\n  \"b\": \"x\"\n}", {"a=caf\u00e9", "b=\u00fcber"}, true);
+        row("escaped slashes", "{\n  \"u\": \"a\\/b\",\n  \"v\": \"x\"\n}", {"u=a/b", "v=c/d"}, true);
+        row("numbers and empty objects stay", "{\n  \"n\": 1.5e3,\n  \"e\": {},\n  \"a\": \"x\",\n  \"t\": null\n}",
+            {"a=y"}, true);
+        row("space around the document", "\n\n{\n  \"a\": \"x\"\n}\n \n", {"a=y"}, true);
+        row("an empty file object", "{}", {}, true);
+        row("a dotted key saved whole", "{\n  \"a.b\": \"x\"\n}", {"a.b=y"}, true);
+        row("keys that name object properties",
+            "{\n  \"__proto__\": {\n    \"x\": \"1\"\n  },\n  \"constructor\": \"c\"\n}", {"__proto__/x=2", "constructor=c"},
+            true);
+        row("a new text", nested, {"a/b=x", "a/c=y", "d=z", "e=new"}, false);
+        row("a text no longer saved", nested, {"a/b=x", "d=z"}, false);
+        row("another order", nested, {"d=z", "a/b=x", "a/c=y"}, false);
+        row("a dotted key saved split", "{\n  \"a.b\": \"x\"\n}", {"a/b=y"}, false);
+        row("a text where the file holds a group", nested, {"a=x", "d=z"}, false);
+        row("a number where a text is saved", "{\n  \"a\": 1\n}", {"a=x"}, false);
+        row("a list", "{\n  \"l\": [1, 2],\n  \"a\": \"x\"\n}", {"a=x"}, false);
+        row("an empty object broken over lines", "{\n  \"e\": {\n  },\n  \"a\": \"x\"\n}", {"a=x"}, false);
+        row("indentation the writer changes", "{\n  \"a\": \"x\",\n   \"b\": \"y\"\n}", {"a=x", "b=y"}, false);
+        row("separators that differ", "{\n  \"a\": \"x\",\n  \"b\":\"y\"\n}", {"a=x", "b=y"}, false);
+        row("a line break after the colon", "{\n  \"a\":\n    \"x\"\n}", {"a=x"}, false);
+        QTest::newRow("a byte order mark") << QChar(0xFEFF) + QStringLiteral("{\n  \"a\": \"x\"\n}") << QStringList{"a=x"}
+                                           << false;
+        row("a top-level list", "[\"x\"]", {}, false);
+        // Files the document refuses: the document must say why.
+        row("an object key twice", "{\n  \"a\": {\n    \"x\": \"1\"\n  },\n  \"a\": {\n    \"y\": \"2\"\n  }\n}",
+            {"a/x=1", "a/y=2"}, false);
+        row("a bad escape", "{\n  \"a\": \"\\q\"\n}", {"a=x"}, false);
+        row("a trailing comma", "{\n  \"a\": \"x\",\n}", {"a=x"}, false);
+        row("garbage after the end", "{\n  \"a\": \"x\"\n}\nx", {"a=x"}, false);
+        // Past a few dozen object keys they are looked up through an index.
+        QString many = QStringLiteral("{\n");
+        QStringList manyItems;
+        for (int i = 0; i < 40; ++i) {
+            many += QStringLiteral("  \"k%1\": {\n    \"t\": \"v\"\n  },\n").arg(i);
+            manyItems << QStringLiteral("k%1/t=v").arg(i);
+        }
+        QTest::newRow("many objects") << many + QStringLiteral("  \"last\": \"v\"\n}") << (manyItems + QStringList{"last=w"})
+                                      << true;
+        QTest::newRow("many objects, one twice")
+            << many + QStringLiteral("  \"k3\": {\n    \"u\": \"v\"\n  }\n}") << (manyItems + QStringList{"k3/u=v"})
+            << false;
+    }
+
+    void rewriteAgreesWithTheDocument()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(bool, rewrites);
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        QJSEngine& engine = host.engine();
+        QStringList paths;
+        QStringList texts;
+        for (const QString& item : std::as_const(items)) {
+            const qsizetype at = item.indexOf(u'=');
+            paths << item.left(at);
+            texts << item.mid(at + 1);
+        }
+        const QJSValue both = engine.evaluate(QStringLiteral(
+            "(function (fileio, text, paths, texts) {\n"
+            "    const segments = [], items = [];\n"
+            "    let counts = '';\n"
+            "    for (let i = 0; i < paths.length; ++i) {\n"
+            "        const keys = paths[i].split('/');\n"
+            "        for (let j = 0; j < keys.length; ++j)\n"
+            "            segments.push(keys[j]);\n"
+            "        counts += String.fromCharCode(keys.length);\n"
+            "        items.push({ segments: keys, text: texts[i], meta: {} });\n"
+            "    }\n"
+            "    let saved;\n"
+            "    try { saved = fileio.saveFile('x.json', {}, 'de', items, text); }\n"
+            "    catch (e) { saved = 'refused: ' + e.message; }\n"
+            "    return [fileio.rewriteTexts(segments, counts, texts, text), saved];\n"
+            "})"));
+        const QJSValue result =
+            both.call({host.fileio(), QJSValue(text), engine.toScriptValue(paths), engine.toScriptValue(texts)});
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        const QJSValue rewritten = result.property(0);
+        const QString saved = result.property(1).toString();
+        if (!rewrites) {
+            QVERIFY2(rewritten.isNull(), qPrintable(rewritten.toString()));
+            return;
+        }
+        QVERIFY2(!rewritten.isNull(), qPrintable(saved));
+        QCOMPARE(rewritten.toString(), saved);
+    }
+
     // Keys are looked up by name in objects without prototype: a key that names an object's
     // own machinery is a key like any other.
     void keysThatNameObjectProperties()

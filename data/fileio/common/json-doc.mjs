@@ -18,8 +18,45 @@ export const MAX_NESTING = 200;
 // whitespace are skipped by an expression (sticky: it matches where lastIndex says); the
 // end of a string literal is found by indexOf, which makes no garbage, unlike a match.
 const SPACES = /[ \t\n\r]*/y;
+// A number, true, false or null.
+const SCALAR = /-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?|true|false|null/y;
 // A backslash or a control character other than a line feed or a tab.
 const OTHER_SPECIAL = /[\\\u0000-\u0008\u000b-\u001f]/g;
+
+// Where the string literals of a text end when they are plain (no escapes, no control
+// characters): the literal is its value in quotes then. A literal is plain when it ends before
+// the next line feed, tab, and backslash or other control character; each is looked for
+// again only once the reading has passed it.
+class PlainLiterals {
+    constructor(text) {
+        this.text = text;
+        this.lineFeed = -1;
+        this.tab = -1;
+        this.other = -1;
+    }
+    /// The closing quote of the literal whose opening quote is at start, or -1 when the
+    /// literal is not plain or has no end.
+    close(start) {
+        const text = this.text;
+        const n = text.length;
+        const close = text.indexOf('"', start + 1);
+        if (close < 0)
+            return -1;
+        if (this.lineFeed <= start)
+            this.lineFeed = orEnd(text.indexOf('\n', start), n);
+        if (this.tab <= start)
+            this.tab = orEnd(text.indexOf('\t', start), n);
+        if (this.other <= start) {
+            OTHER_SPECIAL.lastIndex = start;
+            this.other = OTHER_SPECIAL.test(text) ? OTHER_SPECIAL.lastIndex - 1 : n;
+        }
+        return close < this.lineFeed && close < this.tab && close < this.other ? close : -1;
+    }
+}
+
+function orEnd(i, n) {
+    return i < 0 ? n : i;
+}
 
 // The place of each key of an object. The engine makes a new layout for every distinct set
 // of names an object gets: a small object's keys are searched one by one instead, a large
@@ -66,9 +103,6 @@ export function parseJson(text, texts) {
     const keys = [];
     let inArray = 0;
 
-    function indexOrEnd(i) {
-        return i < 0 ? n : i;
-    }
     function fail(message, at) {
         const where = at === undefined ? pos : at;
         throw new JsonSyntaxError(message, lineAt(text, where));
@@ -94,29 +128,15 @@ export function parseJson(text, texts) {
     }
     // Whether the last string literal read had escapes: without, it is its value in quotes.
     let escapedLiteral = false;
-    // The next line feed, tab, and backslash or other control character at or after
-    // where they were last looked for: a literal that ends before all three is plain.
-    let nextLineFeed = -1;
-    let nextTab = -1;
-    let nextOther = -1;
+    const literals = new PlainLiterals(text);
     // The value of the string literal at pos; its raw text is text.slice(start, pos) after.
     function string() {
         const start = pos;
         escapedLiteral = false;
-        const close = text.indexOf('"', pos + 1);
-        if (close > 0) {
-            if (nextLineFeed <= start)
-                nextLineFeed = indexOrEnd(text.indexOf('\n', start));
-            if (nextTab <= start)
-                nextTab = indexOrEnd(text.indexOf('\t', start));
-            if (nextOther <= start) {
-                OTHER_SPECIAL.lastIndex = start;
-                nextOther = OTHER_SPECIAL.test(text) ? OTHER_SPECIAL.lastIndex - 1 : n;
-            }
-            if (close < nextLineFeed && close < nextTab && close < nextOther) {
-                pos = close + 1;
-                return text.slice(start + 1, close);
-            }
+        const close = literals.close(start);
+        if (close >= 0) {
+            pos = close + 1;
+            return text.slice(start + 1, close);
         }
         // Escapes, or a fault to name: character by character.
         let escaped = false;
@@ -276,13 +296,11 @@ export function parseJson(text, texts) {
                 return v;
             return { type: 'string', value: v, raw: escapedLiteral ? text.slice(start, pos) : undefined, start: start };
         }
-        const re = /-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?|true|false|null/y;
-        re.lastIndex = pos;
-        const m = re.exec(text);
-        if (!m)
+        SCALAR.lastIndex = pos;
+        if (!SCALAR.test(text))
             fail(describe(pos));
-        pos += m[0].length;
-        return { type: 'scalar', raw: m[0], start: start };
+        pos = SCALAR.lastIndex;
+        return { type: 'scalar', raw: text.slice(start, pos), start: start };
     }
 
     const root = value();
@@ -326,7 +344,11 @@ function detectStyle(text, root, before) {
     const first = firstEntry(root);
     if (first && first.sep.indexOf('\n') < 0)
         style.sep = first.sep;
-    // Files written with ASCII escapes get them for new texts too.
+    return escapesOf(text, style);
+}
+
+// The escapes the file uses that new texts get too: ASCII escapes, escaped slashes.
+function escapesOf(text, style) {
     if (/\\u00[89a-fA-F][0-9a-fA-F]|\\u0[1-9a-fA-F][0-9a-fA-F]{2}|\\u[1-9a-fA-F][0-9a-fA-F]{3}/.test(text) &&
         !/[^\u0000-\u007f\uFEFF]/.test(text))
         style.asciiOnly = true;
@@ -450,4 +472,242 @@ function write(node, depth, style, out, pad) {
         }
     }
     out.push(style.compact ? close : style.eol + pad(depth) + close);
+}
+
+// Leading space as the writer keeps it (a byte order mark too).
+const LEADING = /[\s\uFEFF]*/y;
+// The first indentation of a line that holds something.
+const INDENT = /\n([ \t]+)\S/g;
+
+/// The JSON text of a file with the saved texts put in, made without its document, where
+/// that is what merging the texts into the document and writing it gives: the file holds
+/// the saved texts and nothing a save would drop or move (each text a string at the keys of
+/// its segments one by one, in the order saved, no lists), laid out as the writer lays out
+/// the file's style. Only the texts that changed are written anew then; the text itself
+/// comes back when none did. null where this does not hold, also for a file the document
+/// refuses: the document decides then. The texts come as flat lists: texts[i] has the next
+/// counts.charCodeAt(i) entries of segments.
+export function rewriteTexts(text, segments, counts, texts) {
+    const n = text.length;
+    SPACES.lastIndex = 0;
+    SPACES.test(text);
+    const start = SPACES.lastIndex;
+    LEADING.lastIndex = 0;
+    LEADING.test(text);
+    if (LEADING.lastIndex !== start || text.charCodeAt(start) !== 123)
+        return null;
+    // The document ends with the root object; only space follows it.
+    let end = n;
+    for (let c = text.charCodeAt(end - 1); c === 32 || c === 9 || c === 10 || c === 13; c = text.charCodeAt(end - 1))
+        --end;
+    if (text.charCodeAt(end - 1) !== 125)
+        return null;
+
+    // The style as the document's reader tells it (see detectStyle).
+    SPACES.lastIndex = start + 1;
+    SPACES.test(text);
+    const emptyRoot = text.charCodeAt(SPACES.lastIndex) === 125;
+    const lineFeed = text.indexOf('\n', start);
+    const compact = (lineFeed < 0 || lineFeed >= end) && !emptyRoot;
+    const comma = text.indexOf(', ', start);
+    const compactComma = comma >= 0 && comma < end ? ', ' : ',';
+    let indent = '  ';
+    if (!compact) {
+        INDENT.lastIndex = start;
+        const m = INDENT.exec(text);
+        if (m && m.index < end)
+            indent = m[1];
+    }
+    // The space the writer puts after the opening brace, between two entries and before the
+    // closing brace of an object at each depth.
+    const opens = [];
+    const betweens = [];
+    const closes = [compact ? '' : '\n'];
+    function spaces(depth) {
+        while (opens.length <= depth) {
+            const inner = compact ? '' : '\n' + closes[opens.length].slice(1) + indent;
+            opens.push(inner);
+            betweens.push(compact ? compactComma : ',' + inner);
+            closes.push(inner);
+        }
+    }
+    // Set by the root's first entry, as the reader takes it.
+    let sep = null;
+    let quoteStyle = null;
+
+    const literals = new PlainLiterals(text);
+    // The literal read last: the index past its closing quote, and its value when it has
+    // escapes (undefined when it is plain).
+    let literalEnd = -1;
+    let literalValue;
+    function literal(at) {
+        const close = literals.close(at);
+        literalValue = undefined;
+        if (close >= 0) {
+            literalEnd = close + 1;
+            return true;
+        }
+        let i = at + 1;
+        for (;;) {
+            if (i >= n)
+                return false;
+            const c = text.charCodeAt(i);
+            if (c === 34)
+                break;
+            if (c < 32)
+                return false;
+            i += c === 92 ? 2 : 1;
+        }
+        literalEnd = i + 1;
+        try {
+            literalValue = JSON.parse(text.slice(at, literalEnd));
+        } catch (e) {
+            return false;
+        }
+        return true;
+    }
+
+    // The key literals down to the value being read, and the values of those with escapes.
+    const keyStarts = [];
+    const keyEnds = [];
+    const keyValues = [];
+    function keyText(level) {
+        const value = keyValues[level];
+        return value !== undefined ? value : text.slice(keyStarts[level] + 1, keyEnds[level] - 1);
+    }
+    function sameKey(level, segment) {
+        const value = keyValues[level];
+        if (value !== undefined)
+            return value === segment;
+        const from = keyStarts[level] + 1;
+        return keyEnds[level] - 1 - from === segment.length && text.startsWith(segment, from);
+    }
+
+    let pos = start;
+    const out = [];
+    let copied = 0;
+    // Whether the text at pos is the space the writer puts there, followed by the character.
+    function gap(space, code) {
+        if (!text.startsWith(space, pos) || text.charCodeAt(pos + space.length) !== code)
+            return false;
+        pos += space.length;
+        return true;
+    }
+    // The next text, and where its segments start.
+    let next = 0;
+    let first = 0;
+    function leaf(depth) {
+        if (next >= texts.length || counts.charCodeAt(next) !== depth + 1)
+            return false;
+        for (let i = 0; i <= depth; ++i) {
+            if (!sameKey(i, segments[first + i]))
+                return false;
+        }
+        const start = pos;
+        if (!literal(start))
+            return false;
+        const t = texts[next];
+        const same = literalValue === undefined
+            ? literalEnd - start - 2 === t.length && text.startsWith(t, start + 1)
+            : literalValue === t;
+        if (!same) {
+            if (!quoteStyle)
+                quoteStyle = escapesOf(text, { asciiOnly: false, escapeSlash: false });
+            out.push(text.slice(copied, start), quote(t, quoteStyle));
+            copied = literalEnd;
+        }
+        pos = literalEnd;
+        first += depth + 1;
+        ++next;
+        return true;
+    }
+    // The object at pos, at depth.
+    function object(depth) {
+        if (depth >= MAX_NESTING)
+            return false;
+        ++pos;
+        spaces(depth);
+        if (!gap(opens[depth], 34)) {
+            // An empty object is written as it is, unless the space inside breaks the line.
+            // (A match of an expression would make garbage for every object.)
+            let c = text.charCodeAt(pos);
+            while (c === 32 || c === 9 || c === 13)
+                c = text.charCodeAt(++pos);
+            if (c !== 125)
+                return false;
+            ++pos;
+            return true;
+        }
+        const between = betweens[depth];
+        // The keys of objects: a second one would make the document refuse the file. The
+        // keys of texts cannot repeat unnoticed, since every item names another ID.
+        let firstObjectKey = null;
+        let objectKeys = null;
+        for (;;) {
+            keyStarts[depth] = pos;
+            if (!literal(pos))
+                return false;
+            keyEnds[depth] = literalEnd;
+            keyValues[depth] = literalValue;
+            pos = literalEnd;
+            if (sep === null) {
+                const from = pos;
+                SPACES.lastIndex = pos;
+                SPACES.test(text);
+                if (text.charCodeAt(SPACES.lastIndex) !== 58)
+                    return false;
+                SPACES.lastIndex += 1;
+                SPACES.test(text);
+                sep = text.slice(from, SPACES.lastIndex);
+                if (sep.indexOf('\n') >= 0)
+                    return false;
+            }
+            if (!text.startsWith(sep, pos))
+                return false;
+            pos += sep.length;
+            const c = text.charCodeAt(pos);
+            if (c === 34) {
+                if (!leaf(depth))
+                    return false;
+            } else if (c === 123) {
+                // Mostly the next text lies in the object, and its segment is the key.
+                const key = next < texts.length && counts.charCodeAt(next) > depth &&
+                    sameKey(depth, segments[first + depth]) ? segments[first + depth] : keyText(depth);
+                if (firstObjectKey === null) {
+                    firstObjectKey = key;
+                } else {
+                    if (!objectKeys) {
+                        objectKeys = new KeyPlaces();
+                        objectKeys.add(firstObjectKey, 0);
+                    }
+                    if (objectKeys.get(key) !== undefined)
+                        return false;
+                    objectKeys.add(key, 0);
+                }
+                if (!object(depth + 1))
+                    return false;
+            } else {
+                // Lists hold no texts, but what the writer makes of them is the document's.
+                if (c === 91)
+                    return false;
+                SCALAR.lastIndex = pos;
+                if (!SCALAR.test(text))
+                    return false;
+                pos = SCALAR.lastIndex;
+            }
+            if (gap(between, 34))
+                continue;
+            if (!gap(closes[depth], 125))
+                return false;
+            ++pos;
+            return true;
+        }
+    }
+
+    if (!object(0) || pos !== end || next !== texts.length)
+        return null;
+    if (out.length === 0)
+        return text;
+    out.push(text.slice(copied));
+    return out.join('');
 }

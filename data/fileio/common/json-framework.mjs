@@ -1,7 +1,7 @@
 // The fileio functions shared by the frameworks that keep their translations in
 // JSON objects (nested, flat with dotted keys, or a mix of both).
 
-import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry } from './json-doc.mjs';
+import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry, rewriteTexts } from './json-doc.mjs';
 import { TreeMerger } from './tree-merge.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './export.mjs';
@@ -53,6 +53,13 @@ export function makeJsonFileio(options) {
         return doc;
     }
     const plainTexts = !options.isText && !options.textOf && !options.onImport;
+    // Where every string is a text written as a string and nothing else changes the tree, a
+    // file that holds just the saved texts in their order is written without its document.
+    const rewrites = plainTexts && !options.makeText && !options.ignoreKey && !options.attachedKey &&
+        !options.beforeSave && !options.afterPut;
+    function rewrite(segments, counts, texts, existing) {
+        return typeof existing === 'string' ? rewriteTexts(existing, segments, counts, texts) : null;
+    }
 
     function write(s, existing) {
         const doc = parseExisting(existing, parse, 'is no valid JSON');
@@ -93,5 +100,5 @@ export function makeJsonFileio(options) {
         ignoreKey: o.ignoreKey,
         languageOf: o.languageOf,
         onImport: o.onImport
-    }), exportFunctions(write));
+    }), exportFunctions(write), rewrites ? { rewriteTexts: rewrite } : {});
 }
