@@ -758,6 +758,57 @@ private slots:
         }
     }
 
+    // A YAML file of a known format is read from its values alone, without the document;
+    // where that is done, the texts must be the document's, in its order.
+    void yamlValuesAgreeWithTheDocument_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fromValues");
+        const auto row = [](const char* name, const char* text, bool fromValues) {
+            QTest::newRow(name) << QString::fromUtf8(text) << fromValues;
+        };
+        row("nested", "# head\nb:\n  y: x\n  c: 'y' # tail\n\nd: \"z\"\na: w\n", true);
+        row("a flow mapping of texts", "a: {b: x, c: y}\nd: z\n", true);
+        row("a flow mapping without texts", "e: {}\nf: {n: 1}\na: x\n", true);
+        row("anchors merged", "base: &b\n  x: 1\n  t: text\nother:\n  u: more\n  <<: *b\n", true);
+        row("quoted keys", "\"a b\": x\n'c''d': y\n", true);
+        row("lists, dates, numbers and nulls", "l:\n  - x\n  - y\nd: 2001-12-14\nn: 5\nz: ~\na: x\n", true);
+        row("block scalars", "a: |\n  line 1\n  line 2\nb: >-\n  folded\n  text\n", true);
+        row("keys like other numbers", "1.5: x\n-1: y\n1e3x: z\na: w\n", true);
+        row("keys that name object properties", "__proto__: x\nconstructor:\n  toString: y\n", true);
+        row("a key like an index", "b: x\n1: y\n", false);
+        row("a key like an index further down", "a:\n  b: x\n  2: y\n  1: z\n", false);
+        row("a number that reads as an index", "b: x\n01: y\n", false);
+        row("no texts", "n: 1\nl: [a, b]\n", false);
+    }
+
+    void yamlValuesAgreeWithTheDocument()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fromValues);
+        ScriptHost host(scriptPath(QStringLiteral("generic-yaml")));
+        QJSEngine& engine = host.engine();
+        const QJSValue yaml = engine.importModule(fileioDir() + QStringLiteral("/common/yaml-doc.mjs"));
+        const QJSValue merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
+        QVERIFY(!yaml.isError() && !merge.isError());
+        const QJSValue both = engine.evaluate(QStringLiteral(
+            "(function (yaml, merge, text) {\n"
+            "    const full = [], quick = [];\n"
+            "    merge.walkTexts(yaml.parseYaml(text).root, node => node.type === 'string',\n"
+            "                    (keys, node) => full.push(JSON.stringify(keys) + '=' + node.value));\n"
+            "    const walked = yaml.walkValueTexts(yaml.parseValues(text),\n"
+            "                                       (keys, t) => quick.push(JSON.stringify(keys) + '=' + t));\n"
+            "    return [walked, full.join('\\n'), quick.join('\\n')];\n"
+            "})"));
+        const QJSValue result = both.call({yaml, merge, QJSValue(text)});
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        QCOMPARE(result.property(0).toBool(), fromValues);
+        if (fromValues)
+            QCOMPARE(result.property(2).toString(), result.property(1).toString());
+        else
+            QCOMPARE(result.property(2).toString(), QString());
+    }
+
     // formatjs descriptions reach the importer; new messages take the file's object form.
     void formatjsMessages()
     {

@@ -341,6 +341,54 @@ export function parseYaml(text) {
     return doc;
 }
 
+/// The values of a YAML text for reading its texts without the document: null for an empty
+/// file; throws YamlSyntaxError as parseYaml does.
+export function parseValues(text) {
+    const value = loadValues(text);
+    if (value === undefined || value === null)
+        return null;
+    if (!isPlainObject(value))
+        throw new YamlSyntaxError('the file must hold a mapping of keys to texts', 1);
+    return value;
+}
+
+// A key an object puts before all others, whatever the file's order.
+const ARRAY_INDEX = /^(?:0|[1-9][0-9]{0,9})$/;
+
+function keysInFileOrder(obj) {
+    const keys = Object.keys(obj);
+    for (let i = 0; i < keys.length; ++i) {
+        const c = keys[i].charCodeAt(0);
+        if (c >= 48 && c <= 57 && ARRAY_INDEX.test(keys[i]) && Number(keys[i]) < 4294967295)
+            return false;
+        const v = obj[keys[i]];
+        if (isPlainObject(v) && !keysInFileOrder(v))
+            return false;
+    }
+    return true;
+}
+
+/// The texts of a mapping of values as the document gives them, in its order: fn(keys, text)
+/// for each string, keys the path down to it. The document's order is the file's, and so is
+/// that of the values' keys unless a key looks like an array index: false then, before fn
+/// is called at all. A mapping without texts is false too (the document may tell it from one
+/// that has some; nothing is to be read from it anyway).
+export function walkValueTexts(map, fn) {
+    if (!holdsText(map) || !keysInFileOrder(map))
+        return false;
+    (function walk(obj, keys) {
+        const names = Object.keys(obj);
+        for (let i = 0; i < names.length; ++i) {
+            const v = obj[names[i]];
+            if (typeof v === 'string')
+                fn(keys.concat([names[i]]), v);
+            else if (isPlainObject(v))
+                walk(v, keys.concat([names[i]]));
+        }
+    })(map, []);
+    return true;
+}
+
 export function emptyDocument(indent) {
     return { root: { type: 'object', entries: [] }, header: [], trailer: [], finalNewline: true, exact: false,
              style: { indent: indent || '  ', quote: '"', literal: false } };

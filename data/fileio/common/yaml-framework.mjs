@@ -1,9 +1,11 @@
 // The fileio functions shared by the frameworks that keep their translations in
 // YAML mappings.
 
-import { YamlSyntaxError, parseYaml, serializeYaml, emptyDocument, trailingComment } from './yaml-doc.mjs';
+import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, serializeYaml, emptyDocument, trailingComment } from './yaml-doc.mjs';
 import { TreeMerger } from './tree-merge.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
+import { idPath } from './tree-merge.mjs';
+import { importer } from './util.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './export.mjs';
 
 const isText = node => node.type === 'string';
@@ -64,11 +66,39 @@ export function makeYamlFileio(options) {
         return serializeYaml(doc);
     }
 
-    return Object.assign(treeImport({
+    const imports = treeImport({
         parse: parse,
         formats: formats,
         delimiter: o.delimiter,
         isText: isText,
         tree: translations
-    }), exportFunctions(write));
+    });
+    const importThroughDocument = imports.importData;
+    // A file of a known format gives its texts from the values alone, where they are what
+    // the document would give: the line scanner and the document are for writing. Anything
+    // else, a fault too, goes through the document, which reports it.
+    imports.importData = function (text, format) {
+        if (!format)
+            return importThroughDocument(text, format);
+        let map;
+        try {
+            map = parseValues(text);
+        } catch (e) {
+            if (e instanceof YamlSyntaxError)
+                return importThroughDocument(text, format);
+            throw e;
+        }
+        if (map && o.languageRoot) {
+            const keys = Object.keys(map);
+            map = keys.length === 1 ? map[keys[0]] : null;
+            if (map === null || typeof map !== 'object' || Array.isArray(map) || map instanceof Date)
+                map = null;
+        }
+        const imp = importer();
+        const split = formats.splits(format);
+        if (!map || !walkValueTexts(map, (keys, text) => imp.addTranslation(idPath(keys, o.delimiter, split), text)))
+            return importThroughDocument(text, format);
+        imp.finish();
+    };
+    return Object.assign(imports, exportFunctions(write));
 }
