@@ -809,6 +809,82 @@ private slots:
             QCOMPARE(result.property(2).toString(), QString());
     }
 
+    // A YAML file in its own layout that holds just the saved texts changes only where a text
+    // changed; where that is done, the text must be what merging and writing gives.
+    void yamlRewriteAgreesWithTheDocument_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("rewrites");
+        const auto row = [](const char* name, const char* text, const QStringList& items, bool rewrites) {
+            QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites;
+        };
+        const char* nested = "# head\n\na:\n  b: x # note\n  c: 'y'\n\n# before d\nd: \"z\"\nn: 5\n";
+        row("unchanged", nested, {"a/b=x", "a/c=y", "d=z"}, true);
+        row("a text with a comment changed", nested, {"a/b=new", "a/c=y", "d=z"}, true);
+        row("texts that need quotes", nested, {"a/b=x", "a/c=a: b", "d=#yes"}, true);
+        row("a text over lines", nested, {"a/b=x", "a/c=one\ntwo", "d=z"}, true);
+        row("a block scalar changed", "a: |\n  line 1\n  line 2\nb: x\n", {"a=line 1\nline 3\n", "b=x"}, true);
+        row("a block scalar to one line", "a: |\n  line 1\n  line 2\nb: x\n", {"a=short", "b=x"}, true);
+        row("a plain text over lines", "a: first\n  continued\nb: x\n", {"a=other", "b=x"}, true);
+        row("single quotes", "a: 'x'\nb: 'it''s'\n", {"a=new's", "b=it's"}, true);
+        row("four spaces", "a:\n    b: |\n        x\n        y\n", {"a/b=p\nq\n"}, true);
+        row("lists and numbers stay", "l:\n  - x\n  - y\nn: 1\na: x\n", {"a=y"}, true);
+        row("keys like indexes", "b: x\n1: y\n", {"b=x", "1=z"}, true);
+        row("a new text", nested, {"a/b=x", "a/c=y", "d=z", "e=new"}, false);
+        row("a text no longer saved", nested, {"a/b=x", "d=z"}, false);
+        row("another order", nested, {"d=z", "a/b=x", "a/c=y"}, false);
+        row("a flow mapping of texts", "a: {b: x}\nd: z\n", {"a/b=y", "d=z"}, false);
+        row("anchors", "base: &b\n  t: text\nother:\n  <<: *b\n", {"base/t=x", "other/t=text"}, false);
+    }
+
+    void yamlRewriteAgreesWithTheDocument()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(bool, rewrites);
+        ScriptHost host(scriptPath(QStringLiteral("generic-yaml")));
+        QJSEngine& engine = host.engine();
+        const QJSValue yaml = engine.importModule(fileioDir() + QStringLiteral("/common/yaml-doc.mjs"));
+        const QJSValue merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
+        QVERIFY(!yaml.isError() && !merge.isError());
+        QStringList paths;
+        QStringList texts;
+        for (const QString& item : std::as_const(items)) {
+            const qsizetype at = item.indexOf(u'=');
+            paths << item.left(at);
+            texts << item.mid(at + 1);
+        }
+        // The writer's merge as the YAML frameworks run it.
+        const QJSValue both = engine.evaluate(QStringLiteral(
+            "(function (yaml, merge, text, paths, texts) {\n"
+            "    const items = paths.map((p, i) => ({ segments: p.split('/'), text: texts[i], meta: {} }));\n"
+            "    const read = yaml.parseYaml(text);\n"
+            "    const rewritten = yaml.rewriteYamlTexts(text, read, read.root, items);\n"
+            "    const doc = yaml.parseYaml(text);\n"
+            "    const merger = new merge.TreeMerger(doc.root, {\n"
+            "        delimiter: '.', nestNew: true, isText: n => n.type === 'string', textOf: n => n.value,\n"
+            "        makeText: (t, old) => ({ type: 'string', value: t, tail: null, comment: yaml.trailingComment(old) }),\n"
+            "        makeObject: () => ({ type: 'object', entries: [], tail: '' }),\n"
+            "        makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value })\n"
+            "    });\n"
+            "    for (let i = 0; i < items.length; ++i)\n"
+            "        merger.put(items[i].segments, items[i].text);\n"
+            "    merger.finish();\n"
+            "    return [rewritten, yaml.serializeYaml(doc)];\n"
+            "})"));
+        const QJSValue result = both.call(
+            {yaml, merge, QJSValue(text), engine.toScriptValue(paths), engine.toScriptValue(texts)});
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        const QJSValue rewritten = result.property(0);
+        if (!rewrites) {
+            QVERIFY2(rewritten.isNull(), qPrintable(rewritten.toString()));
+            return;
+        }
+        QVERIFY(!rewritten.isNull());
+        QCOMPARE(rewritten.toString(), result.property(1).toString());
+    }
+
     // formatjs descriptions reach the importer; new messages take the file's object form.
     void formatjsMessages()
     {

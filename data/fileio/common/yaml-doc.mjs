@@ -14,13 +14,37 @@ export class YamlSyntaxError extends FileSyntaxError {
 class Unsupported {
 }
 
+// The scanner looks at every line a few times: these answer mostly from the first characters,
+// where a match of an expression would make garbage for each line.
+
 function indentOf(line) {
-    const m = /^ */.exec(line);
-    return m[0].length;
+    let i = 0;
+    while (line.charCodeAt(i) === 32)
+        ++i;
+    return i;
 }
 
+const TRIVIA = /^\s*(#.*)?$/;
+
+// Blank or a comment.
 function isTrivia(line) {
-    return /^\s*(#.*)?$/.test(line);
+    const c = line.charCodeAt(indentOf(line));
+    if (c !== c)
+        return true;
+    // A visible character other than '#' is no space and no comment.
+    if (c > 32 && c < 127 && c !== 35)
+        return false;
+    return TRIVIA.test(line);
+}
+
+// Nothing but space (as trim sees it).
+function isBlank(line) {
+    const c = line.charCodeAt(indentOf(line));
+    if (c !== c)
+        return true;
+    if (c > 32 && c < 127)
+        return false;
+    return line.trim() === '';
 }
 
 function isSequenceLine(line) {
@@ -150,10 +174,10 @@ function scan(text) {
     function block(keyIndent) {
         // Lines that belong to the value of a key at keyIndent.
         const start = i;
-        while (i < n && (lines[i].trim() === '' || indentOf(lines[i]) > keyIndent))
+        while (i < n && (isBlank(lines[i]) || indentOf(lines[i]) > keyIndent))
             ++i;
         let end = i;
-        while (end > start && lines[end - 1].trim() === '')
+        while (end > start && isBlank(lines[end - 1]))
             --end;
         i = end;
         return lines.slice(start, end);
@@ -171,18 +195,21 @@ function scan(text) {
             const ind = indentOf(line);
             if (ind < indent)
                 break;
-            if (ind > indent || /^\t/.test(line.slice(ind)))
+            if (ind > indent || line.charCodeAt(ind) === 9)
                 throw new Unsupported();
             const m = KEY_RE.exec(line);
             if (!m)
                 throw new Unsupported();
             const head = m[0];
             const tail = line.slice(head.length);
-            const entry = { key: decodeKey(m[2]), head: head, lead: lead, value: null };
+            const entry = { key: decodeKey(m[2]), head: head, lead: lead, value: null, line: i };
             lead = [];
             ++i;
-            const rest = tail.replace(/^[ \t]+/, '');
-            if (rest === '' || rest.charAt(0) === '#') {
+            let restAt = 0;
+            for (let c = tail.charCodeAt(0); c === 32 || c === 9; c = tail.charCodeAt(restAt))
+                ++restAt;
+            const first = tail.charAt(restAt);
+            if (first === '' || first === '#') {
                 let j = i;
                 while (j < n && isTrivia(lines[j]))
                     ++j;
@@ -207,11 +234,11 @@ function scan(text) {
                 } else {
                     entry.value = { type: 'other', tail: tail, more: [] };
                 }
-            } else if (rest.charAt(0) === '&' || rest.charAt(0) === '*' || rest.charAt(0) === '!') {
+            } else if (first === '&' || first === '*' || first === '!') {
                 throw new Unsupported();
-            } else if (rest.charAt(0) === '[' || rest.charAt(0) === '{') {
+            } else if (first === '[' || first === '{') {
                 // A flow collection may close on a later line, at any indentation.
-                const last = flowEnd(lines, i - 1, line.length - rest.length);
+                const last = flowEnd(lines, i - 1, head.length + restAt);
                 entry.value = { type: 'other', tail: tail, more: lines.slice(i, last + 1) };
                 i = last + 1;
             } else {
@@ -229,7 +256,7 @@ function scan(text) {
         trailer.push(lines[i++]);
     if (i < n)
         throw new Unsupported();
-    return { root: root, header: header, trailer: trailer, finalNewline: finalNewline, exact: true };
+    return { root: root, header: header, trailer: trailer, finalNewline: finalNewline, exact: true, lines: lines };
 }
 
 function isPlainObject(v) {
@@ -287,6 +314,24 @@ function fromValue(value) {
     return obj;
 }
 
+// How often a colon, spaces or tabs and the quote follow one another (as many times as
+// /:[ \t]+"/g matches, for a double quote).
+function countQuotedAfterColon(text, quote) {
+    let count = 0;
+    for (let at = text.indexOf(':'); at >= 0; at = text.indexOf(':', at)) {
+        let i = at + 1;
+        for (let c = text.charCodeAt(i); c === 32 || c === 9; c = text.charCodeAt(i))
+            ++i;
+        if (i > at + 1 && text.charCodeAt(i) === quote) {
+            ++count;
+            at = i + 1;
+        } else {
+            at = at + 1;
+        }
+    }
+    return count;
+}
+
 function detectStyle(text, doc) {
     const style = { indent: '  ', quote: '"', literal: false };
     const m = /\n( +)[^\s#]/.exec('\n' + text);
@@ -307,8 +352,8 @@ function detectStyle(text, doc) {
         style.indent = repeat(' ', nested);
     else if (m && m[1].length > 0 && m[1].length <= 8)
         style.indent = m[1];
-    const doubles = (text.match(/:[ \t]+"/g) || []).length;
-    const singles = (text.match(/:[ \t]+'/g) || []).length;
+    const doubles = countQuotedAfterColon(text, 34);
+    const singles = countQuotedAfterColon(text, 39);
     if (singles > doubles)
         style.quote = "'";
     style.literal = /:[ \t]+[|][+-]?[ \t]*(#.*)?\n/.test(text);
@@ -503,6 +548,70 @@ export function serializeYaml(doc) {
         out.push(doc.trailer[k]);
     if (out.length === 0)
         return doc.finalNewline ? '{}\n' : '{}';
+    return out.join('\n') + (doc.finalNewline ? '\n' : '');
+}
+
+/// The file's text with the saved texts put in, made without merging them into the document
+/// and writing it, where that is what merging and writing would give: the document holds the
+/// file's own layout (exact, as the line scanner read it), and the texts of map, a mapping of
+/// it, are the items' texts in their order, each a string at the keys of its segments one by
+/// one. Only the lines of the texts that changed are written anew, as the writer writes them;
+/// text itself comes back when none did. null where this does not hold. Leaves the document
+/// as it was.
+export function rewriteYamlTexts(text, doc, map, items) {
+    if (!doc.exact || !doc.lines)
+        return null;
+    const style = doc.style;
+    const keys = [];
+    // Replaced lines: [first, end, new lines] in the order of the file.
+    const changes = [];
+    let next = 0;
+    function walk(obj) {
+        for (let i = 0; i < obj.entries.length; ++i) {
+            const e = obj.entries[i];
+            const v = e.value;
+            keys.push(e.key);
+            if (v.type === 'object') {
+                if (!walk(v))
+                    return false;
+            } else if (v.type === 'string') {
+                const item = items[next++];
+                if (!item || item.segments.length !== keys.length)
+                    return false;
+                for (let k = 0; k < keys.length; ++k) {
+                    if (item.segments[k] !== keys[k])
+                        return false;
+                }
+                if (item.text !== v.value) {
+                    if (typeof e.line !== 'number' || !e.head)
+                        return false;
+                    const formatted = formatText(item.text, repeat(' ', indentOf(e.head)), style);
+                    const comment = trailingComment(v);
+                    if (comment && formatted.more.length === 0)
+                        formatted.tail += comment;
+                    changes.push([e.line, e.line + 1 + (v.more ? v.more.length : 0), [e.head + formatted.tail].concat(formatted.more)]);
+                }
+            }
+            keys.pop();
+        }
+        return true;
+    }
+    if (!walk(map) || next !== items.length)
+        return null;
+    if (changes.length === 0)
+        return text;
+    const lines = doc.lines;
+    const out = [];
+    let copied = 0;
+    for (let i = 0; i < changes.length; ++i) {
+        for (let k = copied; k < changes[i][0]; ++k)
+            out.push(lines[k]);
+        for (let k = 0; k < changes[i][2].length; ++k)
+            out.push(changes[i][2][k]);
+        copied = changes[i][1];
+    }
+    for (let k = copied; k < lines.length; ++k)
+        out.push(lines[k]);
     return out.join('\n') + (doc.finalNewline ? '\n' : '');
 }
 

@@ -1,7 +1,8 @@
 // The fileio functions shared by the frameworks that keep their translations in
 // YAML mappings.
 
-import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, serializeYaml, emptyDocument, trailingComment } from './yaml-doc.mjs';
+import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, serializeYaml, emptyDocument,
+         trailingComment } from './yaml-doc.mjs';
 import { TreeMerger } from './tree-merge.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
 import { idPath } from './tree-merge.mjs';
@@ -39,6 +40,14 @@ export function makeYamlFileio(options) {
 
     function write(s, existing) {
         const doc = parseExisting(existing, parse, 'is no valid YAML') || emptyDocument(o.indent);
+        // A file in its own layout that holds just the saved texts in their order changes
+        // only where a text changed.
+        const found = translations(doc);
+        if (found && doc.exact) {
+            const text = rewriteYamlTexts(existing, doc, found.map, s.items);
+            if (text !== null)
+                return text;
+        }
         let map;
         if (o.languageRoot) {
             const t = translations(doc);
