@@ -57,8 +57,16 @@ function decodeKey(raw) {
     const c = raw.charAt(0);
     if (c === '"' || c === "'")
         return String(load(raw));
+    // Mostly the key ends in a visible character already.
+    const last = raw.charCodeAt(raw.length - 1);
+    if (last > 32 && last < 127)
+        return raw;
     return raw.replace(/\s+$/, '');
 }
+
+// What most entries have before them and most values on the lines after theirs: nothing.
+// Shared, never changed.
+const NO_LINES = Object.freeze([]);
 
 // Deeper nesting than this is refused: no translation file needs it, and the recursive
 // scanner and writer would run out of stack on it.
@@ -180,14 +188,16 @@ function scan(text) {
         while (end > start && isBlank(lines[end - 1]))
             --end;
         i = end;
-        return lines.slice(start, end);
+        return end > start ? lines.slice(start, end) : NO_LINES;
     }
 
     function mapping(obj, indent) {
-        let lead = [];
+        let lead = NO_LINES;
         while (i < n) {
             const line = lines[i];
             if (isTrivia(line)) {
+                if (lead === NO_LINES)
+                    lead = [];
                 lead.push(line);
                 ++i;
                 continue;
@@ -203,7 +213,7 @@ function scan(text) {
             const head = m[0];
             const tail = line.slice(head.length);
             const entry = { key: decodeKey(m[2]), head: head, lead: lead, value: null, line: i };
-            lead = [];
+            lead = NO_LINES;
             ++i;
             let restAt = 0;
             for (let c = tail.charCodeAt(0); c === 32 || c === 9; c = tail.charCodeAt(restAt))
