@@ -6,8 +6,8 @@
 #include "model/translation.h"
 
 #include <QObject>
-
-#include <vector>
+#include <QSharedPointer>
+#include <QVarLengthArray>
 
 CreateEmptyTranslationsVisitor::CreateEmptyTranslationsVisitor(Project* project, const QStringList& languageCodes,
                                                                TreeNode* start)
@@ -30,7 +30,8 @@ void CreateEmptyTranslationsVisitor::run()
 void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
 {
     // Nothing below a concept is a tree node, so its members need no visit.
-    std::vector<bool> present(size_t(m_languageCodes.size()), false);
+    // A project has a few dozen languages at most: no heap block per ID.
+    QVarLengthArray<bool, 64> present(m_languageCodes.size(), false);
     if (m_languageCodes.size() == 1) {
         // One language, as adding a language asks for every ID: found by bisection in the
         // list sorted by language, without looking at every translation.
@@ -50,16 +51,17 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
                 continue;
             const qsizetype index = m_codeIndexes.value(translation->languageRef(), -1);
             if (index >= 0)
-                present[size_t(index)] = true;
+                present[index] = true;
         }
     }
     for (const QString& code : std::as_const(m_languageCodes)) {
         // A code listed twice maps to one index, so it gets one translation.
-        const auto index = size_t(m_codeIndexes.value(code));
+        const qsizetype index = m_codeIndexes.value(code);
         if (present[index])
             continue;
         present[index] = true;
-        auto* translation = new Translation(m_project);
+        // The translation and its count of owners in one block.
+        auto translation = QSharedPointer<Translation>::create(m_project);
         translation->setLanguageWithoutUndo(code);
         node->translations()->append(translation, m_undoText);
     }

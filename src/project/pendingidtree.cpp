@@ -145,7 +145,7 @@ ConceptNode* PendingIdTree::findOrAddUnknownConcept(const QStringList& path, Lex
     PropertyListT<Translation>* translations = conceptNode->translations();
     PropertyList::Items items;
     for (const QString& code : m_project->languageCodes(LanguageSet::All)) {
-        QSharedPointer<Translation> translation(new Translation(m_project));
+        const auto translation = QSharedPointer<Translation>::create(m_project);
         translation->setLanguageWithoutUndo(code);
         translations->insertItem(items, translation);
     }
