@@ -788,9 +788,9 @@ private slots:
         QFETCH(bool, fromValues);
         ScriptHost host(scriptPath(QStringLiteral("generic-yaml")));
         QJSEngine& engine = host.engine();
-        const QJSValue yaml = engine.importModule(fileioDir() + QStringLiteral("/common/yaml-doc.mjs"));
-        const QJSValue merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
-        QVERIFY(!yaml.isError() && !merge.isError());
+        QJSValue yaml;
+        QJSValue merge;
+        QVERIFY(importYamlModules(engine, &yaml, &merge));
         const QJSValue both = engine.evaluate(QStringLiteral(
             "(function (yaml, merge, text) {\n"
             "    const full = [], quick = [];\n"
@@ -845,16 +845,12 @@ private slots:
         QFETCH(bool, rewrites);
         ScriptHost host(scriptPath(QStringLiteral("generic-yaml")));
         QJSEngine& engine = host.engine();
-        const QJSValue yaml = engine.importModule(fileioDir() + QStringLiteral("/common/yaml-doc.mjs"));
-        const QJSValue merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
-        QVERIFY(!yaml.isError() && !merge.isError());
+        QJSValue yaml;
+        QJSValue merge;
+        QVERIFY(importYamlModules(engine, &yaml, &merge));
         QStringList paths;
         QStringList texts;
-        for (const QString& item : std::as_const(items)) {
-            const qsizetype at = item.indexOf(u'=');
-            paths << item.left(at);
-            texts << item.mid(at + 1);
-        }
+        splitItems(items, &paths, &texts);
         // The writer's merge as the YAML frameworks run it.
         const QJSValue both = engine.evaluate(QStringLiteral(
             "(function (yaml, merge, text, paths, texts) {\n"
@@ -1126,12 +1122,31 @@ private slots:
         }
     }
 
-    /// The JSON reader's and the tree merger's modules, imported into the engine.
-    static bool importJsonModules(QJSEngine& engine, QJSValue* doc, QJSValue* merge)
+    /// The modules of a document reader ("json-doc", "yaml-doc") and the tree merger,
+    /// imported into the engine.
+    static bool importDocModules(QJSEngine& engine, const QString& reader, QJSValue* doc, QJSValue* merge)
     {
-        *doc = engine.importModule(fileioDir() + QStringLiteral("/common/json-doc.mjs"));
+        *doc = engine.importModule(fileioDir() + QStringLiteral("/common/") + reader + QStringLiteral(".mjs"));
         *merge = engine.importModule(fileioDir() + QStringLiteral("/common/tree-merge.mjs"));
         return !doc->isError() && !merge->isError();
+    }
+    static bool importJsonModules(QJSEngine& engine, QJSValue* doc, QJSValue* merge)
+    {
+        return importDocModules(engine, QStringLiteral("json-doc"), doc, merge);
+    }
+    static bool importYamlModules(QJSEngine& engine, QJSValue* yaml, QJSValue* merge)
+    {
+        return importDocModules(engine, QStringLiteral("yaml-doc"), yaml, merge);
+    }
+
+    /// Saved texts written as "key/key=text": the paths and the texts.
+    static void splitItems(const QStringList& items, QStringList* paths, QStringList* texts)
+    {
+        for (const QString& item : items) {
+            const qsizetype at = item.indexOf(u'=');
+            paths->append(item.left(at));
+            texts->append(item.mid(at + 1));
+        }
     }
 
     // An import reads JSON without building the document; it must find the same texts and
@@ -1298,11 +1313,7 @@ private slots:
         QJSEngine& engine = host.engine();
         QStringList paths;
         QStringList texts;
-        for (const QString& item : std::as_const(items)) {
-            const qsizetype at = item.indexOf(u'=');
-            paths << item.left(at);
-            texts << item.mid(at + 1);
-        }
+        splitItems(items, &paths, &texts);
         const QJSValue both = engine.evaluate(QStringLiteral(
             "(function (fileio, text, paths, texts) {\n"
             "    const segments = [], items = [];\n"
