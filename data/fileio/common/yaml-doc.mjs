@@ -427,9 +427,9 @@ function keysInFileOrder(obj) {
 /// for each string, keys the path down to it. The document's order is the file's, and so is
 /// that of the values' keys unless a key looks like an array index: false then, before fn
 /// is called at all. A mapping without texts is false too (the document may tell it from one
-/// that has some; nothing is to be read from it anyway).
+/// that has some; nothing is to be read from it anyway), and so is what is no mapping.
 export function walkValueTexts(map, fn) {
-    if (!holdsText(map) || !keysInFileOrder(map))
+    if (!isPlainObject(map) || !holdsText(map) || !keysInFileOrder(map))
         return false;
     (function walk(obj, keys) {
         const names = Object.keys(obj);

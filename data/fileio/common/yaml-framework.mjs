@@ -3,9 +3,8 @@
 
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, serializeYaml, emptyDocument,
          trailingComment } from './yaml-doc.mjs';
-import { TreeMerger } from './tree-merge.mjs';
+import { TreeMerger, idPath } from './tree-merge.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
-import { idPath } from './tree-merge.mjs';
 import { importer } from './util.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './export.mjs';
 
@@ -49,16 +48,12 @@ export function makeYamlFileio(options) {
                 return text;
         }
         let map;
-        if (o.languageRoot) {
-            const t = translations(doc);
-            if (t) {
-                map = t.map;
-            } else {
-                map = { type: 'object', entries: [] };
-                doc.root.entries.push({ key: s.language.replace(/_/g, '-') || 'en', head: null, lead: [], value: map });
-            }
+        if (found) {
+            map = found.map;
         } else {
-            map = doc.root;
+            // A file with the language key above the translations, but none yet.
+            map = { type: 'object', entries: [] };
+            doc.root.entries.push({ key: s.language.replace(/_/g, '-') || 'en', head: null, lead: [], value: map });
         }
         const merger = new TreeMerger(map, {
             delimiter: o.delimiter,
@@ -100,12 +95,10 @@ export function makeYamlFileio(options) {
         if (map && o.languageRoot) {
             const keys = Object.keys(map);
             map = keys.length === 1 ? map[keys[0]] : null;
-            if (map === null || typeof map !== 'object' || Array.isArray(map) || map instanceof Date)
-                map = null;
         }
         const imp = importer();
         const split = formats.splits(format);
-        if (!map || !walkValueTexts(map, (keys, text) => imp.addTranslation(idPath(keys, o.delimiter, split), text)))
+        if (!walkValueTexts(map, (keys, text) => imp.addTranslation(idPath(keys, o.delimiter, split), text)))
             return importThroughDocument(text, format);
         imp.finish();
     };
