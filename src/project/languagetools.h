@@ -1,13 +1,13 @@
 #pragma once
 
-#include <utility>
-
 #include "core/nestedbatch.h"
 #include "model/lexonerror.h"
 #include "project/sourcelanguagetools.h"
 
 #include <QSharedPointer>
 #include <QString>
+
+#include <utility>
 
 class IErrorReporter;
 class Language;

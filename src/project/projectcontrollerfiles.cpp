@@ -162,8 +162,8 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
                 replacedIds.insert(id);
         m_languageTools->ensureTranslationUrl(packageName, code, path);
         // A language just added has nothing but empty translations for the load to empty.
-        if (const QString fresh = m_languageTools->takeLanguageWithoutTexts(); !fresh.isEmpty() && fresh == code)
-            m_loadTools->setLanguageWithoutTexts(fresh);
+        if (m_languageTools->takeLanguageWithoutTexts() == code)
+            m_loadTools->setLanguageWithoutTexts(code);
         proposeSourceRootDir();
         // A file loaded now is no longer one to replace at saving.
         m_filesToReplace.removeIf(

@@ -332,19 +332,14 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
     GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load translations"), true);
     // A path without files brought nothing that could replace the texts it stands for.
     // A language that holds nothing but new empty translations has nothing to empty.
-    const bool onlyNewEmpty = !m_languageWithoutTexts.isEmpty() && entry->language == m_languageWithoutTexts;
-    if (reset && !m_missingPaths.contains(path) && !onlyNewEmpty) {
+    if (reset && !m_missingPaths.contains(path) && !holdsOnlyNewEmpty(entry->language)) {
         if (PackageNode* packageNode = m_project->folderNode()->findChildPackage(entry->package))
             resetTranslations(CollectNodesVisitor(packageNode).conceptNodes(), entry->language);
     }
     TranslationUrl* url = m_project->findTranslationUrl(entry->package, entry->language);
     if (url)
         url->setPath(entry->path);
-    bool result;
-    {
-        const QScopedValueRollback<bool> filling(m_fillingNewTranslations, onlyNewEmpty);
-        result = applyRecords(entry->language, entry->translations);
-    }
+    const bool result = applyRecords(entry->language, entry->translations);
     if (url && m_urlsToRemember) {
         if (!m_urlsToRemember->contains(url))
             m_urlsToRemember->append(url);

@@ -109,9 +109,18 @@ public:
     /// is then false.
     bool applyRecords(const QString& language, const QList<BufferedTranslation>& records);
     /// Fills the translation from the record and, where setsIdTexts (the source language; in
-    /// gettext projects also the first target language), the ID's description, comment and parameters.
+    /// gettext projects also the first target language), the ID's description, comment and
+    /// parameters. newTranslation: the translation was made empty inside the undo step that is
+    /// open (holdsOnlyNewEmpty), which takes it out again when it is undone and puts it back as
+    /// it is when it is redone: its values are set without steps of their own.
     void applyRecord(ConceptNode* conceptNode, Translation* translation, const BufferedTranslation& record,
-                     bool setsIdTexts);
+                     bool setsIdTexts, bool newTranslation);
+    /// Whether every translation of the language is an empty one just made (see
+    /// setLanguageWithoutTexts).
+    bool holdsOnlyNewEmpty(const QString& language) const
+    {
+        return !m_languageWithoutTexts.isEmpty() && language == m_languageWithoutTexts;
+    }
     /// Sets the description, comment and parameters that the record carries.
     void setConceptTexts(ConceptNode* conceptNode, const BufferedTranslation& record);
     /// Empties the translations of the IDs in the language (all languages when empty):
@@ -188,11 +197,6 @@ private:
     /// Paths that loadFiles found without files; loaded, but holding nothing.
     QSet<QString> m_missingPaths;
     QString m_languageWithoutTexts;
-    /// While the records of that language's files are applied: its translations were all
-    /// made empty inside the undo step that is open, which takes them out again when it is
-    /// undone, and puts them back as they are when it is redone. Their texts and positions
-    /// are set without steps of their own.
-    bool m_fillingNewTranslations = false;
     /// Loaded paths whose records went into the tree; the files of the others stay unread.
     QSet<QString> m_appliedPaths;
     /// The package and language of every path that failed to load or has no files.

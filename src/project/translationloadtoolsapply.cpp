@@ -77,6 +77,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     // texts is settled once rather than per record.
     const bool setsIdTexts = m_project->isPrimaryLanguage(language)
         || (m_project->frameworkProperty()->value() == QLatin1String("gettext") && language == m_firstTargetLanguage);
+    const bool newTranslations = holdsOnlyNewEmpty(language);
 
     PendingIdTree pending(m_project.data(), m_foundIds);
     // The one PendingIdTree of this call, while it runs.
@@ -116,16 +117,16 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
             else
                 conceptNode->translations()->append(translation, QObject::tr("add plural form"));
         }
-        applyRecord(conceptNode, translation, record, setsIdTexts);
+        applyRecord(conceptNode, translation, record, setsIdTexts, newTranslations);
     }
     pending.commit(QObject::tr("add translation id"));
     return result;
 }
 
 void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* translation,
-                                       const BufferedTranslation& record, bool setsIdTexts)
+                                       const BufferedTranslation& record, bool setsIdTexts, bool newTranslation)
 {
-    const bool undoable = recordsUndo(conceptNode) && !m_fillingNewTranslations;
+    const bool undoable = recordsUndo(conceptNode) && !newTranslation;
     if (!m_unfilled.isEmpty())
         m_unfilled.remove(translation);
     if (undoable) {

@@ -332,19 +332,53 @@ function detectStyle(text, root, before) {
         escapeSlash: false,
         eol: '\n'
     };
-    const body = trimmed.slice(before.length);
-    if (body.indexOf('\n') < 0 && (root.type === 'object' && root.entries.length > 0)) {
-        style.compact = true;
-        style.compactComma = /,[ ]/.test(body) ? ', ' : ',';
-    } else {
-        const m = /\n([ \t]+)\S/.exec(body);
-        if (m)
-            style.indent = m[1];
-    }
+    layoutOf(text, before.length, trimmed.length, root.type === 'object' && root.entries.length > 0, style);
     const first = firstEntry(root);
     if (first && first.sep.indexOf('\n') < 0)
         style.sep = first.sep;
     return escapesOf(text, style);
+}
+
+// The first indentation of a line that holds something.
+const INDENT = /\n([ \t]+)\S/g;
+
+// How the document between from and to (its first and past its last visible character) is
+// laid out, into style: on one line (compact) with the comma, and space, between a non-empty
+// object's entries, or over lines with the first indentation found.
+function layoutOf(text, from, to, nonEmptyObject, style) {
+    const lineFeed = text.indexOf('\n', from);
+    if ((lineFeed < 0 || lineFeed >= to) && nonEmptyObject) {
+        style.compact = true;
+        const comma = text.indexOf(', ', from);
+        style.compactComma = comma >= 0 && comma < to ? ', ' : ',';
+    } else {
+        INDENT.lastIndex = from;
+        const m = INDENT.exec(text);
+        if (m && m.index < to)
+            style.indent = m[1];
+    }
+    return style;
+}
+
+// The space the writer puts after an opening brace or bracket, between two items and before
+// the closing one, at each depth, made once per depth.
+class Spacing {
+    constructor(style) {
+        this.style = style;
+        this.opens = [];
+        this.betweens = [];
+        this.closes = [style.compact ? '' : style.eol];
+    }
+    /// Makes the spaces of the depth; then opens[depth] and the others hold them.
+    at(depth) {
+        const style = this.style;
+        while (this.opens.length <= depth) {
+            const inner = style.compact ? '' : this.closes[this.opens.length] + style.indent;
+            this.opens.push(inner);
+            this.betweens.push(style.compact ? style.compactComma : ',' + inner);
+            this.closes.push(inner);
+        }
+    }
 }
 
 // The escapes the file uses that new texts get too: ASCII escapes, escaped slashes.
@@ -427,18 +461,12 @@ export function entry(key, value, style) {
 export function serialize(root, style) {
     // The pieces go into one list joined at the end: no text of a group is built twice.
     const out = [style.before];
-    const pads = [''];
-    const pad = depth => {
-        while (pads.length <= depth)
-            pads.push(pads[pads.length - 1] + style.indent);
-        return pads[depth];
-    };
-    write(root, 0, style, out, pad);
+    write(root, 0, style, out, new Spacing(style));
     out.push(style.after);
     return out.join('');
 }
 
-function write(node, depth, style, out, pad) {
+function write(node, depth, style, out, spacing) {
     if (node.type === 'string' && node.raw === undefined) {
         out.push('"', node.value, '"');
         return;
@@ -455,8 +483,9 @@ function write(node, depth, style, out, pad) {
         out.push(open + (node.inner !== undefined && node.inner.indexOf('\n') < 0 ? node.inner : '') + close);
         return;
     }
-    const between = style.compact ? style.compactComma : ',' + style.eol + pad(depth + 1);
-    out.push(style.compact ? open : open + style.eol + pad(depth + 1));
+    spacing.at(depth);
+    const between = spacing.betweens[depth];
+    out.push(open + spacing.opens[depth]);
     for (let i = 0; i < items.length; ++i) {
         if (i > 0)
             out.push(between);
@@ -466,18 +495,16 @@ function write(node, depth, style, out, pad) {
                 out.push('"', items[i].key, '"', style.sep);
             else
                 out.push(rawKey, style.sep);
-            write(items[i].value, depth + 1, style, out, pad);
+            write(items[i].value, depth + 1, style, out, spacing);
         } else {
-            write(items[i], depth + 1, style, out, pad);
+            write(items[i], depth + 1, style, out, spacing);
         }
     }
-    out.push(style.compact ? close : style.eol + pad(depth) + close);
+    out.push(spacing.closes[depth] + close);
 }
 
 // Leading space as the writer keeps it (a byte order mark too).
 const LEADING = /[\s\uFEFF]*/y;
-// The first indentation of a line that holds something.
-const INDENT = /\n([ \t]+)\S/g;
 
 /// The JSON text of a file with the saved texts put in, made without its document, where
 /// that is what merging the texts into the document and writing it gives: the file holds
@@ -503,34 +530,12 @@ export function rewriteTexts(text, segments, counts, texts) {
     if (text.charCodeAt(end - 1) !== 125)
         return null;
 
-    // The style as the document's reader tells it (see detectStyle).
+    // The layout as the document's reader tells it (see detectStyle).
     SPACES.lastIndex = start + 1;
     SPACES.test(text);
     const emptyRoot = text.charCodeAt(SPACES.lastIndex) === 125;
-    const lineFeed = text.indexOf('\n', start);
-    const compact = (lineFeed < 0 || lineFeed >= end) && !emptyRoot;
-    const comma = text.indexOf(', ', start);
-    const compactComma = comma >= 0 && comma < end ? ', ' : ',';
-    let indent = '  ';
-    if (!compact) {
-        INDENT.lastIndex = start;
-        const m = INDENT.exec(text);
-        if (m && m.index < end)
-            indent = m[1];
-    }
-    // The space the writer puts after the opening brace, between two entries and before the
-    // closing brace of an object at each depth.
-    const opens = [];
-    const betweens = [];
-    const closes = [compact ? '' : '\n'];
-    function spaces(depth) {
-        while (opens.length <= depth) {
-            const inner = compact ? '' : '\n' + closes[opens.length].slice(1) + indent;
-            opens.push(inner);
-            betweens.push(compact ? compactComma : ',' + inner);
-            closes.push(inner);
-        }
-    }
+    const spacing = new Spacing(
+        layoutOf(text, start, end, !emptyRoot, { compact: false, compactComma: ',', indent: '  ', eol: '\n' }));
     // Set by the root's first entry, as the reader takes it.
     let sep = null;
     let quoteStyle = null;
@@ -626,8 +631,8 @@ export function rewriteTexts(text, segments, counts, texts) {
         if (depth >= MAX_NESTING)
             return false;
         ++pos;
-        spaces(depth);
-        if (!gap(opens[depth], 34)) {
+        spacing.at(depth);
+        if (!gap(spacing.opens[depth], 34)) {
             // An empty object is written as it is, unless the space inside breaks the line.
             // (A match of an expression would make garbage for every object.)
             let c = text.charCodeAt(pos);
@@ -638,7 +643,7 @@ export function rewriteTexts(text, segments, counts, texts) {
             ++pos;
             return true;
         }
-        const between = betweens[depth];
+        const between = spacing.betweens[depth];
         // The keys of objects: a second one would make the document refuse the file. The
         // keys of texts cannot repeat unnoticed, since every item names another ID.
         let firstObjectKey = null;
@@ -697,7 +702,7 @@ export function rewriteTexts(text, segments, counts, texts) {
             }
             if (gap(between, 34))
                 continue;
-            if (!gap(closes[depth], 125))
+            if (!gap(spacing.closes[depth], 125))
                 return false;
             ++pos;
             return true;

@@ -540,18 +540,7 @@ export function serializeYaml(doc) {
                 emit(v, childIndent(v, own, style));
                 continue;
             }
-            let formatted;
-            if (typeof v.tail === 'string')
-                formatted = { tail: v.tail, more: v.more || [] };
-            else if (v.type === 'string')
-                formatted = formatText(v.value, own, style);
-            else
-                formatted = formatOther(v.value, own, style);
-            if (typeof v.tail !== 'string' && v.comment && formatted.more.length === 0)
-                formatted.tail += v.comment;
-            out.push(head + formatted.tail);
-            for (let k = 0; k < formatted.more.length; ++k)
-                out.push(formatted.more[k]);
+            pushValueLines(out, head, v, own, style);
         }
     })(doc.root, '');
     for (let k = 0; k < doc.trailer.length; ++k)
@@ -593,13 +582,10 @@ export function rewriteYamlTexts(text, doc, map, items) {
                         return false;
                 }
                 if (item.text !== v.value) {
-                    if (typeof e.line !== 'number' || !e.head)
-                        return false;
-                    const formatted = formatText(item.text, repeat(' ', indentOf(e.head)), style);
-                    const comment = trailingComment(v);
-                    if (comment && formatted.more.length === 0)
-                        formatted.tail += comment;
-                    changes.push([e.line, e.line + 1 + (v.more ? v.more.length : 0), [e.head + formatted.tail].concat(formatted.more)]);
+                    // The scanner gave every entry of an exact document its key line.
+                    const lines = [];
+                    pushValueLines(lines, e.head, textNode(item.text, v), repeat(' ', indentOf(e.head)), style);
+                    changes.push([e.line, e.line + 1 + v.more.length, lines]);
                 }
             }
             keys.pop();
@@ -623,6 +609,29 @@ export function rewriteYamlTexts(text, doc, map, items) {
     for (let k = copied; k < lines.length; ++k)
         out.push(lines[k]);
     return out.join('\n') + (doc.finalNewline ? '\n' : '');
+}
+
+// The lines of a key's value that is no mapping: the key line (head, then the value's tail)
+// and the lines after it; own is the key line's indentation.
+function pushValueLines(out, head, v, own, style) {
+    let formatted;
+    if (typeof v.tail === 'string')
+        formatted = { tail: v.tail, more: v.more || [] };
+    else if (v.type === 'string')
+        formatted = formatText(v.value, own, style);
+    else
+        formatted = formatOther(v.value, own, style);
+    if (typeof v.tail !== 'string' && v.comment && formatted.more.length === 0)
+        formatted.tail += v.comment;
+    out.push(head + formatted.tail);
+    for (let k = 0; k < formatted.more.length; ++k)
+        out.push(formatted.more[k]);
+}
+
+/// The value node of a saved text that replaces old (null for a new key): written afresh,
+/// with old's trailing comment.
+export function textNode(text, old) {
+    return { type: 'string', value: text, tail: null, comment: trailingComment(old) };
 }
 
 function childIndent(obj, own, style) {

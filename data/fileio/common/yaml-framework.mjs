@@ -2,7 +2,7 @@
 // YAML mappings.
 
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, serializeYaml, emptyDocument,
-         trailingComment } from './yaml-doc.mjs';
+         textNode } from './yaml-doc.mjs';
 import { TreeMerger, idPath } from './tree-merge.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer } from './util.mjs';
@@ -60,7 +60,7 @@ export function makeYamlFileio(options) {
             nestNew: formats.nestNew(map, exportFormat(s, formats.defaultFormat)),
             isText: isText,
             textOf: node => node.value,
-            makeText: (text, old) => ({ type: 'string', value: text, tail: null, comment: trailingComment(old) }),
+            makeText: textNode,
             makeObject: () => ({ type: 'object', entries: [], tail: '' }),
             makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value })
         });
