@@ -277,7 +277,7 @@ int main(int argc, char** argv)
                                   QStringLiteral("Runs per figure; the median is printed (default 3)."),
                                   QStringLiteral("n"), QStringLiteral("3"));
     QCommandLineOption frameworkOption(QStringLiteral("framework"),
-                                       QStringLiteral("gettext, i18next, xliff or generic-yaml; repeatable (default: the first three)."),
+                                       QStringLiteral("gettext, i18next, xliff, generic-yaml, laravel or prop-files; repeatable (default: the first three)."),
                                        QStringLiteral("id"));
     QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder with the loader scripts."),
                                   QStringLiteral("dir"));

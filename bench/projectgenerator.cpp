@@ -241,6 +241,67 @@ QString yamlFile(const QList<Entry>& entries, int language)
     return out;
 }
 
+QString phpQuote(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+/// The same tree as a PHP file returning nested arrays, four-space indentation.
+QString phpFile(const QList<Entry>& entries, int language)
+{
+    QString out = QStringLiteral("<?php\n\nreturn ");
+    std::function<void(const KeyNode&, int)> write = [&](const KeyNode& node, int depth) {
+        out += QStringLiteral("[\n");
+        for (const KeyNode& child : node.children) {
+            out += QString(4 * (depth + 1), QLatin1Char(' ')) + phpQuote(child.name) + QStringLiteral(" => ");
+            if (child.children.isEmpty())
+                out += phpQuote(child.text);
+            else
+                write(child, depth + 1);
+            out += QStringLiteral(",\n");
+        }
+        out += QString(4 * depth, QLatin1Char(' ')) + QLatin1Char(']');
+    };
+    write(keyTree(entries, language), 0);
+    out += QStringLiteral(";\n");
+    return out;
+}
+
+/// Dotted keys in a Latin-1 properties file, everything beyond ASCII as \uXXXX.
+QString propertiesFile(const QList<Entry>& entries, int language)
+{
+    const auto escape = [](const QString& text) {
+        QString out;
+        out.reserve(text.size() + 8);
+        for (QChar c : text) {
+            if (c == QLatin1Char('\\'))
+                out += QLatin1String("\\\\");
+            else if (c == QLatin1Char('\n'))
+                out += QLatin1String("\\n");
+            else if (c.unicode() > 0x7e)
+                out += QLatin1String("\\u") +
+                       QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
+            else
+                out += c;
+        }
+        return out;
+    };
+    QString out = QStringLiteral("# bench\n");
+    for (const Entry& entry : entries) {
+        const QString key = entry.path.join(QLatin1Char('.'));
+        if (entry.plural) {
+            out += key + QStringLiteral("_one=") + escape(entry.texts.at(language)) + QLatin1Char('\n');
+            out += key + QStringLiteral("_other=") + escape(entry.pluralTexts.at(language)) + QLatin1Char('\n');
+        } else {
+            out += key + QLatin1Char('=') + escape(entry.texts.at(language)) + QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
 QString xmlEscape(const QString& text)
 {
     return text.toHtmlEscaped();
@@ -335,6 +396,17 @@ BenchProject generateBenchProject(const QString& folder, const BenchProjectSpec&
         } else if (spec.framework == QLatin1String("generic-yaml")) {
             const QString url = QStringLiteral("locales/%1.yml").arg(code);
             writeText(dir.filePath(url), yamlFile(entries, l));
+            urls.append(url);
+            project.translationFiles.append(dir.filePath(url));
+        } else if (spec.framework == QLatin1String("laravel")) {
+            const QString url = QStringLiteral("lang/%1").arg(code);
+            const QString file = dir.filePath(url + QStringLiteral("/messages.php"));
+            writeText(file, phpFile(entries, l));
+            urls.append(url);
+            project.translationFiles.append(file);
+        } else if (spec.framework == QLatin1String("prop-files")) {
+            const QString url = QStringLiteral("locales/messages_%1.properties").arg(QString(code).replace(QLatin1Char('-'), QLatin1Char('_')));
+            writeText(dir.filePath(url), propertiesFile(entries, l));
             urls.append(url);
             project.translationFiles.append(dir.filePath(url));
         } else if (spec.framework == QLatin1String("xliff")) {

@@ -88,6 +88,48 @@ function unescape(raw, line) {
     return parts.join('');
 }
 
+function isSpace(c) {
+    return c === 32 || c === 9 || c === 12;
+}
+
+// Where the key of a logical line starts and ends and where its value starts: the key runs
+// to the first space, ':' or '=' that no backslash escapes, the separator is spaces around at
+// most one ':' or '='. Kept in one object that every line reuses.
+const bounds = { keyStart: 0, keyEnd: 0, valueStart: 0 };
+
+function findBounds(logical) {
+    const n = logical.length;
+    let i = 0;
+    while (i < n && isSpace(logical.charCodeAt(i)))
+        ++i;
+    bounds.keyStart = i;
+    while (i < n) {
+        const c = logical.charCodeAt(i);
+        if (c === 92) {
+            if (i + 1 >= n)
+                break;
+            i += 2;
+            continue;
+        }
+        if (c === 58 || c === 61 || c === 10 || isSpace(c))
+            break;
+        ++i;
+    }
+    bounds.keyEnd = i;
+    while (i < n && isSpace(logical.charCodeAt(i)))
+        ++i;
+    if (i < n && (logical.charCodeAt(i) === 58 || logical.charCodeAt(i) === 61)) {
+        ++i;
+        while (i < n && isSpace(logical.charCodeAt(i)))
+            ++i;
+    }
+    bounds.valueStart = i;
+    return bounds;
+}
+
+// The lines around entries that have none: shared, never changed.
+const NO_LINES = Object.freeze([]);
+
 // Characters that have no place in a key: a file in another encoding (UTF-16 read as
 // Latin-1 gives a NUL before every letter) or garbage bytes.
 const KEY_CONTROL = /[\u0000-\u0008\u000b\u000d-\u001f\u007f-\u009f\ufeff\ufffe\uffff]/;
@@ -102,34 +144,37 @@ function parse(text) {
     const root = { type: 'object', entries: [] };
     // The line of each key: Java keeps the last of two, a save would keep one of them.
     const seen = Object.create(null);
-    let lead = [];
+    let lead = NO_LINES;
     for (let i = 0; i < lines.length; ++i) {
         const first = i;
         if (isBlankOrComment(lines[i])) {
+            if (lead === NO_LINES)
+                lead = [];
             lead.push(lines[i]);
             continue;
         }
         let logical = lines[i];
         while (continues(lines[i]) && i + 1 < lines.length)
             logical += '\n' + lines[++i];
-        const m = /^([ \t\f]*)((?:[^\\:= \t\f\n]|\\[\s\S])*)([ \t\f]*[:=]?[ \t\f]*)([\s\S]*)$/.exec(logical);
-        if (KEY_CONTROL.test(m[2])) {
-            const bad = KEY_CONTROL.exec(m[2])[0].charCodeAt(0).toString(16).toUpperCase();
+        const b = findBounds(logical);
+        const rawKey = logical.slice(b.keyStart, b.keyEnd);
+        if (KEY_CONTROL.test(rawKey)) {
+            const bad = KEY_CONTROL.exec(rawKey)[0].charCodeAt(0).toString(16).toUpperCase();
             throw new FileSyntaxError('control character U+' + '0000'.slice(bad.length) + bad +
                                       ' in a key; is the file in another encoding?', first + 1);
         }
-        const key = unescape(m[2], first + 1);
+        const key = unescape(rawKey, first + 1);
         const seenAt = seen['$' + key];
         if (seenAt !== undefined)
             throw new FileSyntaxError('duplicate key "' + key + '" (first on line ' + seenAt + ')', first + 1);
         seen['$' + key] = first + 1;
-        const value = unescape(m[4], first + 1);
+        const raw = logical.slice(b.valueStart);
         root.entries.push({
             key: key, lead: lead, line: first + 1,
-            head: m[1] + m[2] + m[3],
-            value: { type: 'string', value: value, raw: m[4] }
+            head: logical.slice(0, b.valueStart),
+            value: { type: 'string', value: unescape(raw, first + 1), raw: raw }
         });
-        lead = [];
+        lead = NO_LINES;
     }
     return { root: root, trailer: lead, finalNewline: finalNewline };
 }

@@ -650,6 +650,48 @@ private slots:
         }
     }
 
+    void propertiesLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("entries");
+        QTest::newRow("separators") << "a=1\nb:2\nc 3\nd\t:\t4\ne = = 5\n"
+                                    << "a = 1\nb = 2\nc = 3\nd = 4\ne = = 5";
+        QTest::newRow("indented, no value") << "  x = y\n\tlonely\nempty=\n"
+                                            << "x = y\nlonely = \nempty = ";
+        QTest::newRow("escaped separators in keys") << "a\\=b\\:c\\ d=v\nk\\ =w\nwin\\\\path=x\n"
+                                                    << "a=b:c d = v\nk  = w\nwin\\path = x";
+        QTest::newRow("comments and blank lines") << "# one\n! two\n\n   \nk=v\n# last\n"
+                                                  << "k = v";
+        QTest::newRow("continuation lines") << "multi=first \\\n    second\\\n\tthird\nnext=n\n"
+                                            << "multi = first secondthird\nnext = n";
+        QTest::newRow("an even number of backslashes ends the line") << "a=x\\\\\nb=y\n"
+                                                                     << "a = x\\\nb = y";
+        QTest::newRow("a backslash at the end of the file") << "k=v\\" << "k = v";
+        QTest::newRow("a key of one escape") << "\\=\n" << "= = ";
+    }
+
+    // Keys, separators and values are told apart as Java reads them; an unchanged save gives
+    // back the same text.
+    void propertiesLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, entries);
+        Case c;
+        c.framework = QStringLiteral("prop-files");
+        c.format = QStringLiteral("properties");
+        c.encoding = QStringLiteral("UTF-8");
+        try {
+            Harness h(c);
+            const Loaded loaded = h.loadText(text);
+            QVERIFY2(loaded.errors.isEmpty(),
+                     qPrintable(loaded.errors.isEmpty() ? QString() : loaded.errors.first().message));
+            QCOMPARE(describe(loaded.entries), entries);
+            QCOMPARE(h.save(QStringLiteral("/tmp/x.properties"), h.itemsFor(loaded.entries), text), text);
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     void newKeysFollowTheFile_data()
     {
         QTest::addColumn<QString>("framework");
@@ -836,6 +878,59 @@ private slots:
         row("another order", nested, {"d=z", "a/b=x", "a/c=y"}, false);
         row("a flow mapping of texts", "a: {b: x}\nd: z\n", {"a/b=y", "d=z"}, false);
         row("anchors", "base: &b\n  t: text\nother:\n  <<: *b\n", {"base/t=x", "other/t=text"}, false);
+    }
+
+    void yamlKeyHeads_data()
+    {
+        QTest::addColumn<QString>("line");
+        // The head up to the key's colon and the key as written, joined by '|'; empty where
+        // the line starts no entry.
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* line, const char* expected) {
+            QTest::newRow(line) << QString::fromUtf8(line) << QString::fromUtf8(expected);
+        };
+        row("a: b", "a:|a");
+        row("a:", "a:|a");
+        row("  a \t : b", "  a \t :|a");
+        row("a:b: c", "a:b:|a:b");
+        row("url: http://x", "url:|url");
+        row("a #b: c", "a #b:|a #b");
+        row("a:\u00a0b", "");
+        row("a:\rb", "");
+        row("\"a\\\"b\" : c", "\"a\\\"b\" :|\"a\\\"b\"");
+        row("\"a\":x", "");
+        row("\"a\\", "");
+        row("'it''s': x", "'it''s':|'it''s'");
+        row("'a'' : x", "");
+        row("-a: b", "-a:|-a");
+        row(":x: y", ":x:|:x");
+        row("- a: b", "");
+        row("-: b", "");
+        row("a:: b", "a::|a:");
+        row("# c: d", "");
+        row("[a]: b", "");
+        row("&a b: c", "");
+        row("\ta: b", "");
+        row("a", "");
+    }
+
+    // The scanner finds a key where the YAML reader does, however long the key.
+    void yamlKeyHeads()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        ScriptHost host(scriptPath(QStringLiteral("generic-yaml")));
+        QJSValue yaml;
+        QJSValue merge;
+        QVERIFY(importYamlModules(host.engine(), &yaml, &merge));
+        const QJSValue head = yaml.property(QStringLiteral("keyHead")).call({line});
+        QCOMPARE(head.isNull() ? QString() : head.property(0).toString() + u'|' + head.property(1).toString(),
+                 expected);
+        const QString longKey = QString(5000, u'k') + line;
+        if (!expected.isEmpty() && line.at(0).isLetter()) {
+            const QJSValue longHead = yaml.property(QStringLiteral("keyHead")).call({longKey});
+            QCOMPARE(longHead.property(1).toString(), QString(5000, u'k') + expected.section(u'|', 1));
+        }
     }
 
     void yamlRewriteAgreesWithTheDocument()

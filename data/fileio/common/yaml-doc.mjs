@@ -51,7 +51,90 @@ function isSequenceLine(line) {
     return /^\s*-(\s|$)/.test(line);
 }
 
-const KEY_RE = /^( *)("(?:[^"\\]|\\.)*"|'(?:[^']|'')*'|[^\s#'"\[\]{}&*!|>%@`,?:-](?:[^:\n]|:(?!\s|$))*?|[-?:](?:[^\s:](?:[^:\n]|:(?!\s|$))*?))[ \t]*:(?=[ \t]|$)/;
+// White space as regular expressions see it (\s).
+function isJsSpace(c) {
+    return c === 32 || (c >= 9 && c <= 13) || c === 0xa0 || c === 0x1680 || (c >= 0x2000 && c <= 0x200a) ||
+        c === 0x2028 || c === 0x2029 || c === 0x202f || c === 0x205f || c === 0x3000 || c === 0xfeff;
+}
+
+// Characters a plain key cannot start with (beside white space); '-', '?' and ':' may start
+// one when something other than white space or ':' follows.
+const NOT_FIRST = '#\'"[]{}&*!|>%@`,';
+
+// Where the colon after a key starts its value: followed by space, a tab or nothing.
+function endsKey(line, at) {
+    return at + 1 >= line.length || line.charCodeAt(at + 1) === 32 || line.charCodeAt(at + 1) === 9;
+}
+
+/// The line's head up to the colon after its key and the key as written ([head, key]), or
+/// null when the line starts no entry of a mapping: a quoted key, or a plain one that runs
+/// to the first colon followed by space, a tab or the line's end, without the spaces before
+/// that colon. Written out as a scan: a regular expression that repeats a group runs in the
+/// script engine's interpreter, which maps and unmaps memory for each long key.
+export function keyHead(line) {
+    const n = line.length;
+    let i = 0;
+    while (i < n && line.charCodeAt(i) === 32)
+        ++i;
+    const keyStart = i;
+    if (i >= n)
+        return null;
+    const c = line.charCodeAt(i);
+    let keyEnd;
+    if (c === 34 || c === 39) {
+        // "..." with backslash escapes, '...' with '' for a quote
+        for (++i;; ++i) {
+            if (i >= n)
+                return null;
+            const d = line.charCodeAt(i);
+            if (d === c) {
+                if (c === 39 && line.charCodeAt(i + 1) === 39) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            if (c === 34 && d === 92) {
+                const e = line.charCodeAt(++i);
+                if (i >= n || e === 10 || e === 13 || e === 0x2028 || e === 0x2029)
+                    return null;
+            }
+        }
+        keyEnd = ++i;
+        while (i < n && (line.charCodeAt(i) === 32 || line.charCodeAt(i) === 9))
+            ++i;
+        if (i >= n || line.charCodeAt(i) !== 58 || !endsKey(line, i))
+            return null;
+    } else {
+        if (isJsSpace(c) || NOT_FIRST.indexOf(line.charAt(i)) >= 0)
+            return null;
+        ++i;
+        if (c === 45 || c === 63 || c === 58) {
+            if (i >= n || isJsSpace(line.charCodeAt(i)) || line.charCodeAt(i) === 58)
+                return null;
+            ++i;
+        }
+        const bodyStart = i;
+        for (;; ++i) {
+            if (i >= n)
+                return null;
+            const d = line.charCodeAt(i);
+            if (d === 10)
+                return null;
+            if (d === 58) {
+                if (endsKey(line, i))
+                    break;
+                // A colon before other white space neither ends the key nor belongs to it.
+                if (isJsSpace(line.charCodeAt(i + 1)))
+                    return null;
+            }
+        }
+        keyEnd = i;
+        while (keyEnd > bodyStart && (line.charCodeAt(keyEnd - 1) === 32 || line.charCodeAt(keyEnd - 1) === 9))
+            --keyEnd;
+    }
+    return [line.slice(0, i + 1), line.slice(keyStart, keyEnd)];
+}
 
 function decodeKey(raw) {
     const c = raw.charAt(0);
@@ -207,12 +290,12 @@ function scan(text) {
                 break;
             if (ind > indent || line.charCodeAt(ind) === 9)
                 throw new Unsupported();
-            const m = KEY_RE.exec(line);
+            const m = keyHead(line);
             if (!m)
                 throw new Unsupported();
             const head = m[0];
             const tail = line.slice(head.length);
-            const entry = { key: decodeKey(m[2]), head: head, lead: lead, value: null, line: i };
+            const entry = { key: decodeKey(m[1]), head: head, lead: lead, value: null, line: i };
             lead = NO_LINES;
             ++i;
             let restAt = 0;
