@@ -6,7 +6,7 @@
 // of unchanged texts are written back as they were.
 
 import { TreeMerger } from './common/tree-merge.mjs';
-import { exportFunctions, parseExisting, parseOrNull } from './common/export.mjs';
+import { exportFunctions, hasContent, parseExisting, parseOrNull } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
 import { FileSyntaxError, classifyIds, guessLanguage, importer, splitKey } from './common/util.mjs';
 
@@ -40,15 +40,71 @@ export const info = {
     'formats': formats.formats
 };
 
-function isBlankOrComment(line) {
-    return /^[ \t\f]*([#!].*)?$/.test(line);
+function isSpace(c) {
+    return c === 32 || c === 9 || c === 12;
 }
 
-// Whether a physical line continues on the next one: an odd number of backslashes at its end.
-function continues(line) {
-    const m = /\\+$/.exec(line);
-    return !!m && m[0].length % 2 === 1;
+// Whether the line text[start, end) is blank or a comment: '#' or '!' first, then anything
+// but a carriage return or a line separator.
+function isBlankOrComment(text, start, end) {
+    let i = start;
+    while (i < end && isSpace(text.charCodeAt(i)))
+        ++i;
+    if (i === end)
+        return true;
+    const c = text.charCodeAt(i);
+    if (c !== 35 && c !== 33)
+        return false;
+    for (++i; i < end; ++i) {
+        const d = text.charCodeAt(i);
+        if (d === 13 || d === 0x2028 || d === 0x2029)
+            return false;
+    }
+    return true;
 }
+
+// Whether the line text[start, end) continues on the next one: an odd number of backslashes
+// at its end.
+function continues(text, start, end) {
+    let i = end;
+    while (i > start && text.charCodeAt(i - 1) === 92)
+        --i;
+    return (end - i) % 2 === 1;
+}
+
+// Calls trivia(start, end) for each blank or comment line of the text and entry(start, end,
+// line) for each entry, from the start of its first line to the end of its last (lines it
+// continues on included), line the 1-based number of its first; answers whether the text
+// ends in a line break.
+function eachLine(text, trivia, entry) {
+    const n = text.length;
+    let line = 0;
+    let start = 0;
+    while (start < n) {
+        let end = text.indexOf('\n', start);
+        if (end < 0)
+            end = n;
+        ++line;
+        if (isBlankOrComment(text, start, end)) {
+            trivia(start, end);
+        } else {
+            const first = line;
+            let from = start;
+            while (continues(text, from, end) && end + 1 < n) {
+                from = end + 1;
+                end = text.indexOf('\n', from);
+                if (end < 0)
+                    end = n;
+                ++line;
+            }
+            entry(start, end, first);
+        }
+        start = end + 1;
+    }
+    return n === 0 || text.charCodeAt(n - 1) === 10;
+}
+
+function ignore() {}
 
 const SIMPLE_ESCAPES = { t: '\t', n: '\n', r: '\r', f: '\f' };
 
@@ -88,25 +144,20 @@ function unescape(raw, line) {
     return parts.join('');
 }
 
-function isSpace(c) {
-    return c === 32 || c === 9 || c === 12;
-}
-
-// Where the key of a logical line starts and ends and where its value starts: the key runs
-// to the first space, ':' or '=' that no backslash escapes, the separator is spaces around at
-// most one ':' or '='. Kept in one object that every line reuses.
+// Where the key of the entry text[start, end) starts and ends and where its value starts: the
+// key runs to the first space, ':' or '=' that no backslash escapes, the separator is spaces
+// around at most one ':' or '='. Kept in one object that every entry reuses.
 const bounds = { keyStart: 0, keyEnd: 0, valueStart: 0 };
 
-function findBounds(logical) {
-    const n = logical.length;
-    let i = 0;
-    while (i < n && isSpace(logical.charCodeAt(i)))
+function findBounds(text, start, end) {
+    let i = start;
+    while (i < end && isSpace(text.charCodeAt(i)))
         ++i;
     bounds.keyStart = i;
-    while (i < n) {
-        const c = logical.charCodeAt(i);
+    while (i < end) {
+        const c = text.charCodeAt(i);
         if (c === 92) {
-            if (i + 1 >= n)
+            if (i + 1 >= end)
                 break;
             i += 2;
             continue;
@@ -116,11 +167,11 @@ function findBounds(logical) {
         ++i;
     }
     bounds.keyEnd = i;
-    while (i < n && isSpace(logical.charCodeAt(i)))
+    while (i < end && isSpace(text.charCodeAt(i)))
         ++i;
-    if (i < n && (logical.charCodeAt(i) === 58 || logical.charCodeAt(i) === 61)) {
+    if (i < end && (text.charCodeAt(i) === 58 || text.charCodeAt(i) === 61)) {
         ++i;
-        while (i < n && isSpace(logical.charCodeAt(i)))
+        while (i < end && isSpace(text.charCodeAt(i)))
             ++i;
     }
     bounds.valueStart = i;
@@ -134,49 +185,55 @@ const NO_LINES = Object.freeze([]);
 // Latin-1 gives a NUL before every letter) or garbage bytes.
 const KEY_CONTROL = /[\u0000-\u0008\u000b\u000d-\u001f\u007f-\u009f\ufeff\ufffe\uffff]/;
 
-function parse(text) {
-    const lines = text.split('\n');
-    let finalNewline = false;
-    if (lines.length > 0 && lines[lines.length - 1] === '') {
-        lines.pop();
-        finalNewline = true;
+// The decoded key of an entry whose bounds are b; seen holds the line of each key before it.
+function entryKey(text, b, line, seen) {
+    const rawKey = text.slice(b.keyStart, b.keyEnd);
+    if (KEY_CONTROL.test(rawKey)) {
+        const bad = KEY_CONTROL.exec(rawKey)[0].charCodeAt(0).toString(16).toUpperCase();
+        throw new FileSyntaxError('control character U+' + '0000'.slice(bad.length) + bad +
+                                  ' in a key; is the file in another encoding?', line);
     }
+    const key = unescape(rawKey, line);
+    // Java keeps the last of two, a save would keep one of them.
+    const seenAt = seen['$' + key];
+    if (seenAt !== undefined)
+        throw new FileSyntaxError('duplicate key "' + key + '" (first on line ' + seenAt + ')', line);
+    seen['$' + key] = line;
+    return key;
+}
+
+function parse(text) {
     const root = { type: 'object', entries: [] };
-    // The line of each key: Java keeps the last of two, a save would keep one of them.
     const seen = Object.create(null);
     let lead = NO_LINES;
-    for (let i = 0; i < lines.length; ++i) {
-        const first = i;
-        if (isBlankOrComment(lines[i])) {
-            if (lead === NO_LINES)
-                lead = [];
-            lead.push(lines[i]);
-            continue;
-        }
-        let logical = lines[i];
-        while (continues(lines[i]) && i + 1 < lines.length)
-            logical += '\n' + lines[++i];
-        const b = findBounds(logical);
-        const rawKey = logical.slice(b.keyStart, b.keyEnd);
-        if (KEY_CONTROL.test(rawKey)) {
-            const bad = KEY_CONTROL.exec(rawKey)[0].charCodeAt(0).toString(16).toUpperCase();
-            throw new FileSyntaxError('control character U+' + '0000'.slice(bad.length) + bad +
-                                      ' in a key; is the file in another encoding?', first + 1);
-        }
-        const key = unescape(rawKey, first + 1);
-        const seenAt = seen['$' + key];
-        if (seenAt !== undefined)
-            throw new FileSyntaxError('duplicate key "' + key + '" (first on line ' + seenAt + ')', first + 1);
-        seen['$' + key] = first + 1;
-        const raw = logical.slice(b.valueStart);
+    const finalNewline = eachLine(text, (start, end) => {
+        if (lead === NO_LINES)
+            lead = [];
+        lead.push(text.slice(start, end));
+    }, (start, end, line) => {
+        const b = findBounds(text, start, end);
+        const key = entryKey(text, b, line, seen);
+        const raw = text.slice(b.valueStart, end);
         root.entries.push({
-            key: key, lead: lead, line: first + 1,
-            head: logical.slice(0, b.valueStart),
-            value: { type: 'string', value: unescape(raw, first + 1), raw: raw }
+            key: key, lead: lead, line: line,
+            head: text.slice(start, b.valueStart),
+            value: { type: 'string', value: unescape(raw, line), raw: raw }
         });
         lead = NO_LINES;
-    }
+    });
     return { root: root, trailer: lead, finalNewline: finalNewline };
+}
+
+// Hands each text of the file to send(key, text) in the file's order without building the
+// document; throws what parse throws.
+function scanTexts(text, send) {
+    const seen = Object.create(null);
+    eachLine(text, ignore, (start, end, line) => {
+        const b = findBounds(text, start, end);
+        const key = entryKey(text, b, line, seen);
+        send(key, unescape(text.slice(b.valueStart, end), line));
+    });
+    return true;
 }
 
 function detectStyle(text, doc, encoding) {
@@ -184,8 +241,8 @@ function detectStyle(text, doc, encoding) {
     style.latin1 = !/^utf-?8$/i.test(encoding || 'ISO-8859-1');
     const e = doc ? doc.root.entries[0] : null;
     if (e) {
-        const m = /((?:[^\\:= \t\f\n]|\\[\s\S])*)([\s\S]*)$/.exec(e.head.replace(/^[ \t\f]*/, ''));
-        style.sep = m[2] === '' ? '=' : m[2];
+        const b = findBounds(e.head, 0, e.head.length);
+        style.sep = b.keyEnd === e.head.length ? '=' : e.head.slice(b.keyEnd);
     }
     const rawNonAscii = /[^\u0000-\u007f]/.test(text);
     const escapes = /\\u([0-9a-fA-F]{4})/.exec(text);
@@ -266,6 +323,95 @@ function write(s, existing) {
     return serialize(out, style);
 }
 
+// Whether the key of the entry whose bounds are b is written as segments[at, at + count)
+// joined by dots, without escapes or characters a key cannot hold.
+function keyIs(text, b, segments, at, count) {
+    let p = b.keyStart;
+    for (let k = 0; k < count; ++k) {
+        if (k > 0) {
+            if (text.charCodeAt(p) !== 46)
+                return false;
+            ++p;
+        }
+        const segment = segments[at + k];
+        if (p + segment.length > b.keyEnd || !text.startsWith(segment, p))
+            return false;
+        p += segment.length;
+    }
+    if (p !== b.keyEnd)
+        return false;
+    for (let i = b.keyStart; i < p; ++i) {
+        const c = text.charCodeAt(i);
+        if (c === 92 || c < 32 || c >= 127)
+            return false;
+    }
+    return true;
+}
+
+/// The file with the saved texts put in, where it holds just their keys in their order, each
+/// written plainly (no escapes, no characters beyond ASCII): the value of each changed text is
+/// written anew, everything else stays as it is, as the merge would leave it. Null where the
+/// file holds anything else (the merge then decides), also where two IDs could stand for one
+/// key (a name with a dot beside names split at dots).
+function rewriteTexts(segments, counts, texts, existing, config) {
+    if (!hasContent(existing))
+        return null;
+    let style = null;
+    const out = [];
+    let copied = 0;
+    let item = 0;
+    let at = 0;
+    let dottedName = false;
+    let split = false;
+    let fits = true;
+    try {
+        eachLine(existing, ignore, (start, end, line) => {
+            if (!fits)
+                return;
+            if (item >= texts.length) {
+                fits = false;
+                return;
+            }
+            const count = counts.charCodeAt(item);
+            for (let k = 0; k < count; ++k) {
+                if (segments[at + k].indexOf('.') >= 0)
+                    dottedName = true;
+            }
+            if (count > 1)
+                split = true;
+            const b = findBounds(existing, start, end);
+            if ((dottedName && split) || !keyIs(existing, b, segments, at, count)) {
+                fits = false;
+                return;
+            }
+            at += count;
+            const text = texts[item++];
+            const valueStart = b.valueStart;
+            // A text without backslashes written as it is reads back as itself.
+            if (end - valueStart === text.length && text.indexOf('\\') < 0 && existing.startsWith(text, valueStart))
+                return;
+            const raw = existing.slice(valueStart, end);
+            if (unescape(raw, line) === text)
+                return;
+            if (!style)
+                style = detectStyle(existing, null, config && config.encoding);
+            out.push(existing.slice(copied, valueStart), escapeText(text, false, style));
+            copied = end;
+        });
+    } catch (e) {
+        // A fault of the file: the merge reports it.
+        if (e instanceof FileSyntaxError)
+            return null;
+        throw e;
+    }
+    if (!fits || item !== texts.length)
+        return null;
+    if (out.length === 0)
+        return existing;
+    out.push(existing.slice(copied));
+    return out.join('');
+}
+
 export const fileio = Object.assign({
     inspectFile(text) {
         const doc = parseOrNull(text, parse);
@@ -282,18 +428,26 @@ export const fileio = Object.assign({
 
     importData(text, format) {
         const imp = importer();
+        if (format) {
+            // Each text goes on as it is read; a file that fails keeps nothing anyway.
+            const split = format !== 'properties';
+            const send = (key, value) => imp.addTranslation(split ? splitKey(key, '.') : [key], value);
+            if (parseOrNull(text, t => scanTexts(t, send), e => imp.addError(e.message, e.line)))
+                imp.finish();
+            return;
+        }
         const doc = parseOrNull(text, parse, e => imp.addError(e.message, e.line));
         if (!doc)
             return;
-        if (!format) {
-            format = classifyIds(keysOf(doc.root), '.') === 0 ? 'properties' : 'properties-tree';
-            imp.setFileFormat(format);
-        }
+        format = classifyIds(keysOf(doc.root), '.') === 0 ? 'properties' : 'properties-tree';
+        imp.setFileFormat(format);
         const split = format !== 'properties';
         for (let i = 0; i < doc.root.entries.length; ++i) {
             const e = doc.root.entries[i];
             imp.addTranslation(split ? splitKey(e.key, '.') : [e.key], e.value.value);
         }
         imp.finish();
-    }
+    },
+
+    rewriteTexts: rewriteTexts
 }, exportFunctions(write));

@@ -23,7 +23,7 @@ const QString kMissingExports = QStringLiteral("Loader script does not define fi
 const QString kSaveFileFromLists =
     QStringLiteral("(function (saveFile, path, config, language, segments, counts, texts, existing) {\n"
                    "    if (typeof this.rewriteTexts === 'function') {\n"
-                   "        var rewritten = this.rewriteTexts(segments, counts, texts, existing);\n"
+                   "        var rewritten = this.rewriteTexts(segments, counts, texts, existing, config);\n"
                    "        if (rewritten !== null && rewritten !== undefined)\n"
                    "            return rewritten;\n"
                    "    }\n"

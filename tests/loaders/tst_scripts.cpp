@@ -1438,6 +1438,78 @@ private slots:
         QCOMPARE(rewritten.toString(), saved);
     }
 
+    // A properties save puts the texts into the file without the merge where the file holds
+    // just their keys in their order; it must give what the merge gives, or leave it to it.
+    void propertiesRewriteAgreesWithTheMerge_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("rewrites");
+        const auto row = [](const char* name, const char* text, const QStringList& items, bool rewrites) {
+            QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites;
+        };
+        row("unchanged", "a.b=1\nc=2\n", {"a/b=1", "c=2"}, true);
+        row("changed", "a.b=1\nc=2\n", {"a/b=x", "c=2"}, true);
+        row("comments, blank lines and separators kept", "# head\n\n  a.b = 1\n! mid\nc:2\n# tail\n",
+            {"a/b=1", "c=3"}, true);
+        row("escapes of an unchanged text kept", "a=\\u00e4x\\tz\n", {"a=äx\tz"}, true);
+        row("a changed text in the file's escapes", "a=\\u00e4x\nb=1\n", {"a=ö€", "b=1"}, true);
+        row("a backslash written as it is reads otherwise", "a=x\\ny\n", {"a=x\\ny"}, true);
+        row("an escaped backslash", "a=x\\\\ny\n", {"a=x\\ny"}, true);
+        row("continuation lines", "a=one \\\n    two\nb=2\n", {"a=one two", "b=3"}, true);
+        row("leading space", "a=1\n", {"a= x"}, true);
+        row("empty values", "a=\nb=1\n", {"a=", "b="}, true);
+        row("no final line break", "a=1", {"a=2"}, true);
+        row("new key", "a=1\n", {"a=1", "b=2"}, false);
+        row("missing key", "a=1\nb=2\n", {"a=1"}, false);
+        row("reordered", "a=1\nb=2\n", {"b=2", "a=1"}, false);
+        row("escaped key", "a\\ b=1\n", {"a b=2"}, false);
+        row("key beyond ASCII", "\xc3\xa4=1\n", {"ä=2"}, false);
+        row("a name with a dot beside split names", "a.b=1\nc.d=2\n", {"a.b=1", "c/d=2"}, false);
+        row("duplicate key", "a=1\na=2\n", {"a=1"}, false);
+        row("malformed escape", "a=\\u12G4\n", {"a=x"}, false);
+    }
+
+    void propertiesRewriteAgreesWithTheMerge()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(bool, rewrites);
+        ScriptHost host(scriptPath(QStringLiteral("prop-files")));
+        QJSEngine& engine = host.engine();
+        QStringList paths;
+        QStringList texts;
+        splitItems(items, &paths, &texts);
+        const QJSValue both = engine.evaluate(QStringLiteral(
+            "(function (fileio, text, paths, texts) {\n"
+            "    const segments = [], items = [];\n"
+            "    let counts = '';\n"
+            "    for (let i = 0; i < paths.length; ++i) {\n"
+            "        const keys = paths[i].split('/');\n"
+            "        for (let j = 0; j < keys.length; ++j)\n"
+            "            segments.push(keys[j]);\n"
+            "        counts += String.fromCharCode(keys.length);\n"
+            "        items.push({ segments: keys, text: texts[i], meta: {} });\n"
+            "    }\n"
+            "    const config = { format: 'properties-tree', encoding: 'ISO-8859-1' };\n"
+            "    let saved;\n"
+            "    try { saved = fileio.saveFile('x.properties', config, 'de', items, text); }\n"
+            "    catch (e) { saved = 'refused: ' + e.message; }\n"
+            "    return [fileio.rewriteTexts(segments, counts, texts, text, config), saved];\n"
+            "})"));
+        const QJSValue result =
+            both.call({host.fileio(), QJSValue(text), engine.toScriptValue(paths), engine.toScriptValue(texts)});
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        const QJSValue rewritten = result.property(0);
+        const QString saved = result.property(1).toString();
+        if (!rewrites) {
+            QVERIFY2(rewritten.isNull(), qPrintable(rewritten.toString()));
+            return;
+        }
+        QVERIFY2(!rewritten.isNull(), qPrintable(saved));
+        QCOMPARE(rewritten.toString(), saved);
+    }
+
     // Keys are looked up by name in objects without prototype: a key that names an object's
     // own machinery is a key like any other.
     void keysThatNameObjectProperties()
