@@ -17,6 +17,7 @@ bundle() { # bundle <source name> <output folder>
 for name in js-yaml php-parser; do
     bundle "$name" "$data/fileio/vendor"
 done
+node fix-php-parser.mjs "$data/fileio/vendor/php-parser.mjs"
 bundle xlsx "$data/scripts/vendor"
 node fix-xlsx.mjs "$data/scripts/vendor/xlsx.mjs"
 # Lookbehind, named groups and the s flag make the engine reject the whole module.
