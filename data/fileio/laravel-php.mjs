@@ -6,11 +6,11 @@
 // are no texts stay as they were.
 
 import Engine from './vendor/php-parser.mjs';
-import { TreeMerger } from './common/tree-merge.mjs';
+import { TreeMerger, idPath, walkTexts } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
-import { FileSyntaxError } from './common/util.mjs';
+import { FileSyntaxError, importer } from './common/util.mjs';
 
 const formats = treeAndList('php-tree', 'PHP array files (nested keys, tree view)',
                             'php-flat', 'PHP array files (flat keys, list view)');
@@ -309,9 +309,12 @@ const KIND_NUMBER = 2;
 const KIND_WORD = 3;
 const KIND_ARRAY = 4;
 
+// What a document of texts only holds for a value that is no text.
+const OTHER = Object.freeze({ type: 'other' });
+
 /// The document that parseWithPhpParser gives for the file, read without php-parser; null
 /// where the file holds anything beyond what the scanner knows.
-export function scanDocument(text) {
+export function scanDocument(text, textsOnly) {
     const n = text.length;
     // What the last literal or expression read was: its kind, where its last token ends,
     // its text (a string's value, an integer's digits) or its array.
@@ -486,27 +489,34 @@ export function scanDocument(text) {
                 if (p < 0)
                     return -1;
                 e = exprEnd;
-                head = text.slice(s, vs);
                 if (kind === KIND_ARRAY)
                     value = exprArray;
+                else if (textsOnly)
+                    value = kind === KIND_TEXT ? { type: 'string', value: exprText } : OTHER;
                 else if (kind === KIND_TEXT)
                     value = { type: 'string', value: exprText, raw: text.slice(vs, e) };
                 else
                     value = { type: 'other', raw: text.slice(vs, e) };
+                if (!textsOnly)
+                    head = text.slice(s, vs);
             } else {
                 // An item without a key is kept as it is.
                 e = exprEnd;
                 key = '\u0000' + entries.length;
-                value = { type: 'other', raw: text.slice(s, e) };
+                value = textsOnly ? OTHER : { type: 'other', raw: text.slice(s, e) };
             }
-            const lead = between(cursor, s);
-            let end = suffixEnd(text, e);
-            comma = end < 0;
-            if (comma)
-                end = -end - 1;
-            const suffix = end === e ? '' : (comma && end === e + 1 ? ',' : text.slice(e, end));
-            cursor = end;
-            entries.push({ lead: lead, suffix: suffix, key: key, head: head, value: value });
+            if (textsOnly) {
+                entries.push({ key: key, value: value });
+            } else {
+                const lead = between(cursor, s);
+                let end = suffixEnd(text, e);
+                comma = end < 0;
+                if (comma)
+                    end = -end - 1;
+                const suffix = end === e ? '' : (comma && end === e + 1 ? ',' : text.slice(e, end));
+                cursor = end;
+                entries.push({ lead: lead, suffix: suffix, key: key, head: head, value: value });
+            }
             if (text.charCodeAt(p) === 44)
                 p = skipSpace(text, p + 1);
             else if (text.charCodeAt(p) !== closeCode)
@@ -567,6 +577,8 @@ export function scanDocument(text) {
     if (p < 0 || kind !== KIND_ARRAY || (p < n && (text.charCodeAt(p) !== 59 || skipSpace(text, p + 1) !== n)))
         return null;
     const root = exprArray;
+    if (textsOnly)
+        return { root: root };
     const doc = { before: text.slice(0, start), root: root, after: text.slice(exprEnd) };
     doc.unit = detectUnit(root);
     return doc;
@@ -688,5 +700,18 @@ function write(s, existing) {
     return serialize(doc);
 }
 
-export const fileio = Object.assign(treeImport({ parse: parse, formats: layout, delimiter: '.', isText: isText }),
-                                   exportFunctions(write));
+const imports = treeImport({ parse: parse, formats: layout, delimiter: '.', isText: isText });
+const importThroughDocument = imports.importData;
+// A file of a known format that the scanner reads gives its texts without the source around
+// them; anything else goes through the whole document, which reports every fault.
+imports.importData = function (text, format) {
+    const doc = format ? scanDocument(text, true) : null;
+    if (!doc)
+        return importThroughDocument(text, format);
+    const imp = importer();
+    const split = layout.splits(format);
+    walkTexts(doc.root, isText, (keys, node) => imp.addTranslation(idPath(keys, '.', split), node.value));
+    imp.finish();
+};
+
+export const fileio = Object.assign(imports, exportFunctions(write));
