@@ -221,8 +221,12 @@ QString streamableFramework(const QByteArray& bytes)
         }
         const QString framework = elementText(pieces);
         const QString trimmed = framework.trimmed();
+        // A Laravel project that may still keep the choice to drop empty translations in the
+        // framework's configuration goes through the document, which moves it.
+        const bool laravelUpgrade = framework == QLatin1String("laravel")
+            && bytes.contains(QByteArrayLiteral("emptyTranslations"));
         if (reader.hasError() || framework.isNull() || isRetiredReactIntlFramework(trimmed)
-            || trimmed == QLatin1String("vue-sfc") || framework == QLatin1String("laravel")
+            || trimmed == QLatin1String("vue-sfc") || laravelUpgrade
             || (framework == QLatin1String("arb") && programVersion < QVersionNumber(3, 0, 0)))
             return QString();
         return framework;

@@ -173,6 +173,8 @@ private slots:
     void upgrades();
     void laravelEmptyTranslationsMoveToEditorConfiguration_data();
     void laravelEmptyTranslationsMoveToEditorConfiguration();
+    void laravelProjectFileKeepsOrMovesTheChoice_data();
+    void laravelProjectFileKeepsOrMovesTheChoice();
     void refusals_data();
     void refusals();
     void corruptXmlNamesFileAndLine();
@@ -502,6 +504,35 @@ void TestProjectFile::laravelEmptyTranslationsMoveToEditorConfiguration()
                  .firstChildElement(QStringLiteral("save_empty_translations"))
                  .text(),
              expected);
+}
+
+void TestProjectFile::laravelProjectFileKeepsOrMovesTheChoice_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<bool>("saveEmpty");
+    QTest::newRow("old choice to drop them") << "<emptyTranslations>remove</emptyTranslations>" << false;
+    QTest::newRow("old choice to keep them") << "<emptyTranslations>keep</emptyTranslations>" << true;
+    QTest::newRow("no old choice") << "<format>php-tree</format>" << true;
+}
+
+// A Laravel project file of this version is read like any other; one that still holds the
+// old choice to drop empty translations has it moved into the editor configuration.
+void TestProjectFile::laravelProjectFileKeepsOrMovesTheChoice()
+{
+    QFETCH(QString, configuration);
+    QFETCH(bool, saveEmpty);
+    QString text = QString::fromUtf8(emptyGettextProject);
+    text.replace(QLatin1String("<framework>gettext</framework>"), QLatin1String("<framework>laravel</framework>"));
+    text.replace(QLatin1String("<format>plaintext-msgid</format>"), configuration);
+    const QString path = m_dir.filePath(QStringLiteral("laravel.lexon"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    DataModelReader reader;
+    const QSharedPointer<Project> project = readProjectFile(reader, path);
+    QVERIFY(project);
+    QCOMPARE(project->editorConfiguration()->saveEmptyTranslationsProperty()->value(), saveEmpty);
 }
 
 void TestProjectFile::refusals_data()
