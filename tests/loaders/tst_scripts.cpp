@@ -933,6 +933,166 @@ private slots:
         }
     }
 
+    // Most YAML files are read by yaml-doc's simple reader instead of js-yaml. Where it reads a
+    // file, the value must be js-yaml's to the last character, keys in js-yaml's order; anything
+    // it is not sure of it must leave to js-yaml, and an import gets js-yaml's values and faults
+    // either way.
+    void yamlSimpleReaderAgreesWithJsYaml_data()
+    {
+        QTest::addColumn<QString>("text");
+        // Whether the simple reader reads the text (else it must refuse it).
+        QTest::addColumn<bool>("read");
+        const auto row = [](const char* name, const QString& text, bool read) {
+            QTest::newRow(name) << text << read;
+        };
+        const auto utf8 = [](const char* text) { return QString::fromUtf8(text); };
+        row("nesting", utf8("a:\n  b:\n    c: p\n  d: q\ne:\n      f: r\ng: s\n"), true);
+        row("comments in every place",
+            utf8("# head\n\na: x # after a plain text\n  # deeper, after a text\nb: 'y' # after single quotes\n"
+                 "c: \"z\"   # after double quotes\n# between\nd: # after an open key\n"
+                 "  # before the first nested key\n  e: w\n\n      # deeper still\n  f: v\n# at the end\n"),
+            true);
+        row("three dashes first", utf8("# c\n--- # start\na: x\n"), true);
+        row("an indented root", utf8("  a: p\n  b:\n    c: q\n"), true);
+        row("double quotes with every escape",
+            utf8("\"k\\u00e9y\\t\\\"\": \"\\0 \\a \\b \\t \\\t \\n \\v \\f \\r \\e \\  \\\" \\/ \\\\ \\N \\_ \\L \\P "
+                 "\\x41 \\xe9 \\xE9 \\u00e9 \\u20AC \\U0001F600 \\U0010FFFF \\uD83D\\uDE00\"\n"),
+            true);
+        row("single quotes", utf8("a: 'it''s'\n'b''c': ''\nd: '\\n \"q\" # no comment'\ne: '\ttab'\n"), true);
+        row("plain texts",
+            utf8("a: Hello, world\nb: a:b\nc: 50% off\nd: x#y\ne: it's \"quoted\"\nf: Gr\u00f6\u00dfe \U0001F600\n"
+                 "g: ~x\nh: nullable\ni: 1 item\nj: yes please\nk: 12 Monkeys\nl: x [y] {z}\nm: .hidden\n"
+                 "n: trailing spaces   \no: non\u00a0breaking\n"),
+            true);
+        row("keys like numbers", utf8("b: p\n2: q\n10: r\n1: s\n0: t\n"), true);
+        row("quoted keys like numbers", utf8("'2': p\n\"1\": q\na: r\n"), true);
+        row("keys that would be booleans elsewhere", utf8("no:\n  yes: p\n  On: q\n"), true);
+        row("keys that name object properties", utf8("constructor: p\ntoString:\n  valueOf: q\nhasOwnProperty: r\n"),
+            true);
+        row("empty values", utf8("a:\nb: # c\nc:\n  d:\ne: x\nf:"), true);
+
+        // Plain values js-yaml reads as something else, or that the writer would quote.
+        for (const char* value : {"yes", "No", "on", "y", "~", "null", "NULL", "true", "False", "1", "-1", "+1", "1.0",
+                                  "1e3", "1_000", "0x1F", "+0x1F", "0o17", "0b101", ".5", "._5", ".inf", "-.Inf",
+                                  ".NaN", "2001-12-14", "2001-12-14t21:59:43.10-05:00", "2001-12-14 21:59:43.10 -5",
+                                  "<<", "="}) {
+            row(QByteArray("the value ").append(value), utf8("a: ") + utf8(value) + u'\n', false);
+        }
+        // Keys js-yaml stores otherwise than written, or not as a plain key.
+        for (const char* key : {"1.0", "007", "-1", "1e3", "0x1F", "~", "null", "True", "FALSE", "2001-12-14",
+                                "1234567890123456789", "<<", "__proto__", "\"__proto__\""}) {
+            row(QByteArray("the key ").append(key), utf8(key) + utf8(": x\n"), false);
+        }
+        row("a list", utf8("a:\n  - x\n  - z\n"), false);
+        row("a list at the key's indentation", utf8("a:\n- x\n"), false);
+        row("a flow sequence", utf8("a: [x, y]\n"), false);
+        row("a flow mapping", utf8("a: {b: x}\n"), false);
+        row("an anchor and an alias", utf8("a: &x z\nb: *x\n"), false);
+        row("a merge", utf8("base: &b\n  x: z\nother:\n  <<: *b\n"), false);
+        row("a tag", utf8("a: !!str 1\n"), false);
+        row("a literal block", utf8("a: |\n  x\n"), false);
+        row("a folded block", utf8("a: >-\n  x\n"), false);
+        row("a plain text over lines", utf8("a: x\n  z\n"), false);
+        row("double quotes over lines", utf8("a: \"x\n  z\"\n"), false);
+        row("single quotes over lines", utf8("a: 'x\n  z'\n"), false);
+        row("an escaped line break", utf8("a: \"x\\\n  z\"\n"), false);
+        row("a complex key", utf8("? a\n: b\n"), false);
+        row("a key twice", utf8("a: x\na: z\n"), false);
+        row("a key twice, once quoted", utf8("1: x\n'1': z\n"), false);
+        row("a key twice further down", utf8("a:\n  b: x\n  c:\n  b: z\n"), false);
+        row("a directive", utf8("%YAML 1.2\n---\na: x\n"), false);
+        row("two documents", utf8("a: x\n---\nb: z\n"), false);
+        row("the end of a document", utf8("a: x\n...\n"), false);
+        row("the end of a document first", utf8("...\na: x\n"), false);
+        row("a byte-order mark", QChar(0xfeff) + utf8("a: x\n"), false);
+        row("carriage returns", utf8("a: x\r\nb: z\r\n"), false);
+        row("a carriage return in a comment", utf8("a: x\n# c\rb: z\n"), false);
+        row("a tab in the indentation", utf8("a:\n\tb: x\n"), false);
+        row("a tab before the value", utf8("a:\tx\n"), false);
+        row("a tab in a plain text", utf8("a: x\ty\n"), false);
+        row("bad indentation", utf8("a:\n    b: x\n  c: z\n"), false);
+        row("a deeper key after a text", utf8("a: x\n  b: z\n"), false);
+        row("a colon and a space in a plain text", utf8("a: x: z\n"), false);
+        row("a plain text ending in a colon", utf8("a: x:\n"), false);
+        for (const char* value : {"@x", "`x`", "%x", "- x", "-x", ",x", "?x", ":x", "|x"})
+            row(QByteArray("a plain text starting with ").append(value), utf8("a: ") + utf8(value) + u'\n', false);
+        row("text after a quoted text", utf8("a: \"x\" z\n"), false);
+        row("an unknown escape", utf8("a: \"\\q\"\n"), false);
+        row("an escaped single quote", utf8("a: \"\\'\"\n"), false);
+        row("a bad hexadecimal digit", utf8("a: \"\\x4g\"\n"), false);
+        row("a code point beyond Unicode", utf8("a: \"\\U00110000\"\n"), false);
+        row("a quote without end", utf8("a: \"x\nb: z\n"), false);
+        row("a control character", utf8("a: x\x01y\n"), false);
+        row("a control character in quotes", utf8("a: 'x\x01y'\n"), false);
+        row("a null character in a comment", utf8("# c") + QChar(0) + utf8("\na: x\n"), false);
+        row("a comment in a plain key", utf8("k: v\na #b: c\n"), false);
+        row("nothing but a comment", utf8("# only a comment\n"), false);
+    }
+
+    void yamlSimpleReaderAgreesWithJsYaml()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, read);
+        ScriptHost host(scriptPath(QStringLiteral("generic-yaml")));
+        QJSEngine& engine = host.engine();
+        QJSValue yaml;
+        QJSValue merge;
+        QVERIFY(importYamlModules(engine, &yaml, &merge));
+        const QJSValue jsYaml = engine.importModule(fileioDir() + QStringLiteral("/vendor/js-yaml.mjs"));
+        QVERIFY2(!jsYaml.isError(), qPrintable(jsYaml.toString()));
+        const QJSValue compare = engine.evaluate(QStringLiteral(
+            "(function (yaml, jsYaml, text) {\n"
+            "    function outcome(read) {\n"
+            "        try {\n"
+            "            return JSON.stringify(read(text));\n"
+            "        } catch (e) {\n"
+            "            if (e.name !== 'YAMLException')\n"
+            "                return 'error at line ' + e.line + ': ' + e.message;\n"
+            "            return 'error at line ' + (e.mark ? e.mark.line + 1 : -1) + ': ' + (e.reason || e.message);\n"
+            "        }\n"
+            "    }\n"
+            "    const simple = yaml.readSimpleYaml(text);\n"
+            "    return [simple === null ? null : JSON.stringify(simple), outcome(t => jsYaml.load(t)),\n"
+            "            outcome(t => yaml.parseValues(t))];\n"
+            "})"));
+        const QJSValue result = compare.call({yaml, jsYaml, text});
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        QCOMPARE(!result.property(0).isNull(), read);
+        if (read)
+            QCOMPARE(result.property(0).toString(), result.property(1).toString());
+        QCOMPARE(result.property(2).toString(), result.property(1).toString());
+    }
+
+    void yamlTextsReadBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"+0x1F", "._5", "2001-12-14T21:59:43Z", "2001-12-14 21:59:43", "1_000", "0o17",
+                                 ".5e3", "3 Dateien", "Version 2", "yes", "~", "a: b", "#1", "- item"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+
+    // A text the YAML writer writes plainly must read back as that text, not as a number,
+    // a date or anything else.
+    void yamlTextsReadBackAsWritten()
+    {
+        QFETCH(QString, text);
+        Case c;
+        c.framework = QStringLiteral("generic-yaml");
+        c.format = QStringLiteral("nested-yaml");
+        try {
+            Harness h(c);
+            const QString saved =
+                h.save(QStringLiteral("/tmp/de.yml"), {saveItem({QStringLiteral("app"), QStringLiteral("t")}, text)},
+                       QString());
+            const Loaded again = h.loadText(saved);
+            QVERIFY2(again.errors.isEmpty(), qPrintable(saved));
+            QCOMPARE(again.entries.size(), 1);
+            QCOMPARE(again.entries.first().text, text);
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     void yamlRewriteAgreesWithTheDocument()
     {
         QFETCH(QString, text);
