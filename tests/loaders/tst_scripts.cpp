@@ -1404,6 +1404,45 @@ private slots:
         }
     }
 
+    /// The framework's rewriteTexts of the file with the items ("key/key=text") against its
+    /// save through the merge: equal where it rewrites, null where it must not.
+    static void checkRewrite(const QString& framework, const QVariantMap& config, const QString& text,
+                             const QStringList& items, bool rewrites)
+    {
+        ScriptHost host(scriptPath(framework));
+        QJSEngine& engine = host.engine();
+        QStringList paths;
+        QStringList texts;
+        splitItems(items, &paths, &texts);
+        const QJSValue both = engine.evaluate(QStringLiteral(
+            "(function (fileio, text, paths, texts, config) {\n"
+            "    const segments = [], items = [];\n"
+            "    let counts = '';\n"
+            "    for (let i = 0; i < paths.length; ++i) {\n"
+            "        const keys = paths[i].split('/');\n"
+            "        for (let j = 0; j < keys.length; ++j)\n"
+            "            segments.push(keys[j]);\n"
+            "        counts += String.fromCharCode(keys.length);\n"
+            "        items.push({ segments: keys, text: texts[i], meta: {} });\n"
+            "    }\n"
+            "    let saved;\n"
+            "    try { saved = fileio.saveFile('x', config, 'de', items, text); }\n"
+            "    catch (e) { saved = 'refused: ' + e.message; }\n"
+            "    return [fileio.rewriteTexts(segments, counts, texts, text, config), saved];\n"
+            "})"));
+        const QJSValue result = both.call({host.fileio(), QJSValue(text), engine.toScriptValue(paths),
+                                           engine.toScriptValue(texts), engine.toScriptValue(config)});
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        const QJSValue rewritten = result.property(0);
+        const QString saved = result.property(1).toString();
+        if (!rewrites) {
+            QVERIFY2(rewritten.isNull(), qPrintable(rewritten.toString()));
+            return;
+        }
+        QVERIFY2(!rewritten.isNull(), qPrintable(saved));
+        QCOMPARE(rewritten.toString(), saved);
+    }
+
     // An import reads JSON without building the document; it must find the same texts and
     // the same faults as the document does.
     void quickReadAgreesWithTheDocument_data()
@@ -1564,38 +1603,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, items);
         QFETCH(bool, rewrites);
-        ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        QJSEngine& engine = host.engine();
-        QStringList paths;
-        QStringList texts;
-        splitItems(items, &paths, &texts);
-        const QJSValue both = engine.evaluate(QStringLiteral(
-            "(function (fileio, text, paths, texts) {\n"
-            "    const segments = [], items = [];\n"
-            "    let counts = '';\n"
-            "    for (let i = 0; i < paths.length; ++i) {\n"
-            "        const keys = paths[i].split('/');\n"
-            "        for (let j = 0; j < keys.length; ++j)\n"
-            "            segments.push(keys[j]);\n"
-            "        counts += String.fromCharCode(keys.length);\n"
-            "        items.push({ segments: keys, text: texts[i], meta: {} });\n"
-            "    }\n"
-            "    let saved;\n"
-            "    try { saved = fileio.saveFile('x.json', {}, 'de', items, text); }\n"
-            "    catch (e) { saved = 'refused: ' + e.message; }\n"
-            "    return [fileio.rewriteTexts(segments, counts, texts, text), saved];\n"
-            "})"));
-        const QJSValue result =
-            both.call({host.fileio(), QJSValue(text), engine.toScriptValue(paths), engine.toScriptValue(texts)});
-        QVERIFY2(!result.isError(), qPrintable(result.toString()));
-        const QJSValue rewritten = result.property(0);
-        const QString saved = result.property(1).toString();
-        if (!rewrites) {
-            QVERIFY2(rewritten.isNull(), qPrintable(rewritten.toString()));
-            return;
-        }
-        QVERIFY2(!rewritten.isNull(), qPrintable(saved));
-        QCOMPARE(rewritten.toString(), saved);
+        checkRewrite(QStringLiteral("i18next"), QVariantMap(), text, items, rewrites);
     }
 
     // Laravel PHP files that hold only what translation files hold are read by a scanner of
@@ -1751,39 +1759,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, items);
         QFETCH(bool, rewrites);
-        ScriptHost host(scriptPath(QStringLiteral("prop-files")));
-        QJSEngine& engine = host.engine();
-        QStringList paths;
-        QStringList texts;
-        splitItems(items, &paths, &texts);
-        const QJSValue both = engine.evaluate(QStringLiteral(
-            "(function (fileio, text, paths, texts) {\n"
-            "    const segments = [], items = [];\n"
-            "    let counts = '';\n"
-            "    for (let i = 0; i < paths.length; ++i) {\n"
-            "        const keys = paths[i].split('/');\n"
-            "        for (let j = 0; j < keys.length; ++j)\n"
-            "            segments.push(keys[j]);\n"
-            "        counts += String.fromCharCode(keys.length);\n"
-            "        items.push({ segments: keys, text: texts[i], meta: {} });\n"
-            "    }\n"
-            "    const config = { format: 'properties-tree', encoding: 'ISO-8859-1' };\n"
-            "    let saved;\n"
-            "    try { saved = fileio.saveFile('x.properties', config, 'de', items, text); }\n"
-            "    catch (e) { saved = 'refused: ' + e.message; }\n"
-            "    return [fileio.rewriteTexts(segments, counts, texts, text, config), saved];\n"
-            "})"));
-        const QJSValue result =
-            both.call({host.fileio(), QJSValue(text), engine.toScriptValue(paths), engine.toScriptValue(texts)});
-        QVERIFY2(!result.isError(), qPrintable(result.toString()));
-        const QJSValue rewritten = result.property(0);
-        const QString saved = result.property(1).toString();
-        if (!rewrites) {
-            QVERIFY2(rewritten.isNull(), qPrintable(rewritten.toString()));
-            return;
-        }
-        QVERIFY2(!rewritten.isNull(), qPrintable(saved));
-        QCOMPARE(rewritten.toString(), saved);
+        const QVariantMap config{{QStringLiteral("format"), QStringLiteral("properties-tree")},
+                                 {QStringLiteral("encoding"), QStringLiteral("ISO-8859-1")}};
+        checkRewrite(QStringLiteral("prop-files"), config, text, items, rewrites);
     }
 
     // Keys are looked up by name in objects without prototype: a key that names an object's
