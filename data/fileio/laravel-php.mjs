@@ -6,11 +6,11 @@
 // are no texts stay as they were.
 
 import Engine from './vendor/php-parser.mjs';
-import { TreeMerger, idPath, walkTexts } from './common/tree-merge.mjs';
+import { TreeMerger } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
-import { FileSyntaxError, importer } from './common/util.mjs';
+import { FileSyntaxError } from './common/util.mjs';
 
 const formats = treeAndList('php-tree', 'PHP array files (nested keys, tree view)',
                             'php-flat', 'PHP array files (flat keys, list view)');
@@ -700,18 +700,8 @@ function write(s, existing) {
     return serialize(doc);
 }
 
-const imports = treeImport({ parse: parse, formats: layout, delimiter: '.', isText: isText });
-const importThroughDocument = imports.importData;
-// A file of a known format that the scanner reads gives its texts without the source around
-// them; anything else goes through the whole document, which reports every fault.
-imports.importData = function (text, format) {
-    const doc = format ? scanDocument(text, true) : null;
-    if (!doc)
-        return importThroughDocument(text, format);
-    const imp = importer();
-    const split = layout.splits(format);
-    walkTexts(doc.root, isText, (keys, node) => imp.addTranslation(idPath(keys, '.', split), node.value));
-    imp.finish();
-};
+// An import of a known format takes the scanner's keys and texts alone where it reads the file.
+const imports = treeImport({ parse: parse, quickTree: text => scanDocument(text, true), formats: layout,
+                             delimiter: '.', isText: isText });
 
 export const fileio = Object.assign(imports, exportFunctions(write));

@@ -64,6 +64,20 @@ SaveItem saveItem(const QStringList& segments, const QString& text)
     return item;
 }
 
+/// The columns of a rewrite test: the file, the saved texts in their order as "key/key=text",
+/// and whether the file is rewritten.
+void addRewriteColumns()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("rewrites");
+}
+
+void rewriteRow(const char* name, const char* text, const QStringList& items, bool rewrites)
+{
+    QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites;
+}
+
 QString joinPath(const QStringList& path)
 {
     return path.join(QLatin1Char('/'));
@@ -855,12 +869,8 @@ private slots:
     // changed; where that is done, the text must be what merging and writing gives.
     void yamlRewriteAgreesWithTheDocument_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("items");
-        QTest::addColumn<bool>("rewrites");
-        const auto row = [](const char* name, const char* text, const QStringList& items, bool rewrites) {
-            QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites;
-        };
+        addRewriteColumns();
+        const auto row = rewriteRow;
         const char* nested = "# head\n\na:\n  b: x # note\n  c: 'y'\n\n# before d\nd: \"z\"\nn: 5\n";
         row("unchanged", nested, {"a/b=x", "a/c=y", "d=z"}, true);
         row("a text with a comment changed", nested, {"a/b=new", "a/c=y", "d=z"}, true);
@@ -1536,13 +1546,8 @@ private slots:
     // document must decide.
     void rewriteAgreesWithTheDocument_data()
     {
-        QTest::addColumn<QString>("text");
-        // The saved texts in their order, as "key/key=text".
-        QTest::addColumn<QStringList>("items");
-        QTest::addColumn<bool>("rewrites");
-        const auto row = [](const char* name, const char* text, const QStringList& items, bool rewrites) {
-            QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites;
-        };
+        addRewriteColumns();
+        const auto row = rewriteRow;
         const char* nested = "{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"y\"\n  },\n  \"d\": \"z\"\n}\n";
         row("unchanged", nested, {"a/b=x", "a/c=y", "d=z"}, true);
         row("one text changed", nested, {"a/b=x", "a/c=new", "d=z"}, true);
@@ -1726,12 +1731,8 @@ private slots:
     // just their keys in their order; it must give what the merge gives, or leave it to it.
     void propertiesRewriteAgreesWithTheMerge_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("items");
-        QTest::addColumn<bool>("rewrites");
-        const auto row = [](const char* name, const char* text, const QStringList& items, bool rewrites) {
-            QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites;
-        };
+        addRewriteColumns();
+        const auto row = rewriteRow;
         row("unchanged", "a.b=1\nc=2\n", {"a/b=1", "c=2"}, true);
         row("changed", "a.b=1\nc=2\n", {"a/b=x", "c=2"}, true);
         row("comments, blank lines and separators kept", "# head\n\n  a.b = 1\n! mid\nc:2\n# tail\n",

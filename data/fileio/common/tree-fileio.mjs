@@ -74,7 +74,10 @@ export function treeFormats(o) {
 ///              language the file names, null when the file has no such mapping
 ///              (default: the document's root, no language);
 ///   languageOf(map): the language the content names, or '';
-///   onImport(path, node, entry, importer, map): after each addTranslation.
+///   onImport(path, node, entry, importer, map): after each addTranslation;
+///   quickTree(text): for a file of a known format, the document with just what an import
+///                reads of it (its keys and texts), made without the source around them; null
+///                where parse must read the file (and report its faults).
 export function treeImport(o) {
     const ignoreKey = o.ignoreKey || (() => false);
     const textOf = o.textOf || (node => node.value);
@@ -138,7 +141,8 @@ export function treeImport(o) {
             if (o.scan)
                 return importScanned(text, format);
             const imp = importer();
-            const doc = parseOrNull(text, o.parse, e => imp.addError(e.message, e.line));
+            const doc = (format && o.quickTree && o.quickTree(text)) ||
+                parseOrNull(text, o.parse, e => imp.addError(e.message, e.line));
             if (!doc)
                 return;
             const t = tree(doc);

@@ -985,12 +985,12 @@ export function emptyDocument(indent) {
              style: { indent: indent || '  ', quote: '"', literal: false } };
 }
 
-const SPECIAL_PLAIN = /^(?:~|null|Null|NULL|true|True|TRUE|false|False|FALSE|y|Y|yes|Yes|YES|n|N|no|No|NO|on|On|ON|off|Off|OFF|[-+]?(?:\.?[0-9][0-9_.:eE+-]*|\.inf|\.Inf|\.INF)|\.nan|\.NaN|\.NAN|0x[0-9a-fA-F_]+|0o?[0-7_]+|0b[01_]+|<<|=)$/;
 
 function isPlainSafe(text) {
-    // Anything that might read back as a number or a date ("+0x1F", "2001-12-14 21:59:43") is
-    // quoted, or the text would come back as another value.
-    if (text === '' || SPECIAL_PLAIN.test(text) || isNumberLike(text, 0, text.length))
+    // Words a reader takes for null, a boolean or a merge, and anything that might read back
+    // as a number or a date ("+0x1F", "2001-12-14 21:59:43"), are quoted, or the text would
+    // come back as another value. (A leading '-' is refused below.)
+    if (text === '' || SPECIAL_VALUES[text] === true || isNumberLike(text, 0, text.length))
         return false;
     if (/^[\s\-?:,\[\]{}#&*!|>'"%@`]/.test(text) || /\s$/.test(text))
         return false;
