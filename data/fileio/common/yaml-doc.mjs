@@ -399,9 +399,6 @@ export function readSimpleYaml(text) {
     // Where the next of some characters lies, searched for once over the text: scalars without
     // any are taken as they are, the others are scanned.
     let odd = -1;
-    let colon = -1;
-    let hash = -1;
-    let backslash = -1;
     function nextOdd(from) {
         if (odd < from) {
             ODD_CHARACTER.lastIndex = from;
@@ -410,30 +407,20 @@ export function readSimpleYaml(text) {
         }
         return odd;
     }
-    function nextColon(from) {
-        if (colon < from) {
-            colon = text.indexOf(':', from);
-            if (colon < 0)
-                colon = n;
-        }
-        return colon;
+    function finder(ch) {
+        let at = -1;
+        return from => {
+            if (at < from) {
+                at = text.indexOf(ch, from);
+                if (at < 0)
+                    at = n;
+            }
+            return at;
+        };
     }
-    function nextHash(from) {
-        if (hash < from) {
-            hash = text.indexOf('#', from);
-            if (hash < 0)
-                hash = n;
-        }
-        return hash;
-    }
-    function nextBackslash(from) {
-        if (backslash < from) {
-            backslash = text.indexOf('\\', from);
-            if (backslash < 0)
-                backslash = n;
-        }
-        return backslash;
-    }
+    const nextColon = finder(':');
+    const nextHash = finder('#');
+    const nextBackslash = finder('\\');
     // The quoted scalar at text[from] on the line that ends at le, or null.
     function quoted(from, le) {
         if (text.charCodeAt(from) === 34) {
