@@ -29,4 +29,7 @@ public:
     /// The line of the file on which the entries reported next begin (1-based); loaders
     /// that know it report it, so that an entry the project cannot take can be named.
     virtual void setLine(int line) { Q_UNUSED(line); }
+    /// About how many translations the file reports next, where a loader knows it first:
+    /// room for them is made at once.
+    virtual void expectTranslations(qsizetype count) { Q_UNUSED(count); }
 };

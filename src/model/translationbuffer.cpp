@@ -115,6 +115,11 @@ public:
 
     void setLine(int line) override { m_line = line; }
 
+    void expectTranslations(qsizetype count) override
+    {
+        m_entry->translations.reserve(m_entry->translations.size() + count);
+    }
+
 private:
     BufferedTranslation* lastRecord()
     {

@@ -142,6 +142,9 @@ private:
     bool emptyComment : 1 = false;
 };
 
+// Its members move by their bytes: a file's records grow by reallocation, not one by one.
+Q_DECLARE_TYPEINFO(BufferedTranslation, Q_RELOCATABLE_TYPE);
+
 /// The hash of what makes a record's ID: package, namespace and path.
 size_t recordIdHash(const BufferedTranslation& record);
 /// The record's idHash, or its recordIdHash taken now when the reader did not take it.

@@ -30,6 +30,11 @@ void TranslationImporterObject::setLine(int line)
     m_consumer->setLine(line);
 }
 
+void TranslationImporterObject::expectTranslations(qsizetype count)
+{
+    m_consumer->expectTranslations(count);
+}
+
 void TranslationImporterObject::setFileFormat(const QString& format)
 {
     m_consumer->setFileFormat(format);

@@ -30,6 +30,8 @@ public:
     QList<LexonError> errors() const { return m_errors; }
     /// The warnings recorded since the last call; they do not make the file fail.
     QList<LexonWarning> takeWarnings() { return std::exchange(m_warnings, {}); }
+    /// About how many translations the file reports next (see ITranslationsConsumer).
+    void expectTranslations(qsizetype count);
 
 public slots:
     void setFileFormat(const QString& format);

@@ -301,6 +301,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     POFile file = parseFile(path, POFile::Keep::Texts);
 
     static const QString plural = QStringLiteral("plural");
+    importer->expectTranslations(file.entryCount());
     for (int e = 0; e < file.entryCount(); ++e) {
         POEntry& entry = file.entryAt(e);
         // Each entry's texts are freed once its records are made: the next records take their

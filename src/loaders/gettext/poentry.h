@@ -60,3 +60,7 @@ private:
     QStringList m_previous;
     int m_line = -1;
 };
+
+// Implicitly shared strings move by their bytes: a file's list of entries grows by
+// reallocation instead of constructing every entry anew.
+Q_DECLARE_TYPEINFO(POEntry, Q_RELOCATABLE_TYPE);
