@@ -3,11 +3,10 @@
 #include "core/directoryscanner.h"
 #include "model/iframeworkinfo.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
+#include <QHashFunctions>
 
 QStringList listTranslationFiles(const IFrameworkInfo* framework, const QString& path)
 {
@@ -42,14 +41,30 @@ void filesSizeAndModificationTime(const QStringList& files, qint64& size, qint64
 
 quint64 filesContentHash(const QStringList& files)
 {
-    QCryptographicHash hash(QCryptographicHash::Md5);
+    // Read in large pieces and hashed without a cryptographic digest: the files of every
+    // translation URL pass through here after each load and save.
+    constexpr qint64 pieceSize = 1 << 20;
+    QByteArray piece(pieceSize, Qt::Uninitialized);
+    size_t hash = 0;
     for (const QString& path : files) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            hash.addData(&file);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        bool more = true;
+        while (more) {
+            // Whole pieces, however the system cuts the reads: the same bytes, the same hash.
+            qint64 filled = 0;
+            while (filled < pieceSize) {
+                const qint64 read = file.read(piece.data() + filled, pieceSize - filled);
+                if (read <= 0) {
+                    more = false;
+                    break;
+                }
+                filled += read;
+            }
+            if (filled > 0)
+                hash = qHashBits(piece.constData(), size_t(filled), hash);
+        }
     }
-    const QByteArray digest = hash.result();
-    const quint64 low = qFromLittleEndian<quint64>(digest.constData());
-    const quint64 high = qFromLittleEndian<quint64>(digest.constData() + 8);
-    return low ^ high;
+    return quint64(hash);
 }

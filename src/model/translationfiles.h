@@ -14,6 +14,6 @@ QStringList listTranslationFiles(const IFrameworkInfo* framework, const QString&
 /// seconds since 1970 UTC; other paths contribute nothing.
 void filesSizeAndModificationTime(const QStringList& files, qint64& size, qint64& modificationTime);
 
-/// The MD5 digest of the readable files' contents in list order, folded to 64 bits: the
-/// exclusive or of its two little-endian halves.
+/// A hash of the readable files' contents in list order, for telling whether they changed
+/// while the program runs (it is not kept anywhere and may differ between runs).
 quint64 filesContentHash(const QStringList& files);

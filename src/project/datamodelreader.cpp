@@ -375,7 +375,8 @@ QSharedPointer<Project> DataModelReader::readFromXmlStream(const QByteArray& byt
     return project;
 }
 
-QSharedPointer<Project> DataModelReader::readFromPlainXml(const QByteArray& bytes, const QString& fileName)
+QSharedPointer<Project> DataModelReader::readFromPlainXml(const QByteArray& bytes, const QString& fileName,
+                                                          const BeforeTree& beforeTree)
 {
     const QString framework = streamableFramework(bytes);
     if (framework.isNull())
@@ -385,11 +386,59 @@ QSharedPointer<Project> DataModelReader::readFromPlainXml(const QByteArray& byte
         return nullptr;
     QSharedPointer<Project> project = createProject(framework);
     m_project = project.get();
+    bool plain = true;
     performRead(fileName, ProjectWriteFormat::Xml, [&] {
         PropertyFileReadVisitor visitor(project.get(), this);
-        visitor.read(&source, project.get(), absoluteFolderOf(fileName));
+        Property* tree = project->folderNode();
+        qsizetype treeFrom = -1;
+        qsizetype treeTo = -1;
+        int treeDepth = 0;
+        // The tree is the project's only large member and ends the last of its end tags in
+        // the file; a guess that is wrong (a comment holding such a tag) leaves bytes that
+        // are not one plain element, and the read fails.
+        if (beforeTree) {
+            visitor.deferMember(tree, [&] {
+                const QByteArray endTag = "</" + source.tagName().toLatin1() + '>';
+                const qsizetype from = source.enteredAt();
+                const qsizetype end = bytes.lastIndexOf(endTag);
+                treeDepth = source.outerDepth();
+                if (from < 0 || end < 0 || !source.skipEnteredTo(end + endTag.size()))
+                    return false;
+                treeFrom = from;
+                treeTo = end + endTag.size();
+                return true;
+            });
+        }
+        const QString folder = absoluteFolderOf(fileName);
+        visitor.read(&source, project.get(), folder);
+        if (!source.finish()) {
+            plain = false;
+            return;
+        }
+        if (!beforeTree)
+            return;
+        // As the read ends, so that what beforeTree sees is what the project will hold.
+        project->fixFileFormat();
+        project->filenameProperty()->setValueWithoutUndo(GFileName(QFileInfo(fileName).canonicalFilePath()));
+        project->setWriteFormat(ProjectWriteFormat::Xml);
+        beforeTree(project);
+        if (treeFrom < 0)
+            return; // the tree was read in its place (an empty one, closed in its start tag)
+        const QByteArray element = QByteArray::fromRawData(bytes.constData() + treeFrom, treeTo - treeFrom);
+        PropertyFileSourceXmlPlain treeSource(element, PropertyFileSourceXmlPlain::Part::Element, treeDepth);
+        if (!treeSource.isPlain()) {
+            plain = false;
+            return;
+        }
+        visitor.read(&treeSource, tree, folder);
+        plain = treeSource.finish();
     });
-    return source.finish() ? project : nullptr;
+    return plain && source.finish() ? project : nullptr;
+}
+
+QSharedPointer<Project> DataModelReader::readFromPlainXml(const QByteArray& bytes, const QString& fileName)
+{
+    return readFromPlainXml(bytes, fileName, {});
 }
 
 QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, const QString& fileName)
@@ -506,7 +555,8 @@ QList<QSharedPointer<Property>> DataModelReader::readPtfPayload(const QByteArray
     return result;
 }
 
-QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName)
+QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName,
+                                        const DataModelReader::BeforeTree& beforeTree)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -516,7 +566,8 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
     // Files as this program writes them are read in their plain form; anything else, and
     // every failure, goes to the general reader, whose verdict and message stand.
     try {
-        if (QSharedPointer<Project> project = reader.readFromPlainXml(bytes, fileName))
+        if (QSharedPointer<Project> project = beforeTree ? reader.readFromPlainXml(bytes, fileName, beforeTree)
+                                                         : reader.readFromPlainXml(bytes, fileName))
             return project;
     } catch (const Error&) {
     }

@@ -48,6 +48,16 @@ public:
     /// what readFromXmlStream leaves to the document. Throws Error for content it cannot
     /// read; the general reader's message for the same bytes may differ.
     QSharedPointer<Project> readFromPlainXml(const QByteArray& bytes, const QString& fileName);
+    /// What runs on a project whose file is read in two steps, once everything but its ID
+    /// tree is read and before the tree is (see readFromPlainXml).
+    using BeforeTree = std::function<void(const QSharedPointer<Project>&)>;
+    /// The same, reading everything but the ID tree first, then running beforeTree on the
+    /// project (which has its file name, packages, languages and settings), then reading the
+    /// tree: the caller can begin work that needs no tree (reading the translation files)
+    /// while the tree is read. Null, and Error, as readFromPlainXml; beforeTree may have run
+    /// on a project that is then not returned, and runs on every project returned.
+    QSharedPointer<Project> readFromPlainXml(const QByteArray& bytes, const QString& fileName,
+                                             const BeforeTree& beforeTree);
     /// A project from a PTF document.
     QSharedPointer<Project> readFromText(const QByteArray& bytes, const QString& fileName);
     /// A new, empty project for the framework; throws when no loader exists for it.
@@ -76,7 +86,10 @@ private:
 
 /// Reads a project file of either form; XML files of older layouts are converted in
 /// memory. Throws Error for files that are unreadable, foreign, corrupt or too new.
-QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName);
+/// With beforeTree, a file of the plain form runs it as readFromPlainXml does, on a project
+/// that may then not be the one returned (when that read fails, the general reader reads it).
+QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName,
+                                        const DataModelReader::BeforeTree& beforeTree = {});
 
 /// Throws Error when the bytes, to be written as the project file fileName of a project
 /// with this loader, would not open again: the reader refuses them or the project they

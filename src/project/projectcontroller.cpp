@@ -62,13 +62,15 @@ bool ProjectController::requireProject() const
     return false;
 }
 
-void ProjectController::bindProject()
+void ProjectController::bindProject(std::unique_ptr<TranslationLoadTools> loadTools)
 {
     m_selectionModel->setProject(m_project.data());
     m_xrefDatabase->setProject(m_project);
     m_saveTools = std::make_unique<TranslationSaveTools>(m_project, m_errorReporter);
     m_languageTools = std::make_unique<LanguageTools>(m_project, m_errorReporter);
-    m_loadTools = std::make_unique<TranslationLoadTools>(m_project, m_errorReporter);
+    m_loadTools = loadTools && loadTools->project() == m_project
+        ? std::move(loadTools)
+        : std::make_unique<TranslationLoadTools>(m_project, m_errorReporter);
     m_projectTools = std::make_unique<ProjectTools>(m_project, m_errorReporter);
     m_filesToReplace.clear();
 }
@@ -99,13 +101,18 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         }
     };
     try {
+        // The translation files are read on worker threads while the ID tree is read.
+        std::unique_ptr<TranslationLoadTools> loadTools;
         {
             DataModelReader reader{ReaderLimits()};
-            m_project = readProjectFile(reader, fileName);
+            m_project = readProjectFile(reader, fileName, [&](const QSharedPointer<Project>& project) {
+                loadTools = std::make_unique<TranslationLoadTools>(project, m_errorReporter);
+                loadTools->readAheadForNextLoad(project->translationUrlPaths());
+            });
         }
         m_project->editorConfiguration()->addCopyTemplateDefaults(m_project->frameworkInfo());
         ValidateProjectVisitor().validate(m_project.data());
-        bindProject();
+        bindProject(std::move(loadTools));
         // The open clears the undo history after its first load: that load records none.
         m_loadTools->setUndoable(false);
         const bool reloaded = reloadTranslationFiles();
@@ -115,8 +122,9 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
             restorePrevious();
             return QSharedPointer<Project>();
         }
-        setDemoFilePaths();
-        m_loadTools->recordFileStates();
+        // The reload recorded the state of the files it read; the demo's paths change after it.
+        if (setDemoFilePaths())
+            m_loadTools->recordFileStates();
         m_project->updateTranslationPackagesFromTree();
         m_project->undoStack()->setClean();
         m_project->undoStack()->clear();
@@ -240,7 +248,7 @@ bool ProjectController::reloadTranslationFiles()
         GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("reloading translation files"), true);
         m_project->undoStack()->push(new UndoMacroInfo(false));
         result = loadTranslationFiles(m_project->translationUrlPaths(), true);
-        m_loadTools->recordFileStates();
+        m_loadTools->recordFileStatesAfterLoad();
         m_project->updateTranslationPackagesFromTree();
     }
     m_selectionModel->emitSelectionChanged();
@@ -279,18 +287,19 @@ void ProjectController::setSourceLanguage(const QStringList& filePaths, const QS
         reloadTranslationFiles();
 }
 
-void ProjectController::setDemoFilePaths()
+bool ProjectController::setDemoFilePaths()
 {
     if (!m_project->isTemplateProjectProperty()->value())
-        return;
+        return false;
     TranslationPackage* package = m_project->findTranslationPackage(demoPackage);
     if (!package)
-        return;
+        return false;
     PropertyListT<TranslationUrl>* urls = package->translationUrls();
     for (int i = 0; i < urls->count(); ++i) {
         TranslationUrl* url = urls->at(i);
         url->setPath(demoPrefix + QStringLiteral("%1.json").arg(url->language().left(2)));
     }
+    return true;
 }
 
 void ProjectController::convertDemoProject(const QString& fileName)

@@ -100,9 +100,11 @@ public:
 private:
     /// True when a project is open; otherwise reports "No project is open.".
     bool requireProject() const;
-    void bindProject();
+    /// Makes the tools of the current project; the load tools may be made already.
+    void bindProject(std::unique_ptr<TranslationLoadTools> loadTools = {});
     void unbindProject();
-    void setDemoFilePaths();
+    /// Whether the project is the demo, whose file paths it sets.
+    bool setDemoFilePaths();
     void convertDemoProject(const QString& fileName);
     void writeProjectFile(const QString& absoluteFileName);
     void writePtfProjectFile(const QString& fileName);

@@ -40,6 +40,7 @@ TranslationLoadTools::~TranslationLoadTools()
 bool TranslationLoadTools::load(const QStringList& paths, bool replace)
 {
     ErrorBatch batch(m_errorReporter);
+    m_rememberedByLoad.clear();
     // Declared after the batch, so the buffer is empty before the batch ends, also when a
     // loader throws what this level does not handle.
     const auto clear = qScopeGuard([this] { clearBuffer(); });
@@ -61,19 +62,28 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     return loaded;
 }
 
+void TranslationLoadTools::readAheadForNextLoad(const QStringList& paths)
+{
+    QList<PathToRead> toRead;
+    toRead.reserve(paths.size());
+    for (const QString& path : paths) {
+        QString package;
+        const TranslationUrl* url = m_project->findTranslationUrlByPath(path, &package);
+        toRead.append({package, url ? url->sortKey() : QString(), path});
+    }
+    readAhead(toRead, 0);
+    m_readAheadForNextLoad = m_readAhead != nullptr;
+}
+
 bool TranslationLoadTools::loadFiles(const QStringList& paths)
 {
-    // A caller that reads ahead itself (binding files one by one) keeps its readings.
-    const bool ownReadAhead = !m_readAhead && paths.size() > 1;
-    if (ownReadAhead) {
-        QList<PathToRead> toRead;
-        toRead.reserve(paths.size());
-        for (const QString& path : paths) {
-            QString package;
-            const TranslationUrl* url = m_project->findTranslationUrlByPath(path, &package);
-            toRead.append({package, url ? url->sortKey() : QString(), path});
-        }
-        readAhead(toRead, 0);
+    // A caller that reads ahead itself (binding files one by one) keeps its readings; those
+    // started for this load are its own.
+    const bool startedForThis = std::exchange(m_readAheadForNextLoad, false) && m_readAhead;
+    const bool ownReadAhead = startedForThis || (!m_readAhead && paths.size() > 1);
+    if (ownReadAhead && !startedForThis) {
+        readAheadForNextLoad(paths);
+        m_readAheadForNextLoad = false;
     }
     const auto drop = qScopeGuard([this, ownReadAhead] {
         if (!ownReadAhead)
@@ -265,7 +275,10 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         QHash<RecordId, ConceptNode*> foundRecords;
         const QScopedValueRollback<QHash<RecordId, ConceptNode*>*> recordsScope(
             m_foundRecords, paths.size() > 1 ? &foundRecords : nullptr);
-        const auto remember = qScopeGuard([&urlsToRemember] { TranslationUrl::rememberFileStates(urlsToRemember); });
+        const auto remember = qScopeGuard([this, &urlsToRemember] {
+            TranslationUrl::rememberFileStates(urlsToRemember);
+            m_rememberedByLoad = QSet<const TranslationUrl*>(urlsToRemember.cbegin(), urlsToRemember.cend());
+        });
         // The project holds what a path's records brought once they are merged: freed as the
         // merge goes on, they and the texts the project copied from them are not all held at
         // once. Their pages are given back once, with the rest of the load's (giving them back
@@ -364,12 +377,21 @@ bool TranslationLoadTools::loadSourceTexts()
 
 void TranslationLoadTools::recordFileStates()
 {
+    m_rememberedByLoad.clear();
+    recordFileStatesAfterLoad();
+}
+
+void TranslationLoadTools::recordFileStatesAfterLoad()
+{
+    const QSet<const TranslationUrl*> remembered = std::exchange(m_rememberedByLoad, {});
     const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
     QList<TranslationUrl*> all;
     for (int i = 0; i < packages->count(); ++i) {
         const PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
-        for (int j = 0; j < urls->count(); ++j)
-            all.append(urls->at(j));
+        for (int j = 0; j < urls->count(); ++j) {
+            if (!remembered.contains(urls->at(j)))
+                all.append(urls->at(j));
+        }
     }
     TranslationUrl::rememberFileStates(all);
 }

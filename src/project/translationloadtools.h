@@ -76,6 +76,11 @@ public:
     /// of one of them takes its reading instead of reading the path again; a reading that
     /// no longer fits the project then is read again (TranslationBuffer::takeReading).
     void readAhead(const QList<PathToRead>& paths, qsizetype window);
+    /// Starts reading the paths (translation URL paths of the project) for the next load
+    /// of several paths, which takes the readings as its own: an open reads the translation
+    /// files while the project's ID tree is read.
+    void readAheadForNextLoad(const QStringList& paths);
+    const QSharedPointer<Project>& project() const { return m_project; }
     /// Waits for and drops the readings that no load took.
     void dropReadAhead();
     /// Tells the next load that every translation of the language is an empty one just made
@@ -101,6 +106,10 @@ public:
 
     /// Remembers the state of the files of every translation URL.
     void recordFileStates();
+    /// The same after a load, for the URLs whose files the load did not take in: the state of
+    /// those it did was taken as they were merged (taken again, it could hide a change made
+    /// on disk since).
+    void recordFileStatesAfterLoad();
     /// True when the files of some translation URL differ from their remembered state.
     bool filesChangedOnDisk() const;
 
@@ -209,6 +218,10 @@ private:
     PendingIdTree* m_pending = nullptr;
     /// While a load applies its paths, the URLs whose files it takes a snapshot of at its end.
     QList<TranslationUrl*>* m_urlsToRemember = nullptr;
+    /// The URLs whose file states the last load remembered; compared, never followed.
+    QSet<const TranslationUrl*> m_rememberedByLoad;
+    /// The readings ahead were started for the next load (readAheadForNextLoad).
+    bool m_readAheadForNextLoad = false;
     /// While a load applies the records of several paths (not the source texts, which are
     /// copies), the ID each record found, for the records of the next files that name it again.
     QHash<RecordId, ConceptNode*>* m_foundRecords = nullptr;

@@ -8,7 +8,6 @@
 #include "model/translationurl.h"
 #include "treefixture.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QJsonObject>
@@ -16,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QtEndian>
 #include <functional>
 #include <vector>
 
@@ -492,13 +490,23 @@ private slots:
         QCOMPARE(size, 3);
     }
 
-    void contentHashOfNothing()
+    void contentHash()
     {
-        const QByteArray digest = QCryptographicHash::hash(QByteArray(), QCryptographicHash::Md5);
-        const quint64 expected =
-            qFromLittleEndian<quint64>(digest.constData()) ^ qFromLittleEndian<quint64>(digest.constData() + 8);
-        QCOMPARE(filesContentHash({}), expected);
-        QCOMPARE(filesContentHash({dir.filePath("unreadable")}), expected);
+        // Nothing readable hashes as no bytes at all.
+        const QString empty = dir.filePath("empty.po");
+        writeFile(empty, QByteArray());
+        QCOMPARE(filesContentHash({dir.filePath("unreadable")}), filesContentHash({}));
+        QCOMPARE(filesContentHash({empty}), filesContentHash({}));
+        // Every byte counts, also past the first megabyte read.
+        QByteArray large(3 * 1024 * 1024 + 17, 'x');
+        const QString first = dir.filePath("large1.po");
+        const QString second = dir.filePath("large2.po");
+        writeFile(first, large);
+        writeFile(second, large);
+        QCOMPARE(filesContentHash({first}), filesContentHash({second}));
+        large[large.size() - 1] = 'y';
+        writeFile(second, large);
+        QVERIFY(filesContentHash({first}) != filesContentHash({second}));
     }
 
     void snapshot()

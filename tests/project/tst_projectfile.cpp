@@ -187,6 +187,8 @@ private slots:
     void oldArbProjectIsMarkedForUpgrade();
     void deepNestingIsRefusedNamingTheFile_data();
     void deepNestingIsRefusedNamingTheFile();
+    void treeReadLastGivesTheSameProject_data();
+    void treeReadLastGivesTheSameProject();
 
     void xmlPayloadKeepsEveryMember();
     void translationsWithoutMemberPropertiesReadAndWriteAlike();
@@ -1116,6 +1118,101 @@ void TestProjectFile::xmlPayloadKeepsCarriageReturns()
     // A character XML cannot store stops the copy with an error that names the text.
     hello->descriptionProperty()->setValueWithoutUndo(QStringLiteral("x\x01"));
     QVERIFY(thrownMessage([&] { writePropertiesFragment(writer, {hello}); }).contains(QStringLiteral("'x\\u0001'")));
+}
+
+void TestProjectFile::treeReadLastGivesTheSameProject_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readInTwoSteps");
+
+    const QByteArray base = fileBytes(fixtureDir + QStringLiteral("/roundtrip.lexon"));
+    QVERIFY(base.contains("</folder_node>"));
+    const qsizetype treeStart = base.indexOf("<folder_node>");
+    const qsizetype treeEnd = base.lastIndexOf("</folder_node>") + qsizetype(strlen("</folder_node>"));
+    const QByteArray tree = base.sliced(treeStart, treeEnd - treeStart);
+    const auto withTree = [&](const QByteArray& replacement) -> QByteArray {
+        return base.left(treeStart) + replacement + base.sliced(treeEnd);
+    };
+    // Nested folders around the fixture's packages, so that the packages stand at depth.
+    const auto nested = [&](int folders) -> QByteArray {
+        const QByteArray open = "<folder_node><name>f</name><children>";
+        const QByteArray close = "</children></folder_node>";
+        const qsizetype children = tree.indexOf("<children>") + qsizetype(strlen("<children>"));
+        const qsizetype childrenEnd = tree.lastIndexOf("</children>");
+        return withTree(tree.left(children) + open.repeated(folders) + tree.sliced(children, childrenEnd - children)
+                        + close.repeated(folders) + tree.sliced(childrenEnd));
+    };
+
+    QTest::newRow("as written") << base << true;
+    QTest::newRow("comment in the tree holding its end tag")
+        << withTree(tree.left(tree.size() - 14) + "<!-- </folder_node> -->" + tree.right(14)) << true;
+    QTest::newRow("comment after the tree holding its end tag") << withTree(tree + "<!-- </folder_node> -->") << false;
+    QTest::newRow("tree closed in its start tag") << withTree("<folder_node/>") << true;
+    QTest::newRow("two trees") << withTree(tree + "\n\t" + tree) << false;
+    QTest::newRow("tree not closed") << withTree(tree.left(tree.size() - 14)) << false;
+    QTest::newRow("end tag misspelt") << withTree(tree.left(tree.size() - 14) + "</folder_nod>") << false;
+    // The fixture's deepest elements stand 11 levels down; each folder adds two: the deepest
+    // the plain reader takes (255, as deep as 256 allows), and 257, which the tree alone
+    // would not reach.
+    QTest::newRow("folders nested to the depth limit") << nested(122) << true;
+    QTest::newRow("folders nested past the depth limit") << nested(123) << false;
+}
+
+void TestProjectFile::treeReadLastGivesTheSameProject()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readInTwoSteps);
+
+    const QString path = m_dir.filePath(QStringLiteral("two-steps.lexon"));
+    QVERIFY(writeBytes(path, bytes));
+    // The plain reader in two steps: what ran between them saw the project's files and
+    // settings but no tree.
+    int beforeTreeCalls = 0;
+    int nodesBeforeTree = -1;
+    QStringList pathsBeforeTree;
+    const auto beforeTree = [&](const QSharedPointer<Project>& project) {
+        ++beforeTreeCalls;
+        nodesBeforeTree = int(CollectNodesVisitor(project->folderNode()).nodes().size());
+        pathsBeforeTree = project->translationUrlPaths();
+    };
+    QSharedPointer<Project> twoSteps;
+    {
+        DataModelReader reader;
+        try {
+            twoSteps = reader.readFromPlainXml(bytes, path, beforeTree);
+        } catch (const Error&) {
+        }
+    }
+    QCOMPARE(bool(twoSteps), readInTwoSteps);
+    if (twoSteps) {
+        QCOMPARE(beforeTreeCalls, 1);
+        QCOMPARE(nodesBeforeTree, 1); // the root alone
+        QCOMPARE(pathsBeforeTree, twoSteps->translationUrlPaths());
+        DataModelReader oneStepReader;
+        const QSharedPointer<Project> oneStep = oneStepReader.readFromPlainXml(bytes, path);
+        QVERIFY(oneStep);
+        QCOMPARE(treePaths(twoSteps.get()), treePaths(oneStep.get()));
+        QCOMPARE(QString::fromUtf8(writtenThroughDocument(twoSteps.get())),
+                 QString::fromUtf8(writtenThroughDocument(oneStep.get())));
+    }
+
+    // Whichever reader takes the file in the end, the two-step road gives what the one-step
+    // road gives: the same project or the same error.
+    QString withMessage;
+    QString withoutMessage;
+    QByteArray with;
+    QByteArray without;
+    {
+        DataModelReader reader;
+        withMessage =
+            thrownMessage([&] { with = writtenThroughDocument(readProjectFile(reader, path, beforeTree).get()); });
+    }
+    {
+        DataModelReader reader;
+        withoutMessage = thrownMessage([&] { without = writtenThroughDocument(readProjectFile(reader, path).get()); });
+    }
+    QCOMPARE(withMessage, withoutMessage);
+    QCOMPARE(QString::fromUtf8(with), QString::fromUtf8(without));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFile)

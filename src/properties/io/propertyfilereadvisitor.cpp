@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -64,6 +65,12 @@ void PropertyFileReadVisitor::read(PropertyFileSource* source, Property* root, c
     const QScopedValueRollback<PropertyFileSource*> scope(m_source, source);
     m_baseDirectory.setPath(baseDirectory);
     root->accept(this);
+}
+
+void PropertyFileReadVisitor::deferMember(const Property* member, std::function<bool()> skip)
+{
+    m_deferred = member;
+    m_skipDeferred = std::move(skip);
 }
 
 QString PropertyFileReadVisitor::pooled(const QString& text)
@@ -113,6 +120,11 @@ void PropertyFileReadVisitor::readStruct(PropertyStruct* s)
             continue;
         }
         seen.append(member);
+        if (member == m_deferred) {
+            m_deferred = nullptr;
+            if (std::exchange(m_skipDeferred, {})())
+                continue;
+        }
         member->accept(this);
     }
 }

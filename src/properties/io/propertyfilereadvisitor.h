@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class Property;
 class PropertyFactory;
@@ -25,6 +26,10 @@ public:
     /// Reads root from the element the source stands on; relative file names are made
     /// absolute against baseDirectory. Errors are thrown as Error.
     void read(PropertyFileSource* source, Property* root, const QString& baseDirectory);
+    /// The next time the member's element is met, it is handed to skip instead of being
+    /// read; when skip answers true (it has moved the source past the element), the caller
+    /// reads the member later through read() over a source of the element's own.
+    void deferMember(const Property* member, std::function<bool()> skip);
 
 protected:
     void visit(PropertyBool* property) override;
@@ -60,6 +65,8 @@ private:
     double attributeDouble(const QString& name) const;
 
     PropertyFileSource* m_source = nullptr;
+    const Property* m_deferred = nullptr;
+    std::function<bool()> m_skipDeferred;
     GProject* m_project;
     PropertyFactory* m_factory;
     QDir m_baseDirectory;

@@ -28,14 +28,17 @@ bool isWhiteSpace(const QString& text)
 
 } // namespace
 
-PropertyFileSourceXmlPlain::PropertyFileSourceXmlPlain(const QByteArray& bytes)
+PropertyFileSourceXmlPlain::PropertyFileSourceXmlPlain(const QByteArray& bytes, Part part, int outerDepth)
     : m_bytes(bytes)
+    , m_outerDepth(outerDepth)
 {
-    if (!m_bytes.startsWith(declaration)) {
-        notPlain();
-        return;
+    if (part == Part::Document) {
+        if (!m_bytes.startsWith(declaration)) {
+            notPlain();
+            return;
+        }
+        m_position = declaration.size();
     }
-    m_position = declaration.size();
     for (;;) {
         switch (readToken()) {
         case StartTag:
@@ -153,8 +156,9 @@ bool PropertyFileSourceXmlPlain::decode(qsizetype end, bool inAttribute, QString
 
 bool PropertyFileSourceXmlPlain::readStartTag()
 {
-    if (m_open.size() >= maxXmlNestingDepth)
+    if (m_open.size() + m_outerDepth >= maxXmlNestingDepth)
         return false;
+    m_tagStart = m_position;
     ++m_position; // '<'
     if (!readName(&m_name))
         return false;
@@ -264,7 +268,18 @@ PropertyFileSourceXmlPlain::Token PropertyFileSourceXmlPlain::readToken()
 
 void PropertyFileSourceXmlPlain::enter()
 {
-    m_stack.append(Entered{m_name, m_attributes});
+    m_stack.append(Entered{m_name, m_attributes, m_tagStart});
+}
+
+bool PropertyFileSourceXmlPlain::skipEnteredTo(qsizetype end)
+{
+    if (!m_plain || m_stack.isEmpty() || m_closePending || end <= m_position || end > m_bytes.size())
+        return false;
+    m_position = end;
+    m_stack.removeLast();
+    m_open.removeLast();
+    m_rootClosed = m_open.isEmpty();
+    return true;
 }
 
 QString PropertyFileSourceXmlPlain::tagName() const

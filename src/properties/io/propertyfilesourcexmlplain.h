@@ -17,8 +17,12 @@
 class PropertyFileSourceXmlPlain : public PropertyFileSource
 {
 public:
+    /// A whole document, or one element cut out of such a document (no declaration before it).
+    enum class Part { Document, Element };
     /// Reads up to the document element, which counts as entered. bytes must outlive the source.
-    explicit PropertyFileSourceXmlPlain(const QByteArray& bytes);
+    /// An element cut out of a document counts the elements around it there (outerDepth)
+    /// against the depth limit, as the document's source would.
+    explicit PropertyFileSourceXmlPlain(const QByteArray& bytes, Part part = Part::Document, int outerDepth = 0);
     ~PropertyFileSourceXmlPlain() override;
 
     QString tagName() const override;
@@ -31,6 +35,15 @@ public:
 
     /// Whether everything read so far is of the plain form.
     bool isPlain() const { return m_plain; }
+    /// Where the start tag of the element entered last begins; -1 when none is entered.
+    qsizetype enteredAt() const { return m_stack.isEmpty() ? -1 : m_stack.last().at; }
+    /// How many elements are open around the one entered last.
+    int outerDepth() const { return m_open.isEmpty() ? 0 : int(m_open.size()) - 1 + m_outerDepth; }
+    /// Leaves the element entered last as if its end tag ended just before end, without
+    /// reading what lies between: a source of its own over those bytes (Part::Element)
+    /// reads it, and only both together tell whether the document is plain. False, with
+    /// nothing left, when the element closed itself or end is not past its start tag.
+    bool skipEnteredTo(qsizetype end);
     /// Reads the rest of the document; true when all of it is of the plain form.
     bool finish();
 
@@ -40,6 +53,7 @@ private:
     {
         QString tag;
         QList<QPair<QString, QString>> attributes;
+        qsizetype at = -1;
     };
 
     Token readToken();
@@ -57,6 +71,9 @@ private:
 
     const QByteArray& m_bytes;
     qsizetype m_position = 0;
+    /// Where the start tag read last begins.
+    qsizetype m_tagStart = -1;
+    int m_outerDepth = 0;
     bool m_plain = true;
     /// The token read last: the name and attributes of a start tag, the text of a text.
     QString m_name;
