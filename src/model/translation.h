@@ -121,6 +121,11 @@ public:
 
     static bool languageLessThan(const Translation* a, const Translation* b);
 
+    /// Set by a load that empties, once its files are merged, what none of them filled, while
+    /// this translation waits for them; only that load looks at it.
+    bool awaitsLoad() const { return m_values.awaitsLoad; }
+    void setAwaitsLoad(bool awaits) { m_values.awaitsLoad = awaits; }
+
 private:
     struct Values
     {
@@ -130,6 +135,7 @@ private:
         int sortId = NoSortId;
         bool approved = false;
         bool sourceChanged = false;
+        bool awaitsLoad = false;
     };
     struct Members
     {

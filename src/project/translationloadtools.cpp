@@ -229,7 +229,6 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
     m_undoTexts = UndoTexts();
     // What an earlier load left deferred when it was cut short by an exception is stale.
     m_deferredResets.clear();
-    m_unfilled.clear();
     bool result = true;
     if (replace) {
         QList<ConceptNode*> keptUnloaded;
@@ -333,7 +332,6 @@ void TranslationLoadTools::clearBuffer()
     m_missingPaths.clear();
     m_keptLanguages.clear();
     m_deferredResets.clear();
-    m_unfilled.clear();
     m_languageWithoutTexts.clear();
 }
 

@@ -210,10 +210,9 @@ private:
     QSet<QString> m_appliedPaths;
     /// The package and language of every path that failed to load or has no files.
     QSet<PackageLanguage> m_keptLanguages;
-    /// Singular translations to empty at the end of a replacing load, in tree order, and
-    /// those of them that no record has filled yet.
+    /// Singular translations to empty at the end of a replacing load, in tree order; those
+    /// that no record has filled yet await the load (Translation::awaitsLoad).
     QList<Translation*> m_deferredResets;
-    QSet<const Translation*> m_unfilled;
     /// IDs created by the current applyRecords, not yet in the tree.
     PendingIdTree* m_pending = nullptr;
     /// While a load applies its paths, the URLs whose files it takes a snapshot of at its end.

@@ -127,8 +127,7 @@ void TranslationLoadTools::applyRecord(ConceptNode* conceptNode, Translation* tr
                                        const BufferedTranslation& record, bool setsIdTexts, bool newTranslation)
 {
     const bool undoable = recordsUndo(conceptNode) && !newTranslation;
-    if (!m_unfilled.isEmpty())
-        m_unfilled.remove(translation);
+    translation->setAwaitsLoad(false);
     if (undoable) {
         translation->setText(record.text.toString(), m_undoTexts.text);
         translation->setSortId(m_translationCounter);
@@ -204,7 +203,7 @@ void TranslationLoadTools::resetRange(ConceptNode* conceptNode, int begin, int e
         if (translation->pluralFormRef().isEmpty()) {
             if (defer) {
                 m_deferredResets.append(translation);
-                m_unfilled.insert(translation);
+                translation->setAwaitsLoad(true);
             } else {
                 clearTranslation(translation);
             }
@@ -236,10 +235,11 @@ void TranslationLoadTools::finishDeferredResets()
 {
     const QList<Translation*> translations = std::exchange(m_deferredResets, {});
     for (Translation* translation : translations) {
-        if (m_unfilled.contains(translation))
+        if (translation->awaitsLoad()) {
+            translation->setAwaitsLoad(false);
             clearTranslation(translation);
+        }
     }
-    m_unfilled.clear();
 }
 
 void TranslationLoadTools::removeUnloadedIds(const QList<ConceptNode*>& ids)
