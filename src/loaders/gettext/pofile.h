@@ -20,7 +20,6 @@ public:
     const POEntry& entryAt(int index) const { return m_entries.at(index); }
     void appendEntry(const POEntry& entry) { m_entries.append(entry); }
     void appendEntry(POEntry&& entry) { m_entries.append(std::move(entry)); }
-    void reserveEntries(qsizetype count) { m_entries.reserve(count); }
 
     /// Each obsolete entry as the lines to write back: its comments, then its "#~" lines.
     const QList<QStringList>& obsoleteEntries() const { return m_obsoleteEntries; }

@@ -56,17 +56,8 @@ void POLineReader::decode(const QByteArray& bytes, const QString& charset, const
     m_text = std::move(text);
     m_lineStarts.clear();
     m_lineStarts.append(0);
-    m_msgidLines = 0;
-    const QStringView lines = m_text;
-    const auto countMsgid = [this, lines](qsizetype start) {
-        if (lines.sliced(start).startsWith(QLatin1String("msgid ")))
-            ++m_msgidLines;
-    };
-    countMsgid(0);
-    for (qsizetype feed = m_text.indexOf(u'\n'); feed >= 0; feed = m_text.indexOf(u'\n', feed + 1)) {
+    for (qsizetype feed = m_text.indexOf(u'\n'); feed >= 0; feed = m_text.indexOf(u'\n', feed + 1))
         m_lineStarts.append(feed + 1);
-        countMsgid(feed + 1);
-    }
     // As the text split at its line feeds: one more line than line feeds, the last maybe empty.
     m_lineStarts.append(m_text.size() + 1);
     m_index = 0;

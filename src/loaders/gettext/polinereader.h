@@ -30,9 +30,6 @@ public:
     void setMeasuring(bool measuring) { m_measuring = measuring; }
     /// The widest breakable line when the file was found wrapped, else -1.
     int wrapWidth() const { return m_wrapped ? m_maxWidth : -1; }
-    /// How many lines begin with a msgid keyword: about the number of entries, counted as
-    /// the lines are found, so that their list is made once at its size.
-    qsizetype msgidLineCount() const { return m_msgidLines; }
 
 private:
     qsizetype lineCount() const { return m_lineStarts.size() - 1; }
@@ -43,7 +40,6 @@ private:
     QString m_text;
     /// Where each line starts, and one past the end of the text after the last line.
     QList<qsizetype> m_lineStarts;
-    qsizetype m_msgidLines = 0;
     int m_index = 0;
     int m_maxWidth = 0;
     bool m_wrapped = false;

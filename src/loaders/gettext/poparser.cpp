@@ -203,8 +203,6 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
     m_reader.decode(bytes, charset, m_path);
     m_charset = charset;
     m_file.clear();
-    if (!m_headerPass)
-        m_file.reserveEntries(m_reader.msgidLineCount());
     m_noWrap = false;
     POEntry pending;
     static const QString noWrapFlag = QStringLiteral("no-wrap");
