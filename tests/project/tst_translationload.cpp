@@ -231,6 +231,10 @@ private slots:
         QVERIFY(!tools.filesChangedOnDisk());
         writeFile(path(QStringLiteral("fr.po")), poFile("fr", frenchBody + "\nmsgid \"x\"\nmsgstr \"y\"\n"));
         QVERIFY(tools.filesChangedOnDisk());
+        // The reload after a load records the states the merge did not take: a change made
+        // on disk since the merge stays one, the project does not hold it.
+        tools.recordFileStatesAfterLoad();
+        QVERIFY(tools.filesChangedOnDisk());
         tools.recordFileStates();
         QVERIFY(!tools.filesChangedOnDisk());
     }
