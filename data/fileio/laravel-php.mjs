@@ -10,7 +10,7 @@ import { TreeMerger } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
-import { FileSyntaxError } from './common/util.mjs';
+import { FileSyntaxError, hexValue } from './common/util.mjs';
 
 const formats = treeAndList('php-tree', 'PHP array files (nested keys, tree view)',
                             'php-flat', 'PHP array files (flat keys, list view)');
@@ -228,16 +228,6 @@ function unescapeSingle(text, a, b) {
         ++j;
     }
     return out + text.slice(from, b);
-}
-
-function hexValue(c) {
-    if (c >= 48 && c <= 57)
-        return c - 48;
-    if (c >= 97 && c <= 102)
-        return c - 87;
-    if (c >= 65 && c <= 70)
-        return c - 55;
-    return -1;
 }
 
 // The text of a double-quoted literal's content [a, b), decoded as php-parser does: \" \\

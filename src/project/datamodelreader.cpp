@@ -418,9 +418,7 @@ QSharedPointer<Project> DataModelReader::readFromPlainXml(const QByteArray& byte
         if (!beforeTree)
             return;
         // As the read ends, so that what beforeTree sees is what the project will hold.
-        project->fixFileFormat();
-        project->filenameProperty()->setValueWithoutUndo(GFileName(QFileInfo(fileName).canonicalFilePath()));
-        project->setWriteFormat(ProjectWriteFormat::Xml);
+        settleReadProject(project.get(), fileName, ProjectWriteFormat::Xml);
         beforeTree(project);
         if (treeFrom < 0)
             return; // the tree was read in its place (an empty one, closed in its start tag)
@@ -434,11 +432,6 @@ QSharedPointer<Project> DataModelReader::readFromPlainXml(const QByteArray& byte
         plain = treeSource.finish();
     });
     return plain && source.finish() ? project : nullptr;
-}
-
-QSharedPointer<Project> DataModelReader::readFromPlainXml(const QByteArray& bytes, const QString& fileName)
-{
-    return readFromPlainXml(bytes, fileName, {});
 }
 
 QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, const QString& fileName)
@@ -472,6 +465,11 @@ void DataModelReader::performRead(const QString& fileName, ProjectWriteFormat wr
         throw;
     }
     changes->endBulkOperation();
+    settleReadProject(project, fileName, writeFormat);
+}
+
+void DataModelReader::settleReadProject(Project* project, const QString& fileName, ProjectWriteFormat writeFormat)
+{
     project->fixFileFormat();
     project->filenameProperty()->setValueWithoutUndo(GFileName(QFileInfo(fileName).canonicalFilePath()));
     project->setWriteFormat(writeFormat);
@@ -566,8 +564,7 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
     // Files as this program writes them are read in their plain form; anything else, and
     // every failure, goes to the general reader, whose verdict and message stand.
     try {
-        if (QSharedPointer<Project> project = beforeTree ? reader.readFromPlainXml(bytes, fileName, beforeTree)
-                                                         : reader.readFromPlainXml(bytes, fileName))
+        if (QSharedPointer<Project> project = reader.readFromPlainXml(bytes, fileName, beforeTree))
             return project;
     } catch (const Error&) {
     }

@@ -43,21 +43,20 @@ public:
     /// framework that is upgraded or refused, a first element that is not a project), so
     /// that the caller reads it through the document instead. Throws Error as that would.
     QSharedPointer<Project> readFromXmlStream(const QByteArray& bytes, const QString& fileName);
+    /// What runs on a project whose file is read in two steps, once everything but its ID
+    /// tree is read and before the tree is (see readFromPlainXml).
+    using BeforeTree = std::function<void(const QSharedPointer<Project>&)>;
     /// The same for the plain XML this program's writer makes, read without a general
     /// parser (PropertyFileSourceXmlPlain); null for bytes not all of that form, and for
     /// what readFromXmlStream leaves to the document. Throws Error for content it cannot
     /// read; the general reader's message for the same bytes may differ.
-    QSharedPointer<Project> readFromPlainXml(const QByteArray& bytes, const QString& fileName);
-    /// What runs on a project whose file is read in two steps, once everything but its ID
-    /// tree is read and before the tree is (see readFromPlainXml).
-    using BeforeTree = std::function<void(const QSharedPointer<Project>&)>;
-    /// The same, reading everything but the ID tree first, then running beforeTree on the
-    /// project (which has its file name, packages, languages and settings), then reading the
-    /// tree: the caller can begin work that needs no tree (reading the translation files)
-    /// while the tree is read. Null, and Error, as readFromPlainXml; beforeTree may have run
-    /// on a project that is then not returned, and runs on every project returned.
+    /// With beforeTree, everything but the ID tree is read first, then beforeTree runs on the
+    /// project (which has its file name, packages, languages and settings), then the tree is
+    /// read: the caller can begin work that needs no tree (reading the translation files)
+    /// while the tree is read. beforeTree may have run on a project that is then not
+    /// returned, and runs on every project returned.
     QSharedPointer<Project> readFromPlainXml(const QByteArray& bytes, const QString& fileName,
-                                             const BeforeTree& beforeTree);
+                                             const BeforeTree& beforeTree = {});
     /// A project from a PTF document.
     QSharedPointer<Project> readFromText(const QByteArray& bytes, const QString& fileName);
     /// A new, empty project for the framework; throws when no loader exists for it.
@@ -75,6 +74,8 @@ public:
 
 private:
     void performRead(const QString& fileName, ProjectWriteFormat writeFormat, const std::function<void()>& read);
+    /// What every read sets on the project it made once the file is read.
+    static void settleReadProject(Project* project, const QString& fileName, ProjectWriteFormat writeFormat);
     QList<QSharedPointer<Property>> readNodes(const QByteArray& data);
     QList<QSharedPointer<Property>> readXmlFragment(const QString& text);
     QList<QSharedPointer<Property>> readPtfPayload(const QByteArray& data);

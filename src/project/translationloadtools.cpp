@@ -79,12 +79,10 @@ bool TranslationLoadTools::loadFiles(const QStringList& paths)
 {
     // A caller that reads ahead itself (binding files one by one) keeps its readings; those
     // started for this load are its own.
-    const bool startedForThis = std::exchange(m_readAheadForNextLoad, false) && m_readAhead;
-    const bool ownReadAhead = startedForThis || (!m_readAhead && paths.size() > 1);
-    if (ownReadAhead && !startedForThis) {
+    const bool readsAhead = !m_readAhead && paths.size() > 1;
+    if (readsAhead)
         readAheadForNextLoad(paths);
-        m_readAheadForNextLoad = false;
-    }
+    const bool ownReadAhead = std::exchange(m_readAheadForNextLoad, false) || readsAhead;
     const auto drop = qScopeGuard([this, ownReadAhead] {
         if (!ownReadAhead)
             return;
@@ -149,6 +147,7 @@ void TranslationLoadTools::dropReadAhead()
         return;
     // The readings use the buffer; none may outlive it.
     m_readAhead.reset();
+    m_readAheadForNextLoad = false;
     if (const QSharedPointer<IFileLoader> loader = m_project->fileLoader())
         loader->releaseConcurrentResources();
 }

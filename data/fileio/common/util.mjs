@@ -179,6 +179,14 @@ export function stableSortBy(items, keyOf) {
     return decorated.map(d => d.item);
 }
 
+/// The value of a hexadecimal digit's character code; -1 for any other character.
+export function hexValue(c) {
+    if (c >= 48 && c <= 57)
+        return c - 48;
+    const l = c | 32;
+    return l >= 97 && l <= 102 ? l - 87 : -1;
+}
+
 export function repeat(s, n) {
     let out = '';
     for (let i = 0; i < n; ++i)

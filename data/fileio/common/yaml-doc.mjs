@@ -8,7 +8,7 @@
 // simple reader below instead of js-yaml, which gives the same values faster.
 
 import { load, dump } from '../vendor/js-yaml.mjs';
-import { FileSyntaxError, lineAt, repeat } from './util.mjs';
+import { FileSyntaxError, hexValue, lineAt, repeat } from './util.mjs';
 
 export class YamlSyntaxError extends FileSyntaxError {
 }
@@ -224,13 +224,6 @@ const SPECIAL_KEYS = words(['~', 'null', 'Null', 'NULL', 'true', 'True', 'TRUE',
 
 // Set by the quoted readers: the index after the closing quote.
 let quotedEnd = 0;
-
-function hexValue(c) {
-    if (c >= 48 && c <= 57)
-        return c - 48;
-    const l = c | 32;
-    return l >= 97 && l <= 102 ? l - 87 : -1;
-}
 
 // The text of the double-quoted scalar that opens at s[from] and closes before the line's end
 // n, decoded as js-yaml decodes it; null for an escape it would not take or that this does not
