@@ -43,12 +43,13 @@ OpenMemory measureOpenInChild(const QString& projectFile)
         throw std::runtime_error("the project does not open in a process of its own");
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split(' ');
-        if (fields.size() == 5 && fields.at(0) == childResultTag) {
+        if (fields.size() == 6 && fields.at(0) == childResultTag) {
             OpenMemory memory;
             memory.beforeKiB = fields.at(1).toDouble();
             memory.peakKiB = fields.at(2).toDouble();
             memory.afterKiB = fields.at(3).toDouble();
             memory.translations = fields.at(4).toLongLong();
+            memory.openMs = fields.at(5).toDouble();
             return memory;
         }
     }
@@ -57,8 +58,8 @@ OpenMemory measureOpenInChild(const QString& projectFile)
 
 void printOpenChildResult(const OpenMemory& memory)
 {
-    std::printf("%s %.0f %.0f %.0f %lld\n", childResultTag.constData(), memory.beforeKiB, memory.peakKiB,
-                memory.afterKiB, memory.translations);
+    std::printf("%s %.0f %.0f %.0f %lld %.1f\n", childResultTag.constData(), memory.beforeKiB, memory.peakKiB,
+                memory.afterKiB, memory.translations, memory.openMs);
     std::fflush(stdout);
 }
 
@@ -73,10 +74,12 @@ void printOpenMemory(const QString& size, const OpenMemory& memory)
     line("open alone: resident before", memory.beforeKiB);
     line("open alone: peak resident", memory.peakKiB);
     line("open alone: resident after", memory.afterKiB);
+    // Once, in a process that has held no project before: nothing freed to take again.
+    printFigure(QStringLiteral("open alone: time"), size, memory.openMs);
     std::fflush(stdout);
 }
 
-double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body)
+double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body, double* first)
 {
     QList<double> times;
     for (int i = 0; i < std::max(1, runs); ++i) {
@@ -87,6 +90,8 @@ double medianMs(int runs, const std::function<void()>& prepare, const std::funct
         body();
         times.append(timer.nsecsElapsed() / 1e6);
     }
+    if (first)
+        *first = times.first();
     return median(times);
 }
 

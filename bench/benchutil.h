@@ -19,6 +19,7 @@ struct OpenMemory
     double afterKiB = -1;
     double beforeKiB = -1; ///< resident memory before the open (libraries, data, the engine)
     qint64 translations = 0;
+    double openMs = -1; ///< the open's time in that fresh process
 };
 
 /// The option under which lexonbench runs as that process (an internal option).
@@ -43,7 +44,9 @@ void printOpenMemory(const QString& size, const OpenMemory& memory);
 double median(QList<double> values);
 
 /// Runs prepare (untimed) and then body (timed) runs times; the median in milliseconds.
-double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body);
+/// first, when given, gets the time of the first run.
+double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body,
+                double* first = nullptr);
 
 /// One figure line: name, size, median milliseconds, memory in MiB (negative: not measured).
 void printFigure(const QString& name, const QString& size, double ms, double mib = -1);

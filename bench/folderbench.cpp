@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -65,31 +66,43 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
     const QString size = QStringLiteral("folder %1 files %2 MB").arg(files.size()).arg(double(bytes) / 1e6, 0, 'f', 1);
 
     // Binding as a drop of the folder does: each file's language as the finder sees it.
-    double bindMs = 0;
+    // Each run binds into a new project; the last one is saved for the opens.
+    std::unique_ptr<ProjectController> binding;
+    std::unique_ptr<LanguageFileFinder> finder;
+    QStringList codes;
     QStringList paths;
-    {
-        ProjectController controller(reporter);
-        check(!controller.newProject(QStringLiteral("gettext")).isNull(), "no gettext project");
-        LanguageFileFinder finder(controller.project());
-        finder.addDroppedFiles(finder.findLanguageFilesForProject({locales}));
-        QStringList codes;
-        for (const FoundLanguageFile& found : finder.entries()) {
+    const auto prepareBinding = [&] {
+        finder.reset();
+        binding = std::make_unique<ProjectController>(reporter);
+        check(!binding->newProject(QStringLiteral("gettext")).isNull(), "no gettext project");
+        finder = std::make_unique<LanguageFileFinder>(binding->project());
+        finder->addDroppedFiles(finder->findLanguageFilesForProject({locales}));
+        codes.clear();
+        paths.clear();
+        for (const FoundLanguageFile& found : finder->entries()) {
             if (found.language.isEmpty() || codes.contains(found.language))
                 continue;
             codes.append(found.language);
             paths.append(found.path);
         }
         check(!codes.isEmpty(), "no file names a language");
-        if (codes.size() < files.size())
-            std::fprintf(stderr, "warning: %lld of %lld files bound (no or a repeated language)\n",
-                         qint64(codes.size()), qint64(files.size()));
-        bindMs = medianMs(1, nullptr, [&] {
-            check(controller.addLanguageFiles(QStringLiteral("main"), codes, paths), "binding the files failed");
-            controller.setSourceLanguage(paths, codes, finder);
-        });
-        check(controller.saveProject(projectFile), "the new project does not save");
-    }
+    };
+    double firstBindMs = 0;
+    const double bindMs = medianMs(
+        runs, prepareBinding,
+        [&] {
+            check(binding->addLanguageFiles(QStringLiteral("main"), codes, paths), "binding the files failed");
+            binding->setSourceLanguage(paths, codes, *finder);
+        },
+        &firstBindMs);
+    if (codes.size() < files.size())
+        std::fprintf(stderr, "warning: %lld of %lld files bound (no or a repeated language)\n", qint64(codes.size()),
+                     qint64(files.size()));
+    check(binding->saveProject(projectFile), "the new project does not save");
+    finder.reset();
+    binding.reset();
     printFigure(QStringLiteral("bind files to a new project"), size, bindMs);
+    printFigure(QStringLiteral("bind: first in the process"), size, firstBindMs);
 
     QList<QSharedPointer<ProjectController>> kept;
     const double openMs = medianMs(
@@ -100,7 +113,8 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
             kept.append(controller);
         });
     printFigure(QStringLiteral("open"), size, openMs, residentMiB(false));
-    printOpenMemory(size, measureOpenInChild(projectFile));
+    const OpenMemory alone = measureOpenInChild(projectFile);
+    printOpenMemory(size, alone);
     ProjectController& controller = *kept.first();
     const double saveMs = medianMs(runs, nullptr, [&] { check(controller.saveProject(projectFile), "save failed"); });
     printFigure(QStringLiteral("save unchanged"), size, saveMs);
@@ -117,6 +131,8 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
     });
     printFigure(QStringLiteral("msgcat read+write all files"), size, msgcatMs);
     std::printf("%-34s %-22s %12.2f\n", "ratio bind/open", qPrintable(size), bindMs / openMs);
+    // Each the first of its process: neither takes memory that a project before it freed.
+    std::printf("%-34s %-22s %12.2f\n", "ratio first bind/open alone", qPrintable(size), firstBindMs / alone.openMs);
     std::printf("%-34s %-22s %12.2f\n", "ratio open/msgcat", qPrintable(size), openMs / msgcatMs);
     std::printf("%-34s %-22s %12.2f\n", "ratio save/msgcat", qPrintable(size), saveMs / msgcatMs);
 }

@@ -28,6 +28,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -247,7 +248,10 @@ int runOpenChild(const QString& projectFile)
     memory.beforeKiB = residentMiB(false) * 1024;
     PrintingReporter reporter;
     ProjectController controller(&reporter);
+    QElapsedTimer timer;
+    timer.start();
     const QSharedPointer<Project> project = controller.loadProject(projectFile);
+    memory.openMs = timer.nsecsElapsed() / 1e6;
     if (project.isNull() || reporter.errors)
         return 1;
     // What the open frees after it returns counts too.

@@ -6,6 +6,7 @@
 #include "model/translation.h"
 
 #include <QObject>
+#include <QScopeGuard>
 #include <QSharedPointer>
 #include <QVarLengthArray>
 
@@ -24,6 +25,8 @@ CreateEmptyTranslationsVisitor::~CreateEmptyTranslationsVisitor() = default;
 
 void CreateEmptyTranslationsVisitor::run()
 {
+    // What was made is in the tree: recorded also when the walk is cut short.
+    const auto push = qScopeGuard([this] { m_appends.push(m_undoText); });
     m_start->accept(this);
 }
 
@@ -63,7 +66,7 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
         // The translation and its count of owners in one block.
         auto translation = QSharedPointer<Translation>::create(m_project);
         translation->setLanguageWithoutUndo(code);
-        node->translations()->append(translation, m_undoText);
+        m_appends.append(node->translations(), std::move(translation));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/lexonpropertyvisitor.h"
+#include "properties/propertylist.h"
 
 #include <QHash>
 #include <QStringList>
@@ -17,6 +18,7 @@ public:
     ~CreateEmptyTranslationsVisitor() override;
 
     void visitConceptNode(ConceptNode* node) override;
+    /// One undo step for all the translations made.
     void run();
     /// After run with one language: whether no concept had any translation of it before,
     /// so that every translation of the language below the start node is one just made.
@@ -28,6 +30,7 @@ private:
     QHash<QString, qsizetype> m_codeIndexes;
     TreeNode* m_start;
     QString m_undoText;
+    PropertyList::Appends m_appends;
     bool m_languageFound = false;
 };
 

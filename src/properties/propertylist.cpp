@@ -6,6 +6,7 @@
 #include "properties/propertyvisitor.h"
 
 #include <algorithm>
+#include <utility>
 
 PropertyList::PropertyList(GProject* project, bool sorted, const QString& itemTag)
     : Property(project)
@@ -79,6 +80,64 @@ private:
     QSharedPointer<Property> m_item;
     qsizetype m_index;
 };
+
+class PropertyList::Appends::Command : public GenericUndoCommandBase
+{
+public:
+    Command(QList<Append> appends, const QString& text)
+        : GenericUndoCommandBase(text, nullptr, -1, true)
+        , m_appends(std::move(appends))
+    {
+    }
+
+    void redo() override
+    {
+        // Pushed after the appends were made.
+        if (std::exchange(m_skipRedo, false))
+            return;
+        for (const Append& append : std::as_const(m_appends)) {
+            Items& items = append.list->m_items;
+            items.insert(std::min(append.index, items.size()), append.item);
+            append.item->setParent(append.list);
+            append.list->notifyChanged();
+        }
+    }
+    void undo() override
+    {
+        for (auto it = m_appends.crbegin(); it != m_appends.crend(); ++it) {
+            Items& items = it->list->m_items;
+            qsizetype index = it->index;
+            if (index >= items.size() || items.at(index) != it->item)
+                index = items.indexOf(it->item);
+            if (index < 0) {
+                gLog("PropertyList", WARN) << "undo of an append: the item is no longer in the list";
+                continue;
+            }
+            items.removeAt(index);
+            it->item->setParent(nullptr);
+            it->list->notifyChanged();
+        }
+    }
+
+private:
+    QList<Append> m_appends;
+    bool m_skipRedo = true;
+};
+
+void PropertyList::Appends::append(PropertyList* list, QSharedPointer<Property> item)
+{
+    const qsizetype index = list->insertPosition(list->m_items, item);
+    list->appendWithoutUndo(item);
+    m_appends.append({list, std::move(item), index});
+}
+
+void PropertyList::Appends::push(const QString& undoText)
+{
+    if (m_appends.isEmpty())
+        return;
+    PropertyList* list = m_appends.constFirst().list;
+    list->pushUndoCommand(new Command(std::exchange(m_appends, {}), undoText));
+}
 
 qsizetype PropertyList::insertPosition(const Items& into, const QSharedPointer<Property>& item) const
 {

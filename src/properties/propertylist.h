@@ -56,6 +56,29 @@ public:
     /// Where insertItem puts the item.
     qsizetype insertPosition(const Items& into, const QSharedPointer<Property>& item) const;
 
+    /// Items appended to many lists as one undo step, where a step for each would cost more
+    /// than the item itself (as giving every ID an empty translation of a new language does).
+    /// Each item stands in its list as soon as it is appended; push() records the step, whose
+    /// undo takes them out again last first. Appends not pushed stay, without undo.
+    class Appends
+    {
+    public:
+        /// As appendWithoutUndo, sorted lists included.
+        void append(PropertyList* list, QSharedPointer<Property> item);
+        /// Records the appends made since the last push as one step; none, no step.
+        void push(const QString& undoText);
+
+    private:
+        struct Append
+        {
+            PropertyList* list;
+            QSharedPointer<Property> item;
+            qsizetype index;
+        };
+        class Command;
+        QList<Append> m_appends;
+    };
+
 protected:
     Items m_items;
 

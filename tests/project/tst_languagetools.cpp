@@ -165,7 +165,7 @@ void TestLanguageTools::addLanguage()
         stepTexts(project->undoStack(), 0),
         (QStringList{u"add language"_s, u"initialize translation URL"_s, u"add translation URL to package a"_s,
                      u"initialize translation URL"_s, u"add translation URL to package b"_s,
-                     u"create empty translation"_s, u"create empty translation"_s, u"create empty translation"_s}));
+                     u"create empty translation"_s}));
 }
 
 void TestLanguageTools::addEmbeddedSourceLanguageGivesItFiles()

@@ -157,6 +157,49 @@ private slots:
             QCOMPARE(list.at(i)->parent(), &list);
     }
 
+    void appendsToManyListsAreOneStep()
+    {
+        // Equal keys in a sorted list, and items of two lists in turn: undo must take each
+        // out of its own list, the later first, and redo put each back where it stood.
+        PropertyList first(m_project.get(), true, QStringLiteral("item"));
+        PropertyList second(m_project.get(), false, QStringLiteral("item"));
+        first.appendWithoutUndo(new KeyedItem(m_project.get(), QStringLiteral("b"), 0));
+        GUndoStack* stack = m_project->undoStack();
+        PropertyList::Appends appends;
+        appends.append(&first, QSharedPointer<Property>(new KeyedItem(m_project.get(), QStringLiteral("c"), 1)));
+        appends.append(&second, QSharedPointer<Property>(new KeyedItem(m_project.get(), QStringLiteral("z"), 2)));
+        appends.append(&first, QSharedPointer<Property>(new KeyedItem(m_project.get(), QStringLiteral("b"), 3)));
+        appends.append(&second, QSharedPointer<Property>(new KeyedItem(m_project.get(), QStringLiteral("a"), 4)));
+        appends.append(&first, QSharedPointer<Property>(new KeyedItem(m_project.get(), QStringLiteral("a"), 5)));
+        // In the lists before the step is pushed.
+        QCOMPARE(tagsOf(first), (QList<int>{5, 0, 3, 1}));
+        QCOMPARE(stack->count(), 0);
+        ChangeCounter changes;
+        changes.watch(&first);
+        appends.push(QStringLiteral("add"));
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->text(0), QStringLiteral("add"));
+        // Pushing does not append them again.
+        QCOMPARE(tagsOf(first), (QList<int>{5, 0, 3, 1}));
+        QCOMPARE(tagsOf(second), (QList<int>{2, 4}));
+        QCOMPARE(changes.count(&first), 0);
+
+        stack->undo();
+        QCOMPARE(tagsOf(first), QList<int>{0});
+        QCOMPARE(second.count(), 0);
+        QCOMPARE(changes.count(&first), 3);
+        stack->redo();
+        QCOMPARE(tagsOf(first), (QList<int>{5, 0, 3, 1}));
+        QCOMPARE(tagsOf(second), (QList<int>{2, 4}));
+        for (const PropertyList* list : {&first, &second}) {
+            for (int i = 0; i < list->count(); ++i)
+                QCOMPARE(list->at(i)->parent(), list);
+        }
+        // Nothing appended since: no second step.
+        appends.push(QStringLiteral("add"));
+        QCOMPARE(stack->count(), 1);
+    }
+
     void appendUndoneAfterADirectChangeTakesItsOwnItem()
     {
         PropertyList list(m_project.get(), true, QStringLiteral("item"));
