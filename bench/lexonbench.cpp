@@ -122,6 +122,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
                         translation->setText(QStringLiteral("Edited %1").arg(++edit), QStringLiteral("edit"));
                     },
                     [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
+    if (only == QLatin1String("edit"))
+        return;
 
     GUndoStack* stack = project->undoStack();
     QList<double> addTimes;
@@ -289,7 +291,7 @@ int main(int argc, char** argv)
                                        QStringLiteral("Also load and save a .properties file with one value of n MB."),
                                        QStringLiteral("n"));
     QCommandLineOption onlyOption(QStringLiteral("only"),
-                                  QStringLiteral("Stops after the figure named: open or save (for profiling)."),
+                                  QStringLiteral("Stops after the figure named: open, save or edit (for profiling and growth)."),
                                   QStringLiteral("figure"));
     QCommandLineOption poFolderOption(
         QStringLiteral("po-folder"),

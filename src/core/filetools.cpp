@@ -9,6 +9,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include <thread>
+
 namespace {
 
 QString tr(const char* text)
@@ -92,6 +94,29 @@ void writeFile(const QString& path, const QByteArray& content, bool textMode)
     // notice a failed flush (it would rename a truncated file over the target): flush first.
     if (file.write(content) != content.size() || !file.flush() || file.error() != QFileDevice::NoError
         || !file.commit())
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+}
+
+void writeFileChecked(const QString& path, const QByteArray& content, const std::function<void()>& check)
+{
+    ensureParentDirectory(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+    // Only the writing thread touches the file until it is joined.
+    bool written = false;
+    std::thread writer([&file, &content, &written] {
+        written = file.write(content) == content.size() && file.flush() && file.error() == QFileDevice::NoError;
+    });
+    try {
+        check();
+    } catch (...) {
+        // The save file is discarded with the exception: the old file stays.
+        writer.join();
+        throw;
+    }
+    writer.join();
+    if (!written || !file.commit())
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
 }
 

@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 /// Stateless file and text utilities. Failures of reading and writing are thrown as `Error`
 /// whose message names the path and the system's reason.
 namespace FileTools {
@@ -14,6 +16,10 @@ QByteArray readFile(const QString& path, bool textMode);
 /// Writes through a save file, creating missing folders: the old file stays intact unless the
 /// whole new content reached the disk. Throws `Error` "Failed to write %1: %2".
 void writeFile(const QString& path, const QByteArray& content, bool textMode);
+/// As `writeFile` in binary mode, the bytes going to disk on another thread while check runs:
+/// the new file replaces the old one only when check returns. What check throws is thrown
+/// (before a failure to write), and the old file stays.
+void writeFileChecked(const QString& path, const QByteArray& content, const std::function<void()>& check);
 /// Same as `writeFile` in binary mode.
 void saveFile(const QString& path, const QByteArray& content);
 /// Throws `Error` for an unreadable source or an unwritable target.

@@ -89,8 +89,9 @@ void writeProjectXml(DataModelWriter& writer)
     sink.endElement();
     sink.finish();
 
-    requireReadableProjectFile(bytes, fileName, project->fileLoader());
-    FileTools::writeFile(fileName, bytes, false);
+    // Proven while it goes to disk; only a proven file replaces the old one.
+    FileTools::writeFileChecked(fileName, bytes,
+                                [&] { requireReadableProjectFile(bytes, fileName, project->fileLoader()); });
 }
 
 QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>& nodes)

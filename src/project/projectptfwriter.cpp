@@ -98,8 +98,9 @@ void writeProjectPtf(ProjectPtfWriter& writer)
                                      PropertyTextWriteVisitor::OmitDefaults);
     const QByteArray bytes =
         visitor.writeDocument(project, QStringLiteral("lexonedit_project"), 1, QCoreApplication::applicationVersion());
-    requireReadableProjectFile(bytes, fileName, project->fileLoader());
-    FileTools::saveFile(fileName, bytes);
+    // Proven while it goes to disk; only a proven file replaces the old one.
+    FileTools::writeFileChecked(fileName, bytes,
+                                [&] { requireReadableProjectFile(bytes, fileName, project->fileLoader()); });
 }
 
 QString nodesToPtf(ProjectPtfWriter& writer, const QList<Property*>& nodes)

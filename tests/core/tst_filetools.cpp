@@ -10,6 +10,8 @@
 
 #include "support/filesizelimit.h"
 
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -48,6 +50,8 @@ private slots:
     void writeFileFailingPartWayKeepsOldFile();
     void writeFileKeepsLinkAndPermissions();
     void writeFileFailingToOpenThrows();
+    void writeFileChecked_data();
+    void writeFileChecked();
     void saveFileFailingKeepsOldFile();
     void copyFile();
     void copyFileOfMissingSourceThrows();
@@ -204,6 +208,45 @@ void TestFileTools::writeFileFailingToOpenThrows()
         QVERIFY2(e.message().startsWith(u"Failed to write "_s + target + u": "_s), qPrintable(e.message()));
     }
     QCOMPARE(contentOf(path(u"blocker"_s)), QByteArray("x"));
+}
+
+void TestFileTools::writeFileChecked_data()
+{
+    QTest::addColumn<bool>("checkFails");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("proven and written") << false << -1 << QString();
+    QTest::newRow("refused by the check") << true << -1 << u"refused"_s;
+    QTest::newRow("written only in part") << false << 4096 << u"Failed to write "_s;
+    // The check's verdict is the one that explains the failure.
+    QTest::newRow("both fail") << true << 4096 << u"refused"_s;
+}
+
+void TestFileTools::writeFileChecked()
+{
+    QFETCH(bool, checkFails);
+    QFETCH(int, limit);
+    QFETCH(QString, error);
+    const QString target = path(u"project.lexon"_s);
+    put(target, "old content");
+    const QByteArray content(256 * 1024, 'n');
+    QString message;
+    {
+        std::optional<FileSizeLimit> sizeLimit;
+        if (limit > 0)
+            sizeLimit.emplace(limit);
+        try {
+            FileTools::writeFileChecked(target, content, [&] {
+                if (checkFails)
+                    throw Error(u"refused"_s);
+            });
+        } catch (const Error& e) {
+            message = e.message();
+        }
+    }
+    QVERIFY2(error.isEmpty() ? message.isEmpty() : message.startsWith(error), qPrintable(message));
+    QCOMPARE(contentOf(target), error.isEmpty() ? content : QByteArray("old content"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"project.lexon"_s});
 }
 
 void TestFileTools::saveFileFailingKeepsOldFile()
