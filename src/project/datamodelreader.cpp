@@ -2,6 +2,7 @@
 
 #include "core/changemanager.h"
 #include "core/error.h"
+#include "core/filetools.h"
 #include "loaders/createfileloader.h"
 #include "model/ifileloader.h"
 #include "model/conceptnode.h"
@@ -553,14 +554,23 @@ QList<QSharedPointer<Property>> DataModelReader::readPtfPayload(const QByteArray
     return result;
 }
 
+ProvenProjectFile ProvenProjectFile::of(const QString& fileName, const QByteArray& bytes)
+{
+    const auto data = bytes.constData();
+    const auto size = size_t(bytes.size());
+    return {QFileInfo(fileName).absoluteFilePath(), bytes.size(), qHashBits(data, size, 0), qHashBits(data, size, 1)};
+}
+
 QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName,
-                                        const DataModelReader::BeforeTree& beforeTree)
+                                        const DataModelReader::BeforeTree& beforeTree, ProvenProjectFile* read)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QObject::tr("Failed to open file '%1'").arg(fileName));
     const QByteArray bytes = file.readAll();
     file.close();
+    if (read)
+        *read = ProvenProjectFile::of(fileName, bytes);
     // Files as this program writes them are read in their plain form; anything else, and
     // every failure, goes to the general reader, whose verdict and message stand.
     try {
@@ -602,6 +612,26 @@ void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName
                         .arg(error.text()),
                     fileName);
     }
+}
+
+void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes,
+                            const QSharedPointer<IFileLoader>& loader, ProvenProjectFile* proven)
+{
+    const ProvenProjectFile written = ProvenProjectFile::of(fileName, bytes);
+    if (proven && *proven == written) {
+        // Saving a project whose tree did not change: the file is rewritten only when it no
+        // longer holds these bytes (changed or removed since).
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size() || file.readAll() != bytes) {
+            file.close();
+            FileTools::writeFile(fileName, bytes, false);
+        }
+        return;
+    }
+    // Proven while it goes to disk; only a proven file replaces the old one.
+    FileTools::writeFileChecked(fileName, bytes, [&] { requireReadableProjectFile(bytes, fileName, loader); });
+    if (proven)
+        *proven = written;
 }
 
 void upgradeProjectDom(QDomDocument& document)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/projectwriteformat.h"
+#include "project/provenprojectfile.h"
 #include "properties/io/propertyfactory.h"
 
 #include <QByteArray>
@@ -89,14 +90,24 @@ private:
 /// memory. Throws Error for files that are unreadable, foreign, corrupt or too new.
 /// With beforeTree, a file of the plain form runs it as readFromPlainXml does, on a project
 /// that may then not be the one returned (when that read fails, the general reader reads it).
+/// read, when given, gets the bytes read (a caller that also validates the project may keep
+/// them as proven).
 QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName,
-                                        const DataModelReader::BeforeTree& beforeTree = {});
+                                        const DataModelReader::BeforeTree& beforeTree = {},
+                                        ProvenProjectFile* read = nullptr);
 
 /// Throws Error when the bytes, to be written as the project file fileName of a project
 /// with this loader, would not open again: the reader refuses them or the project they
 /// hold is inconsistent. The writers call it before they replace a project file.
 void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
                                 const QSharedPointer<IFileLoader>& loader);
+
+/// Writes the bytes as the project file fileName (absolute) once requireReadableProjectFile
+/// has proven them; the old file stays when they fail. Bytes equal to the proven ones (when
+/// given) need no proof, and are not written at all while the file holds them still. proven
+/// then describes these bytes.
+void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes,
+                            const QSharedPointer<IFileLoader>& loader, ProvenProjectFile* proven);
 
 /// Converts the document of an XML project file of an older layout to the current one in
 /// place; throws Error for files of a newer format or of a framework no longer supported.

@@ -70,7 +70,7 @@ QString DataModelWriter::nodesToText(Project* project, const QList<Property*>& n
     return writePropertiesFragment(writer, nodes);
 }
 
-void writeProjectXml(DataModelWriter& writer)
+void writeProjectXml(DataModelWriter& writer, ProvenProjectFile* proven)
 {
     writer.setOmitTextFields(true);
     Project* project = writer.project();
@@ -89,9 +89,7 @@ void writeProjectXml(DataModelWriter& writer)
     sink.endElement();
     sink.finish();
 
-    // Proven while it goes to disk; only a proven file replaces the old one.
-    FileTools::writeFileChecked(fileName, bytes,
-                                [&] { requireReadableProjectFile(bytes, fileName, project->fileLoader()); });
+    writeProvenProjectFile(QFileInfo(fileName).absoluteFilePath(), bytes, project->fileLoader(), proven);
 }
 
 QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>& nodes)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class Project;
+struct ProvenProjectFile;
 class Property;
 class TreeNode;
 
@@ -39,8 +40,8 @@ private:
 };
 
 /// Writes the project to the file its "filename" names, through a save file: a failed
-/// write leaves the old file as it was. Throws Error.
-void writeProjectXml(DataModelWriter& writer);
+/// write leaves the old file as it was. Throws Error. With proven, as writeProvenProjectFile.
+void writeProjectXml(DataModelWriter& writer, ProvenProjectFile* proven = nullptr);
 
 /// The nodes with every member as "<properties>...</properties>". Throws Error for an
 /// entry that is not a tree node.

@@ -91,8 +91,10 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
 {
     const QSharedPointer<Project> previous = m_project;
     const QList<NewFileBinding> previousFilesToReplace = m_filesToReplace;
+    const ProvenProjectFile previousProven = m_provenProjectFile;
     const auto restorePrevious = [&] {
         m_project = previous;
+        m_provenProjectFile = previousProven;
         if (m_project) {
             bindProject();
             m_filesToReplace = previousFilesToReplace;
@@ -103,15 +105,21 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
     try {
         // The translation files are read on worker threads while the ID tree is read.
         std::unique_ptr<TranslationLoadTools> loadTools;
+        ProvenProjectFile read;
         {
             DataModelReader reader{ReaderLimits()};
-            m_project = readProjectFile(reader, fileName, [&](const QSharedPointer<Project>& project) {
-                loadTools = std::make_unique<TranslationLoadTools>(project, m_errorReporter);
-                loadTools->readAheadForNextLoad(project->translationUrlPaths());
-            });
+            m_project = readProjectFile(
+                reader, fileName,
+                [&](const QSharedPointer<Project>& project) {
+                    loadTools = std::make_unique<TranslationLoadTools>(project, m_errorReporter);
+                    loadTools->readAheadForNextLoad(project->translationUrlPaths());
+                },
+                &read);
         }
         m_project->editorConfiguration()->addCopyTemplateDefaults(m_project->frameworkInfo());
         ValidateProjectVisitor().validate(m_project.data());
+        // Read and found sound: saving the same bytes again needs no proof.
+        m_provenProjectFile = read;
         bindProject(std::move(loadTools));
         // The open clears the undo history after its first load: that load records none.
         m_loadTools->setUndoable(false);
@@ -202,7 +210,7 @@ void ProjectController::writeProjectFile(const QString& absoluteFileName)
         writePtfProjectFile(absoluteFileName);
     } else {
         DataModelWriter writer(m_project.data());
-        writeProjectXml(writer);
+        writeProjectXml(writer, &m_provenProjectFile);
     }
 }
 
@@ -229,7 +237,7 @@ void ProjectController::writePtfProjectFile(const QString& fileName)
         }
     }
     ProjectPtfWriter writer(m_project.data());
-    writeProjectPtf(writer);
+    writeProjectPtf(writer, &m_provenProjectFile);
 }
 
 void ProjectController::markSaved()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/provenprojectfile.h"
+
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
@@ -142,4 +144,6 @@ private:
     IArbUpgradeQuestion* m_arbUpgradeQuestion;
     /// Files bound with setNewFile whose existing content the next save replaces.
     QList<NewFileBinding> m_filesToReplace;
+    /// The project file's bytes as the project last opened or saved them.
+    ProvenProjectFile m_provenProjectFile;
 };

@@ -89,7 +89,7 @@ void requireDefaultPrototypes(Property* property, const QString& startName)
     property->accept(&visitor);
 }
 
-void writeProjectPtf(ProjectPtfWriter& writer)
+void writeProjectPtf(ProjectPtfWriter& writer, ProvenProjectFile* proven)
 {
     Project* project = writer.project();
     const QString fileName = projectFileName(project);
@@ -98,9 +98,7 @@ void writeProjectPtf(ProjectPtfWriter& writer)
                                      PropertyTextWriteVisitor::OmitDefaults);
     const QByteArray bytes =
         visitor.writeDocument(project, QStringLiteral("lexonedit_project"), 1, QCoreApplication::applicationVersion());
-    // Proven while it goes to disk; only a proven file replaces the old one.
-    FileTools::writeFileChecked(fileName, bytes,
-                                [&] { requireReadableProjectFile(bytes, fileName, project->fileLoader()); });
+    writeProvenProjectFile(QFileInfo(fileName).absoluteFilePath(), bytes, project->fileLoader(), proven);
 }
 
 QString nodesToPtf(ProjectPtfWriter& writer, const QList<Property*>& nodes)

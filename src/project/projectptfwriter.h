@@ -6,6 +6,7 @@
 #include <QString>
 
 class Project;
+struct ProvenProjectFile;
 class Property;
 
 /// Writes a project as a PTF project file and tree nodes as PTF payloads. Made on the
@@ -26,7 +27,8 @@ private:
 
 /// Writes the project to the file its "filename" names, through a save file; fields equal
 /// to their class's default prototype are left out. Throws Error, and then nothing is written.
-void writeProjectPtf(ProjectPtfWriter& writer);
+/// With proven, as writeProvenProjectFile.
+void writeProjectPtf(ProjectPtfWriter& writer, ProvenProjectFile* proven = nullptr);
 
 /// One PTF document per node, every field written, concatenated. Throws Error.
 QString nodesToPtf(ProjectPtfWriter& writer, const QList<Property*>& nodes);

@@ -36,6 +36,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 using RecordingReporter = RecordingErrorReporter;
@@ -391,6 +393,48 @@ private slots:
 
         QVERIFY(!controller.addTranslationId({"main", "app", "quit", "below"}));
         QCOMPARE(reporter.errors.size(), 1);
+    }
+
+    void unchangedProjectFileIsLeftAsItIs()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        QVERIFY(controller.saveProject(projectFile));
+        const QByteArray saved = readAll(projectFile);
+        // Writing through a save file gives the name a new inode.
+        const auto inode = [&] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(projectFile).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        const auto before = inode();
+
+        // A text is no part of the project file: saving it leaves the file alone.
+        conceptAt(project, {"main", "app", "quit"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("Schließen"), QString());
+        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY(readAll(fileInCase(QStringLiteral("de-DE.json"))).contains("Schließen"));
+        QCOMPARE(inode(), before);
+        QCOMPARE(readAll(projectFile), saved);
+
+        // Changed or removed behind the program's back, it is written again.
+        writeAll(projectFile, saved.left(saved.size() / 2));
+        QVERIFY(controller.saveProject(projectFile));
+        QCOMPARE(readAll(projectFile), saved);
+        QVERIFY(QFile::remove(projectFile));
+        QVERIFY(controller.saveProject(projectFile));
+        QCOMPARE(readAll(projectFile), saved);
+
+        // A changed tree is a new file.
+        QVERIFY(controller.addTranslationId({"main", "app", "help"}));
+        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY(readAll(projectFile).contains("help"));
+        ProjectController again(&reporter);
+        QVERIFY(again.loadProject(projectFile));
+        QCOMPARE(reporter.errorTexts(), QStringList());
     }
 
     void idOperationsThroughController()

@@ -168,6 +168,8 @@ private slots:
     void textsWithLineEndsAndControlCharactersRoundTrip();
     void projectThatWouldNotOpenIsNotWritten_data();
     void projectThatWouldNotOpenIsNotWritten();
+    void onlyTheProvenBytesGoUnproven_data();
+    void onlyTheProvenBytesGoUnproven();
 
     void upgrades_data();
     void upgrades();
@@ -1055,6 +1057,46 @@ void TestProjectFile::projectThatWouldNotOpenIsNotWritten()
     const QString thrown = thrownMessage([&] { writeProject(project.get(), Form(form)); });
     QVERIFY2(thrown.contains(message), qPrintable(thrown));
     QCOMPARE(fileBytes(path), before);
+}
+
+void TestProjectFile::onlyTheProvenBytesGoUnproven_data()
+{
+    QTest::addColumn<QString>("proven");
+    QTest::addColumn<bool>("written");
+    // Bytes that would not open again are written only when those very bytes, for this very
+    // file, were proven before (a project that opened from them, or the last save).
+    QTest::newRow("nothing proven") << QString() << false;
+    QTest::newRow("other bytes proven") << QStringLiteral("other bytes") << false;
+    QTest::newRow("the bytes proven for another file") << QStringLiteral("other file") << false;
+    QTest::newRow("the bytes proven") << QStringLiteral("same") << true;
+}
+
+void TestProjectFile::onlyTheProvenBytesGoUnproven()
+{
+    QFETCH(QString, proven);
+    QFETCH(bool, written);
+    QString path;
+    QVERIFY(readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path));
+    const QByteArray before = fileBytes(path);
+    const QByteArray broken = before.left(before.size() / 2);
+    ProvenProjectFile known;
+    if (proven == QLatin1String("other bytes"))
+        known = ProvenProjectFile::of(path, before);
+    else if (proven == QLatin1String("other file"))
+        known = ProvenProjectFile::of(m_dir.filePath(QStringLiteral("elsewhere.lexon")), broken);
+    else if (proven == QLatin1String("same"))
+        known = ProvenProjectFile::of(path, broken);
+    const ProvenProjectFile knownBefore = known;
+
+    const QString thrown = thrownMessage([&] { writeProvenProjectFile(path, broken, {}, &known); });
+    QCOMPARE(thrown == QLatin1String("<no error>"), written);
+    QCOMPARE(fileBytes(path), written ? broken : before);
+    QCOMPARE(known, written ? ProvenProjectFile::of(path, broken) : knownBefore);
+
+    // Sound bytes are proven and written; from then on they are the proven ones.
+    writeProvenProjectFile(path, before, {}, &known);
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(known, ProvenProjectFile::of(path, before));
 }
 
 void TestProjectFile::deepNestingIsRefusedNamingTheFile_data()
