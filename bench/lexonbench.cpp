@@ -270,6 +270,7 @@ int runOpenChild(const QString& projectFile)
 int main(int argc, char** argv)
 {
     // As the program sets it up: the memory figures depend on it.
+    startWithHugePages(argv);
     setUpAllocator();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;

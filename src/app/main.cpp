@@ -34,6 +34,7 @@ void registerDependencies()
 
 int main(int argc, char** argv)
 {
+    startWithHugePages(argv);
     setUpAllocator();
     setupStartupEnvironment();
     registerDependencies();

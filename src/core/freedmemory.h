@@ -18,3 +18,11 @@ void waitForBackgroundRelease();
 /// the heap of the worker thread that read the file; a heap gives back the free memory at
 /// its top once it is 4 MiB, not after every free.
 void setUpAllocator();
+
+/// Starts the process once more, with the same arguments, when the C library's allocator
+/// does not yet ask the system for huge pages for its heaps and large blocks: the system then
+/// maps a file's worth of new memory in hundreds of steps instead of hundreds of thousands
+/// (a third of the time of saving a large project went into them). The allocator reads that
+/// setting only as a process starts; one the user set stands, and where the system offers no
+/// huge pages, or the start fails, the process goes on as it is. First thing in main.
+void startWithHugePages(char** argv);

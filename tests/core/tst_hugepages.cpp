@@ -1,0 +1,102 @@
+// The restart that gives the allocator huge pages: arguments kept, no loop, and the
+// environment that the program hands on to what it starts as it was.
+
+#include "core/freedmemory.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+/// Whether the running image was started with the variable (what setenv does later is not
+/// in the environment it was started with).
+bool startedWith(const QByteArray& name)
+{
+    QFile file(QStringLiteral("/proc/self/environ"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> variables = file.readAll().split('\0');
+    return std::any_of(variables.cbegin(), variables.cend(),
+                       [&](const QByteArray& variable) { return variable.startsWith(QByteArray(name + "=")); });
+}
+
+bool systemOffersHugePages()
+{
+    std::string mode;
+    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+    return !mode.empty() && mode.find("[never]") == std::string::npos;
+}
+
+int probe(int argc, char** argv)
+{
+    startWithHugePages(argv);
+    for (int i = 2; i < argc; ++i)
+        std::printf("arg=%s\n", argv[i]);
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    std::printf("tunables=%s\n", tunables ? tunables : "<unset>");
+    std::printf("marker=%s\n", std::getenv("LEXONEDIT_TUNABLES_BEFORE") ? "set" : "<unset>");
+    // Set only for the restarted image, which clears it at once.
+    std::printf("restarted=%s\n", startedWith("LEXONEDIT_TUNABLES_BEFORE") ? "yes" : "no");
+    return 0;
+}
+
+} // namespace
+
+class TestHugePages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void restart_data()
+    {
+        QTest::addColumn<QString>("tunables");
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("no setting") << QString() << true;
+        QTest::newRow("other settings") << QStringLiteral("glibc.malloc.arena_max=2") << true;
+        // The user's own choice stands.
+        QTest::newRow("huge pages chosen") << QStringLiteral("glibc.malloc.hugetlb=0") << false;
+    }
+
+    void restart()
+    {
+        QFETCH(QString, tunables);
+        QFETCH(bool, restarts);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("GLIBC_TUNABLES"));
+        environment.remove(QStringLiteral("LEXONEDIT_TUNABLES_BEFORE"));
+        if (!tunables.isNull())
+            environment.insert(QStringLiteral("GLIBC_TUNABLES"), tunables);
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--probe"), QStringLiteral("two words"), QString()});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const bool restarted = restarts && systemOffersHugePages();
+        QCOMPARE(lines, (QStringList{QStringLiteral("arg=two words"), QStringLiteral("arg="),
+                                     QStringLiteral("tunables=") + (tunables.isNull() ? QStringLiteral("<unset>") : tunables),
+                                     QStringLiteral("marker=<unset>"),
+                                     restarted ? QStringLiteral("restarted=yes") : QStringLiteral("restarted=no")}));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--probe") == 0)
+        return probe(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestHugePages test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hugepages.moc"
