@@ -9,6 +9,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -105,17 +106,29 @@ void writeFileChecked(const QString& path, const QByteArray& content, const std:
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
     // Only the writing thread touches the file until it is joined.
     bool written = false;
-    std::thread writer([&file, &content, &written] {
+    const auto write = [&file, &content, &written] {
         written = file.write(content) == content.size() && file.flush() && file.error() == QFileDevice::NoError;
-    });
+    };
+    std::thread writer;
+    bool threaded = true;
+    try {
+        writer = std::thread(write);
+    } catch (const std::system_error&) {
+        // No thread to be had: one after the other.
+        threaded = false;
+    }
     try {
         check();
     } catch (...) {
         // The save file is discarded with the exception: the old file stays.
-        writer.join();
+        if (threaded)
+            writer.join();
         throw;
     }
-    writer.join();
+    if (threaded)
+        writer.join();
+    else
+        write();
     if (!written || !file.commit())
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
 }
