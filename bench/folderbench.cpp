@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -31,6 +33,13 @@ QStringList poFiles(const QString& folder)
     for (const QString& name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name))
         files.append(dir.filePath(name));
     return files;
+}
+
+/// A tool of Qt's: some systems keep them beside Qt's libraries, out of the search path.
+QString qtTool(const QString& name)
+{
+    const QString besideQt = QStandardPaths::findExecutable(name, {QLibraryInfo::path(QLibraryInfo::BinariesPath)});
+    return besideQt.isEmpty() ? QStandardPaths::findExecutable(name) : besideQt;
 }
 
 } // namespace
@@ -119,20 +128,40 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
     const double saveMs = medianMs(runs, nullptr, [&] { check(controller.saveProject(projectFile), "save failed"); });
     printFigure(QStringLiteral("save unchanged"), size, saveMs);
 
-    const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));
-    if (msgcat.isEmpty()) {
-        std::printf("msgcat not found: no comparison\n");
-        return;
-    }
-    // Over the files the project binds, as the project reads and writes them.
-    const double msgcatMs = medianMs(runs, nullptr, [&] {
-        for (const QString& file : std::as_const(paths))
-            runProgramMs(msgcat, {QStringLiteral("-o"), file + QStringLiteral(".msgcat"), file});
-    });
-    printFigure(QStringLiteral("msgcat read+write all files"), size, msgcatMs);
     std::printf("%-34s %-22s %12.2f\n", "ratio bind/open", qPrintable(size), bindMs / openMs);
     // Each the first of its process: neither takes memory that a project before it freed.
     std::printf("%-34s %-22s %12.2f\n", "ratio first bind/open alone", qPrintable(size), firstBindMs / alone.openMs);
-    std::printf("%-34s %-22s %12.2f\n", "ratio open/msgcat", qPrintable(size), openMs / msgcatMs);
-    std::printf("%-34s %-22s %12.2f\n", "ratio save/msgcat", qPrintable(size), saveMs / msgcatMs);
+
+    // The command-line tools over the files the project binds, each file read and written once.
+    struct Tool
+    {
+        QString name;
+        QString program;
+        std::function<QStringList(const QString&)> arguments;
+    };
+    const QList<Tool> tools{
+        {QStringLiteral("msgcat"), QStandardPaths::findExecutable(QStringLiteral("msgcat")),
+         [](const QString& file) {
+             return QStringList{QStringLiteral("-o"), file + QStringLiteral(".msgcat"), file};
+         }},
+        {QStringLiteral("lconvert"), qtTool(QStringLiteral("lconvert")),
+         [](const QString& file) {
+             return QStringList{QStringLiteral("-i"), file, QStringLiteral("-o"), file + QStringLiteral(".lconvert.po")};
+         }},
+    };
+    for (const Tool& tool : tools) {
+        if (tool.program.isEmpty()) {
+            std::printf("%s not found: no comparison\n", qPrintable(tool.name));
+            continue;
+        }
+        const double toolMs = medianMs(runs, nullptr, [&] {
+            for (const QString& file : std::as_const(paths))
+                runProgramMs(tool.program, tool.arguments(file));
+        });
+        printFigure(tool.name + QStringLiteral(" read+write all files"), size, toolMs);
+        std::printf("%-34s %-22s %12.2f\n", qPrintable(QStringLiteral("ratio open/") + tool.name), qPrintable(size),
+                    openMs / toolMs);
+        std::printf("%-34s %-22s %12.2f\n", qPrintable(QStringLiteral("ratio save/") + tool.name), qPrintable(size),
+                    saveMs / toolMs);
+    }
 }
