@@ -154,10 +154,17 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
             std::printf("%s not found: no comparison\n", qPrintable(tool.name));
             continue;
         }
-        const double toolMs = medianMs(runs, nullptr, [&] {
-            for (const QString& file : std::as_const(paths))
-                runProgramMs(tool.program, tool.arguments(file));
-        });
+        double toolMs = 0;
+        try {
+            toolMs = medianMs(runs, nullptr, [&] {
+                for (const QString& file : std::as_const(paths))
+                    runProgramMs(tool.program, tool.arguments(file));
+            });
+        } catch (const std::runtime_error& error) {
+            // A tool that cannot take every file has no figure to compare with.
+            std::printf("%s: no comparison (%s)\n", qPrintable(tool.name), QByteArray(error.what()).trimmed().constData());
+            continue;
+        }
         printFigure(tool.name + QStringLiteral(" read+write all files"), size, toolMs);
         std::printf("%-34s %-22s %12.2f\n", qPrintable(QStringLiteral("ratio open/") + tool.name), qPrintable(size),
                     openMs / toolMs);
