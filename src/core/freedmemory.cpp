@@ -97,7 +97,13 @@ void startWithHugePages(char** argv)
         unsetenv(before);
         return;
     }
-    execv("/proc/self/exe", argv);
+    // By its own name, not the link's: the process keeps the name that lists of processes show.
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        execv(path, argv);
+    }
     // Not started again: on as it was.
     unsetenv(before);
     if (current)

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -46,6 +47,9 @@ int probe(int argc, char** argv)
     std::printf("marker=%s\n", std::getenv("LEXONEDIT_TUNABLES_BEFORE") ? "set" : "<unset>");
     // Set only for the restarted image, which clears it at once.
     std::printf("restarted=%s\n", startedWith("LEXONEDIT_TUNABLES_BEFORE") ? "yes" : "no");
+    // The name that lists of processes show stays the program's.
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    std::printf("name=%s\n", comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed().constData() : "?");
     return 0;
 }
 
@@ -86,7 +90,8 @@ private slots:
         QCOMPARE(lines, (QStringList{QStringLiteral("arg=two words"), QStringLiteral("arg="),
                                      QStringLiteral("tunables=") + (tunables.isNull() ? QStringLiteral("<unset>") : tunables),
                                      QStringLiteral("marker=<unset>"),
-                                     restarted ? QStringLiteral("restarted=yes") : QStringLiteral("restarted=no")}));
+                                     restarted ? QStringLiteral("restarted=yes") : QStringLiteral("restarted=no"),
+                                     QStringLiteral("name=") + QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15)}));
     }
 };
 
