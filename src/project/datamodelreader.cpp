@@ -556,9 +556,7 @@ QList<QSharedPointer<Property>> DataModelReader::readPtfPayload(const QByteArray
 
 ProvenProjectFile ProvenProjectFile::of(const QString& fileName, const QByteArray& bytes)
 {
-    const auto data = bytes.constData();
-    const auto size = size_t(bytes.size());
-    return {QFileInfo(fileName).absoluteFilePath(), bytes.size(), qHashBits(data, size, 0), qHashBits(data, size, 1)};
+    return {QFileInfo(fileName).absoluteFilePath(), bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()))};
 }
 
 QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName,

@@ -102,7 +102,7 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
 void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName,
                                 const QSharedPointer<IFileLoader>& loader);
 
-/// Writes the bytes as the project file fileName (absolute) once requireReadableProjectFile
+/// Writes the bytes as the project file fileName once requireReadableProjectFile
 /// has proven them; the old file stays when they fail. Bytes equal to the proven ones (when
 /// given) need no proof, and are not written at all while the file holds them still. proven
 /// then describes these bytes.

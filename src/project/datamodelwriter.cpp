@@ -89,7 +89,7 @@ void writeProjectXml(DataModelWriter& writer, ProvenProjectFile* proven)
     sink.endElement();
     sink.finish();
 
-    writeProvenProjectFile(QFileInfo(fileName).absoluteFilePath(), bytes, project->fileLoader(), proven);
+    writeProvenProjectFile(fileName, bytes, project->fileLoader(), proven);
 }
 
 QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>& nodes)

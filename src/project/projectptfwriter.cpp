@@ -98,7 +98,7 @@ void writeProjectPtf(ProjectPtfWriter& writer, ProvenProjectFile* proven)
                                      PropertyTextWriteVisitor::OmitDefaults);
     const QByteArray bytes =
         visitor.writeDocument(project, QStringLiteral("lexonedit_project"), 1, QCoreApplication::applicationVersion());
-    writeProvenProjectFile(QFileInfo(fileName).absoluteFilePath(), bytes, project->fileLoader(), proven);
+    writeProvenProjectFile(fileName, bytes, project->fileLoader(), proven);
 }
 
 QString nodesToPtf(ProjectPtfWriter& writer, const QList<Property*>& nodes)

@@ -38,49 +38,48 @@ bool PropertyList::valueEquals(const Property& other) const
     return true;
 }
 
+void PropertyList::Append::redo() const
+{
+    list->m_items.insert(std::min(index, list->m_items.size()), item);
+    item->setParent(list);
+    list->notifyChanged();
+}
+
+void PropertyList::Append::undo() const
+{
+    Items& items = list->m_items;
+    qsizetype at = index;
+    if (at >= items.size() || items.at(at) != item)
+        at = items.indexOf(item);
+    if (at < 0) {
+        gLog("PropertyList", WARN) << "undo of an append: the item is no longer in the list";
+        return;
+    }
+    items.removeAt(at);
+    item->setParent(nullptr);
+    list->notifyChanged();
+}
+
 /// An undoable append: the item and its place, instead of two copies of the whole list,
-/// so that appending to many lists one item at a time (as adding a language does for every
-/// ID) costs time and memory in proportion to the items added.
+/// so that appending to many lists one item at a time costs time and memory in proportion
+/// to the items added.
 class PropertyList::InsertCommand : public GenericUndoCommandBase
 {
 public:
-    InsertCommand(PropertyList* list, QSharedPointer<Property> item, qsizetype index, const QString& text)
+    InsertCommand(Append append, const QString& text)
         : GenericUndoCommandBase(text, nullptr, -1, true)
-        , m_list(list)
-        , m_item(std::move(item))
-        , m_index(index)
+        , m_append(std::move(append))
     {
     }
 
-    void redo() override
-    {
-        Items& items = m_list->m_items;
-        items.insert(std::min(m_index, items.size()), m_item);
-        m_item->setParent(m_list);
-        m_list->notifyChanged();
-    }
-    void undo() override
-    {
-        Items& items = m_list->m_items;
-        // The item stands where redo put it, unless the list was changed without undo since.
-        qsizetype index = m_index;
-        if (index >= items.size() || items.at(index) != m_item)
-            index = items.indexOf(m_item);
-        if (index < 0) {
-            gLog("PropertyList", WARN) << "undo of an append: the item is no longer in the list";
-            return;
-        }
-        items.removeAt(index);
-        m_item->setParent(nullptr);
-        m_list->notifyChanged();
-    }
+    void redo() override { m_append.redo(); }
+    void undo() override { m_append.undo(); }
 
 private:
-    PropertyList* m_list;
-    QSharedPointer<Property> m_item;
-    qsizetype m_index;
+    Append m_append;
 };
 
+/// Appends already made, as one step: undone last first, redone in order.
 class PropertyList::Appends::Command : public GenericUndoCommandBase
 {
 public:
@@ -95,28 +94,13 @@ public:
         // Pushed after the appends were made.
         if (std::exchange(m_skipRedo, false))
             return;
-        for (const Append& append : std::as_const(m_appends)) {
-            Items& items = append.list->m_items;
-            items.insert(std::min(append.index, items.size()), append.item);
-            append.item->setParent(append.list);
-            append.list->notifyChanged();
-        }
+        for (const Append& append : std::as_const(m_appends))
+            append.redo();
     }
     void undo() override
     {
-        for (auto it = m_appends.crbegin(); it != m_appends.crend(); ++it) {
-            Items& items = it->list->m_items;
-            qsizetype index = it->index;
-            if (index >= items.size() || items.at(index) != it->item)
-                index = items.indexOf(it->item);
-            if (index < 0) {
-                gLog("PropertyList", WARN) << "undo of an append: the item is no longer in the list";
-                continue;
-            }
-            items.removeAt(index);
-            it->item->setParent(nullptr);
-            it->list->notifyChanged();
-        }
+        for (auto it = m_appends.crbegin(); it != m_appends.crend(); ++it)
+            it->undo();
     }
 
 private:
@@ -171,7 +155,7 @@ void PropertyList::append(Property* item, const QString& undoText)
 void PropertyList::append(QSharedPointer<Property> item, const QString& undoText)
 {
     const qsizetype index = insertPosition(m_items, item);
-    pushUndoCommand(new InsertCommand(this, std::move(item), index, undoText));
+    pushUndoCommand(new InsertCommand({this, std::move(item), index}, undoText));
 }
 
 void PropertyList::appendWithoutUndo(Property* item)

@@ -56,6 +56,21 @@ public:
     /// Where insertItem puts the item.
     qsizetype insertPosition(const Items& into, const QSharedPointer<Property>& item) const;
 
+private:
+    /// An undoable append: the item and the place it was put at.
+    struct Append
+    {
+        PropertyList* list;
+        QSharedPointer<Property> item;
+        qsizetype index;
+        /// Puts the item back at its place.
+        void redo() const;
+        /// Takes the item out of the list, from its place unless the list was changed without
+        /// undo since.
+        void undo() const;
+    };
+
+public:
     /// Items appended to many lists as one undo step, where a step for each would cost more
     /// than the item itself (as giving every ID an empty translation of a new language does).
     /// Each item stands in its list as soon as it is appended; push() records the step, whose
@@ -69,12 +84,6 @@ public:
         void push(const QString& undoText);
 
     private:
-        struct Append
-        {
-            PropertyList* list;
-            QSharedPointer<Property> item;
-            qsizetype index;
-        };
         class Command;
         QList<Append> m_appends;
     };
