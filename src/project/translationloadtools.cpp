@@ -167,10 +167,15 @@ bool TranslationLoadTools::checkLoadedIds()
         for (const BufferedTranslation& record : entry->translations) {
             auto known = codes.constFind(RecordIdKey{&record});
             if (known == codes.cend()) {
-                const QStringList path = idPathSegments(record);
-                // An ID an earlier load of the batch found or made is in the tree.
-                const bool found = m_batchFoundIds && m_batchFoundIds->contains(path);
-                known = codes.insert(RecordIdKey{&record}, found ? PathCheck::ExistingId : m_project->validatePath(path));
+                // An ID an earlier load of the batch found or made is in the tree: told by
+                // what the record names, most often without taking its path apart.
+                PathCheck code = PathCheck::ExistingId;
+                if (!m_batchFoundRecords || !m_batchFoundRecords->contains(RecordId(record))) {
+                    const QStringList path = idPathSegments(record);
+                    if (!m_batchFoundIds || !m_batchFoundIds->contains(path))
+                        code = m_project->validatePath(path);
+                }
+                known = codes.insert(RecordIdKey{&record}, code);
             }
             const PathCheck code = known.value();
             if (IsValidPathVisitor::isAcceptableResult(code))
@@ -211,7 +216,7 @@ bool TranslationLoadTools::handleIdConflicts(bool replace)
             if (known->add(CollectNodesVisitor(m_project->folderNode()).conceptTreePaths()))
                 m_knownIds = std::move(known);
         }
-        if (m_knownIds && m_knownIds->add(m_buffer->distinctIdPaths()))
+        if (m_knownIds && m_knownIds->addRecords(*m_buffer))
             return true;
         // The handler reports the conflicts and decides; it may change every ID.
         forgetBatchIds();
@@ -269,10 +274,16 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         const QScopedValueRollback<QList<TranslationUrl*>*> rememberScope(m_urlsToRemember, &urlsToRemember);
         const QStringList paths = m_buffer->loadedPaths();
         // Only the records of other paths name an ID again (a load of one path finds its
-        // plural forms' ID by path as it finds every other).
+        // plural forms' ID by path as it finds every other), and in a batch those of the
+        // next loads.
         QHash<RecordId, ConceptNode*> foundRecords;
-        const QScopedValueRollback<QHash<RecordId, ConceptNode*>*> recordsScope(
-            m_foundRecords, paths.size() > 1 ? &foundRecords : nullptr);
+        QHash<RecordId, ConceptNode*>* records = paths.size() > 1 ? &foundRecords : nullptr;
+        if (found == m_batchFoundIds.get()) {
+            if (!m_batchFoundRecords)
+                m_batchFoundRecords = std::make_unique<QHash<RecordId, ConceptNode*>>();
+            records = m_batchFoundRecords.get();
+        }
+        const QScopedValueRollback<QHash<RecordId, ConceptNode*>*> recordsScope(m_foundRecords, records);
         const auto remember = qScopeGuard([this, &urlsToRemember] {
             TranslationUrl::rememberFileStates(urlsToRemember);
             m_rememberedByLoad = QSet<const TranslationUrl*>(urlsToRemember.cbegin(), urlsToRemember.cend());
@@ -298,6 +309,7 @@ void TranslationLoadTools::forgetBatchIds()
 {
     m_knownIds.reset();
     m_batchFoundIds.reset();
+    m_batchFoundRecords.reset();
 }
 
 void TranslationLoadTools::endBatch()

@@ -234,4 +234,6 @@ private:
     std::unique_ptr<IdConflictSets> m_knownIds;
     /// Within the batch: the IDs the loads so far found or made, by path, all in the tree.
     std::unique_ptr<QHash<QStringList, ConceptNode*>> m_batchFoundIds;
+    /// The same IDs by what the records that found them named.
+    std::unique_ptr<QHash<RecordId, ConceptNode*>> m_batchFoundRecords;
 };

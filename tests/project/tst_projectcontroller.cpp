@@ -881,6 +881,12 @@ private slots:
         const QByteArray french = "{\n    \"greeting\": \"Bonjour\",\n    \"menu\": {\n        \"open\": \"Ouvrir\"\n    }\n}\n";
         QTest::newRow("with an earlier file of the same binding")
             << BoundFiles{{"fr-FR.json", french}, {"it-IT.json", "{\n    \"menu\": \"Menu\"\n}\n"}};
+        // The conflict turns the tree into a list: a later file naming the first file's IDs
+        // again must find them as they are after that, not as the first file found them.
+        QTest::newRow("then the first file's IDs again")
+            << BoundFiles{{"fr-FR.json", french},
+                          {"it-IT.json", "{\n    \"menu\": \"Menu\"\n}\n"},
+                          {"es-ES.json", "{\n    \"greeting\": \"Hola\",\n    \"menu\": {\n        \"open\": \"Abrir\"\n    }\n}\n"}};
         QTest::newRow("with the tree")
             << BoundFiles{{"fr-FR.json", french}, {"es-ES.json", "{\n    \"app\": {\n        \"quit\": {\n            \"now\": \"Ya\"\n        }\n    }\n}\n"}};
         QTest::newRow("none") << BoundFiles{{"fr-FR.json", french}, {"it-IT.json", "{\n    \"menu\": {\n        \"close\": \"Chiudi\"\n    }\n}\n"}};
