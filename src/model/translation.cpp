@@ -49,7 +49,7 @@ Translation::Members* Translation::members() const
     return made;
 }
 
-Translation* Translation::scratch(const Values& values)
+Translation* Translation::scratch(const Values& values, bool withText)
 {
     // One per thread: project files are read on worker threads too. It never belongs to a
     // project and is never observed.
@@ -57,7 +57,7 @@ Translation* Translation::scratch(const Values& values)
     Members* m = copy.members();
     m->language.assignQuietly(values.language);
     m->pluralForm.assignQuietly(values.pluralForm);
-    m->text.assignQuietly(values.text.toString());
+    m->text.assignQuietly(withText ? values.text.toString() : QString());
     m->sortId.assignQuietly(values.sortId);
     m->approved.assignQuietly(values.approved);
     m->sourceChanged.assignQuietly(values.sourceChanged);
@@ -112,7 +112,9 @@ void Translation::visitMembers(PropertyVisitor* visitor)
     // Readers and writers of project files see a copy with members; what a reader set is
     // taken back. Values that did not change are not written, so that a writer on this
     // thread never races a worker thread reading them.
-    Translation* copy = scratch(m_values);
+    // A project file's writer leaves the text out: no copy of it to make, none to take back.
+    const bool withText = !visitor->skipsTransientMembers();
+    Translation* copy = scratch(m_values, withText);
     visitor->visit(static_cast<PropertyStruct*>(copy));
     const Members* m = copy->made();
     const auto take = [](auto& target, const auto& source) {
@@ -122,7 +124,7 @@ void Translation::visitMembers(PropertyVisitor* visitor)
     take(m_values.language, m->language.valueRef());
     take(m_values.pluralForm, m->pluralForm.valueRef());
     const QString& text = m->text.valueRef();
-    if (m_values.text != text || m_values.text.isNull() != text.isNull())
+    if (withText && (m_values.text != text || m_values.text.isNull() != text.isNull()))
         m_values.text = CompactText(text);
     if (m_values.sortId != m->sortId.valueRef())
         m_values.sortId = m->sortId.valueRef();

@@ -152,7 +152,8 @@ private:
     /// The member properties, made on first use.
     Members* members() const;
     /// A copy of the values in a translation of this thread's own, with its members.
-    static Translation* scratch(const Values& values);
+    /// Without withText, its text is empty.
+    static Translation* scratch(const Values& values, bool withText);
 
     Values m_values;
     /// Set once, by the first thread to make the members (the project's thread, as a rule);

@@ -29,6 +29,9 @@ public:
     /// The nodes as text in the form LX_WRITE_PTF chooses: PTF documents or an XML fragment.
     static QString nodesToText(Project* project, const QList<Property*>& nodes);
 
+    /// The members left out are the transient ones.
+    bool skipsTransientMembers() const override { return m_omitTextFields; }
+
 protected:
     void visitStruct(PropertyStruct* s) override;
     void visitStructWithExcludes(PropertyStruct* s, const QStringList& excludes);

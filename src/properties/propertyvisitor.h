@@ -68,4 +68,7 @@ public:
     /// that keeps such values compactly lets the visitor visit a copy and takes the values
     /// back from it.
     virtual bool visitsValuesOnly() const { return false; }
+    /// True for a visitor of values only that neither reads nor sets the members a struct's
+    /// schema marks transient: the copy it visits need not hold them.
+    virtual bool skipsTransientMembers() const { return false; }
 };

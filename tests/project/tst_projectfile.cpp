@@ -280,14 +280,34 @@ void TestProjectFile::xmlFileLeavesOutWhatTheTranslationFilesHold()
     QVERIFY(hello);
     hello->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("Hallo"), QString());
     hello->findTranslation(QStringLiteral("de-DE"), QString())->setSourceChanged(true, QStringLiteral("x"));
+    // Texts kept compactly, without member properties, are what the writer leaves out
+    // without copying them: each must still be there afterwards.
+    auto* plural = static_cast<ConceptNode*>(project->findNode({"main", "files", "%d files"}));
+    QVERIFY(plural);
+    plural->translations()->at(1)->setTextWithoutUndo(QStringLiteral("eine Datei"));
+    QVERIFY(!plural->translations()->at(1)->hasMemberProperties());
+    const auto texts = [&project] {
+        QStringList result;
+        for (const ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+            for (int i = 0; i < id->translations()->count(); ++i)
+                result << id->translations()->at(i)->text();
+        }
+        return result;
+    };
+    const QStringList before = texts();
     DataModelWriter writer(project.get());
     writeProjectXml(writer);
     const QByteArray written = fileBytes(path);
     QCOMPARE(written, fileBytes(fixtureDir + "/roundtrip.lexon"));
     QVERIFY(!written.contains("Hallo"));
+    QVERIFY(!written.contains("eine Datei"));
     QVERIFY(!written.contains("tree_path"));
     QVERIFY(!written.contains("<parameters"));
     QVERIFY(!written.contains("sort_id"));
+    QCOMPARE(texts(), before);
+    // A payload written next, on the same thread, holds the texts again.
+    DataModelWriter payloadWriter(project.get());
+    QVERIFY(writePropertiesFragment(payloadWriter, {plural}).contains(QStringLiteral("<text>eine Datei</text>")));
 }
 
 void TestProjectFile::streamedFileEqualsTheDocumentsBytes_data()
