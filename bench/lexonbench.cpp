@@ -104,9 +104,13 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
     const QSharedPointer<Project> project = controller.loadProject(generated.projectFile);
     require(!project.isNull(), "open failed");
 
+    double firstSaveMs = 0;
     printFigure(QStringLiteral("save unchanged"), size, medianMs(runs, nullptr, [&] {
                     require(controller.saveProject(generated.projectFile), "save failed");
-                }));
+                }, &firstSaveMs));
+    // The first save after the open works out every file; later ones only the files whose
+    // inputs changed, where the loader knows them.
+    printFigure(QStringLiteral("save: first after the open"), size, firstSaveMs);
     if (only == QLatin1String("save"))
         return;
 

@@ -16,9 +16,11 @@
 #include "properties/propertystring.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QRegularExpression>
 #include <QSet>
@@ -384,6 +386,28 @@ struct FileLoaderXLIFF::PreviousUnit
     QDomElement element;
 };
 
+/// For each file, the inputs of the last save that gave back the very bytes it read: a save
+/// from the same inputs gives them again (a save is a function of what saveInputs digests).
+struct FileLoaderXLIFF::KeptFiles
+{
+    QMutex mutex;
+    QHash<QString, QByteArray> inputs;
+
+    bool contains(const QString& path, const QByteArray& digest)
+    {
+        const QMutexLocker lock(&mutex);
+        return inputs.value(path) == digest;
+    }
+    void set(const QString& path, const QByteArray& digest, bool kept)
+    {
+        const QMutexLocker lock(&mutex);
+        if (kept)
+            inputs.insert(path, digest);
+        else
+            inputs.remove(path);
+    }
+};
+
 const QString xliffInfoScript = definitionScript(false);
 const QString ngXliffInfoScript = definitionScript(true);
 
@@ -448,6 +472,7 @@ struct FileLoaderXLIFF::Document
 
 FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
     : m_frameworkInfo(std::make_shared<FrameworkInfo>())
+    , m_keptFiles(std::make_shared<KeptFiles>())
 {
     QString script;
     if (frameworkId == QLatin1String("xliff"))
@@ -462,6 +487,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
 FileLoaderXLIFF::FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker)
     : m_frameworkInfo(other.m_frameworkInfo)
     , m_shortcuts(other.m_shortcuts)
+    , m_keptFiles(other.m_keptFiles)
 {
 }
 
@@ -660,17 +686,33 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_textsInTargets = false;
     m_templateIsOwnFile = true;
     const bool targetExists = QFileInfo::exists(targetPath);
-    if (!sourcePath.isEmpty() && QFileInfo::exists(sourcePath)) {
-        m_document = parse(sourcePath);
+    const bool templateExists = !sourcePath.isEmpty() && QFileInfo::exists(sourcePath);
+    const bool templateIsOwnFile = !templateExists || QFileInfo(targetPath) == QFileInfo(sourcePath);
+    const QByteArray templateBytes = templateExists ? FileTools::readFile(sourcePath, true) : QByteArray();
+    const QByteArray targetBytes = !targetExists ? QByteArray()
+        : templateExists && templateIsOwnFile   ? templateBytes
+                                                : FileTools::readFile(targetPath, true);
+    const QByteArray inputs = saveInputs(targetPath, sourcePath, templateIsOwnFile,
+                                         templateExists ? &templateBytes : nullptr,
+                                         targetExists ? &targetBytes : nullptr, node);
+    if (targetExists && m_keptFiles->contains(targetPath, inputs)) {
+        // Worked out again, it would be the bytes the file holds.
+        PreparedTranslationFile kept;
+        kept.path = targetPath;
+        kept.write = false;
+        return kept;
+    }
+    if (templateExists) {
+        m_document = parse(sourcePath, templateBytes);
         m_textsInTargets = m_document->holdsTextsInTargets(m_sourceLanguage);
-        m_templateIsOwnFile = QFileInfo(targetPath) == QFileInfo(sourcePath);
+        m_templateIsOwnFile = templateIsOwnFile;
         // The template knows nothing of what a translator wrote into this language's file.
-        if (targetExists && QFileInfo(targetPath) != QFileInfo(sourcePath)) {
+        if (targetExists && !templateIsOwnFile) {
             // Most of what the file's units hold comes from the template: a stream gives the
             // rest, unless a unit turns out to need its document (usePreviousDocument).
             auto previous = std::make_unique<PreviousFile>();
             previous->path = targetPath;
-            previous->data = FileTools::readFile(targetPath, true);
+            previous->data = targetBytes;
             const XmlAttributeOrder* previousOrder = nullptr;
             if (m_shortcuts && readStreamed(previous->data, previous->streamed, true)) {
                 for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
@@ -688,7 +730,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         }
     } else if (targetExists) {
         // Without a template the file itself is the best one: its header, groups and notes stay.
-        m_document = parse(targetPath);
+        m_document = parse(targetPath, targetBytes);
     } else {
         m_document = newDocument(m_sourceLanguage);
     }
@@ -705,7 +747,51 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     prepared.bytes = domToByteArray(m_document->document, m_document->attributeOrder, contentTags, 2);
     prepared.textMode = true;
     m_document.reset();
+    m_keptFiles->set(targetPath, inputs, targetExists && prepared.bytes == targetBytes);
     return prepared;
+}
+
+QByteArray FileLoaderXLIFF::saveInputs(const QString& targetPath, const QString& sourcePath, bool templateIsOwnFile,
+                                       const QByteArray* templateBytes, const QByteArray* targetBytes,
+                                       TreeNode* node) const
+{
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    // Each part with its length, so that no two sequences of parts hash alike.
+    const auto addBytes = [&hash](const QByteArray* bytes) {
+        const qint64 size = bytes ? bytes->size() : -1;
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+        if (bytes)
+            hash.addData(*bytes);
+    };
+    const auto addText = [&hash](const QString& text) {
+        const qint64 size = text.isNull() ? -1 : text.size();
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar))));
+    };
+    const auto addFlag = [&hash](bool flag) { hash.addData(QByteArrayView(flag ? "1" : "0", 1)); };
+    addText(targetPath);
+    addText(sourcePath);
+    addText(m_sourceLanguage);
+    addText(m_fileLanguage);
+    addFlag(templateIsOwnFile);
+    addFlag(m_shortcuts);
+    addFlag(m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value());
+    addBytes(templateBytes);
+    addBytes(targetBytes);
+    addFlag(node != nullptr);
+    if (node) {
+        // What writeDocument takes from the tree.
+        for (ConceptNode* conceptNode : collectConceptNodes(node)) {
+            addText(conceptNode->translationId(WithoutPackageAndFile));
+            for (const QString& language : {m_fileLanguage, m_sourceLanguage}) {
+                const Translation* translation = conceptNode->findTranslation(language, QString());
+                addFlag(translation != nullptr);
+                if (translation)
+                    addText(translation->text());
+            }
+        }
+    }
+    return hash.result();
 }
 
 void FileLoaderXLIFF::writeDocument(TreeNode* node)

@@ -53,7 +53,8 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
-    /// Works on a loader of its own that shares this one's framework definition.
+    /// Works on a loader of its own that shares this one's framework definition. A file whose
+    /// save from the same files and the same texts gave the bytes it holds is left as it is.
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                                    TreeNode* node) override;
 
@@ -74,6 +75,11 @@ private:
                                         TreeNode* node);
     struct PreviousFile;
     struct PreviousUnit;
+    struct KeptFiles;
+    /// A digest of everything a save of the file works from: the two files' bytes, the
+    /// project's settings that matter and, in the order of the tree, each ID with its texts.
+    QByteArray saveInputs(const QString& targetPath, const QString& sourcePath, bool templateIsOwnFile,
+                          const QByteArray* templateBytes, const QByteArray* targetBytes, TreeNode* node) const;
 
     /// Reads and checks a file; throws as loadTranslationFile does.
     std::unique_ptr<Document> parse(const QString& path) const;
@@ -113,4 +119,6 @@ private:
     bool m_templateIsOwnFile = true;
     const Project* m_project = nullptr;
     bool m_shortcuts = true;
+    /// Shared with the loaders of a save's files.
+    std::shared_ptr<KeptFiles> m_keptFiles;
 };

@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 namespace {
 
 /// Every translation and description a loader reports, one line each.
@@ -110,6 +114,8 @@ private slots:
     void brokenFilesStopTheSave_data();
     void brokenFilesStopTheSave();
     void failedWriteIsReported();
+    void unchangedInputsLeaveTheFile_data();
+    void unchangedInputsLeaveTheFile();
 
 private:
     /// A project over the fixtures, copied into the temporary folder: "en" the source
@@ -798,4 +804,80 @@ void TestFileLoaderXLIFF::failedWriteIsReported()
 }
 
 QTEST_GUILESS_MAIN(TestFileLoaderXLIFF)
+void TestFileLoaderXLIFF::unchangedInputsLeaveTheFile_data()
+{
+    // Each row changes one thing a save of the German file works from, or nothing.
+    QTest::addColumn<std::function<void()>>("change");
+    const QString de = QStringLiteral("de");
+    const QString en = QStringLiteral("en");
+    const auto setText = [this](const QString& id, const QString& language, const QString& text) {
+        idNode(id)->findTranslation(language, QString())->textProperty()->setValueWithoutUndo(text);
+    };
+    const auto replaceInFile = [](const QString* path, const QByteArray& before, const QByteArray& after) {
+        QByteArray bytes = readBytes(*path);
+        QVERIFY(bytes.contains(before));
+        QVERIFY(writeBytes(*path, bytes.replace(before, after)));
+    };
+    QTest::newRow("nothing") << std::function<void()>([] {});
+    QTest::newRow("a text of the file's language")
+        << std::function<void()>([=] { setText(QStringLiteral("space"), de, QStringLiteral("gepolstert")); });
+    QTest::newRow("a source text")
+        << std::function<void()>([=] { setText(QStringLiteral("space"), en, QStringLiteral("padded")); });
+    QTest::newRow("a new ID") << std::function<void()>([this] {
+        auto* node = addTreeNode<ConceptNode>(m_project.data(), m_package, QStringLiteral("zeta"));
+        addTranslation(node, QStringLiteral("en"), QString(), QStringLiteral("Zeta"));
+        addTranslation(node, QStringLiteral("de"), QString(), QStringLiteral("Zeta auf Deutsch"));
+    });
+    QTest::newRow("an ID renamed") << std::function<void()>([this] {
+        ConceptNode* node = idNode(QStringLiteral("space"));
+        node->nameProperty()->setValueWithoutUndo(QStringLiteral("spaces"));
+        node->treePathProperty()->setValueWithoutUndo({QStringLiteral("main"), QStringLiteral("spaces")});
+    });
+    QTest::newRow("empty translations saved") << std::function<void()>([this] {
+        m_project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true);
+    });
+    QTest::newRow("the template changed on disk") << std::function<void()>([=] {
+        replaceInFile(&m_enPath, "inline markup of every kind", "inline markup of all kinds");
+    });
+    // Laid out otherwise too, so that the save does not give back what it reads.
+    QTest::newRow("the file changed on disk") << std::function<void()>([=] {
+        replaceInFile(&m_dePath, "checked with the style guide</note>", "checked twice</note>\n\n\n");
+    });
+}
+
+void TestFileLoaderXLIFF::unchangedInputsLeaveTheFile()
+{
+    // A save from the very inputs of an earlier save that gave back the bytes it read would
+    // give them again: the file is left as it is. Any other save writes what a loader that
+    // never saved the file would write.
+    QFETCH(std::function<void()>, change);
+    openFixtureProject();
+    const QString de = QStringLiteral("de");
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    // The first save lays the file out, the second gives back what it read.
+    loader->saveTranslationFile(m_project, de, m_package, nullptr);
+    loader->saveTranslationFile(m_project, de, m_package, nullptr);
+    const QByteArray before = readBytes(m_dePath);
+    const auto inode = [this] {
+        struct stat status;
+        return ::stat(QFile::encodeName(m_dePath).constData(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    const ino_t untouched = inode();
+
+    change();
+    FileLoaderXLIFF fresh(QStringLiteral("xliff"));
+    const QByteArray expected = fresh.prepareTranslationFile(m_project, de, m_package).bytes;
+    // Through a worker of the loader, as a project's save goes.
+    const PreparedTranslationFile prepared = loader->prepareTranslationFile(m_project, de, m_package);
+    writePreparedTranslationFile(prepared, nullptr);
+    LX_COMPARE_TEXT(readBytes(m_dePath), expected);
+    if (QByteArray(QTest::currentDataTag()) == "nothing") {
+        QVERIFY(!prepared.write);
+        QCOMPARE(inode(), untouched);
+    } else {
+        // Else the row would not show that the change was seen.
+        QVERIFY(expected != before);
+    }
+}
+
 #include "tst_fileloaderxliff.moc"
