@@ -42,7 +42,7 @@ public:
     /// A load holds its file's units (and, while it reads, the file's bytes) until it has
     /// made their records: a large project's loads on every core at once would double what
     /// the open needs at its peak.
-    int loadsAtOnce() const override { return 4; }
+    int loadsAtOnce() const override { return 3; }
     /// Writes the language's file from the source-language file. Parts of the existing file
     /// that belong to its translations (the `target` element's attributes, the unit's
     /// "approved" and attributes the template lacks, notes and other elements the template
