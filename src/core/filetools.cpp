@@ -80,35 +80,49 @@ QByteArray readFile(const QString& path, bool textMode)
     return content;
 }
 
-void writeFile(const QString& path, const QByteArray& content, bool textMode)
+namespace {
+
+// The save file writes a temporary file and renames it over the target only when every byte
+// arrived; leaving early by the exception discards it and keeps the old file.
+void openSaveFile(QSaveFile& file, const QString& path, QIODevice::OpenMode mode)
 {
     ensureParentDirectory(path);
-    // The save file writes a temporary file and renames it over the target only when every
-    // byte arrived; leaving early by the exception discards it and keeps the old file.
+    if (!file.open(mode))
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+}
+
+bool writeAll(QSaveFile& file, const QByteArray& content)
+{
+    // A short file stays in the device's buffer until commit, and QSaveFile::commit does not
+    // notice a failed flush (it would rename a truncated file over the target): flush first.
+    return file.write(content) == content.size() && file.flush() && file.error() == QFileDevice::NoError;
+}
+
+void commitSaveFile(QSaveFile& file, const QString& path, bool written)
+{
+    if (!written || !file.commit())
+        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+}
+
+} // namespace
+
+void writeFile(const QString& path, const QByteArray& content, bool textMode)
+{
     QSaveFile file(path);
     QIODevice::OpenMode mode = QIODevice::WriteOnly;
     if (textMode)
         mode |= QIODevice::Text;
-    if (!file.open(mode))
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
-    // A short file stays in the device's buffer until commit, and QSaveFile::commit does not
-    // notice a failed flush (it would rename a truncated file over the target): flush first.
-    if (file.write(content) != content.size() || !file.flush() || file.error() != QFileDevice::NoError
-        || !file.commit())
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+    openSaveFile(file, path, mode);
+    commitSaveFile(file, path, writeAll(file, content));
 }
 
 void writeFileChecked(const QString& path, const QByteArray& content, const std::function<void()>& check)
 {
-    ensureParentDirectory(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+    openSaveFile(file, path, QIODevice::WriteOnly);
     // Only the writing thread touches the file until it is joined.
     bool written = false;
-    const auto write = [&file, &content, &written] {
-        written = file.write(content) == content.size() && file.flush() && file.error() == QFileDevice::NoError;
-    };
+    const auto write = [&file, &content, &written] { written = writeAll(file, content); };
     std::thread writer;
     bool threaded = true;
     try {
@@ -129,8 +143,7 @@ void writeFileChecked(const QString& path, const QByteArray& content, const std:
         writer.join();
     else
         write();
-    if (!written || !file.commit())
-        fail(QT_TRANSLATE_NOOP("FileTools", "Failed to write %1: %2"), path, file.errorString());
+    commitSaveFile(file, path, written);
 }
 
 void saveFile(const QString& path, const QByteArray& content)

@@ -110,9 +110,11 @@ private:
 
 void PropertyList::Appends::append(PropertyList* list, QSharedPointer<Property> item)
 {
+    // Put where the undoable append would put it, the place found once.
     const qsizetype index = list->insertPosition(list->m_items, item);
-    list->appendWithoutUndo(item);
-    m_appends.append({list, std::move(item), index});
+    Append made{list, std::move(item), index};
+    made.redo();
+    m_appends.append(std::move(made));
 }
 
 void PropertyList::Appends::push(const QString& undoText)
