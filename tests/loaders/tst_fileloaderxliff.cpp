@@ -803,7 +803,6 @@ void TestFileLoaderXLIFF::failedWriteIsReported()
     QCOMPARE(readBytes(blocker), QByteArray("a file"));
 }
 
-QTEST_GUILESS_MAIN(TestFileLoaderXLIFF)
 void TestFileLoaderXLIFF::unchangedInputsLeaveTheFile_data()
 {
     // Each row changes one thing a save of the German file works from, or nothing.
@@ -836,11 +835,11 @@ void TestFileLoaderXLIFF::unchangedInputsLeaveTheFile_data()
     QTest::newRow("empty translations saved") << std::function<void()>([this] {
         m_project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true);
     });
-    QTest::newRow("the template changed on disk") << std::function<void()>([=] {
+    QTest::newRow("the template changed on disk") << std::function<void()>([this, replaceInFile] {
         replaceInFile(&m_enPath, "inline markup of every kind", "inline markup of all kinds");
     });
     // Laid out otherwise too, so that the save does not give back what it reads.
-    QTest::newRow("the file changed on disk") << std::function<void()>([=] {
+    QTest::newRow("the file changed on disk") << std::function<void()>([this, replaceInFile] {
         replaceInFile(&m_dePath, "checked with the style guide</note>", "checked twice</note>\n\n\n");
     });
 }
@@ -881,3 +880,5 @@ void TestFileLoaderXLIFF::unchangedInputsLeaveTheFile()
 }
 
 #include "tst_fileloaderxliff.moc"
+
+QTEST_GUILESS_MAIN(TestFileLoaderXLIFF)
