@@ -1727,6 +1727,56 @@ private slots:
             QCOMPARE(result.property(0).toString(), result.property(1).toString());
     }
 
+    // A YAML file of the simple kind that holds just the saved texts gets them without its
+    // document; it must give what the save through the document gives, or leave it to it.
+    void yamlSimpleRewriteAgreesWithTheSave_data()
+    {
+        addRewriteColumns();
+        QTest::addColumn<QString>("framework");
+        const auto row = [](const char* name, const char* text, const QStringList& items, bool rewrites,
+                            const char* framework = "generic-yaml") {
+            QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites << QString::fromUtf8(framework);
+        };
+        const char* nested = "# head\n\na:\n  b: x # note\n  c: 'y'\n\n# before d\nd: \"z\"\nn:\n";
+        row("unchanged", nested, {"a/b=x", "a/c=y", "d=z"}, true);
+        row("a text with a comment changed", nested, {"a/b=new", "a/c=y", "d=z"}, true);
+        row("texts that need quotes", nested, {"a/b=x", "a/c=a: b", "d=#yes"}, true);
+        row("a text over lines", nested, {"a/b=x", "a/c=one\ntwo", "d=z"}, true);
+        row("single quotes", "a: 'x'\nb: 'it''s'\n", {"a=new's", "b=it's"}, true);
+        row("four spaces", "a:\n    b: x\n    c:\n        d: w\n", {"a/b=x", "a/c/d=z\n"}, true);
+        // The comment names the block style, which a text over lines then takes, indented
+        // by the file's nesting (not by its first indentation).
+        row("a block style named in a comment", " a:\n     b: x # see: |\n     c: z\n", {"a/b=one\ntwo", "a/c=z"}, true);
+        row("quoted keys and escapes", "\"k y\": \"caf\\u00e9\"\n'it''s': x\n", {"k y=caf\u00e9", "it's=y"}, true);
+        row("a document start and no final line break", "---\na: x\nb: w", {"a=x", "b=z"}, true);
+        row("a new text", nested, {"a/b=x", "a/c=y", "d=z", "e=new"}, false);
+        row("a text no longer saved", nested, {"a/b=x", "d=z"}, false);
+        row("another order", nested, {"d=z", "a/b=x", "a/c=y"}, false);
+        row("a dotted key saved split", "a.b: x\n", {"a/b=y"}, false);
+        row("a text where the file holds a group", nested, {"a=x", "d=z"}, false);
+        row("a block scalar", "a: |\n  line 1\nb: x\n", {"a=line 1\n", "b=y"}, false);
+        row("a number", "n: 5\na: x\n", {"a=y"}, false);
+        row("a list", "l:\n  - x\na: x\n", {"a=y"}, false);
+        row("a group twice", "a:\n  x: '1'\na:\n  y: '2'\n", {"a/x=1", "a/y=2"}, false);
+        row("a key twice", "a: x\na: w\n", {"a=x"}, false);
+        row("a plain y is no text", "a: x\nb: y\n", {"a=x", "b=y"}, false);
+        row("tabs", "a:\n\tb: x\n", {"a/b=y"}, false);
+        const char* rails = "en:\n  a: x\n  b:\n    c: w\n";
+        row("rails", rails, {"a=new", "b/c=w"}, true, "rails-yaml");
+        row("rails: the language key saved", rails, {"en/a=new", "en/b/c=w"}, false, "rails-yaml");
+        row("rails: a text beside the language", "en:\n  a: x\nb: w\n", {"a=x"}, false, "rails-yaml");
+        row("rails: no language key", "a: x\n", {"a=x"}, false, "rails-yaml");
+    }
+
+    void yamlSimpleRewriteAgreesWithTheSave()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(bool, rewrites);
+        QFETCH(QString, framework);
+        checkRewrite(framework, {{QStringLiteral("format"), QStringLiteral("nested-yaml")}}, text, items, rewrites);
+    }
+
     // A properties save puts the texts into the file without the merge where the file holds
     // just their keys in their order; it must give what the merge gives, or leave it to it.
     void propertiesRewriteAgreesWithTheMerge_data()

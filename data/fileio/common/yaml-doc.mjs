@@ -384,8 +384,11 @@ function ordinaryLast(c) {
 
 /// The values of a YAML text as js-yaml's load gives them, read by the simple reader: null
 /// where the text is no block mapping of the simple kind above, or where the reader is unsure.
-/// It reports no faults: a file it refuses is js-yaml's to read.
-export function readSimpleYaml(text) {
+/// It reports no faults: a file it refuses is js-yaml's to read. onEntry, when given, learns
+/// each entry as it is read: onEntry(depth, key, value, lineStart, lineEnd, colon, indent),
+/// with value null for a key without one (a mapping may follow on the lines below) and colon
+/// the index of the colon after the key; when it returns false, reading stops with null.
+export function readSimpleYaml(text, onEntry) {
     const n = text.length;
     if (n === 0 || text.charCodeAt(0) === 0xfeff || text.indexOf('\r') >= 0 || text.indexOf('\0') >= 0)
         return null;
@@ -578,6 +581,8 @@ export function readSimpleYaml(text) {
                 return null;
         }
         obj[key] = value;
+        if (onEntry !== undefined && !onEntry(objs.length - 1, key, value, ls, le, at, ind))
+            return null;
         ls = le + 1;
     }
     return root;
@@ -859,8 +864,6 @@ function countQuotedAfterColon(text, quote) {
 }
 
 function detectStyle(text, doc) {
-    const style = { indent: '  ', quote: '"', literal: false };
-    const m = /\n( +)[^\s#]/.exec('\n' + text);
     let nested = null;
     (function find(obj, parentIndent) {
         for (let i = 0; i < obj.entries.length && nested === null; ++i) {
@@ -874,6 +877,14 @@ function detectStyle(text, doc) {
                 find(e.value, own);
         }
     })(doc.root, null);
+    return styleOf(text, nested);
+}
+
+// The layout of a file whose first nested key lies `nested` spaces deeper than its parent
+// (null without nesting).
+function styleOf(text, nested) {
+    const style = { indent: '  ', quote: '"', literal: false };
+    const m = /\n( +)[^\s#]/.exec('\n' + text);
     if (nested && nested > 0)
         style.indent = repeat(' ', nested);
     else if (m && m[1].length > 0 && m[1].length <= 8)
@@ -1127,6 +1138,74 @@ export function rewriteYamlTexts(text, doc, map, items) {
     for (let k = copied; k < lines.length; ++k)
         out.push(lines[k]);
     return out.join('\n') + (doc.finalNewline ? '\n' : '');
+}
+
+/// What rewriteYamlTexts gives for a file that the simple reader reads (readSimpleYaml), found
+/// by that reader alone, without the document: the file's text with the saved texts put in,
+/// where its texts are the saved ones in their order, each at the keys of its segments one by
+/// one (below the language key with languageRoot, which must then be the file's only key and
+/// hold a mapping). The texts come as flat lists: texts[i] has the next counts.charCodeAt(i)
+/// entries of segments. null where this does not hold or the file is of another kind: the
+/// document decides then.
+export function rewriteSimpleYaml(text, segments, counts, texts, languageRoot) {
+    const base = languageRoot ? 1 : 0;
+    const keys = [];
+    const indents = [];
+    // How much deeper than its parent the first nested key lies, as detectStyle finds it.
+    let nested = null;
+    let next = 0;
+    let segment = 0;
+    // Per changed text: its index, the line's start and end, the key's colon, the line's
+    // indentation and the old text.
+    const changes = [];
+    function onEntry(depth, key, value, ls, le, colon, ind) {
+        keys.length = depth;
+        keys.push(key);
+        indents.length = depth;
+        indents.push(ind);
+        if (nested === null && depth > 0)
+            nested = ind - indents[depth - 1];
+        if (value === null)
+            return true;
+        const i = next++;
+        const n = counts.charCodeAt(i);
+        if (depth < base || i >= texts.length || n !== depth + 1 - base)
+            return false;
+        for (let k = 0; k < n; ++k) {
+            if (segments[segment + k] !== keys[base + k])
+                return false;
+        }
+        segment += n;
+        if (texts[i] !== value)
+            changes.push(i, ls, le, colon, ind, value);
+        return true;
+    }
+    const root = readSimpleYaml(text, onEntry);
+    if (root === null || next !== texts.length)
+        return null;
+    if (languageRoot) {
+        const top = Object.keys(root);
+        if (top.length !== 1 || !isPlainObject(root[top[0]]))
+            return null;
+    }
+    if (changes.length === 0)
+        return text;
+    const style = styleOf(text, nested);
+    const out = [];
+    let copied = 0;
+    for (let c = 0; c < changes.length; c += 6) {
+        const ls = changes[c + 1];
+        const le = changes[c + 2];
+        const colon = changes[c + 3];
+        const old = { type: 'string', value: changes[c + 5], tail: text.slice(colon + 1, le), more: NO_LINES };
+        const lines = [];
+        pushValueLines(lines, text.slice(ls, colon + 1), textNode(texts[changes[c]], old), repeat(' ', changes[c + 4]),
+                       style);
+        out.push(text.slice(copied, ls), lines.join('\n'));
+        copied = le;
+    }
+    out.push(text.slice(copied));
+    return out.join('');
 }
 
 // The lines of a key's value that is no mapping: the key line (head, then the value's tail)

@@ -1,8 +1,8 @@
 // The fileio functions shared by the frameworks that keep their translations in
 // YAML mappings.
 
-import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, serializeYaml, emptyDocument,
-         textNode } from './yaml-doc.mjs';
+import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, rewriteSimpleYaml, serializeYaml,
+         emptyDocument, textNode } from './yaml-doc.mjs';
 import { TreeMerger, idPath } from './tree-merge.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer } from './util.mjs';
@@ -102,5 +102,11 @@ export function makeYamlFileio(options) {
             return importThroughDocument(text, format);
         imp.finish();
     };
-    return Object.assign(imports, exportFunctions(write));
+    // A file of the simple kind that holds just the saved texts in their order gets them
+    // without its document (which write makes of it, and its layout by a second scan).
+    function rewriteTexts(segments, counts, texts, existing) {
+        return typeof existing === 'string' ? rewriteSimpleYaml(existing, segments, counts, texts, o.languageRoot)
+                                            : null;
+    }
+    return Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts });
 }
