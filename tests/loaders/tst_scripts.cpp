@@ -1761,6 +1761,17 @@ private slots:
         row("a key twice", "a: x\na: w\n", {"a=x"}, false);
         row("a plain y is no text", "a: x\nb: y\n", {"a=x", "b=y"}, false);
         row("tabs", "a:\n\tb: x\n", {"a/b=y"}, false);
+        // Past a few keys a mapping looks its keys up through an index.
+        QString many;
+        QStringList manyItems;
+        for (int i = 0; i < 20; ++i) {
+            many += QStringLiteral("k%1: x\n").arg(i);
+            manyItems << QStringLiteral("k%1=x").arg(i);
+        }
+        QTest::newRow("many keys") << many << manyItems << true << QStringLiteral("generic-yaml");
+        QTest::newRow("a key twice among many") << many + QStringLiteral("k3: x\n") << manyItems + QStringList{"k3=x"}
+                                                << false << QStringLiteral("generic-yaml");
+
         const char* rails = "en:\n  a: x\n  b:\n    c: w\n";
         row("rails", rails, {"a=new", "b/c=w"}, true, "rails-yaml");
         row("rails: the language key saved", rails, {"en/a=new", "en/b/c=w"}, false, "rails-yaml");
