@@ -8,7 +8,7 @@
 import { TreeMerger } from './common/tree-merge.mjs';
 import { exportFunctions, hasContent, parseExisting, parseOrNull } from './common/export.mjs';
 import { treeAndList } from './common/info.mjs';
-import { FileSyntaxError, classifyIds, guessLanguage, importer, splitKey } from './common/util.mjs';
+import { FileSyntaxError, classifyIds, guessLanguage, hexValue, importer, splitKey } from './common/util.mjs';
 
 const formats = treeAndList('properties-tree', 'Properties files (dotted keys shown as a tree)',
                             'properties', 'Properties files (flat keys, list view)');
@@ -142,6 +142,45 @@ function unescape(raw, line) {
     }
     parts.push(raw.slice(from));
     return parts.join('');
+}
+
+// Whether the value text[from, end) reads as expected (unescape(text.slice(from, end), line) ===
+// expected), found without making the text: most values of a file in Latin-1 have escapes, and
+// a save compares every one. Throws what unescape throws, also after a difference.
+function unescapesTo(text, from, end, expected, line) {
+    let same = true;
+    let j = 0;
+    for (let i = from; i < end; ++i) {
+        let c = text.charCodeAt(i);
+        if (c === 92) {
+            // A backslash at the end stands for nothing.
+            if (++i >= end)
+                break;
+            const d = text.charCodeAt(i);
+            if (d === 117) {
+                c = 0;
+                for (let k = 1; k <= 4; ++k) {
+                    const h = i + k < end ? hexValue(text.charCodeAt(i + k)) : -1;
+                    if (h < 0)
+                        throw new FileSyntaxError('malformed \\uXXXX escape', line);
+                    c = c * 16 + h;
+                }
+                i += 4;
+            } else if (d === 10) {
+                // a continuation: the next line's leading white space is not part of the text
+                for (let w = text.charCodeAt(i + 1); i + 1 < end && (w === 32 || w === 9 || w === 12);
+                     w = text.charCodeAt(i + 1))
+                    ++i;
+                continue;
+            } else {
+                c = d === 116 ? 9 : d === 110 ? 10 : d === 114 ? 13 : d === 102 ? 12 : d;
+            }
+        }
+        if (same && (j >= expected.length || expected.charCodeAt(j) !== c))
+            same = false;
+        ++j;
+    }
+    return same && j === expected.length;
 }
 
 // Where the key of the entry text[start, end) starts and ends and where its value starts: the
@@ -390,8 +429,7 @@ function rewriteTexts(segments, counts, texts, existing, config) {
             // A text without backslashes written as it is reads back as itself.
             if (end - valueStart === text.length && text.indexOf('\\') < 0 && existing.startsWith(text, valueStart))
                 return;
-            const raw = existing.slice(valueStart, end);
-            if (unescape(raw, line) === text)
+            if (unescapesTo(existing, valueStart, end, text, line))
                 return;
             if (!style)
                 style = detectStyle(existing, null, config && config.encoding);

@@ -1814,6 +1814,8 @@ private slots:
         row("a name with a dot beside split names", "a.b=1\nc.d=2\n", {"a.b=1", "c/d=2"}, false);
         row("duplicate key", "a=1\na=2\n", {"a=1"}, false);
         row("malformed escape", "a=\\u12G4\n", {"a=x"}, false);
+        row("malformed escape after a difference", "a=b\\u12G4\n", {"a=x"}, false);
+        row("escapes that read as the text", "a=\\u00e4\\t\\:x\\\n   y\nb=1\n", {"a=ä\t:xy", "b=2"}, true);
     }
 
     void propertiesRewriteAgreesWithTheMerge()
