@@ -108,6 +108,30 @@ function ignore() {}
 
 const SIMPLE_ESCAPES = { t: '\t', n: '\n', r: '\r', f: '\f' };
 
+// The code of the \uXXXX escape whose 'u' is text[at] in a value that ends at end.
+function escapedCode(text, at, end, line) {
+    let code = 0;
+    for (let k = 1; k <= 4; ++k) {
+        const h = at + k < end ? hexValue(text.charCodeAt(at + k)) : -1;
+        if (h < 0)
+            throw new FileSyntaxError('malformed \\uXXXX escape', line);
+        code = code * 16 + h;
+    }
+    return code;
+}
+
+// Where the line break of a continuation at text[at] ends: the next line's leading white
+// space is not part of the text.
+function continuationEnd(text, at, end) {
+    while (at + 1 < end) {
+        const c = text.charCodeAt(at + 1);
+        if (c !== 32 && c !== 9 && c !== 12)
+            break;
+        ++at;
+    }
+    return at;
+}
+
 // Copies the runs between backslashes in one piece: a value of megabytes is copied once,
 // not character by character.
 function unescape(raw, line) {
@@ -125,15 +149,11 @@ function unescape(raw, line) {
         }
         const d = raw.charAt(i);
         if (d === 'u') {
-            const hex = raw.substr(i + 1, 4);
-            if (!/^[0-9a-fA-F]{4}$/.test(hex))
-                throw new FileSyntaxError('malformed \\uXXXX escape', line);
-            parts.push(String.fromCharCode(parseInt(hex, 16)));
+            parts.push(String.fromCharCode(escapedCode(raw, i, raw.length, line)));
             i += 4;
         } else if (d === '\n') {
             // a continuation: the next line's leading white space is not part of the text
-            while (i + 1 < raw.length && /[ \t\f]/.test(raw.charAt(i + 1)))
-                ++i;
+            i = continuationEnd(raw, i, raw.length);
         } else {
             parts.push(SIMPLE_ESCAPES[d] || d);
         }
@@ -158,19 +178,10 @@ function unescapesTo(text, from, end, expected, line) {
                 break;
             const d = text.charCodeAt(i);
             if (d === 117) {
-                c = 0;
-                for (let k = 1; k <= 4; ++k) {
-                    const h = i + k < end ? hexValue(text.charCodeAt(i + k)) : -1;
-                    if (h < 0)
-                        throw new FileSyntaxError('malformed \\uXXXX escape', line);
-                    c = c * 16 + h;
-                }
+                c = escapedCode(text, i, end, line);
                 i += 4;
             } else if (d === 10) {
-                // a continuation: the next line's leading white space is not part of the text
-                for (let w = text.charCodeAt(i + 1); i + 1 < end && (w === 32 || w === 9 || w === 12);
-                     w = text.charCodeAt(i + 1))
-                    ++i;
+                i = continuationEnd(text, i, end);
                 continue;
             } else {
                 c = d === 116 ? 9 : d === 110 ? 10 : d === 114 ? 13 : d === 102 ? 12 : d;
