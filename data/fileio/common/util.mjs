@@ -83,6 +83,15 @@ export function importer() {
     return new BatchingImporter(lexonedit);
 }
 
+// The string of the character codes (below 0x10000).
+function codesToString(codes) {
+    const parts = [];
+    // A call takes its arguments on the engine's stack: a thousand at a time.
+    for (let i = 0; i < codes.length; i += 1024)
+        parts.push(String.fromCharCode.apply(null, codes.slice(i, i + 1024)));
+    return parts.join('');
+}
+
 // Translations sent at once; a batch bounds what waits beside the file's own tree.
 const IMPORT_BATCH = 4096;
 
@@ -93,7 +102,9 @@ class BatchingImporter {
     }
     clear() {
         this.segments = [];
-        this.counts = '';
+        // The number of segments of each path, made into the counts string when the batch is
+        // sent: a string grown by one character per translation would cost an object each.
+        this.counts = [];
         this.texts = [];
         this.plurals = [];
         this.anyPlural = false;
@@ -111,7 +122,7 @@ class BatchingImporter {
         }
         for (let i = 0; i < path.length; ++i)
             this.segments.push(path[i]);
-        this.counts += String.fromCharCode(path.length);
+        this.counts.push(path.length);
         this.texts.push(text);
         this.plurals.push(pluralForm === undefined ? '' : pluralForm);
         if (pluralForm)
@@ -123,7 +134,7 @@ class BatchingImporter {
     finish() {
         if (this.texts.length === 0)
             return;
-        const segments = this.segments, counts = this.counts, texts = this.texts;
+        const segments = this.segments, counts = codesToString(this.counts), texts = this.texts;
         const plurals = this.anyPlural ? this.plurals : [];
         this.clear();
         this.api.addTranslations(segments, counts, texts, plurals);
