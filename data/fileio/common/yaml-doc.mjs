@@ -951,23 +951,30 @@ function keysInFileOrder(obj) {
 }
 
 /// The texts of a mapping of values as the document gives them, in its order: fn(keys, text)
-/// for each string, keys the path down to it. The document's order is the file's, and so is
+/// for each string, keys the path down to it (one list that the walk goes on to change: fn
+/// copies what it keeps). The document's order is the file's, and so is
 /// that of the values' keys unless a key looks like an array index: false then, before fn
 /// is called at all. A mapping without texts is false too (the document may tell it from one
 /// that has some; nothing is to be read from it anyway), and so is what is no mapping.
 export function walkValueTexts(map, fn) {
     if (!isPlainObject(map) || !holdsText(map) || !keysInFileOrder(map))
         return false;
-    (function walk(obj, keys) {
+    const keys = [];
+    (function walk(obj) {
         const names = Object.keys(obj);
         for (let i = 0; i < names.length; ++i) {
             const v = obj[names[i]];
-            if (typeof v === 'string')
-                fn(keys.concat([names[i]]), v);
-            else if (isPlainObject(v))
-                walk(v, keys.concat([names[i]]));
+            if (typeof v === 'string') {
+                keys.push(names[i]);
+                fn(keys, v);
+                keys.pop();
+            } else if (isPlainObject(v)) {
+                keys.push(names[i]);
+                walk(v);
+                keys.pop();
+            }
         }
-    })(map, []);
+    })(map);
     return true;
 }
 
