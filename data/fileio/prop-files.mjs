@@ -106,7 +106,17 @@ function eachLine(text, trivia, entry) {
 
 function ignore() {}
 
-const SIMPLE_ESCAPES = { t: '\t', n: '\n', r: '\r', f: '\f' };
+// The character code a backslash before the character d stands for: \t, \n, \r and \f, and
+// any other character for itself.
+function simpleEscape(d) {
+    switch (d) {
+    case 116: return 9;
+    case 110: return 10;
+    case 114: return 13;
+    case 102: return 12;
+    }
+    return d;
+}
 
 // The code of the \uXXXX escape whose 'u' is text[at] in a value that ends at end.
 function escapedCode(text, at, end, line) {
@@ -155,7 +165,7 @@ function unescape(raw, line) {
             // a continuation: the next line's leading white space is not part of the text
             i = continuationEnd(raw, i, raw.length);
         } else {
-            parts.push(SIMPLE_ESCAPES[d] || d);
+            parts.push(String.fromCharCode(simpleEscape(raw.charCodeAt(i))));
         }
         from = i + 1;
         at = raw.indexOf('\\', from);
@@ -184,7 +194,7 @@ function unescapesTo(text, from, end, expected, line) {
                 i = continuationEnd(text, i, end);
                 continue;
             } else {
-                c = d === 116 ? 9 : d === 110 ? 10 : d === 114 ? 13 : d === 102 ? 12 : d;
+                c = simpleEscape(d);
             }
         }
         if (same && (j >= expected.length || expected.charCodeAt(j) !== c))

@@ -692,9 +692,12 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     const QByteArray targetBytes = !targetExists ? QByteArray()
         : templateExists && templateIsOwnFile   ? templateBytes
                                                 : FileTools::readFile(targetPath, true);
+    // Found once for the digest and the document.
+    const NodeIds ids = node ? nodeIds(node) : NodeIds();
+    const NodeIds* idsOrNull = node ? &ids : nullptr;
     const QByteArray inputs = saveInputs(targetPath, sourcePath, templateIsOwnFile,
                                          templateExists ? &templateBytes : nullptr,
-                                         targetExists ? &targetBytes : nullptr, node);
+                                         targetExists ? &targetBytes : nullptr, idsOrNull);
     if (targetExists && m_keptFiles->contains(targetPath, inputs)) {
         // Worked out again, it would be the bytes the file holds.
         PreparedTranslationFile kept;
@@ -735,7 +738,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         m_document = newDocument(m_sourceLanguage);
     }
 
-    writeDocument(node);
+    writeDocument(idsOrNull);
     m_previous.reset();
     m_previousFile.reset();
 
@@ -751,9 +754,17 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     return prepared;
 }
 
+FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(TreeNode* node)
+{
+    NodeIds ids;
+    for (ConceptNode* conceptNode : collectConceptNodes(node))
+        ids.append({conceptNode, conceptNode->translationId(WithoutPackageAndFile)});
+    return ids;
+}
+
 QByteArray FileLoaderXLIFF::saveInputs(const QString& targetPath, const QString& sourcePath, bool templateIsOwnFile,
                                        const QByteArray* templateBytes, const QByteArray* targetBytes,
-                                       TreeNode* node) const
+                                       const NodeIds* ids) const
 {
     QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     // Each part with its length, so that no two sequences of parts hash alike.
@@ -778,11 +789,11 @@ QByteArray FileLoaderXLIFF::saveInputs(const QString& targetPath, const QString&
     addFlag(m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value());
     addBytes(templateBytes);
     addBytes(targetBytes);
-    addFlag(node != nullptr);
-    if (node) {
+    addFlag(ids != nullptr);
+    if (ids) {
         // What writeDocument takes from the tree.
-        for (ConceptNode* conceptNode : collectConceptNodes(node)) {
-            addText(conceptNode->translationId(WithoutPackageAndFile));
+        for (const auto& [conceptNode, id] : *ids) {
+            addText(id);
             for (const QString& language : {m_fileLanguage, m_sourceLanguage}) {
                 const Translation* translation = conceptNode->findTranslation(language, QString());
                 addFlag(translation != nullptr);
@@ -794,7 +805,7 @@ QByteArray FileLoaderXLIFF::saveInputs(const QString& targetPath, const QString&
     return hash.result();
 }
 
-void FileLoaderXLIFF::writeDocument(TreeNode* node)
+void FileLoaderXLIFF::writeDocument(const NodeIds* ids)
 {
     const QDomElement root = m_document->document.documentElement();
     for (QDomElement file = root.firstChildElement(QStringLiteral("file")); !file.isNull();
@@ -807,9 +818,8 @@ void FileLoaderXLIFF::writeDocument(TreeNode* node)
     }
 
     QSet<QString> pending(m_document->ids.cbegin(), m_document->ids.cend());
-    if (node) {
-        for (ConceptNode* conceptNode : collectConceptNodes(node)) {
-            const QString id = conceptNode->translationId(WithoutPackageAndFile);
+    if (ids) {
+        for (const auto& [conceptNode, id] : *ids) {
             if (writeNode(conceptNode, id))
                 pending.remove(id);
         }

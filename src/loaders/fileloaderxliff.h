@@ -76,16 +76,19 @@ private:
     struct PreviousFile;
     struct PreviousUnit;
     struct KeptFiles;
+    /// The IDs below a node in tree order, each with its ID without package and file.
+    using NodeIds = QList<std::pair<ConceptNode*, QString>>;
+    static NodeIds nodeIds(TreeNode* node);
     /// A digest of everything a save of the file works from: the two files' bytes, the
-    /// project's settings that matter and, in the order of the tree, each ID with its texts.
+    /// project's settings that matter and each ID with its texts (ids, null without a node).
     QByteArray saveInputs(const QString& targetPath, const QString& sourcePath, bool templateIsOwnFile,
-                          const QByteArray* templateBytes, const QByteArray* targetBytes, TreeNode* node) const;
+                          const QByteArray* templateBytes, const QByteArray* targetBytes, const NodeIds* ids) const;
 
     /// Reads and checks a file; throws as loadTranslationFile does.
     std::unique_ptr<Document> parse(const QString& path) const;
     std::unique_ptr<Document> parse(const QString& path, const QByteArray& data) const;
     std::unique_ptr<Document> newDocument(const QString& sourceLanguage) const;
-    void writeDocument(TreeNode* node);
+    void writeDocument(const NodeIds* ids);
     /// False when the ID (the node's, without package and file) is left out of the file.
     bool writeNode(ConceptNode* node, const QString& id);
     QDomElement writeUnit(const QString& id, bool* created);

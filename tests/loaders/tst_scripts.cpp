@@ -78,6 +78,22 @@ void rewriteRow(const char* name, const char* text, const QStringList& items, bo
     QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites;
 }
 
+/// The rows every YAML rewrite shares: `nested`, a file in its own layout with texts at a/b
+/// (with a comment after it), a/c and d, saved with its texts, changed ones, one more, one
+/// fewer or in another order; and a file in single quotes.
+template<typename Row>
+void addYamlRewriteRows(const Row& row, const char* nested)
+{
+    row("unchanged", nested, {"a/b=x", "a/c=y", "d=z"}, true);
+    row("a text with a comment changed", nested, {"a/b=new", "a/c=y", "d=z"}, true);
+    row("texts that need quotes", nested, {"a/b=x", "a/c=a: b", "d=#yes"}, true);
+    row("a text over lines", nested, {"a/b=x", "a/c=one\ntwo", "d=z"}, true);
+    row("single quotes", "a: 'x'\nb: 'it''s'\n", {"a=new's", "b=it's"}, true);
+    row("a new text", nested, {"a/b=x", "a/c=y", "d=z", "e=new"}, false);
+    row("a text no longer saved", nested, {"a/b=x", "d=z"}, false);
+    row("another order", nested, {"d=z", "a/b=x", "a/c=y"}, false);
+}
+
 QString joinPath(const QStringList& path)
 {
     return path.join(QLatin1Char('/'));
@@ -871,21 +887,13 @@ private slots:
     {
         addRewriteColumns();
         const auto row = rewriteRow;
-        const char* nested = "# head\n\na:\n  b: x # note\n  c: 'y'\n\n# before d\nd: \"z\"\nn: 5\n";
-        row("unchanged", nested, {"a/b=x", "a/c=y", "d=z"}, true);
-        row("a text with a comment changed", nested, {"a/b=new", "a/c=y", "d=z"}, true);
-        row("texts that need quotes", nested, {"a/b=x", "a/c=a: b", "d=#yes"}, true);
-        row("a text over lines", nested, {"a/b=x", "a/c=one\ntwo", "d=z"}, true);
+        addYamlRewriteRows(row, "# head\n\na:\n  b: x # note\n  c: 'y'\n\n# before d\nd: \"z\"\nn: 5\n");
         row("a block scalar changed", "a: |\n  line 1\n  line 2\nb: x\n", {"a=line 1\nline 3\n", "b=x"}, true);
         row("a block scalar to one line", "a: |\n  line 1\n  line 2\nb: x\n", {"a=short", "b=x"}, true);
         row("a plain text over lines", "a: first\n  continued\nb: x\n", {"a=other", "b=x"}, true);
-        row("single quotes", "a: 'x'\nb: 'it''s'\n", {"a=new's", "b=it's"}, true);
         row("four spaces", "a:\n    b: |\n        x\n        y\n", {"a/b=p\nq\n"}, true);
         row("lists and numbers stay", "l:\n  - x\n  - y\nn: 1\na: x\n", {"a=y"}, true);
         row("keys like indexes", "b: x\n1: y\n", {"b=x", "1=z"}, true);
-        row("a new text", nested, {"a/b=x", "a/c=y", "d=z", "e=new"}, false);
-        row("a text no longer saved", nested, {"a/b=x", "d=z"}, false);
-        row("another order", nested, {"d=z", "a/b=x", "a/c=y"}, false);
         row("a flow mapping of texts", "a: {b: x}\nd: z\n", {"a/b=y", "d=z"}, false);
         row("anchors", "base: &b\n  t: text\nother:\n  <<: *b\n", {"base/t=x", "other/t=text"}, false);
     }
@@ -1569,9 +1577,6 @@ private slots:
         row("keys that name object properties",
             "{\n  \"__proto__\": {\n    \"x\": \"1\"\n  },\n  \"constructor\": \"c\"\n}", {"__proto__/x=2", "constructor=c"},
             true);
-        row("a new text", nested, {"a/b=x", "a/c=y", "d=z", "e=new"}, false);
-        row("a text no longer saved", nested, {"a/b=x", "d=z"}, false);
-        row("another order", nested, {"d=z", "a/b=x", "a/c=y"}, false);
         row("a dotted key saved split", "{\n  \"a.b\": \"x\"\n}", {"a/b=y"}, false);
         row("a text where the file holds a group", nested, {"a=x", "d=z"}, false);
         row("a number where a text is saved", "{\n  \"a\": 1\n}", {"a=x"}, false);
@@ -1737,12 +1742,9 @@ private slots:
                             const char* framework = "generic-yaml") {
             QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites << QString::fromUtf8(framework);
         };
+        // A key without a value (null) stays.
         const char* nested = "# head\n\na:\n  b: x # note\n  c: 'y'\n\n# before d\nd: \"z\"\nn:\n";
-        row("unchanged", nested, {"a/b=x", "a/c=y", "d=z"}, true);
-        row("a text with a comment changed", nested, {"a/b=new", "a/c=y", "d=z"}, true);
-        row("texts that need quotes", nested, {"a/b=x", "a/c=a: b", "d=#yes"}, true);
-        row("a text over lines", nested, {"a/b=x", "a/c=one\ntwo", "d=z"}, true);
-        row("single quotes", "a: 'x'\nb: 'it''s'\n", {"a=new's", "b=it's"}, true);
+        addYamlRewriteRows(row, nested);
         row("four spaces", "a:\n    b: x\n    c:\n        d: w\n", {"a/b=x", "a/c/d=z\n"}, true);
         // The comment names the block style, which a text over lines then takes, indented
         // by the file's nesting (not by its first indentation).
@@ -1761,7 +1763,7 @@ private slots:
         row("a key twice", "a: x\na: w\n", {"a=x"}, false);
         row("a plain y is no text", "a: x\nb: y\n", {"a=x", "b=y"}, false);
         row("tabs", "a:\n\tb: x\n", {"a/b=y"}, false);
-        // Past a few keys a mapping looks its keys up through an index.
+        // A key twice among many keys of one mapping.
         QString many;
         QStringList manyItems;
         for (int i = 0; i < 20; ++i) {

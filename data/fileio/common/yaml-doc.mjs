@@ -1162,8 +1162,7 @@ export function rewriteSimpleYaml(text, segments, counts, texts, languageRoot) {
     let nested = null;
     let next = 0;
     let segment = 0;
-    // Per changed text: its index, the line's start and end, the key's colon, the line's
-    // indentation and the old text.
+    // The changed texts: which, and where their lines and keys' colons are.
     const changes = [];
     function onEntry(depth, key, value, ls, le, colon, ind) {
         keys.length = depth;
@@ -1184,7 +1183,7 @@ export function rewriteSimpleYaml(text, segments, counts, texts, languageRoot) {
         }
         segment += n;
         if (texts[i] !== value)
-            changes.push(i, ls, le, colon, ind, value);
+            changes.push({ i: i, ls: ls, le: le, colon: colon, ind: ind, old: value });
         return true;
     }
     const root = readSimpleYaml(text, onEntry);
@@ -1200,16 +1199,12 @@ export function rewriteSimpleYaml(text, segments, counts, texts, languageRoot) {
     const style = styleOf(text, nested);
     const out = [];
     let copied = 0;
-    for (let c = 0; c < changes.length; c += 6) {
-        const ls = changes[c + 1];
-        const le = changes[c + 2];
-        const colon = changes[c + 3];
-        const old = { type: 'string', value: changes[c + 5], tail: text.slice(colon + 1, le), more: NO_LINES };
+    for (const c of changes) {
+        const old = { type: 'string', value: c.old, tail: text.slice(c.colon + 1, c.le), more: NO_LINES };
         const lines = [];
-        pushValueLines(lines, text.slice(ls, colon + 1), textNode(texts[changes[c]], old), repeat(' ', changes[c + 4]),
-                       style);
-        out.push(text.slice(copied, ls), lines.join('\n'));
-        copied = le;
+        pushValueLines(lines, text.slice(c.ls, c.colon + 1), textNode(texts[c.i], old), repeat(' ', c.ind), style);
+        out.push(text.slice(copied, c.ls), lines.join('\n'));
+        copied = c.le;
     }
     out.push(text.slice(copied));
     return out.join('');
