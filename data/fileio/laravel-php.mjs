@@ -6,7 +6,7 @@
 // are no texts stay as they were.
 
 import Engine from './vendor/php-parser.mjs';
-import { TreeMerger } from './common/tree-merge.mjs';
+import { INDEX_FROM, TreeMerger } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
@@ -303,8 +303,9 @@ const KIND_ARRAY = 4;
 const OTHER = Object.freeze({ type: 'other' });
 
 /// The document that parseWithPhpParser gives for the file, read without php-parser; null
-/// where the file holds anything beyond what the scanner knows.
-export function scanDocument(text, textsOnly) {
+/// where the file holds anything beyond what the scanner knows. With saved (see
+/// rewriteTexts) it makes no document but the file's text with the saved texts put in.
+export function scanDocument(text, textsOnly, saved) {
     const n = text.length;
     // What the last literal or expression read was: its kind, where its last token ends,
     // its text (a string's value, an integer's digits) or its array.
@@ -312,6 +313,13 @@ export function scanDocument(text, textsOnly) {
     let kind = 0;
     let exprEnd = 0;
     let exprText = '';
+    // Matching saved texts takes plain literals and integers where they stand, without a
+    // string of their own: literal and exprText are null then, and these give the range.
+    const lazy = !!saved;
+    let literalFrom = 0;
+    let literalTo = 0;
+    let exprFrom = 0;
+    let exprTo = 0;
     let exprArray = null;
     let depth = 0;
     // The white space between items ("\n" and an indent) recurs throughout a file: one
@@ -354,7 +362,13 @@ export function scanDocument(text, textsOnly) {
                 dollarAt = n;
         }
         if (backslashAt > close && (quote === 39 || dollarAt > close)) {
-            literal = text.slice(i + 1, close);
+            if (lazy) {
+                literal = null;
+                literalFrom = i + 1;
+                literalTo = close;
+            } else {
+                literal = text.slice(i + 1, close);
+            }
             return close + 1;
         }
         let j = i + 1;
@@ -389,6 +403,8 @@ export function scanDocument(text, textsOnly) {
             if (e < 0)
                 return -1;
             let value = literal;
+            const from = literalFrom;
+            const to = literalTo;
             let p = skipSpace(text, e);
             while (p >= 0 && text.charCodeAt(p) === 46) {
                 // "." and a string: not ".=", "..." or a number like ".5".
@@ -401,16 +417,19 @@ export function scanDocument(text, textsOnly) {
                 e = readString(q);
                 if (e < 0)
                     return -1;
-                value += literal;
+                value = (value === null ? text.slice(from, to) : value) +
+                        (literal === null ? text.slice(literalFrom, literalTo) : literal);
                 p = skipSpace(text, e);
             }
             kind = KIND_TEXT;
             exprText = value;
+            exprFrom = from;
+            exprTo = to;
             exprEnd = e;
             return p;
         }
         if (c === 91)
-            return readArray(i, i + 1);
+            return saved ? matchArray(i, i + 1) : readArray(i, i + 1);
         if (c >= 48 && c <= 57) {
             let j = i + 1;
             while (j < n && text.charCodeAt(j) >= 48 && text.charCodeAt(j) <= 57)
@@ -418,7 +437,9 @@ export function scanDocument(text, textsOnly) {
             if (j < n && (isLabelChar(text.charCodeAt(j)) || text.charCodeAt(j) === 46))
                 return -1;
             kind = KIND_NUMBER;
-            exprText = text.slice(i, j);
+            exprText = lazy ? null : text.slice(i, j);
+            exprFrom = i;
+            exprTo = j;
             exprEnd = j;
             return skipSpace(text, j);
         }
@@ -435,7 +456,7 @@ export function scanDocument(text, textsOnly) {
             // buildArray takes the first "(" after "array" for the opening.
             if (p < 0 || text.charCodeAt(p) !== 40 || text.indexOf('(', i) !== p)
                 return -1;
-            return readArray(i, p + 1);
+            return saved ? matchArray(i, p + 1) : readArray(i, p + 1);
         }
         if (word !== 'true' && word !== 'false' && word !== 'null')
             return -1;
@@ -473,9 +494,7 @@ export function scanDocument(text, textsOnly) {
                     return -1;
                 key = exprText;
                 const vs = skipSpace(text, p + 2);
-                if (vs < 0)
-                    return -1;
-                p = readExpr(vs);
+                p = vs < 0 ? -1 : readExpr(vs);
                 if (p < 0)
                     return -1;
                 e = exprEnd;
@@ -524,6 +543,126 @@ export function scanDocument(text, textsOnly) {
         return skipSpace(text, p + 1);
     }
 
+    // With saved: the keys down to the entry being read (a key is null where it is its range
+    // of the text), the next saved text and where its segments start, and the changed texts
+    // (where their values start and end, and which).
+    const keyPath = [];
+    const keyFrom = [];
+    const keyTo = [];
+    let next = 0;
+    let segment = 0;
+    const changes = [];
+    // The keys of the entries of the arrays being read, as keyPath has them, and whether each
+    // holds an array (whose key is a string then): the entries of each array on top of those
+    // of the arrays around it.
+    const entryKeys = [];
+    const entryFrom = [];
+    const entryTo = [];
+    const entryArrays = [];
+
+    function keyIs(key, from, to, s) {
+        return key !== null ? key === s : to - from === s.length && text.startsWith(s, from);
+    }
+
+    // Whether the key of an entry holding an array is also another entry's key, among the
+    // entries from base on: the merge finds only the first of them.
+    function repeatsArrayKey(base) {
+        const count = entryKeys.length;
+        if (count - base < INDEX_FROM) {
+            for (let a = base; a < count; ++a) {
+                if (!entryArrays[a])
+                    continue;
+                for (let k = base; k < count; ++k) {
+                    if (k !== a && keyIs(entryKeys[k], entryFrom[k], entryTo[k], entryKeys[a]))
+                        return true;
+                }
+            }
+            return false;
+        }
+        // Without a prototype every key is an own property ("__proto__" too).
+        const seen = Object.create(null);
+        for (let a = base; a < count; ++a) {
+            if (entryArrays[a])
+                seen[entryKeys[a]] = 0;
+        }
+        for (let k = base; k < count; ++k) {
+            const key = entryKeys[k] !== null ? entryKeys[k] : text.slice(entryFrom[k], entryTo[k]);
+            if (seen[key] !== undefined && ++seen[key] > 1)
+                return true;
+        }
+        return false;
+    }
+
+    // Reads the array at start as readArray does, without making its document: each of its
+    // texts must be the next saved one, at the keys of its segments one by one. Where it holds
+    // anything else (a value that is no text, an item without a key, a key that another
+    // entry holding an array has too), -1: the document decides.
+    function matchArray(start, openEnd) {
+        if (++depth > SCAN_DEPTH)
+            return -1;
+        const closeCode = text.charCodeAt(start) === 91 ? 93 : 41;
+        const level = depth - 1;
+        const base = entryKeys.length;
+        let arrays = 0;
+        let p = skipSpace(text, openEnd);
+        while (p >= 0 && text.charCodeAt(p) !== closeCode) {
+            if (text.charCodeAt(p) === 44)
+                return -1;
+            p = readExpr(p);
+            if (p < 0 || text.charCodeAt(p) !== 61 || text.charCodeAt(p + 1) !== 62 ||
+                (kind !== KIND_TEXT && kind !== KIND_NUMBER))
+                return -1;
+            let key = exprText;
+            const from = exprFrom;
+            const to = exprTo;
+            keyPath[level] = key;
+            keyFrom[level] = from;
+            keyTo[level] = to;
+            const vs = skipSpace(text, p + 2);
+            p = vs < 0 ? -1 : readExpr(vs);
+            if (p < 0)
+                return -1;
+            const isArray = kind === KIND_ARRAY;
+            if (isArray) {
+                ++arrays;
+                if (key === null)
+                    key = text.slice(from, to);
+            } else if (kind === KIND_TEXT) {
+                const i = next;
+                if (i >= saved.texts.length || saved.counts.charCodeAt(i) !== level + 1)
+                    return -1;
+                for (let k = 0; k <= level; ++k) {
+                    if (!keyIs(keyPath[k], keyFrom[k], keyTo[k], saved.segments[segment + k]))
+                        return -1;
+                }
+                segment += level + 1;
+                ++next;
+                if (!keyIs(exprText, exprFrom, exprTo, saved.texts[i]))
+                    changes.push(vs, exprEnd, i);
+            } else {
+                return -1;
+            }
+            entryKeys.push(key);
+            entryFrom.push(from);
+            entryTo.push(to);
+            entryArrays.push(isArray);
+            if (text.charCodeAt(p) === 44)
+                p = skipSpace(text, p + 1);
+            else if (text.charCodeAt(p) !== closeCode)
+                return -1;
+        }
+        if (p < 0 || (arrays > 0 && repeatsArrayKey(base)))
+            return -1;
+        entryKeys.length = base;
+        entryFrom.length = base;
+        entryTo.length = base;
+        entryArrays.length = base;
+        --depth;
+        kind = KIND_ARRAY;
+        exprEnd = p + 1;
+        return skipSpace(text, p + 1);
+    }
+
     // Whether the word at i is the keyword word, not the start of a longer name.
     function keywordAt(i, word) {
         const j = i + word.length;
@@ -566,12 +705,38 @@ export function scanDocument(text, textsOnly) {
     p = readExpr(start);
     if (p < 0 || kind !== KIND_ARRAY || (p < n && (text.charCodeAt(p) !== 59 || skipSpace(text, p + 1) !== n)))
         return null;
+    if (saved) {
+        if (next !== saved.texts.length)
+            return null;
+        if (changes.length === 0)
+            return text;
+        const out = [];
+        let copied = 0;
+        for (let c = 0; c < changes.length; c += 3) {
+            out.push(text.slice(copied, changes[c]), quote(saved.texts[changes[c + 2]]));
+            copied = changes[c + 1];
+        }
+        out.push(text.slice(copied));
+        return out.join('');
+    }
     const root = exprArray;
     if (textsOnly)
         return { root: root };
     const doc = { before: text.slice(0, start), root: root, after: text.slice(exprEnd) };
     doc.unit = detectUnit(root);
     return doc;
+}
+
+/// What write gives for the existing file and the saved texts, made without the document
+/// where the file (one the scanner reads) holds just the saved texts in their order, each at
+/// the keys of its segments one by one, and nothing else but arrays: only the changed texts
+/// are written anew then, as the merge writes them. null where this does not hold: the
+/// document decides then. The texts come as flat lists: texts[i] has the next
+/// counts.charCodeAt(i) entries of segments.
+function rewriteTexts(segments, counts, texts, existing) {
+    if (typeof existing !== 'string')
+        return null;
+    return scanDocument(existing, false, { segments: segments, counts: counts, texts: texts });
 }
 
 function parse(text) {
@@ -616,6 +781,30 @@ function suffixHasComma(suffix) {
     return false;
 }
 
+// Where a lead holds the comma after the item before it, the comma's index in the lead, else
+// -1. An item's suffix takes the comma only where nothing but blanks comes before it; a comma
+// after a comment or on the next line stays in the next item's lead.
+function leadComma(lead) {
+    if (typeof lead !== 'string' || lead.indexOf(',') < 0)
+        return -1;
+    const n = lead.length;
+    for (let i = 0; i < n; ++i) {
+        const c = lead.charCodeAt(i);
+        if (c === 44)
+            return i;
+        if (c === 35 || (c === 47 && lead.charCodeAt(i + 1) === 47)) {
+            while (i < n && lead.charCodeAt(i) !== 10 && lead.charCodeAt(i) !== 13)
+                ++i;
+        } else if (c === 47 && lead.charCodeAt(i + 1) === 42) {
+            const end = lead.indexOf('*/', i + 2);
+            if (end < 0)
+                return -1;
+            i = end + 1;
+        }
+    }
+    return -1;
+}
+
 // Appends the text of an array to parts, which are joined once at the end: building the file
 // with "+=" would cost the engine an object for every piece.
 function writeArray(obj, indent, doc, parts) {
@@ -629,7 +818,13 @@ function writeArray(obj, indent, doc, parts) {
     const n = obj.entries.length;
     for (let i = 0; i < n; ++i) {
         const e = obj.entries[i];
-        const lead = typeof e.lead === 'string' ? e.lead : '\n' + childIndent;
+        let lead = typeof e.lead === 'string' ? e.lead : '\n' + childIndent;
+        if (i === 0) {
+            // Nothing comes before the first entry to be separated from.
+            const comma = leadComma(lead);
+            if (comma >= 0)
+                lead = lead.slice(0, comma) + lead.slice(comma + 1);
+        }
         parts.push(lead);
         parts.push(typeof e.head === 'string' ? e.head : quote(e.key) + ' => ');
         const v = e.value;
@@ -639,7 +834,10 @@ function writeArray(obj, indent, doc, parts) {
             parts.push(typeof v.raw === 'string' ? v.raw : quote(v.value));
         let suffix = typeof e.suffix === 'string' ? e.suffix : null;
         if (i < n - 1) {
-            if (suffix === null)
+            // One comma between two entries: the next one's lead may hold it.
+            if (leadComma(obj.entries[i + 1].lead) >= 0)
+                suffix = suffix === null ? '' : suffix.replace(/^([ \t]*),/, '$1');
+            else if (suffix === null)
                 suffix = ',';
             else if (!suffixHasComma(suffix))
                 suffix = ',' + suffix;
@@ -694,4 +892,4 @@ function write(s, existing) {
 const imports = treeImport({ parse: parse, quickTree: text => scanDocument(text, true), formats: layout,
                              delimiter: '.', isText: isText });
 
-export const fileio = Object.assign(imports, exportFunctions(write));
+export const fileio = Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts });

@@ -1121,13 +1121,9 @@ private slots:
         QJSValue yaml;
         QJSValue merge;
         QVERIFY(importYamlModules(engine, &yaml, &merge));
-        QStringList paths;
-        QStringList texts;
-        splitItems(items, &paths, &texts);
         // The writer's merge as the YAML frameworks run it.
         const QJSValue both = engine.evaluate(QStringLiteral(
-            "(function (yaml, merge, text, paths, texts) {\n"
-            "    const items = paths.map((p, i) => ({ segments: p.split('/'), text: texts[i], meta: {} }));\n"
+            "(function (yaml, merge, text, items) {\n"
             "    const read = yaml.parseYaml(text);\n"
             "    const rewritten = yaml.rewriteYamlTexts(text, read, read.root, items);\n"
             "    const doc = yaml.parseYaml(text);\n"
@@ -1142,8 +1138,7 @@ private slots:
             "    merger.finish();\n"
             "    return [rewritten, yaml.serializeYaml(doc)];\n"
             "})"));
-        const QJSValue result = both.call(
-            {yaml, merge, QJSValue(text), engine.toScriptValue(paths), engine.toScriptValue(texts)});
+        const QJSValue result = both.call({yaml, merge, QJSValue(text), jsItems(engine, items)});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         const QJSValue rewritten = result.property(0);
         if (!rewrites) {
@@ -1420,6 +1415,19 @@ private slots:
             paths->append(item.left(at));
             texts->append(item.mid(at + 1));
         }
+    }
+
+    // The items of a save as a script takes them, from "key/key=text".
+    static QJSValue jsItems(QJSEngine& engine, const QStringList& items)
+    {
+        QStringList paths;
+        QStringList texts;
+        splitItems(items, &paths, &texts);
+        const QJSValue make = engine.evaluate(QStringLiteral(
+            "(function (paths, texts) {\n"
+            "    return paths.map((p, i) => ({ segments: p.split('/'), text: texts[i], meta: {} }));\n"
+            "})"));
+        return make.call({engine.toScriptValue(paths), engine.toScriptValue(texts)});
     }
 
     /// The framework's rewriteTexts of the file with the items ("key/key=text") against its
@@ -1730,6 +1738,103 @@ private slots:
         QCOMPARE(!result.property(0).isNull(), scanned);
         if (scanned)
             QCOMPARE(result.property(0).toString(), result.property(1).toString());
+    }
+
+    // A PHP file that the scanner reads and that holds just the saved texts gets them without
+    // its document; it must give what the save through the document gives, or leave it to it.
+    void phpRewriteAgreesWithTheSave_data()
+    {
+        addRewriteColumns();
+        const auto row = rewriteRow;
+        const char* nested = "<?php\n\n// head\nreturn [\n    'a' => [\n        'b' => 'x', // note\n"
+                             "        'c' => \"y\\n\",\n    ],\n    'd' => 'z' . 'w'\n    , 'e' => [],\n];\n";
+        row("unchanged", nested, {"a/b=x", "a/c=y\n", "d=zw"}, true);
+        row("changed, also a concatenation and one in double quotes", nested,
+            {"a/b=it's \\ x", "a/c=y", "d=new"}, true);
+        row("long form, CR LF, integer keys", "<?php\r\nreturn array(\r\n\t0 => 'x', # c\r\n\t'b' => array(12 => 'y')\r\n);\r\n",
+            {"0=1", "b/12=2"}, true);
+        row("a dotted key saved whole", "<?php return ['a.b' => 'x'];", {"a.b=y"}, true);
+        row("keys that name object properties", "<?php return ['__proto__' => 'x', 'constructor' => ['toString' => 'y']];",
+            {"__proto__=a", "constructor/toString=b"}, true);
+        row("a new text", nested, {"a/b=x", "a/c=y\n", "d=zw", "f=n"}, false);
+        row("a text no longer saved", nested, {"a/b=x", "d=zw"}, false);
+        row("another order", nested, {"d=zw", "a/b=x", "a/c=y\n"}, false);
+        row("a dotted key saved split", "<?php return ['a.b' => 'x'];", {"a/b=y"}, false);
+        row("a value that is no text", "<?php return ['n' => 5, 'a' => 'x'];", {"a=y"}, false);
+        row("an item without a key", "<?php return ['x', 'a' => 'x'];", {"a=y"}, false);
+        row("a file only php-parser reads", "<?php return ['a' => \"Hi $x\", 'b' => 'y'];", {"a=Hi $x", "b=z"}, false);
+        // The merge finds the first entry of a key: one that another entry holding an array has
+        // too keeps the document's say, in a small array and in one looked up by an index.
+        row("an array key twice", "<?php return ['a' => ['x' => '1'], 'a' => ['y' => '2']];", {"a/x=1", "a/y=3"}, false);
+        row("a text and an array under one key", "<?php return ['a' => '1', 'a' => ['y' => '2']];", {"a=1", "a/y=3"},
+            false);
+        row("an empty array and one with texts under one key", "<?php return ['a' => [], 'a' => ['y' => '2']];",
+            {"a/y=3"}, false);
+        QByteArray many = "<?php return [\n";
+        QStringList manyItems;
+        for (int i = 0; i < 40; ++i) {
+            many += QByteArray("  'k") + QByteArray::number(i) + "' => ['t' => 'v'],\n";
+            manyItems << QStringLiteral("k%1/t=v").arg(i);
+        }
+        QTest::newRow("many arrays") << QString::fromUtf8(many + "  'last' => 'v'];") << (manyItems + QStringList{"last=w"})
+                                     << true;
+        QTest::newRow("many arrays, one key twice")
+            << QString::fromUtf8(many + "  'k3' => ['u' => 'v']];") << (manyItems + QStringList{"k3/u=w"}) << false;
+    }
+
+    void phpRewriteAgreesWithTheSave()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(bool, rewrites);
+        checkRewrite(QStringLiteral("laravel"), QVariantMap{{QStringLiteral("format"), QStringLiteral("php-tree")}}, text,
+                     items, rewrites);
+    }
+
+    // A comma after a comment or on the next line belongs to the next entry's lead; a save
+    // writes one comma between two entries whatever it keeps, drops or moves, and an unchanged
+    // save gives back the same text.
+    void phpCommasBetweenEntries_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* name, const char* text, const QStringList& items, const char* expected) {
+            QTest::newRow(name) << QString::fromUtf8(text) << items << QString::fromUtf8(expected);
+        };
+        const char* nextLine = "<?php\nreturn [\n    'a' => 'x'\n    ,'b' => 'y',\n];\n";
+        row("after a comment", "<?php\nreturn ['a' => 'x' /* c */, 'b' => 'y'];\n", {"a=x", "b=y"},
+            "<?php\nreturn ['a' => 'x' /* c */, 'b' => 'y'];\n");
+        row("after a line comment", "<?php\nreturn [\n    'a' => 'x' // c\n    , 'b' => 'y'\n];\n", {"a=x", "b=y"},
+            "<?php\nreturn [\n    'a' => 'x' // c\n    , 'b' => 'y'\n];\n");
+        row("on the next line, unchanged", nextLine, {"a=x", "b=y"}, nextLine);
+        row("on the next line, entries swapped", nextLine, {"b=y", "a=x"},
+            "<?php\nreturn [\n    'b' => 'y',\n    'a' => 'x',\n];\n");
+        row("the entry before it dropped", nextLine, {"b=y"}, "<?php\nreturn [\n    'b' => 'y',\n];\n");
+        row("in the closing, a text added", "<?php\nreturn [\n    'a' => 'x'\n    ,'b' => 'y' // c\n    ,\n];\n",
+            {"a=x", "b=y", "c=z"}, "<?php\nreturn [\n    'a' => 'x'\n    ,'b' => 'y', // c\n    'c' => 'z'\n    ,\n];\n");
+    }
+
+    void phpCommasBetweenEntries()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(QString, expected);
+        ScriptHost host(scriptPath(QStringLiteral("laravel")));
+        QJSEngine& engine = host.engine();
+        const QJSValue php = engine.importModule(scriptPath(QStringLiteral("laravel")));
+        QVERIFY2(!php.isError(), qPrintable(php.toString()));
+        const QJSValue save = engine.evaluate(QStringLiteral(
+            "(function (php, text, items) {\n"
+            "    const saved = php.fileio.saveFile('x', { format: 'php-tree' }, 'de', items, text);\n"
+            "    let parsed = 'parses';\n"
+            "    try { php.parseWithPhpParser(saved); } catch (e) { parsed = 'error: ' + e.message; }\n"
+            "    return [saved, parsed];\n"
+            "})"));
+        const QJSValue result = save.call({php, QJSValue(text), jsItems(engine, items)});
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        QCOMPARE(result.property(0).toString(), expected);
+        QCOMPARE(result.property(1).toString(), QStringLiteral("parses"));
     }
 
     // A YAML file of the simple kind that holds just the saved texts gets them without its
