@@ -1536,7 +1536,7 @@ private slots:
             "        const paths = [], values = [];\n"
             "        const object = d.root.type === 'object';\n"
             "        if (object)\n"
-            "            merge.walkTexts(d.root, isText, (keys, node) => { paths.push(keys); values.push(node.value); });\n"
+            "            merge.walkTexts(d.root, isText, (keys, node) => { paths.push(keys.slice()); values.push(node.value); });\n"
             "        return { type: d.root.type, line: d.root.line, paths: paths, values: values,\n"
             "                 nests: object && merge.hasNesting(d.root, isText) };\n"
             "    });\n"

@@ -325,18 +325,22 @@ function markText(node, isText, ignoreKey, delimiter) {
     return any;
 }
 
-/// Walks the text leaves of a tree in file order: fn(keys, node, entry).
+/// Walks the text leaves of a tree in file order: fn(keys, node, entry). The walk keeps one
+/// list of keys, changed as it goes: fn copies what it keeps of it.
 export function walkTexts(node, isText, fn, keys) {
     keys = keys || [];
+    const depth = keys.length;
     for (let i = 0; i < node.entries.length; ++i) {
         const entry = node.entries[i];
         const v = entry.value;
-        const path = keys.concat([entry.key]);
+        keys.length = depth;
+        keys.push(entry.key);
         if (isText(v))
-            fn(path, v, entry);
+            fn(keys, v, entry);
         else if (v.type === 'object')
-            walkTexts(v, isText, fn, path);
+            walkTexts(v, isText, fn, keys);
     }
+    keys.length = depth;
 }
 
 /// The ID path the importer gets for the keys of a leaf.
