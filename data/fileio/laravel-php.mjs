@@ -304,8 +304,10 @@ const OTHER = Object.freeze({ type: 'other' });
 
 /// The document that parseWithPhpParser gives for the file, read without php-parser; null
 /// where the file holds anything beyond what the scanner knows. With saved (see
-/// rewriteTexts) it makes no document but the file's text with the saved texts put in.
-export function scanDocument(text, textsOnly, saved) {
+/// rewriteTexts) it makes no document but the file's text with the saved texts put in; with
+/// send, none either: send(keys, text) gets each text as the walk of the document would (the
+/// keys are one list, changed as the scan goes), and the result is true.
+export function scanDocument(text, textsOnly, saved, send) {
     const n = text.length;
     // What the last literal or expression read was: its kind, where its last token ends,
     // its text (a string's value, an integer's digits) or its array.
@@ -429,7 +431,7 @@ export function scanDocument(text, textsOnly, saved) {
             return p;
         }
         if (c === 91)
-            return saved ? matchArray(i, i + 1) : readArray(i, i + 1);
+            return saved || send ? matchArray(i, i + 1) : readArray(i, i + 1);
         if (c >= 48 && c <= 57) {
             let j = i + 1;
             while (j < n && text.charCodeAt(j) >= 48 && text.charCodeAt(j) <= 57)
@@ -456,7 +458,7 @@ export function scanDocument(text, textsOnly, saved) {
             // buildArray takes the first "(" after "array" for the opening.
             if (p < 0 || text.charCodeAt(p) !== 40 || text.indexOf('(', i) !== p)
                 return -1;
-            return saved ? matchArray(i, p + 1) : readArray(i, p + 1);
+            return saved || send ? matchArray(i, p + 1) : readArray(i, p + 1);
         }
         if (word !== 'true' && word !== 'false' && word !== 'null')
             return -1;
@@ -543,9 +545,11 @@ export function scanDocument(text, textsOnly, saved) {
         return skipSpace(text, p + 1);
     }
 
-    // With saved: the keys down to the entry being read (a key is null where it is its range
-    // of the text), the next saved text and where its segments start, and the changed texts
-    // (where their values start and end, and which).
+    // With saved or send: the keys down to the entry being read (a key is null where it is its
+    // range of the text). With saved: the next saved text and where its segments start, and
+    // the changed texts (where their values start and end, and which). With send: while above
+    // zero, an item without a key is being read, whose texts the document does not walk.
+    let muted = 0;
     const keyPath = [];
     const keyFrom = [];
     const keyTo = [];
@@ -593,10 +597,11 @@ export function scanDocument(text, textsOnly, saved) {
         return false;
     }
 
-    // Reads the array at start as readArray does, without making its document: each of its
-    // texts must be the next saved one, at the keys of its segments one by one. Where it holds
-    // anything else (a value that is no text, an item without a key, a key that another
-    // entry holding an array has too), -1: the document decides.
+    // Reads the array at start as readArray does, without making its document. With saved, each
+    // of its texts must be the next saved one, at the keys of its segments one by one; where it
+    // holds anything else (a value that is no text, an item without a key, a key that another
+    // entry holding an array has too), -1: the document decides. With send, its texts go to
+    // send as they are read.
     function matchArray(start, openEnd) {
         if (++depth > SCAN_DEPTH)
             return -1;
@@ -608,9 +613,20 @@ export function scanDocument(text, textsOnly, saved) {
         while (p >= 0 && text.charCodeAt(p) !== closeCode) {
             if (text.charCodeAt(p) === 44)
                 return -1;
+            // A key, or an item without one.
+            ++muted;
             p = readExpr(p);
-            if (p < 0 || text.charCodeAt(p) !== 61 || text.charCodeAt(p + 1) !== 62 ||
-                (kind !== KIND_TEXT && kind !== KIND_NUMBER))
+            --muted;
+            if (p < 0)
+                return -1;
+            if (send && !(text.charCodeAt(p) === 61 && text.charCodeAt(p + 1) === 62)) {
+                if (text.charCodeAt(p) === 44)
+                    p = skipSpace(text, p + 1);
+                else if (text.charCodeAt(p) !== closeCode)
+                    return -1;
+                continue;
+            }
+            if (text.charCodeAt(p) !== 61 || text.charCodeAt(p + 1) !== 62 || (kind !== KIND_TEXT && kind !== KIND_NUMBER))
                 return -1;
             let key = exprText;
             const from = exprFrom;
@@ -623,7 +639,12 @@ export function scanDocument(text, textsOnly, saved) {
             if (p < 0)
                 return -1;
             const isArray = kind === KIND_ARRAY;
-            if (isArray) {
+            if (send) {
+                if (kind === KIND_TEXT && muted === 0) {
+                    keyPath.length = level + 1;
+                    send(keyPath, exprText);
+                }
+            } else if (isArray) {
                 ++arrays;
                 if (key === null)
                     key = text.slice(from, to);
@@ -642,10 +663,12 @@ export function scanDocument(text, textsOnly, saved) {
             } else {
                 return -1;
             }
-            entryKeys.push(key);
-            entryFrom.push(from);
-            entryTo.push(to);
-            entryArrays.push(isArray);
+            if (saved) {
+                entryKeys.push(key);
+                entryFrom.push(from);
+                entryTo.push(to);
+                entryArrays.push(isArray);
+            }
             if (text.charCodeAt(p) === 44)
                 p = skipSpace(text, p + 1);
             else if (text.charCodeAt(p) !== closeCode)
@@ -705,6 +728,8 @@ export function scanDocument(text, textsOnly, saved) {
     p = readExpr(start);
     if (p < 0 || kind !== KIND_ARRAY || (p < n && (text.charCodeAt(p) !== 59 || skipSpace(text, p + 1) !== n)))
         return null;
+    if (send)
+        return true;
     if (saved) {
         if (next !== saved.texts.length)
             return null;
@@ -889,7 +914,8 @@ function write(s, existing) {
 }
 
 // An import of a known format takes the scanner's keys and texts alone where it reads the file.
-const imports = treeImport({ parse: parse, quickTree: text => scanDocument(text, true), formats: layout,
+const imports = treeImport({ parse: parse, quickTree: text => scanDocument(text, true),
+                             quickImport: (text, send) => scanDocument(text, false, null, send) === true, formats: layout,
                              delimiter: '.', isText: isText });
 
 export const fileio = Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts });

@@ -1627,7 +1627,8 @@ private slots:
     // Laravel PHP files that hold only what translation files hold are read by a scanner of
     // the script's own instead of php-parser. Where the scanner reads a file, its document must
     // be php-parser's in every field (each slice of source text around the entries, each
-    // decoded string); anything else it must leave to php-parser, errors included.
+    // decoded string); anything else it must leave to php-parser, errors included. An import
+    // that reads a file without its document gets the texts the document holds, in its order.
     void phpScannerAgreesWithTheParser_data()
     {
         QTest::addColumn<QString>("text");
@@ -1682,6 +1683,8 @@ private slots:
             "<?php return [0 => 'zero', 12 => 'twelve', 007 => 'seven', 'list' => ['x', 'y' . 'z'], 'n'];", true);
         row("values that are no texts",
             "<?php return ['n' => 42, 't' => true, 'f' => FALSE, 'z' => null, 'e' => [], 'l' => array( )];", true);
+        row("arrays without keys, whose texts are no translations",
+            "<?php return [['a' => 'x'], 'b' => ['c' => 'y', array('d' => ['e' => 'z'])], 'f' => 'w'];", true);
         row("empty", "<?php return [];", true);
         row("declare", "<?php\ndeclare(strict_types=1);\n\nreturn [\n    'a' => 'x',\n];\n", true);
         row("no semicolon at the end", "<?php return ['a' => 'x']", true);
@@ -1731,13 +1734,43 @@ private slots:
             "    try { parsed = JSON.stringify(php.parseWithPhpParser(text)); }\n"
             "    catch (e) { parsed = 'error: ' + e.message; }\n"
             "    const doc = php.scanDocument(text);\n"
-            "    return [doc === null ? null : JSON.stringify(doc), parsed];\n"
+            "    const walked = [], sent = [];\n"
+            "    (function walk(obj, keys) {\n"
+            "        for (const e of obj.entries) {\n"
+            "            if (e.value.type === 'string') walked.push(keys.concat([e.key]).join('/') + '=' + e.value.value);\n"
+            "            else if (e.value.type === 'object') walk(e.value, keys.concat([e.key]));\n"
+            "        }\n"
+            "    })(doc ? doc.root : { entries: [] }, []);\n"
+            "    const read = php.scanDocument(text, false, null, (keys, t) => sent.push(keys.join('/') + '=' + t));\n"
+            "    return [doc === null ? null : JSON.stringify(doc), parsed, read === true, walked.join('|'), sent.join('|')];\n"
             "})"));
         const QJSValue result = compare.call({php, text});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         QCOMPARE(!result.property(0).isNull(), scanned);
-        if (scanned)
+        QCOMPARE(result.property(2).toBool(), scanned);
+        if (scanned) {
             QCOMPARE(result.property(0).toString(), result.property(1).toString());
+            QCOMPARE(result.property(4).toString(), result.property(3).toString());
+        }
+    }
+
+    // An import hands on the texts as the scanner reads them; where it gives up partway,
+    // php-parser reads the file and nothing goes on twice.
+    void phpImportOfAFileTheScannerGivesUpOn()
+    {
+        Case c;
+        c.framework = QStringLiteral("laravel");
+        c.format = QStringLiteral("php-tree");
+        c.encoding = QStringLiteral("UTF-8");
+        try {
+            Harness h(c);
+            const Loaded loaded =
+                h.loadText(QStringLiteral("<?php return ['a' => 'x', 'b' => ['c' => 'y'], 'd' => \"Hi $name\", 'e' => 'z'];"));
+            QVERIFY(loaded.errors.isEmpty());
+            QCOMPARE(describe(loaded.entries), QStringLiteral("a = x\nb/c = y\ne = z"));
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
     }
 
     // A PHP file that the scanner reads and that holds just the saved texts gets them without

@@ -77,7 +77,11 @@ export function treeFormats(o) {
 ///   onImport(path, node, entry, importer, map): after each addTranslation;
 ///   quickTree(text): for a file of a known format, the document with just what an import
 ///                reads of it (its keys and texts), made without the source around them; null
-///                where parse must read the file (and report its faults).
+///                where parse must read the file (and report its faults);
+///   quickImport(text, send): for a file of a known format whose texts are its root's (no
+///                tree, no onImport), send(keys, text) for each text as the walk of quickTree's
+///                document gives it, without the document; false where parse must read the
+///                file (what it sent by then is dropped).
 export function treeImport(o) {
     const ignoreKey = o.ignoreKey || (() => false);
     const textOf = o.textOf || (node => node.value);
@@ -141,6 +145,19 @@ export function treeImport(o) {
             if (o.scan)
                 return importScanned(text, format);
             const imp = importer();
+            if (format && o.quickImport) {
+                const split = o.formats.splits(format);
+                imp.hold();
+                const read = o.quickImport(text, (keys, value) => {
+                    if (!ignoreKey(keys[0]))
+                        imp.addTranslation(idPath(keys, o.delimiter, split), value);
+                });
+                if (read) {
+                    imp.finish();
+                    return;
+                }
+                imp.drop();
+            }
             const doc = (format && o.quickTree && o.quickTree(text)) ||
                 parseOrNull(text, o.parse, e => imp.addError(e.message, e.line));
             if (!doc)

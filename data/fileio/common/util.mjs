@@ -109,6 +109,14 @@ class BatchingImporter {
         this.plurals = [];
         this.anyPlural = false;
     }
+    /// Keeps what is added until finish() sends it or drop() forgets it.
+    hold() {
+        this.holding = true;
+    }
+    drop() {
+        this.holding = false;
+        this.clear();
+    }
     addTranslation(path, text, pluralForm) {
         // Only plain strings are batched: anything else reaches the program as it came.
         let plain = Array.isArray(path) && path.length < 0xFFFF && typeof text === 'string' &&
@@ -127,11 +135,12 @@ class BatchingImporter {
         this.plurals.push(pluralForm === undefined ? '' : pluralForm);
         if (pluralForm)
             this.anyPlural = true;
-        if (this.texts.length >= IMPORT_BATCH)
+        if (this.texts.length >= IMPORT_BATCH && !this.holding)
             this.finish();
     }
     /// Sends the translations still waiting.
     finish() {
+        this.holding = false;
         if (this.texts.length === 0)
             return;
         const segments = this.segments, counts = codesToString(this.counts), texts = this.texts;
