@@ -881,6 +881,47 @@ private slots:
             QCOMPARE(result.property(2).toString(), QString());
     }
 
+    // An import of a known format hands on the texts of a simple file as the reader reads them;
+    // where the reader or the walk of the values gives up partway, nothing goes on twice.
+    void yamlImportOfAKnownFormat_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<bool>("refused");
+        const auto row = [](const char* name, const char* framework, const char* text, const char* entries,
+                            bool refused = false) {
+            QTest::newRow(name) << QString::fromUtf8(framework) << QString::fromUtf8(text) << QString::fromUtf8(entries)
+                                << refused;
+        };
+        row("simple", "generic-yaml", "a:\n  b: x\n  c.d: 'q'\ne: w\n", "a/b = x\na/c/d = q\ne = w");
+        row("a block scalar after texts", "generic-yaml", "a: x\nb: |\n  block\n", "a = x\nb = block\n");
+        row("a key like an index after texts", "generic-yaml", "b: x\n1: w\n", "b = x\n1 = w");
+        row("a key twice", "generic-yaml", "a: x\nb: w\na: v\n", "", true);
+        row("rails", "rails-yaml", "en:\n  a: x\n  b:\n    c: w\n", "a = x\nb/c = w");
+        row("rails: two language keys", "rails-yaml", "en:\n  a: x\nde:\n  b: w\n", "", true);
+    }
+
+    void yamlImportOfAKnownFormat()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, text);
+        QFETCH(QString, entries);
+        QFETCH(bool, refused);
+        Case c;
+        c.framework = framework;
+        c.format = QStringLiteral("nested-yaml");
+        c.encoding = QStringLiteral("UTF-8");
+        try {
+            Harness h(c);
+            const Loaded loaded = h.loadText(text);
+            QCOMPARE(!loaded.errors.isEmpty(), refused);
+            QCOMPARE(describe(loaded.entries), entries);
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     // A YAML file in its own layout that holds just the saved texts changes only where a text
     // changed; where that is done, the text must be what merging and writing gives.
     void yamlRewriteAgreesWithTheDocument_data()
@@ -1917,6 +1958,8 @@ private slots:
         row("rails: the language key saved", rails, {"en/a=new", "en/b/c=w"}, false, "rails-yaml");
         row("rails: a text beside the language", "en:\n  a: x\nb: w\n", {"a=x"}, false, "rails-yaml");
         row("rails: no language key", "a: x\n", {"a=x"}, false, "rails-yaml");
+        row("rails: two language keys", "en:\n  a: x\nde:\n  b: w\n", {"a=x", "b=w"}, false, "rails-yaml");
+        row("rails: a language key without texts", "en:\n", {}, false, "rails-yaml");
     }
 
     void yamlSimpleRewriteAgreesWithTheSave()

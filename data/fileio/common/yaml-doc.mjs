@@ -9,6 +9,7 @@
 
 import { load, dump } from '../vendor/js-yaml.mjs';
 import { FileSyntaxError, hexValue, lineAt, repeat } from './util.mjs';
+import { INDEX_FROM } from './tree-merge.mjs';
 
 export class YamlSyntaxError extends FileSyntaxError {
 }
@@ -387,8 +388,10 @@ function ordinaryLast(c) {
 /// It reports no faults: a file it refuses is js-yaml's to read. onEntry, when given, learns
 /// each entry as it is read: onEntry(depth, key, value, lineStart, lineEnd, colon, indent),
 /// with value null for a key without one (a mapping may follow on the lines below) and colon
-/// the index of the colon after the key; when it returns false, reading stops with null.
-export function readSimpleYaml(text, onEntry) {
+/// the index of the colon after the key; when it returns false, reading stops with null. With
+/// keysOnly the reader makes no values: the entries go to onEntry alone, and it gives true
+/// where it would give the values.
+export function readSimpleYaml(text, onEntry, keysOnly) {
     const n = text.length;
     if (n === 0 || text.charCodeAt(0) === 0xfeff || text.indexOf('\r') >= 0 || text.indexOf('\0') >= 0)
         return null;
@@ -464,11 +467,34 @@ export function readSimpleYaml(text, onEntry) {
     }
 
     let root = null;
-    // The open mappings, outermost first, and their indentations.
+    // The open mappings, outermost first, and their indentations. With keysOnly a mapping is
+    // where its keys start in keyStack, which holds the keys of each open mapping on top of
+    // those of the mappings around it; a mapping of many keys has an index of them too.
     const objs = [];
     const indents = [];
     let obj = null;
     let indent = -1;
+    const keyStack = [];
+    const indexes = [];
+    function repeats(key) {
+        const count = keyStack.length - obj;
+        if (count < INDEX_FROM) {
+            for (let k = obj; k < keyStack.length; ++k) {
+                if (keyStack[k] === key)
+                    return true;
+            }
+            return false;
+        }
+        let index = indexes[indexes.length - 1];
+        if (index === null) {
+            // Without a prototype every key is an own property.
+            index = Object.create(null);
+            for (let k = obj; k < keyStack.length; ++k)
+                index[keyStack[k]] = true;
+            indexes[indexes.length - 1] = index;
+        }
+        return index[key] === true;
+    }
     // The key of the entry before whose value is still open (null so far).
     let openKey = null;
     let started = false;
@@ -502,24 +528,31 @@ export function readSimpleYaml(text, onEntry) {
         }
         started = true;
         if (obj === null) {
-            root = obj = {};
+            root = keysOnly ? true : {};
+            obj = keysOnly ? 0 : root;
             indent = ind;
             objs.push(obj);
             indents.push(ind);
+            indexes.push(null);
         } else if (ind > indent) {
             // Deeper lines after a scalar continue it (or are a fault).
             if (openKey === null || objs.length >= MAX_NESTING)
                 return null;
-            const child = {};
-            obj[openKey] = child;
+            const child = keysOnly ? keyStack.length : {};
+            if (!keysOnly)
+                obj[openKey] = child;
             obj = child;
             indent = ind;
             objs.push(obj);
             indents.push(ind);
+            indexes.push(null);
         } else if (ind < indent) {
             do {
-                objs.pop();
+                const closed = objs.pop();
                 indents.pop();
+                indexes.pop();
+                if (keysOnly)
+                    keyStack.length = closed;
                 if (objs.length === 0)
                     return null;
                 indent = indents[indents.length - 1];
@@ -554,7 +587,7 @@ export function readSimpleYaml(text, onEntry) {
             if (key === null)
                 return null;
         }
-        if (hasOwn.call(obj, key))
+        if (keysOnly ? repeats(key) : hasOwn.call(obj, key))
             return null;
 
         let p = at + 1;
@@ -580,7 +613,14 @@ export function readSimpleYaml(text, onEntry) {
             if (value === null)
                 return null;
         }
-        obj[key] = value;
+        if (keysOnly) {
+            keyStack.push(key);
+            const index = indexes[indexes.length - 1];
+            if (index !== null)
+                index[key] = true;
+        } else {
+            obj[key] = value;
+        }
         if (onEntry !== undefined && !onEntry(objs.length - 1, key, value, ls, le, at, ind))
             return null;
         ls = le + 1;
@@ -937,11 +977,16 @@ export function parseValues(text) {
 // A key an object puts before all others, whatever the file's order.
 const ARRAY_INDEX = /^(?:0|[1-9][0-9]{0,9})$/;
 
+/// Whether an object puts the key before all others, whatever the order it was given in.
+export function isArrayIndexKey(key) {
+    const c = key.charCodeAt(0);
+    return c >= 48 && c <= 57 && ARRAY_INDEX.test(key) && Number(key) < 4294967295;
+}
+
 function keysInFileOrder(obj) {
     const keys = Object.keys(obj);
     for (let i = 0; i < keys.length; ++i) {
-        const c = keys[i].charCodeAt(0);
-        if (c >= 48 && c <= 57 && ARRAY_INDEX.test(keys[i]) && Number(keys[i]) < 4294967295)
+        if (isArrayIndexKey(keys[i]))
             return false;
         const v = obj[keys[i]];
         if (isPlainObject(v) && !keysInFileOrder(v))
@@ -1164,7 +1209,14 @@ export function rewriteSimpleYaml(text, segments, counts, texts, languageRoot) {
     let segment = 0;
     // The changed texts: which, and where their lines and keys' colons are.
     const changes = [];
+    // The keys at the top, and whether any key lies below them.
+    let tops = 0;
+    let nests = false;
     function onEntry(depth, key, value, ls, le, colon, ind) {
+        if (depth === 0)
+            ++tops;
+        else
+            nests = true;
         keys.length = depth;
         keys.push(key);
         indents.length = depth;
@@ -1186,14 +1238,10 @@ export function rewriteSimpleYaml(text, segments, counts, texts, languageRoot) {
             changes.push({ i: i, ls: ls, le: le, colon: colon, ind: ind, old: value });
         return true;
     }
-    const root = readSimpleYaml(text, onEntry);
-    if (root === null || next !== texts.length)
+    if (readSimpleYaml(text, onEntry, true) === null || next !== texts.length)
         return null;
-    if (languageRoot) {
-        const top = Object.keys(root);
-        if (top.length !== 1 || !isPlainObject(root[top[0]]))
-            return null;
-    }
+    if (languageRoot && (tops !== 1 || !nests))
+        return null;
     if (changes.length === 0)
         return text;
     const style = styleOf(text, nested);

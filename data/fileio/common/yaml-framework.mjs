@@ -2,7 +2,7 @@
 // YAML mappings.
 
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, rewriteSimpleYaml, serializeYaml,
-         emptyDocument, textNode } from './yaml-doc.mjs';
+         emptyDocument, textNode, readSimpleYaml, isArrayIndexKey } from './yaml-doc.mjs';
 import { TreeMerger, idPath } from './tree-merge.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer } from './util.mjs';
@@ -84,6 +84,8 @@ export function makeYamlFileio(options) {
     imports.importData = function (text, format) {
         if (!format)
             return importThroughDocument(text, format);
+        if (importSimple(text, format))
+            return;
         let map;
         try {
             map = parseValues(text);
@@ -102,6 +104,39 @@ export function makeYamlFileio(options) {
             return importThroughDocument(text, format);
         imp.finish();
     };
+    // A file of the simple kind gives its texts as the reader reads them, without its values,
+    // where the walk of its values would give them (see walkValueTexts): the importer keeps
+    // them until the whole file is read, and forgets them where that does not hold.
+    function importSimple(text, format) {
+        const imp = importer();
+        const split = formats.splits(format);
+        const base = o.languageRoot ? 1 : 0;
+        const keys = [];
+        let tops = 0;
+        let sent = 0;
+        imp.hold();
+        const read = readSimpleYaml(text, (depth, key, value) => {
+            if (depth === 0 && ++tops > 1 && base)
+                return false;
+            if (depth < base)
+                return value === null;
+            if (isArrayIndexKey(key))
+                return false;
+            keys.length = depth - base;
+            keys.push(key);
+            if (typeof value === 'string') {
+                imp.addTranslation(idPath(keys, o.delimiter, split), value);
+                ++sent;
+            }
+            return true;
+        }, true);
+        if (read === null || sent === 0) {
+            imp.drop();
+            return false;
+        }
+        imp.finish();
+        return true;
+    }
     // A file of the simple kind that holds just the saved texts in their order gets them
     // without its document (which write makes of it, and its layout by a second scan).
     function rewriteTexts(segments, counts, texts, existing) {
