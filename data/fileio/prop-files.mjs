@@ -142,12 +142,41 @@ function continuationEnd(text, at, end) {
     return at;
 }
 
-// Copies the runs between backslashes in one piece: a value of megabytes is copied once,
-// not character by character.
+// The character codes of a short text being unescaped: one list for all of them.
+const codes = [];
+// Below this length a text is unescaped into codes and made in one piece: its runs between
+// backslashes would each cost a string of their own.
+const SHORT_TEXT = 1024;
+
+// Copies the runs between backslashes of a long text in one piece: a value of megabytes is
+// copied once, not character by character.
 function unescape(raw, line) {
     let at = raw.indexOf('\\');
     if (at < 0)
         return raw;
+    const n = raw.length;
+    if (n <= SHORT_TEXT) {
+        codes.length = 0;
+        for (let i = 0; i < n; ++i) {
+            const c = raw.charCodeAt(i);
+            if (c !== 92) {
+                codes.push(c);
+                continue;
+            }
+            if (++i >= n)
+                break;
+            const d = raw.charCodeAt(i);
+            if (d === 117) {
+                codes.push(escapedCode(raw, i, n, line));
+                i += 4;
+            } else if (d === 10) {
+                i = continuationEnd(raw, i, n);
+            } else {
+                codes.push(simpleEscape(d));
+            }
+        }
+        return String.fromCharCode.apply(null, codes);
+    }
     const parts = [];
     let from = 0;
     while (at >= 0) {
@@ -254,11 +283,12 @@ function entryKey(text, b, line, seen) {
                                   ' in a key; is the file in another encoding?', line);
     }
     const key = unescape(rawKey, line);
-    // Java keeps the last of two, a save would keep one of them.
-    const seenAt = seen['$' + key];
+    // Java keeps the last of two, a save would keep one of them. seen has no prototype: every
+    // key is an own property of it ("__proto__" too).
+    const seenAt = seen[key];
     if (seenAt !== undefined)
         throw new FileSyntaxError('duplicate key "' + key + '" (first on line ' + seenAt + ')', line);
-    seen['$' + key] = line;
+    seen[key] = line;
     return key;
 }
 
