@@ -299,15 +299,12 @@ const KIND_NUMBER = 2;
 const KIND_WORD = 3;
 const KIND_ARRAY = 4;
 
-// What a document of texts only holds for a value that is no text.
-const OTHER = Object.freeze({ type: 'other' });
-
 /// The document that parseWithPhpParser gives for the file, read without php-parser; null
 /// where the file holds anything beyond what the scanner knows. With saved (see
 /// rewriteTexts) it makes no document but the file's text with the saved texts put in; with
 /// send, none either: send(keys, text) gets each text as the walk of the document would (the
 /// keys are one list, changed as the scan goes), and the result is true.
-export function scanDocument(text, textsOnly, saved, send) {
+export function scanDocument(text, saved, send) {
     const n = text.length;
     // What the last literal or expression read was: its kind, where its last token ends,
     // its text (a string's value, an integer's digits) or its array.
@@ -502,32 +499,25 @@ export function scanDocument(text, textsOnly, saved, send) {
                 e = exprEnd;
                 if (kind === KIND_ARRAY)
                     value = exprArray;
-                else if (textsOnly)
-                    value = kind === KIND_TEXT ? { type: 'string', value: exprText } : OTHER;
                 else if (kind === KIND_TEXT)
                     value = { type: 'string', value: exprText, raw: text.slice(vs, e) };
                 else
                     value = { type: 'other', raw: text.slice(vs, e) };
-                if (!textsOnly)
-                    head = text.slice(s, vs);
+                head = text.slice(s, vs);
             } else {
                 // An item without a key is kept as it is.
                 e = exprEnd;
                 key = '\u0000' + entries.length;
-                value = textsOnly ? OTHER : { type: 'other', raw: text.slice(s, e) };
+                value = { type: 'other', raw: text.slice(s, e) };
             }
-            if (textsOnly) {
-                entries.push({ key: key, value: value });
-            } else {
-                const lead = between(cursor, s);
-                let end = suffixEnd(text, e);
-                comma = end < 0;
-                if (comma)
-                    end = -end - 1;
-                const suffix = end === e ? '' : (comma && end === e + 1 ? ',' : text.slice(e, end));
-                cursor = end;
-                entries.push({ lead: lead, suffix: suffix, key: key, head: head, value: value });
-            }
+            const lead = between(cursor, s);
+            let end = suffixEnd(text, e);
+            comma = end < 0;
+            if (comma)
+                end = -end - 1;
+            const suffix = end === e ? '' : (comma && end === e + 1 ? ',' : text.slice(e, end));
+            cursor = end;
+            entries.push({ lead: lead, suffix: suffix, key: key, head: head, value: value });
             if (text.charCodeAt(p) === 44)
                 p = skipSpace(text, p + 1);
             else if (text.charCodeAt(p) !== closeCode)
@@ -745,8 +735,6 @@ export function scanDocument(text, textsOnly, saved, send) {
         return out.join('');
     }
     const root = exprArray;
-    if (textsOnly)
-        return { root: root };
     const doc = { before: text.slice(0, start), root: root, after: text.slice(exprEnd) };
     doc.unit = detectUnit(root);
     return doc;
@@ -761,7 +749,7 @@ export function scanDocument(text, textsOnly, saved, send) {
 function rewriteTexts(segments, counts, texts, existing) {
     if (typeof existing !== 'string')
         return null;
-    return scanDocument(existing, false, { segments: segments, counts: counts, texts: texts });
+    return scanDocument(existing, { segments: segments, counts: counts, texts: texts });
 }
 
 function parse(text) {
@@ -913,9 +901,8 @@ function write(s, existing) {
     return serialize(doc);
 }
 
-// An import of a known format takes the scanner's keys and texts alone where it reads the file.
-const imports = treeImport({ parse: parse, quickTree: text => scanDocument(text, true),
-                             quickImport: (text, send) => scanDocument(text, false, null, send) === true, formats: layout,
-                             delimiter: '.', isText: isText });
+// An import of a known format takes the texts from the scanner alone where it reads the file.
+const imports = treeImport({ parse: parse, quickImport: (text, send) => scanDocument(text, null, send) === true,
+                             formats: layout, delimiter: '.', isText: isText });
 
 export const fileio = Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts });

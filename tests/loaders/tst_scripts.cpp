@@ -1782,7 +1782,7 @@ private slots:
             "            else if (e.value.type === 'object') walk(e.value, keys.concat([e.key]));\n"
             "        }\n"
             "    })(doc ? doc.root : { entries: [] }, []);\n"
-            "    const read = php.scanDocument(text, false, null, (keys, t) => sent.push(keys.join('/') + '=' + t));\n"
+            "    const read = php.scanDocument(text, null, (keys, t) => sent.push(keys.join('/') + '=' + t));\n"
             "    return [doc === null ? null : JSON.stringify(doc), parsed, read === true, walked.join('|'), sent.join('|')];\n"
             "})"));
         const QJSValue result = compare.call({php, text});

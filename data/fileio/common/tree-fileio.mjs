@@ -75,13 +75,10 @@ export function treeFormats(o) {
 ///              (default: the document's root, no language);
 ///   languageOf(map): the language the content names, or '';
 ///   onImport(path, node, entry, importer, map): after each addTranslation;
-///   quickTree(text): for a file of a known format, the document with just what an import
-///                reads of it (its keys and texts), made without the source around them; null
-///                where parse must read the file (and report its faults);
 ///   quickImport(text, send): for a file of a known format whose texts are its root's (no
-///                tree, no onImport), send(keys, text) for each text as the walk of quickTree's
+///                tree, no onImport), send(keys, text) for each text as the walk of the
 ///                document gives it, without the document; false where parse must read the
-///                file (what it sent by then is dropped).
+///                file (and report its faults): what it sent by then is dropped.
 export function treeImport(o) {
     const ignoreKey = o.ignoreKey || (() => false);
     const textOf = o.textOf || (node => node.value);
@@ -158,8 +155,7 @@ export function treeImport(o) {
                 }
                 imp.drop();
             }
-            const doc = (format && o.quickTree && o.quickTree(text)) ||
-                parseOrNull(text, o.parse, e => imp.addError(e.message, e.line));
+            const doc = parseOrNull(text, o.parse, e => imp.addError(e.message, e.line));
             if (!doc)
                 return;
             const t = tree(doc);
