@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QObject>
 #include <QScopeGuard>
@@ -351,25 +352,78 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     }
     const QString encoding = project->encoding();
     QString existingContent;
+    QByteArray existingBytes;
     // A file that does not exist yet is simply new; one that exists but cannot be read or decoded
     // must stop the save, or the script would write it again from nothing and drop what it held.
-    if (m_frameworkInfo.modifiesExistingFiles() && QFileInfo::exists(path))
-        existingContent = readFileForScript(path, encoding);
+    const bool modifies = m_frameworkInfo.modifiesExistingFiles() && QFileInfo::exists(path);
+    if (modifies) {
+        existingBytes = FileTools::readFile(path, false);
+        existingContent = textForScript(existingBytes, encoding, path);
+    }
     // Within a save the walk over every ID is made once for all languages.
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
     QList<ExportItem> items;
     for (const TranslationToSave& entry : index ? collectTranslationsToSave(*index, *project, language)
                                                 : collectTranslationsToSave(node, *project, language))
         items.append(exportItem(entry.node(), entry.translation()));
+    const QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
+    const bool primaryLanguage = project->isPrimaryLanguage(language);
+    // A file that a save from the same inputs gave back as it was stays as it is.
+    QByteArray inputs;
+    if (modifies) {
+        inputs = saveInputs(configuration, path, language, encoding, primaryLanguage, items, existingBytes);
+        if (m_keptFiles.contains(path, inputs)) {
+            prepared.path = path;
+            return prepared;
+        }
+    }
     ThreadScriptUse use(*this);
-    const QString text = exportToScript(use.script(), configurationMembers(*project), path, language,
-                                        project->isPrimaryLanguage(language), items, existingContent);
+    const QString text =
+        exportToScript(use.script(), configuration, path, language, primaryLanguage, items, existingContent);
     if (text.isNull())
         return prepared;
     prepared.path = path;
     prepared.bytes = savedFileBytes(path, text, encoding);
     prepared.write = true;
+    if (modifies)
+        m_keptFiles.set(path, inputs, prepared.bytes == existingBytes);
     return prepared;
+}
+
+QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
+                                  const QString& language, const QString& encoding, bool primaryLanguage,
+                                  const QList<ExportItem>& items, const QByteArray& existingBytes) const
+{
+    // Everything the script is handed, and the bytes its text is written like.
+    SaveInputs inputs;
+    inputs.addText(m_scriptPath);
+    inputs.addText(path);
+    inputs.addText(language);
+    inputs.addText(encoding);
+    inputs.addFlag(primaryLanguage);
+    inputs.addBytes(&existingBytes);
+    for (const auto& [name, value] : configuration) {
+        inputs.addText(name);
+        inputs.addText(QString::fromLatin1(value.typeName()));
+        inputs.addText(value.toString());
+    }
+    inputs.addFlag(false);
+    for (const ExportItem& item : items) {
+        inputs.addFlag(true);
+        inputs.addFlag(item.sourceChanged);
+        for (const QString* text : {&item.text, &item.pluralId, &item.context, &item.pluralForm, &item.comment})
+            inputs.addText(*text);
+        inputs.addText(QString::number(item.segments.size()));
+        for (const QString& segment : item.segments)
+            inputs.addText(segment);
+        inputs.addText(QString::number(item.parameters.size()));
+        for (const auto& [name, attributes] : item.parameters) {
+            inputs.addText(name);
+            const QByteArray json = QJsonDocument(attributes).toJson(QJsonDocument::Compact);
+            inputs.addBytes(&json);
+        }
+    }
+    return inputs.result();
 }
 
 FileLoader::ExportItem FileLoader::exportItem(const TreeNode* node, const Translation* translation) const
@@ -469,7 +523,12 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
 QString FileLoader::readFileForScript(const QString& path, const QString& encoding)
 {
     // Read as bytes: Qt's text mode would also drop a carriage return that stands alone.
-    QString text = decode(FileTools::readFile(path, false), encoding, path);
+    return textForScript(FileTools::readFile(path, false), encoding, path);
+}
+
+QString FileLoader::textForScript(const QByteArray& bytes, const QString& encoding, const QString& path)
+{
+    QString text = decode(bytes, encoding, path);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }

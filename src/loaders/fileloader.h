@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "loaders/keptfiles.h"
 #include "loaders/loaderscript.h"
 #include "model/frameworkinfo.h"
 #include "model/ifileloader.h"
@@ -69,6 +70,8 @@ public:
     /// encoding means UTF-8. Throws Error for a file that cannot be read, an unknown
     /// encoding or bytes that are not text in the encoding.
     static QString readFileForScript(const QString& path, const QString& encoding);
+    /// The same of the file's bytes; path names the file in errors.
+    static QString textForScript(const QByteArray& bytes, const QString& encoding, const QString& path);
     /// Writes the text through a save file in the encoding, with CR LF line ends where the
     /// file on disk has them; a null text writes nothing. Throws Error for an unknown encoding,
     /// text the encoding cannot hold, or a failed write (the old file then stays intact).
@@ -90,6 +93,11 @@ private:
                            const QString& path, const QString& language, bool primaryLanguage,
                            const QList<ExportItem>& items, const QString& existingContent);
 
+    /// A digest of what the save of a file that exists is made from (see KeptFiles).
+    QByteArray saveInputs(const QList<LoaderScript::ConfigurationMember>& configuration, const QString& path,
+                          const QString& language, const QString& encoding, bool primaryLanguage,
+                          const QList<ExportItem>& items, const QByteArray& existingBytes) const;
+
     class ThreadScripts;
     class ThreadScriptUse;
 
@@ -98,4 +106,5 @@ private:
     QString m_scriptPath;
     /// The engines of the worker threads, each made and used by its thread only.
     std::unique_ptr<ThreadScripts> m_threadScripts;
+    KeptFiles m_keptFiles;
 };

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "loaders/keptfiles.h"
 #include "loaders/xmlcontent.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
@@ -16,7 +17,6 @@
 #include "properties/propertystring.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QHash>
@@ -386,27 +386,6 @@ struct FileLoaderXLIFF::PreviousUnit
     QDomElement element;
 };
 
-/// For each file, the inputs of the last save that gave back the very bytes it read: a save
-/// from the same inputs gives them again (a save is a function of what saveInputs digests).
-struct FileLoaderXLIFF::KeptFiles
-{
-    QMutex mutex;
-    QHash<QString, QByteArray> inputs;
-
-    bool contains(const QString& path, const QByteArray& digest)
-    {
-        const QMutexLocker lock(&mutex);
-        return inputs.value(path) == digest;
-    }
-    void set(const QString& path, const QByteArray& digest, bool kept)
-    {
-        const QMutexLocker lock(&mutex);
-        if (kept)
-            inputs.insert(path, digest);
-        else
-            inputs.remove(path);
-    }
-};
 
 const QString xliffInfoScript = definitionScript(false);
 const QString ngXliffInfoScript = definitionScript(true);
@@ -766,43 +745,30 @@ QByteArray FileLoaderXLIFF::saveInputs(const QString& targetPath, const QString&
                                        const QByteArray* templateBytes, const QByteArray* targetBytes,
                                        const NodeIds* ids) const
 {
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    // Each part with its length, so that no two sequences of parts hash alike.
-    const auto addBytes = [&hash](const QByteArray* bytes) {
-        const qint64 size = bytes ? bytes->size() : -1;
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
-        if (bytes)
-            hash.addData(*bytes);
-    };
-    const auto addText = [&hash](const QString& text) {
-        const qint64 size = text.isNull() ? -1 : text.size();
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar))));
-    };
-    const auto addFlag = [&hash](bool flag) { hash.addData(QByteArrayView(flag ? "1" : "0", 1)); };
-    addText(targetPath);
-    addText(sourcePath);
-    addText(m_sourceLanguage);
-    addText(m_fileLanguage);
-    addFlag(templateIsOwnFile);
-    addFlag(m_shortcuts);
-    addFlag(m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value());
-    addBytes(templateBytes);
-    addBytes(targetBytes);
-    addFlag(ids != nullptr);
+    SaveInputs inputs;
+    inputs.addText(targetPath);
+    inputs.addText(sourcePath);
+    inputs.addText(m_sourceLanguage);
+    inputs.addText(m_fileLanguage);
+    inputs.addFlag(templateIsOwnFile);
+    inputs.addFlag(m_shortcuts);
+    inputs.addFlag(m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value());
+    inputs.addBytes(templateBytes);
+    inputs.addBytes(targetBytes);
+    inputs.addFlag(ids != nullptr);
     if (ids) {
         // What writeDocument takes from the tree.
         for (const auto& [conceptNode, id] : *ids) {
-            addText(id);
+            inputs.addText(id);
             for (const QString& language : {m_fileLanguage, m_sourceLanguage}) {
                 const Translation* translation = conceptNode->findTranslation(language, QString());
-                addFlag(translation != nullptr);
+                inputs.addFlag(translation != nullptr);
                 if (translation)
-                    addText(translation->text());
+                    inputs.addText(translation->text());
             }
         }
     }
-    return hash.result();
+    return inputs.result();
 }
 
 void FileLoaderXLIFF::writeDocument(const NodeIds* ids)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ConceptNode;
+class KeptFiles;
 class FrameworkInfo;
 class QDomElement;
 
@@ -75,7 +76,6 @@ private:
                                         TreeNode* node);
     struct PreviousFile;
     struct PreviousUnit;
-    struct KeptFiles;
     /// The IDs below a node in tree order, each with its ID without package and file.
     using NodeIds = QList<std::pair<ConceptNode*, QString>>;
     static NodeIds nodeIds(TreeNode* node);

@@ -6,6 +6,8 @@
 #include "model/translationurl.h"
 #include "model/treefixture.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -37,6 +39,43 @@ void addTranslation(Project* project, ConceptNode* node, const QString& language
     appendWithoutUndo(node->translations(), translation);
 }
 
+// A project of one package whose German file is path, saved by the script.
+struct SmallProject
+{
+    QSharedPointer<FileLoader> loader;
+    QSharedPointer<Project> project;
+    TreeNode* package = nullptr;
+};
+
+SmallProject smallProject(const QString& script, const QString& path)
+{
+    SmallProject small;
+    small.loader = QSharedPointer<FileLoader>::create();
+    small.loader->loadScript(fixture(script));
+    small.project.reset(new Project(small.loader));
+    addLanguage(small.project.data(), QStringLiteral("de"));
+    TranslationPackage* package = addPackage(small.project.data(), QStringLiteral("app"));
+    auto* url = new TranslationUrl(small.project.data());
+    url->languageProperty()->setValueWithoutUndo(QStringLiteral("de"));
+    url->setPath(path);
+    appendWithoutUndo(package->translationUrls(), url);
+    small.package = small.project->folderNode()->findChildPackage(QStringLiteral("app"));
+    return small;
+}
+
+void writeContents(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+ino_t inode(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : ino_t(0);
+}
+
 } // namespace
 
 class TestFileLoaderSave : public QObject
@@ -52,28 +91,18 @@ private slots:
 
     void savesThePackagesTranslationsKeepingLineEnds()
     {
-        auto loader = QSharedPointer<FileLoader>::create();
-        loader->loadScript(fixture(QStringLiteral("minimal.mjs")));
-        QSharedPointer<Project> project(new Project(loader));
-        addLanguage(project.data(), QStringLiteral("de"));
-        addLanguage(project.data(), QStringLiteral("fr"));
-        TranslationPackage* package = addPackage(project.data(), QStringLiteral("app"));
         const QString path = m_dir.filePath(QStringLiteral("de.txt"));
-        auto* url = new TranslationUrl(project.data());
-        url->languageProperty()->setValueWithoutUndo(QStringLiteral("de"));
-        url->setPath(path);
-        appendWithoutUndo(package->translationUrls(), url);
+        const SmallProject small = smallProject(QStringLiteral("minimal.mjs"), path);
+        const QSharedPointer<FileLoader>& loader = small.loader;
+        const QSharedPointer<Project>& project = small.project;
+        addLanguage(project.data(), QStringLiteral("fr"));
         addTranslation(project.data(), addConceptAt(project.data(), {"app", "menu", "open"}), QStringLiteral("de"),
                        QStringLiteral("Öffnen"));
         addTranslation(project.data(), addConceptAt(project.data(), {"app", "title"}), QStringLiteral("de"),
                        QStringLiteral("Titel"));
 
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old=1\r\n");
-        old.close();
-
-        TreeNode* packageNode = project->folderNode()->findChildPackage(QStringLiteral("app"));
+        writeContents(path, "old=1\r\n");
+        TreeNode* packageNode = small.package;
         QVERIFY(packageNode);
         loader->saveTranslationFile(project, QStringLiteral("de"), packageNode, nullptr);
         QCOMPARE(contents(path), QByteArray("menu.open=\xC3\x96\x66\x66nen\r\ntitle=Titel\r\n"));
@@ -86,32 +115,79 @@ private slots:
     // The existing file is the script's input: a missing one is new, an unreadable one stops the save.
     void keepsAnExistingFileThatCannotBeDecoded()
     {
-        auto loader = QSharedPointer<FileLoader>::create();
-        loader->loadScript(fixture(QStringLiteral("modifying.mjs")));
-        QSharedPointer<Project> project(new Project(loader));
-        QCOMPARE(project->encoding(), QStringLiteral("ASCII"));
-        addLanguage(project.data(), QStringLiteral("de"));
-        TranslationPackage* package = addPackage(project.data(), QStringLiteral("app"));
         const QString path = m_dir.filePath(QStringLiteral("modifying-de.txt"));
-        auto* url = new TranslationUrl(project.data());
-        url->languageProperty()->setValueWithoutUndo(QStringLiteral("de"));
-        url->setPath(path);
-        appendWithoutUndo(package->translationUrls(), url);
+        const SmallProject small = smallProject(QStringLiteral("modifying.mjs"), path);
+        const QSharedPointer<FileLoader>& loader = small.loader;
+        const QSharedPointer<Project>& project = small.project;
+        QCOMPARE(project->encoding(), QStringLiteral("ASCII"));
         addTranslation(project.data(), addConceptAt(project.data(), {"app", "title"}), QStringLiteral("de"),
                        QStringLiteral("Titel"));
-        TreeNode* packageNode = project->folderNode()->findChildPackage(QStringLiteral("app"));
+        TreeNode* packageNode = small.package;
         QVERIFY(packageNode);
 
         loader->saveTranslationFile(project, QStringLiteral("de"), packageNode, nullptr);
         QCOMPARE(contents(path), QByteArray("title=Titel\n"));
 
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("caf\xE9=1\n");
-        old.close();
+        writeContents(path, "caf\xE9=1\n");
         QVERIFY_THROWS_EXCEPTION(Error,
                                  loader->saveTranslationFile(project, QStringLiteral("de"), packageNode, nullptr));
         QCOMPARE(contents(path), QByteArray("caf\xE9=1\n"));
+    }
+
+    // A save from the very inputs of an earlier save that gave back the bytes it read would give
+    // them again: the file is left as it is, without asking the script. Any other save writes
+    // what a loader that never saved the file writes.
+    void unchangedInputsLeaveTheFile_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("nothing") << 0;
+        QTest::newRow("a text") << 1;
+        QTest::newRow("a new ID") << 2;
+        QTest::newRow("the file changed on disk") << 3;
+        QTest::newRow("another file") << 4;
+    }
+
+    void unchangedInputsLeaveTheFile()
+    {
+        QFETCH(int, change);
+        const QString path = m_dir.filePath(QStringLiteral("kept-%1.txt").arg(change));
+        const SmallProject small = smallProject(QStringLiteral("rewriting.mjs"), path);
+        ConceptNode* title = addConceptAt(small.project.data(), {"app", "title"});
+        addTranslation(small.project.data(), title, QStringLiteral("de"), QStringLiteral("Titel"));
+        const QString de = QStringLiteral("de");
+        writeContents(path, "old=1\n");
+        // The first save writes the file, the second gives back what it read.
+        small.loader->saveTranslationFile(small.project, de, small.package, nullptr);
+        small.loader->saveTranslationFile(small.project, de, small.package, nullptr);
+        QCOMPARE(contents(path), QByteArray("title=Titel\n"));
+        const ino_t untouched = inode(path);
+
+        if (change == 1)
+            title->translations()->at(0)->textProperty()->setValueWithoutUndo(QStringLiteral("Name"));
+        if (change == 2)
+            addTranslation(small.project.data(), addConceptAt(small.project.data(), {"app", "menu"}), de,
+                           QStringLiteral("Menü"));
+        if (change == 3)
+            writeContents(path, "title=Titel\nmore=1\n");
+        if (change == 4) {
+            const QString other = m_dir.filePath(QStringLiteral("kept-other.txt"));
+            small.project->findTranslationPackage(QStringLiteral("app"))->translationUrls()->at(0)->setPath(other);
+            writeContents(other, "title=Titel\n");
+        }
+        FileLoader fresh;
+        fresh.loadScript(fixture(QStringLiteral("rewriting.mjs")));
+        const PreparedTranslationFile expected = fresh.prepareTranslationFile(small.project, de, small.package);
+        const PreparedTranslationFile prepared = small.loader->prepareTranslationFile(small.project, de, small.package);
+        if (change == 0 || change == 4) {
+            // The other file held what the save gives, but no save has given it back yet.
+            QCOMPARE(prepared.write, change == 4);
+            QCOMPARE(inode(path), untouched);
+        } else {
+            QVERIFY(prepared.write);
+        }
+        QCOMPARE(prepared.path, expected.path);
+        if (prepared.write)
+            QCOMPARE(prepared.bytes, expected.bytes);
     }
 
 private:
