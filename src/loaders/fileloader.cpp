@@ -45,6 +45,16 @@ bool isUtf8(const QString& encoding)
     return name.isEmpty() || name == QLatin1String("utf-8") || name == QLatin1String("utf8");
 }
 
+// ISO-8859-1 by one of the names converters know it by: each byte is the code point of its
+// value, so the text needs no converter and no byte can fail.
+bool isLatin1(const QString& encoding)
+{
+    QString name = encoding.trimmed().toLower();
+    name.remove(QLatin1Char('-'));
+    name.remove(QLatin1Char('_'));
+    return name == QLatin1String("iso88591") || name == QLatin1String("latin1");
+}
+
 [[noreturn]] void unknownEncoding(const QString& encoding, const QString& path)
 {
     throw Error(QObject::tr("Unknown encoding '%1'").arg(encoding), path);
@@ -111,6 +121,8 @@ QString decode(const QByteArray& bytes, const QString& encoding, const QString& 
     }
     if (isUtf8(encoding))
         return decodeUtf8Strictly(bytes, path);
+    if (isLatin1(encoding))
+        return QString::fromLatin1(bytes);
     GStringConverter converter(encoding, QStringLiteral("UTF-8"));
     if (!converter.isValid())
         unknownEncoding(encoding, path);

@@ -111,6 +111,20 @@ private slots:
                                  << QStringLiteral("k=Grüß");
         QTest::newRow("UTF-8 by name") << QByteArray("k=Gr\xC3\xBC\xC3\x9F") << QStringLiteral("UTF-8")
                                        << QStringLiteral("k=Grüß");
+        // Every byte is the code point of its value, by any of the names of Latin-1.
+        QByteArray everyByte;
+        QString everyCode;
+        for (int b = 1; b < 256; ++b) {
+            if (b == '\r')
+                continue;
+            everyByte.append(char(b));
+            everyCode.append(QChar(char16_t(b)));
+        }
+        for (const char* name : {"ISO-8859-1", "latin1", "ISO_8859-1"})
+            QTest::newRow(qPrintable(QStringLiteral("every byte, %1").arg(QLatin1String(name))))
+                << everyByte << QString::fromLatin1(name) << everyCode;
+        QTest::newRow("Windows-1252 is not Latin-1") << QByteArray("k=\x80") << QStringLiteral("windows-1252")
+                                                     << QStringLiteral("k=€");
         QTest::newRow("a UTF-8 mark outweighs Latin-1")
             << QByteArray("\xEF\xBB\xBFk=\xC3\xBC") << QStringLiteral("ISO-8859-1") << QStringLiteral("k=ü");
         QTest::newRow("UTF-16LE with its mark") << (QByteArray("\xFF\xFE") + utf16(u"k=€\r\nb=2", false))
