@@ -142,6 +142,30 @@ function continuationEnd(text, at, end) {
     return at;
 }
 
+// Set by escapeAt: the index of the last character of the escape it read.
+let escapeEnd = 0;
+
+// The character code the escape whose backslash is text[at] stands for, in a value that ends
+// at end; -1 where it stands for nothing (a continuation, a backslash at the end).
+function escapeAt(text, at, end, line) {
+    const i = at + 1;
+    if (i >= end) {
+        escapeEnd = at;
+        return -1;
+    }
+    const d = text.charCodeAt(i);
+    if (d === 117) {
+        escapeEnd = i + 4;
+        return escapedCode(text, i, end, line);
+    }
+    if (d === 10) {
+        escapeEnd = continuationEnd(text, i, end);
+        return -1;
+    }
+    escapeEnd = i;
+    return simpleEscape(d);
+}
+
 // The character codes of a short text being unescaped: one list for all of them.
 const codes = [];
 // Below this length a text is unescaped into codes and made in one piece: its runs between
@@ -158,22 +182,14 @@ function unescape(raw, line) {
     if (n <= SHORT_TEXT) {
         codes.length = 0;
         for (let i = 0; i < n; ++i) {
-            const c = raw.charCodeAt(i);
-            if (c !== 92) {
-                codes.push(c);
-                continue;
+            let c = raw.charCodeAt(i);
+            if (c === 92) {
+                c = escapeAt(raw, i, n, line);
+                i = escapeEnd;
+                if (c < 0)
+                    continue;
             }
-            if (++i >= n)
-                break;
-            const d = raw.charCodeAt(i);
-            if (d === 117) {
-                codes.push(escapedCode(raw, i, n, line));
-                i += 4;
-            } else if (d === 10) {
-                i = continuationEnd(raw, i, n);
-            } else {
-                codes.push(simpleEscape(d));
-            }
+            codes.push(c);
         }
         return String.fromCharCode.apply(null, codes);
     }
@@ -181,22 +197,10 @@ function unescape(raw, line) {
     let from = 0;
     while (at >= 0) {
         parts.push(raw.slice(from, at));
-        let i = at + 1;
-        if (i >= raw.length) {
-            from = raw.length;
-            break;
-        }
-        const d = raw.charAt(i);
-        if (d === 'u') {
-            parts.push(String.fromCharCode(escapedCode(raw, i, raw.length, line)));
-            i += 4;
-        } else if (d === '\n') {
-            // a continuation: the next line's leading white space is not part of the text
-            i = continuationEnd(raw, i, raw.length);
-        } else {
-            parts.push(String.fromCharCode(simpleEscape(raw.charCodeAt(i))));
-        }
-        from = i + 1;
+        const c = escapeAt(raw, at, raw.length, line);
+        if (c >= 0)
+            parts.push(String.fromCharCode(c));
+        from = escapeEnd + 1;
         at = raw.indexOf('\\', from);
     }
     parts.push(raw.slice(from));
@@ -212,19 +216,10 @@ function unescapesTo(text, from, end, expected, line) {
     for (let i = from; i < end; ++i) {
         let c = text.charCodeAt(i);
         if (c === 92) {
-            // A backslash at the end stands for nothing.
-            if (++i >= end)
-                break;
-            const d = text.charCodeAt(i);
-            if (d === 117) {
-                c = escapedCode(text, i, end, line);
-                i += 4;
-            } else if (d === 10) {
-                i = continuationEnd(text, i, end);
+            c = escapeAt(text, i, end, line);
+            i = escapeEnd;
+            if (c < 0)
                 continue;
-            } else {
-                c = simpleEscape(d);
-            }
         }
         if (same && (j >= expected.length || expected.charCodeAt(j) !== c))
             same = false;

@@ -134,6 +134,14 @@ QString decode(const QByteArray& bytes, const QString& encoding, const QString& 
     return QString::fromUtf8(utf8);
 }
 
+// A file's bytes as a script sees them: decoded, with every CR LF as a LF.
+QString textForScript(const QByteArray& bytes, const QString& encoding, const QString& path)
+{
+    QString text = decode(bytes, encoding, path);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
 QByteArray encode(const QString& text, const QString& encoding, const QString& path)
 {
     if (isUtf8(encoding))
@@ -368,10 +376,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // A file that does not exist yet is simply new; one that exists but cannot be read or decoded
     // must stop the save, or the script would write it again from nothing and drop what it held.
     const bool modifies = m_frameworkInfo.modifiesExistingFiles() && QFileInfo::exists(path);
-    if (modifies) {
+    if (modifies)
         existingBytes = FileTools::readFile(path, false);
-        existingContent = textForScript(existingBytes, encoding, path);
-    }
     // Within a save the walk over every ID is made once for all languages.
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
     QList<ExportItem> items;
@@ -388,6 +394,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
             prepared.path = path;
             return prepared;
         }
+        // Decoded only for the script: the bytes of a file left alone decoded when it was read.
+        existingContent = textForScript(existingBytes, encoding, path);
     }
     ThreadScriptUse use(*this);
     const QString text =
@@ -414,14 +422,14 @@ QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>
     inputs.addText(encoding);
     inputs.addFlag(primaryLanguage);
     inputs.addBytes(&existingBytes);
+    inputs.addText(QString::number(configuration.size()));
     for (const auto& [name, value] : configuration) {
         inputs.addText(name);
         inputs.addText(QString::fromLatin1(value.typeName()));
         inputs.addText(value.toString());
     }
-    inputs.addFlag(false);
+    inputs.addText(QString::number(items.size()));
     for (const ExportItem& item : items) {
-        inputs.addFlag(true);
         inputs.addFlag(item.sourceChanged);
         for (const QString* text : {&item.text, &item.pluralId, &item.context, &item.pluralForm, &item.comment})
             inputs.addText(*text);
@@ -538,12 +546,6 @@ QString FileLoader::readFileForScript(const QString& path, const QString& encodi
     return textForScript(FileTools::readFile(path, false), encoding, path);
 }
 
-QString FileLoader::textForScript(const QByteArray& bytes, const QString& encoding, const QString& path)
-{
-    QString text = decode(bytes, encoding, path);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
 
 void FileLoader::writeSavedFile(const QString& path, const QString& text, const QString& encoding)
 {

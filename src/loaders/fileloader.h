@@ -70,8 +70,6 @@ public:
     /// encoding means UTF-8. Throws Error for a file that cannot be read, an unknown
     /// encoding or bytes that are not text in the encoding.
     static QString readFileForScript(const QString& path, const QString& encoding);
-    /// The same of the file's bytes; path names the file in errors.
-    static QString textForScript(const QByteArray& bytes, const QString& encoding, const QString& path);
     /// Writes the text through a save file in the encoding, with CR LF line ends where the
     /// file on disk has them; a null text writes nothing. Throws Error for an unknown encoding,
     /// text the encoding cannot hold, or a failed write (the old file then stays intact).

@@ -20,7 +20,6 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QRegularExpression>
 #include <QSet>
@@ -385,7 +384,6 @@ struct FileLoaderXLIFF::PreviousUnit
     /// The unit, when the file was read into a document.
     QDomElement element;
 };
-
 
 const QString xliffInfoScript = definitionScript(false);
 const QString ngXliffInfoScript = definitionScript(true);

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -69,6 +71,10 @@ void writeContents(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// A change to what a save works from, given the project, the ID whose text the file holds and
+// the file.
+using Change = std::function<void(const SmallProject&, ConceptNode*, const QString&)>;
 
 ino_t inode(const QString& path)
 {
@@ -139,18 +145,31 @@ private slots:
     // what a loader that never saved the file writes.
     void unchangedInputsLeaveTheFile_data()
     {
-        QTest::addColumn<int>("change");
-        QTest::newRow("nothing") << 0;
-        QTest::newRow("a text") << 1;
-        QTest::newRow("a new ID") << 2;
-        QTest::newRow("the file changed on disk") << 3;
-        QTest::newRow("another file") << 4;
+        // Each row changes one thing the save works from, or nothing.
+        QTest::addColumn<Change>("change");
+        QTest::newRow("nothing") << Change([](const SmallProject&, ConceptNode*, const QString&) {});
+        QTest::newRow("a text") << Change([](const SmallProject&, ConceptNode* title, const QString&) {
+            title->translations()->at(0)->textProperty()->setValueWithoutUndo(QStringLiteral("Name"));
+        });
+        QTest::newRow("a new ID") << Change([](const SmallProject& small, ConceptNode*, const QString&) {
+            addTranslation(small.project.data(), addConceptAt(small.project.data(), {"app", "menu"}),
+                           QStringLiteral("de"), QStringLiteral("Menü"));
+        });
+        QTest::newRow("the file changed on disk") << Change([](const SmallProject&, ConceptNode*, const QString& path) {
+            writeContents(path, "title=Titel\nmore=1\n");
+        });
+        // It holds what the save gives, but no save has given it back yet.
+        QTest::newRow("another file") << Change([](const SmallProject& small, ConceptNode*, const QString& path) {
+            const QString other = path + QStringLiteral(".other");
+            writeContents(other, "title=Titel\n");
+            small.project->findTranslationPackage(QStringLiteral("app"))->translationUrls()->at(0)->setPath(other);
+        });
     }
 
     void unchangedInputsLeaveTheFile()
     {
-        QFETCH(int, change);
-        const QString path = m_dir.filePath(QStringLiteral("kept-%1.txt").arg(change));
+        QFETCH(Change, change);
+        const QString path = m_dir.filePath(QStringLiteral("kept-%1.txt").arg(QString::fromLatin1(QTest::currentDataTag())));
         const SmallProject small = smallProject(QStringLiteral("rewriting.mjs"), path);
         ConceptNode* title = addConceptAt(small.project.data(), {"app", "title"});
         addTranslation(small.project.data(), title, QStringLiteral("de"), QStringLiteral("Titel"));
@@ -162,32 +181,20 @@ private slots:
         QCOMPARE(contents(path), QByteArray("title=Titel\n"));
         const ino_t untouched = inode(path);
 
-        if (change == 1)
-            title->translations()->at(0)->textProperty()->setValueWithoutUndo(QStringLiteral("Name"));
-        if (change == 2)
-            addTranslation(small.project.data(), addConceptAt(small.project.data(), {"app", "menu"}), de,
-                           QStringLiteral("Menü"));
-        if (change == 3)
-            writeContents(path, "title=Titel\nmore=1\n");
-        if (change == 4) {
-            const QString other = m_dir.filePath(QStringLiteral("kept-other.txt"));
-            small.project->findTranslationPackage(QStringLiteral("app"))->translationUrls()->at(0)->setPath(other);
-            writeContents(other, "title=Titel\n");
-        }
+        change(small, title, path);
         FileLoader fresh;
         fresh.loadScript(fixture(QStringLiteral("rewriting.mjs")));
         const PreparedTranslationFile expected = fresh.prepareTranslationFile(small.project, de, small.package);
         const PreparedTranslationFile prepared = small.loader->prepareTranslationFile(small.project, de, small.package);
-        if (change == 0 || change == 4) {
-            // The other file held what the save gives, but no save has given it back yet.
-            QCOMPARE(prepared.write, change == 4);
+        QCOMPARE(prepared.path, expected.path);
+        if (QByteArray(QTest::currentDataTag()) == "nothing") {
+            QVERIFY(!prepared.write);
+            writePreparedTranslationFile(prepared, nullptr);
             QCOMPARE(inode(path), untouched);
         } else {
             QVERIFY(prepared.write);
-        }
-        QCOMPARE(prepared.path, expected.path);
-        if (prepared.write)
             QCOMPARE(prepared.bytes, expected.bytes);
+        }
     }
 
 private:

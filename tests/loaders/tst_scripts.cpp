@@ -1447,6 +1447,12 @@ private slots:
     {
         return importDocModules(engine, QStringLiteral("yaml-doc"), yaml, merge);
     }
+    // The Laravel script's module itself, with its scanner and php-parser's reading.
+    static bool importPhpModule(QJSEngine& engine, QJSValue* php)
+    {
+        *php = engine.importModule(scriptPath(QStringLiteral("laravel")));
+        return !php->isError();
+    }
 
     /// Saved texts written as "key/key=text": the paths and the texts.
     static void splitItems(const QStringList& items, QStringList* paths, QStringList* texts)
@@ -1767,8 +1773,8 @@ private slots:
         QFETCH(bool, scanned);
         ScriptHost host(scriptPath(QStringLiteral("laravel")));
         QJSEngine& engine = host.engine();
-        const QJSValue php = engine.importModule(scriptPath(QStringLiteral("laravel")));
-        QVERIFY2(!php.isError(), qPrintable(php.toString()));
+        QJSValue php;
+        QVERIFY(importPhpModule(engine, &php));
         const QJSValue compare = engine.evaluate(QStringLiteral(
             "(function (php, text) {\n"
             "    let parsed;\n"
@@ -1896,8 +1902,8 @@ private slots:
         QFETCH(QString, expected);
         ScriptHost host(scriptPath(QStringLiteral("laravel")));
         QJSEngine& engine = host.engine();
-        const QJSValue php = engine.importModule(scriptPath(QStringLiteral("laravel")));
-        QVERIFY2(!php.isError(), qPrintable(php.toString()));
+        QJSValue php;
+        QVERIFY(importPhpModule(engine, &php));
         const QJSValue save = engine.evaluate(QStringLiteral(
             "(function (php, text, items) {\n"
             "    const saved = php.fileio.saveFile('x', { format: 'php-tree' }, 'de', items, text);\n"

@@ -98,6 +98,7 @@ const IMPORT_BATCH = 4096;
 class BatchingImporter {
     constructor(api) {
         this.api = api;
+        this.holding = false;
         this.clear();
     }
     clear() {

@@ -477,14 +477,8 @@ export function readSimpleYaml(text, onEntry, keysOnly) {
     const keyStack = [];
     const indexes = [];
     function repeats(key) {
-        const count = keyStack.length - obj;
-        if (count < INDEX_FROM) {
-            for (let k = obj; k < keyStack.length; ++k) {
-                if (keyStack[k] === key)
-                    return true;
-            }
-            return false;
-        }
+        if (keyStack.length - obj < INDEX_FROM)
+            return keyStack.indexOf(key, obj) >= 0;
         let index = indexes[indexes.length - 1];
         if (index === null) {
             // Without a prototype every key is an own property.
