@@ -31,29 +31,35 @@ void setOpenChildWrapper(const QStringList& command)
     childWrapper = command;
 }
 
-OpenMemory measureOpenInChild(const QString& projectFile)
+QList<QByteArray> runSelfForResult(const QStringList& arguments, const QByteArray& tag, int fieldCount)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList command = childWrapper;
     command << QCoreApplication::applicationFilePath() << QStringLiteral("--data") << dataDirectory().absolutePath()
-            << QStringLiteral("--") + QLatin1String(openChildOption) << projectFile;
+            << arguments;
     process.start(command.takeFirst(), command);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error("the project does not open in a process of its own");
+        throw std::runtime_error("the project does not open or save in a process of its own");
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> fields = line.trimmed().split(' ');
-        if (fields.size() == 6 && fields.at(0) == childResultTag) {
-            OpenMemory memory;
-            memory.beforeKiB = fields.at(1).toDouble();
-            memory.peakKiB = fields.at(2).toDouble();
-            memory.afterKiB = fields.at(3).toDouble();
-            memory.translations = fields.at(4).toLongLong();
-            memory.openMs = fields.at(5).toDouble();
-            return memory;
-        }
+        QList<QByteArray> fields = line.trimmed().split(' ');
+        if (fields.size() == fieldCount + 1 && fields.at(0) == tag)
+            return fields.mid(1);
     }
-    throw std::runtime_error("the process that opens the project printed no figures");
+    throw std::runtime_error("the process of its own printed no figures");
+}
+
+OpenMemory measureOpenInChild(const QString& projectFile)
+{
+    const QList<QByteArray> fields =
+        runSelfForResult({QStringLiteral("--") + QLatin1String(openChildOption), projectFile}, childResultTag, 5);
+    OpenMemory memory;
+    memory.beforeKiB = fields.at(0).toDouble();
+    memory.peakKiB = fields.at(1).toDouble();
+    memory.afterKiB = fields.at(2).toDouble();
+    memory.translations = fields.at(3).toLongLong();
+    memory.openMs = fields.at(4).toDouble();
+    return memory;
 }
 
 void printOpenChildResult(const OpenMemory& memory)

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +30,11 @@ inline constexpr const char* openChildOption = "open-child";
 /// that neither the generator nor earlier figures count; throws when the open fails.
 /// The process runs under the wrapper command when one is given (a heap profiler).
 OpenMemory measureOpenInChild(const QString& projectFile);
+
+/// Runs this program again with the data folder and the arguments, and returns the fields
+/// after the tag of the line it printed that starts with the tag and has that many fields;
+/// throws when it fails or prints no such line. Runs under the wrapper command, if any.
+QList<QByteArray> runSelfForResult(const QStringList& arguments, const QByteArray& tag, int fieldCount);
 
 /// The command (program and arguments) that measureOpenInChild runs its process under.
 void setOpenChildWrapper(const QStringList& command);

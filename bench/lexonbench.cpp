@@ -5,6 +5,7 @@
 #include "benchutil.h"
 #include "exchangebench.h"
 #include "folderbench.h"
+#include "growthbench.h"
 #include "projectgenerator.h"
 
 #include "core/datadirectory.h"
@@ -316,9 +317,17 @@ int main(int argc, char** argv)
         QStringLiteral("open-wrapper"),
         QStringLiteral("Runs the process that only opens under this command, e.g. \"heaptrack\" (for profiling)."),
         QStringLiteral("command"));
+    QCommandLineOption growthOption(
+        QStringLiteral("growth"),
+        QStringLiteral("Measures each framework at --ids and at twice as many IDs instead, alternating between them, "
+                       "one process per run: open, memory, saves and an edit, with the factors."));
+    QCommandLineOption cycleChild(QLatin1String(cycleChildOption),
+                                  QStringLiteral("Opens, saves and edits the project and prints the figures (internal)."),
+                                  QStringLiteral("project"));
+    cycleChild.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption,
-                       noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption, openChild,
-                       openWrapperOption});
+                       noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption, growthOption, openChild,
+                       cycleChild, openWrapperOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -332,6 +341,8 @@ int main(int argc, char** argv)
 
     if (parser.isSet(openChild))
         return runOpenChild(parser.value(openChild));
+    if (parser.isSet(cycleChild))
+        return runCycleChild(parser.value(cycleChild));
     if (parser.isSet(openWrapperOption))
         setOpenChildWrapper(parser.value(openWrapperOption).split(QLatin1Char(' '), Qt::SkipEmptyParts));
 
@@ -344,10 +355,19 @@ int main(int argc, char** argv)
     if (frameworks.isEmpty() && !parser.isSet(longValueOption) && !folderMode)
         frameworks = {QStringLiteral("gettext"), QStringLiteral("i18next"), QStringLiteral("xliff")};
 
-    std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
+    if (!parser.isSet(growthOption))
+        std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
     try {
-        for (const QString& framework : frameworks)
-            benchFramework(framework, spec, runs, !parser.isSet(noExchangeOption), parser.value(onlyOption));
+        for (const QString& framework : frameworks) {
+            if (parser.isSet(growthOption)) {
+                PrintingReporter reporter;
+                benchGrowth(framework, spec, runs, &reporter);
+                if (reporter.errors)
+                    throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
+            } else {
+                benchFramework(framework, spec, runs, !parser.isSet(noExchangeOption), parser.value(onlyOption));
+            }
+        }
         if (parser.isSet(longValueOption))
             benchLongValue(parser.value(longValueOption).toInt(), runs);
         PrintingReporter reporter;

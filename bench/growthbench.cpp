@@ -1,0 +1,162 @@
+#include "growthbench.h"
+
+#include "benchutil.h"
+#include "projectgenerator.h"
+
+#include "core/freedmemory.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/ierrorreporter.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "project/projectcontroller.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+namespace {
+
+const QByteArray cycleResultTag = "cycle-child-result";
+
+/// What one run measured.
+struct Cycle
+{
+    double openMs = 0;
+    double peakKiB = 0;
+    double afterKiB = 0;
+    qint64 translations = 0;
+    double firstSaveMs = 0;
+    double saveMs = 0;
+    double editMs = 0;
+};
+
+class CountingReporter : public IErrorReporter
+{
+public:
+    int errors = 0;
+    void reportError(const Error& error) override
+    {
+        ++errors;
+        std::fprintf(stderr, "error: %s\n", qPrintable(error.text()));
+    }
+    void reportWarning(const Error&) override { }
+    void beginBatch() override { }
+    void endBatch() override { }
+};
+
+double elapsedMs(const std::function<void()>& body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    body();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+Cycle runCycle(const QString& projectFile)
+{
+    const QList<QByteArray> fields = runSelfForResult({QStringLiteral("--") + QLatin1String(cycleChildOption), projectFile},
+                                                      cycleResultTag, 7);
+    Cycle cycle;
+    cycle.openMs = fields.at(0).toDouble();
+    cycle.peakKiB = fields.at(1).toDouble();
+    cycle.afterKiB = fields.at(2).toDouble();
+    cycle.translations = fields.at(3).toLongLong();
+    cycle.firstSaveMs = fields.at(4).toDouble();
+    cycle.saveMs = fields.at(5).toDouble();
+    cycle.editMs = fields.at(6).toDouble();
+    return cycle;
+}
+
+} // namespace
+
+int runCycleChild(const QString& projectFile)
+{
+    CountingReporter reporter;
+    ProjectController controller(&reporter);
+    Cycle cycle;
+    QSharedPointer<Project> project;
+    cycle.openMs = elapsedMs([&] { project = controller.loadProject(projectFile); });
+    if (project.isNull() || reporter.errors)
+        return 1;
+    waitForBackgroundRelease();
+    cycle.peakKiB = residentMiB(true) * 1024;
+    cycle.afterKiB = residentMiB(false) * 1024;
+    const QList<ConceptNode*> ids = collectConceptNodes(project->folderNode());
+    for (const ConceptNode* node : ids)
+        cycle.translations += node->translations()->count();
+    bool saved = true;
+    cycle.firstSaveMs = elapsedMs([&] { saved = controller.saveProject(projectFile); });
+    cycle.saveMs = elapsedMs([&] { saved = saved && controller.saveProject(projectFile); });
+    if (ids.isEmpty() || ids.first()->translations()->count() == 0)
+        return 1;
+    Translation* translation = ids.first()->translations()->at(0);
+    // Another text than any earlier run left in the file.
+    translation->setText(translation->text() + QStringLiteral(" (edited)"), QStringLiteral("edit"));
+    cycle.editMs = elapsedMs([&] { saved = saved && controller.saveProject(projectFile); });
+    if (!saved || reporter.errors)
+        return 1;
+    std::printf("%s %.1f %.0f %.0f %lld %.1f %.1f %.1f\n", cycleResultTag.constData(), cycle.openMs, cycle.peakKiB,
+                cycle.afterKiB, cycle.translations, cycle.firstSaveMs, cycle.saveMs, cycle.editMs);
+    std::fflush(stdout);
+    return 0;
+}
+
+void benchGrowth(const QString& framework, const BenchProjectSpec& base, int runs, IErrorReporter* reporter)
+{
+    BenchProjectSpec small = base;
+    small.framework = framework;
+    BenchProjectSpec large = small;
+    large.ids = small.ids * 2;
+    QTemporaryDir smallDir;
+    QTemporaryDir largeDir;
+    if (!smallDir.isValid() || !largeDir.isValid())
+        throw std::runtime_error("no temporary folder");
+    QStringList projectFiles;
+    for (const auto& [spec, dir] : {std::pair{small, &smallDir}, std::pair{large, &largeDir}}) {
+        const BenchProject generated = generateBenchProject(dir->path(), spec);
+        // As in the other figures, the project file holds the tree.
+        ProjectController controller(reporter);
+        if (controller.loadProject(generated.projectFile).isNull() || !controller.saveProject(generated.projectFile))
+            throw std::runtime_error("the generated project does not open or save");
+        projectFiles.append(generated.projectFile);
+    }
+
+    QList<Cycle> cycles[2];
+    for (int run = 0; run < std::max(1, runs); ++run) {
+        // Which size goes first changes with every run as well.
+        for (int i = 0; i < 2; ++i) {
+            const int which = (run + i) % 2;
+            cycles[which].append(runCycle(projectFiles.at(which)));
+        }
+    }
+
+    const auto medianOf = [&](int which, double Cycle::*field, bool perTranslation) {
+        QList<double> values;
+        for (const Cycle& cycle : cycles[which])
+            values.append(perTranslation ? cycle.*field * 1024.0 / double(std::max<qint64>(1, cycle.translations))
+                                         : cycle.*field);
+        return median(values);
+    };
+    const QString smallSize = QStringLiteral("%1x%2").arg(small.ids).arg(small.languages);
+    const QString largeSize = QStringLiteral("%1x%2").arg(large.ids).arg(large.languages);
+    std::printf("growth of %s, %d alternating runs, one process each: %s, %s, factor\n", qPrintable(framework),
+                int(cycles[0].size()), qPrintable(smallSize), qPrintable(largeSize));
+    const auto line = [&](const char* name, double Cycle::*field, bool perTranslation, const char* unit) {
+        const double a = medianOf(0, field, perTranslation);
+        const double b = medianOf(1, field, perTranslation);
+        // The factor is the whole's: twice the IDs hold about twice the translations.
+        const double factor = medianOf(1, field, false) / medianOf(0, field, false);
+        std::printf("growth: %-26s %-10s %10.1f %-4s %10.1f %-4s %6.2f\n", name, qPrintable(framework), a, unit, b,
+                    unit, factor);
+    };
+    line("open", &Cycle::openMs, false, "ms");
+    line("open: peak resident", &Cycle::peakKiB, true, "B/tr");
+    line("open: resident after", &Cycle::afterKiB, true, "B/tr");
+    line("save: first after the open", &Cycle::firstSaveMs, false, "ms");
+    line("save unchanged", &Cycle::saveMs, false, "ms");
+    line("edit one and save", &Cycle::editMs, false, "ms");
+    std::fflush(stdout);
+}
