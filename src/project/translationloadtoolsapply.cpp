@@ -20,6 +20,8 @@
 #include <QObject>
 #include <QScopedValueRollback>
 
+#include <array>
+
 #include <utility>
 
 namespace {
@@ -87,9 +89,43 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     QSet<QStringList> failed;
     // The IDs of a file mostly hold their translations in one order.
     int position = -1;
-    for (const BufferedTranslation& record : records) {
+    // Each record's ID and translation stand far from the last one's in memory. The IDs of
+    // the records a few places ahead are found early and their memory is asked for, so that
+    // it arrives while the records before them are applied.
+    constexpr qsizetype lookAhead = 8;
+    std::array<ConceptNode*, lookAhead> found{};
+    const qsizetype count = records.size();
+    const auto findAhead = [&](qsizetype at) {
+        ConceptNode* node = m_foundRecords->value(RecordId(records.at(at)));
+        found[at % lookAhead] = node;
+        if (node)
+            __builtin_prefetch(node->translations());
+    };
+    if (m_foundRecords) {
+        for (qsizetype at = 0; at < std::min(count, lookAhead); ++at)
+            findAhead(at);
+    }
+    for (qsizetype at = 0; at < count; ++at) {
+        const BufferedTranslation& record = records.at(at);
         // The records of another language's file that named this ID found it already.
-        ConceptNode* conceptNode = m_foundRecords ? m_foundRecords->value(RecordId(record)) : nullptr;
+        ConceptNode* conceptNode = nullptr;
+        if (m_foundRecords) {
+            // Found ahead, unless a record since then added it.
+            conceptNode = found[at % lookAhead];
+            if (!conceptNode)
+                conceptNode = m_foundRecords->value(RecordId(record));
+            if (at + lookAhead < count)
+                findAhead(at + lookAhead);
+            const qsizetype half = at + lookAhead / 2;
+            if (ConceptNode* next = half < count ? found[half % lookAhead] : nullptr) {
+                const PropertyList* list = next->translations();
+                if (position >= 0 && position < list->count()) {
+                    const char* translation = reinterpret_cast<const char*>(list->at(position));
+                    __builtin_prefetch(translation);
+                    __builtin_prefetch(translation + 64);
+                }
+            }
+        }
         if (!conceptNode) {
             const QStringList path = nested ? idPathSegments(record) : flatIdPathSegments(record, delimiter);
             if (!failed.isEmpty() && failed.contains(path))
