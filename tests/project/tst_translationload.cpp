@@ -239,6 +239,45 @@ private slots:
         QVERIFY(!tools.filesChangedOnDisk());
     }
 
+    void filesInOtherOrdersReachTheirIds()
+    {
+        // The German file names 40 IDs in one order; the French one the same IDs backwards,
+        // with an ID of its own after every fifth and one ID twice. Each text reaches its
+        // own ID whatever the order, also where IDs new to the load stand between known ones.
+        QByteArray german;
+        QByteArray french;
+        const auto entry = [](int id, const QByteArray& text) -> QByteArray {
+            return "msgid \"id " + QByteArray::number(id) + "\"\nmsgstr \"" + text + "\"\n\n";
+        };
+        for (int id = 0; id < 40; ++id)
+            german += entry(id, "de " + QByteArray::number(id));
+        for (int id = 39; id >= 0; --id) {
+            french += entry(id, "fr " + QByteArray::number(id));
+            if (id % 5 == 0)
+                french += "msgid \"fr only " + QByteArray::number(id) + "\"\nmsgstr \"seul\"\n\n";
+        }
+        writeFile(path(QStringLiteral("de.po")), poFile("de", german));
+        writeFile(path(QStringLiteral("fr.po")), poFile("fr", french));
+        QSharedPointer<Project> project = makePoProject();
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
+        QCOMPARE(reportedCodes(reporter), QList<int>());
+        for (int id = 0; id < 40; ++id) {
+            const QStringList idPath{QStringLiteral("main"), QStringLiteral("id %1").arg(id)};
+            QCOMPARE(textOf(project.data(), idPath, "de"), QStringLiteral("de %1").arg(id));
+            QCOMPARE(textOf(project.data(), idPath, "fr"), QStringLiteral("fr %1").arg(id));
+            QCOMPARE(textOf(project.data(), idPath, "en"), QStringLiteral("id %1").arg(id));
+            QCOMPARE(sortIdOf(project.data(), idPath, "de"), id);
+        }
+        for (int id = 0; id < 40; id += 5) {
+            const QStringList idPath{QStringLiteral("main"), QStringLiteral("fr only %1").arg(id)};
+            QCOMPARE(textOf(project.data(), idPath, "fr"), QStringLiteral("seul"));
+            QCOMPARE(textOf(project.data(), idPath, "de"), QString());
+        }
+        QCOMPARE(collectConceptNodes(project->folderNode()).size(), 48);
+    }
+
     void addingFilesMergesIntoExistingIds()
     {
         writePoFiles();
