@@ -1,12 +1,42 @@
 #include "benchutil.h"
 
 #include "core/datadirectory.h"
+#include "core/error.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/project.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
 #include <stdexcept>
+
+void PrintingReporter::reportError(const Error& error)
+{
+    ++errors;
+    std::fprintf(stderr, "error: %s\n", qPrintable(error.text()));
+}
+
+void PrintingReporter::reportWarning(const Error& error)
+{
+    std::fprintf(stderr, "warning: %s\n", qPrintable(error.text()));
+}
+
+void require(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+qint64 countTranslations(const Project* project)
+{
+    qint64 count = 0;
+    for (const ConceptNode* node : collectConceptNodes(project->folderNode()))
+        count += node->translations()->count();
+    return count;
+}
 
 double residentMiB(bool peak)
 {

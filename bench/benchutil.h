@@ -1,5 +1,9 @@
 #pragma once
 
+#include "model/ierrorreporter.h"
+
+class Project;
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
@@ -8,6 +12,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+/// Prints what an operation reports; a benchmark run with errors measures nothing useful.
+class PrintingReporter : public IErrorReporter
+{
+public:
+    int errors = 0;
+    void reportError(const Error& error) override;
+    void reportWarning(const Error& error) override;
+    void beginBatch() override { }
+    void endBatch() override { }
+};
+
+/// Throws (a std::runtime_error of what) unless ok.
+void require(bool ok, const char* what);
+
+/// The translations of every ID of the project.
+qint64 countTranslations(const Project* project);
 
 /// Peak and current resident memory of this process, in MiB, from /proc/self/status.
 double residentMiB(bool peak);

@@ -7,12 +7,10 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
-#include "model/ierrorreporter.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "project/projectcontroller.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -33,28 +31,6 @@ struct Cycle
     double editMs = 0;
 };
 
-class CountingReporter : public IErrorReporter
-{
-public:
-    int errors = 0;
-    void reportError(const Error& error) override
-    {
-        ++errors;
-        std::fprintf(stderr, "error: %s\n", qPrintable(error.text()));
-    }
-    void reportWarning(const Error&) override { }
-    void beginBatch() override { }
-    void endBatch() override { }
-};
-
-double elapsedMs(const std::function<void()>& body)
-{
-    QElapsedTimer timer;
-    timer.start();
-    body();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 Cycle runCycle(const QString& projectFile)
 {
     const QList<QByteArray> fields = runSelfForResult({QStringLiteral("--") + QLatin1String(cycleChildOption), projectFile},
@@ -74,28 +50,27 @@ Cycle runCycle(const QString& projectFile)
 
 int runCycleChild(const QString& projectFile)
 {
-    CountingReporter reporter;
+    PrintingReporter reporter;
     ProjectController controller(&reporter);
     Cycle cycle;
     QSharedPointer<Project> project;
-    cycle.openMs = elapsedMs([&] { project = controller.loadProject(projectFile); });
+    cycle.openMs = medianMs(1, nullptr, [&] { project = controller.loadProject(projectFile); });
     if (project.isNull() || reporter.errors)
         return 1;
     waitForBackgroundRelease();
     cycle.peakKiB = residentMiB(true) * 1024;
     cycle.afterKiB = residentMiB(false) * 1024;
-    const QList<ConceptNode*> ids = collectConceptNodes(project->folderNode());
-    for (const ConceptNode* node : ids)
-        cycle.translations += node->translations()->count();
+    cycle.translations = countTranslations(project.data());
     bool saved = true;
-    cycle.firstSaveMs = elapsedMs([&] { saved = controller.saveProject(projectFile); });
-    cycle.saveMs = elapsedMs([&] { saved = saved && controller.saveProject(projectFile); });
+    cycle.firstSaveMs = medianMs(1, nullptr, [&] { saved = controller.saveProject(projectFile); });
+    cycle.saveMs = medianMs(1, nullptr, [&] { saved = saved && controller.saveProject(projectFile); });
+    const QList<ConceptNode*> ids = collectConceptNodes(project->folderNode());
     if (ids.isEmpty() || ids.first()->translations()->count() == 0)
         return 1;
     Translation* translation = ids.first()->translations()->at(0);
     // Another text than any earlier run left in the file.
     translation->setText(translation->text() + QStringLiteral(" (edited)"), QStringLiteral("edit"));
-    cycle.editMs = elapsedMs([&] { saved = saved && controller.saveProject(projectFile); });
+    cycle.editMs = medianMs(1, nullptr, [&] { saved = saved && controller.saveProject(projectFile); });
     if (!saved || reporter.errors)
         return 1;
     std::printf("%s %.1f %.0f %.0f %lld %.1f %.1f %.1f\n", cycleResultTag.constData(), cycle.openMs, cycle.peakKiB,
@@ -104,23 +79,23 @@ int runCycleChild(const QString& projectFile)
     return 0;
 }
 
-void benchGrowth(const QString& framework, const BenchProjectSpec& base, int runs, IErrorReporter* reporter)
+void benchGrowth(const QString& framework, const BenchProjectSpec& base, int runs)
 {
+    PrintingReporter reporter;
     BenchProjectSpec small = base;
     small.framework = framework;
     BenchProjectSpec large = small;
     large.ids = small.ids * 2;
     QTemporaryDir smallDir;
     QTemporaryDir largeDir;
-    if (!smallDir.isValid() || !largeDir.isValid())
-        throw std::runtime_error("no temporary folder");
+    require(smallDir.isValid() && largeDir.isValid(), "no temporary folder");
     QStringList projectFiles;
     for (const auto& [spec, dir] : {std::pair{small, &smallDir}, std::pair{large, &largeDir}}) {
         const BenchProject generated = generateBenchProject(dir->path(), spec);
         // As in the other figures, the project file holds the tree.
-        ProjectController controller(reporter);
-        if (controller.loadProject(generated.projectFile).isNull() || !controller.saveProject(generated.projectFile))
-            throw std::runtime_error("the generated project does not open or save");
+        ProjectController controller(&reporter);
+        require(!controller.loadProject(generated.projectFile).isNull(), "the generated project does not open");
+        require(controller.saveProject(generated.projectFile), "the generated project does not save");
         projectFiles.append(generated.projectFile);
     }
 
@@ -159,4 +134,6 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
     line("save unchanged", &Cycle::saveMs, false, "ms");
     line("edit one and save", &Cycle::editMs, false, "ms");
     std::fflush(stdout);
+    if (reporter.errors)
+        throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
 }

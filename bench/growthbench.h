@@ -3,14 +3,13 @@
 #include <QString>
 
 struct BenchProjectSpec;
-class IErrorReporter;
 
 /// Measures a framework at the spec's size and at twice as many IDs, alternating between
 /// the two: each run is a process of its own that opens the project, saves it (the first save
 /// after the open, then unchanged) and saves it after one edit. Alternating keeps a machine
 /// that slows down or speeds up during the series from weighing on one size only. Prints the
 /// medians of both sizes and how much the larger one costs.
-void benchGrowth(const QString& framework, const BenchProjectSpec& base, int runs, IErrorReporter* reporter);
+void benchGrowth(const QString& framework, const BenchProjectSpec& base, int runs);
 
 /// The option under which lexonbench runs as the process of one run (an internal option).
 inline constexpr const char* cycleChildOption = "cycle-child";

@@ -40,27 +40,6 @@
 
 namespace {
 
-/// Prints what an operation reports; a benchmark run with errors measures nothing useful.
-class PrintingReporter : public IErrorReporter
-{
-public:
-    int errors = 0;
-    void reportError(const Error& error) override
-    {
-        ++errors;
-        std::fprintf(stderr, "error: %s\n", qPrintable(error.text()));
-    }
-    void reportWarning(const Error& error) override { std::fprintf(stderr, "warning: %s\n", qPrintable(error.text())); }
-    void beginBatch() override { }
-    void endBatch() override { }
-};
-
-void require(bool ok, const char* what)
-{
-    if (!ok)
-        throw std::runtime_error(what);
-}
-
 void benchFramework(const QString& framework, const BenchProjectSpec& base, int runs, bool exchange,
                     const QString& only)
 {
@@ -240,14 +219,6 @@ void benchLongValue(int megabytes, int runs)
                 }));
 }
 
-qint64 countTranslations(const Project* project)
-{
-    qint64 count = 0;
-    for (const ConceptNode* node : collectConceptNodes(project->folderNode()))
-        count += node->translations()->count();
-    return count;
-}
-
 /// The process of measureOpenInChild: one open and nothing else.
 int runOpenChild(const QString& projectFile)
 {
@@ -359,14 +330,10 @@ int main(int argc, char** argv)
         std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
     try {
         for (const QString& framework : frameworks) {
-            if (parser.isSet(growthOption)) {
-                PrintingReporter reporter;
-                benchGrowth(framework, spec, runs, &reporter);
-                if (reporter.errors)
-                    throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
-            } else {
+            if (parser.isSet(growthOption))
+                benchGrowth(framework, spec, runs);
+            else
                 benchFramework(framework, spec, runs, !parser.isSet(noExchangeOption), parser.value(onlyOption));
-            }
         }
         if (parser.isSet(longValueOption))
             benchLongValue(parser.value(longValueOption).toInt(), runs);

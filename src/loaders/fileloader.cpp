@@ -546,7 +546,6 @@ QString FileLoader::readFileForScript(const QString& path, const QString& encodi
     return textForScript(FileTools::readFile(path, false), encoding, path);
 }
 
-
 void FileLoader::writeSavedFile(const QString& path, const QString& text, const QString& encoding)
 {
     if (text.isNull())

@@ -21,7 +21,6 @@
 #include <QScopedValueRollback>
 
 #include <array>
-
 #include <utility>
 
 namespace {
@@ -110,10 +109,9 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
         // The records of another language's file that named this ID found it already.
         ConceptNode* conceptNode = nullptr;
         if (m_foundRecords) {
-            // Found ahead, unless a record since then added it.
+            // Not found ahead: new to the load, or added by a record since, which the tree
+            // below then finds.
             conceptNode = found[at % lookAhead];
-            if (!conceptNode)
-                conceptNode = m_foundRecords->value(RecordId(record));
             if (at + lookAhead < count)
                 findAhead(at + lookAhead);
             const qsizetype half = at + lookAhead / 2;

@@ -242,7 +242,7 @@ private slots:
     void filesInOtherOrdersReachTheirIds()
     {
         // The German file names 40 IDs in one order; the French one the same IDs backwards,
-        // with an ID of its own after every fifth and one ID twice. Each text reaches its
+        // with an ID of its own after every fifth and one more ID twice. Each text reaches its
         // own ID whatever the order, also where IDs new to the load stand between known ones.
         QByteArray german;
         QByteArray french;
@@ -255,7 +255,11 @@ private slots:
             french += entry(id, "fr " + QByteArray::number(id));
             if (id % 5 == 0)
                 french += "msgid \"fr only " + QByteArray::number(id) + "\"\nmsgstr \"seul\"\n\n";
+            // New to the load and named again three entries later: the later text wins.
+            if (id == 3)
+                french += entry(42, "first");
         }
+        french += entry(42, "second");
         writeFile(path(QStringLiteral("de.po")), poFile("de", german));
         writeFile(path(QStringLiteral("fr.po")), poFile("fr", french));
         QSharedPointer<Project> project = makePoProject();
@@ -275,7 +279,8 @@ private slots:
             QCOMPARE(textOf(project.data(), idPath, "fr"), QStringLiteral("seul"));
             QCOMPARE(textOf(project.data(), idPath, "de"), QString());
         }
-        QCOMPARE(collectConceptNodes(project->folderNode()).size(), 48);
+        QCOMPARE(textOf(project.data(), {"main", "id 42"}, "fr"), QStringLiteral("second"));
+        QCOMPARE(collectConceptNodes(project->folderNode()).size(), 49);
     }
 
     void addingFilesMergesIntoExistingIds()
