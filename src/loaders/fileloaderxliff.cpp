@@ -87,8 +87,12 @@ const QString targetTag = QStringLiteral("target");
 const QString noteTag = QStringLiteral("note");
 const QString idAttribute = QStringLiteral("id");
 const QString fromAttribute = QStringLiteral("from");
+const QString fileTag = QStringLiteral("file");
 // The one attribute of a unit that tells about its translation rather than its source.
 const QString approvedAttribute = QStringLiteral("approved");
+// Laying out the content of these would change it: a blank between two inline elements is
+// text, and a note may consist of blanks.
+const QStringList contentTags{sourceTag, targetTag, QStringLiteral("seg-source"), noteTag};
 // Wraps a text while it is written out; never part of a file.
 const QString wrapperTag = QStringLiteral("lx-text");
 
@@ -682,31 +686,55 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         kept.write = false;
         return kept;
     }
+    // The language's old file, when the template is another file: most of what its units hold
+    // comes from the template, a stream gives the rest (unless a unit turns out to need its
+    // document, see usePreviousDocument).
+    const bool readsPrevious = templateExists && targetExists && !templateIsOwnFile;
+    std::unique_ptr<PreviousFile> previousStream;
+    if (readsPrevious && m_shortcuts) {
+        auto previous = std::make_unique<PreviousFile>();
+        previous->path = targetPath;
+        previous->data = targetBytes;
+        if (readStreamed(previous->data, previous->streamed, true)) {
+            for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
+                previous->units.insert(previous->streamed.units.at(i).id, i);
+            previousStream = std::move(previous);
+        }
+    }
+    // A file the stream can handle is written as it is read, without a document of the whole
+    // file; what it cannot handle goes the document's way below, which gives the same bytes.
+    if (m_shortcuts && node && (templateExists || targetExists) && (!readsPrevious || previousStream)) {
+        m_previousFile = std::move(previousStream);
+        m_templateIsOwnFile = templateIsOwnFile;
+        QByteArray bytes;
+        const bool streamed = writeStreamed(templateExists ? templateBytes : targetBytes, templateExists, ids, &bytes);
+        m_document.reset();
+        previousStream = std::move(m_previousFile);
+        m_textsInTargets = false;
+        if (streamed) {
+            PreparedTranslationFile prepared;
+            prepared.path = targetPath;
+            prepared.bytes = std::move(bytes);
+            prepared.textMode = true;
+            m_keptFiles->set(targetPath, inputs, targetExists && prepared.bytes == targetBytes);
+            return prepared;
+        }
+    }
     if (templateExists) {
         m_document = parse(sourcePath, templateBytes);
         m_textsInTargets = m_document->holdsTextsInTargets(m_sourceLanguage);
         m_templateIsOwnFile = templateIsOwnFile;
         // The template knows nothing of what a translator wrote into this language's file.
-        if (targetExists && !templateIsOwnFile) {
-            // Most of what the file's units hold comes from the template: a stream gives the
-            // rest, unless a unit turns out to need its document (usePreviousDocument).
-            auto previous = std::make_unique<PreviousFile>();
-            previous->path = targetPath;
-            previous->data = targetBytes;
+        if (readsPrevious) {
             const XmlAttributeOrder* previousOrder = nullptr;
-            if (m_shortcuts && readStreamed(previous->data, previous->streamed, true)) {
-                for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
-                    previous->units.insert(previous->streamed.units.at(i).id, i);
-                m_previousFile = std::move(previous);
+            if (previousStream) {
+                m_previousFile = std::move(previousStream);
                 previousOrder = &m_previousFile->streamed.attributeOrder;
             } else {
-                m_previous = parse(targetPath, previous->data);
+                m_previous = parse(targetPath, targetBytes);
                 previousOrder = &m_previous->attributeOrder;
             }
-            for (auto it = previousOrder->constBegin(); it != previousOrder->constEnd(); ++it) {
-                if (!m_document->attributeOrder.contains(it.key()))
-                    m_document->attributeOrder.insert(it.key(), it.value());
-            }
+            mergeAttributeOrder(m_document->attributeOrder, *previousOrder);
         }
     } else if (targetExists) {
         // Without a template the file itself is the best one: its header, groups and notes stay.
@@ -719,9 +747,6 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_previous.reset();
     m_previousFile.reset();
 
-    // Laying out the content of these would change it: a blank between two inline elements
-    // is text, and a note may consist of blanks.
-    static const QStringList contentTags{sourceTag, targetTag, QStringLiteral("seg-source"), noteTag};
     PreparedTranslationFile prepared;
     prepared.path = targetPath;
     prepared.bytes = domToByteArray(m_document->document, m_document->attributeOrder, contentTags, 2);
@@ -1014,20 +1039,223 @@ void FileLoaderXLIFF::setText(QDomElement& element, const QString& text)
 
 void FileLoaderXLIFF::setAttributeKeepingOrder(QDomElement& element, const QString& name, const QString& value)
 {
-    if (element.hasAttribute(name)) {
-        element.setAttribute(name, value);
-        return;
-    }
+    if (!element.hasAttribute(name))
+        recordGainedAttribute(element.tagName(), attributeNames(element), name);
+    element.setAttribute(name, value);
+}
+
+void FileLoaderXLIFF::recordGainedAttribute(const QString& tagName, const QStringList& names, const QString& name)
+{
     // A new attribute goes behind those the element had, which keep their order.
-    const QStringList names = attributeNames(element);
-    const QString oldKey = attributeOrderKey(element.tagName(), names);
-    QStringList order = m_document->attributeOrder.value(oldKey);
+    QStringList order = m_document->attributeOrder.value(attributeOrderKey(tagName, names));
     if (order.isEmpty()) {
         order = names;
         order.sort();
     }
-    element.setAttribute(name, value);
-    const QString newKey = attributeOrderKey(element.tagName(), names + QStringList{name});
-    if (!m_document->attributeOrder.contains(newKey))
-        m_document->attributeOrder.insert(newKey, order + QStringList{name});
+    const QString newKey = attributeOrderKey(tagName, names + QStringList{name});
+    if (m_document->attributeOrder.contains(newKey))
+        return;
+    m_document->attributeOrder.insert(newKey, order + QStringList{name});
+    // The first element to reach an attribute set neither file has decides its order for
+    // every element of the kind: the document's way meets the units in the order of the
+    // tree, a stream in the file's.
+    if (tagName != fileTag)
+        m_orderDependsOnUnits = true;
+}
+
+void FileLoaderXLIFF::mergeAttributeOrder(XmlAttributeOrder& order, const XmlAttributeOrder& previous)
+{
+    for (auto it = previous.constBegin(); it != previous.constEnd(); ++it) {
+        if (!order.contains(it.key()))
+            order.insert(it.key(), it.value());
+    }
+}
+
+bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate, const NodeIds& ids,
+                                    QByteArray* output)
+{
+    StreamedFile layout;
+    if (!readStreamed(base, layout, true))
+        return false;
+    // With every ID in one unit and one node, the document's way and this one do the same
+    // work on each unit, whatever the order.
+    QSet<QString> fileIds;
+    fileIds.reserve(layout.units.size());
+    for (const StreamedUnit& unit : std::as_const(layout.units)) {
+        if (fileIds.contains(unit.id))
+            return false;
+        fileIds.insert(unit.id);
+    }
+    const bool saveEmpty = m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
+    struct Written
+    {
+        ConceptNode* node;
+        QString text;
+    };
+    QHash<QString, Written> written;
+    written.reserve(ids.size());
+    QSet<QString> treeIds;
+    treeIds.reserve(ids.size());
+    // The IDs the file lacks, in the order of the tree: they go at the end of the body.
+    QList<qsizetype> created;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const auto& [conceptNode, id] = ids.at(i);
+        if (treeIds.contains(id))
+            return false;
+        treeIds.insert(id);
+        const Translation* translation = conceptNode->findTranslation(m_fileLanguage, QString());
+        QString text = translation ? translation->text() : QString(QLatin1String(""));
+        // As writeNode decides.
+        if (!saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage)
+            continue;
+        if (!fileIds.contains(id)) {
+            // Such a unit of the old file is copied from its document.
+            if (m_previousFile && m_previousFile->units.contains(id))
+                return false;
+            created.append(i);
+        }
+        written.insert(id, {conceptNode, std::move(text)});
+    }
+    fileIds = QSet<QString>();
+    treeIds = QSet<QString>();
+
+    m_textsInTargets =
+        baseIsTemplate && keepsTextsInTargets(layout.sourceLanguage, layout.targetLanguage, m_sourceLanguage);
+    // The units are read one at a time into this document and written from it.
+    m_document = std::make_unique<Document>();
+    m_document->shortcuts = m_shortcuts;
+    m_document->attributeOrder = std::move(layout.attributeOrder);
+    layout = StreamedFile();
+    if (m_previousFile)
+        mergeAttributeOrder(m_document->attributeOrder, m_previousFile->streamed.attributeOrder);
+    m_orderDependsOnUnits = false;
+
+    try {
+        XmlLayoutWriter writer(output, m_document->attributeOrder, contentTags, 2);
+        const auto writeTreeUnit = [&](QDomElement& unit, ConceptNode* conceptNode, const QString& id,
+                                   const QString& text) {
+            PreviousUnit previous;
+            const bool hasPrevious = previousUnit(id, &previous);
+            if (hasPrevious && needsPreviousDocument(unit, previous))
+                return false;
+            writeUnitTexts(unit, conceptNode, text, hasPrevious ? &previous : nullptr);
+            if (m_orderDependsOnUnits)
+                return false;
+            writer.node(unit);
+            return true;
+        };
+        writer.startDocument();
+        QXmlStreamReader reader(base);
+        reader.setNamespaceProcessing(false);
+        int depth = 0;
+        // 0: no file element yet, 1: inside the first one, 2: after it.
+        int firstFile = 0;
+        bool bodySeen = false;
+        bool inBody = false;
+        static const QString xmlSpace = QStringLiteral("xml:space");
+        static const QString sourceLanguageAttribute = QStringLiteral("source-language");
+        static const QString targetLanguageAttribute = QStringLiteral("target-language");
+        while (!reader.atEnd()) {
+            switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement: {
+                ++depth;
+                const QString name = reader.qualifiedName().toString();
+                if (name == unitTag) {
+                    QDomElement unit = readXmlElement(reader, m_document->document);
+                    if (unit.isNull())
+                        return false;
+                    const bool inBodyItself = inBody && depth == 4;
+                    --depth;
+                    const QString id = unit.attribute(idAttribute);
+                    const auto found = id.isEmpty() ? written.constEnd() : written.constFind(id);
+                    if (found != written.constEnd()) {
+                        if (!writeTreeUnit(unit, found->node, id, found->text))
+                            return false;
+                    } else if (id.isEmpty() || !inBodyItself) {
+                        // Left as it is; a stale unit inside a group is the group's business.
+                        writer.node(unit);
+                    }
+                    break;
+                }
+                QList<std::pair<QString, QString>> attributes = attributePairs(reader.attributes());
+                const auto valueOf = [&attributes](const QString& attribute) -> QString* {
+                    for (auto& [name, value] : attributes) {
+                        if (name == attribute)
+                            return &value;
+                    }
+                    return nullptr;
+                };
+                const auto set = [&](const QString& attribute, const QString& value) {
+                    if (QString* existing = valueOf(attribute)) {
+                        *existing = value;
+                        return;
+                    }
+                    QStringList names;
+                    for (const auto& pair : std::as_const(attributes))
+                        names.append(pair.first);
+                    recordGainedAttribute(name, names, attribute);
+                    attributes.append({attribute, value});
+                };
+                if (depth == 2 && name == fileTag) {
+                    const QString* sourceLanguage = valueOf(sourceLanguageAttribute);
+                    if (!sourceLanguage || sourceLanguage->isEmpty())
+                        set(sourceLanguageAttribute, m_sourceLanguage);
+                    if (m_sourceLanguage != m_fileLanguage)
+                        set(targetLanguageAttribute, m_fileLanguage);
+                    if (firstFile == 0)
+                        firstFile = 1;
+                } else if (depth == 3 && firstFile == 1 && name == QLatin1String("body") && !bodySeen) {
+                    bodySeen = inBody = true;
+                }
+                const QString* space = valueOf(xmlSpace);
+                writer.startElement(name, space && *space == QLatin1String("preserve"));
+                QStringList names;
+                names.reserve(attributes.size());
+                for (const auto& pair : std::as_const(attributes))
+                    names.append(pair.first);
+                for (const QString& attribute : orderedAttributeNames(name, names, m_document->attributeOrder))
+                    writer.attribute(attribute, *valueOf(attribute));
+                break;
+            }
+            case QXmlStreamReader::EndElement:
+                if (inBody && depth == 3) {
+                    inBody = false;
+                    for (const qsizetype i : std::as_const(created)) {
+                        const auto& [conceptNode, id] = ids.at(i);
+                        QDomElement unit = m_document->document.createElement(unitTag);
+                        unit.setAttribute(idAttribute, id);
+                        if (!writeTreeUnit(unit, conceptNode, id, written.value(id).text))
+                            return false;
+                    }
+                }
+                if (depth == 2 && firstFile == 1)
+                    firstFile = 2;
+                writer.endElement();
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+                // What stands outside the document element has no place in the document.
+                if (depth == 0)
+                    break;
+                if (reader.isCDATA())
+                    writer.cdata(reader.text().toString());
+                else
+                    writer.text(reader.text().toString());
+                break;
+            case QXmlStreamReader::Comment:
+                if (depth > 0)
+                    writer.comment(reader.text().toString());
+                break;
+            default:
+                break;
+            }
+        }
+        if (reader.hasError())
+            return false;
+        writer.endDocument();
+    } catch (const Error&) {
+        // The document's way reports it.
+        return false;
+    }
+    return true;
 }

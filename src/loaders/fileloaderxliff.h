@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ifileloader.h"
+#include "properties/io/xmlhelpers.h"
 
 #include <QString>
 
@@ -106,6 +107,15 @@ private:
     static QString readNotes(const QDomElement& unit);
     void setText(QDomElement& element, const QString& text);
     void setAttributeKeepingOrder(QDomElement& element, const QString& name, const QString& value);
+    /// Records where a new attribute of an element with these attributes goes.
+    void recordGainedAttribute(const QString& tagName, const QStringList& names, const QString& name);
+    /// Adds the kinds of element that order lacks.
+    static void mergeAttributeOrder(XmlAttributeOrder& order, const XmlAttributeOrder& previous);
+    /// Writes the file from base (the template, or without one the language's old file) while
+    /// reading it, each unit in a document of its own; what writeDocument and domToByteArray
+    /// would write. False, with output unfinished, for whatever only the document of the whole
+    /// file handles (repeated IDs, a unit copied from the old file, errors, ...).
+    bool writeStreamed(const QByteArray& base, bool baseIsTemplate, const NodeIds& ids, QByteArray* output);
 
     /// Shared with the loaders of a save's files, which only read it.
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;
@@ -122,6 +132,9 @@ private:
     bool m_templateIsOwnFile = true;
     const Project* m_project = nullptr;
     bool m_shortcuts = true;
+    /// Set when an element other than a file element gained an attribute set that neither
+    /// file has (see recordGainedAttribute).
+    bool m_orderDependsOnUnits = false;
     /// Shared with the loaders of a save's files.
     std::shared_ptr<KeptFiles> m_keptFiles;
 };

@@ -714,6 +714,31 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
                     + unit("b", "<source>B</source><target>Be</target>"));
     QTest::newRow("fixtures") << readBytes(dataPath(QStringLiteral("en.xlf")))
                               << readBytes(dataPath(QStringLiteral("de.xlf")));
+    // What lies around the units: outside the root, in the header, in groups and in a later
+    // file; unit c has no German text, so it leaves the body but not the group.
+    const auto laidOut = [](const QByteArray& language, const QByteArray& a, const QByteArray& b,
+                            const QByteArray& c) -> QByteArray {
+        const QByteArray target = language == "en" ? QByteArray() : " target-language=\"" + language + "\"";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- before the root -->\n<?pi before?>\n"
+               "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+               "<file original=\"a.txt\" datatype=\"plaintext\" source-language=\"en\""
+            + target
+            + ">\n<header>\n  <note xml:space=\"preserve\">  kept  </note><!-- header -->\n"
+              "  <tool tool-id=\"t\"><![CDATA[x < y]]></tool>\n</header>\n<body>\n<?pi inside?>\n"
+              "<trans-unit><source>no id</source></trans-unit>\n"
+              "<group id=\"g\" xml:space=\"preserve\">\n  <trans-unit id=\"a\"><source>A</source>"
+            + a + "</trans-unit>\n  <trans-unit id=\"c1\"><source>C in a group</source>" + c
+            + "</trans-unit>\n</group>\n<trans-unit id=\"b\"><source>B <g id=\"1\">b</g></source>" + b
+            + "<!-- unit --></trans-unit>\n<trans-unit id=\"c2\"><source>C</source>" + c
+            + "</trans-unit>\n<empty/>\n</body>\n</file>\n<file original=\"b.txt\" datatype=\"plaintext\">"
+              "<body><trans-unit id=\"d\"><source>D</source>"
+            + a + "</trans-unit></body></file>\n</xliff>\n";
+    };
+    QTest::newRow("around the units")
+        << laidOut("en", "", "", "")
+        << laidOut("de", "<target>Ah</target>", "<target><![CDATA[Be <b>]]></target>", "");
+    QTest::newRow("no template") << QByteArray()
+                                 << laidOut("de", "<target state=\"final\">Ah</target>", "<target>Be</target>", "");
 }
 
 void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
@@ -725,19 +750,24 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
         QTemporaryDir dir;
         const QString enPath = dir.filePath(QStringLiteral("en.xlf"));
         const QString dePath = dir.filePath(QStringLiteral("de.xlf"));
+        // A language whose file the save makes.
+        const QString frPath = dir.filePath(QStringLiteral("fr.xlf"));
         QByteArrayList files;
-        if (!writeBytes(enPath, en) || !writeBytes(dePath, de))
+        // An empty row stands for a file that does not exist.
+        if ((!en.isEmpty() && !writeBytes(enPath, en)) || !writeBytes(dePath, de))
             return files;
         auto project = makeXliffProject(QStringLiteral("en"));
         dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data())->setShortcuts(shortcuts);
-        PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
-                                          {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}});
-        loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
+        PackageNode* package = addPackage(
+            project.data(), QStringLiteral("main"),
+            {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}, {QStringLiteral("fr"), frPath}});
+        if (!en.isEmpty())
+            loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
         loadXliff(project.data(), package, QStringLiteral("de"), dePath, QStringLiteral("xliff-1.2-flat"));
         const auto saveBoth = [&] {
-            for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")})
+            for (const QString& language : {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")})
                 project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
-            files << readBytes(enPath) << readBytes(dePath);
+            files << readBytes(enPath) << readBytes(dePath) << readBytes(frPath);
         };
         saveBoth();
         const QStringList edits{QStringLiteral("plain new"), QStringLiteral("new <g id=\"1\">&amp;</g>"), QString(),
@@ -754,7 +784,7 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
     };
     const QByteArrayList with = save(true);
     const QByteArrayList without = save(false);
-    QCOMPARE(with.size(), 4);
+    QCOMPARE(with.size(), 6);
     for (int i = 0; i < with.size(); ++i)
         LX_COMPARE_TEXT(with.at(i), without.at(i));
 }

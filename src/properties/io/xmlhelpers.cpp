@@ -38,13 +38,7 @@ QStringList orderedAttributes(const QDomElement& element, const XmlAttributeOrde
     names.reserve(map.count());
     for (int i = 0; i < map.count(); ++i)
         names.append(map.item(i).nodeName());
-    names.sort();
-    if (!attributeOrder.isEmpty()) {
-        const auto it = attributeOrder.constFind(element.tagName() + QLatin1Char(':') + names.join(QLatin1Char(',')));
-        if (it != attributeOrder.constEnd())
-            return it.value();
-    }
-    return names;
+    return orderedAttributeNames(element.tagName(), std::move(names), attributeOrder);
 }
 
 void writeAttribute(QXmlStreamWriter& writer, const QDomAttr& attribute)
@@ -56,103 +50,57 @@ void writeAttribute(QXmlStreamWriter& writer, const QDomAttr& attribute)
         writer.writeAttribute(attribute.namespaceURI(), attribute.name(), attribute.value());
 }
 
-// Character data with each carriage return as a reference: a raw one would read back as
-// a line feed (XML normalises line ends), losing CR LF line ends inside texts.
-void writeText(QXmlStreamWriter& writer, const QString& text)
-{
-    requireXmlStorable(text);
-    qsizetype start = 0;
-    for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
-        if (cr > start)
-            writer.writeCharacters(text.mid(start, cr - start));
-        writer.writeEntityReference(QStringLiteral("#13"));
-        start = cr + 1;
-    }
-    if (start < text.size())
-        writer.writeCharacters(text.mid(start));
-}
-
 bool preservesSpace(const QDomElement& element)
 {
     return element.attribute(QStringLiteral("xml:space")) == QLatin1String("preserve");
 }
 
-void writeLeafNode(QXmlStreamWriter& writer, const QDomNode& node)
+// Adds what the reader has just read to the open elements (outermost first); returns the
+// element that ended when it was the outermost one.
+QDomElement addToken(QXmlStreamReader& reader, QDomDocument& document, QList<QDomElement>& open,
+                     XmlAttributeOrder* attributeOrder)
 {
-    switch (node.nodeType()) {
-    case QDomNode::AttributeNode:
-        writeAttribute(writer, node.toAttr());
-        break;
-    case QDomNode::TextNode: {
-        const QString text = node.nodeValue();
-        if (writer.autoFormatting() && isXmlFormattingOnly(text))
-            break;
-        writeText(writer, text);
+    switch (reader.tokenType()) {
+    case QXmlStreamReader::StartElement: {
+        QDomElement element = document.createElement(reader.qualifiedName().toString());
+        const QXmlStreamAttributes attributes = reader.attributes();
+        QStringList names;
+        names.reserve(attributes.size());
+        for (const QXmlStreamAttribute& attribute : attributes) {
+            const QString name = attribute.qualifiedName().toString();
+            element.setAttribute(name, attribute.value().toString());
+            names.append(name);
+        }
+        if (attributeOrder)
+            attributeOrder->insert(attributeOrderKey(element.tagName(), names), names);
+        open.append(element);
         break;
     }
-    case QDomNode::CDATASectionNode:
-        requireXmlStorable(node.nodeValue());
-        writer.writeCDATA(node.nodeValue());
+    case QXmlStreamReader::EndElement: {
+        if (open.isEmpty())
+            break;
+        const QDomElement element = open.takeLast();
+        if (open.isEmpty())
+            return element;
+        open.last().appendChild(element);
         break;
-    case QDomNode::CommentNode:
-        requireXmlStorable(node.nodeValue());
-        writer.writeComment(node.nodeValue());
+    }
+    case QXmlStreamReader::Characters:
+        if (!open.isEmpty()) {
+            if (reader.isCDATA())
+                open.last().appendChild(document.createCDATASection(reader.text().toString()));
+            else
+                open.last().appendChild(document.createTextNode(reader.text().toString()));
+        }
         break;
-    case QDomNode::EntityReferenceNode:
-        writer.writeEntityReference(node.nodeName());
+    case QXmlStreamReader::Comment:
+        if (!open.isEmpty())
+            open.last().appendChild(document.createComment(reader.text().toString()));
         break;
     default:
         break;
     }
-}
-
-// Walks the tree with a stack of its own: documents from files may nest deeply, and the
-// writer must not run out of call stack on them.
-void writeDomTree(QXmlStreamWriter& writer, const QDomNode& top, const XmlAttributeOrder& attributeOrder,
-                  const QStringList& unformattedTags)
-{
-    // Per open element: whether formatting was switched off for it, and the state before.
-    QList<std::pair<bool, bool>> formatting;
-    QDomNode node = top;
-    for (;;) {
-        if (node.isElement()) {
-            QDomElement element = node.toElement();
-            writer.writeStartElement(element.tagName());
-            const bool wasFormatting = writer.autoFormatting();
-            const bool unformatted = unformattedTags.contains(element.tagName()) || preservesSpace(element);
-            if (unformatted)
-                writer.setAutoFormatting(false);
-            formatting.append({unformatted, wasFormatting});
-            for (const QString& name : orderedAttributes(element, attributeOrder))
-                writeAttribute(writer, element.attributeNode(name));
-            const QDomNode child = element.firstChild();
-            if (!child.isNull()) {
-                node = child;
-                continue;
-            }
-        } else {
-            writeLeafNode(writer, node);
-        }
-        // The node is written: close it and every parent whose last child it was.
-        for (;;) {
-            if (node.isElement()) {
-                writer.writeEndElement();
-                const auto [restore, wasFormatting] = formatting.takeLast();
-                // Restoring (rather than switching on) keeps an unformatted element nested
-                // in another one from turning formatting back on inside its parent.
-                if (restore)
-                    writer.setAutoFormatting(wasFormatting);
-            }
-            if (node == top)
-                return;
-            const QDomNode sibling = node.nextSibling();
-            if (!sibling.isNull()) {
-                node = sibling;
-                break;
-            }
-            node = node.parentNode();
-        }
-    }
+    return QDomElement();
 }
 
 QString shortenedForMessage(const QString& text)
@@ -201,6 +149,154 @@ void requireXmlStorable(const QString& text)
                          QStringLiteral("%1").arg(text.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper()));
 }
 
+QStringList orderedAttributeNames(const QString& tagName, QStringList names, const XmlAttributeOrder& attributeOrder)
+{
+    names.sort();
+    if (!attributeOrder.isEmpty()) {
+        const auto it = attributeOrder.constFind(tagName + QLatin1Char(':') + names.join(QLatin1Char(',')));
+        if (it != attributeOrder.constEnd())
+            return it.value();
+    }
+    return names;
+}
+
+XmlLayoutWriter::XmlLayoutWriter(QByteArray* output, const XmlAttributeOrder& attributeOrder,
+                                 const QStringList& unformattedTags, int indent)
+    : m_writer(output)
+    , m_attributeOrder(attributeOrder)
+    , m_unformattedTags(unformattedTags)
+{
+    m_writer.setAutoFormatting(true);
+    m_writer.setAutoFormattingIndent(indent);
+}
+
+void XmlLayoutWriter::startDocument()
+{
+    m_writer.writeStartDocument();
+    m_writer.writeCharacters(QStringLiteral("\n"));
+}
+
+void XmlLayoutWriter::endDocument()
+{
+    m_writer.writeEndDocument();
+    finish();
+}
+
+void XmlLayoutWriter::finish()
+{
+    if (m_writer.hasError())
+        throw Error(QObject::tr("The XML writer failed to write the document"));
+}
+
+void XmlLayoutWriter::startElement(const QString& tagName, bool preservesSpace)
+{
+    m_writer.writeStartElement(tagName);
+    const bool wasFormatting = m_writer.autoFormatting();
+    const bool unformatted = preservesSpace || m_unformattedTags.contains(tagName);
+    if (unformatted)
+        m_writer.setAutoFormatting(false);
+    m_formatting.append({unformatted, wasFormatting});
+}
+
+void XmlLayoutWriter::attribute(const QString& name, const QString& value)
+{
+    requireXmlStorable(value);
+    m_writer.writeAttribute(name, value);
+}
+
+void XmlLayoutWriter::endElement()
+{
+    m_writer.writeEndElement();
+    const auto [restore, wasFormatting] = m_formatting.takeLast();
+    // Restoring (rather than switching on) keeps an unformatted element nested in another
+    // one from turning formatting back on inside its parent.
+    if (restore)
+        m_writer.setAutoFormatting(wasFormatting);
+}
+
+void XmlLayoutWriter::text(const QString& text)
+{
+    if (m_writer.autoFormatting() && isXmlFormattingOnly(text))
+        return;
+    requireXmlStorable(text);
+    // Each carriage return as a reference: a raw one would read back as a line feed (XML
+    // normalises line ends), losing CR LF line ends inside texts.
+    qsizetype start = 0;
+    for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
+        if (cr > start)
+            m_writer.writeCharacters(text.mid(start, cr - start));
+        m_writer.writeEntityReference(QStringLiteral("#13"));
+        start = cr + 1;
+    }
+    if (start < text.size())
+        m_writer.writeCharacters(text.mid(start));
+}
+
+void XmlLayoutWriter::cdata(const QString& text)
+{
+    requireXmlStorable(text);
+    m_writer.writeCDATA(text);
+}
+
+void XmlLayoutWriter::comment(const QString& text)
+{
+    requireXmlStorable(text);
+    m_writer.writeComment(text);
+}
+
+void XmlLayoutWriter::node(const QDomNode& top)
+{
+    // Walks the tree with a stack of its own: documents from files may nest deeply, and the
+    // writer must not run out of call stack on them.
+    QDomNode node = top;
+    for (;;) {
+        if (node.isElement()) {
+            QDomElement element = node.toElement();
+            startElement(element.tagName(), preservesSpace(element));
+            for (const QString& name : orderedAttributes(element, m_attributeOrder))
+                writeAttribute(m_writer, element.attributeNode(name));
+            const QDomNode child = element.firstChild();
+            if (!child.isNull()) {
+                node = child;
+                continue;
+            }
+        } else {
+            switch (node.nodeType()) {
+            case QDomNode::AttributeNode:
+                writeAttribute(m_writer, node.toAttr());
+                break;
+            case QDomNode::TextNode:
+                text(node.nodeValue());
+                break;
+            case QDomNode::CDATASectionNode:
+                cdata(node.nodeValue());
+                break;
+            case QDomNode::CommentNode:
+                comment(node.nodeValue());
+                break;
+            case QDomNode::EntityReferenceNode:
+                m_writer.writeEntityReference(node.nodeName());
+                break;
+            default:
+                break;
+            }
+        }
+        // The node is written: close it and every parent whose last child it was.
+        for (;;) {
+            if (node.isElement())
+                endElement();
+            if (node == top)
+                return;
+            const QDomNode sibling = node.nextSibling();
+            if (!sibling.isNull()) {
+                node = sibling;
+                break;
+            }
+            node = node.parentNode();
+        }
+    }
+}
+
 bool isXmlFormattingOnly(QStringView text)
 {
     // As QString::simplified() would leave nothing, without making that string.
@@ -229,49 +325,13 @@ bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder*
     // element has no node to go into and is dropped.
     QList<QDomElement> open;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            if (open.size() >= maxXmlNestingDepth) {
-                reader.raiseError(QObject::tr("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
-                break;
-            }
-            QDomElement element = document.createElement(reader.qualifiedName().toString());
-            const QXmlStreamAttributes attributes = reader.attributes();
-            QStringList names;
-            names.reserve(attributes.size());
-            for (const QXmlStreamAttribute& attribute : attributes) {
-                const QString name = attribute.qualifiedName().toString();
-                element.setAttribute(name, attribute.value().toString());
-                names.append(name);
-            }
-            if (attributeOrder)
-                attributeOrder->insert(attributeOrderKey(element.tagName(), names), names);
-            open.append(element);
+        if (reader.readNext() == QXmlStreamReader::StartElement && open.size() >= maxXmlNestingDepth) {
+            reader.raiseError(QObject::tr("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
             break;
         }
-        case QXmlStreamReader::EndElement: {
-            const QDomElement element = open.takeLast();
-            if (open.isEmpty())
-                document.appendChild(element);
-            else
-                open.last().appendChild(element);
-            break;
-        }
-        case QXmlStreamReader::Characters:
-            if (!open.isEmpty()) {
-                if (reader.isCDATA())
-                    open.last().appendChild(document.createCDATASection(reader.text().toString()));
-                else
-                    open.last().appendChild(document.createTextNode(reader.text().toString()));
-            }
-            break;
-        case QXmlStreamReader::Comment:
-            if (!open.isEmpty())
-                open.last().appendChild(document.createComment(reader.text().toString()));
-            break;
-        default:
-            break;
-        }
+        const QDomElement closed = addToken(reader, document, open, attributeOrder);
+        if (!closed.isNull())
+            document.appendChild(closed);
     }
     // What was read before an error stays in the document.
     while (!open.isEmpty()) {
@@ -295,20 +355,29 @@ QByteArray domToByteArray(const QDomNode& node, const XmlAttributeOrder& attribu
                           const QStringList& unformattedTags, int indent)
 {
     QByteArray result;
-    QXmlStreamWriter writer(&result);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(indent);
+    XmlLayoutWriter writer(&result, attributeOrder, unformattedTags, indent);
     if (node.isDocument()) {
-        writer.writeStartDocument();
-        writer.writeCharacters(QStringLiteral("\n"));
-        writeDomTree(writer, node.toDocument().documentElement(), attributeOrder, unformattedTags);
-        writer.writeEndDocument();
+        writer.startDocument();
+        writer.node(node.toDocument().documentElement());
+        writer.endDocument();
     } else {
-        writeDomTree(writer, node, attributeOrder, unformattedTags);
+        writer.node(node);
+        writer.finish();
     }
-    if (writer.hasError())
-        throw Error(QObject::tr("The XML writer failed to write the document"));
     return result;
+}
+
+QDomElement readXmlElement(QXmlStreamReader& reader, QDomDocument& document)
+{
+    QList<QDomElement> open;
+    for (;;) {
+        const QDomElement closed = addToken(reader, document, open, nullptr);
+        if (!closed.isNull())
+            return closed;
+        if (reader.atEnd() || reader.hasError())
+            return QDomElement();
+        reader.readNext();
+    }
 }
 
 void setInnerXml(QDomDocument& document, QDomNode node, const QString& text)

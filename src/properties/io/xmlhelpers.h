@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamWriter>
+
+#include <utility>
 
 class QByteArray;
 class QDomDocument;
+class QDomElement;
 class QDomNode;
+class QXmlStreamReader;
 
 /// Per element kind, the order in which a file listed its attributes. The key is the
 /// tag name, a colon and the sorted attribute names joined by commas ("e:a,b"); the
@@ -29,6 +35,11 @@ constexpr int maxXmlNestingDepth = 256;
 bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder = nullptr,
               QString* errorMessage = nullptr, int* errorLine = nullptr, bool utf8Only = true);
 
+/// The element whose start the reader has just read, with everything inside it, as parseXml
+/// makes it (in document, not added to it); the reader is left at the element's end. A null
+/// element when the input ends or breaks first.
+QDomElement readXmlElement(QXmlStreamReader& reader, QDomDocument& document);
+
 /// The node as indented UTF-8 XML (indent > 0: spaces per level, < 0: that many tabs).
 /// Attributes follow the recorded order where attributeOrder knows the element kind,
 /// else alphabetical order; the content of unformattedTags, and of elements marked
@@ -39,6 +50,46 @@ bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder*
 /// U+FFFF, unpaired surrogates).
 QByteArray domToByteArray(const QDomNode& node, const XmlAttributeOrder& attributeOrder = XmlAttributeOrder(),
                           const QStringList& unformattedTags = QStringList(), int indent = -1);
+
+/// The attribute names of an element in the order domToByteArray writes them: the recorded
+/// order where attributeOrder knows the element kind, else alphabetical.
+QStringList orderedAttributeNames(const QString& tagName, QStringList names, const XmlAttributeOrder& attributeOrder);
+
+/// Writes XML laid out as domToByteArray lays it out, a piece at a time: for writers that
+/// read their input as a stream and hold a document only of parts of it. A text, attribute
+/// or comment XML cannot store throws Error, as there. The output must outlive the writer.
+class XmlLayoutWriter
+{
+public:
+    XmlLayoutWriter(QByteArray* output, const XmlAttributeOrder& attributeOrder, const QStringList& unformattedTags,
+                    int indent);
+
+    /// The declaration and the line break after it.
+    void startDocument();
+    /// Closes what is open; throws Error when the writer failed.
+    void endDocument();
+    /// Throws Error when the writer failed; for output that is no document.
+    void finish();
+    /// Content inside the element is written exactly as held when the tag is one of the
+    /// unformatted tags or preservesSpace (xml:space="preserve").
+    void startElement(const QString& tagName, bool preservesSpace);
+    /// After startElement, in the order to write (see orderedAttributeNames).
+    void attribute(const QString& name, const QString& value);
+    void endElement();
+    /// White space alone is left out where the layout is the writer's.
+    void text(const QString& text);
+    void cdata(const QString& text);
+    void comment(const QString& text);
+    /// The node with everything below it.
+    void node(const QDomNode& node);
+
+private:
+    QXmlStreamWriter m_writer;
+    const XmlAttributeOrder& m_attributeOrder;
+    QStringList m_unformattedTags;
+    /// Per open element: whether formatting was switched off for it, and the state before.
+    QList<std::pair<bool, bool>> m_formatting;
+};
 
 /// The position of the first character that XML 1.0 cannot store in text, or -1.
 qsizetype firstNonXmlCharacter(const QString& text);
