@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class GProject;
 class IFileLoader;
@@ -108,6 +109,28 @@ void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName
 /// then describes these bytes.
 void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes,
                             const QSharedPointer<IFileLoader>& loader, ProvenProjectFile* proven);
+
+/// Writes a project file as writeProvenProjectFile does, taking its bytes piece by piece as
+/// a writer makes them. While they equal what the file on disk holds, they are compared and
+/// let go: saving a project whose tree did not change holds no copy of its file.
+class ProvenProjectFileWriter
+{
+public:
+    ProvenProjectFileWriter(const QString& fileName, const QSharedPointer<IFileLoader>& loader,
+                            ProvenProjectFile* proven);
+    ~ProvenProjectFileWriter();
+    ProvenProjectFileWriter(const ProvenProjectFileWriter&) = delete;
+    ProvenProjectFileWriter& operator=(const ProvenProjectFileWriter&) = delete;
+
+    /// The next bytes of the file; takes them, leaving piece empty.
+    void add(QByteArray& piece);
+    /// Writes what has to be written; throws as writeProvenProjectFile.
+    void finish();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 /// Converts the document of an XML project file of an older layout to the current one in
 /// place; throws Error for files of a newer format or of a framework no longer supported.

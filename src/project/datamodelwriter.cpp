@@ -79,8 +79,12 @@ void writeProjectXml(DataModelWriter& writer, ProvenProjectFile* proven)
         throw Error(QObject::tr("No filename set on project"));
     writer.setBaseDirectory(QFileInfo(fileName).absolutePath());
 
+    // Made and compared with the file on disk a piece at a time: a large project's file is
+    // held whole only when it changed.
+    ProvenProjectFileWriter file(fileName, project->fileLoader(), proven);
     QByteArray bytes;
     PropertyFileSinkXmlStream sink(&bytes, PropertyFileSinkXmlStream::Document, -1);
+    sink.setFlush(1 << 20, [&file](QByteArray& piece) { file.add(piece); });
     sink.beginElement(QStringLiteral("lexonedit_project"));
     sink.setAttribute(QStringLiteral("version"), projectFormatVersion().toString());
     sink.setAttribute(QStringLiteral("lx_version"), projectFileProgramVersion());
@@ -88,8 +92,7 @@ void writeProjectXml(DataModelWriter& writer, ProvenProjectFile* proven)
     writer.writeContent(&sink, project);
     sink.endElement();
     sink.finish();
-
-    writeProvenProjectFile(fileName, bytes, project->fileLoader(), proven);
+    file.finish();
 }
 
 QString writePropertiesFragment(DataModelWriter& writer, const QList<Property*>& nodes)

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "core/datadirectory.h"
 #include "support/appendwithoutundo.h"
 #include "core/error.h"
@@ -170,6 +172,8 @@ private slots:
     void projectThatWouldNotOpenIsNotWritten();
     void onlyTheProvenBytesGoUnproven_data();
     void onlyTheProvenBytesGoUnproven();
+    void provenFileWrittenPieceByPiece_data();
+    void provenFileWrittenPieceByPiece();
 
     void upgrades_data();
     void upgrades();
@@ -1117,6 +1121,79 @@ void TestProjectFile::onlyTheProvenBytesGoUnproven()
     writeProvenProjectFile(path, before, {}, &known);
     QCOMPARE(fileBytes(path), before);
     QCOMPARE(known, ProvenProjectFile::of(path, before));
+}
+
+void TestProjectFile::provenFileWrittenPieceByPiece_data()
+{
+    QTest::addColumn<QString>("onDisk");
+    QTest::addColumn<bool>("proven");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<bool>("rewritten");
+    // What the file on disk holds against the bytes to write. Unproven bytes are a project
+    // that opens (they are proven on the way); large ones span several of the hash's blocks.
+    QTest::newRow("the same, proven") << QStringLiteral("same") << true << false << false;
+    QTest::newRow("the same, not proven") << QStringLiteral("same") << false << false << true;
+    QTest::newRow("changed in the first piece") << QStringLiteral("first") << true << false << true;
+    QTest::newRow("changed in the last piece") << QStringLiteral("last") << false << false << true;
+    QTest::newRow("longer") << QStringLiteral("longer") << true << false << true;
+    QTest::newRow("shorter") << QStringLiteral("shorter") << false << false << true;
+    QTest::newRow("no file") << QStringLiteral("none") << false << false << true;
+    QTest::newRow("large, the same") << QStringLiteral("same") << true << true << false;
+    QTest::newRow("large, changed in a later block") << QStringLiteral("last") << true << true << true;
+    QTest::newRow("large, longer") << QStringLiteral("longer") << true << true << true;
+}
+
+void TestProjectFile::provenFileWrittenPieceByPiece()
+{
+    QFETCH(QString, onDisk);
+    QFETCH(bool, proven);
+    QFETCH(bool, large);
+    QFETCH(bool, rewritten);
+    QString path;
+    QVERIFY(readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path));
+    QByteArray bytes = fileBytes(path);
+    if (large) {
+        // Never proven by opening: only their being the proven bytes lets them go to disk.
+        QByteArray pattern;
+        for (int i = 0; i < 256; ++i)
+            pattern.append(char(i * 7 + 3));
+        bytes = pattern.repeated(10000);
+    }
+    QByteArray disk = bytes;
+    if (onDisk == QLatin1String("first"))
+        disk[0] = 'x';
+    else if (onDisk == QLatin1String("last"))
+        disk[disk.size() - 3] = 'x';
+    else if (onDisk == QLatin1String("longer"))
+        disk += "\n";
+    else if (onDisk == QLatin1String("shorter"))
+        disk.chop(5);
+    if (onDisk == QLatin1String("none"))
+        QVERIFY(QFile::remove(path));
+    else
+        QVERIFY(writeBytes(path, disk));
+    // A file that is rewritten is a new file (a save file renamed over the old one).
+    const auto inode = [&path]() -> ino_t {
+        struct stat status;
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    const ino_t before = inode();
+    ProvenProjectFile known;
+    if (proven)
+        known = ProvenProjectFile::of(path, bytes);
+
+    // Pieces of uneven sizes, an empty one among them, crossing the blocks of the hash.
+    ProvenProjectFileWriter writer(path, {}, &known);
+    const QList<qsizetype> cuts{0, 1, bytes.size() / 3, bytes.size() / 3, 2 * bytes.size() / 3 + 7, bytes.size()};
+    for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
+        QByteArray piece = bytes.mid(cuts.at(i), cuts.at(i + 1) - cuts.at(i));
+        writer.add(piece);
+        QVERIFY(piece.isEmpty());
+    }
+    writer.finish();
+    QCOMPARE(fileBytes(path), bytes);
+    QCOMPARE(known, ProvenProjectFile::of(path, bytes));
+    QCOMPARE(inode() != before, rewritten);
 }
 
 void TestProjectFile::deepNestingIsRefusedNamingTheFile_data()

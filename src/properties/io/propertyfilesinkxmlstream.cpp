@@ -218,13 +218,23 @@ void PropertyFileSinkXmlStream::endElement()
     // one from turning formatting back on inside its parent.
     if (open.unformatted)
         m_formatting = open.wasFormatting;
+    if (m_flush && m_output->size() >= m_flushThreshold)
+        m_flush(*m_output);
 }
 
 void PropertyFileSinkXmlStream::finish()
 {
-    if (m_form != Document)
-        return;
-    while (!m_open.isEmpty())
-        endElement();
-    m_output->append('\n');
+    if (m_form == Document) {
+        while (!m_open.isEmpty())
+            endElement();
+        m_output->append('\n');
+    }
+    if (m_flush)
+        m_flush(*m_output);
+}
+
+void PropertyFileSinkXmlStream::setFlush(qsizetype threshold, std::function<void(QByteArray&)> flush)
+{
+    m_flushThreshold = threshold;
+    m_flush = std::move(flush);
 }

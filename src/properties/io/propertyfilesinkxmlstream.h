@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 /// Writes straight into a byte array the XML that domToByteArray (no recorded attribute
 /// order, no unformatted tags) makes of the document PropertyFileSinkXmlDom builds from
 /// the same calls: attributes in alphabetical order, white-space-only texts between
@@ -40,6 +42,11 @@ public:
     /// Closes what is open and ends the document.
     void finish();
 
+    /// Hands the output to flush whenever an element ends with threshold bytes or more in
+    /// it, and at finish; flush takes what it wants and leaves the rest, which the sink
+    /// appends to.
+    void setFlush(qsizetype threshold, std::function<void(QByteArray&)> flush);
+
 private:
     struct Open
     {
@@ -58,6 +65,8 @@ private:
     void writeEscaped(QStringView text, bool inAttribute);
 
     QByteArray* m_output;
+    qsizetype m_flushThreshold = 0;
+    std::function<void(QByteArray&)> m_flush;
     Form m_form;
     char m_indentUnit;
     qsizetype m_indentWidth;
