@@ -33,11 +33,24 @@ void DataModelWriter::visitStruct(PropertyStruct* s)
     // A project file keeps the shape of the tree; texts and their states live in the
     // translation files, tree paths and parameters are derived on loading.
     if (const auto* translation = dynamic_cast<const Translation*>(s)) {
-        static const QStringList singular{QStringLiteral("text"), QStringLiteral("sort_id"),
-                                          QStringLiteral("source_changed"), QStringLiteral("plural_form")};
-        static const QStringList plural{QStringLiteral("text"), QStringLiteral("sort_id"),
-                                        QStringLiteral("source_changed"), QStringLiteral("approved")};
-        visitStructWithExcludes(s, translation->pluralForm().isEmpty() ? singular : plural);
+        // What is left of its members, in their order: the language, then the approval of a
+        // singular or the form of a plural. Written without a walk over the members: a large
+        // project has hundreds of thousands.
+        static const QString languageTag = QStringLiteral("language");
+        static const QString approvedTag = QStringLiteral("approved");
+        static const QString pluralFormTag = QStringLiteral("plural_form");
+        static const QString trueText = QStringLiteral("true");
+        static const QString falseText = QStringLiteral("false");
+        const auto write = [this](const QString& tag, const QString& text) {
+            sink()->beginElement(tag);
+            sink()->addText(text);
+            sink()->endElement();
+        };
+        write(languageTag, translation->languageRef());
+        if (translation->pluralFormRef().isEmpty())
+            write(approvedTag, translation->isApproved() ? trueText : falseText);
+        else
+            write(pluralFormTag, translation->pluralFormRef());
     } else if (dynamic_cast<const ConceptNode*>(s)) {
         static const QStringList excludes{QStringLiteral("tree_path"), QStringLiteral("parameters")};
         visitStructWithExcludes(s, excludes);
