@@ -2,10 +2,12 @@
 
 #include "core/datadirectory.h"
 #include "core/error.h"
+#include "core/freedmemory.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
 #include "model/project.h"
+#include "project/projectcontroller.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -90,6 +92,23 @@ OpenMemory measureOpenInChild(const QString& projectFile)
     memory.translations = fields.at(3).toLongLong();
     memory.openMs = fields.at(4).toDouble();
     return memory;
+}
+
+QSharedPointer<Project> openMeasured(ProjectController& controller, const PrintingReporter& reporter,
+                                     const QString& projectFile, OpenMemory* memory)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QSharedPointer<Project> project = controller.loadProject(projectFile);
+    memory->openMs = timer.nsecsElapsed() / 1e6;
+    if (project.isNull() || reporter.errors)
+        return QSharedPointer<Project>();
+    // What the open frees after it returns counts too.
+    waitForBackgroundRelease();
+    memory->peakKiB = residentMiB(true) * 1024;
+    memory->afterKiB = residentMiB(false) * 1024;
+    memory->translations = countTranslations(project.data());
+    return project;
 }
 
 void printOpenChildResult(const OpenMemory& memory)

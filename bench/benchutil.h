@@ -2,16 +2,18 @@
 
 #include "model/ierrorreporter.h"
 
-class Project;
-
 #include <QElapsedTimer>
 #include <QList>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+class Project;
+class ProjectController;
 
 /// Prints what an operation reports; a benchmark run with errors measures nothing useful.
 class PrintingReporter : public IErrorReporter
@@ -62,6 +64,12 @@ void setOpenChildWrapper(const QStringList& command);
 
 /// The child's side: prints what the child measured, in the form measureOpenInChild reads.
 void printOpenChildResult(const OpenMemory& memory);
+
+/// Opens the project in this process for a child's figures: the open's time, then, once what
+/// it frees in the background is given back, peak and resident memory and the translations.
+/// Null when the open fails or reports an error.
+QSharedPointer<Project> openMeasured(ProjectController& controller, const PrintingReporter& reporter,
+                                     const QString& projectFile, OpenMemory* memory);
 
 /// One line each for the peak and the resident memory after the open, in MiB and in
 /// bytes per translation.

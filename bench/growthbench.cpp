@@ -3,7 +3,6 @@
 #include "benchutil.h"
 #include "projectgenerator.h"
 
-#include "core/freedmemory.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
@@ -22,10 +21,7 @@ const QByteArray cycleResultTag = "cycle-child-result";
 /// What one run measured.
 struct Cycle
 {
-    double openMs = 0;
-    double peakKiB = 0;
-    double afterKiB = 0;
-    qint64 translations = 0;
+    OpenMemory open;
     double firstSaveMs = 0;
     double saveMs = 0;
     double editMs = 0;
@@ -36,10 +32,10 @@ Cycle runCycle(const QString& projectFile)
     const QList<QByteArray> fields = runSelfForResult({QStringLiteral("--") + QLatin1String(cycleChildOption), projectFile},
                                                       cycleResultTag, 7);
     Cycle cycle;
-    cycle.openMs = fields.at(0).toDouble();
-    cycle.peakKiB = fields.at(1).toDouble();
-    cycle.afterKiB = fields.at(2).toDouble();
-    cycle.translations = fields.at(3).toLongLong();
+    cycle.open.openMs = fields.at(0).toDouble();
+    cycle.open.peakKiB = fields.at(1).toDouble();
+    cycle.open.afterKiB = fields.at(2).toDouble();
+    cycle.open.translations = fields.at(3).toLongLong();
     cycle.firstSaveMs = fields.at(4).toDouble();
     cycle.saveMs = fields.at(5).toDouble();
     cycle.editMs = fields.at(6).toDouble();
@@ -53,14 +49,9 @@ int runCycleChild(const QString& projectFile)
     PrintingReporter reporter;
     ProjectController controller(&reporter);
     Cycle cycle;
-    QSharedPointer<Project> project;
-    cycle.openMs = medianMs(1, nullptr, [&] { project = controller.loadProject(projectFile); });
-    if (project.isNull() || reporter.errors)
+    const QSharedPointer<Project> project = openMeasured(controller, reporter, projectFile, &cycle.open);
+    if (project.isNull())
         return 1;
-    waitForBackgroundRelease();
-    cycle.peakKiB = residentMiB(true) * 1024;
-    cycle.afterKiB = residentMiB(false) * 1024;
-    cycle.translations = countTranslations(project.data());
     bool saved = true;
     cycle.firstSaveMs = medianMs(1, nullptr, [&] { saved = controller.saveProject(projectFile); });
     cycle.saveMs = medianMs(1, nullptr, [&] { saved = saved && controller.saveProject(projectFile); });
@@ -73,8 +64,9 @@ int runCycleChild(const QString& projectFile)
     cycle.editMs = medianMs(1, nullptr, [&] { saved = saved && controller.saveProject(projectFile); });
     if (!saved || reporter.errors)
         return 1;
-    std::printf("%s %.1f %.0f %.0f %lld %.1f %.1f %.1f\n", cycleResultTag.constData(), cycle.openMs, cycle.peakKiB,
-                cycle.afterKiB, cycle.translations, cycle.firstSaveMs, cycle.saveMs, cycle.editMs);
+    std::printf("%s %.1f %.0f %.0f %lld %.1f %.1f %.1f\n", cycleResultTag.constData(), cycle.open.openMs,
+                cycle.open.peakKiB, cycle.open.afterKiB, cycle.open.translations, cycle.firstSaveMs, cycle.saveMs,
+                cycle.editMs);
     std::fflush(stdout);
     return 0;
 }
@@ -108,31 +100,34 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
         }
     }
 
-    const auto medianOf = [&](int which, double Cycle::*field, bool perTranslation) {
+    using Figure = double (*)(const Cycle&);
+    const auto medianOf = [&](int which, Figure figure, bool perTranslation) {
         QList<double> values;
-        for (const Cycle& cycle : cycles[which])
-            values.append(perTranslation ? cycle.*field * 1024.0 / double(std::max<qint64>(1, cycle.translations))
-                                         : cycle.*field);
+        for (const Cycle& cycle : cycles[which]) {
+            const double value = figure(cycle);
+            values.append(perTranslation ? value * 1024.0 / double(std::max<qint64>(1, cycle.open.translations))
+                                         : value);
+        }
         return median(values);
     };
     const QString smallSize = QStringLiteral("%1x%2").arg(small.ids).arg(small.languages);
     const QString largeSize = QStringLiteral("%1x%2").arg(large.ids).arg(large.languages);
     std::printf("growth of %s, %d alternating runs, one process each: %s, %s, factor\n", qPrintable(framework),
                 int(cycles[0].size()), qPrintable(smallSize), qPrintable(largeSize));
-    const auto line = [&](const char* name, double Cycle::*field, bool perTranslation, const char* unit) {
-        const double a = medianOf(0, field, perTranslation);
-        const double b = medianOf(1, field, perTranslation);
+    const auto line = [&](const char* name, Figure figure, bool perTranslation, const char* unit) {
+        const double a = medianOf(0, figure, perTranslation);
+        const double b = medianOf(1, figure, perTranslation);
         // The factor is the whole's: twice the IDs hold about twice the translations.
-        const double factor = medianOf(1, field, false) / medianOf(0, field, false);
+        const double factor = medianOf(1, figure, false) / medianOf(0, figure, false);
         std::printf("growth: %-26s %-10s %10.1f %-4s %10.1f %-4s %6.2f\n", name, qPrintable(framework), a, unit, b,
                     unit, factor);
     };
-    line("open", &Cycle::openMs, false, "ms");
-    line("open: peak resident", &Cycle::peakKiB, true, "B/tr");
-    line("open: resident after", &Cycle::afterKiB, true, "B/tr");
-    line("save: first after the open", &Cycle::firstSaveMs, false, "ms");
-    line("save unchanged", &Cycle::saveMs, false, "ms");
-    line("edit one and save", &Cycle::editMs, false, "ms");
+    line("open", [](const Cycle& c) { return c.open.openMs; }, false, "ms");
+    line("open: peak resident", [](const Cycle& c) { return c.open.peakKiB; }, true, "B/tr");
+    line("open: resident after", [](const Cycle& c) { return c.open.afterKiB; }, true, "B/tr");
+    line("save: first after the open", [](const Cycle& c) { return c.firstSaveMs; }, false, "ms");
+    line("save unchanged", [](const Cycle& c) { return c.saveMs; }, false, "ms");
+    line("edit one and save", [](const Cycle& c) { return c.editMs; }, false, "ms");
     std::fflush(stdout);
     if (reporter.errors)
         throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");

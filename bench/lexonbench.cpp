@@ -226,17 +226,8 @@ int runOpenChild(const QString& projectFile)
     memory.beforeKiB = residentMiB(false) * 1024;
     PrintingReporter reporter;
     ProjectController controller(&reporter);
-    QElapsedTimer timer;
-    timer.start();
-    const QSharedPointer<Project> project = controller.loadProject(projectFile);
-    memory.openMs = timer.nsecsElapsed() / 1e6;
-    if (project.isNull() || reporter.errors)
+    if (openMeasured(controller, reporter, projectFile, &memory).isNull())
         return 1;
-    // What the open frees after it returns counts too.
-    waitForBackgroundRelease();
-    memory.peakKiB = residentMiB(true) * 1024;
-    memory.afterKiB = residentMiB(false) * 1024;
-    memory.translations = countTranslations(project.data());
     printOpenChildResult(memory);
     return 0;
 }

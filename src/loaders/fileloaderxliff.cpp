@@ -208,8 +208,8 @@ struct StreamedUnit
     QString source;
     QString target;
     QString description = QString(QLatin1String(""));
-    /// For a save: the unit's attributes and those of its first target, in the file's order,
-    /// and the childKey of each child element.
+    /// For a save, of the language's old file: the unit's attributes and those of its first
+    /// target, in the file's order, and the childKey of each child element.
     QList<std::pair<QString, QString>> attributes;
     bool hasTarget = false;
     QList<std::pair<QString, QString>> targetAttributes;
@@ -237,14 +237,26 @@ QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& at
     return pairs;
 }
 
-/// Reads the file as a load needs it, or (forSave) as a save needs the language's old file.
-/// False for whatever the document road has to decide: errors of any kind, units inside
-/// units, and for a load markup, comments or CDATA inside a text; that road then gives the
-/// same results or the error.
+/// What a file is read for without a document.
+enum class StreamedFor {
+    /// A load: the units' texts and descriptions.
+    Load,
+    /// A save, of the language's old file: the attribute orders and what each unit holds
+    /// (PreviousUnit).
+    OldFile,
+    /// A save, of the file it writes from: the attribute orders and the units' IDs.
+    Template
+};
+
+/// Reads the file as the purpose needs it. False for whatever the document road has to
+/// decide: errors of any kind, units inside units, and for a load markup, comments or CDATA
+/// inside a text; that road then gives the same results or the error.
 /// keepSources off, the units' sources are checked as ever but not kept (a load of a file
 /// whose texts are in its targets).
-bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave, bool keepSources = true)
+bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true)
 {
+    const bool forSave = purpose != StreamedFor::Load;
+    const bool unitDetails = purpose == StreamedFor::OldFile;
     if (declaresOtherThanUtf8(data))
         return false;
     QXmlStreamReader reader(data);
@@ -276,7 +288,7 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave, bo
                 for (const QXmlStreamAttribute& attribute : attributes)
                     names.append(attribute.qualifiedName().toString());
                 result.attributeOrder.insert(attributeOrderKey(name.toString(), names), names);
-                if (unit && depth == unitDepth + 1) {
+                if (unitDetails && unit && depth == unitDepth + 1) {
                     const QString tag = name.toString();
                     unit->childKeys.append(childKey(tag, attributes.value(fromAttribute).toString()));
                     if (tag == targetTag && !unit->hasTarget) {
@@ -303,7 +315,7 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, bool forSave, bo
                 unit = &result.units.emplace_back();
                 unit->id = id;
                 unit->line = int(reader.lineNumber());
-                if (forSave)
+                if (unitDetails)
                     unit->attributes = attributePairs(attributes);
                 unitDepth = depth;
                 sourceSeen = targetSeen = descriptionSeen = false;
@@ -565,7 +577,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
     };
     StreamedFile streamed;
     // Only the file of the source language may take its texts from the sources.
-    if (m_shortcuts && readStreamed(data, streamed, false, importer->isSourceLanguage())) {
+    if (m_shortcuts && readStreamed(data, streamed, StreamedFor::Load, importer->isSourceLanguage())) {
         // The units hold all that is reported.
         data = QByteArray();
         const bool textsInTargets = importer->isSourceLanguage()
@@ -695,7 +707,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         auto previous = std::make_unique<PreviousFile>();
         previous->path = targetPath;
         previous->data = targetBytes;
-        if (readStreamed(previous->data, previous->streamed, true)) {
+        if (readStreamed(previous->data, previous->streamed, StreamedFor::OldFile)) {
             for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
                 previous->units.insert(previous->streamed.units.at(i).id, i);
             previousStream = std::move(previous);
@@ -1075,7 +1087,7 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
                                     QByteArray* output)
 {
     StreamedFile layout;
-    if (!readStreamed(base, layout, true))
+    if (!readStreamed(base, layout, StreamedFor::Template))
         return false;
     // With every ID in one unit and one node, the document's way and this one do the same
     // work on each unit, whatever the order.

@@ -255,7 +255,7 @@ private slots:
             french += entry(id, "fr " + QByteArray::number(id));
             if (id % 5 == 0)
                 french += "msgid \"fr only " + QByteArray::number(id) + "\"\nmsgstr \"seul\"\n\n";
-            // New to the load and named again three entries later: the later text wins.
+            // New to the load and named again a few entries later: the later text wins.
             if (id == 3)
                 french += entry(42, "first");
         }
