@@ -398,6 +398,9 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         existingContent = textForScript(existingBytes, encoding, path);
     }
     ThreadScriptUse use(*this);
+    // What the script made of the file is garbage once its text is back. Left to the engine,
+    // it stays with the thread's engine until the save ends, on every thread at once.
+    const auto collect = qScopeGuard([&use] { use.script().collectGarbage(); });
     const QString text =
         exportToScript(use.script(), configuration, path, language, primaryLanguage, items, existingContent);
     if (text.isNull())

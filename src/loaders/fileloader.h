@@ -43,6 +43,10 @@ public:
                              const QString& encoding) override;
     /// Each worker thread reads with a script engine of its own.
     bool loadsConcurrently() const override { return m_script.isLoaded(); }
+    /// A read holds the file's text and all the script makes of it until it ends. More than
+    /// four at once hold more without opening sooner: the merge on the caller's thread takes
+    /// their readings no faster.
+    int loadsAtOnce() const override { return 4; }
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     /// Each worker thread writes with a script engine of its own.
