@@ -38,6 +38,9 @@ public:
     void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
                              const QString& encoding) override;
     bool loadsConcurrently() const override { return true; }
+    /// A read holds its file's entries until it ends. More than four at once hold more
+    /// without opening sooner: the merge on the caller's thread takes their readings no faster.
+    int loadsAtOnce() const override { return 4; }
     /// Throws what loading the existing file or writing throws. When a text does not fit
     /// the file's charset, the file is written in UTF-8 and `reporter` is warned.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
