@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "loaders/keptfiles.h"
+#include "core/keptfiles.h"
 #include "loaders/loaderscript.h"
 #include "model/frameworkinfo.h"
 #include "model/ifileloader.h"

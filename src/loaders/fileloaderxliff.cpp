@@ -2,7 +2,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
-#include "loaders/keptfiles.h"
+#include "core/keptfiles.h"
 #include "loaders/xmlcontent.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"

@@ -230,7 +230,11 @@ struct FileLoaderPO::KeptLayout
 
 POFile FileLoaderPO::parseFile(const QString& path, POFile::Keep keep) const
 {
-    QByteArray bytes = FileTools::readFile(path, false);
+    return parseBytes(FileTools::readFile(path, false), path, keep);
+}
+
+POFile FileLoaderPO::parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep) const
+{
     // Size and digest of the bytes tell whether the file is still the one parsed. What the
     // digest guards is a charset and a wrap width, so a fast hash is enough.
     const Digest digest{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 0),
@@ -387,9 +391,36 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         throw Error(
             QCoreApplication::translate("FileLoaderPO", "No translation file is set for language '%1'.").arg(language));
 
+    const bool exists = QFileInfo::exists(path);
+    const QByteArray oldBytes = exists ? FileTools::readFile(path, false) : QByteArray();
+
+    // Within a save the walk over every ID is made once for all languages.
+    const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
+    const QList<TranslationToSave> pairs = index ? collectTranslationsToSave(*index, *project, language)
+                                                 : collectTranslationsToSave(node, *project, language);
+    // The IDs with a translation of the language, also those left out of the pairs.
+    QList<ConceptNode*> withTranslation;
+    if (index) {
+        for (const TranslationsByLanguage::Item& item : index->items(language)) {
+            if (withTranslation.isEmpty() || withTranslation.last() != item.node)
+                withTranslation.append(item.node);
+        }
+    } else {
+        for (ConceptNode* conceptNode : collectConceptNodes(node)) {
+            if (conceptNode->hasTranslationFor(language))
+                withTranslation.append(conceptNode);
+        }
+    }
+    const QByteArray inputs = saveInputs(path, language, exists ? &oldBytes : nullptr, pairs, withTranslation);
+    if (exists && m_keptFiles.contains(path, inputs)) {
+        // Worked out again, it would be the bytes the file holds, without a warning.
+        prepared.write = false;
+        return prepared;
+    }
+
     POFile file;
-    if (QFileInfo::exists(path))
-        file = parseFile(path);
+    if (exists)
+        file = parseBytes(oldBytes, path);
 
     QHash<MessageKey, int> positionByKey;
     positionByKey.reserve(file.entryCount());
@@ -398,10 +429,6 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         positionByKey.insert(MessageKey(entry.msgctxt(), entry.msgid()), i);
     }
 
-    // Within a save the walk over every ID is made once for all languages.
-    const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
-    const QList<TranslationToSave> pairs = index ? collectTranslationsToSave(*index, *project, language)
-                                                 : collectTranslationsToSave(node, *project, language);
     NameLookup names(this, m_frameworkInfo->delimiter());
     const QList<POEntry> entries = buildEntries(pairs, names);
     // gettext knows a message by context and msgid alone, while the project tells the
@@ -480,18 +507,6 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     // A translation the user emptied is left out of the entries when empty texts are not
     // saved; its message must not keep the old text, or the text would come back on reload.
     // Only an ID of the entry's own form stands for it.
-    QList<ConceptNode*> withTranslation;
-    if (index) {
-        for (const TranslationsByLanguage::Item& item : index->items(language)) {
-            if (withTranslation.isEmpty() || withTranslation.last() != item.node)
-                withTranslation.append(item.node);
-        }
-    } else {
-        for (ConceptNode* conceptNode : collectConceptNodes(node)) {
-            if (conceptNode->hasTranslationFor(language))
-                withTranslation.append(conceptNode);
-        }
-    }
     for (ConceptNode* conceptNode : std::as_const(withTranslation)) {
         const CachedName& name = names.name(conceptNode);
         const MessageKey key(name.context, name.msgid);
@@ -521,7 +536,41 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
                                         "loss."),
             QFileInfo(path).fileName(), previousCharset, utf8));
     }
+    // Warnings are the project's to hear at every save: a file that gave some is worked out again.
+    m_keptFiles.set(path, inputs,
+                    exists && prepared.bytes == oldBytes && prepared.warningsBeforeWrite.isEmpty()
+                        && prepared.warningsAfterWrite.isEmpty());
     return prepared;
+}
+
+QByteArray FileLoaderPO::saveInputs(const QString& path, const QString& language, const QByteArray* bytes,
+                                    const QList<TranslationToSave>& pairs,
+                                    const QList<ConceptNode*>& withTranslation) const
+{
+    SaveInputs inputs;
+    inputs.addText(path);
+    inputs.addText(language);
+    // The messages are made of the IDs' tree paths joined by the delimiter.
+    inputs.addText(m_frameworkInfo->delimiter());
+    inputs.addBytes(bytes);
+    const auto addTreePath = [&inputs](const TreeNode* node) {
+        const QStringList treePath = node->treePath();
+        inputs.addNumber(treePath.size());
+        for (const QString& segment : treePath)
+            inputs.addText(segment);
+    };
+    inputs.addNumber(pairs.size());
+    for (const TranslationToSave& pair : pairs) {
+        const Translation* translation = pair.translation();
+        addTreePath(pair.node());
+        inputs.addText(translation->pluralForm());
+        inputs.addText(translation->text());
+        inputs.addFlag(translation->isSourceChanged());
+    }
+    inputs.addNumber(withTranslation.size());
+    for (const ConceptNode* conceptNode : withTranslation)
+        addTreePath(conceptNode);
+    return inputs.result();
 }
 
 QVariantHash FileLoaderPO::gettextFormatGuess(const Project& project)

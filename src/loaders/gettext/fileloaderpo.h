@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/keptfiles.h"
 #include "loaders/gettext/pofile.h"
 #include "model/ifileloader.h"
 
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+class ConceptNode;
 class FrameworkInfo;
 class POEntry;
 class TranslationToSave;
@@ -67,6 +69,13 @@ private:
     /// parse learnt about the whole file spares the work of finding it again; the entries
     /// are not kept between load and save: their memory would outweigh the parse they spare.
     POFile parseFile(const QString& path, POFile::Keep keep = POFile::Keep::All) const;
+    /// The same for the bytes read from the file at path.
+    POFile parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep = POFile::Keep::All) const;
+    /// A digest of everything the save of the file at path works from, but the project's
+    /// reports: the file's bytes (null when it does not exist), the translations to write, in
+    /// order, and the IDs that have a translation of the language.
+    QByteArray saveInputs(const QString& path, const QString& language, const QByteArray* bytes,
+                          const QList<TranslationToSave>& pairs, const QList<ConceptNode*>& withTranslation) const;
     QList<POEntry> buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names) const;
 
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;
@@ -79,4 +88,6 @@ private:
     /// By path; files are parsed on several threads at once.
     mutable QHash<QString, KeptLayout> m_layouts;
     mutable QMutex m_layoutsMutex;
+    /// Files a save from the same inputs would give back as they are.
+    KeptFiles m_keptFiles;
 };

@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 namespace {
 
 /// Every report of a loader as one line, in order.
@@ -461,6 +465,130 @@ private slots:
         }
         QVERIFY(failed);
         QCOMPARE(read(path), original);
+    }
+
+    void unchangedInputsLeaveTheFile_data()
+    {
+        // Each row changes one thing a save of the German file works from, or nothing, after
+        // what its setting-up did before the first save.
+        QTest::addColumn<std::function<void(const Fixture&, const QString&)>>("change");
+        QTest::addColumn<std::function<void(const Fixture&, const QString&)>>("setUp");
+        using Change = std::function<void(const Fixture&, const QString&)>;
+        const Change none = [](const Fixture&, const QString&) {};
+        const auto translation = [](const Fixture& f, const QString& id, int form) {
+            return conceptNamed(f.package, id)->translations()->at(form);
+        };
+        QTest::newRow("nothing") << none << none;
+        QTest::newRow("a text") << Change([=](const Fixture& f, const QString&) {
+            translation(f, QStringLiteral("Kept"), 0)->textProperty()->setValueWithoutUndo(QStringLiteral("Bewahrt"));
+        }) << none;
+        QTest::newRow("a plural form's text") << Change([=](const Fixture& f, const QString&) {
+            translation(f, QStringLiteral("apple | apples"), 1)
+                ->textProperty()
+                ->setValueWithoutUndo(QStringLiteral("Äpfelchen"));
+        }) << none;
+        QTest::newRow("a text's plural form") << Change([=](const Fixture& f, const QString&) {
+            translation(f, QStringLiteral("apple | apples"), 1)
+                ->pluralFormProperty()
+                ->setValueWithoutUndo(QStringLiteral("plural 2"));
+        }) << none;
+        QTest::newRow("the source changed") << Change([=](const Fixture& f, const QString&) {
+            translation(f, QStringLiteral("Kept"), 0)->sourceChangedProperty()->setValueWithoutUndo(true);
+        }) << none;
+        QTest::newRow("a translation emptied, empty ones not saved") << Change([=](const Fixture& f, const QString&) {
+            f.project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+            f.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+            translation(f, QStringLiteral("Kept"), 0)->textProperty()->setValueWithoutUndo(QString());
+        }) << none;
+        QTest::newRow("a new ID") << Change([](const Fixture& f, const QString&) {
+            auto* added = addTreeNode<ConceptNode>(f.project.data(), f.package, QStringLiteral("Added"));
+            addTranslation(added, QStringLiteral("de"), QString(), QStringLiteral("Hinzugefügt"));
+        }) << none;
+        QTest::newRow("an ID renamed") << Change([](const Fixture& f, const QString&) {
+            ConceptNode* node = conceptNamed(f.package, QStringLiteral("Kept"));
+            node->nameProperty()->setValueWithoutUndo(QStringLiteral("Kept @menu"));
+            node->treePathProperty()->setValueWithoutUndo({QStringLiteral("main"), QStringLiteral("Kept @menu")});
+        }) << none;
+        // Laid out otherwise too, so that the save does not give back what it reads.
+        QTest::newRow("the file changed on disk") << Change([](const Fixture&, const QString& path) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("\n#: elsewhere.c:1\nmsgid  \"Only on disk\"\nmsgstr \"Nur auf der Platte\"\n");
+        }) << none;
+        // Nothing of the translations to write changes: only that the ID now has one of the
+        // language, empty, which empties the message the file still holds for it.
+        QTest::newRow("an empty translation where there was none")
+            << Change([](const Fixture& f, const QString&) {
+                   addTranslation(conceptNamed(f.package, QStringLiteral("Kept")), QStringLiteral("de"), QString(),
+                                  QString());
+               })
+            << Change([](const Fixture& f, const QString&) {
+                   f.project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+                   f.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+                   conceptNamed(f.package, QStringLiteral("Kept"))->translations()->removeAtWithoutUndo(0);
+               });
+    }
+
+    void unchangedInputsLeaveTheFile()
+    {
+        // A save from the very inputs of an earlier save that gave back the bytes it read would
+        // give them again: the file is left as it is. Any other save writes what a loader that
+        // never saved the file would write.
+        QFETCH(std::function<void(const Fixture&, const QString&)>, change);
+        QFETCH(std::function<void(const Fixture&, const QString&)>, setUp);
+        const QByteArray original = header
+            + "\n#: main.c:1\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n"
+              "\n#, fuzzy\nmsgid \"Fuzzy\"\nmsgstr \"Unscharf\"\n"
+              "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"Apfel\"\nmsgstr[1] \"Äpfel\"\n";
+        const QString path = write(QStringLiteral("kept-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'-'),
+                                   original);
+        Fixture f = projectFor(path);
+        const QSharedPointer<IFileLoader> loader = f.project->fileLoader();
+        const QString de = QStringLiteral("de");
+        setUp(f, path);
+        loader->saveTranslationFile(f.project, de, f.package, nullptr);
+        QCOMPARE(read(path), original);
+        const auto inode = [&path] {
+            struct stat status;
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : ino_t(0);
+        };
+        const ino_t untouched = inode();
+
+        change(f, path);
+        const QByteArray before = read(path);
+        FileLoaderPO fresh(QStringLiteral("gettext"));
+        const QByteArray expected = fresh.prepareTranslationFile(f.project, de, f.package).bytes;
+        const PreparedTranslationFile prepared = loader->prepareTranslationFile(f.project, de, f.package);
+        writePreparedTranslationFile(prepared, nullptr);
+        QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
+        if (QByteArray(QTest::currentDataTag()) == "nothing") {
+            QVERIFY(!prepared.write);
+            QCOMPARE(inode(), untouched);
+        } else {
+            // Else the row would not show that the change was seen.
+            QVERIFY(expected != before);
+        }
+    }
+
+    void keptFileStillWarns()
+    {
+        // The file holds "apple" as a plural message, the project also as a singular ID: the
+        // singular's text is not written, and every save says so, also one that leaves the
+        // file as it is.
+        const QByteArray original =
+            header + "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"Apfel\"\nmsgstr[1] \"Äpfel\"\n";
+        const QString path = write(QStringLiteral("conflict.po"), original);
+        Fixture f = projectFor(path);
+        auto* single = addTreeNode<ConceptNode>(f.project.data(), f.package, QStringLiteral("apple"));
+        addTranslation(single, QStringLiteral("de"), QString(), QStringLiteral("Ein Apfel"));
+        for (int save = 0; save < 2; ++save) {
+            RecordingReporter reporter;
+            f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, &reporter);
+            QCOMPARE(reporter.warningTexts().size(), 1);
+            QVERIFY2(reporter.warningTexts().at(0).contains(QStringLiteral("cannot hold one msgid in both forms")),
+                     qPrintable(reporter.warningTexts().at(0)));
+            QCOMPARE(read(path), original);
+        }
     }
 
     void formatGuess_data()

@@ -18,6 +18,7 @@ public:
     /// A null text differs from an empty one.
     void addText(const QString& text);
     void addFlag(bool flag);
+    void addNumber(qint64 number);
     QByteArray result() const;
 
 private:

@@ -1,4 +1,4 @@
-#include "loaders/keptfiles.h"
+#include "core/keptfiles.h"
 
 #include <QByteArrayView>
 #include <QMutexLocker>
@@ -27,6 +27,11 @@ void SaveInputs::addText(const QString& text)
 void SaveInputs::addFlag(bool flag)
 {
     m_hash.addData(QByteArrayView(flag ? "1" : "0", 1));
+}
+
+void SaveInputs::addNumber(qint64 number)
+{
+    m_hash.addData(QByteArrayView(reinterpret_cast<const char*>(&number), sizeof number));
 }
 
 QByteArray SaveInputs::result() const
