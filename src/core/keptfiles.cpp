@@ -10,16 +10,14 @@ SaveInputs::SaveInputs()
 
 void SaveInputs::addBytes(const QByteArray* bytes)
 {
-    const qint64 size = bytes ? bytes->size() : -1;
-    m_hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+    addNumber(bytes ? bytes->size() : -1);
     if (bytes)
         m_hash.addData(*bytes);
 }
 
 void SaveInputs::addText(const QString& text)
 {
-    const qint64 size = text.isNull() ? -1 : text.size();
-    m_hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+    addNumber(text.isNull() ? -1 : text.size());
     m_hash.addData(
         QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar))));
 }

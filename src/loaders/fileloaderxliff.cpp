@@ -1197,15 +1197,19 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
                     }
                     return nullptr;
                 };
+                const auto names = [&attributes] {
+                    QStringList result;
+                    result.reserve(attributes.size());
+                    for (const auto& pair : std::as_const(attributes))
+                        result.append(pair.first);
+                    return result;
+                };
                 const auto set = [&](const QString& attribute, const QString& value) {
                     if (QString* existing = valueOf(attribute)) {
                         *existing = value;
                         return;
                     }
-                    QStringList names;
-                    for (const auto& pair : std::as_const(attributes))
-                        names.append(pair.first);
-                    recordGainedAttribute(name, names, attribute);
+                    recordGainedAttribute(name, names(), attribute);
                     attributes.append({attribute, value});
                 };
                 if (depth == 2 && name == fileTag) {
@@ -1221,11 +1225,7 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
                 }
                 const QString* space = valueOf(xmlSpace);
                 writer.startElement(name, space && *space == QLatin1String("preserve"));
-                QStringList names;
-                names.reserve(attributes.size());
-                for (const auto& pair : std::as_const(attributes))
-                    names.append(pair.first);
-                for (const QString& attribute : orderedAttributeNames(name, names, m_document->attributeOrder))
+                for (const QString& attribute : orderedAttributeNames(name, names(), m_document->attributeOrder))
                     writer.attribute(attribute, *valueOf(attribute));
                 break;
             }

@@ -38,10 +38,9 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QVersionNumber>
-
-#include <algorithm>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <typeinfo>
