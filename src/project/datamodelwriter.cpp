@@ -3,18 +3,232 @@
 #include "core/error.h"
 #include "core/filetools.h"
 #include "model/conceptnode.h"
+#include "model/foldernode.h"
 #include "model/project.h"
 #include "model/projectwriteformat.h"
 #include "model/translation.h"
 #include "model/treenode.h"
+#include "model/treenodelist.h"
 #include "project/datamodelreader.h"
 #include "project/projectfileformat.h"
 #include "project/projectptfwriter.h"
+#include "project/workahead.h"
 #include "properties/io/propertyfilesinkxmlstream.h"
 #include "properties/propertyfilename.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QObject>
+#include <QScopeGuard>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <functional>
+
+namespace {
+
+/// What a piece of a project file's ID tree came to: its bytes, or what stopped them.
+struct WrittenPiece
+{
+    QByteArray bytes;
+    std::exception_ptr error;
+};
+
+/// The bytes handed on to the file at once, as the sink gathers them.
+constexpr qsizetype handOnSize = 1 << 20;
+
+} // namespace
+
+/// Writes a project file's ID tree a piece at a time: runs of a folder's children go to
+/// worker threads, each run into bytes of its own; a child too heavy for one piece is
+/// opened on the caller's thread and its children are cut likewise. The bytes go on to the
+/// file in their order, a window of pieces ahead, so that the file is never held whole.
+class DataModelWriter::Pieces
+{
+public:
+    Pieces(DataModelWriter* walker, PropertyFileSinkXmlStream* sink, QByteArray* output,
+           ProvenProjectFileWriter* file, const QString& baseDirectory)
+        : m_project(walker->project())
+        , m_sink(sink)
+        , m_output(output)
+        , m_file(file)
+        , m_baseDirectory(baseDirectory)
+        , m_threads(std::max(1, QThreadPool::globalInstance()->maxThreadCount()))
+        // Threads of their own: the global pool may be busy with the translation files.
+        , m_ahead(0, std::max(1, m_threads - 1))
+    {
+        m_size = walker->m_pieceSize;
+    }
+
+    /// Whether the tree below root is heavy enough to be cut (always, for a size given).
+    bool cuts(const TreeNode* root)
+    {
+        if (m_size > 0)
+            return true;
+        // A small tree is written faster in one go than handed around.
+        const qsizetype total = weight(root);
+        m_size = std::max<qsizetype>(2048, total / (8 * m_threads));
+        return total > 2 * m_size;
+    }
+    /// The weight of a piece, in elements.
+    qsizetype size() const { return m_size; }
+
+    /// The elements of a node and everything below it, about: a folder and its children's,
+    /// an ID and its translations.
+    qsizetype weight(const TreeNode* node)
+    {
+        // Every node but an ID is a folder.
+        if (node->nodeKind() == NodeKind::Concept)
+            return 1 + static_cast<const ConceptNode*>(node)->translations()->count();
+        const auto* folder = static_cast<const FolderNode*>(node);
+        if (const auto known = m_weights.constFind(folder); known != m_weights.constEnd())
+            return *known;
+        qsizetype result = 1;
+        const TreeNodeList* children = folder->children();
+        for (int i = 0; i < children->count(); ++i)
+            result += weight(children->at(i));
+        m_weights.insert(folder, result);
+        return result;
+    }
+
+    /// The children [begin, end) of the list, as the walker would write them there; the
+    /// first of them is saved.
+    void send(TreeNodeList* list, int begin, int end)
+    {
+        auto output = std::make_shared<QByteArray>();
+        std::shared_ptr<PropertyFileSinkXmlStream> branch = m_sink->branch(output.get());
+        handOn(*m_output);
+        std::function<WrittenPiece()> job = [project = m_project, base = m_baseDirectory, list, begin, end,
+                                             output, branch] {
+            WrittenPiece piece;
+            try {
+                DataModelWriter writer(project);
+                writer.setOmitTextFields(true);
+                writer.setBaseDirectory(base);
+                for (int i = begin; i < end; ++i)
+                    writer.write(branch.get(), list->at(i), list->itemTagFor(list->at(i)));
+                piece.bytes = std::move(*output);
+            } catch (...) {
+                piece.error = std::current_exception();
+            }
+            return piece;
+        };
+        const qsizetype index = m_sent++;
+        m_segments.push_back({QByteArray(), index, job});
+        m_ahead.add(index, [job] { return job; });
+        m_ahead.start();
+        // A window of pieces ahead of the file.
+        if (m_sent - m_taken >= 2 * m_threads)
+            takeOldestPiece();
+    }
+
+    /// What the walker wrote: on to the file, after the pieces before it.
+    void handOn(QByteArray& bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        if (m_segments.empty()) {
+            toFile(bytes);
+            return;
+        }
+        m_segments.push_back({std::exchange(bytes, QByteArray()), -1, {}});
+    }
+
+    /// Every piece in order, then what is left, to the file.
+    void finish()
+    {
+        while (!m_segments.empty())
+            takeOldestPiece();
+        if (!m_out.isEmpty())
+            m_file->add(m_out);
+    }
+
+    /// Throws the first error in the file's order: a piece's before the walker's, which
+    /// came after every piece sent.
+    [[noreturn]] void throwFirst(std::exception_ptr walkerError)
+    {
+        if (!m_failed) {
+            while (!m_segments.empty()) {
+                Segment segment = std::move(m_segments.front());
+                m_segments.pop_front();
+                if (segment.piece >= 0) {
+                    const WrittenPiece piece = take(segment);
+                    if (piece.error)
+                        std::rethrow_exception(piece.error);
+                }
+            }
+        }
+        std::rethrow_exception(walkerError);
+    }
+
+private:
+    struct Segment
+    {
+        /// Bytes the walker wrote, or
+        QByteArray bytes;
+        /// the piece of this number, made by job.
+        qsizetype piece = -1;
+        std::function<WrittenPiece()> job;
+    };
+
+    WrittenPiece take(const Segment& segment)
+    {
+        ++m_taken;
+        std::optional<WrittenPiece> piece = m_ahead.take(segment.piece);
+        return piece ? std::move(*piece) : segment.job();
+    }
+
+    /// Hands on the segments up to and with the first piece.
+    void takeOldestPiece()
+    {
+        while (!m_segments.empty()) {
+            Segment segment = std::move(m_segments.front());
+            m_segments.pop_front();
+            if (segment.piece < 0) {
+                toFile(segment.bytes);
+                continue;
+            }
+            WrittenPiece piece = take(segment);
+            if (piece.error) {
+                m_failed = true;
+                std::rethrow_exception(piece.error);
+            }
+            toFile(piece.bytes);
+            return;
+        }
+    }
+
+    void toFile(QByteArray& bytes)
+    {
+        if (m_out.isEmpty() && bytes.size() >= handOnSize) {
+            m_file->add(bytes);
+            return;
+        }
+        m_out.append(bytes);
+        bytes.resize(0);
+        if (m_out.size() >= handOnSize)
+            m_file->add(m_out);
+    }
+
+    Project* m_project;
+    PropertyFileSinkXmlStream* m_sink;
+    QByteArray* m_output;
+    ProvenProjectFileWriter* m_file;
+    QString m_baseDirectory;
+    int m_threads;
+    qsizetype m_size = 0;
+    QHash<const FolderNode*, qsizetype> m_weights;
+    std::deque<Segment> m_segments;
+    qsizetype m_sent = 0;
+    qsizetype m_taken = 0;
+    bool m_failed = false;
+    /// What goes to the file next.
+    QByteArray m_out;
+    /// Declared last, so that it goes first: no piece outlives what it reads.
+    WorkAhead<qsizetype, WrittenPiece> m_ahead;
+};
 
 DataModelWriter::DataModelWriter(Project* project)
     : PropertyXMLWriter(QStringLiteral("/"), &m_serializer)
@@ -33,24 +247,7 @@ void DataModelWriter::visitStruct(PropertyStruct* s)
     // A project file keeps the shape of the tree; texts and their states live in the
     // translation files, tree paths and parameters are derived on loading.
     if (const auto* translation = dynamic_cast<const Translation*>(s)) {
-        // What is left of its members, in their order: the language, then the approval of a
-        // singular or the form of a plural. Written without a walk over the members: a large
-        // project has hundreds of thousands.
-        static const QString languageTag = QStringLiteral("language");
-        static const QString approvedTag = QStringLiteral("approved");
-        static const QString pluralFormTag = QStringLiteral("plural_form");
-        static const QString trueText = QStringLiteral("true");
-        static const QString falseText = QStringLiteral("false");
-        const auto write = [this](const QString& tag, const QString& text) {
-            sink()->beginElement(tag);
-            sink()->addText(text);
-            sink()->endElement();
-        };
-        write(languageTag, translation->languageRef());
-        if (translation->pluralFormRef().isEmpty())
-            write(approvedTag, translation->isApproved() ? trueText : falseText);
-        else
-            write(pluralFormTag, translation->pluralFormRef());
+        writeTranslation(translation);
     } else if (dynamic_cast<const ConceptNode*>(s)) {
         static const QStringList excludes{QStringLiteral("tree_path"), QStringLiteral("parameters")};
         visitStructWithExcludes(s, excludes);
@@ -60,6 +257,84 @@ void DataModelWriter::visitStruct(PropertyStruct* s)
     } else {
         PropertyFileWriteVisitor::visitStruct(s);
     }
+}
+
+void DataModelWriter::writeTranslation(const Translation* translation)
+{
+    // What is left of its members, in their order: the language, then the approval of a
+    // singular or the form of a plural. Written without a walk over the members: a large
+    // project has hundreds of thousands.
+    static const QString languageTag = QStringLiteral("language");
+    static const QString approvedTag = QStringLiteral("approved");
+    static const QString pluralFormTag = QStringLiteral("plural_form");
+    static const QString trueText = QStringLiteral("true");
+    static const QString falseText = QStringLiteral("false");
+    const auto write = [this](const QString& tag, const QString& text) {
+        sink()->beginElement(tag);
+        sink()->addText(text);
+        sink()->endElement();
+    };
+    write(languageTag, translation->languageRef());
+    if (translation->pluralFormRef().isEmpty())
+        write(approvedTag, translation->isApproved() ? trueText : falseText);
+    else
+        write(pluralFormTag, translation->pluralFormRef());
+}
+
+void DataModelWriter::visitList(PropertyList* list)
+{
+    if (m_omitTextFields) {
+        if (const auto* translations = dynamic_cast<const PropertyListT<Translation>*>(list)) {
+            // Straight from each translation: a translation without members of its own would
+            // otherwise be visited through a copy with them, strings and all.
+            const int n = translations->count();
+            for (int i = 0; i < n; ++i) {
+                const Translation* translation = translations->at(i);
+                if (!translation->isSaved())
+                    continue;
+                sink()->beginElement(translations->itemTagFor(translation));
+                writeTranslation(translation);
+                sink()->endElement();
+            }
+            return;
+        }
+    }
+    auto* children = m_pieces ? dynamic_cast<TreeNodeList*>(list) : nullptr;
+    if (!children) {
+        PropertyFileWriteVisitor::visitList(list);
+        return;
+    }
+    // Runs of children that together weigh no more than a piece go to the pieces; a
+    // heavier child is written here, and its own children are cut likewise.
+    const qsizetype size = m_pieces->size();
+    int begin = -1;
+    qsizetype gathered = 0;
+    const auto sendRun = [&](int end) {
+        if (begin >= 0)
+            m_pieces->send(children, begin, end);
+        begin = -1;
+        gathered = 0;
+    };
+    const int n = children->count();
+    for (int i = 0; i < n; ++i) {
+        TreeNode* child = children->at(i);
+        if (!child->isSaved())
+            continue;
+        const qsizetype weight = m_pieces->weight(child);
+        if (weight > size) {
+            sendRun(i);
+            sink()->beginElement(children->itemTagFor(child));
+            child->accept(this);
+            sink()->endElement();
+            continue;
+        }
+        if (begin >= 0 && gathered + weight > size)
+            sendRun(i);
+        if (begin < 0)
+            begin = i;
+        gathered += weight;
+    }
+    sendRun(n);
 }
 
 void DataModelWriter::visitStructWithExcludes(PropertyStruct* s, const QStringList& excludes)
@@ -97,14 +372,23 @@ void writeProjectXml(DataModelWriter& writer, ProvenProjectFile* proven)
     ProvenProjectFileWriter file(fileName, project->fileLoader(), proven);
     QByteArray bytes;
     PropertyFileSinkXmlStream sink(&bytes, PropertyFileSinkXmlStream::Document, -1);
-    sink.setFlush(1 << 20, [&file](QByteArray& piece) { file.add(piece); });
-    sink.beginElement(QStringLiteral("lexonedit_project"));
-    sink.setAttribute(QStringLiteral("version"), projectFormatVersion().toString());
-    sink.setAttribute(QStringLiteral("lx_version"), projectFileProgramVersion());
-    sink.addComment(projectFileHeaderComment());
-    writer.writeContent(&sink, project);
-    sink.endElement();
-    sink.finish();
+    // The ID tree, most of a large project's file, is written on worker threads too.
+    DataModelWriter::Pieces pieces(&writer, &sink, &bytes, &file, QFileInfo(fileName).absolutePath());
+    sink.setFlush(handOnSize, [&pieces](QByteArray& piece) { pieces.handOn(piece); });
+    const auto endPieces = qScopeGuard([&writer] { writer.m_pieces = nullptr; });
+    writer.m_pieces = pieces.cuts(project->folderNode()) ? &pieces : nullptr;
+    try {
+        sink.beginElement(QStringLiteral("lexonedit_project"));
+        sink.setAttribute(QStringLiteral("version"), projectFormatVersion().toString());
+        sink.setAttribute(QStringLiteral("lx_version"), projectFileProgramVersion());
+        sink.addComment(projectFileHeaderComment());
+        writer.writeContent(&sink, project);
+        sink.endElement();
+        sink.finish();
+    } catch (...) {
+        pieces.throwFirst(std::current_exception());
+    }
+    pieces.finish();
     file.finish();
 }
 

@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Project;
 struct ProvenProjectFile;
 class Property;
+class Translation;
 class TreeNode;
 
 /// Writes a project as an XML project file, and tree nodes as the XML payloads of the
@@ -32,14 +35,27 @@ public:
     /// The members left out are the transient ones.
     bool skipsTransientMembers() const override { return m_omitTextFields; }
 
+    /// A project file's ID tree goes to worker threads in pieces of about this many
+    /// elements (an ID with its translations, a folder), each written beside the others;
+    /// 0, the default, sizes the pieces by the tree and the machine.
+    void setPieceSize(qsizetype elements) { m_pieceSize = elements; }
+
 protected:
     void visitStruct(PropertyStruct* s) override;
     void visitStructWithExcludes(PropertyStruct* s, const QStringList& excludes);
+    void visitList(PropertyList* list) override;
+    void writeTranslation(const Translation* translation);
 
 private:
+    class Pieces;
+    friend void writeProjectXml(DataModelWriter& writer, ProvenProjectFile* proven);
+
     Project* m_project;
     PropertySerializer m_serializer;
     bool m_omitTextFields = true;
+    qsizetype m_pieceSize = 0;
+    /// While a project file is written: where the children of folders go.
+    Pieces* m_pieces = nullptr;
 };
 
 /// Writes the project to the file its "filename" names, through a save file: a failed

@@ -34,6 +34,7 @@
 #include "properties/propertylistt.h"
 #include "properties/io/xmlhelpers.h"
 #include "properties/propertystring.h"
+#include "projectfixture.h"
 #include "support/filesizelimit.h"
 
 namespace {
@@ -163,6 +164,8 @@ private slots:
     void xmlFileLeavesOutWhatTheTranslationFilesHold();
     void streamedFileEqualsTheDocumentsBytes_data();
     void streamedFileEqualsTheDocumentsBytes();
+    void treeWrittenInPiecesGivesTheSameBytes_data();
+    void treeWrittenInPiecesGivesTheSameBytes();
     void ptfRoundTrip();
     void saveWithoutFileNameWritesNothing();
     void failedSaveKeepsTheOldFile();
@@ -386,6 +389,77 @@ void TestProjectFile::streamedFileEqualsTheDocumentsBytes()
     QCOMPARE(treePaths(plain.get()), treePaths(general.get()));
     QCOMPARE(QString::fromUtf8(writtenThroughDocument(plain.get())),
              QString::fromUtf8(writtenThroughDocument(general.get())));
+}
+
+void TestProjectFile::treeWrittenInPiecesGivesTheSameBytes_data()
+{
+    QTest::addColumn<qsizetype>("pieceSize");
+    QTest::addColumn<QStringList>("badNames");
+
+    // Pieces of one element leave every ID with translations to the walker; larger ones
+    // gather runs of IDs and light folders, or a whole package's children.
+    for (const qsizetype size : {1, 2, 4, 9, 40, 100000})
+        QTest::newRow(qPrintable(QStringLiteral("pieces of %1").arg(size))) << size << QStringList();
+    // Names XML cannot store, in a piece or in a folder the walker opens (heavier than a
+    // piece of 9): the first in the file's order (listed first) is reported.
+    QTest::newRow("bad ID in a piece") << qsizetype(9) << QStringList{"main/a/id03"};
+    QTest::newRow("bad ID in a piece, then a bad folder")
+        << qsizetype(9) << QStringList{"main/a/id03", "main/c"};
+    QTest::newRow("bad folder, then a bad ID in a piece")
+        << qsizetype(9) << QStringList{"main/b/x", "main/c/id40"};
+    QTest::newRow("bad IDs in two pieces") << qsizetype(9) << QStringList{"main/c/id02", "main/c/id40"};
+}
+
+void TestProjectFile::treeWrittenInPiecesGivesTheSameBytes()
+{
+    QFETCH(qsizetype, pieceSize);
+    QFETCH(QStringList, badNames);
+
+    QString path;
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
+    QVERIFY(project);
+    const QStringList codes{QStringLiteral("de-DE"), QStringLiteral("en-US")};
+    const auto id = [&](const QString& treePath) {
+        return projectfixture::addId(project.get(), treePath.split(QLatin1Char('/')), codes);
+    };
+    for (int i = 0; i < 30; ++i)
+        id(QStringLiteral("main/a/id%1").arg(i, 2, 10, QLatin1Char('0')));
+    for (int i = 0; i < 10; ++i)
+        id(QStringLiteral("main/b/x/y/id%1").arg(i));
+    for (int i = 0; i < 5; ++i)
+        id(QStringLiteral("main/b/k%1").arg(i));
+    treefixture::addNode<FolderNode>(project.get(), {"main", "b", "empty"});
+    for (int i = 0; i < 60; ++i) {
+        ConceptNode* node = id(QStringLiteral("main/c/id%1").arg(i, 2, 10, QLatin1Char('0')));
+        if (i % 7 == 0)
+            projectfixture::addTranslation(node, QStringLiteral("de-DE"), QStringLiteral("n"), QStringLiteral("one"));
+    }
+    for (int i = 0; i < 20; ++i)
+        id(QStringLiteral("main/top%1").arg(i));
+    for (const QString& bad : badNames) {
+        TreeNode* node = project->findNode(bad.split(QLatin1Char('/')));
+        QVERIFY2(node, qPrintable(bad));
+        node->nameProperty()->setValueWithoutUndo(node->name() + QChar(1));
+    }
+    project->folderNode()->updateTreePaths(project.get());
+
+    QFile::remove(path);
+    DataModelWriter whole(project.get());
+    const QString wholeError = thrownMessage([&] { writeProjectXml(whole); });
+    const QByteArray wholeBytes = fileBytes(path);
+    QVERIFY2((wholeError == QLatin1String("<no error>")) == badNames.isEmpty(), qPrintable(wholeError));
+
+    QFile::remove(path);
+    DataModelWriter inPieces(project.get());
+    inPieces.setPieceSize(pieceSize);
+    QCOMPARE(thrownMessage([&] { writeProjectXml(inPieces); }), wholeError);
+    if (!badNames.isEmpty()) {
+        QVERIFY(wholeError.contains(badNames.first().section(QLatin1Char('/'), -1)));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QCOMPARE(QString::fromUtf8(fileBytes(path)), QString::fromUtf8(wholeBytes));
+    QVERIFY(wholeBytes.contains("<name>empty</name>"));
 }
 
 void TestProjectFile::ptfRoundTrip()

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 /// Writes straight into a byte array the XML that domToByteArray (no recorded attribute
 /// order, no unformatted tags) makes of the document PropertyFileSinkXmlDom builds from
@@ -46,6 +47,13 @@ public:
     /// it, and at finish; flush takes what it wants and leaves the rest, which the sink
     /// appends to.
     void setFlush(qsizetype threshold, std::function<void(QByteArray&)> flush);
+
+    /// A sink for the elements that follow here, which writes them into output as this sink
+    /// would; this sink goes on as after them. At least one element must go into the branch,
+    /// and its bytes take their place between what this sink wrote before the call and after
+    /// it. A branch shares nothing with this sink or other branches: it may be written on
+    /// another thread.
+    std::unique_ptr<PropertyFileSinkXmlStream> branch(QByteArray* output);
 
 private:
     struct Open
