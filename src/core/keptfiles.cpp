@@ -1,40 +1,64 @@
 #include "core/keptfiles.h"
 
-#include <QByteArrayView>
 #include <QMutexLocker>
 
-SaveInputs::SaveInputs()
-    : m_hash(QCryptographicHash::Blake2b_256)
-{
-}
+#include <cstring>
+
+SaveInputs::SaveInputs() = default;
 
 void SaveInputs::addBytes(const QByteArray* bytes)
 {
     addNumber(bytes ? bytes->size() : -1);
     if (bytes)
-        m_hash.addData(*bytes);
+        add(bytes->constData(), bytes->size());
 }
 
 void SaveInputs::addText(const QString& text)
 {
     addNumber(text.isNull() ? -1 : text.size());
-    m_hash.addData(
-        QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar))));
+    add(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
 }
 
 void SaveInputs::addFlag(bool flag)
 {
-    m_hash.addData(QByteArrayView(flag ? "1" : "0", 1));
+    add(flag ? "1" : "0", 1);
 }
 
 void SaveInputs::addNumber(qint64 number)
 {
-    m_hash.addData(QByteArrayView(reinterpret_cast<const char*>(&number), sizeof number));
+    add(reinterpret_cast<const char*>(&number), sizeof number);
 }
 
-QByteArray SaveInputs::result() const
+QByteArray SaveInputs::result()
 {
-    return m_hash.result();
+    flush();
+    return QByteArray(reinterpret_cast<const char*>(m_hash), sizeof m_hash);
+}
+
+void SaveInputs::add(const char* data, qsizetype size)
+{
+    const qsizetype capacity = qsizetype(m_pending.size());
+    if (m_pendingSize + size > capacity)
+        flush();
+    if (size > capacity / 2) {
+        hash(data, size);
+        return;
+    }
+    std::memcpy(m_pending.data() + m_pendingSize, data, size_t(size));
+    m_pendingSize += size;
+}
+
+void SaveInputs::flush()
+{
+    if (m_pendingSize > 0)
+        hash(m_pending.data(), m_pendingSize);
+    m_pendingSize = 0;
+}
+
+void SaveInputs::hash(const char* data, qsizetype size)
+{
+    for (size_t& h : m_hash)
+        h = qHashBits(data, size_t(size), h);
 }
 
 bool KeptFiles::contains(const QString& path, const QByteArray& inputs)

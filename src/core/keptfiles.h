@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QHash>
 #include <QMutex>
 #include <QString>
 
+#include <array>
+
 /// A digest of what the save of one file is made from. Each part goes in with its length, so
-/// that no two sequences of parts hash alike.
+/// that no two sequences of parts hash alike. 128 bits from two differently seeded runs of
+/// Qt's hash over the parts, which takes a save's hundreds of megabytes in milliseconds: it
+/// tells changed inputs from unchanged ones, though not bytes made to collide on purpose.
 class SaveInputs
 {
 public:
@@ -19,10 +22,17 @@ public:
     void addText(const QString& text);
     void addFlag(bool flag);
     void addNumber(qint64 number);
-    QByteArray result() const;
+    QByteArray result();
 
 private:
-    QCryptographicHash m_hash;
+    void add(const char* data, qsizetype size);
+    void flush();
+    void hash(const char* data, qsizetype size);
+
+    size_t m_hash[2] = {0x6c78736176650001, 0x6c78736176650002};
+    /// Small parts gathered before they go to the hash, which takes one call per part.
+    std::array<char, 8192> m_pending;
+    qsizetype m_pendingSize = 0;
 };
 
 /// For each file, the inputs of the last save that gave back the very bytes the file held: a

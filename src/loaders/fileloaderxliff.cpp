@@ -795,8 +795,8 @@ QByteArray FileLoaderXLIFF::saveInputs(const QString& targetPath, const QString&
         // What writeDocument takes from the tree.
         for (const auto& [conceptNode, id] : *ids) {
             inputs.addText(id);
-            for (const QString& language : {m_fileLanguage, m_sourceLanguage}) {
-                const Translation* translation = conceptNode->findTranslation(language, QString());
+            for (const QString* language : {&m_fileLanguage, &m_sourceLanguage}) {
+                const Translation* translation = conceptNode->findTranslation(*language, QString());
                 inputs.addFlag(translation != nullptr);
                 if (translation)
                     inputs.addText(translation->text());

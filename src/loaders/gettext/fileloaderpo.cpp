@@ -553,8 +553,9 @@ QByteArray FileLoaderPO::saveInputs(const QString& path, const QString& language
     // The messages are made of the IDs' tree paths joined by the delimiter.
     inputs.addText(m_frameworkInfo->delimiter());
     inputs.addBytes(bytes);
+    // By reference: the threads that save other languages read the same nodes.
     const auto addTreePath = [&inputs](const TreeNode* node) {
-        const QStringList treePath = node->treePath();
+        const QStringList& treePath = node->treePathProperty()->valueRef();
         inputs.addNumber(treePath.size());
         for (const QString& segment : treePath)
             inputs.addText(segment);
@@ -563,7 +564,7 @@ QByteArray FileLoaderPO::saveInputs(const QString& path, const QString& language
     for (const TranslationToSave& pair : pairs) {
         const Translation* translation = pair.translation();
         addTreePath(pair.node());
-        inputs.addText(translation->pluralForm());
+        inputs.addText(translation->pluralFormRef());
         inputs.addText(translation->text());
         inputs.addFlag(translation->isSourceChanged());
     }
