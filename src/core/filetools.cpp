@@ -69,14 +69,15 @@ QString errorText(const QString& pattern, const QString& path, const QString& re
 QByteArray readFile(const QString& path, bool textMode)
 {
     QFile file(path);
-    QIODevice::OpenMode mode = QIODevice::ReadOnly;
-    if (textMode)
-        mode |= QIODevice::Text;
-    if (!file.open(mode))
+    if (!file.open(QIODevice::ReadOnly))
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to load %1: %2"), path, file.errorString());
-    const QByteArray content = file.readAll();
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to read %1: %2"), path, file.errorString());
+    // What the device's text mode does, dropping every carriage return, without looking at
+    // each byte of a file that has none.
+    if (textMode && content.contains('\r'))
+        content.removeIf([](char c) { return c == '\r'; });
     return content;
 }
 

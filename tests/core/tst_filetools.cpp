@@ -42,6 +42,7 @@ private slots:
     void init();
     void cleanup();
 
+    void readFileInTextModeDropsCarriageReturns();
     void readFileOfMissingFileThrows();
     void readFileOfFolderThrows();
     void writeFileCreatesFoldersAndReadsBack();
@@ -104,6 +105,25 @@ void TestFileTools::init()
 void TestFileTools::cleanup()
 {
     m_dir.reset();
+}
+
+void TestFileTools::readFileInTextModeDropsCarriageReturns()
+{
+    // As Qt's own text mode: every carriage return goes, paired or not, also where the
+    // device's buffers would end.
+    QByteArray bytes = "a\r\nb\rc\r\r\nd\n\r";
+    for (int i = 0; i < 50000; ++i)
+        bytes += (i % 4093 == 0) ? "\r" : (i % 997 == 0 ? "\r\n" : "x");
+    bytes += '\r';
+    const QString file = path(QStringLiteral("lines.txt"));
+    FileTools::writeFile(file, bytes, false);
+
+    QFile qtText(file);
+    QVERIFY(qtText.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QByteArray expected = qtText.readAll();
+    QCOMPARE(expected, QByteArray(bytes).replace('\r', QByteArray()));
+    QCOMPARE(FileTools::readFile(file, true), expected);
+    QCOMPARE(FileTools::readFile(file, false), bytes);
 }
 
 void TestFileTools::readFileOfMissingFileThrows()
