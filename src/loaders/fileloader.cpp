@@ -452,11 +452,15 @@ QByteArray FileLoader::saveInputs(const QList<LoaderScript::ConfigurationMember>
 FileLoader::ExportItem FileLoader::exportItem(const TreeNode* node, const Translation* translation) const
 {
     ExportItem item;
-    QStringList segments = node->treePath();
-    if (!segments.isEmpty())
-        segments.removeFirst(); // the package
-    if (m_frameworkInfo.fileMode() == FileMode::LanguageDir && !segments.isEmpty())
-        segments.removeFirst(); // the file of a language folder
+    // Copied once from the node's own list, which other threads read at the same time.
+    const QStringList& treePath = node->treePathProperty()->valueRef();
+    qsizetype skip = treePath.isEmpty() ? 0 : 1; // the package
+    if (m_frameworkInfo.fileMode() == FileMode::LanguageDir && treePath.size() > skip)
+        ++skip; // the file of a language folder
+    QStringList segments;
+    segments.reserve(treePath.size() - skip);
+    for (qsizetype i = skip; i < treePath.size(); ++i)
+        segments.append(treePath.at(i));
     if (m_frameworkInfo.usesCompositeNames() && !segments.isEmpty()) {
         const CompositeNameParts parts = splitCompositeName(segments.last());
         segments.last() = parts.id;

@@ -792,11 +792,14 @@ QByteArray FileLoaderXLIFF::saveInputs(const QString& targetPath, const QString&
     inputs.addBytes(targetBytes);
     inputs.addFlag(ids != nullptr);
     if (ids) {
-        // What writeDocument takes from the tree.
+        // What writeDocument takes from the tree. Most IDs hold their languages at the same
+        // places: where the last one held a language, the next one is looked at first.
+        int hints[2] = {-1, -1};
         for (const auto& [conceptNode, id] : *ids) {
             inputs.addText(id);
-            for (const QString* language : {&m_fileLanguage, &m_sourceLanguage}) {
-                const Translation* translation = conceptNode->findTranslation(*language, QString());
+            for (int i = 0; i < 2; ++i) {
+                const QString& language = i == 0 ? m_fileLanguage : m_sourceLanguage;
+                const Translation* translation = conceptNode->findTranslation(language, QString(), hints[i]);
                 inputs.addFlag(translation != nullptr);
                 if (translation)
                     inputs.addText(translation->text());

@@ -194,29 +194,42 @@ void Project::updateTranslationPackagesFromTree()
         m_translationPackages->at(i)->updateFromTree(this);
 }
 
-QString Project::translationIdForPath(QStringList path, int mode) const
+QString Project::translationIdForPath(const QStringList& path, int mode) const
 {
+    // Read in place: saves ask for the IDs of every node on several threads at once.
     static const QString packageSeparator = QStringLiteral(":");
     const IFrameworkInfo* info = frameworkInfo();
     QString result;
     QString separator;
     const bool keepPackage = mode == FullId || (mode == PackageWhenSeveral && m_translationPackages->count() >= 2);
-    if (!path.isEmpty()) {
-        const QString package = path.takeFirst();
+    qsizetype first = 0;
+    if (first < path.size()) {
+        const QString& package = path.at(first++);
         if (keepPackage) {
             result = package;
             separator = packageSeparator;
         }
     }
-    if (info && info->fileMode() == FileMode::LanguageDir && !path.isEmpty()) {
-        const QString file = path.takeFirst();
+    if (info && info->fileMode() == FileMode::LanguageDir && first < path.size()) {
+        const QString& file = path.at(first++);
         if (mode != WithoutPackageAndFile) {
             result += separator + file;
             separator = info->namespaceDelimiter();
         }
     }
-    if (!path.isEmpty())
-        result += separator + path.join(info ? info->delimiter() : QString());
+    if (first < path.size()) {
+        const QString delimiter = info ? info->delimiter() : QString();
+        qsizetype size = result.size() + separator.size() + delimiter.size() * (path.size() - first - 1);
+        for (qsizetype i = first; i < path.size(); ++i)
+            size += path.at(i).size();
+        result.reserve(size);
+        result += separator;
+        for (qsizetype i = first; i < path.size(); ++i) {
+            if (i > first)
+                result += delimiter;
+            result += path.at(i);
+        }
+    }
     return result;
 }
 

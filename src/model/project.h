@@ -109,7 +109,7 @@ public:
     const TranslationFileStates& translationFileStates() const { return m_translationFileStates; }
 
     /// The translation ID of a tree path in a TranslationIdMode.
-    QString translationIdForPath(QStringList path, int mode) const;
+    QString translationIdForPath(const QStringList& path, int mode) const;
 
     /// The root, then one node per segment; a folder of a name wins over a concept, and a
     /// concept can only end the path. Empty when the path leads nowhere.

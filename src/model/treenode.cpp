@@ -95,7 +95,7 @@ QString TreeNode::translationId(int mode) const
     const Project* p = lexonProject();
     if (!p)
         return QString();
-    return p->translationIdForPath(m_treePath.value(), mode);
+    return p->translationIdForPath(m_treePath.valueRef(), mode);
 }
 
 bool TreeNode::lessThanByTreePath(const TreeNode* a, const TreeNode* b)
