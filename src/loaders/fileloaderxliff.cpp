@@ -843,7 +843,7 @@ void FileLoaderXLIFF::writeDocument(const NodeIds* ids)
 
 bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
 {
-    const Translation* translation = node->findTranslation(m_fileLanguage, QString());
+    const Translation* translation = node->findTranslation(m_fileLanguage, QString(), m_fileLanguageHint);
     const QString text = translation ? translation->text() : QString(QLatin1String(""));
     const bool saveEmpty = m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
     if (!saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage) {
@@ -940,7 +940,7 @@ void FileLoaderXLIFF::usePreviousDocument()
 void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text,
                                      const PreviousUnit* previous)
 {
-    const Translation* sourceTranslation = node->findTranslation(m_sourceLanguage, QString());
+    const Translation* sourceTranslation = node->findTranslation(m_sourceLanguage, QString(), m_sourceLanguageHint);
     const QString sourceText = sourceTranslation ? sourceTranslation->text() : QString(QLatin1String(""));
     QDomElement source;
     if (m_textsInTargets) {
@@ -1118,7 +1118,7 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
         if (treeIds.contains(id))
             return false;
         treeIds.insert(id);
-        const Translation* translation = conceptNode->findTranslation(m_fileLanguage, QString());
+        const Translation* translation = conceptNode->findTranslation(m_fileLanguage, QString(), m_fileLanguageHint);
         QString text = translation ? translation->text() : QString(QLatin1String(""));
         // As writeNode decides.
         if (!saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage)

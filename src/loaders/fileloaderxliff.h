@@ -125,6 +125,10 @@ private:
     /// The same, read without a document while no unit needs one.
     std::unique_ptr<PreviousFile> m_previousFile;
     QString m_fileLanguage;
+    /// Where the last ID looked at held the file's and the source language: most IDs hold
+    /// them at the same places (hints only, each checked).
+    int m_fileLanguageHint = -1;
+    int m_sourceLanguageHint = -1;
     QString m_sourceLanguage;
     /// The template keeps the source language's texts in targets (see Document).
     bool m_textsInTargets = false;
