@@ -24,6 +24,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
 
 namespace {
 
@@ -703,25 +706,61 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     // document, see usePreviousDocument).
     const bool readsPrevious = templateExists && targetExists && !templateIsOwnFile;
     std::unique_ptr<PreviousFile> previousStream;
+    // Read on another thread while the template's layout is read, which comes first.
+    struct PreviousRead
+    {
+        std::unique_ptr<PreviousFile> file;
+        std::exception_ptr error;
+    };
+    QFuture<std::shared_ptr<PreviousRead>> previousRead;
     if (readsPrevious && m_shortcuts) {
-        auto previous = std::make_unique<PreviousFile>();
-        previous->path = targetPath;
-        previous->data = targetBytes;
-        if (readStreamed(previous->data, previous->streamed, StreamedFor::OldFile)) {
-            for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
-                previous->units.insert(previous->streamed.units.at(i).id, i);
-            previousStream = std::move(previous);
-        }
+        previousRead = QtConcurrent::run([path = targetPath, data = targetBytes] {
+            auto read = std::make_shared<PreviousRead>();
+            try {
+                auto previous = std::make_unique<PreviousFile>();
+                previous->path = path;
+                previous->data = data;
+                if (readStreamed(previous->data, previous->streamed, StreamedFor::OldFile)) {
+                    for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
+                        previous->units.insert(previous->streamed.units.at(i).id, i);
+                    read->file = std::move(previous);
+                }
+            } catch (...) {
+                read->error = std::current_exception();
+            }
+            return read;
+        });
     }
+    // Waits for the old file's stream, if one is being read; it stays null when the stream
+    // cannot handle the file.
+    const auto takePrevious = [&previousRead, &previousStream] {
+        if (!previousRead.isValid())
+            return;
+        const std::shared_ptr<PreviousRead> read = previousRead.result();
+        previousRead = QFuture<std::shared_ptr<PreviousRead>>();
+        if (read->error)
+            std::rethrow_exception(read->error);
+        previousStream = std::move(read->file);
+    };
     // A file the stream can handle is written as it is read, without a document of the whole
     // file; what it cannot handle goes the document's way below, which gives the same bytes.
-    if (m_shortcuts && node && (templateExists || targetExists) && (!readsPrevious || previousStream)) {
-        m_previousFile = std::move(previousStream);
+    if (m_shortcuts && node && (templateExists || targetExists)) {
         m_templateIsOwnFile = templateIsOwnFile;
         QByteArray bytes;
-        const bool streamed = writeStreamed(templateExists ? templateBytes : targetBytes, templateExists, ids, &bytes);
+        // The old file is needed once the template's layout is known.
+        const auto previousReady = [&] {
+            takePrevious();
+            if (readsPrevious && !previousStream)
+                return false;
+            m_previousFile = std::move(previousStream);
+            return true;
+        };
+        const bool streamed = writeStreamed(templateExists ? templateBytes : targetBytes, templateExists, ids, &bytes,
+                                            previousReady);
+        takePrevious();
         m_document.reset();
-        previousStream = std::move(m_previousFile);
+        if (m_previousFile)
+            previousStream = std::move(m_previousFile);
         m_textsInTargets = false;
         if (streamed) {
             PreparedTranslationFile prepared;
@@ -732,6 +771,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
             return prepared;
         }
     }
+    takePrevious();
     if (templateExists) {
         m_document = parse(sourcePath, templateBytes);
         m_textsInTargets = m_document->holdsTextsInTargets(m_sourceLanguage);
@@ -1087,10 +1127,10 @@ void FileLoaderXLIFF::mergeAttributeOrder(XmlAttributeOrder& order, const XmlAtt
 }
 
 bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate, const NodeIds& ids,
-                                    QByteArray* output)
+                                    QByteArray* output, const std::function<bool()>& previousReady)
 {
     StreamedFile layout;
-    if (!readStreamed(base, layout, StreamedFor::Template))
+    if (!readStreamed(base, layout, StreamedFor::Template) || !previousReady())
         return false;
     // With every ID in one unit and one node, the document's way and this one do the same
     // work on each unit, whatever the order.

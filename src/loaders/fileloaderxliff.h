@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ConceptNode;
@@ -114,8 +115,11 @@ private:
     /// Writes the file from base (the template, or without one the language's old file) while
     /// reading it, each unit in a document of its own; what writeDocument and domToByteArray
     /// would write. False, with output unfinished, for whatever only the document of the whole
-    /// file handles (repeated IDs, a unit copied from the old file, errors, ...).
-    bool writeStreamed(const QByteArray& base, bool baseIsTemplate, const NodeIds& ids, QByteArray* output);
+    /// file handles (repeated IDs, a unit copied from the old file, errors, ...). Once the
+    /// base's layout is read, previousReady makes the language's old file ready (or answers
+    /// that only the document handles it).
+    bool writeStreamed(const QByteArray& base, bool baseIsTemplate, const NodeIds& ids, QByteArray* output,
+                       const std::function<bool()>& previousReady);
 
     /// Shared with the loaders of a save's files, which only read it.
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;
