@@ -712,6 +712,14 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
         << file("de",
                 unit("a", "<source>A</source><target state=\"translated\">Ah</target>")
                     + unit("b", "<source>B</source><target>Be</target>"));
+    // The language's old file holds what only its document reads (a document type), beside a
+    // template the stream reads; what the translator added stays.
+    QTest::newRow("old file only a document reads")
+        << file("en", en)
+        << QByteArray(file("de", unit("a", "<source>A</source><target>Ah</target>")
+                                     + unit("b", "<source>B</source><target>Be</target>"
+                                                 "<note from=\"translator\">mine</note>")))
+               .replace("<xliff version", "<!DOCTYPE xliff>\n<xliff version");
     QTest::newRow("fixtures") << readBytes(dataPath(QStringLiteral("en.xlf")))
                               << readBytes(dataPath(QStringLiteral("de.xlf")));
     // What lies around the units: outside the root, in the header, in groups and in a later
