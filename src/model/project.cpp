@@ -219,10 +219,6 @@ QString Project::translationIdForPath(const QStringList& path, int mode) const
     }
     if (first < path.size()) {
         const QString delimiter = info ? info->delimiter() : QString();
-        qsizetype size = result.size() + separator.size() + delimiter.size() * (path.size() - first - 1);
-        for (qsizetype i = first; i < path.size(); ++i)
-            size += path.at(i).size();
-        result.reserve(size);
         result += separator;
         for (qsizetype i = first; i < path.size(); ++i) {
             if (i > first)

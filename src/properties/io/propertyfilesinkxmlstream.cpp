@@ -242,15 +242,12 @@ void PropertyFileSinkXmlStream::setFlush(qsizetype threshold, std::function<void
 std::unique_ptr<PropertyFileSinkXmlStream> PropertyFileSinkXmlStream::branch(QByteArray* output)
 {
     writePendingAttributes();
-    auto result = std::make_unique<PropertyFileSinkXmlStream>(output, Fragment, 0);
-    result->m_indentUnit = m_indentUnit;
-    result->m_indentWidth = m_indentWidth;
-    result->m_lineStart = m_lineStart;
-    result->m_formatting = m_formatting;
-    result->m_open = m_open;
-    result->m_inStartTag = m_inStartTag;
-    result->m_lastWasStartTag = m_lastWasStartTag;
-    result->m_wroteContent = m_wroteContent;
+    // Everything that decides the layout goes along; the output and its flushing do not.
+    std::unique_ptr<PropertyFileSinkXmlStream> result(new PropertyFileSinkXmlStream(*this));
+    result->m_output = output;
+    result->m_form = Fragment;
+    result->m_flush = nullptr;
+    result->m_flushThreshold = 0;
     // What the branch's last element leaves: its end tag written, the formatting of before.
     m_inStartTag = false;
     m_lastWasStartTag = false;
