@@ -22,11 +22,15 @@
 #include <QHash>
 #include <QObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 #include <QXmlStreamReader>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
+#include <list>
 
 namespace {
 
@@ -229,6 +233,42 @@ struct StreamedFile
     QList<StreamedUnit> units;
     /// For a save: as parseXml records it.
     XmlAttributeOrder attributeOrder;
+    /// For a save, of the file it writes from: where each of the units starts and ends in the
+    /// file's bytes; empty when that is not known.
+    QList<std::pair<qsizetype, qsizetype>> unitBytes;
+};
+
+/// The tag of the element that stands for a unit in a file's skeleton (see writeStreamed).
+const QString unitPlaceholderTag = QStringLiteral("lx-unit");
+
+/// Finds the bytes at which the characters a reader counts in UTF-8 data start, going
+/// forward: the reader counts UTF-16 code units and leaves a byte order mark out.
+class Utf8Positions
+{
+public:
+    explicit Utf8Positions(const QByteArray& data)
+        : m_data(data)
+        , m_byte(data.startsWith("\xEF\xBB\xBF") ? 3 : 0)
+    {
+    }
+    /// -1 for an offset behind the last one asked for or past the end of the data.
+    qsizetype byteAt(qint64 offset)
+    {
+        const auto* bytes = reinterpret_cast<const uchar*>(m_data.constData());
+        const qsizetype size = m_data.size();
+        while (m_offset < offset && m_byte < size) {
+            const uchar lead = bytes[m_byte];
+            const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            m_byte += length;
+            m_offset += length == 4 ? 2 : 1;
+        }
+        return m_offset == offset && m_byte <= size ? m_byte : -1;
+    }
+
+private:
+    const QByteArray& m_data;
+    qsizetype m_byte;
+    qint64 m_offset = 0;
 };
 
 QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& attributes)
@@ -278,6 +318,14 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purp
     bool sourceSeen = false;
     bool targetSeen = false;
     QString unkeptSource;
+    // Where the units are in the bytes, worked out from the reader's character offsets
+    // and checked against the bytes; given up on at the first doubt.
+    bool findsUnitBytes = purpose == StreamedFor::Template && data.isValidUtf8();
+    Utf8Positions positions(data);
+    const auto unitBytesFail = [&] {
+        findsUnitBytes = false;
+        result.unitBytes.clear();
+    };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -309,12 +357,28 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purp
             } else if (depth == 3 && firstFile == 1 && name == u"body") {
                 hasBody = true;
             }
+            if (findsUnitBytes && name == unitPlaceholderTag)
+                unitBytesFail();
             if (name == unitTag) {
                 if (unit)
                     return false;
                 const QString id = attributes.value(idAttribute).toString();
                 if (id.isEmpty())
                     break;
+                if (findsUnitBytes) {
+                    // The reader stands behind the start tag, whose attribute values hold no '<'.
+                    const qsizetype tagEnd = positions.byteAt(reader.characterOffset());
+                    const qsizetype start = tagEnd > 0 ? data.lastIndexOf('<', tagEnd - 1) : -1;
+                    const QByteArrayView tag =
+                        start < 0 ? QByteArrayView() : QByteArrayView(data).sliced(start, tagEnd - start);
+                    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+                    if (tag.size() > unitTag.size() + 2 && tag.startsWith("<trans-unit") && tag.endsWith('>')
+                        && isSpace(tag.at(unitTag.size() + 1))) {
+                        result.unitBytes.append({start, -1});
+                    } else {
+                        unitBytesFail();
+                    }
+                }
                 unit = &result.units.emplace_back();
                 unit->id = id;
                 unit->line = int(reader.lineNumber());
@@ -348,8 +412,16 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purp
             }
             if (description && depth == descriptionDepth)
                 description = false;
-            if (unit && depth == unitDepth)
+            if (unit && depth == unitDepth) {
                 unit = nullptr;
+                if (findsUnitBytes) {
+                    const qsizetype end = positions.byteAt(reader.characterOffset());
+                    if (end > 0 && data.at(end - 1) == '>')
+                        result.unitBytes.last().second = end;
+                    else
+                        unitBytesFail();
+                }
+            }
             if (depth == 2 && firstFile == 1)
                 firstFile = 2;
             --depth;
@@ -403,6 +475,49 @@ struct FileLoaderXLIFF::PreviousUnit
     /// The unit, when the file was read into a document.
     QDomElement element;
 };
+
+/// Units of the file a save writes from that follow each other in the output, read and
+/// written apart from the rest of the file (see writeStreamed).
+struct FileLoaderXLIFF::UnitRun
+{
+    std::unique_ptr<FileLoaderXLIFF> loader;
+    /// Of the units' parent.
+    int depth = 0;
+    struct Unit
+    {
+        std::pair<qsizetype, qsizetype> bytes;
+        QString id;
+        /// Null for a unit written as it is.
+        const WrittenUnit* written;
+    };
+    QList<Unit> units;
+    /// Where the output of the whole has the run's placeholder.
+    qsizetype placeholder = -1;
+    QByteArray output;
+    bool written = false;
+    std::exception_ptr error;
+    QFuture<void> done;
+};
+
+namespace {
+
+/// The unit of the ID that the bytes from first to second of data hold, as readXmlElement
+/// reads it; a null element when they hold anything else.
+QDomElement readUnitBytes(const QByteArray& data, std::pair<qsizetype, qsizetype> bytes, QDomDocument& document,
+                          const QString& id)
+{
+    QXmlStreamReader reader(QByteArray::fromRawData(data.constData() + bytes.first, bytes.second - bytes.first));
+    reader.setNamespaceProcessing(false);
+    if (reader.readNext() != QXmlStreamReader::StartDocument || reader.readNext() != QXmlStreamReader::StartElement
+        || reader.qualifiedName() != unitTag)
+        return QDomElement();
+    const QDomElement unit = readXmlElement(reader, document);
+    if (unit.isNull() || unit.attribute(idAttribute) != id || reader.readNext() != QXmlStreamReader::EndDocument)
+        return QDomElement();
+    return unit;
+}
+
+} // namespace
 
 const QString xliffInfoScript = definitionScript(false);
 const QString ngXliffInfoScript = definitionScript(true);
@@ -483,6 +598,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
 FileLoaderXLIFF::FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker)
     : m_frameworkInfo(other.m_frameworkInfo)
     , m_shortcuts(other.m_shortcuts)
+    , m_unitRunSize(other.m_unitRunSize)
     , m_keptFiles(other.m_keptFiles)
 {
 }
@@ -681,6 +797,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_previousFile.reset();
     m_textsInTargets = false;
     m_templateIsOwnFile = true;
+    m_unitRunsOfLastSave = 0;
     const bool targetExists = QFileInfo::exists(targetPath);
     const bool templateExists = !sourcePath.isEmpty() && QFileInfo::exists(sourcePath);
     const bool templateIsOwnFile = !templateExists || QFileInfo(targetPath) == QFileInfo(sourcePath);
@@ -705,11 +822,11 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     // comes from the template, a stream gives the rest (unless a unit turns out to need its
     // document, see usePreviousDocument).
     const bool readsPrevious = templateExists && targetExists && !templateIsOwnFile;
-    std::unique_ptr<PreviousFile> previousStream;
+    std::shared_ptr<PreviousFile> previousStream;
     // Read on another thread while the template's layout is read, which comes first.
     struct PreviousRead
     {
-        std::unique_ptr<PreviousFile> file;
+        std::shared_ptr<PreviousFile> file;
         std::exception_ptr error;
     };
     QFuture<std::shared_ptr<PreviousRead>> previousRead;
@@ -717,7 +834,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         previousRead = QtConcurrent::run([path = targetPath, data = targetBytes] {
             auto read = std::make_shared<PreviousRead>();
             try {
-                auto previous = std::make_unique<PreviousFile>();
+                auto previous = std::make_shared<PreviousFile>();
                 previous->path = path;
                 previous->data = data;
                 if (readStreamed(previous->data, previous->streamed, StreamedFor::OldFile)) {
@@ -1142,12 +1259,7 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
         fileIds.insert(unit.id);
     }
     const bool saveEmpty = m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
-    struct Written
-    {
-        ConceptNode* node;
-        QString text;
-    };
-    QHash<QString, Written> written;
+    QHash<QString, WrittenUnit> written;
     written.reserve(ids.size());
     QSet<QString> treeIds;
     treeIds.reserve(ids.size());
@@ -1180,27 +1292,67 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
     m_document = std::make_unique<Document>();
     m_document->shortcuts = m_shortcuts;
     m_document->attributeOrder = std::move(layout.attributeOrder);
+    // Where the bytes of the units with an ID are known, they are cut out of the base: the
+    // skeleton left is read here, and the units are read and written in runs on the pool's
+    // threads, which the output gets in place of placeholders at the end.
+    QList<std::pair<qsizetype, qsizetype>> unitBytes = std::move(layout.unitBytes);
+    if (unitBytes.size() != layout.units.size()
+        || std::any_of(unitBytes.cbegin(), unitBytes.cend(), [](const auto& bytes) { return bytes.second < 0; }))
+        unitBytes.clear();
+    QStringList unitIds;
+    QByteArray skeleton;
+    if (!unitBytes.isEmpty()) {
+        unitIds.reserve(unitBytes.size());
+        qsizetype cut = 0;
+        for (const StreamedUnit& unit : std::as_const(layout.units))
+            unitIds.append(unit.id);
+        for (const auto& [start, end] : unitBytes)
+            cut += end - start;
+        static const QByteArray placeholder = '<' + unitPlaceholderTag.toLatin1() + "/>";
+        skeleton.reserve(base.size() - cut + unitBytes.size() * placeholder.size());
+        qsizetype at = 0;
+        for (const auto& [start, end] : unitBytes) {
+            skeleton.append(base.constData() + at, start - at);
+            skeleton.append(placeholder);
+            at = end;
+        }
+        skeleton.append(base.constData() + at, base.size() - at);
+    }
     layout = StreamedFile();
     if (m_previousFile)
         mergeAttributeOrder(m_document->attributeOrder, m_previousFile->streamed.attributeOrder);
     m_orderDependsOnUnits = false;
 
+    std::list<UnitRun> runs;
+    // No run outlives what it reads.
+    const auto waitForRuns = qScopeGuard([&runs] {
+        for (UnitRun& run : runs) {
+            if (run.done.isValid())
+                run.done.waitForFinished();
+        }
+    });
+    const auto start = [&base](UnitRun* run) {
+        run->done = QtConcurrent::run([&base, run] {
+            try {
+                run->written = run->loader->writeUnitRun(base, *run);
+            } catch (const Error&) {
+                run->written = false;
+            } catch (...) {
+                run->error = std::current_exception();
+            }
+        });
+    };
+    const qsizetype runSize = m_unitRunSize > 0
+        ? m_unitRunSize
+        : std::max<qsizetype>(64, unitBytes.size() / (4 * std::max(1, QThread::idealThreadCount())));
+
     try {
         XmlLayoutWriter writer(output, m_document->attributeOrder, contentTags, 2);
-        const auto writeTreeUnit = [&](QDomElement& unit, ConceptNode* conceptNode, const QString& id,
-                                   const QString& text) {
-            PreviousUnit previous;
-            const bool hasPrevious = previousUnit(id, &previous);
-            if (hasPrevious && needsPreviousDocument(unit, previous))
-                return false;
-            writeUnitTexts(unit, conceptNode, text, hasPrevious ? &previous : nullptr);
-            if (m_orderDependsOnUnits)
-                return false;
-            writer.node(unit);
-            return true;
-        };
+        UnitRun* run = nullptr;
+        qsizetype runEnd = -1;
+        qsizetype nextUnit = 0;
         writer.startDocument();
-        QXmlStreamReader reader(base);
+        QXmlStreamReader reader(unitBytes.isEmpty() ? base : skeleton);
         reader.setNamespaceProcessing(false);
         int depth = 0;
         // 0: no file element yet, 1: inside the first one, 2: after it.
@@ -1215,6 +1367,40 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
             case QXmlStreamReader::StartElement: {
                 ++depth;
                 const QString name = reader.qualifiedName().toString();
+                if (!unitBytes.isEmpty() && name == unitPlaceholderTag) {
+                    reader.skipCurrentElement();
+                    const bool inBodyItself = inBody && depth == 4;
+                    --depth;
+                    if (nextUnit >= unitBytes.size())
+                        return false;
+                    const std::pair<qsizetype, qsizetype> bytes = unitBytes.at(nextUnit);
+                    const QString& id = unitIds.at(nextUnit++);
+                    const auto found = written.constFind(id);
+                    const WrittenUnit* tree = found == written.constEnd() ? nullptr : &found.value();
+                    if (!tree && inBodyItself)
+                        break;
+                    if (!writer.laysOut()) {
+                        // Inside text kept as it is; rare enough to be written here.
+                        QDomElement unit = readUnitBytes(base, bytes, m_document->document, id);
+                        if (unit.isNull() || (tree && !writeTreeUnit(writer, unit, id, *tree)))
+                            return false;
+                        if (!tree)
+                            writer.node(unit);
+                        break;
+                    }
+                    // A run goes on while nothing else was written since its last unit.
+                    if (!run || output->size() != runEnd || run->units.size() >= runSize) {
+                        if (run)
+                            start(run);
+                        run = &runs.emplace_back();
+                        run->loader = runLoader();
+                        run->depth = depth;
+                        run->placeholder = writer.placeholder();
+                        runEnd = output->size();
+                    }
+                    run->units.append({bytes, id, tree});
+                    break;
+                }
                 if (name == unitTag) {
                     QDomElement unit = readXmlElement(reader, m_document->document);
                     if (unit.isNull())
@@ -1224,7 +1410,7 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
                     const QString id = unit.attribute(idAttribute);
                     const auto found = id.isEmpty() ? written.constEnd() : written.constFind(id);
                     if (found != written.constEnd()) {
-                        if (!writeTreeUnit(unit, found->node, id, found->text))
+                        if (!writeTreeUnit(writer, unit, id, found.value()))
                             return false;
                     } else if (id.isEmpty() || !inBodyItself) {
                         // Left as it is; a stale unit inside a group is the group's business.
@@ -1279,7 +1465,7 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
                         const auto& [conceptNode, id] = ids.at(i);
                         QDomElement unit = m_document->document.createElement(unitTag);
                         unit.setAttribute(idAttribute, id);
-                        if (!writeTreeUnit(unit, conceptNode, id, written.value(id).text))
+                        if (!writeTreeUnit(writer, unit, id, written.value(id)))
                             return false;
                     }
                 }
@@ -1305,12 +1491,87 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
                 break;
             }
         }
-        if (reader.hasError())
+        if (reader.hasError() || nextUnit != unitBytes.size())
             return false;
         writer.endDocument();
+        if (run)
+            start(run);
     } catch (const Error&) {
         // The document's way reports it.
         return false;
     }
+
+    if (runs.empty())
+        return true;
+    qsizetype size = output->size();
+    for (UnitRun& run : runs) {
+        run.done.waitForFinished();
+        if (run.error)
+            std::rethrow_exception(run.error);
+        if (!run.written)
+            return false;
+        size += run.output.size() - XmlLayoutWriter::placeholderSize;
+    }
+    QByteArray whole;
+    whole.reserve(size);
+    qsizetype at = 0;
+    for (UnitRun& run : runs) {
+        whole.append(output->constData() + at, run.placeholder - at);
+        whole.append(run.output);
+        run.output = QByteArray();
+        at = run.placeholder + XmlLayoutWriter::placeholderSize;
+    }
+    whole.append(output->constData() + at, output->size() - at);
+    *output = std::move(whole);
+    m_unitRunsOfLastSave = int(runs.size());
+    return true;
+}
+
+bool FileLoaderXLIFF::writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, const QString& id,
+                                    const WrittenUnit& written)
+{
+    PreviousUnit previous;
+    const bool hasPrevious = previousUnit(id, &previous);
+    if (hasPrevious && needsPreviousDocument(unit, previous))
+        return false;
+    writeUnitTexts(unit, written.node, written.text, hasPrevious ? &previous : nullptr);
+    if (m_orderDependsOnUnits)
+        return false;
+    writer.node(unit);
+    return true;
+}
+
+std::unique_ptr<FileLoaderXLIFF> FileLoaderXLIFF::runLoader() const
+{
+    std::unique_ptr<FileLoaderXLIFF> loader(new FileLoaderXLIFF(*this, Worker{}));
+    loader->m_project = m_project;
+    loader->m_sourceLanguage = m_sourceLanguage;
+    loader->m_fileLanguage = m_fileLanguage;
+    loader->m_textsInTargets = m_textsInTargets;
+    loader->m_templateIsOwnFile = m_templateIsOwnFile;
+    loader->m_previousFile = m_previousFile;
+    loader->m_document = std::make_unique<Document>();
+    loader->m_document->shortcuts = m_document->shortcuts;
+    loader->m_document->attributeOrder = m_document->attributeOrder;
+    return loader;
+}
+
+bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
+{
+    QByteArray output;
+    XmlLayoutWriter writer(&output, m_document->attributeOrder, contentTags, 2, run.depth);
+    for (const UnitRun::Unit& item : std::as_const(run.units)) {
+        QDomElement unit = readUnitBytes(base, item.bytes, m_document->document, item.id);
+        if (unit.isNull())
+            return false;
+        if (item.written) {
+            if (!writeTreeUnit(writer, unit, item.id, *item.written))
+                return false;
+        } else {
+            writer.node(unit);
+        }
+    }
+    writer.finish();
+    run.output = writer.fragment();
     return true;
 }

@@ -65,6 +65,11 @@ public:
     /// the roads that files the shortcuts do not handle (markup in texts, errors) take;
     /// both ways give the same results and bytes.
     void setShortcuts(bool shortcuts) { m_shortcuts = shortcuts; }
+    /// For tests: the units a save reads and writes apart from the rest of the file (on the
+    /// pool's threads) go in runs of at most this many (0: as many as suit the machine).
+    void setUnitRunSize(int size) { m_unitRunSize = size; }
+    /// For tests: the runs of units that the last save of a file through this loader wrote.
+    int unitRunsOfLastSave() const { return m_unitRunsOfLastSave; }
 
 private:
     struct Document;
@@ -120,14 +125,28 @@ private:
     /// that only the document handles it).
     bool writeStreamed(const QByteArray& base, bool baseIsTemplate, const NodeIds& ids, QByteArray* output,
                        const std::function<bool()>& previousReady);
+    /// What a streamed save puts into the unit of an ID: the node and the file's language's text.
+    struct WrittenUnit
+    {
+        ConceptNode* node;
+        QString text;
+    };
+    /// Puts the texts into the unit and writes it; false for what only the document handles.
+    bool writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, const QString& id, const WrittenUnit& written);
+    struct UnitRun;
+    /// A loader that writes a run of units with what this one knows at this point.
+    std::unique_ptr<FileLoaderXLIFF> runLoader() const;
+    /// Reads and writes the units of the run from their bytes in base; false as writeStreamed.
+    bool writeUnitRun(const QByteArray& base, UnitRun& run);
 
     /// Shared with the loaders of a save's files, which only read it.
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;
     std::unique_ptr<Document> m_document;
     /// The language's file as it was before the save, when it exists and is not the template.
     std::unique_ptr<Document> m_previous;
-    /// The same, read without a document while no unit needs one.
-    std::unique_ptr<PreviousFile> m_previousFile;
+    /// The same, read without a document while no unit needs one; shared with the loaders
+    /// of runs of units (see writeStreamed), which only read it.
+    std::shared_ptr<PreviousFile> m_previousFile;
     QString m_fileLanguage;
     /// Where the last ID looked at held the file's and the source language: most IDs hold
     /// them at the same places (hints only, each checked).
@@ -140,6 +159,8 @@ private:
     bool m_templateIsOwnFile = true;
     const Project* m_project = nullptr;
     bool m_shortcuts = true;
+    int m_unitRunSize = 0;
+    int m_unitRunsOfLastSave = 0;
     /// Set when an element other than a file element gained an attribute set that neither
     /// file has (see recordGainedAttribute).
     bool m_orderDependsOnUnits = false;

@@ -663,9 +663,11 @@ void TestFileLoaderXLIFF::translatorsPartsOfTheFileStay()
 
 void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
 {
-    // Each row: the English (source-language) and German files.
+    // Each row: the English (source-language) and German files, and whether the units of the
+    // German file are to be written in runs apart from the rest (when unchecked, they may be).
     QTest::addColumn<QByteArray>("en");
     QTest::addColumn<QByteArray>("de");
+    QTest::addColumn<bool>("inRuns");
     const auto file = [](const QByteArray& language, const QByteArray& units) -> QByteArray {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file source-language=\"en\" "
                "datatype=\"plaintext\""
@@ -682,36 +684,37 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
                                       << file("de",
                                               unit("a", "<source>A</source><target state=\"final\">Ah &lt;</target>")
                                                   + unit("b", "<source>B</source><target>Be</target>", " resname=\"b\"")
-                                                  + unit("c", "<source>C</source><target/>"));
+                                                  + unit("c", "<source>C</source><target/>"))
+                                      << true;
     QTest::newRow("approved gained") << file("en", en)
                                      << file("de",
                                              unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\"")
                                                  + unit("b", "<source>B</source><target>Be</target>",
-                                                        " approved=\"no\" resname=\"b\""));
+                                                        " approved=\"no\" resname=\"b\"")) << false;
     QTest::newRow("two attributes gained")
         << file("en", en)
         << file("de",
                 unit("b", "<source>B</source><target>Be</target>", " translate=\"yes\" approved=\"no\"")
-                    + unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\""));
+                    + unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\"")) << false;
     QTest::newRow("translator's note")
         << file("en", en)
         << file("de",
                 unit("a", "<source>A</source><target>Ah</target>")
                     + unit("b", "<source>B</source><target>Be</target><note from=\"translator\">mine</note>")
-                    + unit("c", "<source>C</source><target>Zeh</target>"));
+                    + unit("c", "<source>C</source><target>Zeh</target>")) << false;
     QTest::newRow("unit only in the translation")
         << file("en", en)
         << file("de",
                 unit("a", "<source>A</source><target>Ah</target>")
                     + unit("z", "<source>Z</source><target state=\"new\">Zett</target>", " translate=\"no\"")
-                    + unit("b", "<source>B</source><target>Be</target>"));
+                    + unit("b", "<source>B</source><target>Be</target>")) << false;
     QTest::newRow("template with targets")
         << file("en",
                 unit("a", "<source>A</source><target state=\"new\">A</target>")
                     + en.mid(en.indexOf("<trans-unit id=\"b\"")))
         << file("de",
                 unit("a", "<source>A</source><target state=\"translated\">Ah</target>")
-                    + unit("b", "<source>B</source><target>Be</target>"));
+                    + unit("b", "<source>B</source><target>Be</target>")) << false;
     // The language's old file holds what only its document reads (a document type), beside a
     // template the stream reads; what the translator added stays.
     QTest::newRow("old file only a document reads")
@@ -719,9 +722,9 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
         << QByteArray(file("de", unit("a", "<source>A</source><target>Ah</target>")
                                      + unit("b", "<source>B</source><target>Be</target>"
                                                  "<note from=\"translator\">mine</note>")))
-               .replace("<xliff version", "<!DOCTYPE xliff>\n<xliff version");
+               .replace("<xliff version", "<!DOCTYPE xliff>\n<xliff version") << false;
     QTest::newRow("fixtures") << readBytes(dataPath(QStringLiteral("en.xlf")))
-                              << readBytes(dataPath(QStringLiteral("de.xlf")));
+                              << readBytes(dataPath(QStringLiteral("de.xlf"))) << false;
     // What lies around the units: outside the root, in the header, in groups and in a later
     // file; unit c has no German text, so it leaves the body but not the group.
     const auto laidOut = [](const QByteArray& language, const QByteArray& a, const QByteArray& b,
@@ -744,17 +747,51 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
     };
     QTest::newRow("around the units")
         << laidOut("en", "", "", "")
-        << laidOut("de", "<target>Ah</target>", "<target><![CDATA[Be <b>]]></target>", "");
+        << laidOut("de", "<target>Ah</target>", "<target><![CDATA[Be <b>]]></target>", "") << true;
     QTest::newRow("no template") << QByteArray()
-                                 << laidOut("de", "<target state=\"final\">Ah</target>", "<target>Be</target>", "");
+                                 << laidOut("de", "<target state=\"final\">Ah</target>", "<target>Be</target>", "")
+                                 << true;
+    // Characters of two, three and four bytes (a pair of UTF-16 units), a byte order mark and
+    // a text longer than what a reader decodes at once, before and inside the units: their
+    // places in the bytes are found from the reader's count of characters.
+    QByteArray wide;
+    for (int i = 0; i < 3000; ++i)
+        wide += "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 ";
+    const QByteArray beyondAscii = unit("\xC3\xA9", "<source>" + wide + "</source>")
+        + unit("\xF0\x9F\x98\x80", "<source>\xE2\x82\xAC</source>", " resname=\"\xC3\xA9\xE2\x82\xAC\"")
+        + "<!-- \xF0\x9F\x98\x80 -->\n" + unit("a", "<source>A</source>");
+    QTest::newRow("beyond ASCII") << "\xEF\xBB\xBF" + file("en", beyondAscii)
+                                  << file("de",
+                                          unit("\xF0\x9F\x98\x80", "<source>\xE2\x82\xAC</source><target>"
+                                                                     "\xC3\xA9</target>")
+                                              + unit("a", "<source>A</source><target state=\"final\">Ah</target>"))
+                                  << true;
+    // Enough units for several runs, among them units without a German text (which leave
+    // the file between units of a run), one without ID, a comment and one unit with markup.
+    QByteArray manyEn;
+    QByteArray manyDe;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray id = "u" + QByteArray::number(i);
+        manyEn += unit(id, "<source>S" + QByteArray::number(i) + "</source>");
+        if (i % 7 != 3)
+            manyDe += unit(id, "<source>S</source><target state=\"translated\">T" + QByteArray::number(i) + "</target>");
+        if (i == 100)
+            manyEn += "<!-- half way -->\n<trans-unit><source>no id</source></trans-unit>\n";
+        if (i == 200)
+            manyEn += unit("m", "<source>a <g id=\"1\">b</g> c</source>");
+    }
+    QTest::newRow("many units") << file("en", manyEn) << file("de", manyDe) << true;
 }
 
 void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
 {
     QFETCH(QByteArray, en);
     QFETCH(QByteArray, de);
-    // The files after an unchanged save, then after a save of edited texts.
-    const auto save = [&](bool shortcuts) {
+    QFETCH(bool, inRuns);
+    // The files after an unchanged save, then after a save of edited texts; how many runs
+    // of units the saves of the German file wrote.
+    int runs = 0;
+    const auto save = [&](bool shortcuts, int runSize) {
         QTemporaryDir dir;
         const QString enPath = dir.filePath(QStringLiteral("en.xlf"));
         const QString dePath = dir.filePath(QStringLiteral("de.xlf"));
@@ -765,7 +802,9 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
         if ((!en.isEmpty() && !writeBytes(enPath, en)) || !writeBytes(dePath, de))
             return files;
         auto project = makeXliffProject(QStringLiteral("en"));
-        dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data())->setShortcuts(shortcuts);
+        auto* loader = dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data());
+        loader->setShortcuts(shortcuts);
+        loader->setUnitRunSize(runSize);
         PackageNode* package = addPackage(
             project.data(), QStringLiteral("main"),
             {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}, {QStringLiteral("fr"), frPath}});
@@ -773,8 +812,11 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
             loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
         loadXliff(project.data(), package, QStringLiteral("de"), dePath, QStringLiteral("xliff-1.2-flat"));
         const auto saveBoth = [&] {
-            for (const QString& language : {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")})
+            for (const QString& language : {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")}) {
                 project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
+                if (language == QLatin1String("de"))
+                    runs = std::max(runs, loader->unitRunsOfLastSave());
+            }
             files << readBytes(enPath) << readBytes(dePath) << readBytes(frPath);
         };
         saveBoth();
@@ -790,11 +832,18 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
         saveBoth();
         return files;
     };
-    const QByteArrayList with = save(true);
-    const QByteArrayList without = save(false);
-    QCOMPARE(with.size(), 6);
-    for (int i = 0; i < with.size(); ++i)
-        LX_COMPARE_TEXT(with.at(i), without.at(i));
+    const QByteArrayList without = save(false, 0);
+    QCOMPARE(without.size(), 6);
+    // Units written apart in runs of every size give the bytes of the document's way.
+    for (const int runSize : {0, 1, 2}) {
+        runs = 0;
+        const QByteArrayList with = save(true, runSize);
+        QCOMPARE(with.size(), 6);
+        for (int i = 0; i < with.size(); ++i)
+            LX_COMPARE_TEXT(with.at(i), without.at(i));
+        if (inRuns)
+            QVERIFY2(runs > 0, "the units were not written in runs");
+    }
 }
 
 void TestFileLoaderXLIFF::brokenFilesStopTheSave_data()

@@ -162,12 +162,44 @@ QStringList orderedAttributeNames(const QString& tagName, QStringList names, con
 
 XmlLayoutWriter::XmlLayoutWriter(QByteArray* output, const XmlAttributeOrder& attributeOrder,
                                  const QStringList& unformattedTags, int indent)
-    : m_writer(output)
+    : m_output(output)
+    , m_writer(output)
     , m_attributeOrder(attributeOrder)
     , m_unformattedTags(unformattedTags)
 {
     m_writer.setAutoFormatting(true);
     m_writer.setAutoFormattingIndent(indent);
+}
+
+XmlLayoutWriter::XmlLayoutWriter(QByteArray* output, const XmlAttributeOrder& attributeOrder,
+                                 const QStringList& unformattedTags, int indent, int depth)
+    : XmlLayoutWriter(output, attributeOrder, unformattedTags, indent)
+{
+    // Elements to stand in for the ancestors, which decide the indentation, and one that
+    // ends, as the element before the first one written did (or the placeholder, which
+    // the writer of the whole wrote with the same layout).
+    for (int i = 0; i < depth; ++i)
+        m_writer.writeStartElement(QStringLiteral("lx"));
+    m_writer.writeEmptyElement(QStringLiteral("lx"));
+    m_fragmentStart = m_output->size();
+}
+
+qsizetype XmlLayoutWriter::placeholder()
+{
+    static const QString name = QStringLiteral("lx");
+    m_writer.writeStartElement(name);
+    const qsizetype start = m_output->size() - 1 - name.size();
+    m_writer.writeEndElement();
+    Q_ASSERT(m_output->size() - start == placeholderSize);
+    return start;
+}
+
+QByteArray XmlLayoutWriter::fragment() const
+{
+    // What the first element's start wrote before it: the end of the element standing for
+    // the one before, and the indentation, which the placeholder had already.
+    const qsizetype start = m_output->indexOf('<', m_fragmentStart);
+    return start < 0 ? QByteArray() : m_output->mid(start);
 }
 
 void XmlLayoutWriter::startDocument()

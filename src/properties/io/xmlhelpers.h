@@ -63,6 +63,12 @@ class XmlLayoutWriter
 public:
     XmlLayoutWriter(QByteArray* output, const XmlAttributeOrder& attributeOrder, const QStringList& unformattedTags,
                     int indent);
+    /// A writer of elements that another writer's output gets afterwards in place of a
+    /// placeholder (see placeholder()): they are laid out as that writer would have laid them
+    /// out there, depth elements deep with the layout on, each after an element that ended.
+    /// fragment() gives what was written.
+    XmlLayoutWriter(QByteArray* output, const XmlAttributeOrder& attributeOrder, const QStringList& unformattedTags,
+                    int indent, int depth);
 
     /// The declaration and the line break after it.
     void startDocument();
@@ -83,7 +89,20 @@ public:
     /// The node with everything below it.
     void node(const QDomNode& node);
 
+    /// Whether the writer lays out what comes here (not inside text kept as it is).
+    bool laysOut() const { return m_writer.autoFormatting(); }
+    /// An empty element standing for elements written apart, laid out as the first of them
+    /// would be; afterwards the writer goes on as after the last of them. Returns where the
+    /// placeholder starts in the output; it is placeholderSize bytes long.
+    qsizetype placeholder();
+    static constexpr qsizetype placeholderSize = 5;
+    /// Of a writer made for a depth: what was written, from the first element's start.
+    QByteArray fragment() const;
+
 private:
+    QByteArray* m_output;
+    /// Of a writer made for a depth: where its own output starts.
+    qsizetype m_fragmentStart = -1;
     QXmlStreamWriter m_writer;
     const XmlAttributeOrder& m_attributeOrder;
     QStringList m_unformattedTags;

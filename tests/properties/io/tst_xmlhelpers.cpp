@@ -5,6 +5,8 @@
 #include <QDomDocument>
 #include <QTest>
 
+#include <functional>
+
 class tst_XmlHelpers : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ private slots:
     void charactersXmlCannotHoldAreRefused_data();
     void charactersXmlCannotHoldAreRefused();
     void preservedSpaceIsWrittenAsRead();
+    void elementsWrittenApartFitTheirPlaceholders_data();
+    void elementsWrittenApartFitTheirPlaceholders();
 };
 
 void tst_XmlHelpers::encodingDeclarations_data()
@@ -335,6 +339,66 @@ void tst_XmlHelpers::preservedSpaceIsWrittenAsRead()
     QVERIFY2(written.contains(unit), written.constData());
     // Outside the marked unit the writer lays out as before.
     QVERIFY2(written.contains("<trans-unit id=\"b\">\n    <note/>\n  </trans-unit>"), written.constData());
+}
+
+void tst_XmlHelpers::elementsWrittenApartFitTheirPlaceholders_data()
+{
+    QTest::addColumn<int>("indent");
+    QTest::addColumn<bool>("afterText");
+    QTest::newRow("spaces") << 2 << false;
+    QTest::newRow("tabs") << -1 << false;
+    QTest::newRow("after text") << 2 << true;
+}
+
+void tst_XmlHelpers::elementsWrittenApartFitTheirPlaceholders()
+{
+    QFETCH(int, indent);
+    QFETCH(bool, afterText);
+    const QStringList unformatted{QStringLiteral("s")};
+    // Two elements, one with content kept as it is and one empty.
+    const auto units = [](XmlLayoutWriter& writer) {
+        writer.startElement(QStringLiteral("unit"), false);
+        writer.attribute(QStringLiteral("id"), QStringLiteral("1"));
+        writer.startElement(QStringLiteral("s"), false);
+        writer.text(QStringLiteral(" kept "));
+        writer.endElement();
+        writer.endElement();
+        writer.startElement(QStringLiteral("unit"), false);
+        writer.endElement();
+    };
+    // The units once at depth 2, right after the group's start tag (or a text), and once at
+    // depth 1 after an element that ended.
+    const auto document = [&](QByteArray* output, const std::function<void(XmlLayoutWriter&, int)>& unitsAt) {
+        XmlLayoutWriter writer(output, {}, unformatted, indent);
+        writer.startDocument();
+        writer.startElement(QStringLiteral("root"), false);
+        writer.startElement(QStringLiteral("group"), false);
+        if (afterText)
+            writer.text(QStringLiteral("x"));
+        unitsAt(writer, 2);
+        writer.startElement(QStringLiteral("end"), false);
+        writer.endElement();
+        writer.endElement();
+        unitsAt(writer, 1);
+        writer.endElement();
+        writer.endDocument();
+    };
+    QByteArray whole;
+    document(&whole, [&](XmlLayoutWriter& writer, int) { units(writer); });
+
+    QByteArray withPlaceholders;
+    QList<std::pair<qsizetype, QByteArray>> apart;
+    document(&withPlaceholders, [&](XmlLayoutWriter& writer, int depth) {
+        QByteArray buffer;
+        XmlLayoutWriter fragmentWriter(&buffer, {}, unformatted, indent, depth);
+        units(fragmentWriter);
+        fragmentWriter.finish();
+        apart.append({writer.placeholder(), fragmentWriter.fragment()});
+    });
+    QByteArray stitched = withPlaceholders;
+    for (qsizetype i = apart.size() - 1; i >= 0; --i)
+        stitched.replace(apart.at(i).first, XmlLayoutWriter::placeholderSize, apart.at(i).second);
+    QCOMPARE(stitched, whole);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlHelpers)
