@@ -12,6 +12,7 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationimporterobject.h"
+#include "model/translationsbylanguage.h"
 #include "properties/io/xmlhelpers.h"
 #include "properties/propertybool.h"
 #include "properties/propertystring.h"
@@ -806,7 +807,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         : templateExists && templateIsOwnFile   ? templateBytes
                                                 : FileTools::readFile(targetPath, true);
     // Found once for the digest and the document.
-    const NodeIds ids = node ? nodeIds(node) : NodeIds();
+    const NodeIds ids = node ? nodeIds(project.data(), node) : NodeIds();
     const NodeIds* idsOrNull = node ? &ids : nullptr;
     const QByteArray inputs = saveInputs(targetPath, sourcePath, templateIsOwnFile,
                                          templateExists ? &templateBytes : nullptr,
@@ -925,8 +926,11 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     return prepared;
 }
 
-FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(TreeNode* node)
+FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(const Project* project, TreeNode* node)
 {
+    // Within a save, made once for the files of every language.
+    if (std::optional<NodeIds> kept = TreeSnapshotScope::conceptIds(project, node, WithoutPackageAndFile))
+        return *std::move(kept);
     NodeIds ids;
     for (ConceptNode* conceptNode : collectConceptNodes(node))
         ids.append({conceptNode, conceptNode->translationId(WithoutPackageAndFile)});

@@ -85,7 +85,7 @@ private:
     struct PreviousUnit;
     /// The IDs below a node in tree order, each with its ID without package and file.
     using NodeIds = QList<std::pair<ConceptNode*, QString>>;
-    static NodeIds nodeIds(TreeNode* node);
+    static NodeIds nodeIds(const Project* project, TreeNode* node);
     /// A digest of everything a save of the file works from: the two files' bytes, the
     /// project's settings that matter and each ID with its texts (ids, null without a node).
     QByteArray saveInputs(const QString& targetPath, const QString& sourcePath, bool templateIsOwnFile,

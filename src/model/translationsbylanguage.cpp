@@ -44,16 +44,40 @@ TreeSnapshotScope::~TreeSnapshotScope()
     g_innermost = m_previous;
 }
 
-const TranslationsByLanguage* TreeSnapshotScope::translationsByLanguage(const Project* project, TreeNode* root)
+TreeSnapshotScope* TreeSnapshotScope::scopeOf(const Project* project)
 {
     for (TreeSnapshotScope* scope = g_innermost; scope; scope = scope->m_previous) {
-        if (scope->m_project != project)
-            continue;
-        const QMutexLocker locker(&scope->m_indexesMutex);
-        std::shared_ptr<const TranslationsByLanguage>& index = scope->m_indexes[root];
-        if (!index)
-            index = std::make_shared<const TranslationsByLanguage>(root);
-        return index.get();
+        if (scope->m_project == project)
+            return scope;
     }
     return nullptr;
+}
+
+const TranslationsByLanguage* TreeSnapshotScope::translationsByLanguage(const Project* project, TreeNode* root)
+{
+    TreeSnapshotScope* scope = scopeOf(project);
+    if (!scope)
+        return nullptr;
+    const QMutexLocker locker(&scope->m_indexesMutex);
+    std::shared_ptr<const TranslationsByLanguage>& index = scope->m_indexes[root];
+    if (!index)
+        index = std::make_shared<const TranslationsByLanguage>(root);
+    return index.get();
+}
+
+std::optional<TreeSnapshotScope::ConceptIds> TreeSnapshotScope::conceptIds(const Project* project, TreeNode* root,
+                                                                            int mode)
+{
+    TreeSnapshotScope* scope = scopeOf(project);
+    if (!scope)
+        return std::nullopt;
+    const QMutexLocker locker(&scope->m_conceptIdsMutex);
+    const auto found = scope->m_conceptIds.constFind({root, mode});
+    if (found != scope->m_conceptIds.constEnd())
+        return found.value();
+    ConceptIds ids;
+    for (ConceptNode* node : collectConceptNodes(root))
+        ids.append({node, node->translationId(mode)});
+    scope->m_conceptIds.insert({root, mode}, ids);
+    return ids;
 }

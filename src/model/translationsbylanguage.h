@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class ConceptNode;
 class Project;
@@ -51,10 +53,20 @@ public:
     /// while the scope lives.
     static const TranslationsByLanguage* translationsByLanguage(const Project* project, TreeNode* root);
 
+    /// The IDs below a node in tree order, each with its translation ID in a TranslationIdMode.
+    using ConceptIds = QList<std::pair<ConceptNode*, QString>>;
+    /// The IDs below root with their translation IDs, made on first request within the
+    /// project's scope; nullopt when no scope is open for the project. Safe on worker threads.
+    static std::optional<ConceptIds> conceptIds(const Project* project, TreeNode* root, int mode);
+
 private:
+    static TreeSnapshotScope* scopeOf(const Project* project);
+
     const Project* m_project;
     TreeSnapshotScope* m_previous;
     QHash<const TreeNode*, std::shared_ptr<const TranslationsByLanguage>> m_indexes;
     /// The files of a save may be worked out on several threads at once.
     QMutex m_indexesMutex;
+    QHash<std::pair<const TreeNode*, int>, ConceptIds> m_conceptIds;
+    QMutex m_conceptIdsMutex;
 };

@@ -1,0 +1,61 @@
+#include "model/collectnodesvisitor.h"
+#include "model/translationsbylanguage.h"
+#include "treefixture.h"
+
+#include <QTest>
+
+using namespace treefixture;
+
+class TestTreeSnapshot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void conceptIdsAreKeptPerNodeAndMode()
+    {
+        auto project = makeProject(QStringLiteral("json"), FileMode(0));
+        addPackage(project.data(), "app");
+        ConceptNode* title = addConceptAt(project.data(), {"app", "title"});
+        addConceptAt(project.data(), {"app", "menu", "open"});
+        addConceptAt(project.data(), {"app", "menu", "quit"});
+        TreeNode* package = project->folderNode()->children()->at(0);
+        TreeNode* menu = project->findFolder({"app", "menu"});
+        const auto kept = [&project](TreeNode* root, int mode) {
+            const std::optional<TreeSnapshotScope::ConceptIds> ids =
+                TreeSnapshotScope::conceptIds(project.data(), root, mode);
+            return ids ? *ids : TreeSnapshotScope::ConceptIds{{nullptr, QStringLiteral("nothing kept")}};
+        };
+        // In the order of the tree's walk.
+        const auto expected = [](TreeNode* root, int mode) {
+            TreeSnapshotScope::ConceptIds ids;
+            for (ConceptNode* node : collectConceptNodes(root))
+                ids.append({node, node->translationId(mode)});
+            return ids;
+        };
+
+        // Nothing is kept without a scope.
+        QVERIFY(!TreeSnapshotScope::conceptIds(project.data(), package, FullId));
+        {
+            TreeSnapshotScope scope(project.data());
+            for (int round = 0; round < 2; ++round) {
+                QCOMPARE(kept(package, FullId), expected(package, FullId));
+                QCOMPARE(kept(package, WithoutPackage), expected(package, WithoutPackage));
+                QCOMPARE(kept(menu, WithoutPackage), expected(menu, WithoutPackage));
+            }
+            // Another project's scope serves only that project.
+            auto other = makeProject(QStringLiteral("json"), FileMode(0));
+            QVERIFY(!TreeSnapshotScope::conceptIds(other.data(), package, FullId));
+        }
+        QVERIFY(!TreeSnapshotScope::conceptIds(project.data(), package, FullId));
+
+        // What a scope kept goes with it: the next one sees the tree as it is then.
+        title->nameProperty()->setValueWithoutUndo(QStringLiteral("heading"));
+        title->treePathProperty()->setValueWithoutUndo({"app", "heading"});
+        TreeSnapshotScope scope(project.data());
+        QCOMPARE(kept(package, FullId), expected(package, FullId));
+        QVERIFY(kept(package, FullId).contains({title, QStringLiteral("app:heading")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTreeSnapshot)
+#include "tst_treesnapshot.moc"
