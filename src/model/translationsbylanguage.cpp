@@ -1,23 +1,72 @@
 #include "model/translationsbylanguage.h"
 
+#include "core/parallelruns.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/translation.h"
+
+#include <algorithm>
 
 namespace {
 
 /// The open scopes, innermost first; scopes of different projects may be open together.
 TreeSnapshotScope* g_innermost = nullptr;
 
+/// IDs per run of a walk made on several threads: each translation of a large tree stands far
+/// from the last one in memory, and the threads wait for it together.
+constexpr qsizetype idsPerRun = 2048;
+
+/// The lists of one run of IDs, by language in the order the languages first came.
+using RunLists = QList<std::pair<QString, TranslationsByLanguage::Items>>;
+
+void collectRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetype end, RunLists& lists)
+{
+    for (qsizetype n = first; n < end; ++n) {
+        ConceptNode* node = nodes.at(n);
+        const PropertyListT<Translation>* translations = node->translations();
+        // Most IDs hold their languages in the same order: the list after the last one found
+        // is looked at first.
+        qsizetype hint = 0;
+        for (int i = 0; i < translations->count(); ++i) {
+            Translation* translation = translations->at(i);
+            const QString& language = translation->languageRef();
+            qsizetype at = hint < lists.size() && lists.at(hint).first == language ? hint : -1;
+            for (qsizetype j = 0; at < 0 && j < lists.size(); ++j) {
+                if (lists.at(j).first == language)
+                    at = j;
+            }
+            if (at < 0) {
+                at = lists.size();
+                lists.append({language, TranslationsByLanguage::Items()});
+            }
+            lists[at].second.append(TranslationsByLanguage::Item{node, translation});
+            hint = at + 1;
+        }
+    }
+}
+
 } // namespace
 
 TranslationsByLanguage::TranslationsByLanguage(TreeNode* root)
 {
-    for (ConceptNode* node : collectConceptNodes(root)) {
-        const PropertyListT<Translation>* translations = node->translations();
-        for (int i = 0; i < translations->count(); ++i) {
-            Translation* translation = translations->at(i);
-            m_byLanguage[translation->language()].append(Item{node, translation});
+    const QList<ConceptNode*> nodes = collectConceptNodes(root);
+    const qsizetype runs = (nodes.size() + idsPerRun - 1) / idsPerRun;
+    QList<RunLists> lists(runs);
+    forEachRunInParallel(runs, [&](qsizetype run) {
+        collectRun(nodes, run * idsPerRun, std::min(nodes.size(), (run + 1) * idsPerRun), lists[run]);
+    });
+    // Joined in the order of the runs, which is the tree's.
+    QHash<QString, qsizetype> sizes;
+    for (const RunLists& runLists : std::as_const(lists)) {
+        for (const auto& [language, items] : runLists)
+            sizes[language] += items.size();
+    }
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        m_byLanguage[it.key()].reserve(it.value());
+    for (RunLists& runLists : lists) {
+        for (auto& [language, items] : runLists) {
+            m_byLanguage[language].append(items);
+            items = Items();
         }
     }
 }
@@ -75,9 +124,14 @@ std::optional<TreeSnapshotScope::ConceptIds> TreeSnapshotScope::conceptIds(const
     const auto found = scope->m_conceptIds.constFind({root, mode});
     if (found != scope->m_conceptIds.constEnd())
         return found.value();
-    ConceptIds ids;
-    for (ConceptNode* node : collectConceptNodes(root))
-        ids.append({node, node->translationId(mode)});
+    const QList<ConceptNode*> nodes = collectConceptNodes(root);
+    ConceptIds ids(nodes.size());
+    std::pair<ConceptNode*, QString>* filled = ids.data();
+    const qsizetype runs = (nodes.size() + idsPerRun - 1) / idsPerRun;
+    forEachRunInParallel(runs, [&](qsizetype run) {
+        for (qsizetype i = run * idsPerRun; i < std::min(nodes.size(), (run + 1) * idsPerRun); ++i)
+            filled[i] = {nodes.at(i), nodes.at(i)->translationId(mode)};
+    });
     scope->m_conceptIds.insert({root, mode}, ids);
     return ids;
 }
