@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/filetools.h"
 #include "core/keptfiles.h"
+#include "core/parallelruns.h"
 #include "loaders/xmlcontent.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
@@ -23,15 +24,14 @@
 #include <QHash>
 #include <QObject>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QXmlStreamReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <deque>
 #include <exception>
-#include <list>
 
 namespace {
 
@@ -222,6 +222,10 @@ struct StreamedUnit
     bool hasTarget = false;
     QList<std::pair<QString, QString>> targetAttributes;
     QStringList childKeys;
+    /// For a save, of the file it writes from: where the unit starts and ends in the bytes
+    /// (see StreamedFile::unitBytesKnown).
+    qsizetype start = -1;
+    qsizetype end = -1;
 };
 
 /// What a load needs of a file, read in one pass without a document.
@@ -234,9 +238,8 @@ struct StreamedFile
     QList<StreamedUnit> units;
     /// For a save: as parseXml records it.
     XmlAttributeOrder attributeOrder;
-    /// For a save, of the file it writes from: where each of the units starts and ends in the
-    /// file's bytes; empty when that is not known.
-    QList<std::pair<qsizetype, qsizetype>> unitBytes;
+    /// For a save, of the file it writes from: whether every unit's start and end are known.
+    bool unitBytesKnown = false;
 };
 
 /// The tag of the element that stands for a unit in a file's skeleton (see writeStreamed).
@@ -323,10 +326,6 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purp
     // and checked against the bytes; given up on at the first doubt.
     bool findsUnitBytes = purpose == StreamedFor::Template && data.isValidUtf8();
     Utf8Positions positions(data);
-    const auto unitBytesFail = [&] {
-        findsUnitBytes = false;
-        result.unitBytes.clear();
-    };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -358,14 +357,15 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purp
             } else if (depth == 3 && firstFile == 1 && name == u"body") {
                 hasBody = true;
             }
-            if (findsUnitBytes && name == unitPlaceholderTag)
-                unitBytesFail();
+            if (name == unitPlaceholderTag)
+                findsUnitBytes = false;
             if (name == unitTag) {
                 if (unit)
                     return false;
                 const QString id = attributes.value(idAttribute).toString();
                 if (id.isEmpty())
                     break;
+                unit = &result.units.emplace_back();
                 if (findsUnitBytes) {
                     // The reader stands behind the start tag, whose attribute values hold no '<'.
                     const qsizetype tagEnd = positions.byteAt(reader.characterOffset());
@@ -373,14 +373,10 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purp
                     const QByteArrayView tag =
                         start < 0 ? QByteArrayView() : QByteArrayView(data).sliced(start, tagEnd - start);
                     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-                    if (tag.size() > unitTag.size() + 2 && tag.startsWith("<trans-unit") && tag.endsWith('>')
-                        && isSpace(tag.at(unitTag.size() + 1))) {
-                        result.unitBytes.append({start, -1});
-                    } else {
-                        unitBytesFail();
-                    }
+                    findsUnitBytes = tag.size() > unitTag.size() + 2 && tag.startsWith("<trans-unit")
+                        && tag.endsWith('>') && isSpace(tag.at(unitTag.size() + 1));
+                    unit->start = start;
                 }
-                unit = &result.units.emplace_back();
                 unit->id = id;
                 unit->line = int(reader.lineNumber());
                 if (unitDetails)
@@ -414,14 +410,11 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purp
             if (description && depth == descriptionDepth)
                 description = false;
             if (unit && depth == unitDepth) {
-                unit = nullptr;
                 if (findsUnitBytes) {
-                    const qsizetype end = positions.byteAt(reader.characterOffset());
-                    if (end > 0 && data.at(end - 1) == '>')
-                        result.unitBytes.last().second = end;
-                    else
-                        unitBytesFail();
+                    unit->end = positions.byteAt(reader.characterOffset());
+                    findsUnitBytes = unit->end > 0 && data.at(unit->end - 1) == '>';
                 }
+                unit = nullptr;
             }
             if (depth == 2 && firstFile == 1)
                 firstFile = 2;
@@ -449,6 +442,7 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purp
             break;
         }
     }
+    result.unitBytesKnown = findsUnitBytes;
     return !reader.hasError() && rootIsXliff && hasBody;
 }
 
@@ -486,8 +480,7 @@ struct FileLoaderXLIFF::UnitRun
     int depth = 0;
     struct Unit
     {
-        std::pair<qsizetype, qsizetype> bytes;
-        QString id;
+        const StreamedUnit* unit;
         /// Null for a unit written as it is.
         const WrittenUnit* written;
     };
@@ -496,24 +489,22 @@ struct FileLoaderXLIFF::UnitRun
     qsizetype placeholder = -1;
     QByteArray output;
     bool written = false;
-    std::exception_ptr error;
-    QFuture<void> done;
 };
 
 namespace {
 
-/// The unit of the ID that the bytes from first to second of data hold, as readXmlElement
-/// reads it; a null element when they hold anything else.
-QDomElement readUnitBytes(const QByteArray& data, std::pair<qsizetype, qsizetype> bytes, QDomDocument& document,
-                          const QString& id)
+/// The unit as readXmlElement reads it from its bytes in data; a null element when they hold
+/// anything else.
+QDomElement readUnitBytes(const QByteArray& data, const StreamedUnit& streamed, QDomDocument& document)
 {
-    QXmlStreamReader reader(QByteArray::fromRawData(data.constData() + bytes.first, bytes.second - bytes.first));
+    QXmlStreamReader reader(QByteArray::fromRawData(data.constData() + streamed.start, streamed.end - streamed.start));
     reader.setNamespaceProcessing(false);
     if (reader.readNext() != QXmlStreamReader::StartDocument || reader.readNext() != QXmlStreamReader::StartElement
         || reader.qualifiedName() != unitTag)
         return QDomElement();
     const QDomElement unit = readXmlElement(reader, document);
-    if (unit.isNull() || unit.attribute(idAttribute) != id || reader.readNext() != QXmlStreamReader::EndDocument)
+    if (unit.isNull() || unit.attribute(idAttribute) != streamed.id
+        || reader.readNext() != QXmlStreamReader::EndDocument)
         return QDomElement();
     return unit;
 }
@@ -1297,28 +1288,17 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
     m_document->shortcuts = m_shortcuts;
     m_document->attributeOrder = std::move(layout.attributeOrder);
     // Where the bytes of the units with an ID are known, they are cut out of the base: the
-    // skeleton left is read here, and the units are read and written in runs on the pool's
-    // threads, which the output gets in place of placeholders at the end.
-    QList<std::pair<qsizetype, qsizetype>> unitBytes = std::move(layout.unitBytes);
-    if (unitBytes.size() != layout.units.size()
-        || std::any_of(unitBytes.cbegin(), unitBytes.cend(), [](const auto& bytes) { return bytes.second < 0; }))
-        unitBytes.clear();
-    QStringList unitIds;
+    // skeleton left is read here, and the units are read and written in runs on several
+    // threads at the end, which the output gets in place of placeholders.
+    const QList<StreamedUnit> units = layout.unitBytesKnown ? std::move(layout.units) : QList<StreamedUnit>();
     QByteArray skeleton;
-    if (!unitBytes.isEmpty()) {
-        unitIds.reserve(unitBytes.size());
-        qsizetype cut = 0;
-        for (const StreamedUnit& unit : std::as_const(layout.units))
-            unitIds.append(unit.id);
-        for (const auto& [start, end] : unitBytes)
-            cut += end - start;
+    if (!units.isEmpty()) {
         static const QByteArray placeholder = '<' + unitPlaceholderTag.toLatin1() + "/>";
-        skeleton.reserve(base.size() - cut + unitBytes.size() * placeholder.size());
         qsizetype at = 0;
-        for (const auto& [start, end] : unitBytes) {
-            skeleton.append(base.constData() + at, start - at);
+        for (const StreamedUnit& unit : units) {
+            skeleton.append(base.constData() + at, unit.start - at);
             skeleton.append(placeholder);
-            at = end;
+            at = unit.end;
         }
         skeleton.append(base.constData() + at, base.size() - at);
     }
@@ -1327,36 +1307,18 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
         mergeAttributeOrder(m_document->attributeOrder, m_previousFile->streamed.attributeOrder);
     m_orderDependsOnUnits = false;
 
-    std::list<UnitRun> runs;
-    // No run outlives what it reads.
-    const auto waitForRuns = qScopeGuard([&runs] {
-        for (UnitRun& run : runs) {
-            if (run.done.isValid())
-                run.done.waitForFinished();
-        }
-    });
-    const auto start = [&base](UnitRun* run) {
-        run->done = QtConcurrent::run([&base, run] {
-            try {
-                run->written = run->loader->writeUnitRun(base, *run);
-            } catch (const Error&) {
-                run->written = false;
-            } catch (...) {
-                run->error = std::current_exception();
-            }
-        });
-    };
+    // Their references stay valid as more are added.
+    std::deque<UnitRun> runs;
     const qsizetype runSize = m_unitRunSize > 0
         ? m_unitRunSize
-        : std::max<qsizetype>(64, unitBytes.size() / (4 * std::max(1, QThread::idealThreadCount())));
+        : std::max<qsizetype>(64, units.size() / (4 * std::max(1, QThread::idealThreadCount())));
 
     try {
         XmlLayoutWriter writer(output, m_document->attributeOrder, contentTags, 2);
-        UnitRun* run = nullptr;
         qsizetype runEnd = -1;
         qsizetype nextUnit = 0;
         writer.startDocument();
-        QXmlStreamReader reader(unitBytes.isEmpty() ? base : skeleton);
+        QXmlStreamReader reader(units.isEmpty() ? base : skeleton);
         reader.setNamespaceProcessing(false);
         int depth = 0;
         // 0: no file element yet, 1: inside the first one, 2: after it.
@@ -1371,21 +1333,21 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
             case QXmlStreamReader::StartElement: {
                 ++depth;
                 const QString name = reader.qualifiedName().toString();
-                if (!unitBytes.isEmpty() && name == unitPlaceholderTag) {
+                if (!units.isEmpty() && name == unitPlaceholderTag) {
                     reader.skipCurrentElement();
                     const bool inBodyItself = inBody && depth == 4;
                     --depth;
-                    if (nextUnit >= unitBytes.size())
+                    if (nextUnit >= units.size())
                         return false;
-                    const std::pair<qsizetype, qsizetype> bytes = unitBytes.at(nextUnit);
-                    const QString& id = unitIds.at(nextUnit++);
+                    const StreamedUnit& streamed = units.at(nextUnit++);
+                    const QString& id = streamed.id;
                     const auto found = written.constFind(id);
                     const WrittenUnit* tree = found == written.constEnd() ? nullptr : &found.value();
                     if (!tree && inBodyItself)
                         break;
                     if (!writer.laysOut()) {
                         // Inside text kept as it is; rare enough to be written here.
-                        QDomElement unit = readUnitBytes(base, bytes, m_document->document, id);
+                        QDomElement unit = readUnitBytes(base, streamed, m_document->document);
                         if (unit.isNull() || (tree && !writeTreeUnit(writer, unit, id, *tree)))
                             return false;
                         if (!tree)
@@ -1393,16 +1355,14 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
                         break;
                     }
                     // A run goes on while nothing else was written since its last unit.
-                    if (!run || output->size() != runEnd || run->units.size() >= runSize) {
-                        if (run)
-                            start(run);
-                        run = &runs.emplace_back();
-                        run->loader = runLoader();
-                        run->depth = depth;
-                        run->placeholder = writer.placeholder();
+                    if (runs.empty() || output->size() != runEnd || runs.back().units.size() >= runSize) {
+                        UnitRun& run = runs.emplace_back();
+                        run.loader = runLoader();
+                        run.depth = depth;
+                        run.placeholder = writer.placeholder();
                         runEnd = output->size();
                     }
-                    run->units.append({bytes, id, tree});
+                    runs.back().units.append({&streamed, tree});
                     break;
                 }
                 if (name == unitTag) {
@@ -1495,11 +1455,13 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
                 break;
             }
         }
-        if (reader.hasError() || nextUnit != unitBytes.size())
+        if (reader.hasError() || nextUnit != units.size())
             return false;
         writer.endDocument();
-        if (run)
-            start(run);
+        forEachRunInParallel(qsizetype(runs.size()), [&runs, &base](qsizetype i) {
+            UnitRun& run = runs[size_t(i)];
+            run.written = run.loader->writeUnitRun(base, run);
+        });
     } catch (const Error&) {
         // The document's way reports it.
         return false;
@@ -1508,10 +1470,7 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
     if (runs.empty())
         return true;
     qsizetype size = output->size();
-    for (UnitRun& run : runs) {
-        run.done.waitForFinished();
-        if (run.error)
-            std::rethrow_exception(run.error);
+    for (const UnitRun& run : runs) {
         if (!run.written)
             return false;
         size += run.output.size() - XmlLayoutWriter::placeholderSize;
@@ -1565,11 +1524,11 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
     QByteArray output;
     XmlLayoutWriter writer(&output, m_document->attributeOrder, contentTags, 2, run.depth);
     for (const UnitRun::Unit& item : std::as_const(run.units)) {
-        QDomElement unit = readUnitBytes(base, item.bytes, m_document->document, item.id);
+        QDomElement unit = readUnitBytes(base, *item.unit, m_document->document);
         if (unit.isNull())
             return false;
         if (item.written) {
-            if (!writeTreeUnit(writer, unit, item.id, *item.written))
+            if (!writeTreeUnit(writer, unit, item.unit->id, *item.written))
                 return false;
         } else {
             writer.node(unit);

@@ -65,8 +65,8 @@ public:
     /// the roads that files the shortcuts do not handle (markup in texts, errors) take;
     /// both ways give the same results and bytes.
     void setShortcuts(bool shortcuts) { m_shortcuts = shortcuts; }
-    /// For tests: the units a save reads and writes apart from the rest of the file (on the
-    /// pool's threads) go in runs of at most this many (0: as many as suit the machine).
+    /// For tests: the units a save reads and writes apart from the rest of the file (on
+    /// several threads) go in runs of at most this many (0: as many as suit the machine).
     void setUnitRunSize(int size) { m_unitRunSize = size; }
     /// For tests: the runs of units that the last save of a file through this loader wrote.
     int unitRunsOfLastSave() const { return m_unitRunsOfLastSave; }

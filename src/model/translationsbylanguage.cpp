@@ -6,6 +6,7 @@
 #include "model/translation.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -15,6 +16,14 @@ TreeSnapshotScope* g_innermost = nullptr;
 /// IDs per run of a walk made on several threads: each translation of a large tree stands far
 /// from the last one in memory, and the threads wait for it together.
 constexpr qsizetype idsPerRun = 2048;
+
+/// Calls work(first, end) for runs of the nodes, on several threads.
+void forEachRunOfIds(const QList<ConceptNode*>& nodes, const std::function<void(qsizetype, qsizetype)>& work)
+{
+    forEachRunInParallel((nodes.size() + idsPerRun - 1) / idsPerRun, [&](qsizetype run) {
+        work(run * idsPerRun, std::min(nodes.size(), (run + 1) * idsPerRun));
+    });
+}
 
 /// The lists of one run of IDs, by language in the order the languages first came.
 using RunLists = QList<std::pair<QString, TranslationsByLanguage::Items>>;
@@ -50,10 +59,9 @@ void collectRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetype end
 TranslationsByLanguage::TranslationsByLanguage(TreeNode* root)
 {
     const QList<ConceptNode*> nodes = collectConceptNodes(root);
-    const qsizetype runs = (nodes.size() + idsPerRun - 1) / idsPerRun;
-    QList<RunLists> lists(runs);
-    forEachRunInParallel(runs, [&](qsizetype run) {
-        collectRun(nodes, run * idsPerRun, std::min(nodes.size(), (run + 1) * idsPerRun), lists[run]);
+    QList<RunLists> lists((nodes.size() + idsPerRun - 1) / idsPerRun);
+    forEachRunOfIds(nodes, [&](qsizetype first, qsizetype end) {
+        collectRun(nodes, first, end, lists[first / idsPerRun]);
     });
     // Joined in the order of the runs, which is the tree's.
     QHash<QString, qsizetype> sizes;
@@ -127,9 +135,8 @@ std::optional<TreeSnapshotScope::ConceptIds> TreeSnapshotScope::conceptIds(const
     const QList<ConceptNode*> nodes = collectConceptNodes(root);
     ConceptIds ids(nodes.size());
     std::pair<ConceptNode*, QString>* filled = ids.data();
-    const qsizetype runs = (nodes.size() + idsPerRun - 1) / idsPerRun;
-    forEachRunInParallel(runs, [&](qsizetype run) {
-        for (qsizetype i = run * idsPerRun; i < std::min(nodes.size(), (run + 1) * idsPerRun); ++i)
+    forEachRunOfIds(nodes, [&](qsizetype first, qsizetype end) {
+        for (qsizetype i = first; i < end; ++i)
             filled[i] = {nodes.at(i), nodes.at(i)->translationId(mode)};
     });
     scope->m_conceptIds.insert({root, mode}, ids);

@@ -56,10 +56,10 @@ public:
         , m_file(file)
         , m_baseDirectory(baseDirectory)
         , m_threads(std::max(1, QThreadPool::globalInstance()->maxThreadCount()))
+        , m_size(walker->m_pieceSize)
         // Threads of their own: the global pool may be busy with the translation files.
         , m_ahead(0, std::max(1, m_threads - 1))
     {
-        m_size = walker->m_pieceSize;
     }
 
     /// Whether the tree below root is heavy enough to be cut (always, for a size given).
