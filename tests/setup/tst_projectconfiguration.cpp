@@ -16,6 +16,7 @@
 #include "propertyedit/propertystructedit.h"
 #include "setup/projectconfigurationdialog.h"
 #include "shell/globalsettings.h"
+#include "support/actinganswerer.h"
 #include "support/httptestserver.h"
 #include "support/recordingreporter.h"
 #include "support/settingssandbox.h"
@@ -36,20 +37,6 @@
 #include <functional>
 
 namespace {
-
-/// Answers the settings dialog by acting on it as a user would; other dialogs as scripted.
-class ActingAnswerer : public ScriptedDialogAnswerer
-{
-public:
-    std::function<int(QDialog&)> act;
-
-    int answerDialog(QDialog& dialog) override
-    {
-        if (auto* settings = dynamic_cast<ProjectConfigurationDialog*>(&dialog); settings && act)
-            return act(dialog);
-        return ScriptedDialogAnswerer::answerDialog(dialog);
-    }
-};
 
 ProjectConfigurationDialog& settingsOf(QDialog& dialog)
 {
@@ -137,7 +124,7 @@ private slots:
         const QSharedPointer<Project> project = jsonProject(QStringLiteral("nested-json"), {{"menu", "open"}});
         const QStringList tree = treefixture::dump(project.data());
         GlobalSettings().setSourceCodeEditor(QStringLiteral("/usr/bin/editor-before"));
-        m_answers->act = [](QDialog& dialog) {
+        m_answers->queueAct([](QDialog& dialog) {
             ProjectConfigurationDialog& settings = settingsOf(dialog);
             // The option editor applies at once; Cancel must take that back too.
             if (!chooseFormat(settings, QStringLiteral("flat-json")))
@@ -147,7 +134,7 @@ private slots:
             settings.contextEdit()->setPlainText(QStringLiteral("A cookbook"));
             settings.sourceCodeEditor()->setValue(GFileName(QStringLiteral("/usr/bin/other")));
             return int(QDialog::Rejected);
-        };
+        });
         const bool saveEmpty = project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
         const int templates = project->editorConfiguration()->copyTemplates()->count();
         ProjectConfigurationDialog dialog(nullptr, project);
@@ -183,9 +170,9 @@ private slots:
         QFETCH(QStringList, after);
         const QSharedPointer<Project> project = jsonProject(from, ids);
         const QStringList before = treefixture::dump(project.data());
-        m_answers->act = [to](QDialog& dialog) {
+        m_answers->queueAct([to](QDialog& dialog) {
             return chooseFormat(settingsOf(dialog), to) ? int(QDialog::Accepted) : -1;
-        };
+        });
         ProjectConfigurationDialog dialog(nullptr, project);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(formatName(*project), to);
@@ -205,9 +192,9 @@ private slots:
         // "a" is an ID and would also have to be the folder of "a.b".
         const QSharedPointer<Project> project = jsonProject(QStringLiteral("flat-json"), {{"a"}, {"a.b"}});
         const QStringList before = treefixture::dump(project.data());
-        m_answers->act = [](QDialog& dialog) {
+        m_answers->queueAct([](QDialog& dialog) {
             return chooseFormat(settingsOf(dialog), QStringLiteral("nested-json")) ? int(QDialog::Accepted) : -1;
-        };
+        });
         ProjectConfigurationDialog dialog(nullptr, project);
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         QCOMPARE(m_answers->dialogTitles().size(), 1);
@@ -234,7 +221,7 @@ private slots:
         project->editorConfiguration()->setMachineTranslationContext(QStringLiteral("kept"));
         project->undoStack()->clear();
         project->undoStack()->setClean();
-        m_answers->act = [](QDialog&) { return int(QDialog::Accepted); };
+        m_answers->queueAct([](QDialog&) { return int(QDialog::Accepted); });
         ProjectConfigurationDialog dialog(nullptr, project);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(project->undoStack()->count(), 0);
@@ -274,7 +261,7 @@ private slots:
             templates->removeAtWithoutUndo(templates->count() - 1);
         for (const QString& text : stored)
             templates->appendWithoutUndo(new PropertyString(project.data(), text));
-        m_answers->act = [rows, row, typed](QDialog& dialog) {
+        m_answers->queueAct([rows, row, typed](QDialog& dialog) {
             ProjectConfigurationDialog& settings = settingsOf(dialog);
             if (settings.copyTemplateEdits().size() != rows)
                 return -1;
@@ -289,7 +276,7 @@ private slots:
             }
             settings.copyTemplateEdits().at(row)->setText(typed);
             return int(QDialog::Accepted);
-        };
+        });
         ProjectConfigurationDialog dialog(nullptr, project);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QStringList texts;
@@ -308,10 +295,10 @@ private slots:
         ProjectConfigurationDialog bareDialog(nullptr, bare);
         QVERIFY(bareDialog.translationOrder()->isVisibleTo(&bareDialog));
         QCOMPARE(bareDialog.translationOrder()->count(), 3);
-        m_answers->act = [](QDialog& dialog) {
+        m_answers->queueAct([](QDialog& dialog) {
             settingsOf(dialog).translationOrder()->setCurrentIndex(1);
             return int(QDialog::Accepted);
-        };
+        });
         QCOMPARE(bareDialog.exec(), int(QDialog::Accepted));
         QCOMPARE(bare->editorConfiguration()->translationOrder(), 1);
         QCOMPARE(bare->undoStack()->count(), 1);
@@ -322,13 +309,13 @@ private slots:
         const QSharedPointer<Project> project = jsonProject(QStringLiteral("nested-json"), {});
         project->editorConfiguration()->machineTranslationFormalityProperty()->setValueWithoutUndo(
             QStringLiteral("Prefer_Formal"));
-        m_answers->act = [](QDialog& dialog) {
+        m_answers->queueAct([](QDialog& dialog) {
             ProjectConfigurationDialog& settings = settingsOf(dialog);
             if (settings.formalityCombobox()->currentIndex() != 0)
                 return -1;
             settings.contextEdit()->setPlainText(QStringLiteral("  padded context \n"));
             return int(QDialog::Accepted);
-        };
+        });
         ProjectConfigurationDialog dialog(nullptr, project);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(project->editorConfiguration()->machineTranslationFormality(), QStringLiteral("default"));

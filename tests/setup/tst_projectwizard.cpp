@@ -11,6 +11,7 @@
 #include "setup/projectwizard.h"
 #include "setup/reactrefinementpage.h"
 #include "model/treefixture.h"
+#include "support/actinganswerer.h"
 #include "support/recordingreporter.h"
 #include "support/settingssandbox.h"
 #include "views/iprojectuiactions.h"
@@ -82,8 +83,7 @@ void saveShot(QWidget* widget, const QString& name)
     widget->resize(1024, 700);
     widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(widget));
-    QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
-    QVERIFY(widget->grab().save(QStringLiteral(LX_BINARY_DIR "/screenshots/") + name));
+    QVERIFY(saveScreenshot(*widget, name));
 }
 
 } // namespace
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(refinement->candidateButtons().size(), 3);
         QCOMPARE(refinement->candidateButtons().at(1)->id(), QStringLiteral("react-json"));
         QCOMPARE(refinement->files(), files);
-        saveShot(m_wizard.get(), QStringLiteral("wizard-refinement.png"));
+        saveShot(m_wizard.get(), QStringLiteral("wizard-refinement"));
 
         auto* back = refinement->findChild<QPushButton*>(QStringLiteral("backButton"));
         QVERIFY(back);
@@ -344,7 +344,7 @@ private slots:
         // No recent projects: the example button, no heading.
         QVERIFY(startPage()->findChild<QToolButton*>(QStringLiteral("openDemoProjectButton"))->isVisibleTo(startPage()));
         QVERIFY(!startPage()->findChild<QLabel*>(QStringLiteral("recentProjectsLabel"))->isVisibleTo(startPage()));
-        saveShot(m_wizard.get(), QStringLiteral("wizard-start.png"));
+        saveShot(m_wizard.get(), QStringLiteral("wizard-start"));
     }
 
     void recentProjects()
@@ -421,7 +421,7 @@ private slots:
         QVERIFY(!react->formatJsDescription()->text().contains(QStringLiteral("%1")));
         QVERIFY(!react->formatJsDescription()->text().contains(QStringLiteral("\"%2\"")));
         QVERIFY(react->formatJsDescription()->openExternalLinks());
-        saveShot(m_wizard.get(), QStringLiteral("wizard-react.png"));
+        saveShot(m_wizard.get(), QStringLiteral("wizard-react"));
         react->findChild<QPushButton*>(QStringLiteral("manuallyButton"))->click();
         QCOMPARE(m_log, (QStringList{"project react-json", "done 1"}));
     }
@@ -497,7 +497,7 @@ private slots:
         QCOMPARE(info->projectLabel()->text(), path);
         QCOMPARE(info->sourceLanguageLabel()->text(), QStringLiteral("en-US"));
         QCOMPARE(info->languagesLabel()->text(), QStringLiteral("de-DE, en-US"));
-        saveShot(m_wizard.get(), QStringLiteral("wizard-info.png"));
+        saveShot(m_wizard.get(), QStringLiteral("wizard-info"));
     }
 
     void brokenProjectFileKeepsTheStart()
