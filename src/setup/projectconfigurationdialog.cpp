@@ -16,10 +16,7 @@
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
 #include "propertyedit/propertystructedit.h"
-#if __has_include("setup/customlanguagesdialog.h")
 #include "setup/customlanguagesdialog.h"
-#define LX_HAS_CUSTOM_LANGUAGES_DIALOG 1
-#endif
 #include "shell/globalsettings.h"
 #include "shell/themestylesheets.h"
 #include "translation/translationmessages.h"
@@ -117,10 +114,8 @@ ProjectConfigurationDialog::ProjectConfigurationDialog(QWidget* parent, QSharedP
     updateCustomLanguagesLabel();
     connect(m_customLanguagesLink, &QLabel::linkActivated, this, [this] {
         // The custom languages dialog pushes its changes onto the stack: they join this run's step.
-#ifdef LX_HAS_CUSTOM_LANGUAGES_DIALOG
         CustomLanguagesDialog dialog(this, m_project);
         DialogAnswerer::runModal(dialog);
-#endif
         updateCustomLanguagesLabel();
     });
     loadSettings();

@@ -14,6 +14,8 @@
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
 #include "propertyedit/propertystructedit.h"
+#include "setup/customlanguageeditdialog.h"
+#include "setup/customlanguagesdialog.h"
 #include "setup/projectconfigurationdialog.h"
 #include "shell/globalsettings.h"
 #include "support/actinganswerer.h"
@@ -146,6 +148,34 @@ private slots:
         QCOMPARE(project->editorConfiguration()->machineTranslationContext(), QString());
         QCOMPARE(project->undoStack()->count(), 0);
         QCOMPARE(GlobalSettings().sourceCodeEditor(), QStringLiteral("/usr/bin/editor-before"));
+    }
+
+    void cancelRemovesNewCustomLanguages()
+    {
+        const QSharedPointer<Project> project = jsonProject(QStringLiteral("nested-json"), {});
+        m_answers->queueAct([](QDialog& dialog) {
+            ProjectConfigurationDialog& settings = settingsOf(dialog);
+            emit settings.customLanguagesLink()->linkActivated(QStringLiteral("#"));
+            return settings.customLanguagesLabel()->text() == QStringLiteral("One custom language code defined.")
+                       ? int(QDialog::Rejected)
+                       : -1;
+        });
+        m_answers->queueAct([](QDialog& dialog) {
+            // The list of custom languages: New...
+            dynamic_cast<CustomLanguagesDialog&>(dialog).newClicked();
+            return int(QDialog::Accepted);
+        });
+        m_answers->queueAct([](QDialog& dialog) {
+            auto& edit = dynamic_cast<CustomLanguageEditDialog&>(dialog);
+            edit.nameEdit()->setText(QStringLiteral("Klingon"));
+            edit.codeEdit()->setText(QStringLiteral("tlh-x"));
+            return int(QDialog::Accepted);
+        });
+        ProjectConfigurationDialog dialog(nullptr, project);
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QCOMPARE(m_answers->pendingActs(), 0);
+        QCOMPARE(project->editorConfiguration()->customLanguages()->count(), 0);
+        QCOMPARE(project->undoStack()->count(), 0);
     }
 
     void formatSwitch_data()
