@@ -261,6 +261,12 @@ void TestTranslationFileSafety::loadAndSave_data()
                        "(ID holds a character that the project file cannot store, such as an unpaired surrogate)",
                        "The entry was skipped"};
 
+    QTest::newRow("po: comment with a control character left out of the project, kept in the file")
+        << "gettext" << QStringList{"de.po"} << QList<QByteArray>{po("de", "#. bad\x01\nmsgid \"a\"\nmsgstr \"A\"\n")}
+        << true << QStringList() << QByteArray() << QStringList{"de", "a", "", "A2"} << true
+        << QList<QByteArray>{po("de", "#. bad\x01\nmsgid \"a\"\nmsgstr \"A2\"\n")}
+        << QStringList{"de.po:7: The comment of 'a' holds a character that the project file cannot store"};
+
     // Files of the loader scripts that fail to load are not written either.
     QTest::newRow("json: invalid UTF-8 fails the file, which is not written")
         << "generic-json" << QStringList{"de.json", "fr.json"}
