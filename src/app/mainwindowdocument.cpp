@@ -6,6 +6,7 @@
 #include "core/metrics.h"
 #include "editing/icumessages.h"
 #include "exchange/ui/infoonsavedialog.h"
+#include "exchange/ui/installdictionarydialog.h"
 #include "exchange/ui/statisticsdialog.h"
 #include "exchange/ui/tooldialogs.h"
 #include "loaders/frameworkdetector.h"

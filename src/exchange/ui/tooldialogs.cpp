@@ -24,11 +24,6 @@ QList<TreeNode*> ImportDialog::importFile(QWidget* parent, QSharedPointer<Projec
     return {};
 }
 
-void InstallDictionaryDialog::installMissingDictionaries(QSharedPointer<Project>)
-{
-    PendingDialog::run(nullptr, QObject::tr("Install dictionaries"));
-}
-
 void PreTranslateDialog::preTranslate(QWidget* parent, QSharedPointer<Project>, QSharedPointer<ItemSelectionModel>)
 {
     PendingDialog::run(parent, QObject::tr("Pre-Translate"));

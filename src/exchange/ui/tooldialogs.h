@@ -40,13 +40,6 @@ public:
     static QList<TreeNode*> importFile(QWidget* parent, QSharedPointer<Project> project);
 };
 
-/// Offers the spell-check dictionaries the project's languages lack.
-class InstallDictionaryDialog
-{
-public:
-    static void installMissingDictionaries(QSharedPointer<Project> project);
-};
-
 /// Pre-translation with machine translations.
 class PreTranslateDialog
 {
