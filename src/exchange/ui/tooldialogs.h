@@ -5,17 +5,8 @@
 
 class ItemSelectionModel;
 class Project;
-class ProjectController;
 class QWidget;
 class TreeNode;
-
-/// The approved-flags command.
-class ChangeApprovedFlagsDialog
-{
-public:
-    static void changeApprovedFlags(QWidget* parent, QSharedPointer<Project> project,
-                                    QSharedPointer<ItemSelectionModel> selectionModel);
-};
 
 /// The export command.
 class ExportDialog
@@ -23,13 +14,6 @@ class ExportDialog
 public:
     static void exportProject(QWidget* parent, QSharedPointer<Project> project,
                               QSharedPointer<ItemSelectionModel> selectionModel);
-};
-
-/// Fills empty translations with the source texts.
-class FillEmptyTranslationsDialog
-{
-public:
-    static void fillEmptyTranslations(QWidget* parent, ProjectController* controller);
 };
 
 /// The import command: file, preview, import.
