@@ -260,6 +260,30 @@ private slots:
         QVERIFY(again.errorLabel()->isHidden());
     }
 
+    void namespaceMessageIsText()
+    {
+        QTemporaryDir folder;
+        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/xref/ui/namespaces"), folder.path());
+        ProjectController other(&reporter);
+        QSignalSpy refreshed(other.xrefDatabase().data(), &XrefDatabase::refreshFinished);
+        const QSharedPointer<Project> namespaced = other.loadProject(folder.filePath("project.lexon"));
+        QVERIFY(namespaced);
+        QVERIFY(refreshed.wait(10000));
+        ExtractIDsFromSourceDialog dialog(nullptr, &other);
+        dialog.show();
+        QCOMPARE(rows(dialog.idList()), QStringList({"common:bye", "plain"}));
+        // The one package: no choice to offer.
+        QVERIFY(dialog.packageComboBox()->isHidden());
+        QVERIFY(dialog.packageLabel()->isHidden());
+        select(dialog.idList(), {"plain"});
+        const QString message = isValidPathMessage(namespaced.data(), PathCheck::NamespaceRequired);
+        QVERIFY(message.contains("<namespace>"));
+        QCOMPARE(dialog.errorLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog.errorLabel()->text(), "Warning: " + message);
+        QCOMPARE(shown(dialog.idList()->selectedItems().first()->toolTip()), message);
+        QVERIFY(saveScreenshot(dialog, "extractidsfromsourcedialog-namespace"));
+    }
+
     void refreshRefillsAndConfigureEndsWithTwo()
     {
         ActingAnswerer answers;
