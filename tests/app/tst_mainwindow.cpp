@@ -566,8 +566,9 @@ private slots:
         QVERIFY(!window.isWindowModified());
         window.redoAction()->trigger();
         QVERIFY(window.isWindowModified());
-        QVERIFY(window.controller()->setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"),
-                                                QFileInfo(path).absolutePath() + QStringLiteral("/locales/fr-FR.json")));
+        QVERIFY(
+            window.controller()->setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"),
+                                            QFileInfo(path).absolutePath() + QStringLiteral("/locales/fr-FR.json")));
         {
             ScriptedDialogAnswerer answers;
             window.save();

@@ -622,7 +622,8 @@ private slots:
             spy.clear();
             return values;
         };
-        Translation* german = conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString());
+        Translation* german =
+            conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString());
         german->setText(QStringLiteral("x"), QString());
         QCOMPARE(announced(), QList<bool>{true});
         german->setText(QStringLiteral("y"), QString());
