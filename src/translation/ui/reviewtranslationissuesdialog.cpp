@@ -38,7 +38,7 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, QS
                                                              const ConsistencyCheckResultList& result)
     : QDialog(parent, Qt::Sheet)
     , project(std::move(project))
-    , result(result)
+    , checkResult(result)
 {
     setWindowTitle(QStringLiteral("Verilux results"));
     auto* layout = new QVBoxLayout(this);
@@ -126,8 +126,8 @@ bool ReviewTranslationIssuesDialog::canShow() const
     if (!project)
         return false;
     const QString primary = project->primaryLanguageProperty()->value();
-    return !primary.isEmpty() && result.languages().size() == 1
-        && project->languageCodes(LanguageSet::WithFiles).contains(result.languages().first());
+    return !primary.isEmpty() && checkResult.languages().size() == 1
+        && project->languageCodes(LanguageSet::WithFiles).contains(checkResult.languages().first());
 }
 
 QGridLayout* ReviewTranslationIssuesDialog::createIssueArea()
@@ -153,7 +153,7 @@ QWidget* ReviewTranslationIssuesDialog::createButtonRow()
     auto* row = new QWidget(this);
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, 0, 0);
-    auto* cost = new QLabel(result.costText(), row);
+    auto* cost = new QLabel(checkResult.costText(), row);
     cost->setObjectName(QStringLiteral("costLabel"));
     setThemeAwareStyleSheet(
         cost, [] { return QStringLiteral("QWidget { color: %1; }").arg(hintColor().name()); }, true);
@@ -182,13 +182,13 @@ QWidget* ReviewTranslationIssuesDialog::createButtonRow()
 void ReviewTranslationIssuesDialog::copyToClipboard()
 {
     auto data = std::make_unique<QMimeData>();
-    data->setText(result.toText(project));
+    data->setText(checkResult.toText(project));
     IClipboard::instance()->setMimeData(std::move(data));
 }
 
 void ReviewTranslationIssuesDialog::sendFeedback()
 {
-    ConsistencyCheckFeedbackDialog dialog(this, result.toText(project));
+    ConsistencyCheckFeedbackDialog dialog(this, checkResult.toText(project));
     DialogAnswerer::runModal(dialog);
 }
 

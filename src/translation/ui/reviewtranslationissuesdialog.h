@@ -25,7 +25,7 @@ public:
                                   const ConsistencyCheckResultList& result);
     ~ReviewTranslationIssuesDialog() override;
 
-    const ConsistencyCheckResultList& results() const { return result; }
+    const ConsistencyCheckResultList& results() const { return checkResult; }
     const QList<ReviewTranslationIssueWidget*>& rows() const { return issueRows; }
     QGridLayout* grid() const { return m_grid; }
     /// "no issues found!" or "invalid result received!", else null.
@@ -45,7 +45,7 @@ private:
 
     QSharedPointer<Project> project;
     QList<ReviewTranslationIssueWidget*> issueRows;
-    ConsistencyCheckResultList result;
+    ConsistencyCheckResultList checkResult;
 
     QGridLayout* m_grid = nullptr;
     QLabel* m_messageLabel = nullptr;

@@ -171,6 +171,8 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
     m_statusLabel = new QLabel(tr("Trying to connect server..."), this);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setTextFormat(Qt::RichText);
+    // The link to more credits leaves through the kit's link rule.
+    connect(m_statusLabel, &QLabel::linkActivated, this, [](const QString& link) { openClickedLink(QUrl(link)); });
     verticalLayout2->addWidget(m_statusLabel);
     m_warningLabel = new QLabel(this);
     m_warningLabel->setObjectName(QStringLiteral("mWarningLabel"));
@@ -297,9 +299,6 @@ void StartConsistencyCheckDialog::onEstimatedCost(int credits, const QString& wa
 
 void StartConsistencyCheckDialog::onAccountInfo(const AccountInfo& info)
 {
-    m_statusLabel->setOpenExternalLinks(false);
-    connect(m_statusLabel, &QLabel::linkActivated, this, [](const QString& link) { openClickedLink(QUrl(link)); },
-            Qt::UniqueConnection);
     if (info.quotaUsed < info.quota) {
         m_checkButton->setEnabled(!languageToCheck().isEmpty());
         availableCredits = info.quota - info.quotaUsed;
