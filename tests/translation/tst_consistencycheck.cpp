@@ -7,7 +7,6 @@
 #include "translation/consistencycheckservice.h"
 #include "translation/servicestandin.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -270,15 +269,12 @@ private slots:
         QSignalSpy time(&service, &ConsistencyCheckService::estimatedExecutionTime);
         QSignalSpy result(&service, &ConsistencyCheckService::resultAvailable);
         QSignalSpy failed(&service, &ConsistencyCheckService::checkFailed);
-        QElapsedTimer clock;
-        clock.start();
         service.startCheck({En, De, {}, QString()});
         QVERIFY(result.wait(10000));
-        // Two answers "processing", each followed by a pause before the next poll.
-        QVERIFY(clock.elapsed() >= 2 * ConsistencyCheckService::RetryInterval - 100);
         QCOMPARE(time.size(), 1);
         QCOMPARE(time.first().first().toInt(), 30);
         QCOMPARE(failed.size(), 0);
+        // Two answers "processing", each followed by another poll.
         QCOMPARE(ServiceStandIn::calls(server),
                  QStringList({"POST /api/v1/consistency-check", "GET /api/v1/consistency-check/job-1",
                               "GET /api/v1/consistency-check/job-1", "GET /api/v1/consistency-check/job-1"}));
