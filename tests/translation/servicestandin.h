@@ -19,6 +19,8 @@ public:
     qint64 quota = 1000;
     qint64 quotaUsed = 0;
     QString increaseQuotaLink = QStringLiteral("https://example.test/credits");
+    /// Status answered to "user" (with HTTP status 403 unless "ok").
+    QString accountStatus = QStringLiteral("ok");
     /// Status answered to "available-translators" instead of the languages ("ok": answer).
     QString translatorsStatus = QStringLiteral("ok");
     /// The suggestions of "translate": every source text gets these, or, when empty, the
@@ -81,6 +83,8 @@ public:
             return json({{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("languages"), languages}});
         }
         if (path == api + QStringLiteral("user")) {
+            if (accountStatus != QLatin1String("ok"))
+                return json({{QStringLiteral("status"), accountStatus}}, 403);
             const QJsonObject account{{QStringLiteral("quota"), quota},
                                       {QStringLiteral("quota_used"), quotaUsed},
                                       {QStringLiteral("increase_quota_link"), increaseQuotaLink}};

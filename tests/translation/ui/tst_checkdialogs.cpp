@@ -251,7 +251,7 @@ private slots:
 
     void startDialogAccountFailed()
     {
-        server.enqueueReply(jsonReply(R"({"status":"<i>no account</i>"})", 403));
+        standIn.accountStatus = QStringLiteral("<i>no account</i>");
         StartConsistencyCheckDialog dialog(nullptr, project, {});
         QTRY_COMPARE(dialog.statusLabel()->text(),
                      QStringLiteral("<div style='color:red'>Error: &lt;i&gt;no account&lt;/i&gt;</div>"));
