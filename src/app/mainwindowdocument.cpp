@@ -5,7 +5,9 @@
 #include "app/projectuiactions.h"
 #include "core/metrics.h"
 #include "editing/icumessages.h"
+#include "exchange/ui/changeapprovedflagsdialog.h"
 #include "exchange/ui/infoonsavedialog.h"
+#include "exchange/ui/installdictionarydialog.h"
 #include "exchange/ui/statisticsdialog.h"
 #include "exchange/ui/tooldialogs.h"
 #include "loaders/frameworkdetector.h"
@@ -246,7 +248,7 @@ void MainWindow::exportFile()
 
 void MainWindow::changeApprovedFlags()
 {
-    ChangeApprovedFlagsDialog::changeApprovedFlags(this, m_project, m_projectController->selectionModel());
+    ChangeApprovedFlagsDialog::changeApprovedFlags(this, m_projectController);
 }
 
 void MainWindow::showDictionaryInstaller()
