@@ -18,6 +18,7 @@
 #include "views/conceptpathlineedit.h"
 #include "shell/globalsettings.h"
 #include "translation/consistencycheckservice.h"
+#include "translation/ui/consistencycheckflow.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gprogressdialog.h"
 
@@ -79,6 +80,15 @@ public:
     }
 };
 
+/// A result with issues for two IDs.
+ConsistencyCheckResultList twoIds()
+{
+    ConsistencyCheckResultList result;
+    result.addIssue(ConsistencyCheckIssue(QStringLiteral("a"), QStringLiteral("de-DE"), QString(), QString(), QString()));
+    result.addIssue(ConsistencyCheckIssue(QStringLiteral("b"), QStringLiteral("de-DE"), QString(), QString(), QString()));
+    return result;
+}
+
 /// A check service that answers as the test says.
 class FakeService : public ConsistencyCheckService
 {
@@ -94,7 +104,7 @@ public:
         QTimer::singleShot(0, this, [this] {
             emit estimatedExecutionTime(5);
             if (mode == Results)
-                emit resultAvailable(ConsistencyCheckResultList{ConsistencyCheckResult{}, ConsistencyCheckResult{}});
+                emit resultAvailable(twoIds());
             else if (mode == Failure)
                 emit checkFailed(message);
         });
@@ -423,7 +433,7 @@ private slots:
         service->mode = FakeService::Mode(mode);
         service->message = message;
         DependencyRegistry::instance().registerInstance<ConsistencyCheckService>(
-            QString::fromLatin1(ProjectUiActions::consistencyCheckServiceEntry), service);
+            QString::fromLatin1(ConsistencyCheckFlow::ServiceEntry), service);
         Events events;
         Answers answers;
         answers.queueDialogResult(QDialog::Accepted);
@@ -431,7 +441,7 @@ private slots:
         QCOMPARE(answers.classes, dialogs);
         QCOMPARE(answers.messages(), boxes);
         QCOMPARE(service->request.sourceLanguage, QStringLiteral("en-US"));
-        QCOMPARE(service->request.languageToCheck, QStringLiteral("de-DE"));
+        QCOMPARE(service->request.targetLanguage, QStringLiteral("de-DE"));
         QCOMPARE(
             events.names(),
             QStringList({"lx ai-check clicked", "lx ai-check agreed", "lx ai-check started", "lx ai-check finished"}));
@@ -459,7 +469,7 @@ private slots:
         auto service = QSharedPointer<FakeService>::create();
         service->mode = FakeService::Silent;
         DependencyRegistry::instance().registerInstance<ConsistencyCheckService>(
-            QString::fromLatin1(ProjectUiActions::consistencyCheckServiceEntry), service);
+            QString::fromLatin1(ConsistencyCheckFlow::ServiceEntry), service);
         Events events;
         Answers answers;
         answers.queueDialogResult(QDialog::Accepted);
