@@ -40,6 +40,7 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, QS
     , project(std::move(project))
     , checkResult(result)
 {
+    setObjectName(QStringLiteral("ReviewTranslationIssuesDialog"));
     setWindowTitle(QStringLiteral("Verilux results"));
     auto* layout = new QVBoxLayout(this);
 

@@ -5,6 +5,7 @@
 #include "model/foldernode.h"
 #include "model/project.h"
 #include "properties/propertystring.h"
+#include "setup/languageselectionwidget.h"
 #include "shell/themecolors.h"
 #include "translation/consistencycheckservice.h"
 #include "translation/translationservice.h"
@@ -13,14 +14,13 @@
 #include "widgets/stylesheets.h"
 #include "widgets/theme.h"
 
-#include <QButtonGroup>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -64,10 +64,7 @@ StartConsistencyCheckDialog::StartConsistencyCheckDialog(QWidget* parent, QShare
     m_checkSelectedOnly->setChecked(!selectedConcepts.isEmpty());
     m_checkSelectedOnly->setEnabled(!selectedConcepts.isEmpty());
 
-    connect(m_languageGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
-            onSelectionChanged();
-    });
+    connect(m_languages, &LanguageSelectionWidget::languageChanged, this, [this] { onSelectionChanged(); });
     // Qt 6.4 has no checkStateChanged.
     connect(m_checkSelectedOnly, &QCheckBox::stateChanged, this, [this] { onSelectionChanged(); });
     connect(translationService, &TranslationService::accountInfo, this, &StartConsistencyCheckDialog::onAccountInfo);
@@ -128,23 +125,15 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
     QVBoxLayout* languagesLayout = group(4);
     languagesLayout->addWidget(new QLabel(tr("Language to check:"), this));
     // One radio button per language: a single language is checked at a time.
-    m_languages = new QFrame(this);
+    m_languages = new LanguageSelectionWidget(this);
     m_languages->setObjectName(QStringLiteral("mLanguages"));
     m_languages->setFrameShape(QFrame::StyledPanel);
     m_languages->setFrameShadow(QFrame::Raised);
-    auto* languageList = new QVBoxLayout(m_languages);
-    languageList->setContentsMargins(12, 6, 6, 6);
-    m_languageGroup = new QButtonGroup(this);
-    m_languageGroup->setExclusive(true);
+    m_languages->setLanguages(languages, false, false);
     const QStringList checkable = checkableLanguages(languages);
-    for (int i = 0; i < languages.size(); ++i) {
-        auto* button = new QRadioButton(languages.at(i), m_languages);
-        button->setEnabled(checkable.contains(languages.at(i)));
-        m_languageGroup->addButton(button, i);
-        languageList->addWidget(button);
-    }
+    m_languages->setLanguagesEnabled(checkable);
     if (!checkable.isEmpty())
-        m_languageGroup->button(int(languages.indexOf(checkable.first())))->setChecked(true);
+        m_languages->setSelectedLanguage(checkable.first());
     languagesLayout->addWidget(m_languages);
     verticalLayout->addLayout(languagesLayout);
 
@@ -236,16 +225,16 @@ QStringList StartConsistencyCheckDialog::checkableLanguages(const QStringList& l
 QStringList StartConsistencyCheckDialog::enabledLanguages() const
 {
     QStringList list;
-    for (QAbstractButton* button : m_languageGroup->buttons()) {
-        if (button->isEnabled())
-            list << m_offered.value(m_languageGroup->id(button));
+    for (const QString& language : m_offered) {
+        if (QAbstractButton* button = m_languages->button(language); button && button->isEnabled())
+            list << language;
     }
     return list;
 }
 
 bool StartConsistencyCheckDialog::chooseLanguage(const QString& code)
 {
-    QAbstractButton* button = m_languageGroup->button(int(m_offered.indexOf(code)));
+    QAbstractButton* button = m_offered.contains(code) ? m_languages->button(code) : nullptr;
     if (!button || !button->isEnabled())
         return false;
     button->click();
@@ -263,7 +252,7 @@ QList<ConceptNode*> StartConsistencyCheckDialog::conceptsToCheck() const
 
 QString StartConsistencyCheckDialog::languageToCheck() const
 {
-    return m_offered.value(m_languageGroup->checkedId());
+    return m_languages->selectedLanguage();
 }
 
 QString StartConsistencyCheckDialog::instructions() const
@@ -300,7 +289,7 @@ void StartConsistencyCheckDialog::onEstimatedCost(int credits, const QString& wa
 void StartConsistencyCheckDialog::onAccountInfo(const AccountInfo& info)
 {
     if (info.quotaUsed < info.quota) {
-        m_checkButton->setEnabled(!languageToCheck().isEmpty());
+        m_checkButton->setEnabled(!m_languages->selectedLanguages().isEmpty());
         availableCredits = info.quota - info.quotaUsed;
         updateEstimateText();
         return;

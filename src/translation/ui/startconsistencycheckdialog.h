@@ -9,8 +9,8 @@
 
 class ConceptNode;
 class ConsistencyCheckService;
+class LanguageSelectionWidget;
 class Project;
-class QButtonGroup;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -73,8 +73,7 @@ private:
     int estimatedCredits = -1;
 
     QStringList m_offered;
-    QFrame* m_languages = nullptr;
-    QButtonGroup* m_languageGroup = nullptr;
+    LanguageSelectionWidget* m_languages = nullptr;
     QLabel* m_sourceLanguage = nullptr;
     QLabel* m_instructionsLabel = nullptr;
     QTextEdit* m_instructions = nullptr;
