@@ -260,8 +260,8 @@ bool GApplication::notify(QObject* receiver, QEvent* event)
             tr("Caught unhandled exception:<br/>%1<br/>").arg(QString::fromLocal8Bit(exception.what()).toHtmlEscaped())
             + supportLine());
     } catch (...) {
-        gLog(metaObject()->className(), CRIT) << tr("Caught unhandled exception of unknown type. Please report to ")
-                + supportAddress();
+        gLog(metaObject()->className(), CRIT)
+            << tr("Caught unhandled exception of unknown type. Please report to ") + supportAddress();
     }
     return false;
 }
