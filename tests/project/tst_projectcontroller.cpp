@@ -875,6 +875,27 @@ private slots:
         QCOMPARE(together, bindFiles(QStringLiteral("po"), files, false, strayText));
     }
 
+    void bindingWarnsOnceOfAMsgidInBothForms()
+    {
+        // One language's file has the msgid without a plural, another's with one: said once,
+        // when the files bound together are all loaded, naming both files.
+        const auto poFile = [](const char* code, const QByteArray& entry) -> QByteArray {
+            return QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: ") + code
+                + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entry;
+        };
+        const BoundFiles files{
+            {"fr-FR.po", poFile("fr-FR", "msgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"pomme\"\n"
+                                         "msgstr[1] \"pommes\"\n")},
+            {"sv-SE.po", poFile("sv-SE", "msgid \"apple\"\nmsgstr \"äpple\"\n")}};
+        const QStringList outcome = bindFiles(QStringLiteral("po"), files, true);
+        QCOMPARE(outcome.first(), QStringLiteral("bound: 1"));
+        const QStringList warned = outcome.filter(QStringLiteral("is without a plural in"));
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned.first().contains(QStringLiteral("The msgid \"apple\" is without a plural in sv-SE.po and "
+                                                        "with the plural \"apples\" in fr-FR.po")),
+                 qPrintable(warned.first()));
+    }
+
     void bindingManyFilesFindsTheirConflicts_data()
     {
         QTest::addColumn<BoundFiles>("files");
