@@ -5,6 +5,8 @@
 #include "app/projectuiactions.h"
 #include "core/metrics.h"
 #include "editing/icumessages.h"
+#include "exchange/ui/exportdialog.h"
+#include "exchange/ui/importdialog.h"
 #include "exchange/ui/infoonsavedialog.h"
 #include "exchange/ui/statisticsdialog.h"
 #include "exchange/ui/tooldialogs.h"

@@ -5,7 +5,7 @@
 
 #include "core/dependencyregistry.h"
 #include "core/metrics.h"
-#include "exchange/ui/tooldialogs.h"
+#include "exchange/ui/pretranslatedialog.h"
 #include "model/project.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"

@@ -5,6 +5,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <utility>
+
 HttpTestServer::HttpTestServer(QObject* parent)
     : QObject(parent)
 {
@@ -20,6 +23,8 @@ bool HttpTestServer::start(const QSslConfiguration& tls)
     stop();
     m_requests.clear();
     m_replies.clear();
+    m_pathReplies.clear();
+    m_held.clear();
     m_connections = 0;
     m_tls = !tls.isNull();
     if (m_tls) {
@@ -62,6 +67,20 @@ QString HttpTestServer::baseUrl() const
 void HttpTestServer::enqueueReply(const Reply& reply)
 {
     m_replies.append(reply);
+}
+
+void HttpTestServer::setReplyForPath(const QByteArray& pathSuffix, const Reply& reply)
+{
+    m_pathReplies.append({pathSuffix, reply});
+}
+
+void HttpTestServer::releaseHeld()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto& [socket, answer] : held) {
+        if (socket)
+            socket->write(answer);
+    }
 }
 
 void HttpTestServer::accept()
@@ -107,14 +126,22 @@ void HttpTestServer::readFrom(QTcpSocket* socket)
         buffer.remove(0, headEnd + 4 + length);
 
         m_requests.append(request);
-        const Reply reply = m_replies.isEmpty() ? Reply() : m_replies.takeFirst();
+        const QByteArray path = request.target.left(request.target.indexOf('?'));
+        const auto routed = std::find_if(m_pathReplies.cbegin(), m_pathReplies.cend(),
+                                         [&path](const auto& entry) { return path.endsWith(entry.first); });
+        const Reply reply = routed != m_pathReplies.cend() ? routed->second
+            : m_replies.isEmpty()                          ? Reply()
+                                                           : m_replies.takeFirst();
         if (!reply.silent) {
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
             answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
             for (const auto& [name, value] : reply.headers)
                 answer += name + ": " + value + "\r\n";
             answer += "\r\n" + reply.body;
-            socket->write(answer);
+            if (reply.held)
+                m_held.append({socket, answer});
+            else
+                socket->write(answer);
         }
         emit requestReceived();
     }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QUrl>
 
@@ -39,6 +40,7 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         bool silent = false; // never answered: the client waits until it gives up
+        bool held = false; // answered only when releaseHeld() is called
     };
 
     explicit HttpTestServer(QObject* parent = nullptr);
@@ -55,6 +57,13 @@ public:
 
     /// Replies to the coming requests, in order; afterwards every request gets an empty 200.
     void enqueueReply(const Reply& reply);
+    /// Every request whose path (without the query) ends with `pathSuffix` gets this reply,
+    /// ahead of the queue: clients that send several requests at once get the right answers
+    /// whatever order they arrive in.
+    void setReplyForPath(const QByteArray& pathSuffix, const Reply& reply);
+    /// Sends the answers held back so far, in the order their requests came.
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
 
     const QList<Request>& requests() const { return m_requests; }
     int connectionCount() const { return m_connections; }
@@ -70,6 +79,8 @@ private:
     bool m_tls = false;
     QList<Request> m_requests;
     QList<Reply> m_replies;
+    QList<QPair<QByteArray, Reply>> m_pathReplies;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QHash<QTcpSocket*, int> m_connectionNumbers;
     int m_connections = 0;

@@ -8,20 +8,9 @@ void ChangeApprovedFlagsDialog::changeApprovedFlags(QWidget* parent, QSharedPoin
     PendingDialog::run(parent, QObject::tr("Change approved flags"));
 }
 
-void ExportDialog::exportProject(QWidget* parent, QSharedPointer<Project>, QSharedPointer<ItemSelectionModel>)
-{
-    PendingDialog::run(parent, QObject::tr("Export"));
-}
-
 void FillEmptyTranslationsDialog::fillEmptyTranslations(QWidget* parent, ProjectController*)
 {
     PendingDialog::run(parent, QObject::tr("Fill empty translations"));
-}
-
-QList<TreeNode*> ImportDialog::importFile(QWidget* parent, QSharedPointer<Project>)
-{
-    PendingDialog::run(parent, QObject::tr("Import"));
-    return {};
 }
 
 void InstallDictionaryDialog::installMissingDictionaries(QSharedPointer<Project>)
@@ -29,7 +18,3 @@ void InstallDictionaryDialog::installMissingDictionaries(QSharedPointer<Project>
     PendingDialog::run(nullptr, QObject::tr("Install dictionaries"));
 }
 
-void PreTranslateDialog::preTranslate(QWidget* parent, QSharedPointer<Project>, QSharedPointer<ItemSelectionModel>)
-{
-    PendingDialog::run(parent, QObject::tr("Pre-Translate"));
-}

@@ -17,27 +17,11 @@ public:
                                     QSharedPointer<ItemSelectionModel> selectionModel);
 };
 
-/// The export command.
-class ExportDialog
-{
-public:
-    static void exportProject(QWidget* parent, QSharedPointer<Project> project,
-                              QSharedPointer<ItemSelectionModel> selectionModel);
-};
-
 /// Fills empty translations with the source texts.
 class FillEmptyTranslationsDialog
 {
 public:
     static void fillEmptyTranslations(QWidget* parent, ProjectController* controller);
-};
-
-/// The import command: file, preview, import.
-class ImportDialog
-{
-public:
-    /// The tree nodes the import touched; empty when nothing was imported.
-    static QList<TreeNode*> importFile(QWidget* parent, QSharedPointer<Project> project);
 };
 
 /// Offers the spell-check dictionaries the project's languages lack.
@@ -47,10 +31,3 @@ public:
     static void installMissingDictionaries(QSharedPointer<Project> project);
 };
 
-/// Pre-translation with machine translations.
-class PreTranslateDialog
-{
-public:
-    static void preTranslate(QWidget* parent, QSharedPointer<Project> project,
-                             QSharedPointer<ItemSelectionModel> selectionModel);
-};
