@@ -15,6 +15,7 @@
 #include "properties/propertystring.h"
 #include "services/startupenvironment.h"
 #include "setup/entertreepathdialog.h"
+#include "views/conceptpathlineedit.h"
 #include "shell/globalsettings.h"
 #include "translation/consistencycheckservice.h"
 #include "widgets/dialoganswerer.h"
@@ -191,7 +192,7 @@ private slots:
         {
             // An existing ID is selected, nothing is added.
             Answers answers;
-            answers.paths << existing->treePath().join(QLatin1Char('/'));
+            answers.paths << existing->translationId(1);
             QVERIFY(!actions()->addConcept(nullptr));
             QCOMPARE(answers.classes, QStringList({"AddConceptDialog"}));
             QCOMPARE(controller()->selectionModel()->selectedNodes(), QList<TreeNode*>({existing}));
@@ -199,7 +200,7 @@ private slots:
         }
         {
             Answers answers;
-            answers.paths << QStringLiteral("main/app/farewell");
+            answers.paths << QStringLiteral("app.farewell");
             QVERIFY(actions()->addConcept(nullptr));
             TreeNode* created = project()->findNode({"main", "app", "farewell"});
             QVERIFY(created);
@@ -247,7 +248,7 @@ private slots:
             QVERIFY(project()->findNode({"main", "app", "greeting"}));
         }
         Answers answers;
-        answers.paths << QStringLiteral("main/cart");
+        answers.paths << QStringLiteral("cart");
         QVERIFY(actions()->moveSelectedConcepts(false));
         QCOMPARE(answers.classes, QStringList({"MoveConceptsDialog"}));
         QVERIFY(project()->findNode({"main", "cart", "greeting"}));

@@ -85,9 +85,9 @@ private slots:
         QFETCH(bool, withComment);
         if (withComment)
             quit->commentProperty()->setValueWithoutUndo(QStringLiteral("shown on exit"));
-        DialogScript answers;
+        ActingAnswerer answers;
         UsageEvents events;
-        answers.queueAction([&](QDialog& dialog) {
+        answers.queueAct([&](QDialog& dialog) {
             [&] {
                 QVERIFY(child<QRadioButton>(dialog, "excelXlsxFormat")->isChecked());
                 QCOMPARE(child<LanguageSelectionWidget>(dialog, "mLanguages")->selectedLanguages(),
@@ -108,7 +108,7 @@ private slots:
         answers.queueFiles({fileName});
         run();
 
-        QCOMPARE(answers.classes, QStringList({"ExportDialog"}));
+        QCOMPARE(answers.dialogsRun(), QStringList({"ExportDialog"}));
         QCOMPARE(answers.fileRequests().size(), 1);
         const FileDialogRequest request = answers.fileRequests().first();
         QCOMPARE(request.kind, FileDialogRequest::SaveFile);
@@ -160,9 +160,9 @@ private slots:
         QFETCH(QString, filter);
         GlobalSettings().setLastExportFormat(format);
         GlobalSettings().setLastImportExportPath(storedPath);
-        DialogScript answers;
+        ActingAnswerer answers;
         UsageEvents events;
-        answers.queueAction([&](QDialog& dialog) {
+        answers.queueAct([&](QDialog& dialog) {
             [&] { QVERIFY(dialog.findChild<QRadioButton*>(checkedButton)->isChecked()); }();
             return int(QDialog::Accepted);
         });
@@ -187,8 +187,8 @@ private slots:
         settings.setExportApprovedFlags(true);
         title->descriptionProperty()->setValueWithoutUndo(QStringLiteral("=the window title"));
         selection->setSelectionNoUndo({quit});
-        DialogScript answers;
-        answers.queueAction([&](QDialog& dialog) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
             [&] {
                 auto* languages = child<LanguageSelectionWidget>(dialog, "mLanguages");
                 QCOMPARE(languages->selectedLanguages(), QStringList({"de"}));
@@ -227,9 +227,9 @@ private slots:
         GlobalSettings settings;
         settings.setLastExportFormat(QStringLiteral("excel"));
         settings.setLastImportExportPath(QStringLiteral("/home/u/kept.csv"));
-        DialogScript answers;
+        ActingAnswerer answers;
         UsageEvents events;
-        answers.queueAction([](QDialog& dialog) {
+        answers.queueAct([](QDialog& dialog) {
             child<QRadioButton>(dialog, "googleCsvFormat")->click();
             child<LanguageSelectionWidget>(dialog, "mLanguages")->button(QStringLiteral("fr"))->click();
             return int(QDialog::Accepted);
@@ -250,11 +250,11 @@ private slots:
 
     void rejectedDialogStoresNothing()
     {
-        DialogScript answers;
+        ActingAnswerer answers;
         UsageEvents events;
         answers.queueDialogResult(QDialog::Rejected);
         run();
-        QCOMPARE(answers.classes, QStringList({"ExportDialog"}));
+        QCOMPARE(answers.dialogsRun(), QStringList({"ExportDialog"}));
         QVERIFY(answers.fileRequests().isEmpty());
         QVERIFY(events.names().isEmpty());
         QCOMPARE(GlobalSettings().lastExportFormat(), QString());

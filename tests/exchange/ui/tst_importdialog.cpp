@@ -144,9 +144,9 @@ private slots:
         QFETCH(int, knownItems);
         addIds(numbered(QStringLiteral("a"), known));
         const QString file = write(csv(idRows(numbered(QStringLiteral("a"), known) + numbered("n", unknown))));
-        DialogScript answers;
+        ActingAnswerer answers;
         answers.queueFiles({file});
-        answers.queueAction([&](QDialog& dialog) {
+        answers.queueAct([&](QDialog& dialog) {
             [&] {
                 QCOMPARE(child<QLabel>(dialog, "conceptCount")->text(), QString::number(known));
                 const QString knownTip = child<QLabel>(dialog, "conceptCount")->toolTip();
@@ -189,7 +189,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
-        QCOMPARE(answers.classes, QStringList({"ImportDialog"}));
+        QCOMPARE(answers.dialogsRun(), QStringList({"ImportDialog"}));
         const FileDialogRequest request = answers.fileRequests().value(0);
         QCOMPARE(request.caption, QStringLiteral("Import file name"));
         QCOMPARE(request.filter, QStringLiteral("All known types (*.xlsx *.csv *.txt);;Excel Workbook (*.xlsx);;"
@@ -226,7 +226,7 @@ private slots:
         QFETCH(bool, commentsEnabled);
         addIds({QStringLiteral("a")});
         ImportDialog dialog(nullptr, project);
-        DialogScript answers;
+        ActingAnswerer answers;
         QVERIFY(dialog.readFile(write(csv(rows))));
         auto* approved = child<QComboBox>(dialog, "approvedComboBox");
         auto* comments = child<QComboBox>(dialog, "commentsComboBox");
@@ -259,10 +259,10 @@ private slots:
                        {"app", "new", "N-de", "", "N-fr", "", ""}}),
                   QStringLiteral(".txt"));
         const QStringList before = contents(project.data());
-        DialogScript answers;
+        ActingAnswerer answers;
         UsageEvents events;
         answers.queueFiles({file});
-        answers.queueAction([](QDialog& dialog) {
+        answers.queueAct([](QDialog& dialog) {
             child<QCheckBox>(dialog, "importUnknownConcepts")->click();
             child<LanguageSelectionWidget>(dialog, "mLanguages")->button(QStringLiteral("fr"))->click();
             return int(QDialog::Accepted);
@@ -296,7 +296,7 @@ private slots:
         QFETCH(bool, canAddIds);
         if (!canAddIds)
             project = projectWithFixedIds();
-        DialogScript answers;
+        ActingAnswerer answers;
         answers.queueFiles({});
         QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
         if (canAddIds) {
@@ -343,11 +343,11 @@ private slots:
         QFETCH(QString, suffix);
         addIds({QStringLiteral("a")});
         const QString file = write(bytes, suffix);
-        DialogScript answers;
+        ActingAnswerer answers;
         UsageEvents events;
         answers.queueFiles({file});
         QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
-        QCOMPARE(answers.classes, QStringList({"GErrorDialog"}));
+        QCOMPARE(answers.dialogsRun(), QStringList({"GErrorDialog"}));
         QCOMPARE(GlobalSettings().lastImportExportPath(), file);
         QVERIFY(events.names().isEmpty());
     }

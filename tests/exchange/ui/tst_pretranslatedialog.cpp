@@ -163,8 +163,8 @@ private slots:
         const HttpTestServer::Reply accountReply = jsonReply(account(1000, 10));
         const HttpTestServer::Reply translatorsReply = jsonReply(EngineLanguages);
         serve(accountFirst ? accountReply : held(accountReply), accountFirst ? held(translatorsReply) : translatorsReply);
-        DialogScript answers;
-        answers.queueAction([&](QDialog& dialog) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
             [&] {
                 auto* status = child<QLabel>(dialog, "statusLabel");
                 auto* translate = child<QPushButton>(dialog, "translateButton");
@@ -217,7 +217,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         QVERIFY(!run());
-        QCOMPARE(answers.classes, QStringList({"PreTranslateDialog"}));
+        QCOMPARE(answers.dialogsRun(), QStringList({"PreTranslateDialog"}));
         QCOMPARE(project->undoStack()->count(), 0);
     }
 
@@ -241,8 +241,8 @@ private slots:
         QFETCH(QStringList, offered);
         GlobalSettings().setLastPretranslateService(remembered);
         serve(jsonReply(account(1000, 0)), jsonReply(EngineLanguages));
-        DialogScript answers;
-        answers.queueAction([&](QDialog& dialog) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
             [&] {
                 auto* languages = child<LanguageSelectionWidget>(dialog, "mLanguages");
                 QTRY_VERIFY(dialog.findChild<QRadioButton*>(button)->isChecked());
@@ -293,8 +293,8 @@ private slots:
         QFETCH(bool, translatable);
         serve(jsonReply(account(quota, used, 2, QStringLiteral("https://shop.test/credits?a='x'&b=1"))),
               jsonReply(EngineLanguages));
-        DialogScript answers;
-        answers.queueAction([&](QDialog& dialog) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
             [&] {
                 auto* languages = child<LanguageSelectionWidget>(dialog, "mLanguages");
                 QTRY_COMPARE(languages->selectedLanguages(), QStringList({"de", "fr"}));
@@ -312,8 +312,8 @@ private slots:
     void serviceError()
     {
         serve(jsonReply(R"({"status":"<b>Account locked</b>"})", 402), jsonReply(EngineLanguages));
-        DialogScript answers;
-        answers.queueAction([&](QDialog& dialog) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
             [&] {
                 auto* status = child<QLabel>(dialog, "statusLabel");
                 QTRY_VERIFY(status->text().startsWith(QStringLiteral("<div style='color:red'>Error: ")));
@@ -336,8 +336,8 @@ private slots:
         server.enqueueReply(jsonReply(done({{"app:title", "de", "Hallo"}, {"app:title", "fr", "Bonjour"}})));
         selection->setSelectionNoUndo({title});
         ShownWidgets shown;
-        DialogScript answers;
-        answers.queueAction([&](QDialog& dialog) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
             [&] {
                 QVERIFY(child<QCheckBox>(dialog, "translateSelectedOnly")->isChecked());
                 QVERIFY(child<QCheckBox>(dialog, "translateSelectedOnly")->isEnabled());
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(texts(), QStringList({"Hallo", "Bonjour", "", "Beenden", "", ""}));
         QVERIFY(!titleDe->isApproved());
         QVERIFY(shown.names.contains(QStringLiteral("preTranslateProgress")));
-        QCOMPARE(answers.classes, QStringList({"PreTranslateDialog"}));
+        QCOMPARE(answers.dialogsRun(), QStringList({"PreTranslateDialog"}));
         QCOMPARE(GlobalSettings().lastPretranslateService(), QStringLiteral("google"));
 
         const HttpTestServer::Request& batch = server.requests().last();
@@ -373,8 +373,8 @@ private slots:
         serve(jsonReply(account(1000, 0)), jsonReply(EngineLanguages));
         selection->setSelectionNoUndo({quit});
         ShownWidgets shown;
-        DialogScript answers;
-        answers.queueAction([&](QDialog& dialog) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
             [&] {
                 auto* languages = child<LanguageSelectionWidget>(dialog, "mLanguages");
                 QTRY_VERIFY(child<QPushButton>(dialog, "translateButton")->isEnabled());
@@ -404,8 +404,8 @@ private slots:
         int buttonsWhileAborting = -1;
         QTimer releaser;
         connect(&releaser, &QTimer::timeout, &server, &HttpTestServer::releaseHeld);
-        DialogScript answers;
-        answers.queueAction([&](QDialog& dialog) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
             [&] { QTRY_VERIFY(child<QPushButton>(dialog, "translateButton")->isEnabled()); }();
             QTimer::singleShot(0, this, [&] {
                 auto* progress = qobject_cast<QProgressDialog*>(shownWindow(QStringLiteral("preTranslateProgress")));
@@ -428,7 +428,7 @@ private slots:
         QCOMPARE(labelWhileRunning, QStringLiteral("Translating..."));
         QCOMPARE(labelWhileAborting, QStringLiteral("Aborting..."));
         QCOMPARE(buttonsWhileAborting, 0);
-        QCOMPARE(answers.classes, QStringList({"PreTranslateDialog"}));
+        QCOMPARE(answers.dialogsRun(), QStringList({"PreTranslateDialog"}));
         QCOMPARE(texts(), QStringList({"", "", "", "Beenden", "", ""}));
         QCOMPARE(project->undoStack()->count(), 1);
         bool deleted = false;
@@ -443,18 +443,18 @@ private slots:
         serve(jsonReply(account(1000, 0)), jsonReply(EngineLanguages));
         server.enqueueReply(jsonReply(R"({"status":"Not enough <credits>"})", 402));
         QString report;
-        DialogScript answers;
-        answers.queueAction([&](QDialog& dialog) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
             [&] { QTRY_VERIFY(child<QPushButton>(dialog, "translateButton")->isEnabled()); }();
             return int(QDialog::Accepted);
         });
-        answers.queueAction([&](QDialog& dialog) {
+        answers.queueAct([&](QDialog& dialog) {
             if (auto* view = dialog.findChild<QTextEdit*>())
                 report = view->toPlainText();
             return int(QDialog::Accepted);
         });
         QVERIFY(run());
-        QCOMPARE(answers.classes, QStringList({"PreTranslateDialog", "GErrorDialog"}));
+        QCOMPARE(answers.dialogsRun(), QStringList({"PreTranslateDialog", "GErrorDialog"}));
         QVERIFY2(report.contains(QStringLiteral("Not enough <credits>")), qPrintable(report));
         QCOMPARE(project->undoStack()->count(), 1);
     }
