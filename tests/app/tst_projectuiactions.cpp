@@ -362,6 +362,23 @@ private slots:
         QVERIFY(answers.classes.isEmpty());
     }
 
+    // A dropped folder of translation files goes through the language mapping, whose proposal
+    // an accepted dialog adds.
+    void droppedFolderIsMapped()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("fr.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"app\": {\"title\": \"Titre\"}}");
+        file.close();
+        Answers answers;
+        answers.queueDialogResult(QDialog::Accepted);
+        actions()->addDroppedLanguageFiles({dir.path()}, QString());
+        QCOMPARE(answers.classes, QStringList({"LanguageMappingDialog"}));
+        QVERIFY(project()->translationUrlPaths().contains(file.fileName()));
+        QVERIFY(project()->languageCodes(LanguageSet::All).contains(QStringLiteral("fr-FR")));
+    }
+
     void requireLanguages()
     {
         m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")));
