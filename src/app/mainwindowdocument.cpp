@@ -8,6 +8,7 @@
 #include "exchange/ui/exportdialog.h"
 #include "exchange/ui/importdialog.h"
 #include "exchange/ui/infoonsavedialog.h"
+#include "exchange/ui/installdictionarydialog.h"
 #include "exchange/ui/statisticsdialog.h"
 #include "exchange/ui/tooldialogs.h"
 #include "loaders/frameworkdetector.h"

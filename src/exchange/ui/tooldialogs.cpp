@@ -13,8 +13,3 @@ void FillEmptyTranslationsDialog::fillEmptyTranslations(QWidget* parent, Project
     PendingDialog::run(parent, QObject::tr("Fill empty translations"));
 }
 
-void InstallDictionaryDialog::installMissingDictionaries(QSharedPointer<Project>)
-{
-    PendingDialog::run(nullptr, QObject::tr("Install dictionaries"));
-}
-

@@ -24,10 +24,3 @@ public:
     static void fillEmptyTranslations(QWidget* parent, ProjectController* controller);
 };
 
-/// Offers the spell-check dictionaries the project's languages lack.
-class InstallDictionaryDialog
-{
-public:
-    static void installMissingDictionaries(QSharedPointer<Project> project);
-};
-
