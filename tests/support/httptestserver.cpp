@@ -74,13 +74,17 @@ void HttpTestServer::setReplyForPath(const QByteArray& pathSuffix, const Reply& 
     m_pathReplies.append({pathSuffix, reply});
 }
 
-void HttpTestServer::releaseHeld()
+void HttpTestServer::releaseHeld(const QByteArray& pathSuffix)
 {
-    const auto held = std::exchange(m_held, {});
-    for (const auto& [socket, answer] : held) {
-        if (socket)
-            socket->write(answer);
+    QList<HeldAnswer> kept;
+    const QList<HeldAnswer> held = std::exchange(m_held, {});
+    for (const HeldAnswer& entry : held) {
+        if (!entry.path.endsWith(pathSuffix))
+            kept.append(entry);
+        else if (entry.socket)
+            entry.socket->write(entry.answer);
     }
+    m_held = kept + m_held;
 }
 
 void HttpTestServer::accept()
@@ -139,7 +143,7 @@ void HttpTestServer::readFrom(QTcpSocket* socket)
                 answer += name + ": " + value + "\r\n";
             answer += "\r\n" + reply.body;
             if (reply.held)
-                m_held.append({socket, answer});
+                m_held.append({socket, path, answer});
             else
                 socket->write(answer);
         }

@@ -61,8 +61,9 @@ public:
     /// ahead of the queue: clients that send several requests at once get the right answers
     /// whatever order they arrive in.
     void setReplyForPath(const QByteArray& pathSuffix, const Reply& reply);
-    /// Sends the answers held back so far, in the order their requests came.
-    void releaseHeld();
+    /// Sends the answers held back so far, in the order their requests came; with a suffix
+    /// only those to requests whose path ends with it.
+    void releaseHeld(const QByteArray& pathSuffix = QByteArray());
     int heldCount() const { return int(m_held.size()); }
 
     const QList<Request>& requests() const { return m_requests; }
@@ -80,7 +81,13 @@ private:
     QList<Request> m_requests;
     QList<Reply> m_replies;
     QList<QPair<QByteArray, Reply>> m_pathReplies;
-    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;
+    struct HeldAnswer
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray path;
+        QByteArray answer;
+    };
+    QList<HeldAnswer> m_held;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QHash<QTcpSocket*, int> m_connectionNumbers;
     int m_connections = 0;

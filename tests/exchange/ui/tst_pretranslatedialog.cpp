@@ -162,7 +162,9 @@ private slots:
         QFETCH(bool, accountFirst);
         const HttpTestServer::Reply accountReply = jsonReply(account(1000, 10));
         const HttpTestServer::Reply translatorsReply = jsonReply(EngineLanguages);
-        serve(accountFirst ? accountReply : held(accountReply), accountFirst ? held(translatorsReply) : translatorsReply);
+        // Both held, so that the dialog is seen before either arrives.
+        serve(held(accountReply), held(translatorsReply));
+        const QByteArray first = accountFirst ? "/user" : "/available-translators";
         ActingAnswerer answers;
         answers.queueAct([&](QDialog& dialog) {
             [&] {
@@ -180,7 +182,8 @@ private slots:
                 QVERIFY(!child<QCheckBox>(dialog, "translateSelectedOnly")->isChecked());
                 QVERIFY(!child<QCheckBox>(dialog, "translateSelectedOnly")->isEnabled());
 
-                QTRY_COMPARE(server.heldCount(), 1);
+                QTRY_COMPARE(server.heldCount(), 2);
+                server.releaseHeld(first);
                 if (accountFirst) {
                     QTRY_COMPARE(status->text(), QStringLiteral("<small>Nothing to translate.</small>"));
                     QVERIFY(status->toolTip().isEmpty());
@@ -403,7 +406,7 @@ private slots:
         QString labelWhileAborting;
         int buttonsWhileAborting = -1;
         QTimer releaser;
-        connect(&releaser, &QTimer::timeout, &server, &HttpTestServer::releaseHeld);
+        connect(&releaser, &QTimer::timeout, &server, [this] { server.releaseHeld(); });
         ActingAnswerer answers;
         answers.queueAct([&](QDialog& dialog) {
             [&] { QTRY_VERIFY(child<QPushButton>(dialog, "translateButton")->isEnabled()); }();
