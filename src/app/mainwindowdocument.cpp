@@ -5,12 +5,12 @@
 #include "app/projectuiactions.h"
 #include "core/metrics.h"
 #include "editing/icumessages.h"
+#include "exchange/ui/changeapprovedflagsdialog.h"
 #include "exchange/ui/exportdialog.h"
 #include "exchange/ui/importdialog.h"
 #include "exchange/ui/infoonsavedialog.h"
 #include "exchange/ui/installdictionarydialog.h"
 #include "exchange/ui/statisticsdialog.h"
-#include "exchange/ui/tooldialogs.h"
 #include "loaders/frameworkdetector.h"
 #include "loaders/gettext/fileloaderpo.h"
 #include "model/customlanguagelist.h"
@@ -249,7 +249,7 @@ void MainWindow::exportFile()
 
 void MainWindow::changeApprovedFlags()
 {
-    ChangeApprovedFlagsDialog::changeApprovedFlags(this, m_project, m_projectController->selectionModel());
+    ChangeApprovedFlagsDialog::changeApprovedFlags(this, m_projectController);
 }
 
 void MainWindow::showDictionaryInstaller()
