@@ -5,7 +5,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <algorithm>
 #include <utility>
 
 HttpTestServer::HttpTestServer(QObject* parent)
@@ -23,7 +22,6 @@ bool HttpTestServer::start(const QSslConfiguration& tls)
     stop();
     m_requests.clear();
     m_replies.clear();
-    m_pathReplies.clear();
     m_held.clear();
     m_connections = 0;
     m_tls = !tls.isNull();
@@ -67,11 +65,6 @@ QString HttpTestServer::baseUrl() const
 void HttpTestServer::enqueueReply(const Reply& reply)
 {
     m_replies.append(reply);
-}
-
-void HttpTestServer::setReplyForPath(const QByteArray& pathSuffix, const Reply& reply)
-{
-    m_pathReplies.append({pathSuffix, reply});
 }
 
 void HttpTestServer::releaseHeld(const QByteArray& pathSuffix)
@@ -131,11 +124,11 @@ void HttpTestServer::readFrom(QTcpSocket* socket)
 
         m_requests.append(request);
         const QByteArray path = request.target.left(request.target.indexOf('?'));
-        const auto routed = std::find_if(m_pathReplies.cbegin(), m_pathReplies.cend(),
-                                         [&path](const auto& entry) { return path.endsWith(entry.first); });
-        const Reply reply = routed != m_pathReplies.cend() ? routed->second
-            : m_replies.isEmpty()                          ? Reply()
-                                                           : m_replies.takeFirst();
+        Reply reply;
+        if (!m_replies.isEmpty())
+            reply = m_replies.takeFirst();
+        else if (m_responder)
+            reply = m_responder(request);
         if (!reply.silent) {
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
             answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

@@ -9,6 +9,8 @@
 #include <QSslConfiguration>
 #include <QUrl>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -55,12 +57,12 @@ public:
     /// "http://127.0.0.1:<port>" (or "https://...").
     QString baseUrl() const;
 
-    /// Replies to the coming requests, in order; afterwards every request gets an empty 200.
+    /// Replies to the coming requests, in order; afterwards every request gets the
+    /// responder's reply, or an empty 200 without one.
     void enqueueReply(const Reply& reply);
-    /// Every request whose path (without the query) ends with `pathSuffix` gets this reply,
-    /// ahead of the queue: clients that send several requests at once get the right answers
-    /// whatever order they arrive in.
-    void setReplyForPath(const QByteArray& pathSuffix, const Reply& reply);
+    /// Answers the requests that find no queued reply (a stand-in that plays a service by
+    /// its paths); an empty function removes it.
+    void setResponder(std::function<Reply(const Request&)> responder) { m_responder = std::move(responder); }
     /// Sends the answers held back so far, in the order their requests came; with a suffix
     /// only those to requests whose path ends with it.
     void releaseHeld(const QByteArray& pathSuffix = QByteArray());
@@ -80,7 +82,7 @@ private:
     bool m_tls = false;
     QList<Request> m_requests;
     QList<Reply> m_replies;
-    QList<QPair<QByteArray, Reply>> m_pathReplies;
+    std::function<Reply(const Request&)> m_responder;
     struct HeldAnswer
     {
         QPointer<QTcpSocket> socket;

@@ -109,10 +109,16 @@ private:
         return list;
     }
 
+    /// Replies by the end of the request's path: the client sends several requests at once,
+    /// and they may arrive in any order.
+    QList<QPair<QByteArray, HttpTestServer::Reply>> routes;
+
+    void route(const QByteArray& pathSuffix, const HttpTestServer::Reply& reply) { routes.append({pathSuffix, reply}); }
+
     void serve(const HttpTestServer::Reply& accountReply, const HttpTestServer::Reply& translatorsReply)
     {
-        server.setReplyForPath("/user", accountReply);
-        server.setReplyForPath("/available-translators", translatorsReply);
+        route("/user", accountReply);
+        route("/available-translators", translatorsReply);
     }
 
 private slots:
@@ -121,6 +127,15 @@ private slots:
     void init()
     {
         QVERIFY(startService(server));
+        routes.clear();
+        server.setResponder([this](const HttpTestServer::Request& request) {
+            const QByteArray path = request.url().path().toUtf8();
+            for (const auto& [suffix, reply] : std::as_const(routes)) {
+                if (path.endsWith(suffix))
+                    return reply;
+            }
+            return HttpTestServer::Reply();
+        });
         sandbox = std::make_unique<SettingsSandbox>();
         QVERIFY(sandbox->isValid());
         // A source language of each test's own, so that no test finds another's answers in
@@ -336,7 +351,7 @@ private slots:
     void runAppliedAndUndoneInOneStep()
     {
         serve(jsonReply(account(1000, 0, 0)), jsonReply(EngineLanguages));
-        server.enqueueReply(jsonReply(done({{"app:title", "de", "Hallo"}, {"app:title", "fr", "Bonjour"}})));
+        route("/batch-translate", jsonReply(done({{"app:title", "de", "Hallo"}, {"app:title", "fr", "Bonjour"}})));
         selection->setSelectionNoUndo({title});
         ShownWidgets shown;
         ActingAnswerer answers;
@@ -400,8 +415,8 @@ private slots:
     void cancelWhileRunning()
     {
         serve(jsonReply(account(1000, 0)), jsonReply(EngineLanguages));
-        server.enqueueReply(jsonReply(running()));
-        server.setReplyForPath("/batch-translate/j9", held(jsonReply(running())));
+        route("/batch-translate", jsonReply(running()));
+        route("/batch-translate/j9", held(jsonReply(running())));
         QString labelWhileRunning;
         QString labelWhileAborting;
         int buttonsWhileAborting = -1;
@@ -444,7 +459,7 @@ private slots:
     void runErrorsReported()
     {
         serve(jsonReply(account(1000, 0)), jsonReply(EngineLanguages));
-        server.enqueueReply(jsonReply(R"({"status":"Not enough <credits>"})", 402));
+        route("/batch-translate", jsonReply(R"({"status":"Not enough <credits>"})", 402));
         QString report;
         ActingAnswerer answers;
         answers.queueAct([&](QDialog& dialog) {
