@@ -604,6 +604,55 @@ private slots:
         QVERIFY(!controller.isModified());
     }
 
+    // The window learns of unsaved changes from the signal alone: an edit, a save, an undo
+    // back to the saved state, a redo away from it and a failed open each announce once.
+    void modifiedChangedFollowsTheSavedState()
+    {
+        const QString projectFile = copyCase(QStringLiteral("po"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        QSignalSpy spy(&controller, &ProjectController::modifiedChanged);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        QCOMPARE(spy.count(), 0);
+        const auto announced = [&spy] {
+            QList<bool> values;
+            for (const QList<QVariant>& arguments : std::as_const(spy))
+                values << arguments.at(0).toBool();
+            spy.clear();
+            return values;
+        };
+        Translation* german =
+            conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString());
+        german->setText(QStringLiteral("x"), QString());
+        QCOMPARE(announced(), QList<bool>{true});
+        german->setText(QStringLiteral("y"), QString());
+        QCOMPARE(announced(), QList<bool>{});
+
+        QVERIFY(controller.saveProject(projectFile));
+        QCOMPARE(announced(), QList<bool>{false});
+        project->undoStack()->undo();
+        QCOMPARE(announced(), QList<bool>{true});
+        project->undoStack()->redo();
+        QCOMPARE(announced(), QList<bool>{false});
+
+        // A failed open keeps the project, modified as it was, and its announcements.
+        german->setText(QStringLiteral("z"), QString());
+        QCOMPARE(announced(), QList<bool>{true});
+        QVERIFY(!controller.loadProject(fileInCase(QStringLiteral("missing.lexon"))));
+        QCOMPARE(announced(), QList<bool>{});
+        project->undoStack()->undo();
+        QCOMPARE(announced(), QList<bool>{false});
+
+        // Another project starts unmodified; the old one's stack no longer counts.
+        project->undoStack()->redo();
+        QCOMPARE(announced(), QList<bool>{true});
+        QVERIFY(controller.newProject(QStringLiteral("generic-json")));
+        QCOMPARE(announced(), QList<bool>{false});
+        project->undoStack()->undo();
+        QCOMPARE(announced(), QList<bool>{});
+    }
+
     void failedTranslationFileSaveStaysModified()
     {
         const QString projectFile = copyCase(QStringLiteral("json"));
