@@ -113,7 +113,7 @@ bool ProjectUiActions::addConcept(FolderNode* node)
     if (startPath.isEmpty())
         return false;
     const QSharedPointer<Project> project = this->project();
-    AddConceptDialog dialog(m_parent, project, startPath);
+    AddConceptDialog dialog(m_parent, project.data(), startPath);
     QObject::connect(&dialog, &AddConceptDialog::extractIDsClicked, this, [this] { addIdsFromSource(); });
     if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
         return false;
@@ -135,7 +135,7 @@ bool ProjectUiActions::moveSelectedConcepts(bool copy)
     const QStringList startPath = defaultTreePath(nullptr);
     if (startPath.isEmpty())
         return false;
-    MoveConceptsDialog dialog(m_parent, project(), startPath, copy);
+    MoveConceptsDialog dialog(m_parent, project().data(), startPath, copy);
     if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
         return false;
     TreeNode* target = m_controller->copyOrMoveSelectedIds(dialog.treePath(), copy);

@@ -1,6 +1,7 @@
 #include "core/textutils.h"
 
 #include <QtCore/QCollator>
+#include <QtCore/QLocale>
 #include <QtCore/QStringDecoder>
 
 namespace {
@@ -124,11 +125,17 @@ int naturalCompare(const QString& s1, const QString& s2)
     }
 }
 
+QCollator numericCollator(const QLocale& locale)
+{
+    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale);
+    collator.setNumericMode(true);
+    return collator;
+}
+
 QCollator& treeCollator()
 {
     static QCollator collator = [] {
-        QCollator c;
-        c.setNumericMode(true);
+        QCollator c = numericCollator(QLocale());
         c.setCaseSensitivity(Qt::CaseSensitive);
         c.setIgnorePunctuation(false);
         return c;
@@ -136,9 +143,21 @@ QCollator& treeCollator()
     return collator;
 }
 
+namespace {
+
+// A collation library without numeric collation (or without the English rules) would put
+// "item10" before "item2"; the tree then keeps the natural order's reading of numbers.
+bool treeCollatorReadsNumbers()
+{
+    static const bool readsNumbers = treeCollator().compare(QStringLiteral("item2"), QStringLiteral("item10")) < 0;
+    return readsNumbers;
+}
+
+} // namespace
+
 int compareNames(const QString& a, const QString& b, int mode)
 {
-    if (mode == CollatorNameOrder)
+    if (mode == CollatorNameOrder && treeCollatorReadsNumbers())
         return treeCollator().compare(a, b);
     return naturalCompare(a, b);
 }

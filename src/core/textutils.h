@@ -5,6 +5,7 @@
 #include <QtCore/QStringList>
 
 class QCollator;
+class QLocale;
 
 /// Negative, zero or positive like a string comparison, in natural order: digit runs compare by
 /// their numeric value (of any length), other characters by their lower-case forms, accented
@@ -18,10 +19,15 @@ enum NameCompareMode : int {
     CollatorNameOrder = 1,
 };
 
+/// A collator for the locale that orders digit runs by value. The C locale compares code units
+/// and ignores the numeric mode, so under it (LANG=C, C.UTF-8) the collator is made for a
+/// neutral English collation instead.
+QCollator numericCollator(const QLocale& locale);
 /// The one locale-aware collator of the process (numeric, case-sensitive, punctuation counts),
-/// made on first use with the default locale of that moment.
+/// made on first use with the default locale of that moment (see `numericCollator`).
 QCollator& treeCollator();
-/// The collator's comparison in mode 1 (`CollatorNameOrder`), `naturalCompare` in any other mode.
+/// The collator's comparison in mode 1 (`CollatorNameOrder`), `naturalCompare` in any other mode
+/// and wherever the collator cannot order numbers by value.
 int compareNames(const QString& a, const QString& b, int mode);
 bool collatorCompareLess(const QString& a, const QString& b, int mode);
 /// Lexicographic order of two name paths; a proper prefix sorts before the longer path.

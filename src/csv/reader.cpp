@@ -100,7 +100,8 @@ private:
             cell += m_delimiter;
             m_pos += m_delimiter.size();
         }
-        cell.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        // Line breaks inside a cell are text: they stay as written, so a CR LF from a
+        // Windows-style file survives an export and import unchanged.
         return true;
     }
 

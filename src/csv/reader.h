@@ -15,8 +15,8 @@ public:
     /// Reads everything the open device still holds, decoded from the encoding (a leading
     /// byte-order mark is dropped), and appends one row per line to data. A cell that starts
     /// with the text delimiter runs to the next single delimiter: it may hold separators,
-    /// line breaks and doubled delimiters (read as one). Lines end with LF or CR LF; a CR LF
-    /// inside a cell is read as LF. Empty lines give no row. False, with data unchanged, for
+    /// line breaks (kept as written: LF, CR LF or CR) and doubled delimiters (read as one).
+    /// Lines end with LF or CR LF. Empty lines give no row. False, with data unchanged, for
     /// an empty separator, a device that is not readable, text the encoding cannot decode,
     /// or a cell whose delimiter never closes. When given, rowLines receives the 1-based line
     /// at which each row starts, and failedLine the line at which an unclosed cell starts.

@@ -94,6 +94,9 @@ public:
     /// at that path is replaced when the project is saved, not before.
     bool setNewFile(const QString& packageName, const QString& languageCode, const QString& filePath);
     void fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages, bool selectedOnly);
+    /// Sets or clears the approved flags in the languages, of every ID or of the selected
+    /// ones (IDs below selected folders included, each once), as one undo step.
+    void changeApprovedFlags(const QStringList& languages, bool approved, bool selectedOnly);
     /// Makes the folder of the nearest package manifest the source root, when the project
     /// has none and binds exactly one translation path.
     void proposeSourceRootDir();
@@ -124,6 +127,9 @@ private:
     /// Reports the bound files that were not there when the project was opened; no save
     /// creates them until a load reads them.
     void reportMissingFiles();
+    /// The IDs of the selection (below selected folders too, each once, in tree order), or
+    /// every ID of the project.
+    QList<ConceptNode*> idsToChange(bool selectedOnly) const;
     /// The package's IDs whose translation in the language a load has filled.
     QList<ConceptNode*> idsFilledFromFile(const QString& packageName, const QString& languageCode) const;
 

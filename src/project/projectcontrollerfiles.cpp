@@ -309,14 +309,25 @@ void ProjectController::removePackage(const QString& name)
     m_languageTools->removePackage(name);
 }
 
+QList<ConceptNode*> ProjectController::idsToChange(bool selectedOnly) const
+{
+    return selectedOnly ? m_selectionModel->selectedNodesInTreeOrder()
+                        : CollectNodesVisitor(m_project->folderNode()).conceptNodes();
+}
+
 void ProjectController::fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
                                               bool selectedOnly)
 {
     if (!requireProject())
         return;
-    const QList<ConceptNode*> ids = selectedOnly ? m_selectionModel->selectedNodesInTreeOrder()
-                                                 : CollectNodesVisitor(m_project->folderNode()).conceptNodes();
-    m_projectTools->fillEmptyTranslations(sourceLanguage, targetLanguages, ids);
+    m_projectTools->fillEmptyTranslations(sourceLanguage, targetLanguages, idsToChange(selectedOnly));
+}
+
+void ProjectController::changeApprovedFlags(const QStringList& languages, bool approved, bool selectedOnly)
+{
+    if (!requireProject())
+        return;
+    m_projectTools->changeApprovedFlags(languages, approved, idsToChange(selectedOnly));
 }
 
 bool ProjectController::isModified() const

@@ -219,3 +219,18 @@ void ProjectTools::fillEmptyTranslations(const QString& sourceLanguage, const QS
         }
     }
 }
+
+void ProjectTools::changeApprovedFlags(const QStringList& languages, bool approved, const QList<ConceptNode*>& ids)
+{
+    if (languages.isEmpty() || ids.isEmpty())
+        return;
+    GUndoMacroGuard guard(m_project->undoStack(), tr("Change approved flags"), true);
+    const QString undoText = tr("Change approved flag");
+    for (ConceptNode* conceptNode : ids) {
+        for (const QString& language : languages) {
+            const QList<Translation*> translations = conceptNode->translationsForLanguage(language);
+            for (Translation* translation : translations)
+                translation->setApproved(approved, undoText);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "model/lexonerror.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSharedPointer>
 #include <QStringList>
@@ -19,6 +20,8 @@ class TreeNode;
 /// and leave the tree and the undo stack as they were.
 class ProjectTools
 {
+    Q_DECLARE_TR_FUNCTIONS(ProjectTools)
+
 public:
     ProjectTools(QSharedPointer<Project> project, IErrorReporter* errorReporter);
 
@@ -35,6 +38,9 @@ public:
     /// Fills each empty translation of the target languages from the source language's text.
     void fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
                                const QList<ConceptNode*>& ids);
+    /// Sets or clears the approved flag of every translation of the IDs in the languages, as
+    /// one step; plural forms and flags that already have the value are left alone.
+    void changeApprovedFlags(const QStringList& languages, bool approved, const QList<ConceptNode*>& ids);
 
 private:
     /// The error that making the target folder would meet, found without changing anything.

@@ -1,29 +1,41 @@
 #include "setup/addconceptdialog.h"
 
+#include "model/iframeworkinfo.h"
+#include "model/isvalidpathvisitor.h"
 #include "model/project.h"
 
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
-AddConceptDialog::AddConceptDialog(QWidget* parent, QSharedPointer<Project> project, const QStringList& startPath)
-    : EnterTreePathDialog(parent, std::move(project), startPath)
+AddConceptDialog::AddConceptDialog(QWidget* parent, Project* project, const QStringList& initialPath)
+    : EnterTreePathDialog(parent, project, initialPath, true)
 {
-    setWindowTitle(tr("Add translation ID"));
-    m_label->setText(tr("Translation ID (package/folder/id):"));
-    QPushButton* extract = m_buttons->addButton(tr("Add IDs from source code..."), QDialogButtonBox::ActionRole);
-    connect(extract, &QPushButton::clicked, this, &AddConceptDialog::extractIDsClicked);
-    connect(m_pathEdit, &QLineEdit::textChanged, this, &AddConceptDialog::updateOkButton);
-    updateOkButton();
+    setWindowTitle(QStringLiteral("Add translation ID"));
+    m_titleLabel->setText(QStringLiteral("<h2>Add translation ID</h2>"));
+    QString description = QStringLiteral("Please enter an ID for the translation.");
+    if (hasNestedKeys())
+        description += QStringLiteral("<br>Use '%2' to create hierarchical IDs, e.g. <tt>dashboard%1title%2label</tt>")
+                           .arg(m_namespaceSeparator.toHtmlEscaped(), m_separator.toHtmlEscaped());
+    m_descriptionLabel->setText(description);
+    const IFrameworkInfo* info = project->frameworkInfo();
+    if (info && info->enableIdExtraction()) {
+        auto* extract = new QPushButton(QStringLiteral("Extract from source code..."), this);
+        extract->setAutoDefault(false);
+        m_buttonRow->insertWidget(0, extract);
+        connect(extract, &QPushButton::clicked, this, [this] {
+            reject();
+            emit extractIDsClicked();
+        });
+    }
 }
 
 AddConceptDialog::~AddConceptDialog() = default;
 
-void AddConceptDialog::updateOkButton()
+void AddConceptDialog::validateInput()
 {
-    const QStringList path = treePath();
-    const bool exists = m_project && path.size() > 1 && m_project->findNode(path);
-    m_buttons->button(QDialogButtonBox::Ok)->setText(exists ? tr("Jump to ID") : tr("OK"));
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(path.size() > 1);
+    const PathCheck code = m_project->validatePath(treePath());
+    m_messageLabel->setText(isValidPathMessage(m_project, code));
+    m_okButton->setText(code == PathCheck::ExistingId ? QStringLiteral("Jump to ID") : QStringLiteral("OK"));
+    m_okButton->setEnabled(code == PathCheck::Ok || code == PathCheck::ExistingId);
 }

@@ -5,13 +5,23 @@
 #include <QDialog>
 #include <QStringList>
 
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 
-/// Edits the filter of the ID list: the ID and text substrings.
+/// Edits a copy of the ID filter: substrings of the ID and of translation texts, the state
+/// and approval of translations (each for all, any or one language), use in the source code
+/// and the need of a review. The caller's filter changes only when "Filter" is pressed.
 class ConceptFilterDialog : public QDialog
 {
     Q_OBJECT
+
 public:
+    /// `usageAvailability`: 0 the usage criterion can be used, 1 no source code was found
+    /// (shown, fixed), 2 not offered.
     ConceptFilterDialog(QWidget* parent, const QStringList& languageCodes, bool embeddedSourceTexts,
                         int usageAvailability, bool showSourceChanged);
     ~ConceptFilterDialog() override;
@@ -22,22 +32,48 @@ public:
                            bool embeddedSourceTexts, int usageAvailability, bool showSourceChanged);
 
     void setFilter(const FilterOptions& filter);
+    /// A new filter read from the widgets, hidden ones included.
     FilterOptions filter() const;
 
     QStringList languageCodes() const { return m_languageCodes; }
     bool embeddedSourceTexts() const { return m_embeddedSourceTexts; }
-    /// 0: the usage criterion is available; 1: no source code found; 2: not offered.
     int usageAvailability() const { return m_usageAvailability; }
     bool showSourceChanged() const { return m_showSourceChanged; }
-    QLineEdit* idEdit() const { return m_idEdit; }
-    QLineEdit* textEdit() const { return m_textEdit; }
+    QLineEdit* idEdit() const { return m_searchStringID; }
+    QLineEdit* textEdit() const { return m_searchStringTranslation; }
+
+public slots:
+    void resetWidgets();
+    void updateComboboxes();
 
 private:
+    void buildForm();
+    void fillChoices();
+    void updateRow(QComboBox* state, QLabel* label, QComboBox* language, int offValue);
+
     QStringList m_languageCodes;
     bool m_embeddedSourceTexts;
     int m_usageAvailability;
     bool m_showSourceChanged;
-    FilterOptions m_filter;
-    QLineEdit* m_idEdit;
-    QLineEdit* m_textEdit;
+
+    QFrame* m_substringGroupbox = nullptr;
+    QFrame* m_statusGroupbox = nullptr;
+    QLineEdit* m_searchStringID = nullptr;
+    QLineEdit* m_searchStringTranslation = nullptr;
+    QComboBox* m_searchInLanguage = nullptr;
+    QCheckBox* m_caseSensitive = nullptr;
+    QComboBox* m_translationState = nullptr;
+    QLabel* m_translationStateLanguageLabel = nullptr;
+    QComboBox* m_translationStateLanguage = nullptr;
+    QComboBox* m_approvalState = nullptr;
+    QLabel* m_approvalStateLanguageLabel = nullptr;
+    QComboBox* m_approvalStateLanguage = nullptr;
+    QLabel* m_xrefLabel = nullptr;
+    QComboBox* m_xrefState = nullptr;
+    QLabel* m_xrefErrorLabel = nullptr;
+    QLabel* m_sourceChangedLabel = nullptr;
+    QCheckBox* m_sourceChangedCheckBox = nullptr;
+    QPushButton* m_resetButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_filterButton = nullptr;
 };

@@ -1,29 +1,351 @@
 #include "setup/languagemappingdialog.h"
 
-#include "loaders/gettext/languagefilefinder.h"
+#include "loaders/gettext/languagecodes.h"
+#include "model/iframeworkinfo.h"
+#include "model/project.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "properties/propertylistt.h"
+#include "setup/customlanguagesdialog.h"
+#include "setup/languagecombobox.h"
 #include "widgets/dialoganswerer.h"
+#include "widgets/elidedlabel.h"
 
-LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, QSharedPointer<Project> project)
-    : PendingDialog(parent, tr("Language files"))
-    , m_project(std::move(project))
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int maximumRows = 19;
+
+QStringList languagesWithoutFile(const TranslationPackage* package)
 {
+    QStringList codes;
+    const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+    for (int i = 0; i < urls->count(); ++i) {
+        if (urls->at(i)->path().isEmpty())
+            codes.append(urls->at(i)->language());
+    }
+    return codes;
 }
 
-LanguageMappingDialog::~LanguageMappingDialog() = default;
+QString red(const QString& text)
+{
+    return QStringLiteral("<span style='color:red'>%1</span>").arg(text);
+}
+
+} // namespace
+
+LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, QSharedPointer<Project> project)
+    : QDialog(parent, Qt::Sheet)
+    , m_project(std::move(project))
+    , m_header(new QLabel(this))
+    , m_packageWidgets(new QWidget(this))
+    , m_packageCombobox(new QComboBox(m_packageWidgets))
+    , m_importLabel(new QLabel(this))
+    , m_languageSelector(new QWidget(this))
+    , m_customLanguagesLabel(new QLabel(this))
+    , m_skippedFilesLabel(new QLabel(this))
+    , m_filesAlreadyInProjectLabel(new QLabel(this))
+    , m_errorLabel(new QLabel(this))
+    , m_cancelButton(new QPushButton(tr("Cancel"), this))
+    , m_okButton(new QPushButton(tr("Ok"), this))
+{
+    setObjectName(QStringLiteral("LanguageMappingDialog"));
+    setWindowTitle(tr("Add languages"));
+    resize(432, 254);
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+
+    m_header->setObjectName(QStringLiteral("header"));
+    m_header->setTextFormat(Qt::RichText);
+    m_header->setText(tr("<span style=\"font-size:x-large; font-weight:600;\">Set translation files</span>"));
+    m_header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    layout->addWidget(m_header);
+
+    m_packageWidgets->setObjectName(QStringLiteral("packageWidgets"));
+    auto* packageRow = new QHBoxLayout(m_packageWidgets);
+    packageRow->setSpacing(12);
+    packageRow->setContentsMargins(0, 0, 0, 0);
+    auto* packageLabel = new QLabel(tr("Package:"), m_packageWidgets);
+    packageLabel->setObjectName(QStringLiteral("label"));
+    packageRow->addWidget(packageLabel);
+    m_packageCombobox->setObjectName(QStringLiteral("packageCombobox"));
+    m_packageCombobox->setEditable(true);
+    m_packageCombobox->setMinimumWidth(160);
+    packageRow->addWidget(m_packageCombobox);
+    packageRow->addStretch(1);
+    layout->addWidget(m_packageWidgets);
+
+    m_importLabel->setObjectName(QStringLiteral("importLabel"));
+    m_importLabel->setTextFormat(Qt::PlainText);
+    m_importLabel->setText(tr("Please select the language for each %1:"));
+    layout->addWidget(m_importLabel);
+    m_languageSelector->setObjectName(QStringLiteral("languageSelector"));
+    layout->addWidget(m_languageSelector);
+
+    m_customLanguagesLabel->setObjectName(QStringLiteral("customLanguagesLabel"));
+    m_customLanguagesLabel->setTextFormat(Qt::RichText);
+    m_customLanguagesLabel->setText(
+        tr("<html><head/><body><p><a href=\"#\"><span style=\" font-size:small; text-decoration: underline; "
+           "color:#094fd1;\">Language code not found?</span></a></p></body></html>"));
+    m_customLanguagesLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_customLanguagesLabel->setIndent(26);
+    layout->addWidget(m_customLanguagesLabel);
+
+    m_skippedFilesLabel->setObjectName(QStringLiteral("skippedFilesLabel"));
+    m_skippedFilesLabel->setTextFormat(Qt::PlainText);
+    m_skippedFilesLabel->setText(tr("SKIPPED FILES"));
+    layout->addWidget(m_skippedFilesLabel);
+    m_filesAlreadyInProjectLabel->setObjectName(QStringLiteral("filesAlreadyInProjectLabel"));
+    m_filesAlreadyInProjectLabel->setTextFormat(Qt::RichText);
+    m_filesAlreadyInProjectLabel->setText(tr("FILES IN USE"));
+    layout->addWidget(m_filesAlreadyInProjectLabel);
+    m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
+    m_errorLabel->setTextFormat(Qt::RichText);
+    m_errorLabel->setText(tr("ERROR"));
+    layout->addWidget(m_errorLabel);
+    layout->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
+    buttons->addStretch(1);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    for (QPushButton* button : {m_cancelButton, m_okButton}) {
+        button->setMinimumWidth(100);
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    m_okButton->setDefault(true);
+    layout->addLayout(buttons);
+}
+
+LanguageMappingDialog::~LanguageMappingDialog()
+{
+    // Hiding ends an edit in a language combo box, whose verdict calls validate(): that must
+    // happen while the dialog is still whole.
+    hide();
+}
 
 void LanguageMappingDialog::setFiles(const LanguageFileFinder& finder, const QString& packageName)
 {
-    m_filePaths.clear();
-    m_languageCodes.clear();
-    m_packageName.clear();
-    if (DialogAnswerer::runModal(*this) != QDialog::Accepted)
-        return;
-    // Until the mapping can be edited, the proposal stands: every file with a language.
-    for (const FoundLanguageFile& entry : finder.entries()) {
-        if (entry.language.isEmpty())
-            continue;
-        m_filePaths.append(entry.path);
-        m_languageCodes.append(entry.language);
-    }
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    m_itemWord = info && info->fileMode() == FileMode::LanguageDir ? QStringLiteral("folder") : QStringLiteral("file");
     m_packageName = packageName;
+    m_entries = finder.entries();
+    m_alreadyInProject = finder.paths(true);
+    populate();
+    if (DialogAnswerer::runModal(*this) == QDialog::Accepted)
+        collectMapping();
+}
+
+void LanguageMappingDialog::populate()
+{
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, &LanguageMappingDialog::okClicked);
+    connect(m_customLanguagesLabel, &QLabel::linkActivated, this, &LanguageMappingDialog::showCustomLanguagesDialog);
+    connect(m_packageCombobox, &QComboBox::currentTextChanged, this, &LanguageMappingDialog::validate);
+
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i)
+        m_packageCombobox->addItem(packages->at(i)->name());
+    m_importLabel->setText(m_importLabel->text().arg(m_itemWord));
+
+    // A code the table does not know would make its row fall back to "en-US" and bind the
+    // file to a language nobody chose; such a row starts on "- ignore -" instead.
+    const LanguageCodes table = LanguageCodes::forProject(m_project);
+    const QStringList knownCodes = table.codes();
+    auto* grid = new QGridLayout(m_languageSelector);
+    QStringList seen;
+    for (const FoundLanguageFile& entry : std::as_const(m_entries)) {
+        QString code = entry.language;
+        if (!code.isEmpty() && !knownCodes.contains(code))
+            code = table.normalizeCode(code);
+        if (seen.contains(code))
+            code.clear();
+        else if (!code.isEmpty())
+            seen.append(code);
+        addFileRow(entry, code, grid);
+        if (grid->rowCount() > maximumRows)
+            break;
+    }
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(0, 100);
+    grid->setColumnStretch(1, 0);
+
+    if (!m_packageName.isEmpty())
+        m_packageCombobox->setCurrentText(m_packageName);
+    else
+        proposePackage(seen);
+
+    if (m_entries.isEmpty()) {
+        m_packageWidgets->hide();
+        m_importLabel->setText(QStringLiteral("No new files found!"));
+        m_customLanguagesLabel->hide();
+        m_languageSelector->hide();
+    }
+    const QSize gridSize = grid->sizeHint();
+    resize(qMin(gridSize.width() + 40, 1024), gridSize.height());
+    validate();
+}
+
+void LanguageMappingDialog::addFileRow(const FoundLanguageFile& entry, const QString& code, QGridLayout* grid)
+{
+    const int row = grid->rowCount();
+    auto* label = new ElidedLabel(entry.displayPath, m_languageSelector, Qt::ElideLeft);
+    grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* combo = new LanguageComboBox(this);
+    combo->setProject(m_project, {});
+    combo->enableIgnoreLanguage();
+    combo->setLanguageCode(code);
+    grid->addWidget(combo, row, 1, Qt::AlignRight | Qt::AlignVCenter);
+    connect(combo, &LanguageComboBox::languageCodeChanged, this, &LanguageMappingDialog::validate);
+    connect(combo, &LanguageComboBox::internalErrorStateChanged, this, &LanguageMappingDialog::validate);
+    m_comboByPath.insert(entry.path, combo);
+    m_combos.append(combo);
+}
+
+void LanguageMappingDialog::proposePackage(const QStringList& codes)
+{
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    if (packages->count() == 0) {
+        m_packageCombobox->setEditText(QStringLiteral("main"));
+        return;
+    }
+    int best = -1;
+    int bestScore = 0;
+    for (int i = 0; i < packages->count(); ++i) {
+        const QStringList missing = languagesWithoutFile(packages->at(i));
+        int score = 0;
+        for (const QString& code : codes) {
+            if (missing.contains(code))
+                ++score;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    if (best >= 0) {
+        m_packageCombobox->setCurrentIndex(best);
+        return;
+    }
+    const QStringList projectCodes = m_project->languageCodes(LanguageSet::WithFiles);
+    for (const QString& code : codes) {
+        if (projectCodes.contains(code)) {
+            // The files repeat languages the packages have: they make a package of their own.
+            int number = packages->count() + 1;
+            while (m_project->findTranslationPackage(QStringLiteral("Package %1").arg(number)))
+                ++number;
+            m_packageCombobox->setEditText(QStringLiteral("Package %1").arg(number));
+            return;
+        }
+    }
+    m_packageCombobox->setCurrentIndex(0);
+}
+
+bool LanguageMappingDialog::validate()
+{
+    QString errorText;
+    bool error = false;
+    QHash<QString, LanguageComboBox*> byCode;
+    for (LanguageComboBox* combo : std::as_const(m_combos)) {
+        const QString code = combo->languageCode();
+        bool conflict = false;
+        if (!code.isEmpty()) {
+            if (byCode.contains(code)) {
+                conflict = true;
+                errorText += red(QStringLiteral("Only one %1 can be selected for each language (%2).")
+                                     .arg(m_itemWord, code.toHtmlEscaped()))
+                    + QStringLiteral("<br>");
+            } else {
+                byCode.insert(code, combo);
+            }
+        }
+        combo->setError(conflict);
+        // The first box of a repeated code is marked too; a unique code leaves its box unmarked.
+        if (!code.isEmpty())
+            byCode.value(code)->setError(conflict);
+        if (!error)
+            error = combo->hasError();
+    }
+    const QString name = m_packageCombobox->currentText();
+    if (name.trimmed().isEmpty()) {
+        errorText += red(QStringLiteral("Please enter a package name."));
+        error = true;
+    }
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    QStringList separators;
+    if (info)
+        separators << info->delimiter() << info->namespaceDelimiter();
+    separators << QStringLiteral(":");
+    for (const QString& separator : std::as_const(separators)) {
+        if (!separator.isEmpty() && name.contains(separator)) {
+            errorText += red(QStringLiteral("Package name must not contain '") + separator.toHtmlEscaped()
+                             + QStringLiteral("'"));
+            error = true;
+            break;
+        }
+    }
+    if (!error)
+        error = m_combos.isEmpty();
+    skippedFilesNote(errorText);
+    m_okButton->setEnabled(!error);
+    return !error;
+}
+
+void LanguageMappingDialog::skippedFilesNote(const QString& errorText)
+{
+    m_filesAlreadyInProjectLabel->setVisible(!m_alreadyInProject.isEmpty());
+    if (!m_alreadyInProject.isEmpty()) {
+        QStringList escaped;
+        for (const QString& path : std::as_const(m_alreadyInProject))
+            escaped.append(path.toHtmlEscaped());
+        m_filesAlreadyInProjectLabel->setText(
+            QStringLiteral("The following %1s are already contained in the project:<ul><li>").arg(m_itemWord)
+            + escaped.join(QStringLiteral("</li><li>")) + QStringLiteral("</li></ul>"));
+    }
+    const int skipped = int(m_entries.size() - qMin(m_combos.size(), m_entries.size()));
+    m_skippedFilesLabel->setVisible(skipped > 0);
+    if (skipped == 1)
+        m_skippedFilesLabel->setText(QStringLiteral("There is one more %1 which has been skipped.").arg(m_itemWord));
+    else
+        m_skippedFilesLabel->setText(
+            QStringLiteral("There are %1 more %2s which have been skipped.").arg(QString::number(skipped), m_itemWord));
+    m_errorLabel->setText(errorText);
+}
+
+void LanguageMappingDialog::okClicked()
+{
+    // Moving the focus ends an edit in a language combo box, whose verdict comes first.
+    m_okButton->setFocus(Qt::OtherFocusReason);
+    if (validate())
+        accept();
+}
+
+void LanguageMappingDialog::showCustomLanguagesDialog()
+{
+    CustomLanguagesDialog dialog(this, m_project);
+    DialogAnswerer::runModal(dialog);
+}
+
+void LanguageMappingDialog::collectMapping()
+{
+    m_packageName = m_packageCombobox->currentText();
+    for (const FoundLanguageFile& entry : std::as_const(m_entries)) {
+        LanguageComboBox* combo = m_comboByPath.value(entry.path);
+        if (!combo)
+            continue;
+        const QString code = combo->languageCode();
+        if (code.isEmpty())
+            continue;
+        m_languageCodes.append(code);
+        m_filePaths.append(entry.path);
+    }
 }

@@ -1,13 +1,33 @@
 #include "setup/moveconceptsdialog.h"
 
-#include <QLabel>
+#include "model/isvalidpathvisitor.h"
+#include "model/project.h"
 
-MoveConceptsDialog::MoveConceptsDialog(QWidget* parent, QSharedPointer<Project> project, const QStringList& startPath,
-                                       bool copy)
-    : EnterTreePathDialog(parent, std::move(project), startPath)
+#include <QLabel>
+#include <QPushButton>
+
+MoveConceptsDialog::MoveConceptsDialog(QWidget* parent, Project* project, const QStringList& initialPath, bool copy)
+    : EnterTreePathDialog(parent, project, initialPath, false)
 {
-    setWindowTitle(copy ? tr("Copy translation IDs") : tr("Move translation IDs"));
-    m_label->setText(tr("Destination folder (package/folder):"));
+    const QString title = copy ? QStringLiteral("Copy selected translations") : QStringLiteral("Move selected translations");
+    setWindowTitle(title);
+    m_titleLabel->setText(QStringLiteral("<h2>") + title + QStringLiteral("</h2>"));
+    QString description = QStringLiteral("Please enter the destination as folder path.");
+    if (hasNestedKeys())
+        description += QStringLiteral("<br>Use '%1' as folder separator, e.g. <tt>dashboard%1title%1label</tt>")
+                           .arg(m_separator.toHtmlEscaped());
+    m_descriptionLabel->setText(description);
+    validateInput();
 }
 
 MoveConceptsDialog::~MoveConceptsDialog() = default;
+
+void MoveConceptsDialog::validateInput()
+{
+    const PathCheck code = m_project->validatePath(treePath());
+    // The package itself, a new folder, a file's folder or an existing folder can take IDs.
+    const bool accepted = code == PathCheck::Ok || code == PathCheck::EmptyId || code == PathCheck::NamespaceRequired
+        || code == PathCheck::ExistingFolder;
+    m_messageLabel->setText(accepted ? isValidPathMessage(m_project, PathCheck::Ok) : isValidPathMessage(m_project, code));
+    m_okButton->setEnabled(accepted);
+}

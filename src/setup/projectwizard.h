@@ -1,39 +1,57 @@
 #pragma once
 
+#include <QHash>
 #include <QSharedPointer>
-#include <QWidget>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QVariant>
 
 class IProjectUiActions;
 class Project;
 class ProjectController;
-class QLabel;
+class ProjectWizardPage;
 
-/// The start page of an empty window and the flow that makes a new project.
-class ProjectWizard : public QWidget
+/// The start screen of a window without a project and the flow that makes a new one: a
+/// stack of pages ("NewProject", "FrameworkRefinement", "ProjectInfo", "ReactRefinement")
+/// that ask for each other by name. The wizard keeps the history for going back and tells
+/// its owner about the project (`newProject`) and the end of the flow (`done`); files
+/// dropped on a page go to the project commands.
+class ProjectWizard : public QStackedWidget
 {
     Q_OBJECT
 public:
-    ProjectWizard(QWidget* parent, ProjectController* controller, IProjectUiActions* projectUiActions);
+    ProjectWizard(QWidget* parent, ProjectController* controller, IProjectUiActions* projectActions);
     ~ProjectWizard() override;
 
-    /// True after `restart` until the wizard leaves its start.
+    /// Enters the page in the table under its page name and joins its signals.
+    void addPage(ProjectWizardPage* page);
+    ProjectWizardPage* page(const QString& name) const { return m_pages.value(name); }
+
+    /// True after `restart` until the flow has ended.
     bool isAtStart() const { return m_atStart; }
-    /// Raises the start flag and shows the first page.
+    const QStringList& history() const { return m_history; }
+    QString currentPageName() const { return m_history.value(m_history.size() - 1); }
+
+public slots:
+    /// Shows and enters the page of that name; an unknown name is ignored.
+    void nextPage(const QString& name, const QVariant& parameter = QVariant());
+    void previousPage();
+    /// Raises the start flag and shows the start page.
     void restart();
+    /// Ends the flow (shows the project information) when it is still at its start.
+    void wizardDone(bool emptyProject);
     /// With the start flag set: clears it and shows the project information page.
     void showProjectInfo();
-    QString currentPageName() const { return m_pageName; }
 
 signals:
-    /// A project the wizard made.
     void newProject(QSharedPointer<Project> project);
-    /// The wizard is finished; true when the languages dialog should follow.
-    void done(bool configureLanguages);
+    /// The flow ended; true when the project has no translation files yet.
+    void done(bool emptyProject);
 
 private:
-    ProjectController* m_controller;
-    IProjectUiActions* m_projectUiActions;
-    QLabel* m_label;
-    QString m_pageName;
+    QHash<QString, ProjectWizardPage*> m_pages;
+    QStringList m_history;
     bool m_atStart = false;
+    ProjectController* m_controller;
+    IProjectUiActions* m_projectActions;
 };

@@ -3,11 +3,10 @@
 #include "core/error.h"
 #include "core/filetools.h"
 #include "shell/themecolors.h"
+#include "widgets/widgethelpers.h"
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -21,12 +20,7 @@ SourceCodeWidget::SourceCodeWidget(QWidget* parent)
     setFrameStyle(QFrame::NoFrame);
     setFocusPolicy(Qt::ClickFocus);
 
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!QFontInfo(font).fixedPitch()) {
-        font.setFamily(QStringLiteral("monospace"));
-        font.setStyleHint(QFont::TypeWriter);
-        font.setFixedPitch(true);
-    }
+    const QFont font = equalAdvanceFont();
     setFont(font);
     document()->setDefaultFont(font);
     setTabStopDistance(4 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));

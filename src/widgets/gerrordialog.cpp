@@ -4,13 +4,26 @@
 
 #include "core/error.h"
 #include "widgets/dialoganswerer.h"
+#include "widgets/gsvgiconengine.h"
+#include "widgets/iconpaths.h"
 #include "widgets/linkopening.h"
 
 #include <QCoreApplication>
+#include <QIcon>
 
 namespace {
-const QString warningSign = QStringLiteral("\u26A0\uFE0F");
-const QString errorSign = QStringLiteral("\u26D4\uFE0F");
+
+// The signs are the kit's drawings, not emoji characters: a desktop without an emoji font
+// would show an empty box.
+constexpr int signSize = 16;
+const QString warningSignUrl = QStringLiteral("lx-sign:warning");
+const QString errorSignUrl = QStringLiteral("lx-sign:error");
+
+QString signImage(const QString& url)
+{
+    return QStringLiteral("<img src='%1' width='%2' height='%2'>").arg(url).arg(signSize);
+}
+
 } // namespace
 
 GErrorDialog::GErrorDialog(QWidget* parent)
@@ -30,9 +43,9 @@ GErrorDialog::~GErrorDialog()
 
 void GErrorDialog::addError(const Error& error)
 {
-    QString sign = warningSign;
+    QString sign = signImage(warningSignUrl);
     if (!error.isWarning()) {
-        sign = errorSign;
+        sign = signImage(errorSignUrl);
         ++m_errorCount;
     }
     m_entries << QStringLiteral("<table><tr><td style='padding-right: 5px;'>%1</td><td>%2</td></tr></table>")
@@ -46,11 +59,17 @@ bool GErrorDialog::hasEntries() const
 
 void GErrorDialog::updateHeadline()
 {
+    // One entry gets a sentence of its own: without a translation, "%n" alone would read
+    // "1 errors".
     const int n = int(m_entries.size());
     QString headline;
-    if (m_errorCount == 0)
+    if (m_errorCount == 0 && n == 1)
+        headline = QCoreApplication::translate("GErrorDialog", "<b>The following warning occurred:</b>");
+    else if (m_errorCount == 0)
         headline =
             QCoreApplication::translate("GErrorDialog", "<b>The following %n warnings occurred:</b>", nullptr, n);
+    else if (m_errorCount == n && n == 1)
+        headline = QCoreApplication::translate("GErrorDialog", "<b>The following error occurred:</b>");
     else if (m_errorCount == n)
         headline = QCoreApplication::translate("GErrorDialog", "<b>The following %n errors occurred:</b>", nullptr,
                                                m_errorCount);
@@ -60,12 +79,25 @@ void GErrorDialog::updateHeadline()
     m_form->title->setText(headline);
 }
 
+void GErrorDialog::addSignImages()
+{
+    QTextDocument* document = m_form->errorView->document();
+    const qreal ratio = devicePixelRatioF();
+    const std::pair<QString, QString> signs[] = {{warningSignUrl, IconPaths::SmallColoredWarning},
+                                                 {errorSignUrl, IconPaths::SmallColoredError}};
+    for (const auto& [url, path] : signs) {
+        const QPixmap pixmap = createSvgIcon(path).pixmap(QSize(signSize, signSize), ratio);
+        document->addResource(QTextDocument::ImageResource, QUrl(url), pixmap.toImage());
+    }
+}
+
 int GErrorDialog::showErrors()
 {
     if (m_entries.isEmpty())
         return 0;
     updateHeadline();
     m_form->errorView->setHtml(m_entries.join(QLatin1String("<hr/>")));
+    addSignImages();
     clear();
     return DialogAnswerer::runModal(*this);
 }

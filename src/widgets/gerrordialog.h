@@ -29,6 +29,8 @@ protected:
 
 private:
     void updateHeadline();
+    /// The error and warning signs the rows show, as images of the document.
+    void addSignImages();
 
     Ui_GErrorDialog* m_form;
     QStringList m_entries;

@@ -1,19 +1,15 @@
 #include "widgets/naturalsortlistwidgetitem.h"
 
+#include "core/textutils.h"
+
 #include <QCollator>
+#include <QLocale>
 
 namespace {
 
 const QCollator& naturalCollator()
 {
-    static const QCollator collator = [] {
-        // The C locale compares code units and ignores the numeric mode; under it (LANG=C)
-        // a neutral English collation still reads numbers.
-        const QLocale locale;
-        QCollator c(locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale);
-        c.setNumericMode(true);
-        return c;
-    }();
+    static const QCollator collator = numericCollator(QLocale());
     return collator;
 }
 

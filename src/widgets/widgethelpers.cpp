@@ -5,6 +5,8 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -216,4 +218,33 @@ void setExpandingSizePolicy(QWidget* widget, bool horizontal, bool vertical)
     policy.setVerticalPolicy(vertical ? QSizePolicy::Expanding : QSizePolicy::Minimum);
     policy.setVerticalStretch(vertical ? 100 : 0);
     widget->setSizePolicy(policy);
+}
+
+bool hasEqualAdvances(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char(' '));
+    if (width <= 0)
+        return false;
+    for (const char c : {'i', 'W', 'm', '0'}) {
+        if (qAbs(metrics.horizontalAdvance(QLatin1Char(c)) - width) > width / 100)
+            return false;
+    }
+    return true;
+}
+
+QFont equalAdvanceFont()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (hasEqualAdvances(system))
+        return system;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family))
+            continue;
+        QFont candidate = system;
+        candidate.setFamilies({family});
+        if (hasEqualAdvances(candidate))
+            return candidate;
+    }
+    return system;
 }

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QFont;
 class QKeySequence;
 class QLabel;
 class QLayout;
@@ -53,5 +54,12 @@ QWidget* previousFocusableWidget(QWidget* widget);
 QShortcut* addShortcut(QObject* receiver, const QKeySequence& key, const char* slot, bool ambiguousToo);
 
 void scaleFontSize(QWidget* widget, double factor);
+/// True when "i", "W", "m", "0" and the space advance by the same width in the font.
+bool hasEqualAdvances(const QFont& font);
+/// A font for source code, whose characters line up in columns: the system's fixed font when
+/// its glyphs have equal advances, else the first family the font database lists as fixed
+/// pitch whose glyphs have, else the system's fixed font as it is. Whether Qt calls a font
+/// fixed pitch depends on flags in the font file; the advances are what the user sees.
+QFont equalAdvanceFont();
 /// Expanding with stretch 100 in the directions asked for, Minimum with stretch 0 in the others.
 void setExpandingSizePolicy(QWidget* widget, bool horizontal, bool vertical);

@@ -15,6 +15,7 @@
 #include "properties/propertystring.h"
 #include "services/startupenvironment.h"
 #include "setup/entertreepathdialog.h"
+#include "views/conceptpathlineedit.h"
 #include "shell/globalsettings.h"
 #include "translation/consistencycheckservice.h"
 #include "widgets/dialoganswerer.h"
@@ -205,7 +206,7 @@ private slots:
         {
             // An existing ID is selected, nothing is added.
             Answers answers;
-            answers.paths << existing->treePath().join(QLatin1Char('/'));
+            answers.paths << existing->translationId(1);
             QVERIFY(!actions()->addConcept(nullptr));
             QCOMPARE(answers.classes, QStringList({"AddConceptDialog"}));
             QCOMPARE(controller()->selectionModel()->selectedNodes(), QList<TreeNode*>({existing}));
@@ -213,7 +214,7 @@ private slots:
         }
         {
             Answers answers;
-            answers.paths << QStringLiteral("main/app/farewell");
+            answers.paths << QStringLiteral("app.farewell");
             QVERIFY(actions()->addConcept(nullptr));
             TreeNode* created = project()->findNode({"main", "app", "farewell"});
             QVERIFY(created);
@@ -261,7 +262,7 @@ private slots:
             QVERIFY(project()->findNode({"main", "app", "greeting"}));
         }
         Answers answers;
-        answers.paths << QStringLiteral("main/cart");
+        answers.paths << QStringLiteral("cart");
         QVERIFY(actions()->moveSelectedConcepts(false));
         QCOMPARE(answers.classes, QStringList({"MoveConceptsDialog"}));
         QVERIFY(project()->findNode({"main", "cart", "greeting"}));
@@ -389,6 +390,23 @@ private slots:
         QCOMPARE(events.names(), QStringList({"lx dropped language files"}));
         // Every language has its file: no languages dialog follows.
         QVERIFY(answers.classes.isEmpty());
+    }
+
+    // A dropped folder of translation files goes through the language mapping, whose proposal
+    // an accepted dialog adds.
+    void droppedFolderIsMapped()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("fr.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"app\": {\"title\": \"Titre\"}}");
+        file.close();
+        Answers answers;
+        answers.queueDialogResult(QDialog::Accepted);
+        actions()->addDroppedLanguageFiles({dir.path()}, QString());
+        QCOMPARE(answers.classes, QStringList({"LanguageMappingDialog"}));
+        QVERIFY(project()->translationUrlPaths().contains(file.fileName()));
+        QVERIFY(project()->languageCodes(LanguageSet::All).contains(QStringLiteral("fr-FR")));
     }
 
     void requireLanguages()

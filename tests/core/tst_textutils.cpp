@@ -19,6 +19,8 @@ private slots:
     void naturalCompareSortsList();
     void compareNamesInBothModes_data();
     void compareNamesInBothModes();
+    void numericCollatorUnderEveryLocale_data();
+    void numericCollatorUnderEveryLocale();
     void collatorCountsPunctuationAndCase();
     void pathListLessThan_data();
     void pathListLessThan();
@@ -26,9 +28,10 @@ private slots:
 
 void TestTextUtils::initTestCase()
 {
-    // The collator takes the default locale when it is first used; the C locale would compare
-    // without numeric ordering.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The collator takes the default locale when it is first used. The C locale (LANG=C,
+    // C.UTF-8: containers, minimal installs) is the hard case, as its own collation ignores
+    // the numeric mode; numbers must still order by value.
+    QLocale::setDefault(QLocale::c());
 }
 
 void TestTextUtils::naturalCompare_data()
@@ -120,6 +123,23 @@ void TestTextUtils::compareNamesInBothModes()
     QVERIFY(!collatorCompareLess(u"item10"_s, u"item2"_s, mode));
     QVERIFY(!collatorCompareLess(u"same"_s, u"same"_s, mode));
     QCOMPARE(compareNames(u"same"_s, u"same"_s, mode), 0);
+}
+
+void TestTextUtils::numericCollatorUnderEveryLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+}
+
+void TestTextUtils::numericCollatorUnderEveryLocale()
+{
+    QFETCH(QLocale, locale);
+    const QCollator collator = numericCollator(locale);
+    QVERIFY(collator.compare(u"item2"_s, u"item10"_s) < 0);
+    QVERIFY(collator.compare(u"file-9"_s, u"file-10"_s) < 0);
+    QVERIFY(collator.compare(u"item10"_s, u"item2"_s) > 0);
 }
 
 void TestTextUtils::collatorCountsPunctuationAndCase()

@@ -94,8 +94,9 @@ private slots:
         QTest::newRow("quoted separators, line breaks, doubled quotes")
             << QByteArray("\"a;b\";\"x\ny\";\"say \"\"hi\"\"\"\nnext\n") << ";"
             << Rows{{"a;b", "x\ny", "say \"hi\""}, {"next"}} << QList<int>{1, 3};
-        QTest::newRow("CR LF line ends, CR LF inside a cell read as LF")
-            << QByteArray("a;\"1\r\n2\"\r\nb;c\r\n") << ";" << Rows{{"a", "1\n2"}, {"b", "c"}} << QList<int>{1, 3};
+        QTest::newRow("CR LF line ends, line breaks inside a cell kept as written")
+            << QByteArray("a;\"1\r\n2\r3\n4\"\r\nb;c\r\n") << ";" << Rows{{"a", "1\r\n2\r3\n4"}, {"b", "c"}}
+            << QList<int>{1, 4};
         QTest::newRow("lone CR stays in the cell")
             << QByteArray("a\rb;c\n") << ";" << Rows{{"a\rb", "c"}} << QList<int>{1};
         QTest::newRow("empty cells and trailing separator")

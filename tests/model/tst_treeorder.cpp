@@ -38,8 +38,9 @@ private:
 private slots:
     void initTestCase()
     {
-        // The collator takes the default locale when it is first used; the C locale has no numeric collation.
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // The collator takes the default locale when it is first used: the C locale, whose own
+        // collation has no numeric mode, must still order numbers by value.
+        QLocale::setDefault(QLocale::c());
     }
 
     void pluralCategories() { QCOMPARE(pluralCategoryNames(), QStringList({"zero", "one", "few", "many", "other"})); }

@@ -66,9 +66,9 @@ class TestItemSelectionModel : public QObject
 private slots:
     void initTestCase()
     {
-        // The tree collator follows the default locale of its first use; the C locale
-        // does not order digit runs by value.
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // The tree collator follows the default locale of its first use: under the C locale
+        // too, digit runs order by value.
+        QLocale::setDefault(QLocale::c());
     }
     void init()
     {

@@ -361,6 +361,63 @@ private slots:
         tools->fillEmptyTranslations("en", {"de"}, {});
         QCOMPARE(stack()->count(), 0);
     }
+
+    void changeApprovedFlags()
+    {
+        treefixture::addLanguage(project.data(), "fr");
+        ConceptNode* title = static_cast<ConceptNode*>(node("app/title"));
+        ConceptNode* open = static_cast<ConceptNode*>(node("app/menu/open"));
+        ConceptNode* deep = static_cast<ConceptNode*>(node("app/menu/sub/deep"));
+        ConceptNode* plural = addConceptAt(project.data(), {"app", "menu", "plural"});
+        Translation* pluralDe = addTranslation(project.data(), plural, "de", "Dinge", "other");
+        Translation* frTitle = addTranslation(project.data(), title, "fr", "Titre");
+        open->findTranslation("de", QString())->approvedProperty()->setValueWithoutUndo(true);
+
+        // The folder and an ID inside it: every ID below the folder, each once.
+        selection->setSelectionNoUndo({node("app/menu"), open});
+        const QList<ConceptNode*> ids = selection->selectedNodesInTreeOrder();
+        QCOMPARE(ids.count(open), 1);
+        const int before = stack()->count();
+        tools->changeApprovedFlags({"de", "fr"}, true, ids);
+        QCOMPARE(stack()->count(), before + 1);
+        const QUndoCommand* macro = stack()->command(stack()->count() - 1);
+        QCOMPARE(macro->text(), "Change approved flags");
+        // Only "close" and "deep" change: "open" is approved already, the plural form keeps
+        // its flag, and no ID below the folder has a French translation (none is created).
+        QStringList changes;
+        for (int i = 0; i < macro->childCount(); ++i)
+            changes << macro->child(i)->text();
+        QCOMPARE(changes, QStringList({"start bulk operation", "Change approved flag", "Change approved flag",
+                                       "finish bulk operation"}));
+        QVERIFY(deep->findTranslation("de", QString())->isApproved());
+        QVERIFY(static_cast<ConceptNode*>(node("app/menu/close"))->findTranslation("de", QString())->isApproved());
+        QVERIFY(!pluralDe->isApproved());
+        QVERIFY(!frTitle->isApproved()); // not selected
+        QVERIFY(!deep->findTranslation("fr", QString()));
+
+        stack()->undo();
+        QVERIFY(!deep->findTranslation("de", QString())->isApproved());
+        QVERIFY(open->findTranslation("de", QString())->isApproved());
+
+        // Clearing over every ID, as one step.
+        tools->changeApprovedFlags({"de"}, false, CollectNodesVisitor(project->folderNode()).conceptNodes());
+        QVERIFY(!open->findTranslation("de", QString())->isApproved());
+        stack()->undo();
+        QVERIFY(open->findTranslation("de", QString())->isApproved());
+    }
+
+    void changeNoApprovedFlags()
+    {
+        ConceptNode* title = static_cast<ConceptNode*>(node("app/title"));
+        tools->changeApprovedFlags({}, true, {title});
+        tools->changeApprovedFlags({"de"}, true, {});
+        QCOMPARE(stack()->count(), 0);
+        // Every flag has the value already: the step holds no change.
+        tools->changeApprovedFlags({"de"}, false, {title});
+        QCOMPARE(stack()->count(), 1);
+        stack()->undo();
+        QVERIFY(!title->findTranslation("de", QString())->isApproved());
+    }
 };
 
 QTEST_MAIN(TestProjectTools)

@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(reporter.dialog().parentWidget(), &window);
         HeadlineRecorder answers;
         reporter.reportWarning(Warning(QStringLiteral("careful")));
-        QCOMPARE(answers.headlines, QStringList({QStringLiteral("<b>The following 1 warnings occurred:</b>")}));
+        QCOMPARE(answers.headlines, QStringList({QStringLiteral("<b>The following warning occurred:</b>")}));
         reporter.reportError(Error(QStringLiteral("broken")));
         QCOMPARE(answers.headlines.size(), 2);
         QVERIFY(answers.bodies.last().contains(QStringLiteral("broken")));

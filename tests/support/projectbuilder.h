@@ -62,9 +62,12 @@ public:
     {
         ConceptNode* node = treefixture::addConceptAt(m_project.data(), path);
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-            auto* translation = appendWithoutUndo(node->translations(), new Translation(m_project.data()));
+            // The list keeps translations sorted by language as they are appended: the
+            // language goes first.
+            auto* translation = new Translation(m_project.data());
             translation->languageProperty()->setValueWithoutUndo(it.key());
             translation->textProperty()->setValueWithoutUndo(it.value());
+            appendWithoutUndo(node->translations(), translation);
         }
         return *this;
     }

@@ -86,8 +86,13 @@ void TestSourceCodeWidget::readOnlyFixedPitch()
     QVERIFY(m_view->isReadOnly());
     QCOMPARE(m_view->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(m_view->focusPolicy(), Qt::ClickFocus);
-    QVERIFY(QFontInfo(m_view->document()->defaultFont()).fixedPitch());
-    const qreal space = QFontMetricsF(m_view->document()->defaultFont()).horizontalAdvance(u' ');
+    // What the user sees: every character as wide as the next, whatever fonts are installed.
+    const QFontMetricsF metrics(m_view->document()->defaultFont());
+    const qreal space = metrics.horizontalAdvance(u' ');
+    QVERIFY(space > 0);
+    for (const QString& text : {u"i"_s, u"W"_s, u"m"_s, u"0"_s, u"."_s})
+        QCOMPARE(metrics.horizontalAdvance(text), space);
+    QCOMPARE(metrics.horizontalAdvance(u"iiiii"_s), metrics.horizontalAdvance(u"WWWWW"_s));
     QCOMPARE(m_view->tabStopDistance(), 4 * space);
 }
 

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 class tst_Dialogs : public QObject
@@ -152,6 +154,8 @@ private slots:
         QTest::newRow("warnings") << 0 << 3 << "<b>The following 3 warnings occurred:</b>";
         QTest::newRow("errors") << 2 << 0 << "<b>The following 2 errors occurred:</b>";
         QTest::newRow("problems") << 1 << 2 << "<b>The following 3 problems occurred:</b>";
+        QTest::newRow("one error") << 1 << 0 << "<b>The following error occurred:</b>";
+        QTest::newRow("one warning") << 0 << 1 << "<b>The following warning occurred:</b>";
     }
 
     void errorHeadlines()
@@ -167,16 +171,36 @@ private slots:
         QVERIFY(dialog.hasEntries());
 
         QString shownHeadline;
-        QString shownText;
+        QString shownHtml;
+        QImage errorSign;
+        QImage warningSign;
+        QImage shot;
         QTimer::singleShot(0, &dialog, [&] {
             shownHeadline = dialog.findChild<QLabel*>(QStringLiteral("title"))->text();
-            shownText = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"))->toPlainText();
+            auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
+            shownHtml = view->toHtml();
+            errorSign = view->document()
+                            ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("lx-sign:error")))
+                            .value<QImage>();
+            warningSign = view->document()
+                              ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("lx-sign:warning")))
+                              .value<QImage>();
+            shot = dialog.grab().toImage();
             dialog.accept();
         });
         QCOMPARE(dialog.showErrors(), int(QDialog::Accepted));
         QCOMPARE(shownHeadline, headline);
-        QCOMPARE(int(shownText.count(QStringLiteral("\u26D4\uFE0F"))), errors);
-        QCOMPARE(int(shownText.count(QStringLiteral("\u26A0\uFE0F"))), warnings);
+        // The signs are drawn by the program, not taken from an emoji font.
+        QCOMPARE(int(shownHtml.count(QStringLiteral("src=\"lx-sign:error\""))), errors);
+        QCOMPARE(int(shownHtml.count(QStringLiteral("src=\"lx-sign:warning\""))), warnings);
+        QVERIFY(!shownHtml.contains(QChar(0x26D4)));
+        QVERIFY(!errorSign.isNull());
+        QVERIFY(!warningSign.isNull());
+        QVERIFY(errorSign != warningSign);
+        if (QByteArray(QTest::currentDataTag()) == "problems") {
+            QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
+            QVERIFY(shot.save(QStringLiteral(LX_BINARY_DIR "/screenshots/errordialog-problems.png")));
+        }
         QVERIFY(!dialog.hasEntries());
         QVERIFY(dialog.isHidden());
     }
@@ -209,7 +233,7 @@ private slots:
         QVERIFY(view->toPlainText().contains(QStringLiteral("only this")));
         QVERIFY(!view->toPlainText().contains(QStringLiteral("first")));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("title"))->text(),
-                 QStringLiteral("<b>The following 1 warnings occurred:</b>"));
+                 QStringLiteral("<b>The following warning occurred:</b>"));
         QVERIFY(!dialog.hasEntries());
         dialog.showErrors();
         QCOMPARE(answers.dialogTitles().size(), 1);
@@ -225,7 +249,9 @@ private slots:
         auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
         QVERIFY(view->toPlainText().contains(QStringLiteral("<a href='javascript:x'>click</a><img src=y>")));
         QVERIFY(!view->toHtml().contains(QStringLiteral("href=\"javascript")));
-        QVERIFY(!view->toHtml().contains(QStringLiteral("<img")));
+        // The one image is the dialog's own error sign.
+        QCOMPARE(int(view->toHtml().count(QStringLiteral("<img"))), 1);
+        QVERIFY(!view->toHtml().contains(QStringLiteral("src=\"y\"")));
     }
 
     void errorDialogOpensOnlySafeLinks()

@@ -2,7 +2,11 @@
 
 #include <QDialog>
 
-/// Tells, before a project is saved for the first time, what the save writes.
+class QLabel;
+class QPushButton;
+
+/// Tells, before a project is saved under a name for the first time, what the save writes:
+/// the translation files and a separate project file. Shown until the user confirms it once.
 class InfoOnSaveDialog : public QDialog
 {
     Q_OBJECT
@@ -10,7 +14,17 @@ public:
     InfoOnSaveDialog(QWidget* parent, const QString& fileExtension);
     ~InfoOnSaveDialog() override;
 
-    /// While "showInfoOnSave" is on: runs the dialog and returns its result, switching the
-    /// setting off when it is accepted. While it is off: 1 at once.
+    /// While "showInfoOnSave" is on: runs the dialog and returns its result (0 when it was
+    /// closed without "Select..."), switching the setting off when it is accepted. While it
+    /// is off: 1 at once.
     static int showIfEnabled(QWidget* parent, const QString& fileExtension);
+
+    QLabel* infoText() const { return m_infoText; }
+    QLabel* iconLabel() const { return m_iconLabel; }
+    QPushButton* selectButton() const { return m_selectButton; }
+
+private:
+    QLabel* m_iconLabel = nullptr;
+    QLabel* m_infoText = nullptr;
+    QPushButton* m_selectButton = nullptr;
 };

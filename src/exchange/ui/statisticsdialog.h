@@ -1,19 +1,37 @@
 #pragma once
 
-#include "setup/pendingdialog.h"
-
+#include <QDialog>
+#include <QList>
 #include <QSharedPointer>
+#include <QStringList>
 
+class ConceptNode;
 class Project;
+class QDialogButtonBox;
+class QLabel;
+class QTreeWidget;
 
-/// The translation statistics of the project.
-class StatisticsDialog : public PendingDialog
+/// The translation statistics of a project: one row per language with its untranslated,
+/// translated and approved IDs and its words and letters. The figures are counted once,
+/// when the dialog is made; later edits do not change them.
+class StatisticsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    StatisticsDialog(QWidget* parent, QSharedPointer<Project> project);
+    StatisticsDialog(QWidget* parent, const QSharedPointer<Project>& project);
     ~StatisticsDialog() override;
 
+    /// Every language code of the project, the source language first.
+    static QStringList orderedLanguages(const Project& project);
+
+    QLabel* titleLabel() const { return m_titleLabel; }
+    QTreeWidget* statisticsTable() const { return m_table; }
+
 private:
-    QSharedPointer<Project> m_project;
+    void setupUi();
+    void addLanguageRow(const QList<ConceptNode*>& concepts, const QString& language);
+
+    QLabel* m_titleLabel = nullptr;
+    QTreeWidget* m_table = nullptr;
+    QDialogButtonBox* m_buttonBox = nullptr;
 };

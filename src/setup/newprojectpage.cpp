@@ -1,0 +1,212 @@
+#include "setup/newprojectpage.h"
+
+#include "core/datadirectory.h"
+#include "core/metrics.h"
+#include "loaders/frameworkdetector.h"
+#include "model/project.h"
+#include "project/projectcontroller.h"
+#include "setup/frameworkbutton.h"
+#include "widgets/grecentfileprovider.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int buttonsPerRow = 7;
+
+QStringList detectWithFiles(const QStringList& paths)
+{
+    FrameworkDetector detector;
+    return detector.detectFramework(paths);
+}
+
+} // namespace
+
+const QStringList& NewProjectPage::frameworkButtonIds()
+{
+    static const QStringList ids{
+        QStringLiteral("angular-group"), QStringLiteral("vue-json"),     QStringLiteral("i18next"),
+        QStringLiteral("react-refinement"), QStringLiteral("arb"),       QStringLiteral("laravel-group"),
+        QStringLiteral("ember-group"),   QStringLiteral("rails-yaml"),   QStringLiteral("svelte-i18n"),
+        QStringLiteral("prop-group"),    QStringLiteral("resx"),         QStringLiteral("gettext"),
+        QStringLiteral("generic-json"),  QStringLiteral("generic-yaml")};
+    return ids;
+}
+
+NewProjectPage::NewProjectPage(QWidget* parent)
+    : ProjectWizardPage(parent, QStringLiteral("NewProject"))
+    , m_detection(detectWithFiles)
+{
+    auto* gridLayout = new QGridLayout(this);
+    gridLayout->setRowStretch(0, 100);
+    gridLayout->setRowStretch(2, 100);
+    gridLayout->setColumnStretch(0, 100);
+    gridLayout->setColumnStretch(2, 100);
+    auto* content = new QVBoxLayout;
+    gridLayout->addLayout(content, 1, 1);
+
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(10);
+    auto* title = new QLabel(tr("Create a new translation project:"), this);
+    title->setObjectName(QStringLiteral("newProjectLabel"));
+    title->setProperty("type", QStringLiteral("title"));
+    heading->addWidget(title);
+    auto* hint = new QLabel(tr("Please select the used framework or <b>drop your language files</b> here."), this);
+    hint->setObjectName(QStringLiteral("newProjectLabel_2"));
+    heading->addWidget(hint);
+    m_frameworkButtonsLayout = new QGridLayout;
+    m_frameworkButtonsLayout->setSpacing(20);
+    const QMargins margins = m_frameworkButtonsLayout->contentsMargins();
+    m_frameworkButtonsLayout->setContentsMargins(margins.left(), 8, margins.right(), 30);
+    heading->addLayout(m_frameworkButtonsLayout);
+    content->addLayout(heading);
+
+    auto* recentLayout = new QVBoxLayout;
+    recentLayout->setSpacing(12);
+    m_recentProjectsLabel = new QLabel(tr("Recent projects:"), this);
+    m_recentProjectsLabel->setObjectName(QStringLiteral("recentProjectsLabel"));
+    m_recentProjectsLabel->setProperty("type", QStringLiteral("title"));
+    recentLayout->addWidget(m_recentProjectsLabel);
+    auto* recentRow = new QHBoxLayout;
+    m_recentProjectsWidget = new QWidget(this);
+    m_recentProjectsWidget->setObjectName(QStringLiteral("recentProjectsWidget"));
+    auto* recentOuter = new QVBoxLayout(m_recentProjectsWidget);
+    recentOuter->setSpacing(0);
+    recentOuter->setContentsMargins(0, 0, 0, 0);
+    m_recentProjectsButtonLayout = new QVBoxLayout;
+    m_recentProjectsButtonLayout->setSpacing(0);
+    recentOuter->addLayout(m_recentProjectsButtonLayout);
+    recentRow->addWidget(m_recentProjectsWidget);
+    recentRow->addStretch(1);
+    recentLayout->addLayout(recentRow);
+    content->addLayout(recentLayout);
+
+    auto* demoRow = new QHBoxLayout;
+    m_openDemoProjectButton = new QToolButton(this);
+    m_openDemoProjectButton->setObjectName(QStringLiteral("openDemoProjectButton"));
+    m_openDemoProjectButton->setText(tr("Open example project..."));
+    m_openDemoProjectButton->setProperty("type", QStringLiteral("noBorder"));
+    demoRow->addWidget(m_openDemoProjectButton);
+    demoRow->addStretch(1);
+    content->addLayout(demoRow);
+
+    for (QLabel* label : {title, hint, m_recentProjectsLabel})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    createFrameworkButtons();
+    setAcceptDrops(true);
+    createRecentProjectButtons();
+    applyWizardPageStyle(this);
+    QMetaObject::connectSlotsByName(this);
+}
+
+NewProjectPage::~NewProjectPage() = default;
+
+void NewProjectPage::setFrameworkDetection(FrameworkDetection detection)
+{
+    m_detection = detection ? std::move(detection) : FrameworkDetection(detectWithFiles);
+}
+
+void NewProjectPage::createFrameworkButtons()
+{
+    const QStringList& ids = frameworkButtonIds();
+    for (int i = 0; i < ids.size(); ++i) {
+        auto* button = new FrameworkButton(this, ids.at(i));
+        m_frameworkButtonsLayout->addWidget(button, i / buttonsPerRow, i % buttonsPerRow, Qt::AlignTop);
+        connect(button, &FrameworkButton::frameworkSelected, this, &NewProjectPage::onFrameworkSelected);
+    }
+}
+
+void NewProjectPage::createRecentProjectButtons()
+{
+    GRecentFileProvider* provider = GRecentFileProvider::instance();
+    const bool hasRecent = !provider->recentFileNames().isEmpty();
+    m_openDemoProjectButton->setVisible(!hasRecent);
+    m_recentProjectsLabel->setVisible(hasRecent);
+    m_recentProjectsWidget->setVisible(hasRecent);
+    if (!hasRecent)
+        return;
+    // The provider keeps hidden actions for entries whose file is gone: no button for those.
+    for (QAction* action : provider->actions()) {
+        if (!action->isVisible())
+            continue;
+        auto* button = new QToolButton(m_recentProjectsWidget);
+        button->setProperty("type", QStringLiteral("noBorder"));
+        button->setDefaultAction(action);
+        m_recentProjectsButtonLayout->addWidget(button, 0, Qt::AlignLeft);
+    }
+    m_recentProjectsButtonLayout->addStretch(100);
+}
+
+void NewProjectPage::onFrameworkSelected(const QString& framework)
+{
+    if (framework == QLatin1String("react-refinement")) {
+        emit nextPage(QStringLiteral("ReactRefinement"));
+        return;
+    }
+    QSharedPointer<Project> project;
+    if (framework == QLatin1String("prop-files-utf8")) {
+        project = createProject(QStringLiteral("prop-files"));
+        if (project)
+            project->setFileEncoding(QStringLiteral("UTF-8"));
+    } else {
+        project = createProject(framework);
+    }
+    if (!project)
+        return;
+    emit newProject(project);
+    emit done(true);
+}
+
+void NewProjectPage::openProjectFile(const QString& path)
+{
+    if (!m_controller)
+        return;
+    // The controller reports a file that cannot be opened and keeps what it had.
+    const QSharedPointer<Project> project = m_controller->loadProject(path);
+    if (!project)
+        return;
+    emit newProject(project);
+    emit done(false);
+}
+
+void NewProjectPage::on_openDemoProjectButton_clicked()
+{
+    Metrics::track(QStringLiteral("lx opened demo project"), {});
+    openProjectFile(dataDirectory().absoluteFilePath(QStringLiteral("demo/demo.lexon")));
+}
+
+void NewProjectPage::dropFiles(const QStringList& fileNames)
+{
+    if (fileNames.size() == 1 && fileNames.first().endsWith(QLatin1String(".lexon"), Qt::CaseSensitive)) {
+        openProjectFile(fileNames.first());
+        return;
+    }
+    const QStringList frameworks = m_detection(fileNames);
+    Metrics::track(QStringLiteral("lx startup screen files dropped"),
+                   {{QStringLiteral("frameworks"), frameworks.join(QLatin1Char(','))}});
+    if (frameworks.size() >= 2) {
+        const bool allReact = std::all_of(frameworks.begin(), frameworks.end(), [](const QString& id) {
+            return id.contains(QLatin1String("react"), Qt::CaseSensitive);
+        });
+        if (allReact) {
+            emit nextPage(QStringLiteral("ReactRefinement"));
+            return;
+        }
+        emit nextPage(QStringLiteral("FrameworkRefinement"),
+                      QVariantMap{{QStringLiteral("frameworks"), frameworks}, {QStringLiteral("files"), fileNames}});
+        return;
+    }
+    if (frameworks.size() == 1) {
+        const QSharedPointer<Project> project = createProject(frameworks.first());
+        if (!project)
+            return;
+        emit newProject(project);
+        emit filesDropped(fileNames);
+        emit done(false);
+    }
+}

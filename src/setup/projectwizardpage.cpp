@@ -1,0 +1,62 @@
+#include "setup/projectwizardpage.h"
+
+#include "model/project.h"
+#include "project/projectcontroller.h"
+#include "shell/themestylesheets.h"
+#include "widgets/gmessagebox.h"
+#include "widgets/theme.h"
+
+ProjectWizardPage::ProjectWizardPage(QWidget* parent, const QString& name)
+    : QFrame(parent)
+    , m_name(name)
+    , m_dropHandler(this, DragDropHelper::AnyPath)
+{
+    setObjectName(QStringLiteral("wizardpage"));
+    setThemeAwareStyleSheet(this, wizardPageStyleSheet);
+    connect(&m_dropHandler, &DragDropHelper::filesDropped, this, &ProjectWizardPage::dropFiles);
+}
+
+ProjectWizardPage::~ProjectWizardPage() = default;
+
+void ProjectWizardPage::enterPage(ProjectController* controller, const QVariant& parameter)
+{
+    Q_UNUSED(parameter)
+    m_controller = controller;
+}
+
+void ProjectWizardPage::applyWizardPageStyle(QWidget* page)
+{
+    for (QWidget* child : page->findChildren<QWidget*>())
+        setThemeAwareStyleSheet(child, wizardPageStyleSheet);
+}
+
+void ProjectWizardPage::dropFiles(const QStringList& fileNames)
+{
+    Q_UNUSED(fileNames)
+}
+
+void ProjectWizardPage::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_dropHandler.dragEnterEvent(event);
+}
+
+void ProjectWizardPage::dragMoveEvent(QDragMoveEvent* event)
+{
+    m_dropHandler.dragMoveEvent(event);
+}
+
+void ProjectWizardPage::dropEvent(QDropEvent* event)
+{
+    m_dropHandler.dropEvent(event);
+}
+
+QSharedPointer<Project> ProjectWizardPage::createProject(const QString& framework)
+{
+    if (!m_controller)
+        return {};
+    QSharedPointer<Project> project = m_controller->newProject(framework);
+    if (!project)
+        GMessageBox::critical(tr("Failed to create the project!"),
+                              tr("There is no framework named '%1'.").arg(framework));
+    return project;
+}

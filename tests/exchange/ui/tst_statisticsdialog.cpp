@@ -1,0 +1,131 @@
+#include "exchange/ui/statisticsdialog.h"
+#include "model/translation.h"
+#include "properties/propertybool.h"
+#include "support/actinganswerer.h"
+#include "support/projectbuilder.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+QStringList rows(const StatisticsDialog& dialog)
+{
+    QStringList lines;
+    const QTreeWidget* table = dialog.statisticsTable();
+    for (int row = 0; row < table->topLevelItemCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << table->topLevelItem(row)->text(column);
+        lines << cells.join(u' ');
+    }
+    return lines;
+}
+
+Translation* addTranslation(const QSharedPointer<Project>& project, const QStringList& path, const QString& language,
+                            const QString& text, const QString& pluralForm = QString(), bool approved = false)
+{
+    auto* node = static_cast<ConceptNode*>(project->findNode(path));
+    auto* translation = new Translation(project.data());
+    translation->languageProperty()->setValueWithoutUndo(language);
+    translation->pluralFormProperty()->setValueWithoutUndo(pluralForm);
+    translation->textProperty()->setValueWithoutUndo(text);
+    translation->approvedProperty()->setValueWithoutUndo(approved);
+    return appendWithoutUndo(node->translations(), translation);
+}
+
+} // namespace
+
+class TestStatisticsDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void countsPerLanguage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("row"); // language, untranslated, translated, approved, words, characters
+
+        QTest::newRow("apostrophe splits") << "don't stop"
+                                           << "de 0 1 0 3 8";
+        QTest::newRow("digits split and do not count") << "file2go"
+                                                       << "de 0 1 0 2 6";
+        QTest::newRow("spaces only") << "   "
+                                     << "de 1 0 0 0 0";
+        QTest::newRow("letters beyond Latin") << "Grüße, Ελλάδα!"
+                                              << "de 0 1 0 2 11";
+        QTest::newRow("empty") << ""
+                               << "de 1 0 0 0 0";
+    }
+
+    void countsPerLanguage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, row);
+        const QSharedPointer<Project> project =
+            ProjectBuilder().languages({"en", "de"}).package("app").id({"app", "a"}, {{"en", "x"}, {"de", text}}).build();
+        StatisticsDialog dialog(nullptr, project);
+        QCOMPARE(rows(dialog).value(1), row);
+    }
+
+    void pluralFormsApprovalAndMissingTranslations()
+    {
+        const QSharedPointer<Project> project = ProjectBuilder()
+                                                    .languages({"fr", "de", "en"})
+                                                    .package("app")
+                                                    .id({"app", "one"})
+                                                    .id({"app", "two"})
+                                                    .id({"app", "three"})
+                                                    .build();
+        // "one": two plural forms in German, one empty; approval follows the first form.
+        addTranslation(project, {"app", "one"}, "de", "Ding", "one", true);
+        addTranslation(project, {"app", "one"}, "de", "", "other", false);
+        addTranslation(project, {"app", "one"}, "fr", "chose");
+        addTranslation(project, {"app", "one"}, "en", "thing", "one", false);
+        addTranslation(project, {"app", "one"}, "en", "many things", "other", true);
+        // "two": approved but empty in German; translated in both English forms.
+        addTranslation(project, {"app", "two"}, "de", "", QString(), true);
+        addTranslation(project, {"app", "two"}, "fr", "deux");
+        addTranslation(project, {"app", "two"}, "en", "two");
+        // "three": no translation at all outside French: untranslated, not approved.
+        addTranslation(project, {"app", "three"}, "fr", "trois", QString(), true);
+
+        StatisticsDialog dialog(nullptr, project);
+        QCOMPARE(dialog.titleLabel()->text(), QString("3 translation IDs defined:"));
+        QCOMPARE(StatisticsDialog::orderedLanguages(*project), QStringList({"fr", "de", "en"}));
+        QCOMPARE(rows(dialog), QStringList({
+                                   "fr 0 3 1 3 14",
+                                   "de 3 0 2 1 4",
+                                   "en 1 2 0 4 18",
+                               }));
+        QVERIFY(saveScreenshot(dialog, "statisticsdialog"));
+    }
+
+    void emptyProjectAndClose()
+    {
+        const QSharedPointer<Project> project = ProjectBuilder().languages({"en", "de"}).package("app").build();
+        StatisticsDialog dialog(nullptr, project);
+        QCOMPARE(dialog.windowTitle(), QString("Translation statistics"));
+        QCOMPARE(dialog.titleLabel()->text(), QString("0 translation IDs defined:"));
+        QCOMPARE(rows(dialog), QStringList({"en 0 0 0 0 0", "de 0 0 0 0 0"}));
+        QTreeWidget* table = dialog.statisticsTable();
+        QStringList header;
+        for (int column = 0; column < table->columnCount(); ++column)
+            header << table->headerItem()->text(column);
+        QCOMPARE(header, QStringList({"Language", "Untranslated", "Translated", "Approved", "Words", "Characters"}));
+
+        ActingAnswerer answers;
+        answers.queueAct([](QDialog& d) {
+            auto* box = d.findChild<QDialogButtonBox*>("buttonBox");
+            QTest::mouseClick(box->button(QDialogButtonBox::Close), Qt::LeftButton);
+            return d.result();
+        });
+        QCOMPARE(DialogAnswerer::runModal(dialog), int(QDialog::Accepted));
+    }
+};
+
+QTEST_MAIN(TestStatisticsDialog)
+#include "tst_statisticsdialog.moc"

@@ -1,0 +1,446 @@
+#include "core/datadirectory.h"
+#include "core/metrics.h"
+#include "model/defaultprototypes.h"
+#include "model/project.h"
+#include "model/translationpackage.h"
+#include "model/translationurl.h"
+#include "model/treefixture.h"
+#include "project/projectcontroller.h"
+#include "properties/gundostack.h"
+#include "properties/propertylistt.h"
+#include "properties/propertystring.h"
+#include "setup/configurelanguagesdialog.h"
+#include "setup/languageselectionwidget.h"
+#include "setup/packageconfiglistwidget.h"
+#include "setup/packageconfigwidget.h"
+#include "setup/selectexistinglanguagedialog.h"
+#include "setup/selectlanguagedialog.h"
+#include "setup/sourcelanguagedialog.h"
+#include "support/actinganswerer.h"
+#include "support/recordingreporter.h"
+#include "support/settingssandbox.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/iconpaths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+/// Picks the code in the select-language dialog by typing it and stepping down to it.
+ActingAnswerer::Act pickLanguage(const QString& code)
+{
+    return [code](QDialog& dialog) {
+        auto& select = dynamic_cast<SelectLanguageDialog&>(dialog);
+        select.filter()->setFocus();
+        QTest::keyClicks(select.filter(), code);
+        QTest::keyClick(select.filter(), Qt::Key_Down);
+        return select.selectedLanguage() == code ? int(QDialog::Accepted) : -1;
+    };
+}
+
+/// Answers the package-name question with the text, after checking the proposal.
+ActingAnswerer::Act answerName(const QString& proposal, const QString& answer)
+{
+    return [proposal, answer](QDialog& dialog) {
+        auto& input = dynamic_cast<QInputDialog&>(dialog);
+        if (input.textValue() != proposal)
+            return -1;
+        input.setTextValue(answer);
+        return answer.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
+    };
+}
+
+QList<PackageConfigWidget*> frames(ConfigureLanguagesDialog& dialog)
+{
+    return dialog.packagesWidget()->widget()->findChildren<PackageConfigWidget*>();
+}
+
+QStringList namesOfPackages(const Project& project)
+{
+    QStringList names;
+    for (int i = 0; i < project.translationPackages()->count(); ++i)
+        names << project.translationPackages()->at(i)->name();
+    return names;
+}
+
+void dropOn(QWidget* target, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint position = target->rect().center();
+    QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(position), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+} // namespace
+
+class tst_LanguagesDialog : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<SettingsSandbox> m_settings;
+    std::unique_ptr<RecordingErrorReporter> m_reporter;
+    std::unique_ptr<ProjectController> m_controller;
+    std::unique_ptr<ActingAnswerer> m_answers;
+
+    /// A project of the framework, its packages made with languages' files as given.
+    QSharedPointer<Project> project(const QString& framework, const QStringList& packages = {},
+                                    const QStringList& languages = {}, const QString& source = QString())
+    {
+        QSharedPointer<Project> project = m_controller->newProject(framework);
+        for (const QString& package : packages)
+            m_controller->addPackage(package);
+        for (const QString& language : languages)
+            m_controller->addLanguage(language);
+        if (!source.isEmpty())
+            project->primaryLanguageProperty()->setValueWithoutUndo(source);
+        project->undoStack()->clear();
+        project->undoStack()->setClean();
+        return project;
+    }
+
+    QStringList undoTexts(const Project& project) const
+    {
+        QStringList texts;
+        for (int i = 0; i < project.undoStack()->count(); ++i)
+            texts << project.undoStack()->text(i);
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+        initWidgetResources();
+        Metrics::create(QStringLiteral("1"));
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        m_settings = std::make_unique<SettingsSandbox>();
+        m_reporter = std::make_unique<RecordingErrorReporter>();
+        m_controller = std::make_unique<ProjectController>(m_reporter.get());
+        m_answers = std::make_unique<ActingAnswerer>();
+    }
+
+    void cleanup()
+    {
+        m_answers.reset();
+        m_controller.reset();
+        m_settings.reset();
+    }
+
+    void firstLanguageGetsAPackage()
+    {
+        const QSharedPointer<Project> p = project(QStringLiteral("generic-json"));
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        QVERIFY(frames(dialog).isEmpty());
+        QVERIFY(!dialog.packagesWidget()->dropZone()->findChild<QPushButton*>(QStringLiteral("addPackageButton")));
+        QCOMPARE(dialog.packagesWidget()->dropZone()->layout()->contentsMargins(), QMargins(0, 30, 0, 30));
+        QVERIFY(!dialog.removeLanguageButton()->isEnabled());
+        QVERIFY(dialog.sourceLanguageButton()->isHidden());
+
+        m_answers->queueAct(pickLanguage(QStringLiteral("de-DE")));
+        QTest::mouseClick(dialog.addLanguageButton(), Qt::LeftButton);
+        QCOMPARE(m_answers->pendingActs(), 0);
+        QCOMPARE(namesOfPackages(*p), QStringList{"main"});
+        QCOMPARE(p->languageCodes(LanguageSet::All), QStringList{"de-DE"});
+        QCOMPARE(undoTexts(*p), (QStringList{"add package", "add language"}));
+        // The list follows the model: one frame, its row without a path.
+        QCOMPARE(frames(dialog).size(), 1);
+        auto* path = frames(dialog).first()->findChild<ElidedLabel*>(QStringLiteral("path_de-DE"));
+        QVERIFY(path);
+        QCOMPARE(path->text(), QStringLiteral("<please select path>"));
+        QCOMPARE(path->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(path->contextMenuPolicy(), Qt::DefaultContextMenu);
+        QVERIFY(!dialog.emptyPathsHint()->isHidden());
+        QVERIFY(dialog.packagesWidget()->dropZone()->findChild<QPushButton*>(QStringLiteral("addPackageButton")));
+        QVERIFY(dialog.removeLanguageButton()->isEnabled());
+        QCOMPARE(dialog.sourceLanguageButton()->text(), QStringLiteral("<none>"));
+    }
+
+    void removingALanguage()
+    {
+        const QSharedPointer<Project> p =
+            project(QStringLiteral("generic-json"), {"main"}, {"de-DE", "en-US", "fr-FR"}, QStringLiteral("en-US"));
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        QCOMPARE(dialog.sourceLanguageButton()->text(), QStringLiteral("en-US"));
+        m_answers->queueAct([](QDialog& d) {
+            auto& select = dynamic_cast<SelectExistingLanguageDialog&>(d);
+            if (select.windowTitle() != QStringLiteral("Delete language"))
+                return -1;
+            select.languagesWidget()->button(QStringLiteral("fr-FR"))->click();
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(dialog.removeLanguageButton(), Qt::LeftButton);
+        QCOMPARE(p->languageCodes(LanguageSet::All), (QStringList{"de-DE", "en-US"}));
+        QCOMPARE(undoTexts(*p), QStringList{"remove language"});
+        // Cancel changes nothing.
+        m_answers->queueAct([](QDialog&) { return int(QDialog::Rejected); });
+        QTest::mouseClick(dialog.removeLanguageButton(), Qt::LeftButton);
+        QCOMPARE(p->languageCodes(LanguageSet::All).size(), 2);
+    }
+
+    void addingPackages_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("packages");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("proposal taken") << QStringLiteral("Package 4") << QStringList{"a", "Package 3", "Package 4"}
+                                        << QStringList();
+        QTest::newRow("existing name") << QStringLiteral("a") << QStringList{"a", "Package 3"}
+                                       << QStringList{"Failed to add new package!\nPackage 'a' already exists.\n"};
+        QTest::newRow("cancelled") << QString() << QStringList{"a", "Package 3"} << QStringList();
+    }
+
+    void addingPackages()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, packages);
+        QFETCH(QStringList, messages);
+        const QSharedPointer<Project> p = project(QStringLiteral("generic-json"), {"a", "Package 3"});
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        // Two packages: the proposal starts at 3, which is taken.
+        m_answers->queueAct(answerName(QStringLiteral("Package 4"), answer));
+        QTest::mouseClick(dialog.packagesWidget()->dropZone()->findChild<QPushButton*>(QStringLiteral("addPackageButton")),
+                          Qt::LeftButton);
+        QCOMPARE(m_answers->pendingActs(), 0);
+        QCOMPARE(namesOfPackages(*p), packages);
+        QCOMPARE(m_answers->messages(), messages);
+        QCOMPARE(frames(dialog).size(), packages.size());
+    }
+
+    void renameAndRemoveThroughTheFrames()
+    {
+        const QSharedPointer<Project> p = project(QStringLiteral("generic-json"), {"a", "b"}, {"de-DE"});
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        const auto frameButton = [&dialog](int frame, const QString& name) {
+            return frames(dialog).at(frame)->findChild<QToolButton*>(name);
+        };
+        // The same name, and an empty one: nothing, no message.
+        m_answers->queueAct(answerName(QStringLiteral("a"), QStringLiteral("a")));
+        QTest::mouseClick(frameButton(0, QStringLiteral("renamePackageButton")), Qt::LeftButton);
+        QTRY_COMPARE(m_answers->pendingActs(), 0);
+        m_answers->queueAct(answerName(QStringLiteral("a"), QString()));
+        QTest::mouseClick(frameButton(0, QStringLiteral("renamePackageButton")), Qt::LeftButton);
+        QTRY_COMPARE(m_answers->pendingActs(), 0);
+        QVERIFY(m_answers->messages().isEmpty());
+        // Another package's name.
+        m_answers->queueAct(answerName(QStringLiteral("a"), QStringLiteral("b")));
+        QTest::mouseClick(frameButton(0, QStringLiteral("renamePackageButton")), Qt::LeftButton);
+        QTRY_COMPARE(m_answers->messages().size(), 1);
+        QCOMPARE(m_answers->messages().first(), QStringLiteral("Failed to rename package!\nPackage 'b' already exists.\n"));
+        // A new name: the frame that asked is rebuilt away after its click returned.
+        m_answers->queueAct(answerName(QStringLiteral("a"), QStringLiteral("app")));
+        QTest::mouseClick(frameButton(0, QStringLiteral("renamePackageButton")), Qt::LeftButton);
+        QTRY_COMPARE(namesOfPackages(*p), (QStringList{"app", "b"}));
+        QCOMPARE(frames(dialog).at(0)->packageName(), QStringLiteral("app"));
+
+        // Removing needs a Yes.
+        m_answers->queueButton(QMessageBox::No);
+        QTest::mouseClick(frameButton(1, QStringLiteral("removePackageButton")), Qt::LeftButton);
+        QTRY_COMPARE(m_answers->messages().size(), 2);
+        QCOMPARE(m_answers->messages().last(), QStringLiteral("Remove package 'b'\nAre you sure?\n"));
+        QCOMPARE(namesOfPackages(*p).size(), 2);
+        m_answers->queueButton(QMessageBox::Yes);
+        QTest::mouseClick(frameButton(1, QStringLiteral("removePackageButton")), Qt::LeftButton);
+        QTRY_COMPARE(namesOfPackages(*p), QStringList{"app"});
+        QCOMPARE(frames(dialog).size(), 1);
+    }
+
+    void packageNamesAreText()
+    {
+        project(QStringLiteral("generic-json"), {"<i>x</i> & y"});
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        auto* name = frames(dialog).first()->findChild<QLabel*>(QStringLiteral("packageName"));
+        QCOMPARE(name->text(), QStringLiteral("<b>&lt;i&gt;x&lt;/i&gt; &amp; y</b>"));
+    }
+
+    void mandatorySourceLanguageHoldsTheDialog()
+    {
+        const QSharedPointer<Project> p = project(QStringLiteral("arb"));
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        dialog.show();
+        QVERIFY(dialog.isClosingAllowed());
+        m_answers->queueAct(pickLanguage(QStringLiteral("de-DE")));
+        QTest::mouseClick(dialog.addLanguageButton(), Qt::LeftButton);
+        QVERIFY(!dialog.isClosingAllowed());
+        QVERIFY(!dialog.closeButton()->isEnabled());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        // The source language through its button; then Close works.
+        m_answers->queueAct([](QDialog& d) {
+            auto& source = dynamic_cast<SourceLanguageDialog&>(d);
+            source.languagesWidget()->button(QStringLiteral("de-DE"))->click();
+            return source.selectedLanguage() == QStringLiteral("de-DE") ? int(QDialog::Accepted) : -1;
+        });
+        QTest::mouseClick(dialog.sourceLanguageButton(), Qt::LeftButton);
+        QCOMPARE(p->primaryLanguageProperty()->value(), QStringLiteral("de-DE"));
+        QVERIFY(dialog.closeButton()->isEnabled());
+        QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void sourceLanguageFirst()
+    {
+        project(QStringLiteral("generic-json"), {"main"}, {"de", "en"});
+        bool asked = false;
+        m_answers->queueAct([&asked](QDialog& d) {
+            asked = dynamic_cast<SourceLanguageDialog*>(&d) != nullptr;
+            return int(QDialog::Rejected);
+        });
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), true);
+        QVERIFY(!asked);
+        QTRY_VERIFY(asked);
+        QVERIFY(dialog.isClosingAllowed());
+    }
+
+    void closingClearsTheHistoryOnlyAfterChanges()
+    {
+        const QSharedPointer<Project> p = project(QStringLiteral("generic-json"), {"main"}, {"de-DE"});
+        QVERIFY(m_controller->addLanguage(QStringLiteral("fr-FR")));
+        p->undoStack()->setClean();
+        {
+            ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+            dialog.reject();
+        }
+        QCOMPARE(undoTexts(*p), QStringList{"add language"});
+        QVERIFY(p->undoStack()->isClean());
+        {
+            ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+            QVERIFY(m_controller->addLanguage(QStringLiteral("it-IT")));
+            dialog.reject();
+        }
+        QCOMPARE(p->undoStack()->count(), 0);
+        QVERIFY(!p->undoStack()->isClean());
+    }
+
+    void directoriesPerLanguage()
+    {
+        const QString locales = m_dir.filePath(QStringLiteral("dirs/locales"));
+        QDir().mkpath(locales + QStringLiteral("/de-DE"));
+        const QSharedPointer<Project> p = project(QStringLiteral("i18next"), {"main"}, {"de-DE"});
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        QVERIFY(dialog.subtitle()->text().contains(QStringLiteral("translation directories")));
+        QVERIFY(dialog.packagesWidget()->dropZone()->findChild<QLabel*>()->text().contains(QStringLiteral("directories")));
+        // No menu: the folder chooser at once.
+        m_answers->queueFiles({locales + QStringLiteral("/de-DE")});
+        QTest::mouseClick(frames(dialog).first()->findChild<QToolButton*>(QStringLiteral("pathButton_de-DE")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(p->findTranslationUrl(QStringLiteral("main"), QStringLiteral("de-DE"))->path(),
+                     locales + QStringLiteral("/de-DE"));
+        QCOMPARE(m_answers->fileRequests().first().kind, FileDialogRequest::ExistingDirectory);
+        QCOMPARE(m_answers->fileRequests().first().caption, QStringLiteral("Add language directory"));
+    }
+
+    void bindingAnExistingFile()
+    {
+        const QString de = m_dir.filePath(QStringLiteral("bind/de.json"));
+        writeFile(de, "{\n  \"hello\": \"Hallo\"\n}\n");
+        const QSharedPointer<Project> p = project(QStringLiteral("generic-json"), {"main"}, {"de-DE"});
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        m_answers->queueFiles({de});
+        dialog.setExistingFileClicked(QStringLiteral("main"), QStringLiteral("de-DE"));
+        QCOMPARE(p->findTranslationUrl(QStringLiteral("main"), QStringLiteral("de-DE"))->path(), de);
+        // Without a source language the file also gives the project one: two steps.
+        QCOMPARE(undoTexts(*p), (QStringList{"set translation files", "set source language"}));
+        QVERIFY(dialog.emptyPathsHint()->isHidden());
+        auto* path = frames(dialog).first()->findChild<ElidedLabel*>(QStringLiteral("path_de-DE"));
+        QCOMPARE(path->text(), de);
+        QCOMPARE(path->contextMenuPolicy(), Qt::CustomContextMenu);
+        // The same file again: nothing at all.
+        m_answers->queueFiles({de});
+        dialog.setExistingFileClicked(QStringLiteral("main"), QStringLiteral("de-DE"));
+        QCOMPARE(p->undoStack()->count(), 2);
+        // A row that no longer exists: nothing asked.
+        dialog.setExistingFileClicked(QStringLiteral("main"), QStringLiteral("xx"));
+        QCOMPARE(m_answers->fileRequests().size(), 2);
+    }
+
+    void bindingANewFile()
+    {
+        const QSharedPointer<Project> p = project(QStringLiteral("generic-json"), {"main"}, {"de-DE"}, QStringLiteral("de-DE"));
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        const QString path = m_dir.filePath(QStringLiteral("new/de.json"));
+        m_answers->queueFiles({path});
+        dialog.setNewFileClicked(QStringLiteral("main"), QStringLiteral("de-DE"));
+        QCOMPARE(m_answers->fileRequests().first().kind, FileDialogRequest::SaveFile);
+        QCOMPARE(p->findTranslationUrl(QStringLiteral("main"), QStringLiteral("de-DE"))->path(), path);
+        QCOMPARE(undoTexts(*p), QStringList{"set new file"});
+    }
+
+    void droppedAndScannedFilesGoToTheOpener()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("scan"));
+        writeFile(folder + QStringLiteral("/de.json"), "{}\n");
+        writeFile(folder + QStringLiteral("/fr.json"), "{}\n");
+        project(QStringLiteral("generic-json"), {"main"}, {"de-DE"});
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        dialog.resize(632, 552);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QSignalSpy dropped(&dialog, &ConfigureLanguagesDialog::filesDropped);
+        dropOn(frames(dialog).first(), {folder + QStringLiteral("/fr.json")});
+        QTRY_COMPARE(dropped.size(), 1);
+        QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList{folder + "/fr.json"});
+        QCOMPARE(dropped.at(0).at(1).toString(), QStringLiteral("main"));
+        dropOn(dialog.packagesWidget()->dropZone(), {folder + QStringLiteral("/de.json")});
+        QTRY_COMPARE(dropped.size(), 2);
+        QCOMPARE(dropped.at(1).at(1).toString(), QString());
+        // The folder scan from the drop zone's button.
+        m_answers->queueFiles({folder});
+        QTest::mouseClick(dialog.packagesWidget()->dropZone()->findChild<QPushButton*>(QStringLiteral("scanFolderButton")),
+                          Qt::LeftButton);
+        QCOMPARE(dropped.size(), 3);
+        QStringList scanned = dropped.at(2).at(0).toStringList();
+        std::sort(scanned.begin(), scanned.end());
+        QCOMPARE(scanned, (QStringList{folder + "/de.json", folder + "/fr.json"}));
+        QCOMPARE(dropped.at(2).at(1).toString(), QString());
+    }
+
+    void screenshot()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("shot/a/very/long/path/to/the/project/locales"));
+        const QSharedPointer<Project> p =
+            project(QStringLiteral("generic-json"), {"main", "admin"}, {"de-DE", "en-US", "fr-FR"}, QStringLiteral("en-US"));
+        for (const QString& code : {QStringLiteral("de-DE"), QStringLiteral("en-US")})
+            p->findTranslationUrl(QStringLiteral("main"), code)
+                ->pathProperty()
+                ->setValueWithoutUndo(GFileName(folder + QLatin1Char('/') + code + QStringLiteral(".json")));
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("languages-dialog")));
+    }
+};
+
+QTEST_MAIN(tst_LanguagesDialog)
+#include "tst_languagesdialog.moc"
