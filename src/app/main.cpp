@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         std::fputs("Flushing all settings\n", stdout);
         std::fflush(stdout);
         GSettings settings;
-        settings.retainKeys(GSettings::preservedKeys() << QStringLiteral("trackingSession"));
+        settings.retainKeys(GSettings::flushKeys());
         settings.sync();
         return 0;
     }

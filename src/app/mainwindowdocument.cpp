@@ -5,7 +5,9 @@
 #include "app/projectuiactions.h"
 #include "core/metrics.h"
 #include "editing/icumessages.h"
+#include "exchange/ui/changeapprovedflagsdialog.h"
 #include "exchange/ui/infoonsavedialog.h"
+#include "exchange/ui/installdictionarydialog.h"
 #include "exchange/ui/statisticsdialog.h"
 #include "exchange/ui/tooldialogs.h"
 #include "loaders/frameworkdetector.h"
@@ -19,6 +21,7 @@
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 #include "properties/propertybool.h"
+#include "properties/propertyfilename.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
 #include "setup/conceptfilterdialog.h"
@@ -31,6 +34,7 @@
 #include "widgets/gmessagebox.h"
 #include "xref/xrefdatabase.h"
 
+#include <QFileInfo>
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -182,6 +186,10 @@ void MainWindow::wizardFinished(bool configureLanguages)
     if (!isVisible())
         return;
     m_projectWizard->setMinimumSize(100, 200);
+    // A project file opened on the start page (dropped there) is the window's document now.
+    const QString file = m_project ? m_project->filenameProperty()->value().path() : QString();
+    if (documentPath().isEmpty() && QFileInfo(file).isAbsolute() && !m_project->isTemplateProjectProperty()->value())
+        setDocumentPath(file);
     updateProjectState();
     if (configureLanguages)
         m_projectUiActions->configureLanguages(false);
@@ -240,7 +248,7 @@ void MainWindow::exportFile()
 
 void MainWindow::changeApprovedFlags()
 {
-    ChangeApprovedFlagsDialog::changeApprovedFlags(this, m_project, m_projectController->selectionModel());
+    ChangeApprovedFlagsDialog::changeApprovedFlags(this, m_projectController);
 }
 
 void MainWindow::showDictionaryInstaller()

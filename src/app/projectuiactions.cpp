@@ -23,6 +23,7 @@
 #include "setup/languagemappingdialog.h"
 #include "setup/moveconceptsdialog.h"
 #include "setup/projectconfigurationdialog.h"
+#include "exchange/ui/fillemptytranslationsdialog.h"
 #include "exchange/ui/tooldialogs.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gmessagebox.h"

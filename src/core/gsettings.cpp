@@ -240,6 +240,11 @@ QStringList GSettings::preservedKeys()
     return {kFirstStart, kFirstStartDate, kStatisticsUUID};
 }
 
+QStringList GSettings::flushKeys()
+{
+    return preservedKeys() << QStringLiteral("trackingSession");
+}
+
 void GSettings::appendUnique(const QString& key, const QString& entry)
 {
     // Each list setting holds an entry once, in the order it was first added.

@@ -63,6 +63,8 @@ public:
 
     /// The keys a settings reset keeps: the first-start record and the statistics identifier.
     static QStringList preservedKeys();
+    /// The keys a reset of all settings keeps: the preserved keys and the usage session.
+    static QStringList flushKeys();
 
 private:
     void appendUnique(const QString& key, const QString& entry);

@@ -141,10 +141,8 @@ void EditorGraphicsView::setScene(EditorScene* scene)
     QGraphicsView::setScene(scene);
     if (!scene)
         return;
-    m_sceneConnection =
-        connect(this, &EditorGraphicsView::zoomChanged, scene, [scene](double factor) {
-            scene->scaleFactorChanged(float(factor));
-        });
+    m_sceneConnection = connect(this, &EditorGraphicsView::zoomChanged, scene,
+                                [scene](double factor) { scene->scaleFactorChanged(float(factor)); });
     triggerAutoFit();
 }
 
@@ -321,8 +319,7 @@ void EditorGraphicsView::wheelEvent(QWheelEvent* event)
     event->accept();
     int dx = event->angleDelta().x();
     int dy = event->angleDelta().y();
-    const bool mouse =
-        event->pointingDevice() && event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
+    const bool mouse = event->pointingDevice() && event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers & Qt::ControlModifier) {
         dx *= 5;

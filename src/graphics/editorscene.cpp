@@ -9,13 +9,21 @@ EditorScene::EditorScene()
 
 EditorScene::~EditorScene() = default;
 
-void EditorScene::viewportResized(const QSize&) {}
+void EditorScene::viewportResized(const QSize&)
+{
+}
 
-void EditorScene::viewportEntered(QEvent*) {}
+void EditorScene::viewportEntered(QEvent*)
+{
+}
 
-void EditorScene::viewportLeft(QEvent*) {}
+void EditorScene::viewportLeft(QEvent*)
+{
+}
 
-void EditorScene::scaleFactorChanged(float) {}
+void EditorScene::scaleFactorChanged(float)
+{
+}
 
 void EditorScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {

@@ -41,8 +41,8 @@ ZoomWidget::ZoomWidget(QWidget* parent, bool extendedRange)
                                       tr("Zoom In"), layout);
     m_zoom100Button = createZoomButton(this, QStringLiteral(":fnb_icons/small/zoom-1.svg"), QStringLiteral("zoom100"),
                                        tr("Zoom 1:1"), layout);
-    m_zoomFitButton = createZoomButton(this, QStringLiteral(":fnb_icons/small/zoom-fit.svg"),
-                                       QStringLiteral("zoomFit"), tr("Zoom Fit"), layout);
+    m_zoomFitButton = createZoomButton(this, QStringLiteral(":fnb_icons/small/zoom-fit.svg"), QStringLiteral("zoomFit"),
+                                       tr("Zoom Fit"), layout);
 
     m_autoFitBox = new QCheckBox(tr("Auto Zoom"), this);
     m_autoFitBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -56,8 +56,7 @@ ZoomWidget::ZoomWidget(QWidget* parent, bool extendedRange)
         m_zoomEdit->setSliderScale(GSliderScale(10, 5000, 4, 20, 25, 50, 100));
     } else {
         // 100 % sits in the middle of the slider.
-        m_zoomEdit->setSliderScale(
-            GSliderScale(int(100 * m_zoomSteps.first()), 100, int(100 * m_zoomSteps.last())));
+        m_zoomEdit->setSliderScale(GSliderScale(int(100 * m_zoomSteps.first()), 100, int(100 * m_zoomSteps.last())));
     }
     m_zoomEdit->setMaximumWidth(300);
     m_zoomEdit->setValue(100);
@@ -79,8 +78,8 @@ QString ZoomWidget::keyHelpToolTip()
 {
     const QString ctrl = QStringLiteral("Ctrl");
     const QString alt = QStringLiteral("Alt");
-    return QStringLiteral("<table><tr><td><b>") + tr("Zoom") + QStringLiteral("</b></td><td></td></tr><tr><td>")
-        + ctrl + QStringLiteral(" +</td><td>&nbsp;&nbsp;") + tr("in") + QStringLiteral("</td></tr><tr><td>") + ctrl
+    return QStringLiteral("<table><tr><td><b>") + tr("Zoom") + QStringLiteral("</b></td><td></td></tr><tr><td>") + ctrl
+        + QStringLiteral(" +</td><td>&nbsp;&nbsp;") + tr("in") + QStringLiteral("</td></tr><tr><td>") + ctrl
         + QStringLiteral(" -</td><td>&nbsp;&nbsp;") + tr("out") + QStringLiteral("</td></tr><tr><td>") + ctrl
         + QStringLiteral(" 0</td><td>&nbsp;&nbsp;") + tr("fit") + QStringLiteral("</td></tr><tr><td>") + ctrl
         + QStringLiteral(" 1</td><td>&nbsp;&nbsp;1:1</td></tr><tr><td>") + alt + QStringLiteral("+") + tr("Wheel")

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,8 +85,12 @@ void PackageConfigListWidget::setProject(Project* project)
     }
     addDropHint(fileMode == 1, packages > 0);
     layout->addStretch(100);
+    // Every change rebuilds the list; the user keeps the place they were working at.
+    const int scrolled = verticalScrollBar()->value();
     setWidget(m_content);
     m_content->show();
+    m_content->adjustSize();
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void PackageConfigListWidget::addDropHint(bool directories, bool showAddPackage)

@@ -9,10 +9,12 @@
 #include "model/project.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
+#include "properties/propertybool.h"
 #include "services/startupenvironment.h"
 #include "model/defaultprototypes.h"
 #include "setup/conceptfilterdialog.h"
 #include "setup/projectwizard.h"
+#include "setup/projectwizardpage.h"
 #include "shell/globalsettings.h"
 #include "translation/ui/machinetranslationwidget.h"
 #include "translation/ui/similarphraseswidget.h"
@@ -140,6 +142,32 @@ private slots:
         QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
         QVERIFY(image.save(QStringLiteral(LX_BINARY_DIR "/screenshots/mainwindow-demo.png")));
         QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Framework: generic-json"));
+    }
+
+    // A project file dropped on the start page becomes the window's document; the example
+    // project does not (its first save asks where).
+    void startPageOpensProjectFiles()
+    {
+        MainWindow example;
+        example.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&example));
+        auto* button = example.projectWizard()->findChild<QToolButton*>(QStringLiteral("openDemoProjectButton"));
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(example.pages()->currentIndex(), 1);
+        QVERIFY(example.currentProject()->isTemplateProjectProperty()->value());
+        QVERIFY(example.documentPath().isEmpty());
+
+        const QString path = demoCopy(QStringLiteral("dropped"));
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* start = qobject_cast<ProjectWizardPage*>(window.projectWizard()->page(QStringLiteral("NewProject")));
+        QVERIFY(start);
+        start->dropFiles({path});
+        QCOMPARE(window.pages()->currentIndex(), 1);
+        QCOMPARE(window.documentPath(), path);
+        QCOMPARE(window.currentProject()->languageCodes(LanguageSet::All), (QStringList{"de-DE", "en-US"}));
     }
 
     void newWindowShowsStartPage()

@@ -235,8 +235,8 @@ private slots:
         QSignalSpy zooms(&view, &EditorGraphicsView::zoomChanged);
         view.zoomTo(2.0, ZoomWidget::ZoomOriginCenter);
         QCOMPARE(view.zoom(), 2.0);
-        QVERIFY2(near(fixture.sceneAtCentre(), before), qPrintable(QStringLiteral("%1,%2").arg(
-                                                             fixture.sceneAtCentre().x()).arg(fixture.sceneAtCentre().y())));
+        QVERIFY2(near(fixture.sceneAtCentre(), before),
+                 qPrintable(QStringLiteral("%1,%2").arg(fixture.sceneAtCentre().x()).arg(fixture.sceneAtCentre().y())));
         QCOMPARE(zooms.size(), 1);
         QCOMPARE(zooms.at(0).at(0).toDouble(), 2.0);
         QCOMPARE(fixture.scene.factors, QList<float>{2.0f});
@@ -319,7 +319,8 @@ private slots:
         QTest::newRow("Alt, touchpad with a sideways delta only")
             << QPoint(-120, 0) << alt << false << QPoint() << QList<int>{0};
         QTest::newRow("Ctrl+Alt") << QPoint(0, 24) << (ctrl | alt) << true << QPoint() << QList<int>{120};
-        QTest::newRow("Shift turns a mouse sideways") << QPoint(0, -40) << shift << true << QPoint(40, 0) << QList<int>{};
+        QTest::newRow("Shift turns a mouse sideways")
+            << QPoint(0, -40) << shift << true << QPoint(40, 0) << QList<int>{};
         QTest::newRow("Shift, touchpad") << QPoint(0, -40) << shift << false << QPoint(0, 40) << QList<int>{};
         QTest::newRow("Shift, mouse with both deltas")
             << QPoint(-30, -40) << shift << true << QPoint(30, 40) << QList<int>{};

@@ -84,10 +84,12 @@ private slots:
                  (QStringList{"---popular", "i18next JSON", "gettext PO", "---generic", "Generic JSON", "Generic YAML",
                               "---all", "Angular", "Generic JSON", "Generic YAML", "gettext PO", "i18next JSON",
                               "Old JSON (Deprecated)", tm}));
-        const QStringList ids = {"", "i18next", "gettext", "", "generic-json", "generic-yaml", "",
-                                 "angular", "generic-json", "generic-yaml", "gettext", "i18next", "old-json", "acme"};
-        const QStringList filterTexts = {"", "", "", "", "", "", "", "Angular", "Generic JSON", "Generic YAML",
-                                         "gettext PO", "i18next JSON", "", tm};
+        const QStringList ids = {
+            "",        "i18next",      "gettext",      "",        "generic-json", "generic-yaml", "",
+            "angular", "generic-json", "generic-yaml", "gettext", "i18next",      "old-json",     "acme"};
+        const QStringList filterTexts = {
+            "", "", "", "", "", "", "", "Angular", "Generic JSON", "Generic YAML", "gettext PO", "i18next JSON",
+            "", tm};
         const QAbstractItemModel* model = listOf(dialog)->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex index = model->index(row, 0);

@@ -245,10 +245,14 @@ private slots:
         QTest::addColumn<QString>("objectName");
         QTest::addColumn<QString>("accessibleName");
         QTest::addColumn<double>("expected");
-        QTest::newRow("out") << "zoomOut" << "Zoom Out" << 1.5;
-        QTest::newRow("in") << "zoomIn" << "Zoom In" << 3.0;
-        QTest::newRow("1:1") << "zoom100" << "Zoom 1:1" << 1.0;
-        QTest::newRow("fit") << "zoomFit" << "Zoom Fit" << 2.0;
+        QTest::newRow("out") << "zoomOut"
+                             << "Zoom Out" << 1.5;
+        QTest::newRow("in") << "zoomIn"
+                            << "Zoom In" << 3.0;
+        QTest::newRow("1:1") << "zoom100"
+                             << "Zoom 1:1" << 1.0;
+        QTest::newRow("fit") << "zoomFit"
+                             << "Zoom Fit" << 2.0;
     }
 
     void buttons()
@@ -328,16 +332,15 @@ private slots:
     // keep their own tool tips.
     void keyHelp()
     {
-        const QString expected = QStringLiteral(
-            "<table><tr><td><b>Zoom</b></td><td></td></tr>"
-            "<tr><td>Ctrl +</td><td>&nbsp;&nbsp;in</td></tr>"
-            "<tr><td>Ctrl -</td><td>&nbsp;&nbsp;out</td></tr>"
-            "<tr><td>Ctrl 0</td><td>&nbsp;&nbsp;fit</td></tr>"
-            "<tr><td>Ctrl 1</td><td>&nbsp;&nbsp;1:1</td></tr>"
-            "<tr><td>Alt+Wheel</td><td>&nbsp;&nbsp;continuous</td></tr>"
-            "<tr><td></td><td></td></tr>"
-            "<tr><td><b>Pan</b></td><td></td></tr>"
-            "<tr><td>Space + Drag</td><td>&nbsp;&nbsp;pan view</td></tr></table>");
+        const QString expected = QStringLiteral("<table><tr><td><b>Zoom</b></td><td></td></tr>"
+                                                "<tr><td>Ctrl +</td><td>&nbsp;&nbsp;in</td></tr>"
+                                                "<tr><td>Ctrl -</td><td>&nbsp;&nbsp;out</td></tr>"
+                                                "<tr><td>Ctrl 0</td><td>&nbsp;&nbsp;fit</td></tr>"
+                                                "<tr><td>Ctrl 1</td><td>&nbsp;&nbsp;1:1</td></tr>"
+                                                "<tr><td>Alt+Wheel</td><td>&nbsp;&nbsp;continuous</td></tr>"
+                                                "<tr><td></td><td></td></tr>"
+                                                "<tr><td><b>Pan</b></td><td></td></tr>"
+                                                "<tr><td>Space + Drag</td><td>&nbsp;&nbsp;pan view</td></tr></table>");
         QCOMPARE(ZoomWidget::keyHelpToolTip(), expected);
 
         ZoomWidget widget;

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -424,6 +425,20 @@ private slots:
         std::sort(scanned.begin(), scanned.end());
         QCOMPARE(scanned, (QStringList{folder + "/de.json", folder + "/fr.json"}));
         QCOMPARE(dropped.at(2).at(1).toString(), QString());
+    }
+
+    void rebuildKeepsTheScrollPosition()
+    {
+        const QSharedPointer<Project> p = project(QStringLiteral("generic-json"), {"a", "b", "c", "d"},
+                                                  {"de-DE", "en-US", "fr-FR", "it-IT", "es-ES"});
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QScrollBar* bar = dialog.packagesWidget()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 100);
+        bar->setValue(100);
+        QVERIFY(m_controller->addLanguage(QStringLiteral("pt-PT")));
+        QCOMPARE(bar->value(), 100);
     }
 
     void screenshot()
