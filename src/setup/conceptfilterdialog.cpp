@@ -67,7 +67,8 @@ ConceptFilterDialog::ConceptFilterDialog(QWidget* parent, const QStringList& lan
         m_sourceChangedCheckBox->hide();
     } else if (!embeddedSourceTexts) {
         // Without embedded source texts the ID is what changed.
-        m_sourceChangedLabel->setText(m_sourceChangedLabel->text().replace(QStringLiteral("Source"), QStringLiteral("ID")));
+        m_sourceChangedLabel->setText(
+            m_sourceChangedLabel->text().replace(QStringLiteral("Source"), QStringLiteral("ID")));
     }
     connect(m_resetButton, &QPushButton::clicked, this, &ConceptFilterDialog::resetWidgets);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -134,8 +135,8 @@ void ConceptFilterDialog::buildForm()
     status->addWidget(m_xrefState, 2, 1);
     status->addWidget(m_xrefErrorLabel, 2, 2, 1, 3);
     m_sourceChangedLabel = named(new QLabel(tr("Source changed:"), m_statusGroupbox), "sourceChangedLabel");
-    m_sourceChangedCheckBox = named(new QCheckBox(tr("Only show translations needing a review"), m_statusGroupbox),
-                                    "sourceChangedCheckBox");
+    m_sourceChangedCheckBox =
+        named(new QCheckBox(tr("Only show translations needing a review"), m_statusGroupbox), "sourceChangedCheckBox");
     status->addWidget(m_sourceChangedLabel, 3, 0);
     status->addWidget(m_sourceChangedCheckBox, 3, 1, 1, 4);
     statusBlock->addWidget(m_statusGroupbox);

@@ -72,8 +72,8 @@ void CustomLanguagesDialog::refreshList()
     for (int i = 0; i < languages->count(); ++i) {
         CustomLanguage* language = languages->at(i);
         // The item type maps an item back to its language; the list sorts its items by text.
-        auto* item = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(language->name(), language->code()),
-                                         m_listWidget, i);
+        auto* item =
+            new QListWidgetItem(QStringLiteral("%1 (%2)").arg(language->name(), language->code()), m_listWidget, i);
         if (language == remembered)
             item->setSelected(true);
     }
@@ -128,6 +128,7 @@ void CustomLanguagesDialog::editClicked()
 void CustomLanguagesDialog::removeClicked()
 {
     if (m_current && !isInUse(m_current))
-        m_project->editorConfiguration()->customLanguages()->remove(m_current, QStringLiteral("Remove custom language"));
+        m_project->editorConfiguration()->customLanguages()->remove(m_current,
+                                                                    QStringLiteral("Remove custom language"));
     refreshList();
 }

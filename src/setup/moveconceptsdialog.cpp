@@ -9,7 +9,8 @@
 MoveConceptsDialog::MoveConceptsDialog(QWidget* parent, Project* project, const QStringList& initialPath, bool copy)
     : EnterTreePathDialog(parent, project, initialPath, false)
 {
-    const QString title = copy ? QStringLiteral("Copy selected translations") : QStringLiteral("Move selected translations");
+    const QString title =
+        copy ? QStringLiteral("Copy selected translations") : QStringLiteral("Move selected translations");
     setWindowTitle(title);
     m_titleLabel->setText(QStringLiteral("<h2>") + title + QStringLiteral("</h2>"));
     QString description = QStringLiteral("Please enter the destination as folder path.");
@@ -28,6 +29,7 @@ void MoveConceptsDialog::validateInput()
     // The package itself, a new folder, a file's folder or an existing folder can take IDs.
     const bool accepted = code == PathCheck::Ok || code == PathCheck::EmptyId || code == PathCheck::NamespaceRequired
         || code == PathCheck::ExistingFolder;
-    m_messageLabel->setText(accepted ? isValidPathMessage(m_project, PathCheck::Ok) : isValidPathMessage(m_project, code));
+    m_messageLabel->setText(accepted ? isValidPathMessage(m_project, PathCheck::Ok)
+                                     : isValidPathMessage(m_project, code));
     m_okButton->setEnabled(accepted);
 }

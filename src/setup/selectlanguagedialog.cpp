@@ -19,10 +19,10 @@ namespace {
 
 const QStringList& commonCodes()
 {
-    static const QStringList codes{
-        QStringLiteral("de-DE"), QStringLiteral("en-GB"), QStringLiteral("en-US"), QStringLiteral("es-ES"),
-        QStringLiteral("fr-FR"), QStringLiteral("it-IT"), QStringLiteral("ja-JP"), QStringLiteral("nl-NL"),
-        QStringLiteral("pt-PT"), QStringLiteral("ru-RU"), QStringLiteral("zh-CN")};
+    static const QStringList codes{QStringLiteral("de-DE"), QStringLiteral("en-GB"), QStringLiteral("en-US"),
+                                   QStringLiteral("es-ES"), QStringLiteral("fr-FR"), QStringLiteral("it-IT"),
+                                   QStringLiteral("ja-JP"), QStringLiteral("nl-NL"), QStringLiteral("pt-PT"),
+                                   QStringLiteral("ru-RU"), QStringLiteral("zh-CN")};
     return codes;
 }
 

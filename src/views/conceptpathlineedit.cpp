@@ -58,7 +58,9 @@ QVariant CompleterRules::data(Property* property, int role)
     return QVariant();
 }
 
-void CompleterRules::observeProperty(Property*, Observer*) { }
+void CompleterRules::observeProperty(Property*, Observer*)
+{
+}
 
 TreeModelCompleter::TreeModelCompleter(QObject* parent, Project* project)
     : QCompleter(parent)

@@ -23,8 +23,8 @@ W* child(QWidget* dialog, const char* name)
 }
 
 /// Runs editFilter for real; the timer works the shown dialog as a user would, then ends it.
-bool editWith(FilterOptions& filter, const std::function<void(ConceptFilterDialog*)>& user,
-              int usageAvailability = 0, bool showSourceChanged = true, bool embedded = false)
+bool editWith(FilterOptions& filter, const std::function<void(ConceptFilterDialog*)>& user, int usageAvailability = 0,
+              bool showSourceChanged = true, bool embedded = false)
 {
     bool worked = false;
     QTimer::singleShot(0, [&] {
@@ -36,8 +36,8 @@ bool editWith(FilterOptions& filter, const std::function<void(ConceptFilterDialo
         if (dialog->isVisible())
             dialog->reject();
     });
-    const bool accepted = ConceptFilterDialog::editFilter(nullptr, filter, codes, embedded, usageAvailability,
-                                                          showSourceChanged);
+    const bool accepted =
+        ConceptFilterDialog::editFilter(nullptr, filter, codes, embedded, usageAvailability, showSourceChanged);
     return worked && accepted;
 }
 
@@ -128,10 +128,14 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("mode");
-        QTest::newRow("is set") << "translationState" << "is set" << 10;
-        QTest::newRow("is empty") << "translationState" << "is empty" << 11;
-        QTest::newRow("approved") << "approvalState" << "approved" << 10;
-        QTest::newRow("unapproved") << "approvalState" << "unapproved" << 11;
+        QTest::newRow("is set") << "translationState"
+                                << "is set" << 10;
+        QTest::newRow("is empty") << "translationState"
+                                  << "is empty" << 11;
+        QTest::newRow("approved") << "approvalState"
+                                  << "approved" << 10;
+        QTest::newRow("unapproved") << "approvalState"
+                                    << "unapproved" << 11;
     }
 
     void criterionSwitchedOnGetsItsPreset()
@@ -148,7 +152,8 @@ private slots:
         filter.approvalLanguage = QStringLiteral("en-US");
         QVERIFY(editWith(filter, [&](ConceptFilterDialog* dialog) {
             auto* combo = dialog->findChild<QComboBox*>(state);
-            auto* language = child<QComboBox>(dialog, translation ? "translationStateLanguage" : "approvalStateLanguage");
+            auto* language =
+                child<QComboBox>(dialog, translation ? "translationStateLanguage" : "approvalStateLanguage");
             if (language->isVisible())
                 return;
             combo->setFocus();
@@ -231,7 +236,8 @@ private slots:
         filter.translationState = FilterOptions::TranslationSet;
         filter.translationLanguageMode = FilterOptions::NamedLanguage;
         filter.translationLanguage = QStringLiteral("it-IT");
-        QVERIFY(editWith(filter, [](ConceptFilterDialog* dialog) { click(dialog, "filterButton"); }, 0, true, true));
+        QVERIFY(editWith(
+            filter, [](ConceptFilterDialog* dialog) { click(dialog, "filterButton"); }, 0, true, true));
         QCOMPARE(filter.translationLanguageMode, int(FilterOptions::AllLanguages));
         QCOMPARE(filter.translationLanguage, QString());
     }

@@ -49,7 +49,8 @@ QSharedPointer<Project> frameworkProject(const QString& framework, bool mandator
 
 QSharedPointer<Project> gettextProject(const QStringList& languages)
 {
-    QSharedPointer<Project> project(new Project(QSharedPointer<IFileLoader>(new FileLoaderPO(QStringLiteral("gettext")))));
+    QSharedPointer<Project> project(
+        new Project(QSharedPointer<IFileLoader>(new FileLoaderPO(QStringLiteral("gettext")))));
     for (const QString& code : languages)
         treefixture::addLanguage(project.data(), code);
     return project;
@@ -90,17 +91,25 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("error");
-        QTest::newRow("new code") << "Klingon" << "tlh-QO" << true << "";
-        QTest::newRow("blanks around the code") << "Klingon" << "  tlh_QO " << true << "";
-        QTest::newRow("built-in in other spelling") << "German" << "DE_de" << false << "Language code already exists!";
-        QTest::newRow("custom in other case") << "Elvish" << "QYA-me" << false << "Language code already exists!";
-        QTest::newRow("slash") << "Path" << "x/y" << false
-                               << "Only letters, digits, '-' and '_' are allowed in a language code.";
-        QTest::newRow("inner blank") << "Blank" << "x y" << false
+        QTest::newRow("new code") << "Klingon"
+                                  << "tlh-QO" << true << "";
+        QTest::newRow("blanks around the code") << "Klingon"
+                                                << "  tlh_QO " << true << "";
+        QTest::newRow("built-in in other spelling") << "German"
+                                                    << "DE_de" << false << "Language code already exists!";
+        QTest::newRow("custom in other case") << "Elvish"
+                                              << "QYA-me" << false << "Language code already exists!";
+        QTest::newRow("slash") << "Path"
+                               << "x/y" << false << "Only letters, digits, '-' and '_' are allowed in a language code.";
+        QTest::newRow("inner blank") << "Blank"
+                                     << "x y" << false
                                      << "Only letters, digits, '-' and '_' are allowed in a language code.";
-        QTest::newRow("no name") << "" << "tlh-QO" << false << "";
-        QTest::newRow("no code") << "Klingon" << "" << false << "";
-        QTest::newRow("nothing") << "" << "" << false << "";
+        QTest::newRow("no name") << ""
+                                 << "tlh-QO" << false << "";
+        QTest::newRow("no code") << "Klingon"
+                                 << "" << false << "";
+        QTest::newRow("nothing") << ""
+                                 << "" << false << "";
     }
 
     void newCodeRules()
@@ -283,7 +292,9 @@ private slots:
         QCOMPARE(none.selectedLanguage(), QString());
 
         const QSharedPointer<Project> project =
-            ProjectBuilder().languages({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")}).build();
+            ProjectBuilder()
+                .languages({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")})
+                .build();
         project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
         SelectExistingLanguageDialog dialog(nullptr, project);
         dialog.setTitle(QStringLiteral("Delete language"));
@@ -417,15 +428,17 @@ private slots:
         treefixture::addLanguage(arb.data(), QStringLiteral("en-US"));
         SourceLanguageDialog::updateSourceLanguageHint(&label, arb.data());
         QVERIFY(!label.isHidden());
-        QVERIFY(label.text().startsWith(QLatin1String("Please select a source language!\nDescriptions and placeholder")));
+        QVERIFY(
+            label.text().startsWith(QLatin1String("Please select a source language!\nDescriptions and placeholder")));
         const QString mandatory = label.styleSheet();
         QVERIFY(mandatory.startsWith(QLatin1String("QLabel { font-size: 10px; background-color: ")));
 
         const QSharedPointer<Project> json = frameworkProject(QStringLiteral("json"));
         treefixture::addLanguage(json.data(), QStringLiteral("en-US"));
         SourceLanguageDialog::updateSourceLanguageHint(&label, json.data());
-        QCOMPARE(label.text(), QStringLiteral("Please select a source language!\nThe source texts are used as input "
-                                              "for machine translation, and to find similar phrases."));
+        QCOMPARE(label.text(),
+                 QStringLiteral("Please select a source language!\nThe source texts are used as input "
+                                "for machine translation, and to find similar phrases."));
         QVERIFY(label.styleSheet() != mandatory);
 
         json->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en-US"));

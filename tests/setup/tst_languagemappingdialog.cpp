@@ -43,7 +43,8 @@ public:
 
 QSharedPointer<Project> gettextProject()
 {
-    return QSharedPointer<Project>(new Project(QSharedPointer<IFileLoader>(new FileLoaderPO(QStringLiteral("gettext")))));
+    return QSharedPointer<Project>(
+        new Project(QSharedPointer<IFileLoader>(new FileLoaderPO(QStringLiteral("gettext")))));
 }
 
 void addPackage(Project* project, const QString& name, const QMap<QString, QString>& files)
@@ -251,11 +252,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("error");
-        QTest::newRow("blanks around are kept") << "  web  " << "";
-        QTest::newRow("blanks only") << "   " << "<span style='color:red'>Please enter a package name.</span>";
-        QTest::newRow("dot") << "a.b" << "<span style='color:red'>Package name must not contain '.'</span>";
-        QTest::newRow("colon") << "a:b" << "<span style='color:red'>Package name must not contain ':'</span>";
-        QTest::newRow("dot first") << "a:b.c" << "<span style='color:red'>Package name must not contain '.'</span>";
+        QTest::newRow("blanks around are kept") << "  web  "
+                                                << "";
+        QTest::newRow("blanks only") << "   "
+                                     << "<span style='color:red'>Please enter a package name.</span>";
+        QTest::newRow("dot") << "a.b"
+                             << "<span style='color:red'>Package name must not contain '.'</span>";
+        QTest::newRow("colon") << "a:b"
+                               << "<span style='color:red'>Package name must not contain ':'</span>";
+        QTest::newRow("dot first") << "a:b.c"
+                                   << "<span style='color:red'>Package name must not contain '.'</span>";
     }
 
     void packageNameRules()
@@ -293,8 +299,10 @@ private slots:
     {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("the caller's package") << "second" << "second";
-        QTest::newRow("the package that lacks the language") << "" << "second";
+        QTest::newRow("the caller's package") << "second"
+                                              << "second";
+        QTest::newRow("the package that lacks the language") << ""
+                                                             << "second";
     }
 
     void packageProposals()

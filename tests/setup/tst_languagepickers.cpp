@@ -27,8 +27,7 @@ struct ComboWindow
     LanguageComboBox* combo;
     QLineEdit* next;
 
-    explicit ComboWindow(const QSharedPointer<Project>& project, const QStringList& disabled = {},
-                         bool ignore = false)
+    explicit ComboWindow(const QSharedPointer<Project>& project, const QStringList& disabled = {}, bool ignore = false)
     {
         auto* layout = new QVBoxLayout(&window);
         combo = new LanguageComboBox(&window);
@@ -240,8 +239,8 @@ private slots:
     void followsCustomLanguagesWhileShown()
     {
         const QSharedPointer<Project> p = project();
-        CustomLanguage* klingon = setupfixture::addCustomLanguage(p.data(), QStringLiteral("tlh-QO"),
-                                                                 QStringLiteral("Klingon"));
+        CustomLanguage* klingon =
+            setupfixture::addCustomLanguage(p.data(), QStringLiteral("tlh-QO"), QStringLiteral("Klingon"));
         ComboWindow w(p, {}, true);
         w.combo->setLanguageCode(QStringLiteral("tlh-QO"));
         QCOMPARE(w.combo->comboBox()->currentText(), QStringLiteral("tlh-QO (Klingon)"));
@@ -253,8 +252,8 @@ private slots:
         QVERIFY(!w.combo->hasError());
 
         // A language added later is listed and then followed too.
-        CustomLanguage* elvish = setupfixture::addCustomLanguage(p.data(), QStringLiteral("qya-ME"),
-                                                                QStringLiteral("Quenya"));
+        CustomLanguage* elvish =
+            setupfixture::addCustomLanguage(p.data(), QStringLiteral("qya-ME"), QStringLiteral("Quenya"));
         QVERIFY(w.combo->comboBox()->findData(QStringLiteral("qya-ME")) >= 0);
         elvish->nameProperty()->setValue(QStringLiteral("Quenya - Valinor"), QStringLiteral("rename"));
         QCOMPARE(w.combo->comboBox()->itemText(w.combo->comboBox()->findData(QStringLiteral("qya-ME"))),
@@ -321,8 +320,8 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(bool, buttons);
-        const QStringList codes = QStringList{QStringLiteral("de-DE"), QStringLiteral("en-US"),
-                                              QStringLiteral("fr-FR"), QStringLiteral("it-IT")}
+        const QStringList codes = QStringList{QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("fr-FR"),
+                                              QStringLiteral("it-IT")}
                                       .mid(0, count);
         LanguageSelectionWidget widget;
         widget.setLanguages(codes, true, true);

@@ -104,23 +104,36 @@ private slots:
         QTest::addColumn<QString>("okText");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QStringList>("path");
-        QTest::newRow("new ID") << "common.new" << "OK." << "OK" << true << QStringList{"main", "common", "new"};
-        QTest::newRow("blanks around") << "  app.farewell " << "OK." << "OK" << true
-                                       << QStringList{"main", "app", "farewell"};
-        QTest::newRow("empty") << "" << "ID must not be empty." << "OK" << false << QStringList{"main"};
-        QTest::newRow("blank") << "   " << "ID must not be empty." << "OK" << false << QStringList{"main"};
-        QTest::newRow("existing ID") << "common.title" << "A translation for this ID already exists."
+        QTest::newRow("new ID") << "common.new"
+                                << "OK."
+                                << "OK" << true << QStringList{"main", "common", "new"};
+        QTest::newRow("blanks around") << "  app.farewell "
+                                       << "OK."
+                                       << "OK" << true << QStringList{"main", "app", "farewell"};
+        QTest::newRow("empty") << ""
+                               << "ID must not be empty."
+                               << "OK" << false << QStringList{"main"};
+        QTest::newRow("blank") << "   "
+                               << "ID must not be empty."
+                               << "OK" << false << QStringList{"main"};
+        QTest::newRow("existing ID") << "common.title"
+                                     << "A translation for this ID already exists."
                                      << "Jump to ID" << true << QStringList{"main", "common", "title"};
-        QTest::newRow("existing folder") << "common.buttons" << "ID is already part of another translation's ID."
+        QTest::newRow("existing folder") << "common.buttons"
+                                         << "ID is already part of another translation's ID."
                                          << "OK" << false << QStringList{"main", "common", "buttons"};
-        QTest::newRow("below an ID") << "common.title.x" << "ID is in conflict with an existing translation."
+        QTest::newRow("below an ID") << "common.title.x"
+                                     << "ID is in conflict with an existing translation."
                                      << "OK" << false << QStringList{"main", "common", "title", "x"};
-        QTest::newRow("doubled separator") << "common..x" << "ID must not contain '..'" << "OK" << false
-                                           << QStringList{"main", "common", "", "x"};
-        QTest::newRow("leading separator") << ".x.y" << "ID must not start with '.'" << "OK" << false
-                                           << QStringList{"main", "", "x", "y"};
-        QTest::newRow("trailing separator") << "app.x." << "ID must not end with '.'" << "OK" << false
-                                            << QStringList{"main", "app", "x", ""};
+        QTest::newRow("doubled separator") << "common..x"
+                                           << "ID must not contain '..'"
+                                           << "OK" << false << QStringList{"main", "common", "", "x"};
+        QTest::newRow("leading separator") << ".x.y"
+                                           << "ID must not start with '.'"
+                                           << "OK" << false << QStringList{"main", "", "x", "y"};
+        QTest::newRow("trailing separator") << "app.x."
+                                            << "ID must not end with '.'"
+                                            << "OK" << false << QStringList{"main", "app", "x", ""};
     }
 
     void addMessagesForTypedPaths()
@@ -148,12 +161,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("new folder") << "shop.cart" << "OK." << true;
-        QTest::newRow("the package itself") << "  " << "OK." << true;
-        QTest::newRow("existing folder") << "common.buttons" << "OK." << true;
-        QTest::newRow("existing ID") << "common.title" << "A translation for this ID already exists." << false;
-        QTest::newRow("below an ID") << "app.greeting.x" << "ID is in conflict with an existing translation." << false;
-        QTest::newRow("trailing separator") << "shop." << "ID must not end with '.'" << false;
+        QTest::newRow("new folder") << "shop.cart"
+                                    << "OK." << true;
+        QTest::newRow("the package itself") << "  "
+                                            << "OK." << true;
+        QTest::newRow("existing folder") << "common.buttons"
+                                         << "OK." << true;
+        QTest::newRow("existing ID") << "common.title"
+                                     << "A translation for this ID already exists." << false;
+        QTest::newRow("below an ID") << "app.greeting.x"
+                                     << "ID is in conflict with an existing translation." << false;
+        QTest::newRow("trailing separator") << "shop."
+                                            << "ID must not end with '.'" << false;
     }
 
     void moveMessagesForTypedPaths()
