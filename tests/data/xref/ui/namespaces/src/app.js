@@ -1,0 +1,3 @@
+t("common:hello");
+t("common:bye");
+t("plain");
