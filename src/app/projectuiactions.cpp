@@ -24,7 +24,6 @@
 #include "setup/moveconceptsdialog.h"
 #include "setup/projectconfigurationdialog.h"
 #include "exchange/ui/fillemptytranslationsdialog.h"
-#include "exchange/ui/tooldialogs.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gmessagebox.h"
 #include "xref/ui/extractidsfromsourcedialog.h"
