@@ -10,6 +10,7 @@
 #include "model/editorconfiguration.h"
 #include "model/frameworkinfo.h"
 #include "model/lexonerror.h"
+#include "model/lexonwarning.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationimporterobject.h"
@@ -90,6 +91,7 @@ QString definitionScript(bool angular)
 }
 
 const QString unitTag = QStringLiteral("trans-unit");
+const QString xmlSpaceAttribute = QStringLiteral("xml:space");
 const QString sourceTag = QStringLiteral("source");
 const QString targetTag = QStringLiteral("target");
 const QString noteTag = QStringLiteral("note");
@@ -240,6 +242,8 @@ struct StreamedFile
     XmlAttributeOrder attributeOrder;
     /// For a save, of the file it writes from: whether every unit's start and end are known.
     bool unitBytesKnown = false;
+    /// The "xml:space" of the first unit with an id, which the units a save adds follow.
+    QString unitSpace;
 };
 
 /// The tag of the element that stands for a unit in a file's skeleton (see writeStreamed).
@@ -366,6 +370,8 @@ bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purp
                 if (id.isEmpty())
                     break;
                 unit = &result.units.emplace_back();
+                if (result.units.size() == 1)
+                    result.unitSpace = attributes.value(xmlSpaceAttribute).toString();
                 if (findsUnitBytes) {
                     // The reader stands behind the start tag, whose attribute values hold no '<'.
                     const qsizetype tagEnd = positions.byteAt(reader.characterOffset());
@@ -531,6 +537,8 @@ struct FileLoaderXLIFF::Document
         int firstLine;
     };
     QList<Duplicate> duplicates;
+    /// The "xml:space" of the first unit with an id, which the units a save adds follow.
+    QString unitSpace;
 
     /// Whether the document keeps its own language's texts in targets, as files do whose
     /// target language is their source language (or the given language): there a unit's
@@ -636,6 +644,8 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
             if (!id.isEmpty()) {
                 const auto previous = result->units.constFind(id);
                 if (previous == result->units.constEnd()) {
+                    if (result->ids.isEmpty())
+                        result->unitSpace = element.attribute(xmlSpaceAttribute);
                     result->ids.append(id);
                     firstIndex.insert(id, unitIndex);
                 } else {
@@ -659,7 +669,8 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
     return result;
 }
 
-std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QString& sourceLanguage) const
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QString& sourceLanguage,
+                                                                         const QString& path) const
 {
     auto result = std::make_unique<Document>();
     result->shortcuts = m_shortcuts;
@@ -670,6 +681,8 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QS
     document.appendChild(root);
     QDomElement file = document.createElement(QStringLiteral("file"));
     file.setAttribute(QStringLiteral("datatype"), QStringLiteral("plaintext"));
+    // The standard asks every file element for the name of what it was made from.
+    file.setAttribute(QStringLiteral("original"), QFileInfo(path).fileName());
     file.setAttribute(QStringLiteral("source-language"), sourceLanguage);
     root.appendChild(file);
     result->body = document.createElement(QStringLiteral("body"));
@@ -773,10 +786,14 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
                                                      TreeNode* node)
 {
     m_project = project.data();
+    m_node = node;
     m_sourceLanguage = project->primaryLanguageProperty()->value();
     m_fileLanguage = language;
+    m_sourcesElsewhere.reset();
+    m_warnings.clear();
 
     const QString targetPath = project->translationFilePath(language, node);
+    m_targetPath = targetPath;
     if (targetPath.isEmpty())
         throw Error(QCoreApplication::translate("FileLoaderXLIFF", "No translation file is set for language '%1'.")
                         .arg(language));
@@ -901,7 +918,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         // Without a template the file itself is the best one: its header, groups and notes stay.
         m_document = parse(targetPath, targetBytes);
     } else {
-        m_document = newDocument(m_sourceLanguage);
+        m_document = newDocument(m_sourceLanguage, targetPath);
     }
 
     writeDocument(idsOrNull);
@@ -912,8 +929,11 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     prepared.path = targetPath;
     prepared.bytes = domToByteArray(m_document->document, m_document->attributeOrder, contentTags, 2);
     prepared.textMode = true;
+    prepared.warningsBeforeWrite = std::exchange(m_warnings, {});
     m_document.reset();
-    m_keptFiles->set(targetPath, inputs, targetExists && prepared.bytes == targetBytes);
+    // Warnings are the user's to hear at every save: a file that gave some is worked out again.
+    m_keptFiles->set(targetPath, inputs,
+                     targetExists && prepared.bytes == targetBytes && prepared.warningsBeforeWrite.isEmpty());
     return prepared;
 }
 
@@ -1003,6 +1023,11 @@ bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
         return false;
     }
 
+    if (m_templateIsOwnFile && m_document->shadowed.contains(id)) {
+        keepRepeatedUnits(id, text);
+        return true;
+    }
+
     bool created = false;
     QDomElement unit = writeUnit(id, &created);
     PreviousUnit previous;
@@ -1020,7 +1045,9 @@ bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
         hasPrevious = false;
     }
 
-    writeUnitTexts(unit, node, text, hasPrevious ? &previous : nullptr);
+    if (!m_templateIsOwnFile && m_document->shadowed.contains(id) && !created && writeRepeatedUnits(node, id, text))
+        return true;
+    writeUnitTexts(unit, node, text, hasPrevious ? &previous : nullptr, created);
     // Earlier units with the same ID come from the template as they are; in another
     // language's file a target of theirs would be the template language's text.
     if (!m_templateIsOwnFile) {
@@ -1039,17 +1066,7 @@ bool FileLoaderXLIFF::previousUnit(const QString& id, PreviousUnit* unit) const
         const QDomElement element = m_previous->units.value(id);
         if (element.isNull())
             return false;
-        unit->element = element;
-        const QDomNamedNodeMap attributes = element.attributes();
-        for (int i = 0; i < attributes.count(); ++i)
-            unit->attributes.append({attributes.item(i).nodeName(), attributes.item(i).nodeValue()});
-        const QDomElement target = element.firstChildElement(targetTag);
-        unit->hasTarget = !target.isNull();
-        const QDomNamedNodeMap targetAttributes = target.attributes();
-        for (int i = 0; i < targetAttributes.count(); ++i)
-            unit->targetAttributes.append({targetAttributes.item(i).nodeName(), targetAttributes.item(i).nodeValue()});
-        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-            unit->childKeys.append(childKey(child));
+        *unit = previousOf(element);
         return true;
     }
     if (!m_previousFile)
@@ -1062,6 +1079,51 @@ bool FileLoaderXLIFF::previousUnit(const QString& id, PreviousUnit* unit) const
     unit->hasTarget = streamed.hasTarget;
     unit->targetAttributes = streamed.targetAttributes;
     unit->childKeys = streamed.childKeys;
+    return true;
+}
+
+FileLoaderXLIFF::PreviousUnit FileLoaderXLIFF::previousOf(const QDomElement& element)
+{
+    PreviousUnit unit;
+    unit.element = element;
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i)
+        unit.attributes.append({attributes.item(i).nodeName(), attributes.item(i).nodeValue()});
+    const QDomElement target = element.firstChildElement(targetTag);
+    unit.hasTarget = !target.isNull();
+    const QDomNamedNodeMap targetAttributes = target.attributes();
+    for (int i = 0; i < targetAttributes.count(); ++i)
+        unit.targetAttributes.append({targetAttributes.item(i).nodeName(), targetAttributes.item(i).nodeValue()});
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        unit.childKeys.append(childKey(child));
+    return unit;
+}
+
+bool FileLoaderXLIFF::writeRepeatedUnits(ConceptNode* node, const QString& id, const QString& text)
+{
+    // The language's old file holds the ID on as many units as the template: each unit gets
+    // the text its counterpart has there, so that nothing of it goes.
+    if (m_previousFile)
+        usePreviousDocument();
+    if (!m_previous)
+        return false;
+    QList<QDomElement> units = m_document->shadowed.value(id);
+    units.append(m_document->units.value(id));
+    QList<QDomElement> oldUnits = m_previous->shadowed.value(id);
+    if (!m_previous->units.value(id).isNull())
+        oldUnits.append(m_previous->units.value(id));
+    if (oldUnits.size() != units.size())
+        return false;
+    const auto oldText = [this](const QDomElement& unit) {
+        const QDomElement target = unit.firstChildElement(targetTag);
+        return target.isNull() ? QString(QLatin1String("")) : m_previous->innerMarkup(target);
+    };
+    if (oldText(oldUnits.last()) != text)
+        warnRepeatedUnits(*m_previous, id);
+    for (qsizetype k = 0; k < units.size(); ++k) {
+        const PreviousUnit previous = previousOf(oldUnits.at(k));
+        writeUnitTexts(units[k], node, oldText(oldUnits.at(k)), &previous);
+    }
     return true;
 }
 
@@ -1090,7 +1152,7 @@ void FileLoaderXLIFF::usePreviousDocument()
 }
 
 void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text,
-                                     const PreviousUnit* previous)
+                                     const PreviousUnit* previous, bool isNew)
 {
     const Translation* sourceTranslation = node->findTranslation(m_sourceLanguage, QString(), m_sourceLanguageHint);
     const QString sourceText = sourceTranslation ? sourceTranslation->text() : QString(QLatin1String(""));
@@ -1120,6 +1182,10 @@ void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const
     } else if (!m_sourceLanguage.isEmpty()) {
         source = ensureChildElement(unit, sourceTag, QDomElement());
         setText(source, sourceText);
+    } else if (isNew) {
+        // Every unit has a source; without a source language the other files know it.
+        source = ensureChildElement(unit, sourceTag, QDomElement());
+        setText(source, sourceTextElsewhere(unit.attribute(idAttribute)));
     }
     if (m_sourceLanguage == m_fileLanguage) {
         const QDomElement target = unit.firstChildElement(targetTag);
@@ -1139,11 +1205,85 @@ QDomElement FileLoaderXLIFF::writeUnit(const QString& id, bool* created)
     *created = found == m_document->units.constEnd();
     if (!*created)
         return found.value();
-    QDomElement unit = m_document->document.createElement(unitTag);
-    unit.setAttribute(idAttribute, id);
+    QDomElement unit = newUnit(id);
     m_document->body.appendChild(unit);
     m_document->units.insert(id, unit);
     return unit;
+}
+
+QDomElement FileLoaderXLIFF::newUnit(const QString& id)
+{
+    QDomElement unit = m_document->document.createElement(unitTag);
+    unit.setAttribute(idAttribute, id);
+    // Texts keep their white space where the file's units ask for it.
+    if (!m_document->unitSpace.isEmpty())
+        unit.setAttribute(xmlSpaceAttribute, m_document->unitSpace);
+    return unit;
+}
+
+QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
+{
+    if (!m_sourcesElsewhere) {
+        QHash<QString, QString> sources;
+        for (const QString& language : m_project->languageCodes(LanguageSet::All)) {
+            const QString path = m_project->translationFilePath(language, m_node);
+            if (path.isEmpty() || QFileInfo(path) == QFileInfo(m_targetPath) || !QFileInfo(path).isFile())
+                continue;
+            StreamedFile file;
+            try {
+                if (!readStreamed(FileTools::readFile(path, true), file, StreamedFor::Load))
+                    continue;
+            } catch (const Error&) {
+                // A file that cannot be read knows no sources; the next may.
+                continue;
+            }
+            for (const StreamedUnit& unit : std::as_const(file.units)) {
+                if (unit.source.isNull() || sources.contains(unit.id))
+                    continue;
+                QString text(QLatin1String(""));
+                appendEscaped(text, unit.source);
+                sources.insert(unit.id, text);
+            }
+        }
+        m_sourcesElsewhere = std::move(sources);
+    }
+    return m_sourcesElsewhere->value(id, QString(QLatin1String("")));
+}
+
+QString FileLoaderXLIFF::unitText(const QDomElement& unit) const
+{
+    QDomElement element;
+    if (m_sourceLanguage != m_fileLanguage)
+        element = unit.firstChildElement(targetTag);
+    else if (m_textsInTargets && !unit.firstChildElement(targetTag).isNull())
+        element = unit.firstChildElement(targetTag);
+    else
+        element = unit.firstChildElement(sourceTag);
+    return element.isNull() ? QString(QLatin1String("")) : m_document->innerMarkup(element);
+}
+
+void FileLoaderXLIFF::keepRepeatedUnits(const QString& id, const QString& text)
+{
+    if (unitText(m_document->units.value(id)) != text)
+        warnRepeatedUnits(*m_document, id);
+}
+
+void FileLoaderXLIFF::warnRepeatedUnits(const Document& document, const QString& id)
+{
+    QStringList lines;
+    for (const Document::Duplicate& duplicate : std::as_const(document.duplicates)) {
+        if (duplicate.id != id)
+            continue;
+        if (lines.isEmpty())
+            lines.append(QString::number(duplicate.firstLine));
+        lines.append(QString::number(duplicate.line));
+    }
+    m_warnings.append(std::make_shared<const LexonWarning>(
+        QCoreApplication::translate("FileLoaderXLIFF",
+                                    "The translation of '%1' was not written: the file has the translation unit id "
+                                    "'%1' on more than one unit (lines %2). Give each unit its own id to edit it.")
+            .arg(id, lines.join(QStringLiteral(", "))),
+        m_targetPath, lines.isEmpty() ? -1 : lines.first().toInt()));
 }
 
 void FileLoaderXLIFF::takeOverTargetSide(QDomElement& unit, const PreviousUnit& previous, const QDomElement& target)
@@ -1302,6 +1442,7 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
         }
         skeleton.append(base.constData() + at, base.size() - at);
     }
+    m_document->unitSpace = layout.unitSpace;
     layout = StreamedFile();
     if (m_previousFile)
         mergeAttributeOrder(m_document->attributeOrder, m_previousFile->streamed.attributeOrder);
@@ -1427,9 +1568,8 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
                     inBody = false;
                     for (const qsizetype i : std::as_const(created)) {
                         const auto& [conceptNode, id] = ids.at(i);
-                        QDomElement unit = m_document->document.createElement(unitTag);
-                        unit.setAttribute(idAttribute, id);
-                        if (!writeTreeUnit(writer, unit, id, written.value(id)))
+                        QDomElement unit = newUnit(id);
+                        if (!writeTreeUnit(writer, unit, id, written.value(id), true))
                             return false;
                     }
                 }
@@ -1491,13 +1631,13 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
 }
 
 bool FileLoaderXLIFF::writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, const QString& id,
-                                    const WrittenUnit& written)
+                                    const WrittenUnit& written, bool isNew)
 {
     PreviousUnit previous;
     const bool hasPrevious = previousUnit(id, &previous);
     if (hasPrevious && needsPreviousDocument(unit, previous))
         return false;
-    writeUnitTexts(unit, written.node, written.text, hasPrevious ? &previous : nullptr);
+    writeUnitTexts(unit, written.node, written.text, hasPrevious ? &previous : nullptr, isNew);
     if (m_orderDependsOnUnits)
         return false;
     writer.node(unit);

@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class ConceptNode;
 class KeptFiles;
+class Error;
 class FrameworkInfo;
 class QDomElement;
 
@@ -94,14 +96,33 @@ private:
     /// Reads and checks a file; throws as loadTranslationFile does.
     std::unique_ptr<Document> parse(const QString& path) const;
     std::unique_ptr<Document> parse(const QString& path, const QByteArray& data) const;
-    std::unique_ptr<Document> newDocument(const QString& sourceLanguage) const;
+    /// An empty document for the file at path.
+    std::unique_ptr<Document> newDocument(const QString& sourceLanguage, const QString& path) const;
     void writeDocument(const NodeIds* ids);
     /// False when the ID (the node's, without package and file) is left out of the file.
     bool writeNode(ConceptNode* node, const QString& id);
     QDomElement writeUnit(const QString& id, bool* created);
     /// Puts the texts of the ID into one of its units; previous is the unit of the language's
     /// old file, if any.
-    void writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text, const PreviousUnit* previous);
+    void writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text, const PreviousUnit* previous,
+                        bool isNew = false);
+    /// A unit for an ID the file lacks, laid out as the file's units are.
+    QDomElement newUnit(const QString& id);
+    /// The source text of an ID in a project without a source language: the source of its
+    /// unit in another language's file, or an empty text.
+    QString sourceTextElsewhere(const QString& id);
+    /// The text the file's unit holds for the file's language.
+    QString unitText(const QDomElement& unit) const;
+    /// Warns that the ID's text was not written when it differs from what its units hold:
+    /// a file with one id on several units keeps them as they are.
+    void keepRepeatedUnits(const QString& id, const QString& text);
+    /// Warns that the ID's text was not written, naming the document's units of the ID.
+    void warnRepeatedUnits(const Document& document, const QString& id);
+    /// In another language's file written from a template with the ID on several units:
+    /// gives each unit the text of its counterpart in the language's old file; false (nothing
+    /// written) when that file does not hold the ID on as many units.
+    bool writeRepeatedUnits(ConceptNode* node, const QString& id, const QString& text);
+    static PreviousUnit previousOf(const QDomElement& element);
     void takeOverTargetSide(QDomElement& unit, const PreviousUnit& previous, const QDomElement& target);
     /// The last unit of the ID in the language's old file; false when it has none.
     bool previousUnit(const QString& id, PreviousUnit* unit) const;
@@ -132,7 +153,8 @@ private:
         QString text;
     };
     /// Puts the texts into the unit and writes it; false for what only the document handles.
-    bool writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, const QString& id, const WrittenUnit& written);
+    bool writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, const QString& id, const WrittenUnit& written,
+                       bool isNew = false);
     struct UnitRun;
     /// A loader that writes a run of units with what this one knows at this point.
     std::unique_ptr<FileLoaderXLIFF> runLoader() const;
@@ -158,6 +180,14 @@ private:
     /// The template is the file being written, not another language's file.
     bool m_templateIsOwnFile = true;
     const Project* m_project = nullptr;
+    /// The node whose file the save writes.
+    TreeNode* m_node = nullptr;
+    /// The path of the file the save writes.
+    QString m_targetPath;
+    /// The sources of other languages' files by ID, once sourceTextElsewhere needed them.
+    std::optional<QHash<QString, QString>> m_sourcesElsewhere;
+    /// What the save of the file has to tell the user.
+    QList<std::shared_ptr<const Error>> m_warnings;
     bool m_shortcuts = true;
     int m_unitRunSize = 0;
     int m_unitRunsOfLastSave = 0;

@@ -80,6 +80,9 @@ public:
     /// writePreparedTranslationFile of what it prepares, and the preparation may run on
     /// several worker threads at once while the project's tree does not change.
     virtual bool savesConcurrently() const { return false; }
+    /// Tells the reporter what the loaded files say together that none says alone, once a
+    /// load of the project's files has merged them; nothing by default.
+    virtual void reportLoadedProject(const Project& project, IErrorReporter* reporter) const {}
     /// What saveTranslationFile would write and report, without writing; throws what it
     /// would throw before writing. This default throws Error: the loader does not prepare.
     virtual PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project,

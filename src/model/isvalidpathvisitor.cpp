@@ -79,6 +79,9 @@ QString isValidPathMessage(const Project* project, PathCheck code)
         return QStringLiteral("ID must not start with '%1'").arg(namespaceDelimiter);
     case PathCheck::BlankEnd:
         return QStringLiteral("ID must not end with '%1'").arg(delimiter);
+    case PathCheck::UnstorableCharacter:
+        return QStringLiteral("ID holds a character that the project file cannot store, such as an unpaired "
+                              "surrogate");
     }
     return QStringLiteral("Internal error");
 }

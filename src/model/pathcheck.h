@@ -23,4 +23,7 @@ enum class PathCheck : int {
     BlankStart = 8,
     /// A blank last segment.
     BlankEnd = 9,
+    /// A segment holds a character that the project file (XML) cannot store, such as an
+    /// unpaired surrogate.
+    UnstorableCharacter = 10,
 };

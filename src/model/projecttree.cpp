@@ -8,6 +8,7 @@
 #include "model/removetranslationsforlanguagevisitor.h"
 #include "model/updatefullnamevisitor.h"
 #include "properties/gundomacroguard.h"
+#include "properties/io/xmlhelpers.h"
 
 #include <QObject>
 
@@ -34,6 +35,10 @@ PathCheck Project::validatePath(const QStringList& path) const
     }
     if (isBlankSegment(path.last()))
         return PathCheck::BlankEnd;
+    for (const QString& segment : path) {
+        if (firstNonXmlCharacter(segment) >= 0)
+            return PathCheck::UnstorableCharacter;
+    }
     IsValidPathVisitor visitor(path);
     folderNode()->accept(&visitor);
     return visitor.result();

@@ -1,5 +1,9 @@
 #include "model/translationimporterobject.h"
 
+#include "properties/io/xmlhelpers.h"
+
+#include <QCoreApplication>
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -27,7 +31,21 @@ void TranslationImporterObject::setLanguage(const QString& languageCode, bool is
 
 void TranslationImporterObject::setLine(int line)
 {
+    m_line = line;
     m_consumer->setLine(line);
+}
+
+bool TranslationImporterObject::isStorable(const QStringList& path, const QString& text, const QString& what)
+{
+    if (firstNonXmlCharacter(text) < 0)
+        return true;
+    // The project file keeps descriptions and comments; one it cannot store would stop every save.
+    addWarning(QCoreApplication::translate("TranslationImporterObject",
+                                           "The %1 of '%2' holds a character that the project file cannot store, "
+                                           "such as an unpaired surrogate; it was left out.")
+                   .arg(what, path.join(u'.')),
+               m_line);
+    return false;
 }
 
 void TranslationImporterObject::expectTranslations(qsizetype count)
@@ -96,12 +114,14 @@ void TranslationImporterObject::setSourceChanged(const QStringList& path)
 
 void TranslationImporterObject::setDescription(const QStringList& path, const QString& description)
 {
-    m_consumer->setDescription(path, description);
+    if (isStorable(path, description, QCoreApplication::translate("TranslationImporterObject", "description")))
+        m_consumer->setDescription(path, description);
 }
 
 void TranslationImporterObject::setComment(const QStringList& path, const QString& comment)
 {
-    m_consumer->setComment(path, comment);
+    if (isStorable(path, comment, QCoreApplication::translate("TranslationImporterObject", "comment")))
+        m_consumer->setComment(path, comment);
 }
 
 void TranslationImporterObject::setParameters(const QStringList& path, const QJsonObject& params,

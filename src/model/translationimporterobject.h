@@ -73,9 +73,14 @@ public:
     Q_INVOKABLE bool checkAndReportJsonError(const QString& jsonData, int lineOffset = 0);
 
 private:
+    /// False, with a warning naming the ID, for a text the project file cannot store.
+    bool isStorable(const QStringList& path, const QString& text, const QString& what);
+
     ITranslationsConsumer* m_consumer;
     QString m_file;
     QString m_language;
+    /// The line the loader named last (setLine); -1 before it names one.
+    int m_line = -1;
     bool m_isSourceLanguage = false;
     QList<LexonError> m_errors;
     QList<LexonWarning> m_warnings;

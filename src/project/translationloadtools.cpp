@@ -59,6 +59,8 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     if (applyLoadedTranslations(replace))
         forgetIds.dismiss();
     m_project->updateTranslationPackagesFromTree();
+    if (m_errorReporter && m_project->fileLoader())
+        m_project->fileLoader()->reportLoadedProject(*m_project, m_errorReporter);
     return loaded;
 }
 

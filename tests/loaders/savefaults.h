@@ -6,19 +6,23 @@
 #include "core/error.h"
 #include "model/ifileloader.h"
 #include "model/project.h"
+#include "support/recordingreporter.h"
 
 #include <QStringList>
 
-/// Saves the package's file of each language in turn; the text of each failure goes to reported.
+/// Saves the package's file of each language in turn; the text of each failure and warning goes
+/// to reported.
 inline void saveLanguages(const QSharedPointer<Project>& project, TreeNode* package, const QStringList& languages,
                           QStringList* reported)
 {
     for (const QString& code : languages) {
+        RecordingErrorReporter reporter;
         try {
-            project->fileLoader()->saveTranslationFile(project, code, package, nullptr);
+            project->fileLoader()->saveTranslationFile(project, code, package, &reporter);
         } catch (const Error& error) {
             reported->append(error.text());
         }
+        reported->append(reporter.warningTexts());
     }
 }
 

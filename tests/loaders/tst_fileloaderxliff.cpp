@@ -485,7 +485,7 @@ void TestFileLoaderXLIFF::saveGermanFromTemplate()
     // The project's source text, not what de.xlf had.
     QVERIFY(saved.contains("<source><bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>Bold<ept id=\"1\">&lt;/b&gt;</ept> "
                            "and <ph id=\"2\" ctype=\"image\">&lt;img/&gt;</ph> <it id=\"3\" pos=\"open\">"));
-    // Of the two units "dup" only the later is written; the unit without id stays as it was.
+    // Each of the two units "dup" keeps the German text it had; the unit without id stays as it was.
     const QDomNodeList units = document.elementsByTagName(QStringLiteral("trans-unit"));
     QStringList duplicates;
     for (int i = 0; i < units.count(); ++i) {
@@ -495,7 +495,7 @@ void TestFileLoaderXLIFF::saveGermanFromTemplate()
         if (!unit.hasAttribute(QStringLiteral("id")))
             QCOMPARE(childTags(unit), QStringList{"source"});
     }
-    QCOMPARE(duplicates, (QStringList{"source ", "source,target zweites Duplikat"}));
+    QCOMPARE(duplicates, (QStringList{"source,target erstes Duplikat", "source,target zweites Duplikat"}));
     QCOMPARE(unitOf(document, QStringLiteral("grouped")).parentNode().toElement().tagName(), QStringLiteral("group"));
 
     // Saving again changes nothing.
@@ -576,9 +576,11 @@ void TestFileLoaderXLIFF::withoutSourceLanguage()
     QCOMPARE(readBytes(path),
              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                         "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
-                        "  <file datatype=\"plaintext\" source-language=\"\" target-language=\"fr\">\n"
+                        "  <file datatype=\"plaintext\" original=\"nosource-fr.xlf\" source-language=\"\" "
+                        "target-language=\"fr\">\n"
                         "    <body>\n"
                         "      <trans-unit id=\"key\">\n"
+                        "        <source/>\n"
                         "        <target>clé</target>\n"
                         "      </trans-unit>\n"
                         "    </body>\n"

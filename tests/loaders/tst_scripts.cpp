@@ -830,6 +830,85 @@ private slots:
         }
     }
 
+    void yamlAnchorsAndAliases_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString file = QStringLiteral(
+            "# Shared texts\n"
+            "defaults: &defaults\n"
+            "  ok: OK   # confirm\n"
+            "  cancel: 'Abbrechen'\n"
+            "dialog:\n"
+            "  <<: *defaults\n"
+            "  title: \"Dialog\"\n"
+            "save: &save Speichern\n"
+            "toolbar:\n"
+            "  save: *save   # same as above\n"
+            "  open: Öffnen\n"
+            "copy: *defaults\n");
+        QTest::newRow("unchanged") << file << QString() << QString() << file;
+        QTest::newRow("a text beside them") << file << "dialog/title" << "Fenster"
+                                            << QString(file).replace("\"Dialog\"", "Fenster");
+        QTest::newRow("the anchor's text, its alias keeps the old one") << file
+            << "save" << "Sichern"
+            << QString(file)
+                   .replace("&save Speichern", "&save Sichern")
+                   .replace("save: *save   # same as above", "save: Speichern   # same as above");
+        QTest::newRow("the alias's text, the anchor keeps its own") << file
+            << "toolbar/save" << "Ablegen" << QString(file).replace("save: *save", "save: Ablegen");
+        QTest::newRow("a merged text, the mapping gets its own") << file
+            << "dialog/ok" << "Gut" << QString(file).replace("  <<: *defaults\n  title", "  <<: *defaults\n  ok: Gut\n  title");
+        QTest::newRow("a text of an aliased mapping, which becomes a merge") << file
+            << "copy/cancel" << "Zurück"
+            << QString(file).replace("copy: *defaults\n", "copy:\n  <<: *defaults\n  cancel: Zurück\n");
+        QTest::newRow("the merged mapping's text, the merging ones keep theirs") << file
+            << "defaults/ok" << "Okay"
+            << QString(file)
+                   .replace("  ok: OK   # confirm", "  ok: Okay   # confirm")
+                   .replace("  <<: *defaults\n  title", "  <<: *defaults\n  ok: OK\n  title")
+                   .replace("copy: *defaults\n", "copy:\n  <<: *defaults\n  ok: OK\n");
+    }
+
+    // Anchors, aliases and merges: an unchanged file comes back byte for byte, an edit changes
+    // the texts it reaches in place, and every key keeps the text the project has for it.
+    void yamlAnchorsAndAliases()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        Case c;
+        c.framework = QStringLiteral("generic-yaml");
+        c.format = QStringLiteral("nested-yaml");
+        try {
+            Harness h(c);
+            const Loaded loaded = h.loadText(input);
+            QVERIFY(loaded.errors.isEmpty());
+            QList<SaveItem> items = h.itemsFor(loaded.entries);
+            QMap<QString, QString> want;
+            for (int i = 0; i < loaded.entries.size(); ++i) {
+                const QString path = joinPath(loaded.entries.at(i).path);
+                if (path == edit)
+                    items[i].text = text;
+                want.insert(path, items.at(i).text);
+            }
+            QVERIFY2(edit.isEmpty() || want.value(edit) == text, qPrintable(describe(loaded.entries)));
+            const QString saved = h.save(QStringLiteral("/tmp/x.yaml"), items, input);
+            QCOMPARE(saved, expected);
+            const Loaded again = h.loadText(saved);
+            QVERIFY(again.errors.isEmpty());
+            QMap<QString, QString> have;
+            for (const ImportedEntry& e : again.entries)
+                have.insert(joinPath(e.path), e.text);
+            QCOMPARE(have, want);
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     // A YAML file of a known format is read from its values alone, without the document;
     // where that is done, the texts must be the document's, in its order.
     void yamlValuesAgreeWithTheDocument_data()

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,6 +199,22 @@ void TestXliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
     QVERIFY2(runExternalTool(QStringLiteral("po2xliff"), {poName, sourcePath}, &errorText, templateFolder),
              qPrintable(errorText));
 
+    // po2xliff writes the namespace of XLIFF 1.1; as XLIFF 1.2 the files must pass that
+    // schema, before and after the save.
+    for (const QString& path : {sourcePath, targetPath}) {
+        QByteArray bytes = readBytes(path);
+        bytes.replace("\"urn:oasis:names:tc:xliff:document:1.1\" version=\"1.1\"",
+                      "\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\"");
+        // It also marks the groups of plural forms approved, which XLIFF 1.2 has on units only.
+        bytes = QString::fromUtf8(bytes)
+                    .replace(QRegularExpression(QStringLiteral("(<group [^>]*?) approved=\"[a-z]*\"")),
+                             QStringLiteral("\\1"))
+                    .toUtf8();
+        QVERIFY(writeBytes(path, bytes));
+        const QString complaint = formatToolComplaint(path);
+        QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+    }
+
     const QDomDocument sourceBefore = readDom(sourcePath);
     const QDomDocument targetBefore = readDom(targetPath);
     const Units sourceUnits = unitsOf(sourceBefore);
@@ -217,6 +234,10 @@ void TestXliffRoundTrip::roundTrip(const QString& poPath, const QString& languag
         project->fileLoader()->saveTranslationFile(project, code, package, nullptr);
     const QByteArray sourceSaved = readBytes(sourcePath);
     const QByteArray targetSaved = readBytes(targetPath);
+    for (const QString& path : {sourcePath, targetPath}) {
+        const QString complaint = formatToolComplaint(path);
+        QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+    }
 
     // The source-language file loses its targets only.
     const Units sourceAfter = unitsOf(readDom(sourcePath));
@@ -321,15 +342,22 @@ void TestXliffRoundTrip::faults_data()
         << xliffFile(enSelf, unit("title", "page.title", "Welcome") + unit("bye", "page.bye", "Goodbye"))
         << QByteArray() << QStringList();
 
-    // Two units with one ID: reported with both lines; the German file never gets the
-    // English target of the earlier unit.
+    // Two units with one ID: reported with both lines; both units stay as they are, in the
+    // template and in the German file, which never gets the English target of either.
     const QByteArray enTwice = xliffFile(enSelf, unit("a", "key.a", "One") + unit("a", "key.a", "Two"));
+    const QByteArray deTwice = xliffFile(deFile, unit("a", "key.a", "Eins") + unit("a", "key.a", "Zwei"));
     QTest::newRow("one id twice")
-        << enTwice << xliffFile(deFile, unit("a", "key.a", "Eins") + unit("a", "key.a", "Zwei")) << QString()
-        << QByteArray() << xliffFile(deFile, unit("a", "key.a", "Zwei") + unit("a", "key.a", "Zwei"))
+        << enTwice << deTwice << QString() << QByteArray() << QByteArray()
         << QStringList(
                {QStringLiteral("en.xlf:9: The translation unit id 'a' is used more than once (first on line 5)"),
                 QStringLiteral("de.xlf:9: The translation unit id 'a' is used more than once (first on line 5)")});
+    QTest::newRow("one id twice, German edited")
+        << enTwice << deTwice << QStringLiteral("a=Drei") << QByteArray() << QByteArray()
+        << QStringList(
+               {QStringLiteral("en.xlf:9: The translation unit id 'a' is used more than once (first on line 5)"),
+                QStringLiteral("de.xlf:9: The translation unit id 'a' is used more than once (first on line 5)"),
+                QStringLiteral("de.xlf:5: The translation of 'a' was not written: the file has the translation "
+                               "unit id 'a' on more than one unit (lines 5, 9)")});
 
     // White space inside a unit marked to preserve it is written as read.
     const QByteArray preserved = "      <trans-unit id=\"p\" xml:space=\"preserve\"><source> two  spaces </source>"

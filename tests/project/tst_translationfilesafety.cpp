@@ -5,6 +5,7 @@
 // written; an entry the project cannot hold is skipped with a warning while the rest loads.
 
 #include "core/datadirectory.h"
+#include "support/externaltools.h"
 #include "support/recordingreporter.h"
 #include "support/appendwithoutundo.h"
 #include "core/error.h"
@@ -47,6 +48,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 }
 
 using RecordingReporter = RecordingErrorReporter;
+
 
 /// A reload, as the controller runs it.
 bool load(const QSharedPointer<Project>& project, IErrorReporter* reporter)
@@ -155,13 +157,55 @@ void TestTranslationFileSafety::loadAndSave_data()
     QTest::newRow("po: singular here, plural there, saved unchanged")
         << "gettext" << QStringList{"de.po", "fr.po", "it.po"} << QList<QByteArray>{deSingular, frPlural, po("it", "")}
         << true << QStringList() << QByteArray() << QStringList() << true
-        << QList<QByteArray>{same, same, po("it", "msgid \"apple\"\nmsgstr \"\"\n")} << QStringList();
+        << QList<QByteArray>{same, same, po("it", "msgid \"apple\"\nmsgstr \"\"\n")}
+        << QStringList{"de.po: The msgid \"apple\" is without a plural in de.po and with the plural \"apples\" in "
+                       "fr.po"};
     QTest::newRow("po: singular here, plural there, plural text where the file has the singular")
         << "gettext" << QStringList{"de.po", "fr.po"} << QList<QByteArray>{deSingular, frPlural} << true
         << QStringList() << QByteArray() << QStringList{"de", "apple | apples", "", "Äpfel"} << true
         << QList<QByteArray>{same, same}
         << QStringList{"de.po:6: The translation of \"apple\" with the plural \"apples\" was not written",
                        "(the project has it with the plural \"apples\" in fr.po)"};
+
+    // A message one file keeps as obsolete ("#~") while another has it live: gettext refuses
+    // a live twin beside the obsolete entry. Only a text given in that language revives it,
+    // with its comments and flags.
+    const QByteArray deObsolete =
+        po("de", "msgid \"a\"\nmsgstr \"A\"\n\n# Notiz\n#, c-format\n#~ msgid \"x %d\"\n#~ msgstr \"X %d alt\"\n");
+    const QByteArray frLive = po("fr", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"x %d\"\nmsgstr \"X %d\"\n");
+    QTest::newRow("po: obsolete here, live there, no live twin added")
+        << "gettext" << deFr << QList<QByteArray>{deObsolete, frLive} << true << QStringList() << QByteArray()
+        << QStringList{"de", "a", "", "A2"} << true
+        << QList<QByteArray>{QByteArray(deObsolete).replace("msgstr \"A\"", "msgstr \"A2\""), same} << QStringList();
+    QTest::newRow("po: obsolete entry revived by a text in its language")
+        << "gettext" << deFr << QList<QByteArray>{deObsolete, frLive} << true << QStringList() << QByteArray()
+        << QStringList{"de", "x %d", "", "X %d neu"} << true
+        << QList<QByteArray>{po("de", "msgid \"a\"\nmsgstr \"A\"\n\n# Notiz\n#, c-format\nmsgid \"x %d\"\nmsgstr "
+                                      "\"X %d neu\"\n"),
+                             same}
+        << QStringList();
+    QTest::newRow("po: msgid twice warned with both lines")
+        << "gettext" << QStringList{"de.po"}
+        << QList<QByteArray>{po("de", "msgid \"a\"\nmsgstr \"Eins\"\n\nmsgid \"a\"\nmsgstr \"Zwei\"\n")} << true
+        << QStringList() << QByteArray() << QStringList{"de", "a", "", "Zwei"} << true << QList<QByteArray>{same}
+        << QStringList{"de.po:9: The msgid \"a\" is in the file more than once (first on line 6)"};
+    // Plural forms: Polish has three, German two. The forms of the other language's file are
+    // not added to the German one.
+    const QByteArray dePlural = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n"
+                                "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+                                "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\n"
+                                "msgstr[1] \"%d Dateien\"\n";
+    const QByteArray plPlural = "msgid \"\"\nmsgstr \"\"\n\"Language: pl\\n\"\n"
+                                "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                "\"Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || "
+                                "n%100>=20) ? 1 : 2);\\n\"\n\n"
+                                "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d plik\"\n"
+                                "msgstr[1] \"%d pliki\"\nmsgstr[2] \"%d plików\"\n";
+    QTest::newRow("po: plural forms of another language are not added")
+        << "gettext" << QStringList{"de.po", "pl.po"} << QList<QByteArray>{dePlural, plPlural} << true
+        << QStringList() << QByteArray() << QStringList{"de", "%d file | %d files", "plural", "%d Dateien!"}
+        << true << QList<QByteArray>{QByteArray(dePlural).replace("Dateien", "Dateien!"), same} << QStringList();
 
     // Characters and escapes: every character kept, every escape read as gettext reads it.
     // Wrapped at 79 columns; the second continuation line begins with U+FEFF. A writer may not
@@ -205,6 +249,23 @@ void TestTranslationFileSafety::loadAndSave_data()
         << true << QStringList() << QByteArray() << QStringList{"de", "ok", "", "good"} << true
         << QList<QByteArray>{"{\n  \" \": \"x\",\n  \"ok\": \"good\"\n}\n"}
         << QStringList{"de.json: Invalid translation ID", "The entry was skipped"};
+
+    // A key the project file cannot store (an unpaired surrogate) is skipped the same way, so
+    // that the project still saves.
+    QTest::newRow("json: key with an unpaired surrogate is skipped, the rest loads")
+        << "generic-json" << QStringList{"de.json"}
+        << QList<QByteArray>{"{\n  \"a\\ud800\": \"x\",\n  \"ok\": \"fine\"\n}\n"} << true << QStringList()
+        << QByteArray() << QStringList{"de", "ok", "", "good"} << true
+        << QList<QByteArray>{"{\n  \"a\\ud800\": \"x\",\n  \"ok\": \"good\"\n}\n"}
+        << QStringList{"de.json: Invalid translation ID",
+                       "(ID holds a character that the project file cannot store, such as an unpaired surrogate)",
+                       "The entry was skipped"};
+
+    QTest::newRow("po: comment with a control character left out of the project, kept in the file")
+        << "gettext" << QStringList{"de.po"} << QList<QByteArray>{po("de", "#. bad\x01\nmsgid \"a\"\nmsgstr \"A\"\n")}
+        << true << QStringList() << QByteArray() << QStringList{"de", "a", "", "A2"} << true
+        << QList<QByteArray>{po("de", "#. bad\x01\nmsgid \"a\"\nmsgstr \"A2\"\n")}
+        << QStringList{"de.po:7: The comment of 'a' holds a character that the project file cannot store"};
 
     // Files of the loader scripts that fail to load are not written either.
     QTest::newRow("json: invalid UTF-8 fails the file, which is not written")
@@ -258,6 +319,45 @@ void TestTranslationFileSafety::loadAndSave_data()
                                    "<trans-unit id=\"a\"><target>Zwei</target></trans-unit>\n")}
         << true << QStringList() << QByteArray() << QStringList{"de", "a", "", "Zwei"} << true << QList<QByteArray>{any}
         << QStringList{"de.xlf:5: The translation unit id 'a' is used more than once (first on line 4)"};
+    // Files as the XLIFF 1.2 schema takes them, in a project without a source language: each
+    // file is its own template.
+    const auto valid = [](const char* language, const QByteArray& units) -> QByteArray {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+                          "  <file original=\"m.po\" source-language=\"en\" datatype=\"po\" target-language=\"%1\">\n"
+                          "    <body>\n")
+                   .replace("%1", language)
+            + units + "    </body>\n  </file>\n</xliff>\n";
+    };
+    const QByteArray unitOne = "      <trans-unit xml:space=\"preserve\" id=\"1\">\n"
+                               "        <source>One</source>\n        <target>%1</target>\n      </trans-unit>\n";
+    const QByteArray unitTwo = "      <trans-unit xml:space=\"preserve\" id=\"2\">\n"
+                               "        <source>Two  spaced</source>\n        <target>%1</target>\n      </trans-unit>\n";
+    QTest::newRow("xliff: a unit one file lacks comes with its source and xml:space")
+        << "xliff" << QStringList{"de.xlf", "fr.xlf"}
+        << QList<QByteArray>{valid("de", QByteArray(unitOne).replace("%1", "Eins")),
+                             valid("fr", QByteArray(unitOne).replace("%1", "Un")
+                                             + QByteArray(unitTwo).replace("%1", "Deux"))}
+        << true << QStringList() << QByteArray() << QStringList{"de", "1", "", "Eins!"} << true
+        << QList<QByteArray>{valid("de", QByteArray(unitOne).replace("%1", "Eins!")
+                                             + "      <trans-unit xml:space=\"preserve\" id=\"2\"><source>Two  "
+                                               "spaced</source><target/></trans-unit>\n"),
+                             same}
+        << QStringList();
+    const QByteArray twice = "      <trans-unit id=\"a\">\n        <source>A</source>\n        <target>Eins</target>\n"
+                             "      </trans-unit>\n      <trans-unit id=\"b\">\n        <source>B</source>\n"
+                             "        <target>Bee</target>\n      </trans-unit>\n      <trans-unit id=\"a\">\n"
+                             "        <source>A</source>\n        <target>Zwei</target>\n      </trans-unit>\n";
+    QTest::newRow("xliff: one unit id twice, both units stay")
+        << "xliff" << QStringList{"de.xlf"} << QList<QByteArray>{valid("de", twice)} << true << QStringList()
+        << QByteArray() << QStringList{"de", "b", "", "Biene"} << true
+        << QList<QByteArray>{valid("de", QByteArray(twice).replace("Bee", "Biene"))}
+        << QStringList{"de.xlf:13: The translation unit id 'a' is used more than once (first on line 5)"};
+    QTest::newRow("xliff: an edit of a repeated unit id is refused, naming the lines")
+        << "xliff" << QStringList{"de.xlf"} << QList<QByteArray>{valid("de", twice)} << true << QStringList()
+        << QByteArray() << QStringList{"de", "a", "", "Drei"} << true << QList<QByteArray>{valid("de", twice)}
+        << QStringList{"de.xlf:5: The translation of 'a' was not written: the file has the translation unit id 'a' "
+                       "on more than one unit (lines 5, 13)"};
     const QByteArray resxHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
     QTest::newRow("resx: value nested 5000 deep, file not written")
         << "resx" << QStringList{"de.resx", "fr.resx"}
@@ -289,6 +389,8 @@ void TestTranslationFileSafety::loadAndSave()
     project->editorConfiguration()->setTranslationOrder(EditorConfiguration::KeepOriginal);
     TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
     QStringList paths;
+    // The files the format's own tool takes: a save must leave them so.
+    QList<bool> valid;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString language = QFileInfo(names.at(i)).completeBaseName();
         const QString path = dir.filePath(names.at(i));
@@ -296,6 +398,7 @@ void TestTranslationFileSafety::loadAndSave()
         addLanguage(project.data(), language);
         if (inputs.at(i) != absent)
             writeBytes(path, inputs.at(i));
+        valid.append(inputs.at(i) == absent || formatToolComplaint(path).isEmpty());
         auto* url = new TranslationUrl(project.data());
         url->languageProperty()->setValueWithoutUndo(language);
         url->setPath(path);
@@ -314,6 +417,11 @@ void TestTranslationFileSafety::loadAndSave()
     QCOMPARE(TranslationSaveTools(project, &reporter).saveTranslationFiles(), saves);
 
     for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray written = readBytes(paths.at(i));
+        if (valid.at(i) && written != absent && written != inputs.at(i)) {
+            const QString complaint = formatToolComplaint(paths.at(i));
+            QVERIFY2(complaint.isEmpty(), qPrintable(complaint + QString::fromUtf8(written)));
+        }
         QByteArray want = expected.at(i);
         if (want == same)
             want = inputs.at(i) == absent && !appearing.isEmpty() ? appearingBytes : inputs.at(i);

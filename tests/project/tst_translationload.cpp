@@ -266,7 +266,11 @@ private slots:
         RecordingReporter reporter;
         TranslationLoadTools tools(project, &reporter);
         QVERIFY(tools.load(project->translationUrlPaths(), true));
-        QCOMPARE(reportedCodes(reporter), QList<int>());
+        // The ID the French file names twice is the one warning.
+        QCOMPARE(reporter.errorTexts(), QStringList());
+        QCOMPARE(reporter.warningTexts().size(), 1);
+        QVERIFY2(reporter.warningTexts().value(0).contains(QStringLiteral("The msgid \"id 42\" is in the file more than once")),
+                 qPrintable(reporter.describe()));
         for (int id = 0; id < 40; ++id) {
             const QStringList idPath{QStringLiteral("main"), QStringLiteral("id %1").arg(id)};
             QCOMPARE(textOf(project.data(), idPath, "de"), QStringLiteral("de %1").arg(id));

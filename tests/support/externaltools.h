@@ -81,3 +81,26 @@ inline bool unpackCatalogue(const QString& moPath, const QString& poPath, const 
                            errorText)
         && QFile::exists(poPath);
 }
+
+/// What the format's own tool says against the file (msgfmt -c for PO, xmllint with the XLIFF
+/// 1.2 schema for XLIFF); empty when it takes the file, or for a format without such a tool
+/// (a missing tool is a complaint only in continuous integration).
+inline QString formatToolComplaint(const QString& path)
+{
+    QString program;
+    QStringList arguments;
+    if (path.endsWith(QLatin1String(".po"))) {
+        program = QStringLiteral("msgfmt");
+        arguments = {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path};
+    } else if (path.endsWith(QLatin1String(".xlf"))) {
+        program = QStringLiteral("xmllint");
+        arguments = {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
+                     QStringLiteral(LX_TEST_DATA_DIR "/xliff/schema/xliff-core-1.2-transitional.xsd"), path};
+    } else {
+        return QString();
+    }
+    if (!missingProgram({program}).isEmpty())
+        return externalToolsRequired() ? program + QStringLiteral(" is missing") : QString();
+    QString errorText;
+    return runExternalTool(program, arguments, &errorText) ? QString() : errorText;
+}

@@ -189,6 +189,8 @@ export function parseJson(text, texts) {
                 ++pos;
                 return node;
             }
+            // Where the blanks before the next key begin: behind the brace or the comma.
+            let gapFrom = start + 1;
             for (;;) {
                 ws();
                 if (text.charCodeAt(pos) !== 34)
@@ -233,18 +235,28 @@ export function parseJson(text, texts) {
                     const sep = pos - colonStart === 2 && text.charCodeAt(colonStart) === 58 &&
                         text.charCodeAt(colonStart + 1) === 32 ? ': ' : text.slice(colonStart, pos);
                     const v = value();
-                    // A literal without escapes is not kept: the writer quotes its value.
+                    // A literal without escapes is not kept: the writer quotes its value. The
+                    // blanks around the entry are kept as places in the text (gap: before the
+                    // key, end: behind the value, delim: the comma or brace after it).
                     node.entries.push({ key: key, rawKey: keyEscaped ? text.slice(keyStart, keyEnd) : undefined,
-                                        sep: sep, value: v, at: keyStart });
+                                        sep: sep, value: v, at: keyStart, gap: gapFrom, end: pos, delim: -1 });
                 }
                 --depth;
+                const valueEnd = pos;
                 ws();
                 const d = text.charCodeAt(pos);
+                if (!texts)
+                    node.entries[node.entries.length - 1].delim = pos;
                 if (d === 44) {
                     ++pos;
+                    gapFrom = pos;
                     continue;
                 }
                 if (d === 125) {
+                    if (!texts) {
+                        node.closeFrom = valueEnd;
+                        node.closeTo = pos;
+                    }
                     ++pos;
                     return node;
                 }
@@ -330,7 +342,9 @@ function detectStyle(text, root, before) {
         compactComma: ',',
         asciiOnly: false,
         escapeSlash: false,
-        eol: '\n'
+        eol: '\n',
+        // The text read: entries keep the blanks around them as places in it.
+        text: text
     };
     layoutOf(text, before.length, trimmed.length, root.type === 'object' && root.entries.length > 0, style);
     const first = firstEntry(root);
@@ -485,22 +499,45 @@ function write(node, depth, style, out, spacing) {
     }
     spacing.at(depth);
     const between = spacing.betweens[depth];
-    out.push(open + spacing.opens[depth]);
-    for (let i = 0; i < items.length; ++i) {
-        if (i > 0)
-            out.push(between);
-        if (object) {
-            const rawKey = items[i].rawKey;
-            if (rawKey === undefined)
-                out.push('"', items[i].key, '"', style.sep);
-            else
-                out.push(rawKey, style.sep);
-            write(items[i].value, depth + 1, style, out, spacing);
-        } else {
+    if (!object) {
+        out.push(open + spacing.opens[depth]);
+        for (let i = 0; i < items.length; ++i) {
+            if (i > 0)
+                out.push(between);
             write(items[i], depth + 1, style, out, spacing);
         }
+        out.push(spacing.closes[depth] + close);
+        return;
     }
-    out.push(spacing.closes[depth] + close);
+    // An entry read from the file keeps the blanks before its key and after its value, and
+    // an object read keeps those before its closing brace; new ones get the file's layout.
+    const text = style.text;
+    out.push(open);
+    for (let i = 0; i < items.length; ++i) {
+        const item = items[i];
+        const read = text !== undefined && item.gap !== undefined;
+        if (i > 0) {
+            const previous = items[i - 1];
+            if (text !== undefined && previous.delim !== undefined && previous.delim >= 0 &&
+                text.charCodeAt(previous.delim) === 44 && previous.delim > previous.end)
+                out.push(text.slice(previous.end, previous.delim));
+            out.push(',');
+        }
+        if (read)
+            out.push(text.slice(item.gap, item.at));
+        else
+            out.push(i === 0 ? spacing.opens[depth] : between.slice(1));
+        const sep = read && item.sep !== undefined ? item.sep : style.sep;
+        if (item.rawKey === undefined)
+            out.push('"', item.key, '"', sep);
+        else
+            out.push(item.rawKey, sep);
+        write(item.value, depth + 1, style, out, spacing);
+    }
+    if (text !== undefined && node.closeFrom !== undefined)
+        out.push(text.slice(node.closeFrom, node.closeTo) + close);
+    else
+        out.push(spacing.closes[depth] + close);
 }
 
 // Leading space as the writer keeps it (a byte order mark too).

@@ -50,7 +50,8 @@ export class TreeMerger {
     // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
     // makeEntry(key, value, parent), delimiter, nestNew (bool), ignoreKey(key),
     // attachedKey(key) -> the key an extra entry belongs to, or null, changesBetweenPuts
-    // (bool): the caller changes the tree between two puts.
+    // (bool): the caller changes the tree between two puts, inheritedText(segments): the text
+    // the file gives a key it does not hold itself (through a merge), or undefined.
     constructor(root, options) {
         this.root = root;
         this.o = options;
@@ -149,6 +150,9 @@ export class TreeMerger {
             if (!(this.o.isText(old) && this.o.textOf(old) === text && !(meta && meta.changed)))
                 entry.value = this.o.makeText(text, old, meta);
         } else {
+            // A text the file gives the key through a merge or an alias is there already.
+            if (this.o.inheritedText && this.o.inheritedText(segments) === text && !(meta && meta.changed))
+                return null;
             const group = this.find(segments, true);
             if (group) {
                 // The file holds a group of texts where another file has a text.
@@ -290,10 +294,15 @@ function indexSet(index, key, value) {
     index['$' + key] = value;
 }
 
-// Whether the project cannot hold an ID with the key: it skips a blank segment with a
-// warning when loading, so the key's entry is never among the saved ones.
+// Characters the project file (XML) cannot store: control characters, U+FFFE, U+FFFF and
+// surrogates without their partner.
+const UNSTORABLE = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]|[\ud800-\udbff](?![\udc00-\udfff])|(?:^|[^\ud800-\udbff])[\udc00-\udfff]/;
+
+// Whether the project cannot hold an ID with the key: it skips a blank segment, or one with a
+// character its file cannot store, with a warning when loading, so the key's entry is never
+// among the saved ones.
 function unheld(key, delimiter) {
-    if (key.trim() === '')
+    if (key.trim() === '' || UNSTORABLE.test(key))
         return true;
     if (!delimiter || key.indexOf(delimiter) < 0)
         return false;
@@ -330,15 +339,43 @@ function markText(node, isText, ignoreKey, delimiter) {
 export function walkTexts(node, isText, fn, keys) {
     keys = keys || [];
     const depth = keys.length;
+    // The texts an object takes from a merge ('<<', YAML) come where the merge stands, or
+    // after its own ones for the alias of a whole mapping.
+    let inheritedWalked = !node.inherited;
     for (let i = 0; i < node.entries.length; ++i) {
         const entry = node.entries[i];
         const v = entry.value;
         keys.length = depth;
+        if (entry.key === '<<' && !inheritedWalked) {
+            walkInherited(node.inherited, fn, keys);
+            inheritedWalked = true;
+            continue;
+        }
         keys.push(entry.key);
         if (isText(v))
             fn(keys, v, entry);
         else if (v.type === 'object')
             walkTexts(v, isText, fn, keys);
+    }
+    keys.length = depth;
+    if (!inheritedWalked)
+        walkInherited(node.inherited, fn, keys);
+}
+
+// The texts of plain values, as leaves of their own.
+function walkInherited(values, fn, keys) {
+    const depth = keys.length;
+    const names = Object.keys(values);
+    for (let i = 0; i < names.length; ++i) {
+        const v = values[names[i]];
+        keys.length = depth;
+        keys.push(names[i]);
+        if (typeof v === 'string') {
+            const node = { type: 'string', value: v };
+            fn(keys, node, { key: names[i], value: node });
+        } else if (v !== null && typeof v === 'object' && !Array.isArray(v) && !(v instanceof Date)) {
+            walkInherited(v, fn, keys);
+        }
     }
     keys.length = depth;
 }

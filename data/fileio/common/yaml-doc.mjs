@@ -733,6 +733,9 @@ function scan(text) {
     while (i < n && (isTrivia(lines[i]) || /^(---\s*(#.*)?|%.*)$/.test(lines[i])))
         header.push(lines[i++]);
     const root = { type: 'object', entries: [] };
+    // Whether the file has anchors, aliases or merges: its texts are then not all where their
+    // lines are, and only the writer's check after merging tells what a changed text reaches.
+    let aliases = false;
 
     function block(keyIndent) {
         // Lines that belong to the value of a key at keyIndent.
@@ -773,13 +776,40 @@ function scan(text) {
             let restAt = 0;
             for (let c = tail.charCodeAt(0); c === 32 || c === 9; c = tail.charCodeAt(restAt))
                 ++restAt;
-            const first = tail.charAt(restAt);
+            let first = tail.charAt(restAt);
+            // An anchor names the value that follows it; the tail keeps it for the writer.
+            let anchor;
+            if (first === '&') {
+                let end = restAt + 1;
+                while (end < tail.length && !/[\s,\[\]{}]/.test(tail.charAt(end)))
+                    ++end;
+                anchor = tail.slice(restAt + 1, end);
+                if (anchor === '' || (end < tail.length && !/[ \t]/.test(tail.charAt(end))))
+                    throw new Unsupported();
+                restAt = end;
+                for (let c = tail.charCodeAt(restAt); c === 32 || c === 9; c = tail.charCodeAt(restAt))
+                    ++restAt;
+                first = tail.charAt(restAt);
+                aliases = true;
+            }
+            if (first === '*' && anchor === undefined) {
+                // An alias: the value of the anchor it names, written as it is while that stays so.
+                const m = /^\*([^\s,\[\]{}]+)[ \t]*(#.*)?$/.exec(tail.slice(restAt));
+                if (!m)
+                    throw new Unsupported();
+                entry.value = { type: 'other', tail: tail, more: NO_LINES, alias: m[1] };
+                aliases = true;
+                obj.entries.push(entry);
+                continue;
+            }
+            if (entry.key === '<<')
+                aliases = true;
             if (first === '' || first === '#') {
                 let j = i;
                 while (j < n && isTrivia(lines[j]))
                     ++j;
                 if (j < n && indentOf(lines[j]) > indent && !isSequenceLine(lines[j])) {
-                    const child = { type: 'object', entries: [], tail: tail };
+                    const child = { type: 'object', entries: [], tail: tail, anchor: anchor };
                     mapping(child, indentOf(lines[j]));
                     entry.value = child;
                 } else if (j < n && isSequenceLine(lines[j]) && indentOf(lines[j]) >= indent) {
@@ -809,6 +839,8 @@ function scan(text) {
             } else {
                 entry.value = { type: 'other', tail: tail, more: block(indent) };
             }
+            if (anchor !== undefined)
+                entry.value.anchor = anchor;
             obj.entries.push(entry);
         }
         i -= lead.length;
@@ -821,7 +853,8 @@ function scan(text) {
         trailer.push(lines[i++]);
     if (i < n)
         throw new Unsupported();
-    return { root: root, header: header, trailer: trailer, finalNewline: finalNewline, exact: true, lines: lines };
+    return { root: root, header: header, trailer: trailer, finalNewline: finalNewline, exact: true, lines: lines,
+             aliases: aliases };
 }
 
 function isPlainObject(v) {
@@ -838,12 +871,25 @@ function holdsText(value) {
     return false;
 }
 
-// Gives the scanned leaves their values; false when scanner and parser disagree.
+// Gives the scanned leaves their values; false when scanner and parser disagree. A mapping
+// with merge keys ('<<') keeps the values it takes from them as `inherited`, by key.
 function attachValues(obj, value) {
-    if (!isPlainObject(value) || Object.keys(value).length !== obj.entries.length)
+    if (!isPlainObject(value))
         return false;
+    let merges = 0;
+    for (let i = 0; i < obj.entries.length; ++i) {
+        if (obj.entries[i].key === '<<')
+            ++merges;
+    }
+    if (merges === 0 && Object.keys(value).length !== obj.entries.length)
+        return false;
+    const own = merges > 0 ? Object.create(null) : null;
     for (let i = 0; i < obj.entries.length; ++i) {
         const e = obj.entries[i];
+        if (merges > 0 && e.key === '<<')
+            continue;
+        if (own)
+            own[e.key] = true;
         if (!Object.prototype.hasOwnProperty.call(value, e.key))
             return false;
         const v = value[e.key];
@@ -853,13 +899,65 @@ function attachValues(obj, value) {
         } else if (typeof v === 'string') {
             e.value.type = 'string';
             e.value.value = v;
+        } else if (isPlainObject(v) && e.value.alias !== undefined) {
+            // The alias of a mapping: every text below it is the anchor's.
+            e.value = { type: 'object', entries: [], tail: e.value.tail, aliasOf: e.value.alias, inherited: v };
         } else if (isPlainObject(v) && holdsText(v)) {
             return false;   // a flow mapping: texts the scanner cannot place
         } else {
             e.value.value = v;
         }
     }
+    if (own) {
+        obj.inherited = Object.create(null);
+        const keys = Object.keys(value);
+        for (let i = 0; i < keys.length; ++i) {
+            if (own[keys[i]] !== true)
+                obj.inherited[keys[i]] = value[keys[i]];
+        }
+    }
     return true;
+}
+
+/// The value that a mapping of the document takes from a merge or an alias at the keys of
+/// segments one by one, or undefined.
+export function inheritedValue(map, segments) {
+    let obj = map;
+    let k = 0;
+    for (; k < segments.length && obj && obj.type === 'object'; ++k) {
+        let found = null;
+        for (let i = 0; i < obj.entries.length; ++i) {
+            if (obj.entries[i].key === segments[k] && obj.entries[i].key !== '<<') {
+                found = obj.entries[i];
+                break;
+            }
+        }
+        if (found) {
+            obj = found.value;
+            continue;
+        }
+        if (!obj.inherited || !Object.prototype.hasOwnProperty.call(obj.inherited, segments[k]))
+            return undefined;
+        let v = obj.inherited[segments[k]];
+        for (++k; k < segments.length; ++k) {
+            if (!isPlainObject(v) || !Object.prototype.hasOwnProperty.call(v, segments[k]))
+                return undefined;
+            v = v[segments[k]];
+        }
+        return v;
+    }
+    return undefined;
+}
+
+/// The text of a mapping of values at the keys of segments one by one, or undefined.
+export function valueAt(map, segments) {
+    let v = map;
+    for (let k = 0; k < segments.length; ++k) {
+        if (!isPlainObject(v) || !Object.prototype.hasOwnProperty.call(v, segments[k]))
+            return undefined;
+        v = v[segments[k]];
+    }
+    return v;
 }
 
 function fromValue(value) {
@@ -1087,6 +1185,10 @@ function formatOther(value, indent, style) {
 export function trailingComment(node) {
     if (!node || typeof node.tail !== 'string' || (node.more && node.more.length > 0))
         return '';
+    if (node.alias !== undefined) {
+        const alias = /^[ \t]+\*[^\s,\[\]{}]+([ \t]+#.*)$/.exec(node.tail);
+        return alias ? alias[1] : '';
+    }
     const m = /^([ \t]+)("(?:[^"\\]|\\.)*"|'(?:[^']|'')*'|[^"'#\s].*?)([ \t]+#.*)$/.exec(node.tail);
     if (!m)
         return '';
@@ -1111,6 +1213,14 @@ export function serializeYaml(doc) {
             const own = e.head ? repeat(' ', indentOf(e.head)) : indent;
             const v = e.value;
             if (v.type === 'object') {
+                if (v.aliasOf !== undefined && v.entries.length > 0) {
+                    // An alias cannot have keys of its own: it becomes a merge of the anchor's.
+                    const inner = childIndent(v, own, style);
+                    out.push(head + ((/[ \t]+#.*$/.exec(v.tail || '') || [''])[0]));
+                    out.push(inner + '<<: *' + v.aliasOf);
+                    emit(v, inner);
+                    continue;
+                }
                 out.push(head + (v.tail || ''));
                 emit(v, childIndent(v, own, style));
                 continue;
@@ -1133,7 +1243,7 @@ export function serializeYaml(doc) {
 /// text itself comes back when none did. null where this does not hold. Leaves the document
 /// as it was.
 export function rewriteYamlTexts(text, doc, map, items) {
-    if (!doc.exact || !doc.lines)
+    if (!doc.exact || !doc.lines || doc.aliases)
         return null;
     const style = doc.style;
     const keys = [];
@@ -1264,6 +1374,9 @@ function pushValueLines(out, head, v, own, style) {
         formatted = formatOther(v.value, own, style);
     if (typeof v.tail !== 'string' && v.comment && formatted.more.length === 0)
         formatted.tail += v.comment;
+    // A text written anew keeps the anchor its aliases name.
+    if (typeof v.tail !== 'string' && v.anchor !== undefined)
+        formatted.tail = ' &' + v.anchor + formatted.tail;
     out.push(head + formatted.tail);
     for (let k = 0; k < formatted.more.length; ++k)
         out.push(formatted.more[k]);
@@ -1272,7 +1385,8 @@ function pushValueLines(out, head, v, own, style) {
 /// The value node of a saved text that replaces old (null for a new key): written afresh,
 /// with old's trailing comment.
 export function textNode(text, old) {
-    return { type: 'string', value: text, tail: null, comment: trailingComment(old) };
+    return { type: 'string', value: text, tail: null, comment: trailingComment(old),
+             anchor: old ? old.anchor : undefined };
 }
 
 function childIndent(obj, own, style) {

@@ -2,7 +2,7 @@
 // YAML mappings.
 
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, rewriteSimpleYaml, serializeYaml,
-         emptyDocument, textNode, readSimpleYaml, isArrayIndexKey } from './yaml-doc.mjs';
+         emptyDocument, textNode, readSimpleYaml, isArrayIndexKey, inheritedValue, valueAt } from './yaml-doc.mjs';
 import { TreeMerger, idPath } from './tree-merge.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer } from './util.mjs';
@@ -47,6 +47,33 @@ export function makeYamlFileio(options) {
             if (text !== null)
                 return text;
         }
+        const text = merge(doc, found, s, null);
+        if (!doc.aliases)
+            return text;
+        // An alias or a merge gives a key the text of its anchor: where a changed anchor
+        // reaches a key whose text did not change, that key gets its text written out.
+        const values = parseValues(text);
+        const reached = Object.create(null);
+        let any = false;
+        for (let i = 0; i < s.items.length; ++i) {
+            const item = s.items[i];
+            const v = values ? valueAt(o.languageRoot ? values[Object.keys(values)[0]] : values, item.segments)
+                             : undefined;
+            if (typeof v === 'string' && v !== item.text) {
+                reached[i] = true;
+                any = true;
+            }
+        }
+        if (!any)
+            return text;
+        return merge(parseExisting(existing, parse, 'is no valid YAML'), null, s, reached);
+    }
+
+    // Puts the saved texts into the document and writes it; written (by item index) are the
+    // texts to write where they stand even where they did not change.
+    function merge(doc, found, s, written) {
+        if (!found)
+            found = translations(doc);
         let map;
         if (found) {
             map = found.map;
@@ -62,10 +89,12 @@ export function makeYamlFileio(options) {
             textOf: node => node.value,
             makeText: textNode,
             makeObject: () => ({ type: 'object', entries: [], tail: '' }),
-            makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value })
+            makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value }),
+            inheritedText: doc.aliases ? segments => inheritedValue(map, segments) : null
         });
+        const changed = { changed: true };
         for (let i = 0; i < s.items.length; ++i)
-            merger.put(s.items[i].segments, s.items[i].text);
+            merger.put(s.items[i].segments, s.items[i].text, written && written[i] ? changed : undefined);
         merger.finish();
         return serializeYaml(doc);
     }

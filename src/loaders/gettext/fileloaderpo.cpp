@@ -62,6 +62,9 @@ const QString gettextInfoScript = QStringLiteral(R"js(info = {
 namespace {
 
 const QString fuzzyFlag = QStringLiteral("fuzzy");
+/// No language has more than six plural forms; a file that names no number of forms takes
+/// this many, so that a wrong plural form cannot make an entry of any size.
+constexpr int maxPluralForms = 100;
 
 /// The concepts below a node, depth-first in list order.
 /// What identifies a message of a PO file: its context and its msgid. An absent context
@@ -305,6 +308,29 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     POFile file = parseFile(path, POFile::Keep::Texts);
 
     static const QString plural = QStringLiteral("plural");
+    {
+        // gettext refuses a message twice; the project reads the last one, and says so.
+        QHash<std::pair<QStringView, QStringView>, int> firstLines;
+        firstLines.reserve(file.entryCount());
+        for (const POEntry& entry : file.entries()) {
+            const std::pair<QStringView, QStringView> key{entry.msgctxt(), entry.msgid()};
+            const auto it = firstLines.constFind(key);
+            if (it == firstLines.constEnd()) {
+                firstLines.insert(key, entry.line());
+                continue;
+            }
+            const QString message = entry.msgctxt().isNull()
+                ? QCoreApplication::translate("FileLoaderPO",
+                                              "The msgid \"%1\" is in the file more than once (first on line %2); "
+                                              "only the last of these entries is read.")
+                      .arg(entry.msgid(), QString::number(it.value()))
+                : QCoreApplication::translate("FileLoaderPO",
+                                              "The msgid \"%1\" with the context \"%2\" is in the file more than "
+                                              "once (first on line %3); only the last of these entries is read.")
+                      .arg(entry.msgid(), entry.msgctxt(), QString::number(it.value()));
+            importer->addWarning(message, entry.line());
+        }
+    }
     importer->expectTranslations(file.entryCount());
     for (int e = 0; e < file.entryCount(); ++e) {
         POEntry& entry = file.entryAt(e);
@@ -340,10 +366,11 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
 QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
 {
     NameLookup names(this, m_frameworkInfo->delimiter());
-    return buildEntries(pairs, names);
+    return buildEntries(pairs, names, maxPluralForms, QString());
 }
 
-QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names) const
+QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount,
+                                          const QString& path) const
 {
     QList<POEntry> entries;
     entries.reserve(pairs.size());
@@ -357,6 +384,16 @@ QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs,
         const QStringList nameKey{name.context, name.msgid, name.pluralId};
         const auto found = entryByName.constFind(nameKey);
         const int index = pluralFormIndex(translation->pluralForm());
+        // An empty form the file's language does not have is no text to lose: other languages'
+        // forms reach every language's IDs.
+        if (index >= pluralCount && !translation->hasText())
+            continue;
+        if (index >= pluralCount)
+            throw Error(QCoreApplication::translate("FileLoaderPO",
+                                                    "The translation of \"%1\" is plural form %2, beyond the %3 "
+                                                    "plural forms of this file.")
+                            .arg(name.msgid, QString::number(index), QString::number(pluralCount)),
+                        path, -1);
         if (found != entryByName.constEnd()) {
             POEntry& entry = entries[found.value()];
             QStringList texts = entry.msgstr();
@@ -430,7 +467,8 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     }
 
     NameLookup names(this, m_frameworkInfo->delimiter());
-    const QList<POEntry> entries = buildEntries(pairs, names);
+    const int pluralCount = POFile::headerPluralCount(file.header());
+    const QList<POEntry> entries = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
     // gettext knows a message by context and msgid alone, while the project tells the
     // singular and each plural msgid apart: one msgid may reach this file as several IDs.
     // The file keeps one entry per message, the one of its own form; nothing is written twice.
@@ -478,6 +516,15 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         }
     }
 
+    // Messages the file keeps as obsolete ("#~"): gettext refuses a live twin beside one.
+    QHash<MessageKey, int> obsoleteByKey;
+    for (int i = 0; i < file.obsoleteEntryCount(); ++i) {
+        POEntry message;
+        if (file.obsoleteMessage(i, &message))
+            obsoleteByKey.insert(MessageKey(message.msgctxt(), message.msgid()), i);
+    }
+    QList<int> revived;
+
     QSet<MessageKey> written;
     written.reserve(chosen.size());
     for (int i = 0; i < entries.size(); ++i) {
@@ -488,7 +535,27 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         written.insert(key);
         const auto found = positionByKey.constFind(key);
         if (found == positionByKey.constEnd()) {
-            file.appendEntry(entry);
+            const auto obsolete = obsoleteByKey.constFind(key);
+            if (obsolete == obsoleteByKey.constEnd()) {
+                file.appendEntry(entry);
+                continue;
+            }
+            // Only a text given in this language brings the message back to life, with the
+            // comments and flags it had; otherwise it stays obsolete as it was.
+            POEntry message;
+            file.obsoleteMessage(obsolete.value(), &message);
+            if (!hasText(entry) || message.hasPlural() != entry.hasPlural())
+                continue;
+            QStringList texts = entry.msgstr();
+            while (texts.size() < message.msgstr().size())
+                texts.append(QString(QLatin1String("")));
+            message.setMsgstr(texts);
+            if (entry.hasFlag(fuzzyFlag))
+                message.addFlag(fuzzyFlag);
+            else
+                message.removeFlag(fuzzyFlag);
+            file.appendEntry(std::move(message));
+            revived.append(obsolete.value());
             continue;
         }
         POEntry& existing = file.entryAt(found.value());
@@ -522,6 +589,10 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         existing.setMsgstr(texts);
     }
 
+    std::sort(revived.begin(), revived.end(), std::greater<int>());
+    for (int index : std::as_const(revived))
+        file.removeObsoleteEntry(index);
+
     try {
         prepared.bytes = file.encoded(path);
     } catch (const EncoderError&) {
@@ -541,6 +612,52 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
                     exists && prepared.bytes == oldBytes && prepared.warningsBeforeWrite.isEmpty()
                         && prepared.warningsAfterWrite.isEmpty());
     return prepared;
+}
+
+void FileLoaderPO::reportLoadedProject(const Project& project, IErrorReporter* reporter) const
+{
+    // The files that hold a text of the ID, each once.
+    const auto filesWithText = [&project](const ConceptNode* node) {
+        QStringList files;
+        const PropertyListT<Translation>* translations = node->translations();
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* translation = translations->at(i);
+            if (!translation->hasText())
+                continue;
+            const QString path = project.translationFilePath(translation->language(), node);
+            if (!path.isEmpty() && !files.contains(path))
+                files.append(path);
+        }
+        return files;
+    };
+    for (ConceptNode* node : collectConceptNodes(project.folderNode())) {
+        // Plural IDs are few; each is compared with the singular ID beside it.
+        if (!node->name().contains(QLatin1String(" | ")))
+            continue;
+        const CompositeNameParts parts = splitCompositeName(node->name());
+        if (parts.pluralId.isEmpty() || !node->parentFolder())
+            continue;
+        const ConceptNode* singular =
+            node->parentFolder()->findChildConcept(joinCompositeName(parts.id, QString(), parts.context));
+        if (!singular)
+            continue;
+        const QStringList pluralFiles = filesWithText(node);
+        const QStringList singularFiles = filesWithText(singular);
+        if (pluralFiles.isEmpty() || singularFiles.isEmpty())
+            continue;
+        const auto names = [](const QStringList& paths) {
+            QStringList result;
+            for (const QString& path : paths)
+                result.append(QFileInfo(path).fileName());
+            return result.join(QStringLiteral(", "));
+        };
+        reporter->reportWarning(LexonWarning(
+            QCoreApplication::translate("FileLoaderPO",
+                                        "The msgid \"%1\" is without a plural in %2 and with the plural \"%3\" in "
+                                        "%4. A PO file holds one of the two; each file keeps the one it has.")
+                .arg(parts.id, names(singularFiles), parts.pluralId, names(pluralFiles)),
+            singularFiles.first(), -1));
+    }
 }
 
 QByteArray FileLoaderPO::saveInputs(const QString& path, const QString& language, const QByteArray* bytes,

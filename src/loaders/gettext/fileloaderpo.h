@@ -48,6 +48,9 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
+    /// Warns of each msgid that one language's file has without a plural (or with another
+    /// one) and another's with: a PO file holds one of the forms, naming both files.
+    void reportLoadedProject(const Project& project, IErrorReporter* reporter) const override;
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                                    TreeNode* node) override;
 
@@ -76,7 +79,9 @@ private:
     /// order, and the IDs that have a translation of the language.
     QByteArray saveInputs(const QString& path, const QString& language, const QByteArray* bytes,
                           const QList<TranslationToSave>& pairs, const QList<ConceptNode*>& withTranslation) const;
-    QList<POEntry> buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names) const;
+    /// Throws Error (naming path) for a plural form beyond the pluralCount forms a message may have.
+    QList<POEntry> buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount,
+                                const QString& path) const;
 
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;
     /// The message of each ID, worked out once per tree path: every file of a save asks for

@@ -167,3 +167,46 @@ QByteArray POFile::encoded(const QString& path) const
                                .arg(path, fileCharset));
     return bytes;
 }
+
+int POFile::headerPluralCount(const POHeader& header)
+{
+    const QString pluralForms = header.field(QStringLiteral("Plural-Forms"), QString());
+    static const QString marker = QStringLiteral("nplurals=");
+    const qsizetype at = pluralForms.indexOf(marker);
+    if (at < 0)
+        return -1;
+    qsizetype end = at + marker.size();
+    while (end < pluralForms.size() && pluralForms.at(end).isDigit())
+        ++end;
+    bool ok = false;
+    const int count = QStringView(pluralForms).mid(at + marker.size(), end - at - marker.size()).toInt(&ok);
+    return ok && count > 0 ? count : -1;
+}
+
+bool POFile::obsoleteMessage(int index, POEntry* entry) const
+{
+    // The "#~" lines are the entry's keyword lines with the mark in front; "#~|" lines are its
+    // previous strings. Without the marks they read as a live entry.
+    QString text;
+    for (const QString& line : m_obsoleteEntries.at(index)) {
+        if (line.startsWith(QLatin1String("#~|")))
+            text += u'#' + QStringView(line).mid(2);
+        else if (line.startsWith(QLatin1String("#~")))
+            text += QStringView(line).mid(2).trimmed();
+        else
+            text += line;
+        text += u'\n';
+    }
+    try {
+        POParser parser(QString{});
+        parser.parse(text.toUtf8(), QStringLiteral("UTF-8"));
+        POFile file = parser.takeFile();
+        if (file.entryCount() != 1)
+            return false;
+        *entry = file.entryAt(0);
+        entry->setLine(-1);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}

@@ -26,6 +26,10 @@ public:
     int obsoleteEntryCount() const { return int(m_obsoleteEntries.size()); }
     const QStringList& obsoleteEntry(int index) const { return m_obsoleteEntries.at(index); }
     void appendObsoleteEntry(const QStringList& lines) { m_obsoleteEntries.append(lines); }
+    void removeObsoleteEntry(int index) { m_obsoleteEntries.removeAt(index); }
+    /// The message an obsolete entry holds, its comments and flags with it, as a live entry;
+    /// false when its lines hold no message (or only the header's).
+    bool obsoleteMessage(int index, POEntry* entry) const;
 
     /// Display columns at which long strings are wrapped; -1 when the file is not wrapped.
     int wrapWidth() const { return m_wrapWidth; }
@@ -36,6 +40,8 @@ public:
     QString charset() const { return headerCharset(m_header); }
     /// The header's "Language" field; a null string when there is none.
     static QString headerLanguage(const POHeader& header);
+    /// The number of plural forms the header's "Plural-Forms" names; -1 when it names none.
+    static int headerPluralCount(const POHeader& header);
     void setCharset(const QString& charset) { m_header.setContentType(charset); }
 
     /// The line end the file was written with ("\n" or "\r\n"); a save keeps it.

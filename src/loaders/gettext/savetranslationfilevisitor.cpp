@@ -1,5 +1,6 @@
 #include "loaders/gettext/savetranslationfilevisitor.h"
 
+#include "loaders/gettext/pluralcategories.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
 #include "model/iframeworkinfo.h"
@@ -10,6 +11,25 @@
 #include "properties/propertystring.h"
 
 #include <algorithm>
+
+namespace {
+
+/// The plural category ("one", "few", ...) an ID's plural suffix names; empty for a suffix
+/// that names none.
+QString pluralCategory(const IFrameworkInfo& info, const QString& id)
+{
+    const QString stripped = info.stripPluralSuffix(id);
+    if (stripped.isNull())
+        return QString();
+    static const QStringList categories{QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"),
+                                        QStringLiteral("few"),  QStringLiteral("many"), QStringLiteral("other")};
+    QString suffix = id.mid(stripped.size());
+    while (!suffix.isEmpty() && !suffix.front().isLetter())
+        suffix.remove(0, 1);
+    return categories.contains(suffix) ? suffix : QString();
+}
+
+} // namespace
 
 SaveTranslationFileVisitor::SaveTranslationFileVisitor(const Project& project, const QString& language)
     : m_primaryLanguage(project.primaryLanguageProperty()->value())
@@ -53,8 +73,20 @@ void SaveTranslationFileVisitor::addTranslation(ConceptNode* node, Translation* 
             if (const Translation* source = node->findTranslation(m_primaryLanguage, QString()))
                 m_primaryOrder = source->sortId();
         }
-        m_hasPluralSuffix = m_frameworkInfo && m_frameworkInfo->hasPluralSuffix(node->treePath().join(m_delimiter));
+        m_hasPluralSuffix = false;
+        m_languageHasCategory = true;
+        if (m_frameworkInfo && !m_frameworkInfo->pluralSuffixes().isEmpty()) {
+            const QString id = node->treePath().join(m_delimiter);
+            m_hasPluralSuffix = m_frameworkInfo->hasPluralSuffix(id);
+            const QString category = m_hasPluralSuffix ? pluralCategory(*m_frameworkInfo, id) : QString();
+            if (!category.isEmpty())
+                m_languageHasCategory = languageHasPluralCategory(m_language, category);
+        }
     }
+    // A plural category the language does not have is no entry of its file: one that its
+    // file does not hold already is not added.
+    if (!m_languageHasCategory && !translation->hasText() && translation->sortId() == Translation::NoSortId)
+        return;
     const bool isPrimaryFile = m_language == m_primaryLanguage && !m_hasPluralSuffix;
     // The source-language file lists every ID, translated or not; other files only
     // what has a text, unless the project asks for empty entries too.

@@ -33,6 +33,8 @@ private:
     ConceptNode* m_preparedNode = nullptr;
     int m_primaryOrder = -1;
     bool m_hasPluralSuffix = false;
+    /// Whether the file's language has the plural category the ID's suffix names.
+    bool m_languageHasCategory = true;
     QString m_primaryLanguage;
     QString m_language;
     bool m_saveEmptyTranslations = false;

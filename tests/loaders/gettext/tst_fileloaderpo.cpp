@@ -400,6 +400,46 @@ private slots:
         QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
     }
 
+    void savePluralFormBeyondTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("pluralForms");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        const QByteArray two = "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
+        QTest::newRow("a text beyond two forms")
+            << two << "plural 2" << "x" << "is plural form 2, beyond the 2 plural forms of this file.";
+        QTest::newRow("an empty form beyond two is left out") << two << "plural 2" << "" << QString();
+        QTest::newRow("a file without a number of forms")
+            << QByteArray() << "plural 1000000" << "x" << "is plural form 1000000, beyond the 100 plural forms";
+    }
+    // A plural form the file cannot hold is refused with the file's name; the file stays.
+    void savePluralFormBeyondTheFile()
+    {
+        QFETCH(QByteArray, pluralForms);
+        QFETCH(QString, form);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const QByteArray original =
+            QByteArray(header).replace("\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n", pluralForms)
+            + "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"Apfel\"\nmsgstr[1] \"Äpfel\"\n";
+        const QString path = write(QStringLiteral("plural.po"), original);
+        Fixture f = projectFor(path);
+        addTranslation(conceptNamed(f.package, QStringLiteral("apple | apples")), QStringLiteral("de"), form, text);
+        QString thrown;
+        try {
+            f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
+        } catch (const Error& e) {
+            thrown = e.text();
+        }
+        if (error.isEmpty())
+            QCOMPARE(thrown, QString());
+        else
+            QVERIFY2(thrown.startsWith(path + QStringLiteral(": The translation of \"apple\" ")) && thrown.contains(error),
+                     qPrintable(thrown));
+        QCOMPARE(read(path), original);
+    }
+
     void saveSwitchesToUtf8()
     {
         QByteArray latin1Header = header;
@@ -490,7 +530,7 @@ private slots:
         QTest::newRow("a text's plural form") << Change([=](const Fixture& f, const QString&) {
             translation(f, QStringLiteral("apple | apples"), 1)
                 ->pluralFormProperty()
-                ->setValueWithoutUndo(QStringLiteral("plural 2"));
+                ->setValueWithoutUndo(QString());
         }) << none;
         QTest::newRow("the source changed") << Change([=](const Fixture& f, const QString&) {
             translation(f, QStringLiteral("Kept"), 0)->sourceChangedProperty()->setValueWithoutUndo(true);

@@ -101,6 +101,47 @@ private slots:
         QCOMPARE(f.collect(language), expected);
     }
 
+    void pluralCategoriesOfTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("expected");
+        // Every ID has an empty translation in every language, as another language's file
+        // brought them; a key with a text, or one the language's file held, stays.
+        const QStringList kept{"item_zero/=0", "loaded_many/="};
+        QTest::newRow("English: one, other") << "en" << QStringList{"item_one/=", "item_other/="} + kept;
+        QTest::newRow("Arabic: all six")
+            << "ar"
+            << QStringList{"item_few/=", "item_many/=", "item_one/=", "item_other/=", "item_two/=", "item_zero/=0",
+                           "loaded_many/="};
+        QTest::newRow("Polish: one, few, many, other")
+            << "pl" << QStringList{"item_few/=", "item_many/=", "item_one/=", "item_other/="} + kept;
+        QTest::newRow("Japanese: other only") << "ja" << QStringList{"item_other/="} + kept;
+        QTest::newRow("region and underscore") << "pt_BR"
+                                               << QStringList{"item_many/=", "item_one/=", "item_other/="} + kept;
+        QTest::newRow("unknown language: other only") << "xx" << QStringList{"item_other/="} + kept;
+    }
+    // Keys that end in a plural category: a language gets only the categories its plural
+    // rules have, unless the key holds a text or came from the language's own file.
+    void pluralCategoriesOfTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, expected);
+        QSharedPointer<IFileLoader> loader(new FileLoaderPO("gettext"));
+        QJSEngine engine;
+        engine.evaluate(gettextInfoScript.chopped(2)
+                        + QStringLiteral(", \"uses-explicit-plural-suffixes\": [\"_zero\", \"_one\", \"_two\", "
+                                         "\"_few\", \"_many\", \"_other\"] };"));
+        loader->frameworkInfo()->readInfo(engine.globalObject().property("info"), "test");
+        Fixture f(loader);
+        f.configure(EditorConfiguration::Alphabetically, QStringLiteral("en"), true);
+        for (const char* category : {"zero", "one", "two", "few", "many", "other"}) {
+            ConceptNode* node = f.addConcept(QStringLiteral("item_") + QLatin1String(category));
+            addTranslation(node, language, "", category == QByteArray("zero") ? "0" : "");
+        }
+        addTranslation(f.addConcept("loaded_many"), language, "", "", 3);
+        QCOMPARE(f.collect(language), expected);
+    }
+
     void order_data()
     {
         QTest::addColumn<int>("order");
