@@ -67,21 +67,34 @@ void TranslationImporterObject::addTranslation(const QStringList& path, const QS
 void TranslationImporterObject::addTranslations(const QStringList& segments, const QString& counts,
                                                 const QStringList& texts, const QStringList& pluralForms)
 {
+    addTranslations(segments, counts, texts, pluralForms, QList<int>());
+}
+
+void TranslationImporterObject::addTranslations(const QStringList& segments, const QString& counts,
+                                                const QStringList& texts, const QStringList& pluralForms,
+                                                const QList<int>& lines)
+{
     qsizetype total = 0;
     for (const QChar count : counts)
         total += count.unicode();
     if (counts.size() != texts.size() || total != segments.size()
-        || (!pluralForms.isEmpty() && pluralForms.size() != texts.size())) {
+        || (!pluralForms.isEmpty() && pluralForms.size() != texts.size())
+        || (!lines.isEmpty() && lines.size() != texts.size())) {
         addError(QStringLiteral("addTranslations called with lists that do not fit together"));
         return;
     }
     qsizetype at = 0;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const qsizetype count = counts.at(i).unicode();
+        if (!lines.isEmpty())
+            setLine(lines.at(i) > 0 ? lines.at(i) : -1);
         m_consumer->addTranslation(segments.mid(at, count), m_language,
                                    pluralForms.isEmpty() ? QString() : pluralForms.at(i), texts.at(i));
         at += count;
     }
+    // The translations reported next name their own lines, or none.
+    if (!lines.isEmpty())
+        setLine(-1);
 }
 
 QStringList TranslationImporterObject::addTranslationWithContextAndPluralization(const QStringList& path,

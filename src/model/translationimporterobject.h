@@ -44,6 +44,10 @@ public slots:
     /// none has one). Lists that do not fit together are the script's error.
     void addTranslations(const QStringList& segments, const QString& counts, const QStringList& texts,
                          const QStringList& pluralForms);
+    /// As above, each translation at its line of the file (lines[i]; 0 where the script
+    /// does not know it), so that what is said of an entry names its line.
+    void addTranslations(const QStringList& segments, const QString& counts, const QStringList& texts,
+                         const QStringList& pluralForms, const QList<int>& lines);
     /// Reports the translation under an ID whose last element combines the ID with the
     /// plural ID and the context; returns that path for further calls about the same ID.
     QStringList addTranslationWithContextAndPluralization(const QStringList& path, const QString& context,

@@ -13,22 +13,12 @@
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
-
-[[noreturn]] void inconsistentProjectError(const QString& check, const QString& argument = QString())
-{
-    const QString detail = check.contains(QLatin1String("%1")) ? check.arg(argument) : check;
-    throw LexonError(LexonErrorCode::Unusable,
-                     QStringLiteral("The .lexon project file is inconsistent and can't be opened.\n"
-                                    "This might happen if two files have been merged by your version control "
-                                    "system.\n\n(")
-                         + detail + QLatin1Char(')'),
-                     QStringList());
-}
 
 QStringList sorted(QStringList list)
 {
@@ -40,10 +30,26 @@ QStringList sorted(QStringList list)
 
 ValidateProjectVisitor::ValidateProjectVisitor() = default;
 
+void ValidateProjectVisitor::fail(const QString& check, const QString& argument, const QString& hint) const
+{
+    const QString detail = check.contains(QLatin1String("%1")) ? check.arg(argument) : check;
+    const QString headline =
+        m_fileName.isEmpty()
+            ? tr("The .lexon project file is inconsistent and can't be opened.")
+            : tr("The project file %1 is inconsistent and can't be opened.").arg(QDir::toNativeSeparators(m_fileName));
+    QString message = headline + QLatin1Char('\n')
+        + tr("This might happen if two files have been merged by your version control system.")
+        + QStringLiteral("\n\n(") + detail + QLatin1Char(')');
+    if (!hint.isEmpty())
+        message += QStringLiteral("\n\n") + hint;
+    throw LexonError(LexonErrorCode::Unusable, message, QStringList(), m_fileName.isEmpty() ? QString() : m_fileName, -1);
+}
+
 ValidateProjectVisitor::~ValidateProjectVisitor() = default;
 
 void ValidateProjectVisitor::validate(Project* project)
 {
+    m_fileName = project->filenameProperty()->value().path();
     const IFrameworkInfo* info = project->frameworkInfo();
     m_fileNodesAllowed = info && info->fileMode() == FileMode::LanguageDir;
     m_projectLanguages = sorted(project->languageCodes(LanguageSet::All));
@@ -60,28 +66,28 @@ void ValidateProjectVisitor::visitFolderNode(FolderNode* node)
         const TreeNode* child = children->at(i);
         const QString name = child->name();
         if (name.isEmpty())
-            inconsistentProjectError(QStringLiteral("Node with empty name detected in '%1'"),
+            fail(QStringLiteral("Node with empty name detected in '%1'"),
                                      node->translationId(FullId));
         if (names.contains(name))
-            inconsistentProjectError(QStringLiteral("Duplicate node name detected: %1"), child->translationId(FullId));
+            fail(QStringLiteral("Duplicate node name detected: %1"), child->translationId(FullId));
         names.insert(name);
     }
 
     const qsizetype depth = node->treePath().size();
     if (node->isPackage()) {
         if (depth != 1)
-            inconsistentProjectError(QStringLiteral("Package nodes are only allowed on toplevel"));
+            fail(QStringLiteral("Package nodes are only allowed on toplevel"));
     } else if (depth == 1) {
-        inconsistentProjectError(QStringLiteral("Toplevel nodes must be package nodes"));
+        fail(QStringLiteral("Toplevel nodes must be package nodes"));
     }
 
     if (m_fileNodesAllowed) {
         if (node->isFile() && depth != 2)
-            inconsistentProjectError(QStringLiteral("File nodes are only allowed as children of package nodes"));
+            fail(QStringLiteral("File nodes are only allowed as children of package nodes"));
         if (node->nodeKind() == NodeKind::Folder && depth == 2)
-            inconsistentProjectError(QStringLiteral("Children of package node must be file nodes"));
+            fail(QStringLiteral("Children of package node must be file nodes"));
     } else if (node->isFile()) {
-        inconsistentProjectError(QStringLiteral("File nodes not allowed for this framework"));
+        fail(QStringLiteral("File nodes not allowed for this framework"));
     }
 
     visitTreeNode(node);
@@ -102,11 +108,11 @@ void ValidateProjectVisitor::visitConceptNode(ConceptNode* node)
         if (isNew)
             languages.append(language);
         if (translation->pluralForm().isEmpty() != isNew)
-            inconsistentProjectError(QStringLiteral("Invalid plural forms for translation id '%1'"),
+            fail(QStringLiteral("Invalid plural forms for translation id '%1'"),
                                      node->translationId(FullId));
     }
     if (languages != m_projectLanguages)
-        inconsistentProjectError(QStringLiteral("Languages of id '%1' do not match project languages"),
+        fail(QStringLiteral("Languages of id '%1' do not match project languages"),
                                  node->translationId(FullId));
 }
 
@@ -132,12 +138,12 @@ void ValidateProjectVisitor::validatePackages(Project* project)
         for (int j = 0; j < urls->count(); ++j)
             urlLanguages.append(urls->at(j)->languageProperty()->value());
         if (sorted(urlLanguages) != expected)
-            inconsistentProjectError(QStringLiteral("Languages of package '%1' do not match project languages"),
+            fail(QStringLiteral("Languages of package '%1' do not match project languages"),
                                      package->name());
         packageNames.append(package->name());
     }
     if (sorted(packageNames) != nodeNames)
-        inconsistentProjectError(QStringLiteral("Package definitions do not match package nodes"));
+        fail(QStringLiteral("Package definitions do not match package nodes"));
 }
 
 void ValidateProjectVisitor::validateLanguages(Project* project)
@@ -146,11 +152,15 @@ void ValidateProjectVisitor::validateLanguages(Project* project)
     const QStringList known = table.codes();
     for (const QString& code : std::as_const(m_projectLanguages)) {
         if (!std::binary_search(known.cbegin(), known.cend(), code))
-            inconsistentProjectError(QStringLiteral("Unknown language '%1'"), code);
+            fail(QStringLiteral("Unknown language '%1'"), code,
+                 tr("If '%1' is a language code of your own, declare it as a custom language of the project: "
+                    "a <custom_language> entry with its name and code in the <custom_languages> of the "
+                    "project file's <editor_configuration>.")
+                     .arg(code));
     }
     const QString primary = project->primaryLanguageProperty()->value();
     if (!primary.isEmpty() && !m_projectLanguages.contains(primary))
-        inconsistentProjectError(QStringLiteral("Unknown source language '%1'"), primary);
+        fail(QStringLiteral("Unknown source language '%1'"), primary);
     if (project->hasEmbeddedSourceTexts() && primary.isEmpty())
-        inconsistentProjectError(QStringLiteral("Language of embedded source texts not specified"));
+        fail(QStringLiteral("Language of embedded source texts not specified"));
 }

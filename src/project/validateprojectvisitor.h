@@ -2,6 +2,7 @@
 
 #include "model/lexonpropertyvisitor.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,8 @@ class Project;
 /// nothing. Made on the stack for one validation.
 class ValidateProjectVisitor : public LexonPropertyVisitor
 {
+    Q_DECLARE_TR_FUNCTIONS(ValidateProjectVisitor)
+
 public:
     ValidateProjectVisitor();
     ~ValidateProjectVisitor() override;
@@ -27,6 +30,12 @@ private:
     void validatePackages(Project* project);
     void validateLanguages(Project* project);
 
+    /// Throws the "inconsistent project" error naming the project file, the failed check and,
+    /// when given, what the user can do about it.
+    [[noreturn]] void fail(const QString& check, const QString& argument = QString(),
+                           const QString& hint = QString()) const;
+
+    QString m_fileName;
     bool m_fileNodesAllowed = false;
     QStringList m_projectLanguages;
 };

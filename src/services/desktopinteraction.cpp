@@ -1,5 +1,9 @@
 #include "services/desktopinteraction.h"
 
+#include "core/glogstream.h"
+#include "services/gurlprovider.h"
+#include "widgets/gmessagebox.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -88,6 +92,30 @@ void setEditorPaths(const QString& gedit, const QString& kate)
 {
     geditPath() = gedit.isEmpty() ? QStringLiteral("/usr/bin/gedit") : gedit;
     katePath() = kate.isEmpty() ? QStringLiteral("/usr/bin/kate") : kate;
+}
+
+bool openPage(const QUrl& url)
+{
+    if (url.isRelative()) {
+        // The desktop would try the address as a file name and show nothing.
+        gWarning() << "Not opening" << url.toString() << ": the web site address is not configured";
+        GMessageBox::warning(
+            QCoreApplication::translate("DesktopInteraction", "The web site address is not configured."),
+            QCoreApplication::translate("DesktopInteraction",
+                                        "Set the environment variable %1 to the address of the web site "
+                                        "(for example https://www.example.com) and start the program again.")
+                .arg(QString::fromLatin1(GUrlProvider::webSiteVariable())));
+        return false;
+    }
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        gWarning() << "Not opening" << url.toLocalFile() << ": the file does not exist";
+        GMessageBox::warning(QCoreApplication::translate("DesktopInteraction", "The document cannot be found."),
+                             QCoreApplication::translate("DesktopInteraction",
+                                                         "The file %1 is missing from the installation.")
+                                 .arg(QDir::toNativeSeparators(url.toLocalFile())));
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace DesktopInteraction

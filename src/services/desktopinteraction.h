@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QUrl;
 class QWidget;
 
 /// Hands files over to the Linux desktop: revealing a file or folder in the file manager and
@@ -20,6 +21,12 @@ void showInFileManager(QWidget* parent, QString path);
 /// default application when neither exists or the line is -1. `editorName` receives "gedit",
 /// "kate" or "default" (untouched for line -1). False only when the default handler refuses.
 bool openInTextEditor(const QString& path, int line, QString* editorName = nullptr);
+
+/// Opens a page of the web site or an installed document with the desktop's handler. An
+/// address without a scheme (the web site's base address is not configured) and a missing
+/// local document are never handed to the desktop: the user is told why, through the message
+/// box seam. False when nothing was opened.
+bool openPage(const QUrl& url);
 
 /// Where the two editors are looked for ("/usr/bin/gedit", "/usr/bin/kate"); tests point
 /// them elsewhere. Empty texts restore the fixed paths.

@@ -28,7 +28,7 @@ QUrl addressWithQuery(const QString& address, const QUrlQuery& query)
 
 GUrlProvider::GUrlProvider(const QString& productName)
     : m_productName(productName)
-    , m_webSiteBase(serviceBaseAddress("LX_WEBSITE_URL"))
+    , m_webSiteBase(serviceBaseAddress(webSiteVariable()))
     , m_releaseServerBase(serviceBaseAddress("LX_RELEASE_URL"))
 {
 }

@@ -43,6 +43,9 @@ public:
 
     QString productName() const { return m_productName; }
 
+    /// The environment variable that holds the web site's base address.
+    static const char* webSiteVariable() { return "LX_WEBSITE_URL"; }
+
 protected:
     /// p and utm_source (the product name), then lang (the interface language).
     void addProductQueryItems(QUrlQuery& query) const;

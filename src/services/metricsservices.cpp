@@ -6,13 +6,13 @@
 #include "core/gsettings.h"
 #include "core/metrics.h"
 #include "core/programversion.h"
+#include "services/desktopinteraction.h"
 #include "services/gapplicationaddons.h"
 #include "services/systeminquiry.h"
 #include "services/uilanguage.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
@@ -45,7 +45,7 @@ QString localeLanguage()
 void openDecoratedLink(const QString& link)
 {
     const QString decorated = Metrics::instance() ? Metrics::instance()->decorateLink(link) : link;
-    QDesktopServices::openUrl(QUrl(decorated, QUrl::TolerantMode));
+    DesktopInteraction::openPage(QUrl(decorated, QUrl::TolerantMode));
 }
 
 bool isTrackingOffered()

@@ -6,6 +6,7 @@
 #include "core/metrics.h"
 #include "services/about.h"
 #include "services/autoupdater.h"
+#include "services/desktopinteraction.h"
 #include "services/feedbackdialog.h"
 #include "services/gfileassociationhandler.h"
 #include "services/gurlprovider.h"
@@ -348,22 +349,22 @@ void GApplication::showAbout()
 
 void GApplication::showDocumentation()
 {
-    QDesktopServices::openUrl(urlProvider()->documentationPageUrl());
+    DesktopInteraction::openPage(urlProvider()->documentationPageUrl());
 }
 
 void GApplication::showTutorials()
 {
-    QDesktopServices::openUrl(urlProvider()->tutorialsUrl(false, QString()));
+    DesktopInteraction::openPage(urlProvider()->tutorialsUrl(false, QString()));
 }
 
 void GApplication::showLicenseAgreements()
 {
-    QDesktopServices::openUrl(urlProvider()->licenseAgreementUrl());
+    DesktopInteraction::openPage(urlProvider()->licenseAgreementUrl());
 }
 
 void GApplication::showAcknowledgements()
 {
-    QDesktopServices::openUrl(urlProvider()->acknowledgementsUrl());
+    DesktopInteraction::openPage(urlProvider()->acknowledgementsUrl());
 }
 
 void GApplication::recentFileListRefreshed()

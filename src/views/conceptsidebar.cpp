@@ -300,11 +300,16 @@ QMenu* ConceptSidebar::createFilterMenu()
             &ConceptSidebar::setUntranslatedFilter);
     connect(menu->addAction(QStringLiteral("Show only unapproved")), &QAction::triggered, this,
             &ConceptSidebar::setUnapprovedFilter);
+    // The window's own "Filter by ID..." and "Set Filter..." actions own these keys in the
+    // window: the entries show them, but answer them only inside the open menu. Two commands
+    // for one key in one window trigger neither.
     QAction* idFilter = menu->addAction(QStringLiteral("Set ID filter..."));
     idFilter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    idFilter->setShortcutContext(Qt::WidgetShortcut);
     connect(idFilter, &QAction::triggered, this, &ConceptSidebar::showQuickFilterWidget);
     QAction* custom = menu->addAction(QStringLiteral("Set custom filter..."));
     custom->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_D));
+    custom->setShortcutContext(Qt::WidgetShortcut);
     connect(custom, &QAction::triggered, this, &ConceptSidebar::showFilterDialog);
 
     const QVariantList history = GlobalSettings().lastFilterExpressions();

@@ -5,13 +5,20 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QWidgetAction>
 
 TranslationEditorTitleBar::TranslationEditorTitleBar(QWidget* parent)
     : GStyleableWidget(parent)
 {
     auto* label = new QLabel(QStringLiteral("Translations"), this);
     setThemeAwareStyleSheet(label, panelTitleLabelStyleSheet);
+    m_title = label;
 
     m_buttonContainer = new QWidget(this);
     m_buttonContainer->setMinimumWidth(10);
@@ -25,6 +32,29 @@ TranslationEditorTitleBar::TranslationEditorTitleBar(QWidget* parent)
     layout->addWidget(label);
     layout->addStretch(100);
     layout->addWidget(m_buttonContainer);
+
+    // Stands for the buttons while they do not fit: the same choices in a list that stays
+    // open while languages are checked, and scrolls.
+    m_overflowButton = new QToolButton(this);
+    m_overflowButton->setObjectName(QStringLiteral("languageChooser"));
+    m_overflowButton->setFocusPolicy(Qt::NoFocus);
+    m_overflowButton->setPopupMode(QToolButton::InstantPopup);
+    m_overflowButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_overflowButton->setAutoRaise(true);
+    auto* menu = new QMenu(m_overflowButton);
+    m_overflowList = new QListWidget(menu);
+    m_overflowList->setObjectName(QStringLiteral("languageChooserList"));
+    m_overflowList->setUniformItemSizes(true);
+    m_overflowList->setMinimumWidth(160);
+    m_overflowList->setMinimumHeight(320);
+    auto* listAction = new QWidgetAction(menu);
+    listAction->setDefaultWidget(m_overflowList);
+    menu->addAction(listAction);
+    m_overflowButton->setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, &TranslationEditorTitleBar::fillOverflowList);
+    connect(m_overflowList, &QListWidget::itemChanged, this, &TranslationEditorTitleBar::overflowItemChanged);
+    m_overflowButton->hide();
+    layout->addWidget(m_overflowButton);
     layout->addSpacing(2);
 
     setObjectName(QStringLiteral("title"));
@@ -54,6 +84,7 @@ void TranslationEditorTitleBar::setLanguages(const QStringList& codes, const QSt
 
     if (m_languages.size() < 2) {
         m_visibleLanguages = m_languages;
+        updateOverflow();
         emit visibleLanguagesChanged(m_visibleLanguages);
         return;
     }
@@ -70,6 +101,48 @@ void TranslationEditorTitleBar::setLanguages(const QStringList& codes, const QSt
     updateVisibleLanguages();
 }
 
+void TranslationEditorTitleBar::resizeEvent(QResizeEvent* event)
+{
+    GStyleableWidget::resizeEvent(event);
+    updateOverflow();
+}
+
+void TranslationEditorTitleBar::updateOverflow()
+{
+    // The buttons' own width, whether they are shown yet or not (new buttons show only after
+    // the next event loop pass), against the room beside the title.
+    int needed = 0;
+    for (const QPushButton* button : std::as_const(m_buttons))
+        needed += button->sizeHint().width();
+    const int room = width() - m_title->sizeHint().width() - 24;
+    const bool overflow = !m_buttons.isEmpty() && needed > room;
+    m_buttonContainer->setVisible(!overflow);
+    m_overflowButton->setVisible(overflow);
+    if (overflow)
+        m_overflowButton->setText(
+            tr("Languages: %1 of %2").arg(m_visibleLanguages.size()).arg(m_buttons.size()));
+}
+
+void TranslationEditorTitleBar::fillOverflowList()
+{
+    const QSignalBlocker blocker(m_overflowList);
+    m_overflowList->clear();
+    for (QPushButton* button : std::as_const(m_buttons)) {
+        auto* item = new QListWidgetItem(button->text(), m_overflowList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(button->isChecked() ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TranslationEditorTitleBar::overflowItemChanged(QListWidgetItem* item)
+{
+    const int row = m_overflowList->row(item);
+    if (row < 0 || row >= m_buttons.size())
+        return;
+    m_buttons.at(row)->setChecked(item->checkState() == Qt::Checked);
+    updateVisibleLanguages();
+}
+
 void TranslationEditorTitleBar::updateVisibleLanguages()
 {
     QStringList visible;
@@ -78,5 +151,6 @@ void TranslationEditorTitleBar::updateVisibleLanguages()
             visible << button->text();
     }
     m_visibleLanguages = visible;
+    updateOverflow();
     emit visibleLanguagesChanged(m_visibleLanguages);
 }

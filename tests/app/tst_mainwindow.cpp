@@ -19,6 +19,7 @@
 #include "translation/ui/machinetranslationwidget.h"
 #include "translation/ui/similarphraseswidget.h"
 #include "views/conceptsidebar.h"
+#include "views/quickfilterwidget.h"
 #include "views/translationeditor.h"
 #include "views/xrefview.h"
 #include "xref/xrefdatabase.h"
@@ -323,6 +324,38 @@ private slots:
         inSidebar->setFocus();
         QTest::keyClick(inSidebar, Qt::Key_Delete);
         QCOMPARE(idCount(), before - 1);
+    }
+
+    // One key, one command: no two shortcuts of one window answer the same key where both
+    // could be triggered, or Qt gives the key to neither.
+    void shortcutsAreUniquePerWindow()
+    {
+        MainWindow window;
+        QVERIFY(window.loadDocument(demoCopy(QStringLiteral("shortcuts"))));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Menus made on request, such as the sidebar's filter menu, count too.
+        QMenu* filterMenu = window.conceptSidebar()->createFilterMenu();
+        QMap<QString, QStringList> owners; // key → the actions and shortcuts that answer it in the window
+        for (QAction* action : window.findChildren<QAction*>()) {
+            if (action->shortcutContext() != Qt::WindowShortcut && action->shortcutContext() != Qt::ApplicationShortcut)
+                continue;
+            for (const QKeySequence& key : action->shortcuts())
+                owners[key.toString()] << action->text();
+        }
+        for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+            if (shortcut->context() == Qt::WindowShortcut || shortcut->context() == Qt::ApplicationShortcut)
+                owners[shortcut->key().toString()] << QStringLiteral("QShortcut of ") + shortcut->parent()->objectName();
+        }
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.key() + QStringLiteral(": ") + it.value().join(", ")));
+
+        // Ctrl+D reaches the ID filter, also while the filter menu exists.
+        window.controller()->selectionModel()->setSelection(
+            {collectConceptNodes(window.currentProject()->folderNode()).first()});
+        QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(window.conceptSidebar()->quickFilter() && window.conceptSidebar()->quickFilter()->isVisible());
+        delete filterMenu;
     }
 
     // Refused machine translations: the action, the panel and the setting all say hidden.

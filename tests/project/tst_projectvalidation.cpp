@@ -7,6 +7,7 @@
 #include "model/project.h"
 #include "project/datamodelreader.h"
 #include "project/validateprojectvisitor.h"
+#include "properties/propertyfilename.h"
 #include "properties/propertystring.h"
 
 namespace {
@@ -183,8 +184,15 @@ void TestProjectValidation::checks()
         ValidateProjectVisitor().validate(project.get());
     } catch (const LexonError& error) {
         QCOMPARE(error.code(), LexonErrorCode::Unusable);
-        found = error.formattedMessage().section(QLatin1Char('('), 1);
-        found.chop(1);
+        const QString message = error.message();
+        const qsizetype open = message.indexOf(QLatin1String("\n\n(")) + 3;
+        found = message.mid(open, message.indexOf(QLatin1Char(')'), open) - open);
+        // The user is told which file to mend.
+        QCOMPARE(error.fileName(), project->filenameProperty()->value().path());
+        QVERIFY2(message.startsWith(QStringLiteral("The project file %1 is inconsistent").arg(error.fileName())),
+                 qPrintable(message));
+        if (found.startsWith(QLatin1String("Unknown language")))
+            QVERIFY2(message.contains(QLatin1String("declare it as a custom language")), qPrintable(message));
     }
     QCOMPARE(found, check);
 }

@@ -248,7 +248,12 @@ void TestTranslationFileSafety::loadAndSave_data()
         << "generic-json" << QStringList{"de.json"} << QList<QByteArray>{"{\n  \" \": \"x\",\n  \"ok\": \"fine\"\n}\n"}
         << true << QStringList() << QByteArray() << QStringList{"de", "ok", "", "good"} << true
         << QList<QByteArray>{"{\n  \" \": \"x\",\n  \"ok\": \"good\"\n}\n"}
-        << QStringList{"de.json: Invalid translation ID", "The entry was skipped"};
+        << QStringList{"de.json:2: Invalid translation ID", "The entry was skipped"};
+    QTest::newRow("yaml: key the project cannot hold is skipped, named with its line")
+        << "generic-yaml" << QStringList{"de.yaml"} << QList<QByteArray>{"# Kopf\nok: fine\n\" \": x\n"} << true
+        << QStringList() << QByteArray() << QStringList{"de", "ok", "", "good"} << true
+        << QList<QByteArray>{"# Kopf\nok: good\n\" \": x\n"}
+        << QStringList{"de.yaml:3: Invalid translation ID", "The entry was skipped"};
 
     // A key the project file cannot store (an unpaired surrogate) is skipped the same way, so
     // that the project still saves.
@@ -257,7 +262,7 @@ void TestTranslationFileSafety::loadAndSave_data()
         << QList<QByteArray>{"{\n  \"a\\ud800\": \"x\",\n  \"ok\": \"fine\"\n}\n"} << true << QStringList()
         << QByteArray() << QStringList{"de", "ok", "", "good"} << true
         << QList<QByteArray>{"{\n  \"a\\ud800\": \"x\",\n  \"ok\": \"good\"\n}\n"}
-        << QStringList{"de.json: Invalid translation ID",
+        << QStringList{"de.json:2: Invalid translation ID",
                        "(ID holds a character that the project file cannot store, such as an unpaired surrogate)",
                        "The entry was skipped"};
 

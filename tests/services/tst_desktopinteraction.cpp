@@ -1,5 +1,6 @@
 #include "services/desktopinteraction.h"
 #include "support/linkcatcher.h"
+#include "widgets/dialoganswerer.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -184,6 +185,40 @@ private slots:
         } else {
             QTRY_COMPARE(readLines(log + "." + editor), arguments);
             QVERIFY(catcher.opened.isEmpty());
+        }
+    }
+
+    void openPage_data()
+    {
+        QTest::addColumn<QString>("address"); // "%1": the folder of the temporary files
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("message"); // a part of the message box's text; empty: none
+        QTest::newRow("web site not configured") << "/api/redirect?s=documentation" << false << "LX_WEBSITE_URL";
+        QTest::newRow("web page") << "https://www.example.com/api/redirect?s=tutorials" << true << "";
+        QTest::newRow("installed document") << "file://%1/present.html" << true << "";
+        QTest::newRow("missing document") << "file://%1/missing.html" << false << "missing.html";
+    }
+
+    void openPage()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        QFETCH(QString, message);
+        QFile present(files.filePath("present.html"));
+        QVERIFY(present.open(QIODevice::WriteOnly));
+        present.close();
+        LinkCatcher web{{"https", "http"}};
+        ScriptedDialogAnswerer answerer;
+        answerer.queueButton(QMessageBox::Ok);
+
+        const QUrl url(address.arg(files.path()));
+        QCOMPARE(DesktopInteraction::openPage(url), opened);
+        QCOMPARE(catcher.opened.size() + web.opened.size(), opened ? 1 : 0);
+        if (message.isEmpty()) {
+            QVERIFY(answerer.messages().isEmpty());
+        } else {
+            QCOMPARE(answerer.messages().size(), 1);
+            QVERIFY2(answerer.messages().first().contains(message), qPrintable(answerer.messages().first()));
         }
     }
 };

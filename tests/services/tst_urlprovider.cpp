@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -145,6 +147,34 @@ private slots:
         QVERIFY(german.open(QIODevice::WriteOnly));
         german.close();
         QCOMPARE(provider->licenseAgreementUrl(), QUrl::fromLocalFile(german.fileName()));
+    }
+
+    void installedDocumentsNameEveryBundledPackage()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        QVERIFY(QFile::exists(provider->licenseAgreementUrl().toLocalFile()));
+        QFile acknowledgements(provider->acknowledgementsUrl().toLocalFile());
+        QVERIFY2(acknowledgements.open(QIODevice::ReadOnly), qPrintable(acknowledgements.fileName()));
+        const QString text = QString::fromUtf8(acknowledgements.readAll());
+
+        for (const char* library : {"Qt 6", "yaml-cpp", "CLD2", "Hunspell", "libsodium", "libunistring", "ICU", "iconv"})
+            QVERIFY2(text.contains(QLatin1String(library)), library);
+
+        // Every package the bundles are made from (not the tools that make them).
+        QFile lock(QStringLiteral(LX_SOURCE_DIR "/tools/bundle/package-lock.json"));
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        const QJsonObject packages = QJsonDocument::fromJson(lock.readAll()).object().value("packages").toObject();
+        int bundled = 0;
+        for (auto it = packages.begin(); it != packages.end(); ++it) {
+            const QJsonObject package = it.value().toObject();
+            if (it.key().isEmpty() || package.value("dev").toBool())
+                continue;
+            const QString name = it.key().mid(it.key().lastIndexOf(QLatin1String("node_modules/")) + 13);
+            const QString row = QStringLiteral("<tr><td>%1</td><td>%2</td>").arg(name, package.value("version").toString());
+            QVERIFY2(text.contains(row), qPrintable(row));
+            ++bundled;
+        }
+        QVERIFY(bundled > 0);
     }
 
     void unsetBaseAddressesLeadNowhere()

@@ -1,5 +1,6 @@
 #include "testwindow.h"
 
+#include "core/datadirectory.h"
 #include "core/gsettings.h"
 #include "services/gurlprovider.h"
 #include "shell/gmainwindowfactory.h"
@@ -486,6 +487,16 @@ private slots:
 
     void helpActionsOpenTheProvidersPages()
     {
+        // The web site's pages and the installed documents; an address without a web site
+        // and a missing document are refused before the desktop sees them (DesktopInteraction).
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkdir(QStringLiteral("documents")));
+        for (const char* name : {"documents/LicenseAgreement.html", "documents/Acknowledgements.html"}) {
+            QFile file(data.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QDir previous = dataDirectory();
+        setDataDirectory(data.path());
         LinkCatcher links({"http", "https", "file"});
         const QList<QAction*> help = app()->helpMenuActions();
         QCOMPARE(help.size(), 6);
@@ -497,6 +508,7 @@ private slots:
         QCOMPARE(links.opened.at(2), app()->urlProvider()->licenseAgreementUrl());
         QCOMPARE(links.opened.at(3), app()->urlProvider()->acknowledgementsUrl());
         QVERIFY(QUrlQuery(links.opened.at(1)).toString().contains(QStringLiteral("tutorials")));
+        setDataDirectory(previous.path());
     }
 
     // The process works in the home directory but keeps the one it was started in.

@@ -11,7 +11,10 @@
 #include "views/translationeditortitlebar.h"
 #include "widgets/dialoganswerer.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -260,6 +263,57 @@ private slots:
         single.setLanguages({"en"}, "en");
         QVERIFY(single.buttons().isEmpty());
         QCOMPARE(spy.last().at(0).toStringList(), QStringList({"en"}));
+    }
+
+    void manyLanguagesShareOneChooser()
+    {
+        // 118 languages, as a real gettext project has them: the buttons give way to one
+        // chooser with the same choices.
+        QStringList codes;
+        for (int i = 0; i < 118; ++i)
+            codes << QStringLiteral("l%1").arg(i, 3, 10, QLatin1Char('0'));
+        QWidget window;
+        auto* bar = new TranslationEditorTitleBar(&window);
+        window.resize(900, 40);
+        bar->resize(900, 26);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy spy(bar, &TranslationEditorTitleBar::visibleLanguagesChanged);
+        bar->setLanguages(codes, QStringLiteral("l005"));
+        QCOMPARE(bar->buttons().size(), 118);
+        QVERIFY(bar->overflowButton()->isVisible());
+        QVERIFY(!bar->buttons().first()->isVisible());
+        QCOMPARE(bar->overflowButton()->text(), QStringLiteral("Languages: 118 of 118"));
+
+        // The list offers the buttons' choices, the source language first; a check mark taken
+        // away hides that language as a button click would.
+        QMenu* menu = bar->overflowButton()->menu();
+        emit menu->aboutToShow();
+        QListWidget* list = bar->overflowList();
+        QCOMPARE(list->count(), 118);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("l005"));
+        spy.clear();
+        list->item(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(spy.size(), 1);
+        const QStringList shown = spy.last().at(0).toStringList();
+        QCOMPARE(shown.size(), 117);
+        QVERIFY(!shown.contains(QStringLiteral("l000")));
+        QVERIFY(!bar->buttons().at(1)->isChecked());
+        QCOMPARE(bar->overflowButton()->text(), QStringLiteral("Languages: 117 of 118"));
+
+        QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
+        QTRY_VERIFY(bar->overflowButton()->width() >= bar->overflowButton()->sizeHint().width());
+        QVERIFY(bar->grab().save(QStringLiteral(LX_BINARY_DIR "/screenshots/titlebar-118-languages.png")));
+        menu->popup(bar->overflowButton()->mapToGlobal(QPoint(0, bar->overflowButton()->height())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QVERIFY(menu->grab().save(QStringLiteral(LX_BINARY_DIR "/screenshots/titlebar-118-languages-list.png")));
+        menu->close();
+
+        // Room for a few buttons again: the buttons come back, with the choice made in the list.
+        bar->setLanguages(codes.mid(0, 4), QString());
+        QVERIFY(!bar->overflowButton()->isVisible());
+        QVERIFY(bar->buttons().first()->isVisible());
+        QVERIFY(!bar->buttons().first()->isChecked());
     }
 
     void focusGoesBothWays()

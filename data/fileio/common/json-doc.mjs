@@ -2,7 +2,7 @@
 // the order of keys (also integer-like ones), the raw text of every key and
 // scalar, the indentation, the text after the colon and around the document.
 
-import { FileSyntaxError, lineAt } from './util.mjs';
+import { FileSyntaxError, lineAt, lineCounter } from './util.mjs';
 import { INDEX_FROM, field } from './tree-merge.mjs';
 
 export { field };
@@ -91,8 +91,9 @@ class KeyPlaces {
 /// The document of a JSON text, for writing it back: { root, style }. Given `texts`, the
 /// reader only checks the text and collects what an import needs, far quicker and in far
 /// less memory: the key paths and texts of the string values of objects outside arrays,
-/// in document order (texts.paths, texts.values; or to texts.onText(path, value) as they
-/// are read, when it is given), and the top-level keys whose values are objects
+/// in document order (texts.paths, texts.values and, where given, texts.lines the line of
+/// each key; or to texts.onText(path, value, line) as they are read, when it is given), and
+/// the top-level keys whose values are objects
 /// (texts.nested); it returns { root: { type, line }, texts } then. Both throw the same
 /// JsonSyntaxError for a text that is no JSON.
 export function parseJson(text, texts) {
@@ -107,6 +108,7 @@ export function parseJson(text, texts) {
         const where = at === undefined ? pos : at;
         throw new JsonSyntaxError(message, lineAt(text, where));
     }
+    const lineOf = lineCounter(text);
     function ws() {
         const c = text.charCodeAt(pos);
         if (c !== 32 && c !== 9 && c !== 10 && c !== 13)
@@ -223,10 +225,12 @@ export function parseJson(text, texts) {
                     const v = value();
                     if (typeof v === 'string' && inArray === 0) {
                         if (texts.onText) {
-                            texts.onText(keys.slice(), v);
+                            texts.onText(keys.slice(), v, lineOf(keyStart));
                         } else {
                             texts.paths.push(keys.slice());
                             texts.values.push(v);
+                            if (texts.lines)
+                                texts.lines.push(lineOf(keyStart));
                         }
                     }
                     keys.pop();

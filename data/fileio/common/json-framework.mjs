@@ -47,7 +47,7 @@ export function makeJsonFileio(options) {
 
     // What an import needs of a file, where the framework takes every string as a text.
     function scan(text, onText) {
-        const doc = parseJson(text, { paths: [], values: [], nested: [], onText: onText });
+        const doc = parseJson(text, { paths: [], values: [], lines: [], nested: [], onText: onText });
         if (doc.root.type !== 'object')
             throw new JsonSyntaxError('the file must hold a JSON object', doc.root.line || 1);
         return doc;

@@ -87,9 +87,9 @@ export function treeImport(o) {
     function importScanned(text, format) {
         const imp = importer();
         // Each text of the file, split as the format says, goes on to the program.
-        const sender = split => (keys, value) => {
+        const sender = split => (keys, value, line) => {
             if (!ignoreKey(keys[0]))
-                imp.addTranslation(idPath(keys, o.delimiter, split), value);
+                imp.addTranslation(idPath(keys, o.delimiter, split), value, undefined, line);
         };
         if (format) {
             // Each text goes on as it is read, so that no more than a batch of them waits.
@@ -115,7 +115,7 @@ export function treeImport(o) {
         imp.setFileFormat(format);
         const send = sender(o.formats.splits(format));
         for (let i = 0; i < texts.paths.length; ++i)
-            send(texts.paths[i], texts.values[i]);
+            send(texts.paths[i], texts.values[i], texts.lines ? texts.lines[i] : undefined);
         imp.finish();
     }
 
@@ -170,7 +170,8 @@ export function treeImport(o) {
                 if (ignoreKey(keys[0]))
                     return;
                 const path = idPath(keys, o.delimiter, split);
-                imp.addTranslation(path, textOf(node));
+                // Entries the YAML line scanner read know their line.
+                imp.addTranslation(path, textOf(node), undefined, e && typeof e.line === 'number' ? e.line + 1 : undefined);
                 if (o.onImport)
                     o.onImport(path, node, e, imp, t.map);
             });

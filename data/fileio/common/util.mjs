@@ -37,6 +37,23 @@ export function lineAt(text, offset) {
     return line;
 }
 
+/// The line of places in the text asked for in order, each no earlier than the last: the
+/// line feeds between are counted once, so a file's lines cost one pass however many
+/// places are asked for.
+export function lineCounter(text) {
+    let counted = 0;
+    let line = 1;
+    return function (at) {
+        for (;;) {
+            const feed = text.indexOf('\n', counted);
+            if (feed < 0 || feed >= at)
+                return line;
+            ++line;
+            counted = feed + 1;
+        }
+    };
+}
+
 /// Tells from a file's IDs whether they are texts (0), keys with the delimiter
 /// (1) or keys without it (2), the way the built-in loaders classify them.
 export function classifyIds(ids, delimiter) {
@@ -109,6 +126,9 @@ class BatchingImporter {
         this.texts = [];
         this.plurals = [];
         this.anyPlural = false;
+        // The line of each translation in its file, where the script knows it (0: unknown).
+        this.lines = [];
+        this.anyLine = false;
     }
     /// Keeps what is added until finish() sends it or drop() forgets it.
     hold() {
@@ -118,7 +138,7 @@ class BatchingImporter {
         this.holding = false;
         this.clear();
     }
-    addTranslation(path, text, pluralForm) {
+    addTranslation(path, text, pluralForm, line) {
         // Only plain strings are batched: anything else reaches the program as it came.
         let plain = Array.isArray(path) && path.length < 0xFFFF && typeof text === 'string' &&
             (pluralForm === undefined || typeof pluralForm === 'string');
@@ -126,6 +146,8 @@ class BatchingImporter {
             plain = typeof path[i] === 'string';
         if (!plain) {
             this.finish();
+            if (line !== undefined)
+                this.api.setLine(line);
             return pluralForm === undefined ? this.api.addTranslation(path, text)
                                             : this.api.addTranslation(path, text, pluralForm);
         }
@@ -136,6 +158,9 @@ class BatchingImporter {
         this.plurals.push(pluralForm === undefined ? '' : pluralForm);
         if (pluralForm)
             this.anyPlural = true;
+        this.lines.push(line === undefined ? 0 : line);
+        if (line !== undefined)
+            this.anyLine = true;
         if (this.texts.length >= IMPORT_BATCH && !this.holding)
             this.finish();
     }
@@ -146,8 +171,12 @@ class BatchingImporter {
             return;
         const segments = this.segments, counts = codesToString(this.counts), texts = this.texts;
         const plurals = this.anyPlural ? this.plurals : [];
+        const lines = this.anyLine ? this.lines : null;
         this.clear();
-        this.api.addTranslations(segments, counts, texts, plurals);
+        if (lines)
+            this.api.addTranslations(segments, counts, texts, plurals, lines);
+        else
+            this.api.addTranslations(segments, counts, texts, plurals);
     }
     call(name, args) {
         this.finish();

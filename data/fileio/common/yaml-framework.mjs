@@ -5,7 +5,7 @@ import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTex
          emptyDocument, textNode, readSimpleYaml, isArrayIndexKey, inheritedValue, valueAt } from './yaml-doc.mjs';
 import { TreeMerger, idPath } from './tree-merge.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
-import { importer } from './util.mjs';
+import { importer, lineCounter } from './util.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './export.mjs';
 
 const isText = node => node.type === 'string';
@@ -143,8 +143,9 @@ export function makeYamlFileio(options) {
         const keys = [];
         let tops = 0;
         let sent = 0;
+        const lineOf = lineCounter(text);
         imp.hold();
-        const read = readSimpleYaml(text, (depth, key, value) => {
+        const read = readSimpleYaml(text, (depth, key, value, lineStart) => {
             if (depth === 0 && ++tops > 1 && base)
                 return false;
             if (depth < base)
@@ -154,7 +155,7 @@ export function makeYamlFileio(options) {
             keys.length = depth - base;
             keys.push(key);
             if (typeof value === 'string') {
-                imp.addTranslation(idPath(keys, o.delimiter, split), value);
+                imp.addTranslation(idPath(keys, o.delimiter, split), value, undefined, lineOf(lineStart));
                 ++sent;
             }
             return true;
