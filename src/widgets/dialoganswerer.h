@@ -11,6 +11,7 @@
 //   ... run the code under test ...
 //   answers.messages();                             // the texts of the boxes that were asked
 
+#include <QFileDialog>
 #include <QList>
 #include <QMessageBox>
 #include <QString>
@@ -29,6 +30,7 @@ struct FileDialogRequest
     QString directory;
     QString filter;
     QString defaultSuffix;
+    QFileDialog::Options options;
 };
 
 class DialogAnswerer

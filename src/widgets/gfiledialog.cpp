@@ -20,9 +20,11 @@ void callClosedHook(const QString& result)
 }
 
 QStringList askAnswerer(FileDialogRequest::Kind kind, const QString& caption, const QString& directory,
-                        const QString& filter, const QString& defaultSuffix = QString())
+                        const QString& filter, QFileDialog::Options options,
+                        const QString& defaultSuffix = QString())
 {
     FileDialogRequest request;
+    request.options = options;
     request.kind = kind;
     request.caption = caption;
     request.directory = directory;
@@ -61,7 +63,7 @@ QString GFileDialog::getOpenFileName(QWidget* parent, const QString& caption, co
 {
     const QString filter = buildFilter(types, addAllFiles, addAllKnownTypes);
     const QString result = DialogAnswerer::current()
-        ? firstOf(askAnswerer(FileDialogRequest::OpenFile, caption, directory, filter))
+        ? firstOf(askAnswerer(FileDialogRequest::OpenFile, caption, directory, filter, options))
         : QFileDialog::getOpenFileName(parent, caption, directory, filter, nullptr, options);
     callClosedHook(result);
     return result;
@@ -81,7 +83,7 @@ QString GFileDialog::getSaveFileName(QWidget* parent, const QString& caption, co
 
     QString result;
     if (DialogAnswerer::current()) {
-        result = firstOf(askAnswerer(FileDialogRequest::SaveFile, caption, directory, filter, suffix));
+        result = firstOf(askAnswerer(FileDialogRequest::SaveFile, caption, directory, filter, options, suffix));
     } else {
         // Guarded: the parent may go while the dialog runs, and take the dialog along.
         QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, directory, filter);
@@ -111,7 +113,7 @@ QStringList GFileDialog::getOpenFileNames(QWidget* parent, const QString& captio
                                           const QString& filter, QString* selectedFilter, QFileDialog::Options options)
 {
     if (DialogAnswerer::current())
-        return askAnswerer(FileDialogRequest::OpenFiles, caption, directory, filter);
+        return askAnswerer(FileDialogRequest::OpenFiles, caption, directory, filter, options);
     return QFileDialog::getOpenFileNames(parent, caption, directory, filter, selectedFilter, options);
 }
 
@@ -119,7 +121,7 @@ QString GFileDialog::getExistingDirectory(QWidget* parent, const QString& captio
                                           QFileDialog::Options options)
 {
     if (DialogAnswerer::current())
-        return firstOf(askAnswerer(FileDialogRequest::ExistingDirectory, caption, directory, QString()));
+        return firstOf(askAnswerer(FileDialogRequest::ExistingDirectory, caption, directory, QString(), options));
     return QFileDialog::getExistingDirectory(parent, caption, directory, options);
 }
 

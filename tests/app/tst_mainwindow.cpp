@@ -171,6 +171,52 @@ private slots:
         QCOMPARE(window.currentProject()->languageCodes(LanguageSet::All), (QStringList{"de-DE", "en-US"}));
     }
 
+    // As a new user: PO files dropped on the start page make a gettext project, the mapping
+    // is accepted, Save As writes the project file and leaves the translation files as they were.
+    void startPageDropOfTranslationFiles()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("po-drop"));
+        QDir().mkpath(folder);
+        QStringList files;
+        QHash<QString, QByteArray> contents;
+        for (const QString& language : {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("pt_BR")}) {
+            const QByteArray text = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: "
+                + language.toUtf8() + "\\n\"\n\nmsgid \"Open\"\nmsgstr \"" + language.toUtf8()
+                + " open\"\n\nmsgctxt \"menu\"\nmsgid \"Quit\"\nmsgstr \"\"\n";
+            const QString path = QDir(folder).filePath(language + QStringLiteral(".po"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            file.close();
+            files << path;
+            contents.insert(path, text);
+        }
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ScriptedDialogAnswerer answers;
+        answers.queueDialogResult(QDialog::Accepted);
+        auto* start = qobject_cast<ProjectWizardPage*>(window.projectWizard()->page(QStringLiteral("NewProject")));
+        start->dropFiles({folder});
+        QCOMPARE(window.pages()->currentIndex(), 1);
+        QCOMPARE(window.currentProject()->frameworkProperty()->value(), QStringLiteral("gettext"));
+        QCOMPARE(window.currentProject()->languageCodes(LanguageSet::WithFiles),
+                 (QStringList{"de-DE", "fr-FR", "pt-BR"}));
+        QCOMPARE(collectConceptNodes(window.currentProject()->folderNode()).size(), 2);
+
+        GlobalSettings().setShowInfoOnSave(false);
+        const QString projectFile = QDir(folder).filePath(QStringLiteral("app.lexon"));
+        answers.queueFiles({projectFile});
+        window.saveAs();
+        QVERIFY(QFile::exists(projectFile));
+        QCOMPARE(window.documentPath(), projectFile);
+        for (const QString& path : files) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), contents.value(path));
+        }
+    }
+
     void newWindowShowsStartPage()
     {
         MainWindow window;

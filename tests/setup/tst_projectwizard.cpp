@@ -426,6 +426,17 @@ private slots:
         QCOMPARE(m_log, (QStringList{"project react-json", "done 1"}));
     }
 
+    // An address holding "%2" (an escaped "/") stays whole: both links go in at once.
+    void linksKeepTheirEscapes()
+    {
+        qputenv("LX_WEBSITE_URL", "https://site.test/a%2Fb");
+        ReactRefinementPage page(nullptr);
+        qunsetenv("LX_WEBSITE_URL");
+        const QString text = page.formatJsDescription()->text();
+        QCOMPARE(text.count(QStringLiteral("https://site.test/a%2Fb")), 2);
+        QCOMPARE(page.manuallyDescription()->text().count(QStringLiteral("https://site.test/a%2Fb")), 1);
+    }
+
     void drops_data()
     {
         QTest::addColumn<QStringList>("names");

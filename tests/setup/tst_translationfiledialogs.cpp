@@ -163,15 +163,18 @@ private slots:
         QTest::addColumn<QString>("remembered");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("options");
         QTest::newRow("existing file") << 0 << "/work/app/locales/fr.json" << "/work/app/locales"
-                                       << int(FileDialogRequest::OpenFile) << "Select translation files";
+                                       << int(FileDialogRequest::OpenFile) << "Select translation files" << 0;
+        // The name of an existing file is taken only after the chooser asked: that file is
+        // replaced by an empty one when the project is saved.
         QTest::newRow("new file") << 1 << "/work/app/new/fr.json" << "/work/app/new" << int(FileDialogRequest::SaveFile)
-                                  << "Set translation file name";
+                                  << "Set translation file name" << 0;
         // A language's folder: its parent is remembered, where the next language's folder goes.
         QTest::newRow("language folder") << 2 << "/work/app/locales/fr-FR" << "/work/app/locales"
-                                         << int(FileDialogRequest::ExistingDirectory) << "Add language directory";
+                                         << int(FileDialogRequest::ExistingDirectory) << "Add language directory" << 0;
         QTest::newRow("cancelled") << 0 << QString() << "/before" << int(FileDialogRequest::OpenFile)
-                                   << "Select translation files";
+                                   << "Select translation files" << 0;
     }
 
     void choosersRememberOnlyChoices()
@@ -181,6 +184,7 @@ private slots:
         QFETCH(QString, remembered);
         QFETCH(int, kind);
         QFETCH(QString, caption);
+        QFETCH(int, options);
         GlobalSettings().setLastAddLanguagePath(QStringLiteral("/before"));
         makeProject(QStringLiteral("generic-json"), {{"de", "/work/app/locales/de.json"}});
         TranslationFileDialogs dialogs(m_project.data(), nullptr);
@@ -200,6 +204,7 @@ private slots:
         QCOMPARE(int(request.kind), kind);
         QCOMPARE(request.caption, caption);
         QCOMPARE(request.directory, QStringLiteral("/work/app/locales/fr.json"));
+        QCOMPARE(int(request.options), options);
     }
 
     void scanningAFolder_data()
@@ -239,6 +244,7 @@ private slots:
         QCOMPARE(result, expected);
         QCOMPARE(answers.messages(), warning.isEmpty() ? QStringList() : QStringList{warning});
         QCOMPARE(answers.fileRequests().first().caption, QStringLiteral("Select translation directory"));
+        QCOMPARE(answers.fileRequests().first().options, QFileDialog::ShowDirsOnly);
         // The scanned folder itself is remembered, found or not.
         QCOMPARE(GlobalSettings().lastAddLanguagePath(), dir.path());
     }
