@@ -33,8 +33,6 @@
 
 #include <algorithm>
 
-const char* const ProjectUiActions::consistencyCheckServiceEntry = "ProjectUiActions::ConsistencyCheckService";
-
 namespace {
 
 /// A box with Ok and Cancel, Ok the default; whether Ok was pressed.

@@ -18,9 +18,6 @@ class TreeNode;
 class ProjectUiActions : public QObject, public IProjectUiActions
 {
 public:
-    /// The name under which a consistency-check service can be put in the dependency registry.
-    static const char* const consistencyCheckServiceEntry;
-
     ProjectUiActions(QWidget* parent, ProjectController* controller);
     ~ProjectUiActions() override;
 

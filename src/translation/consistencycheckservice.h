@@ -1,37 +1,20 @@
 #pragma once
 
+#include "translation/consistencycheckmessages.h"
+#include "translation/lexoneditonlineadapter.h"
+
+#include <QHash>
 #include <QList>
-#include <QMetaType>
 #include <QObject>
-#include <QString>
+#include <QStringList>
 
-class ConceptNode;
+class QNetworkReply;
 
-/// What the consistency check is asked to look at.
-struct ConsistencyCheckRequest
-{
-    QString sourceLanguage;
-    QString languageToCheck;
-    QList<ConceptNode*> concepts;
-    QString instructions;
-};
-
-/// One finding of the check.
-struct ConsistencyCheckResult
-{
-    QString id;
-    QString language;
-    QString currentText;
-    QString suggestedText;
-    QString explanation;
-};
-
-using ConsistencyCheckResultList = QList<ConsistencyCheckResult>;
-
-Q_DECLARE_METATYPE(ConsistencyCheckResultList)
-
-/// The online check of existing translations. It answers through its signals: an estimate
-/// of the seconds the check takes, then the result, a failure or the confirmation of an abort.
+/// The online consistency check of one language against the source language: credit
+/// estimates, and jobs that are started, polled until the service delivers its proposed
+/// changes, or aborted. Several estimates and jobs may run at once; each answer arrives
+/// through a signal from the event loop. A destroyed service signals nothing more. GUI
+/// thread only.
 class ConsistencyCheckService : public QObject
 {
     Q_OBJECT
@@ -39,13 +22,35 @@ public:
     ConsistencyCheckService();
     ~ConsistencyCheckService() override;
 
+    /// Answered by estimatedCost or checkFailed.
+    virtual void requestEstimate(const ConsistencyCheckRequest& request);
+    /// Answered by estimatedExecutionTime, then resultAvailable or checkFailed.
     virtual void startCheck(const ConsistencyCheckRequest& request);
-    /// Asks the check to stop; `checkAborted` follows once it has.
+    /// Deletes every job of this service on the server; checkAborted follows once all
+    /// deletions are answered. A job whose start is unanswered is waited for first.
     virtual void abort();
 
+    /// How long a job that still runs is left alone before it is asked again, and how long
+    /// an abort waits for an unanswered start (milliseconds).
+    static constexpr int RetryInterval = 2000;
+
 signals:
+    void estimatedCost(int quota, QString warning);
     void estimatedExecutionTime(int seconds);
-    void resultAvailable(const ConsistencyCheckResultList& results);
-    void checkFailed(const QString& message);
+    void resultAvailable(ConsistencyCheckResultList result);
+    void checkFailed(QString errorMessage);
     void checkAborted();
+
+public slots:
+    void requestFinished(QNetworkReply* reply);
+
+private:
+    void poll(const QString& jobId);
+
+    LexonEditOnlineAdapter adapter;
+    QList<QNetworkReply*> estimateReplies;
+    QList<QNetworkReply*> startReplies;
+    QStringList jobIds;
+    QHash<QNetworkReply*, QString> pollReplies;
+    QList<QNetworkReply*> abortReplies;
 };

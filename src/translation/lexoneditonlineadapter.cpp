@@ -2,6 +2,7 @@
 
 #include "core/glogstream.h"
 #include "core/programversion.h"
+#include "model/conceptnode.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -46,6 +47,44 @@ QString replyPath(QNetworkReply* reply)
 QString replyStatus(QNetworkReply* reply)
 {
     return QString::number(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+}
+
+const QString CheckMode = QStringLiteral("consistency-check-gpt4");
+const QString ModePrefix = QStringLiteral("mode:");
+
+/// The service mode the instructions name ("mode:" and the rest, untrimmed), else the default.
+QString checkMode(const QString& instructions)
+{
+    return instructions.startsWith(ModePrefix) ? instructions.mid(ModePrefix.size()) : CheckMode;
+}
+
+/// The UTF-16 length of every text of the ID in the language, plural forms included.
+int characterCount(const ConceptNode* conceptNode, const QString& language)
+{
+    int count = 0;
+    for (const Translation* translation : conceptNode->translationsForLanguage(language))
+        count += int(translation->text().size());
+    return count;
+}
+
+/// Null without a translation in the language, the text with one, and plural form → text
+/// with several (a later translation of the same plural form wins).
+QJsonValue translationValue(const ConceptNode* conceptNode, const QString& language)
+{
+    const QList<Translation*> translations = conceptNode->translationsForLanguage(language);
+    if (translations.isEmpty())
+        return QJsonValue();
+    if (translations.size() == 1)
+        return translations.first()->text();
+    QJsonObject forms;
+    for (const Translation* translation : translations)
+        forms.insert(translation->pluralForm(), translation->text());
+    return forms;
+}
+
+QString consistencyPath(const QString& jobId)
+{
+    return QStringLiteral("consistency-check/") + jobId;
 }
 
 } // namespace
@@ -269,5 +308,114 @@ BatchTranslationReply LexonEditOnlineAdapter::parseBatchTranslation(const QList<
             << "no valid translations found in server reply:\n"
             << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
     }
+    return answer;
+}
+
+QNetworkReply* LexonEditOnlineAdapter::requestConsistencyEstimate(const ConsistencyCheckRequest& request)
+{
+    int sourceCharacters = 0;
+    int targetCharacters = 0;
+    for (const ConceptNode* conceptNode : request.concepts) {
+        sourceCharacters += characterCount(conceptNode, request.sourceLanguage);
+        targetCharacters += characterCount(conceptNode, request.targetLanguage);
+    }
+    QJsonObject body;
+    body.insert(QStringLiteral("source"), request.sourceLanguage);
+    body.insert(QStringLiteral("targets"), QJsonArray{request.targetLanguage});
+    body.insert(QStringLiteral("num_ids"), int(request.concepts.size()));
+    body.insert(QStringLiteral("source_characters"), sourceCharacters);
+    body.insert(QStringLiteral("target_characters"), QJsonObject{{request.targetLanguage, targetCharacters}});
+    body.insert(QStringLiteral("mode"), checkMode(request.instructions));
+    return post(QStringLiteral("consistency-check-estimate"), body);
+}
+
+ConsistencyCheckEstimate LexonEditOnlineAdapter::parseConsistencyEstimate(QNetworkReply* reply)
+{
+    QString message;
+    const QJsonObject object = evaluateReply(reply, message);
+    ConsistencyCheckEstimate answer;
+    if (!message.isEmpty()) {
+        answer.error = failure(message);
+        return answer;
+    }
+    answer.estimatedQuota = object.value(QStringLiteral("estimated_quota")).toInt(0);
+    answer.warning = object.value(QStringLiteral("warning")).toString();
+    return answer;
+}
+
+QNetworkReply* LexonEditOnlineAdapter::requestConsistencyCheck(const ConsistencyCheckRequest& request)
+{
+    QJsonObject translations;
+    for (const ConceptNode* conceptNode : request.concepts) {
+        const QJsonValue source = translationValue(conceptNode, request.sourceLanguage);
+        const QJsonValue target = translationValue(conceptNode, request.targetLanguage);
+        if (source.isNull() || target.isNull())
+            continue;
+        QJsonObject pair;
+        pair.insert(request.sourceLanguage, source);
+        pair.insert(request.targetLanguage, target);
+        translations.insert(conceptNode->translationId(FullId), pair);
+    }
+    const bool modeGiven = request.instructions.startsWith(ModePrefix);
+    QJsonObject body;
+    body.insert(QStringLiteral("source"), request.sourceLanguage);
+    body.insert(QStringLiteral("targets"), QJsonArray{request.targetLanguage});
+    body.insert(QStringLiteral("mode"), checkMode(request.instructions));
+    body.insert(QStringLiteral("prompt"), modeGiven ? QString() : request.instructions);
+    body.insert(QStringLiteral("translations"), translations);
+    return post(QStringLiteral("consistency-check"), body);
+}
+
+ConsistencyCheckJob LexonEditOnlineAdapter::parseConsistencyCheckJob(QNetworkReply* reply)
+{
+    QString message;
+    const QJsonObject object = evaluateReply(reply, message);
+    ConsistencyCheckJob answer;
+    if (!message.isEmpty()) {
+        answer.error = failure(message);
+        return answer;
+    }
+    answer.jobId = object.value(QStringLiteral("job_id")).toString();
+    answer.estimatedExecutionTime = object.value(QStringLiteral("estimated_execution_time")).toInt(30);
+    return answer;
+}
+
+QNetworkReply* LexonEditOnlineAdapter::cancelConsistencyCheck(const QString& jobId)
+{
+    return deleteResource(consistencyPath(jobId));
+}
+
+QNetworkReply* LexonEditOnlineAdapter::pollConsistencyCheck(const QString& jobId)
+{
+    return get(consistencyPath(jobId), {});
+}
+
+ConsistencyCheckResultReply LexonEditOnlineAdapter::parseConsistencyCheckResults(QNetworkReply* reply)
+{
+    QString message;
+    const QJsonObject object = evaluateReply(reply, message);
+    ConsistencyCheckResultReply answer;
+    if (!message.isEmpty()) {
+        answer.error = failure(message);
+        return answer;
+    }
+    ConsistencyCheckResultList results(object.value(QStringLiteral("quota_used")).toInt(0),
+                                       object.value(QStringLiteral("warning")).toString());
+    for (const QJsonValue& element : object.value(QStringLiteral("changes")).toArray()) {
+        const QJsonObject change = element.toObject();
+        const auto text = [&change](const char* key) { return change.value(QLatin1String(key)).toString(); };
+        const ConsistencyCheckIssue issue(text("translation_id"), text("language"), text("plural_form"), text("text"),
+                                          text("explanation"));
+        // A change that names no translation cannot be shown; a result that lacks part of
+        // its changes would look complete.
+        if (issue.translationId().isEmpty() || issue.language().isEmpty()) {
+            gLog("ConsistencyCheck", WARN) << "received incomplete result:"
+                                           << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+            answer.error = failure(tr("received incomplete result from server"));
+            return answer;
+        }
+        results.addIssue(issue);
+    }
+    answer.results = results;
     return answer;
 }

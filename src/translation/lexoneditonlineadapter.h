@@ -29,6 +29,13 @@ public:
     BatchTranslationReply parseBatchTranslation(const QList<TranslationRequest>& requests,
                                                 QNetworkReply* reply) override;
     QNetworkReply* cancelBatchTranslation(const QString& jobId) override;
+    QNetworkReply* requestConsistencyEstimate(const ConsistencyCheckRequest& request) override;
+    ConsistencyCheckEstimate parseConsistencyEstimate(QNetworkReply* reply) override;
+    QNetworkReply* requestConsistencyCheck(const ConsistencyCheckRequest& request) override;
+    ConsistencyCheckJob parseConsistencyCheckJob(QNetworkReply* reply) override;
+    QNetworkReply* cancelConsistencyCheck(const QString& jobId) override;
+    QNetworkReply* pollConsistencyCheck(const QString& jobId) override;
+    ConsistencyCheckResultReply parseConsistencyCheckResults(QNetworkReply* reply) override;
 
     QNetworkReply* get(const QString& path, const QMap<QString, QString>& parameters);
     QNetworkReply* post(const QString& path, const QJsonObject& body);

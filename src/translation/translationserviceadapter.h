@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translation/consistencycheckmessages.h"
 #include "translation/translationmessages.h"
 
 #include <QObject>
@@ -32,6 +33,14 @@ public:
     virtual BatchTranslationReply parseBatchTranslation(const QList<TranslationRequest>& requests,
                                                         QNetworkReply* reply) = 0;
     virtual QNetworkReply* cancelBatchTranslation(const QString& jobId) = 0;
+    virtual QNetworkReply* requestConsistencyEstimate(const ConsistencyCheckRequest& request) = 0;
+    virtual ConsistencyCheckEstimate parseConsistencyEstimate(QNetworkReply* reply) = 0;
+    virtual QNetworkReply* requestConsistencyCheck(const ConsistencyCheckRequest& request) = 0;
+    virtual ConsistencyCheckJob parseConsistencyCheckJob(QNetworkReply* reply) = 0;
+    virtual QNetworkReply* cancelConsistencyCheck(const QString& jobId) = 0;
+    virtual QNetworkReply* pollConsistencyCheck(const QString& jobId) = 0;
+    /// A job that still runs fails with the text "processing".
+    virtual ConsistencyCheckResultReply parseConsistencyCheckResults(QNetworkReply* reply) = 0;
 
 signals:
     /// Every reply of the adapter, once, when it has finished.

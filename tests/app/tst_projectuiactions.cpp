@@ -18,10 +18,20 @@
 #include "views/conceptpathlineedit.h"
 #include "shell/globalsettings.h"
 #include "translation/consistencycheckservice.h"
+#include "translation/servicestandin.h"
+#include "translation/ui/consistencycheckflow.h"
+#include "translation/ui/consistencycheckinfodialog.h"
+#include "translation/ui/reviewtranslationissuesdialog.h"
+#include "translation/ui/startconsistencycheckdialog.h"
+#include "support/actinganswerer.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gprogressdialog.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QFile>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -79,6 +89,15 @@ public:
     }
 };
 
+/// A result with issues for two IDs.
+ConsistencyCheckResultList twoIds()
+{
+    ConsistencyCheckResultList result;
+    result.addIssue(ConsistencyCheckIssue(QStringLiteral("a"), QStringLiteral("de-DE"), QString(), QString(), QString()));
+    result.addIssue(ConsistencyCheckIssue(QStringLiteral("b"), QStringLiteral("de-DE"), QString(), QString(), QString()));
+    return result;
+}
+
 /// A check service that answers as the test says.
 class FakeService : public ConsistencyCheckService
 {
@@ -94,7 +113,7 @@ public:
         QTimer::singleShot(0, this, [this] {
             emit estimatedExecutionTime(5);
             if (mode == Results)
-                emit resultAvailable(ConsistencyCheckResultList{ConsistencyCheckResult{}, ConsistencyCheckResult{}});
+                emit resultAvailable(twoIds());
             else if (mode == Failure)
                 emit checkFailed(message);
         });
@@ -423,7 +442,7 @@ private slots:
         service->mode = FakeService::Mode(mode);
         service->message = message;
         DependencyRegistry::instance().registerInstance<ConsistencyCheckService>(
-            QString::fromLatin1(ProjectUiActions::consistencyCheckServiceEntry), service);
+            QString::fromLatin1(ConsistencyCheckFlow::ServiceEntry), service);
         Events events;
         Answers answers;
         answers.queueDialogResult(QDialog::Accepted);
@@ -431,7 +450,7 @@ private slots:
         QCOMPARE(answers.classes, dialogs);
         QCOMPARE(answers.messages(), boxes);
         QCOMPARE(service->request.sourceLanguage, QStringLiteral("en-US"));
-        QCOMPARE(service->request.languageToCheck, QStringLiteral("de-DE"));
+        QCOMPARE(service->request.targetLanguage, QStringLiteral("de-DE"));
         QCOMPARE(
             events.names(),
             QStringList({"lx ai-check clicked", "lx ai-check agreed", "lx ai-check started", "lx ai-check finished"}));
@@ -459,7 +478,7 @@ private slots:
         auto service = QSharedPointer<FakeService>::create();
         service->mode = FakeService::Silent;
         DependencyRegistry::instance().registerInstance<ConsistencyCheckService>(
-            QString::fromLatin1(ProjectUiActions::consistencyCheckServiceEntry), service);
+            QString::fromLatin1(ConsistencyCheckFlow::ServiceEntry), service);
         Events events;
         Answers answers;
         answers.queueDialogResult(QDialog::Accepted);
@@ -477,6 +496,76 @@ private slots:
         QVERIFY(answers.messages().isEmpty());
         QCOMPARE(events.last(QStringLiteral("lx ai-check finished")).value(QStringLiteral("status")).toString(),
                  QStringLiteral("aborted"));
+    }
+
+    // The whole check as a user goes through it from the Tools action, against the local
+    // stand-in of the service: notice, start dialog, polls, review, one undo step.
+    void consistencyCheckFromToolsAction()
+    {
+        GlobalSettings().setConsistencyCheckAgreementAccepted(false);
+        HttpTestServer server;
+        ServiceStandIn standIn;
+        QVERIFY(standIn.start(server));
+        standIn.processingPolls = 1;
+        ConceptNode* id = collectConceptNodes(project()->folderNode()).first();
+        Translation* german = id->findTranslation(QStringLiteral("de-DE"), QString());
+        QVERIFY(german);
+        const QString before = german->text();
+        standIn.changes = {ServiceStandIn::change(id->translationId(FullId), QStringLiteral("de-DE"), QString(),
+                                                  QStringLiteral("Neu"), QStringLiteral("Better"))};
+        controller()->selectionModel()->setSelection({id});
+
+        ActingAnswerer answers;
+        answers.queueAct([](QDialog& dialog) {
+            auto& notice = dynamic_cast<ConsistencyCheckInfoDialog&>(dialog);
+            notice.dontShowAgain()->click();
+            notice.agreeButton()->click();
+            return notice.result();
+        });
+        answers.queueAct([](QDialog& dialog) {
+            auto& start = dynamic_cast<StartConsistencyCheckDialog&>(dialog);
+            [&] { QTRY_VERIFY(start.statusLabel()->text().contains(QStringLiteral("120 / 1000"))); }();
+            start.checkButton()->click();
+            return start.result();
+        });
+        QString costText;
+        answers.queueAct([&costText](QDialog& dialog) {
+            auto& review = dynamic_cast<ReviewTranslationIssuesDialog&>(dialog);
+            costText = review.results().costText();
+            for (QPushButton* button : review.findChildren<QPushButton*>(QStringLiteral("takeProposalButton")))
+                button->click();
+            review.okButton()->click();
+            return review.result();
+        });
+        QAction* action = nullptr;
+        for (QAction* candidate : m_window->findChildren<QAction*>()) {
+            if (candidate->text() == QLatin1String("Verilux..."))
+                action = candidate;
+        }
+        QVERIFY(action);
+        QVERIFY(action->isEnabled());
+        action->trigger();
+
+        QCOMPARE(answers.pendingActs(), 0);
+        QCOMPARE(answers.dialogsRun(), QStringList({"ConsistencyCheckInfoDialog", "StartConsistencyCheckDialog", "ReviewTranslationIssuesDialog"}));
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY(GlobalSettings().consistencyCheckAgreementAccepted());
+        QCOMPARE(costText, QStringLiteral("Incurred costs: 42 translation credits"));
+        QCOMPARE(german->text(), QStringLiteral("Neu"));
+        GUndoStack* stack = project()->undoStack();
+        QCOMPARE(stack->undoText(), QStringLiteral("change translations"));
+        stack->undo();
+        QCOMPARE(german->text(), before);
+
+        const QStringList calls = ServiceStandIn::calls(server);
+        QCOMPARE(calls.count(QStringLiteral("POST /api/v1/consistency-check")), 1);
+        QCOMPARE(calls.count(QStringLiteral("GET /api/v1/consistency-check/job-1")), 2);
+        const QJsonObject body = ServiceStandIn::bodies(server, QStringLiteral("/api/v1/consistency-check")).first();
+        QCOMPARE(body.value(QStringLiteral("source")).toString(), QStringLiteral("en-US"));
+        QCOMPARE(body.value(QStringLiteral("translations")).toObject().keys(), QStringList({id->translationId(FullId)}));
+        server.stop();
+        qunsetenv("LX_SERVICE_URL");
+        qunsetenv("LX_WEBSITE_URL");
     }
 
     void consistencyCheckNoticeRejected()

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QInputDialog>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -97,6 +98,40 @@ void dropOn(QWidget* target, const QStringList& paths)
     QDropEvent drop(QPointF(position), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
 }
+
+/// The usage events sent while it lives.
+class Events : public QObject
+{
+public:
+    QList<QPair<QString, QJsonObject>> events;
+    Events()
+    {
+        connect(Metrics::instance(), &Metrics::threadSafeSubmit, this,
+                [this](const QString& event, const QJsonObject& properties) {
+                    if (!event.isEmpty())
+                        events.append({event, properties});
+                });
+    }
+};
+
+/// Cancels every file chooser, noting how many usage events were sent before it was asked.
+class CountingAnswerer : public ScriptedDialogAnswerer
+{
+public:
+    explicit CountingAnswerer(const Events& events)
+        : m_events(events)
+    {
+    }
+    QList<int> eventsBeforeChooser;
+    QStringList answerFileDialog(const FileDialogRequest& request) override
+    {
+        eventsBeforeChooser << int(m_events.events.size());
+        return ScriptedDialogAnswerer::answerFileDialog(request);
+    }
+
+private:
+    const Events& m_events;
+};
 
 } // namespace
 
@@ -360,6 +395,47 @@ private slots:
                      locales + QStringLiteral("/de-DE"));
         QCOMPARE(m_answers->fileRequests().first().kind, FileDialogRequest::ExistingDirectory);
         QCOMPARE(m_answers->fileRequests().first().caption, QStringLiteral("Add language directory"));
+    }
+
+    void everyBindingCountsItsMode_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("choosers");
+        QTest::newRow("existing file") << "generic-json" << 0 << "existing file" << 1;
+        QTest::newRow("new file") << "generic-json" << 1 << "new file" << 1;
+        QTest::newRow("folder") << "i18next" << 2 << "multi file" << 1;
+        QTest::newRow("scan") << "generic-json" << 3 << "scan dir" << 1;
+        QTest::newRow("drop") << "generic-json" << 4 << "dropped" << 0;
+    }
+
+    // Sent before the chooser opens, once, also when the user cancels.
+    void everyBindingCountsItsMode()
+    {
+        QFETCH(QString, framework);
+        QFETCH(int, slot);
+        QFETCH(QString, mode);
+        QFETCH(int, choosers);
+        project(framework, {"main"}, {"de-DE"});
+        m_answers.reset();
+        Events events;
+        CountingAnswerer answers(events);
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        const QString package = QStringLiteral("main");
+        const QString language = QStringLiteral("de-DE");
+        switch (slot) {
+        case 0: dialog.setExistingFileClicked(package, language); break;
+        case 1: dialog.setNewFileClicked(package, language); break;
+        case 2: dialog.setDirectoryClicked(package, language); break;
+        case 3: dialog.selectFilePath(); break;
+        default: dialog.handleFilesDropped({m_dir.filePath(QStringLiteral("x.json"))}, package); break;
+        }
+        QCOMPARE(events.events.size(), 1);
+        QCOMPARE(events.events.first().first, QStringLiteral("lx add language"));
+        QCOMPARE(events.events.first().second.value(QStringLiteral("mode")).toString(), mode);
+        QCOMPARE(answers.eventsBeforeChooser, QList<int>(choosers, 1));
+        QCOMPARE(m_controller->project()->undoStack()->count(), 0);
     }
 
     void bindingAnExistingFile()

@@ -107,7 +107,11 @@ void HttpTestServer::readFrom(QTcpSocket* socket)
         buffer.remove(0, headEnd + 4 + length);
 
         m_requests.append(request);
-        const Reply reply = m_replies.isEmpty() ? Reply() : m_replies.takeFirst();
+        Reply reply;
+        if (!m_replies.isEmpty())
+            reply = m_replies.takeFirst();
+        else if (m_responder)
+            reply = m_responder(request);
         if (!reply.silent) {
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
             answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

@@ -8,6 +8,8 @@
 #include <QSslConfiguration>
 #include <QUrl>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -53,8 +55,12 @@ public:
     /// "http://127.0.0.1:<port>" (or "https://...").
     QString baseUrl() const;
 
-    /// Replies to the coming requests, in order; afterwards every request gets an empty 200.
+    /// Replies to the coming requests, in order; afterwards every request gets the
+    /// responder's reply, or an empty 200 without one.
     void enqueueReply(const Reply& reply);
+    /// Answers the requests that find no queued reply (a stand-in that plays a service by
+    /// its paths); an empty function removes it.
+    void setResponder(std::function<Reply(const Request&)> responder) { m_responder = std::move(responder); }
 
     const QList<Request>& requests() const { return m_requests; }
     int connectionCount() const { return m_connections; }
@@ -70,6 +76,7 @@ private:
     bool m_tls = false;
     QList<Request> m_requests;
     QList<Reply> m_replies;
+    std::function<Reply(const Request&)> m_responder;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QHash<QTcpSocket*, int> m_connectionNumbers;
     int m_connections = 0;

@@ -83,6 +83,13 @@ public:
         return {};
     }
     QNetworkReply* cancelBatchTranslation(const QString&) override { return nullptr; }
+    QNetworkReply* requestConsistencyEstimate(const ConsistencyCheckRequest&) override { return nullptr; }
+    ConsistencyCheckEstimate parseConsistencyEstimate(QNetworkReply*) override { return {}; }
+    QNetworkReply* requestConsistencyCheck(const ConsistencyCheckRequest&) override { return nullptr; }
+    ConsistencyCheckJob parseConsistencyCheckJob(QNetworkReply*) override { return {}; }
+    QNetworkReply* cancelConsistencyCheck(const QString&) override { return nullptr; }
+    QNetworkReply* pollConsistencyCheck(const QString&) override { return nullptr; }
+    ConsistencyCheckResultReply parseConsistencyCheckResults(QNetworkReply*) override { return {}; }
 };
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <optional>
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
@@ -517,12 +518,19 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     }
 
     // Messages the file keeps as obsolete ("#~"): gettext refuses a live twin beside one.
-    QHash<MessageKey, int> obsoleteByKey;
-    for (int i = 0; i < file.obsoleteEntryCount(); ++i) {
-        POEntry message;
-        if (file.obsoleteMessage(i, &message))
-            obsoleteByKey.insert(MessageKey(message.msgctxt(), message.msgid()), i);
-    }
+    // Read once a message new to the live entries is to be written.
+    std::optional<QHash<MessageKey, int>> obsoleteByKey;
+    const auto obsoleteIndex = [&file, &obsoleteByKey]() -> const QHash<MessageKey, int>& {
+        if (!obsoleteByKey) {
+            obsoleteByKey.emplace();
+            for (int i = 0; i < file.obsoleteEntryCount(); ++i) {
+                POEntry message;
+                if (file.obsoleteMessage(i, &message))
+                    obsoleteByKey->insert(MessageKey(message.msgctxt(), message.msgid()), i);
+            }
+        }
+        return *obsoleteByKey;
+    };
     QList<int> revived;
 
     QSet<MessageKey> written;
@@ -535,8 +543,9 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         written.insert(key);
         const auto found = positionByKey.constFind(key);
         if (found == positionByKey.constEnd()) {
-            const auto obsolete = obsoleteByKey.constFind(key);
-            if (obsolete == obsoleteByKey.constEnd()) {
+            const QHash<MessageKey, int>& obsoleteMessages = obsoleteIndex();
+            const auto obsolete = obsoleteMessages.constFind(key);
+            if (obsolete == obsoleteMessages.constEnd()) {
                 file.appendEntry(entry);
                 continue;
             }

@@ -1,24 +1,56 @@
 #pragma once
 
-#include "setup/pendingdialog.h"
-#include "translation/consistencycheckservice.h"
+#include "translation/consistencycheckresult.h"
 
+#include <QDialog>
+#include <QList>
 #include <QSharedPointer>
 
 class Project;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class ReviewTranslationIssueWidget;
 
-/// Shows the findings of a consistency check and applies the chosen changes.
-class ReviewTranslationIssuesDialog : public PendingDialog
+/// The findings of one consistency check: per translation ID the reference texts, the
+/// current translations in editable fields and the proposed changes. "Ok" writes every
+/// changed field as one undo step "change translations"; "Cancel" changes nothing. The
+/// report goes to the clipboard or, with the user's comment, to the feedback address.
+/// The project must not change while the dialog runs (it is modal).
+class ReviewTranslationIssuesDialog : public QDialog
 {
     Q_OBJECT
 public:
     ReviewTranslationIssuesDialog(QWidget* parent, QSharedPointer<Project> project,
-                                  const ConsistencyCheckResultList& results);
+                                  const ConsistencyCheckResultList& result);
     ~ReviewTranslationIssuesDialog() override;
 
-    const ConsistencyCheckResultList& results() const { return m_results; }
+    const ConsistencyCheckResultList& results() const { return checkResult; }
+    const QList<ReviewTranslationIssueWidget*>& rows() const { return issueRows; }
+    QGridLayout* grid() const { return m_grid; }
+    /// "no issues found!" or "invalid result received!", else null.
+    QLabel* messageLabel() const { return m_messageLabel; }
+    QPushButton* copyButton() const { return m_copyButton; }
+    QPushButton* okButton() const { return m_okButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QPushButton* feedbackButton() const { return m_feedbackButton; }
 
 private:
-    QSharedPointer<Project> m_project;
-    ConsistencyCheckResultList m_results;
+    QGridLayout* createIssueArea();
+    QWidget* createButtonRow();
+    void copyToClipboard();
+    void sendFeedback();
+    void applyChanges();
+    bool canShow() const;
+
+    QSharedPointer<Project> project;
+    QList<ReviewTranslationIssueWidget*> issueRows;
+    ConsistencyCheckResultList checkResult;
+
+    QGridLayout* m_grid = nullptr;
+    QLabel* m_messageLabel = nullptr;
+    QPushButton* m_feedbackButton = nullptr;
+    QPushButton* m_copyButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
