@@ -41,6 +41,7 @@ MainWindow::MainWindow()
     m_linkDispatcher = new GLinkDispatcher(this);
     m_errorReporter = new ErrorReporter(this);
     m_projectController = new ProjectController(m_errorReporter, this);
+    connect(m_projectController, &ProjectController::modifiedChanged, this, &QWidget::setWindowModified);
     const QSharedPointer<ItemSelectionModel> selectionModel = m_projectController->selectionModel();
     m_projectUiActions = new ProjectUiActions(this, m_projectController);
 

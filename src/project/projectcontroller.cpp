@@ -51,7 +51,12 @@ ProjectController::ProjectController(IErrorReporter* errorReporter, IArbUpgradeQ
 {
 }
 
-ProjectController::~ProjectController() = default;
+ProjectController::~ProjectController()
+{
+    // The project may die with the controller, and its stack announces its last clearing.
+    disconnect(m_undoIndexConnection);
+    disconnect(m_undoCleanConnection);
+}
 
 bool ProjectController::requireProject() const
 {
@@ -73,6 +78,7 @@ void ProjectController::bindProject(std::unique_ptr<TranslationLoadTools> loadTo
         : std::make_unique<TranslationLoadTools>(m_project, m_errorReporter);
     m_projectTools = std::make_unique<ProjectTools>(m_project, m_errorReporter);
     m_filesToReplace.clear();
+    watchUndoStack();
 }
 
 void ProjectController::unbindProject()
@@ -85,10 +91,41 @@ void ProjectController::unbindProject()
     m_languageTools.reset();
     m_saveTools.reset();
     m_filesToReplace.clear();
+    watchUndoStack();
+}
+
+void ProjectController::watchUndoStack()
+{
+    disconnect(m_undoIndexConnection);
+    disconnect(m_undoCleanConnection);
+    if (m_project) {
+        // A selection change moves the index without modifying anything, so the test is
+        // made again on every move, not only when the stack's own clean state flips.
+        GUndoStack* stack = m_project->undoStack();
+        m_undoIndexConnection = connect(stack, &QUndoStack::indexChanged, this, &ProjectController::updateModified);
+        m_undoCleanConnection = connect(stack, &QUndoStack::cleanChanged, this, &ProjectController::updateModified);
+    }
+    updateModified();
+}
+
+void ProjectController::updateModified()
+{
+    const bool modified = isModified();
+    if (m_holdModified || modified == m_modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
 }
 
 QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
 {
+    // The open's own load and the clearing of its history are no edits: the window hears
+    // only the outcome.
+    m_holdModified = true;
+    const auto announce = qScopeGuard([this] {
+        m_holdModified = false;
+        updateModified();
+    });
     const QSharedPointer<Project> previous = m_project;
     const QList<NewFileBinding> previousFilesToReplace = m_filesToReplace;
     const ProvenProjectFile previousProven = m_provenProjectFile;

@@ -102,7 +102,14 @@ public:
     /// Whether the undo stack is away from its clean state by more than selection changes.
     bool isModified() const;
 
+signals:
+    /// isModified changed: an edit, a save, an undo back to the saved state, another project.
+    void modifiedChanged(bool modified);
+
 private:
+    /// Follows the undo stack of the project now held and announces a change of isModified.
+    void watchUndoStack();
+    void updateModified();
     /// True when a project is open; otherwise reports "No project is open.".
     bool requireProject() const;
     /// Makes the tools of the current project; the load tools may be made already.
@@ -152,4 +159,9 @@ private:
     QList<NewFileBinding> m_filesToReplace;
     /// The project file's bytes as the project last opened or saved them.
     ProvenProjectFile m_provenProjectFile;
+    QMetaObject::Connection m_undoIndexConnection;
+    QMetaObject::Connection m_undoCleanConnection;
+    bool m_modified = false;
+    /// While an open runs, isModified changes are announced only at its end.
+    bool m_holdModified = false;
 };

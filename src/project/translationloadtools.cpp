@@ -59,9 +59,19 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
     if (applyLoadedTranslations(replace))
         forgetIds.dismiss();
     m_project->updateTranslationPackagesFromTree();
+    // Once for a batch of loads (binding many files), not after each of them.
+    if (m_batch.isOpen())
+        m_reportLoadedProject = true;
+    else
+        reportLoadedProject();
+    return loaded;
+}
+
+void TranslationLoadTools::reportLoadedProject()
+{
+    m_reportLoadedProject = false;
     if (m_errorReporter && m_project->fileLoader())
         m_project->fileLoader()->reportLoadedProject(*m_project, m_errorReporter);
-    return loaded;
 }
 
 void TranslationLoadTools::readAheadForNextLoad(const QStringList& paths)
@@ -317,6 +327,8 @@ void TranslationLoadTools::forgetBatchIds()
 void TranslationLoadTools::endBatch()
 {
     forgetBatchIds();
+    if (m_reportLoadedProject)
+        reportLoadedProject();
     if (std::exchange(m_giveBackAfterBatch, false))
         releaseInBackground();
 }

@@ -175,6 +175,8 @@ private:
     void forgetBatchIds();
     /// The batch is over: what it knew goes, and the pages its loads freed go back.
     void endBatch();
+    /// Tells the error reporter what the loader finds in the loaded project as a whole.
+    void reportLoadedProject();
     /// Empties a singular translation and takes away its position.
     void clearTranslation(Translation* translation);
     /// True when the ID's package has that language in a path that did not load or
@@ -229,6 +231,8 @@ private:
     NestedBatch m_batch{[this] { endBatch(); }};
     /// Whether loads of the batch left freed pages to give back when it ends.
     bool m_giveBackAfterBatch = false;
+    /// Whether loads of the batch are to be reported on as a whole when it ends.
+    bool m_reportLoadedProject = false;
     /// Within the batch: the IDs of the tree, as the conflict check sees them; none while the
     /// tree may hold IDs that these lack.
     std::unique_ptr<IdConflictSets> m_knownIds;

@@ -32,6 +32,7 @@ GMainWindow::GMainWindow(QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setContextMenuPolicy(Qt::NoContextMenu);
+    showDocumentPathInTitle();
 
     const QIcon saveIcon = createSvgIcon(IconPaths::ToolbarSave);
     m_saveAction = new GAction(saveIcon, tr("&Save project"), this);
@@ -80,9 +81,17 @@ QAction* GMainWindow::closeAction() const
 void GMainWindow::setDocumentPath(const QString& path)
 {
     m_documentPath = path;
-    QTimer::singleShot(0, this, [this] { setWindowFilePath(m_documentPath); });
+    QTimer::singleShot(0, this, [this] { showDocumentPathInTitle(); });
     if (GMainWindowFactory::instance().typeForFile(path))
         GRecentFileProvider::instance()->addRecentFile(path);
+}
+
+void GMainWindow::showDocumentPathInTitle()
+{
+    // The file name brings the unsaved-changes mark "[*]" with it; a document without a
+    // file gets the mark alone, so that its title, too, shows the mark while modified.
+    setWindowTitle(m_documentPath.isEmpty() ? QStringLiteral("[*]") : QString());
+    setWindowFilePath(m_documentPath);
 }
 
 QString GMainWindow::exporterName() const

@@ -70,6 +70,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// The title: the document's file name, or nothing without one, and the modified mark.
+    void showDocumentPathInTitle();
     /// "The document has been modified." with Save, Discard and Cancel.
     QMessageBox::StandardButton askToSaveChanges();
 

@@ -549,6 +549,55 @@ private slots:
         QVERIFY(file.readAll().contains("locales/fr-FR.json"));
     }
 
+    // The title marks unsaved changes: an edit sets the mark, Save clears it, and so does
+    // undoing back to the state last saved.
+    void titleMarksUnsavedChanges()
+    {
+        MainWindow window;
+        const QString path = demoCopy(QStringLiteral("modified"));
+        QVERIFY(window.loadDocument(path));
+        window.setDocumentPath(path);
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("demo.lexon[*]"));
+        QVERIFY(!window.isWindowModified());
+
+        QVERIFY(window.controller()->addLanguage(QStringLiteral("fr-FR")));
+        QVERIFY(window.isWindowModified());
+        window.undoAction()->trigger();
+        QVERIFY(!window.isWindowModified());
+        window.redoAction()->trigger();
+        QVERIFY(window.isWindowModified());
+        QVERIFY(
+            window.controller()->setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"),
+                                            QFileInfo(path).absolutePath() + QStringLiteral("/locales/fr-FR.json")));
+        {
+            ScriptedDialogAnswerer answers;
+            window.save();
+            QVERIFY(answers.messages().isEmpty());
+        }
+        QVERIFY(!window.isWindowModified());
+
+        QVERIFY(window.controller()->addLanguage(QStringLiteral("it-IT")));
+        QVERIFY(window.isWindowModified());
+        window.undoAction()->trigger();
+        QVERIFY(!window.isWindowModified());
+        window.undoAction()->trigger();
+        QVERIFY(window.isWindowModified());
+    }
+
+    // A project without a file has the mark alone as its title, so it is shown as well.
+    void untitledProjectMarksUnsavedChanges()
+    {
+        MainWindow window;
+        showEditorWith(window, QStringLiteral("generic-json"));
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("[*]"));
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(window.controller()->addLanguage(QStringLiteral("de-DE")));
+        QVERIFY(window.isWindowModified());
+        // A second new project starts unmodified.
+        showEditorWith(window, QStringLiteral("generic-json"));
+        QVERIFY(!window.isWindowModified());
+    }
+
     // The filter dialog learns whether the usage criterion can be offered; an accepted
     // filter reaches the sidebar, and only a non-empty one the history.
     void filterDialog_data()

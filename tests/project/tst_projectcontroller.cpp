@@ -604,6 +604,55 @@ private slots:
         QVERIFY(!controller.isModified());
     }
 
+    // The window learns of unsaved changes from the signal alone: an edit, a save, an undo
+    // back to the saved state, a redo away from it and a failed open each announce once.
+    void modifiedChangedFollowsTheSavedState()
+    {
+        const QString projectFile = copyCase(QStringLiteral("po"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        QSignalSpy spy(&controller, &ProjectController::modifiedChanged);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        QCOMPARE(spy.count(), 0);
+        const auto announced = [&spy] {
+            QList<bool> values;
+            for (const QList<QVariant>& arguments : std::as_const(spy))
+                values << arguments.at(0).toBool();
+            spy.clear();
+            return values;
+        };
+        Translation* german =
+            conceptAt(project, {"main", "World"})->findTranslation(QStringLiteral("de-DE"), QString());
+        german->setText(QStringLiteral("x"), QString());
+        QCOMPARE(announced(), QList<bool>{true});
+        german->setText(QStringLiteral("y"), QString());
+        QCOMPARE(announced(), QList<bool>{});
+
+        QVERIFY(controller.saveProject(projectFile));
+        QCOMPARE(announced(), QList<bool>{false});
+        project->undoStack()->undo();
+        QCOMPARE(announced(), QList<bool>{true});
+        project->undoStack()->redo();
+        QCOMPARE(announced(), QList<bool>{false});
+
+        // A failed open keeps the project, modified as it was, and its announcements.
+        german->setText(QStringLiteral("z"), QString());
+        QCOMPARE(announced(), QList<bool>{true});
+        QVERIFY(!controller.loadProject(fileInCase(QStringLiteral("missing.lexon"))));
+        QCOMPARE(announced(), QList<bool>{});
+        project->undoStack()->undo();
+        QCOMPARE(announced(), QList<bool>{false});
+
+        // Another project starts unmodified; the old one's stack no longer counts.
+        project->undoStack()->redo();
+        QCOMPARE(announced(), QList<bool>{true});
+        QVERIFY(controller.newProject(QStringLiteral("generic-json")));
+        QCOMPARE(announced(), QList<bool>{false});
+        project->undoStack()->undo();
+        QCOMPARE(announced(), QList<bool>{});
+    }
+
     void failedTranslationFileSaveStaysModified()
     {
         const QString projectFile = copyCase(QStringLiteral("json"));
@@ -873,6 +922,27 @@ private slots:
         QVERIFY(together.contains(QStringLiteral("  sv-SE []  %1").arg(Translation::NoSortId)));
         QVERIFY(!together.join(u'\n').contains(QStringLiteral("Hej")));
         QCOMPARE(together, bindFiles(QStringLiteral("po"), files, false, strayText));
+    }
+
+    void bindingWarnsOnceOfAMsgidInBothForms()
+    {
+        // One language's file has the msgid without a plural, another's with one: said once,
+        // when the files bound together are all loaded, naming both files.
+        const auto poFile = [](const char* code, const QByteArray& entry) -> QByteArray {
+            return QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: ") + code
+                + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entry;
+        };
+        const BoundFiles files{
+            {"fr-FR.po", poFile("fr-FR", "msgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"pomme\"\n"
+                                         "msgstr[1] \"pommes\"\n")},
+            {"sv-SE.po", poFile("sv-SE", "msgid \"apple\"\nmsgstr \"äpple\"\n")}};
+        const QStringList outcome = bindFiles(QStringLiteral("po"), files, true);
+        QCOMPARE(outcome.first(), QStringLiteral("bound: 1"));
+        const QStringList warned = outcome.filter(QStringLiteral("is without a plural in"));
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned.first().contains(QStringLiteral("The msgid \"apple\" is without a plural in sv-SE.po and "
+                                                        "with the plural \"apples\" in fr-FR.po")),
+                 qPrintable(warned.first()));
     }
 
     void bindingManyFilesFindsTheirConflicts_data()

@@ -485,6 +485,20 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QSignalSpy dropped(&dialog, &ConfigureLanguagesDialog::filesDropped);
+        // An accepted drag marks the frame in the warning colour until it leaves.
+        {
+            PackageConfigWidget* frame = frames(dialog).first();
+            const QString normal = frame->styleSheet();
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(folder + QStringLiteral("/fr.json"))});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(frame, &enter);
+            QVERIFY(enter.isAccepted());
+            QVERIFY(frame->styleSheet() != normal);
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(frame, &leave);
+            QCOMPARE(frame->styleSheet(), normal);
+        }
         dropOn(frames(dialog).first(), {folder + QStringLiteral("/fr.json")});
         QTRY_COMPARE(dropped.size(), 1);
         QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList{folder + "/fr.json"});

@@ -11,6 +11,7 @@
 #include "translation/ui/similarphraseswidget.h"
 #include "translation/ui/suggestionbutton.h"
 #include "translation/ui/uifixture.h"
+#include "widgets/dialoganswerer.h"
 #include "widgets/glinkdispatcher.h"
 #include "widgets/iconpaths.h"
 
@@ -321,6 +322,16 @@ private slots:
         project->editorConfiguration()->machineTranslationContextProperty()->setValueWithoutUndo(
             QStringLiteral("menu"));
         QTRY_COMPARE(buttonsOf(panel->shownWidgets()).size(), 1);
+    }
+
+    // The configure button opens the project's settings, which the panel then follows.
+    void configureButton()
+    {
+        auto panel = makePanel();
+        panel->show();
+        ScriptedDialogAnswerer answers;
+        panel->titleBar()->configureButton()->click();
+        QCOMPARE(answers.dialogTitles(), QStringList({"Settings"}));
     }
 
     void similarPhrases()
