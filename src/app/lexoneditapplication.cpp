@@ -176,20 +176,8 @@ void LexonEditApplication::updateCheck()
     updater()->checkForUpdates();
 }
 
-bool LexonEditApplication::notify(QObject* receiver, QEvent* event)
+void LexonEditApplication::showUnhandledError(const Error& error)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const Error& error) {
-        ErrorDialog dialog;
-        dialog.showError(error);
-    } catch (const std::exception& exception) {
-        emit criticalError(QStringLiteral("Caught unhandled exception:<br/>%1<br/>")
-                               .arg(QString::fromLocal8Bit(exception.what()).toHtmlEscaped())
-                           + supportLine());
-    } catch (...) {
-        gLog("LexonEditApplication", CRIT)
-            << QStringLiteral("Caught unhandled exception of unknown type. Please report to ") + supportAddress();
-    }
-    return false;
+    ErrorDialog dialog;
+    dialog.showError(error);
 }

@@ -21,7 +21,6 @@ public:
     /// Installs the application palette and the application-wide style sheet; once per process.
     static void installPalette();
 
-    bool notify(QObject* receiver, QEvent* event) override;
     /// The base's file actions without "New project".
     QList<QAction*> toolBarFileActions() override;
 
@@ -40,6 +39,10 @@ public slots:
     void showFeedbackDialog() override;
     /// An update check that reports every outcome.
     void updateCheck() override;
+
+protected:
+    /// The error in the error dialog, which shows its details.
+    void showUnhandledError(const Error& error) override;
 
 signals:
     /// The user's global settings may have changed: whatever was read from them is read again.

@@ -3,7 +3,7 @@
 
 #include "app/projectuiactions.h"
 
-#include "exchange/ui/tooldialogs.h"
+#include "exchange/ui/pretranslatedialog.h"
 #include "model/project.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"

@@ -53,8 +53,11 @@ public:
     /// "approved" and attributes the template lacks, notes and other elements the template
     /// has none of) are kept. Nothing is written when a file that has to be read is broken.
     /// A template that keeps its texts in targets keeps its sources in every file, and its
-    /// own targets when it is saved. An earlier unit with a repeated id that has a target
-    /// gets the file's language's text too, never the template's.
+    /// own targets when it is saved. Units that share an id stay as they are: each keeps its
+    /// text (in another language's file, the text its counterpart had there), and a text of
+    /// such an ID that differs from the last unit's is not written but warned of, naming the
+    /// file and the units' lines. Units the save adds carry a source (the source language's
+    /// text, or without one another language's file's) and the file's "xml:space".
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }

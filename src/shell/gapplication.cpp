@@ -254,16 +254,21 @@ bool GApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const Error& error) {
-        emit criticalError(tr("Caught unhandled error:<br/>%1<br/>").arg(error.text().toHtmlEscaped()) + supportLine());
+        showUnhandledError(error);
     } catch (const std::exception& exception) {
         emit criticalError(
             tr("Caught unhandled exception:<br/>%1<br/>").arg(QString::fromLocal8Bit(exception.what()).toHtmlEscaped())
             + supportLine());
     } catch (...) {
-        gLog("GApplication", CRIT) << tr("Caught unhandled exception of unknown type. Please report to ")
-                + supportAddress();
+        gLog(metaObject()->className(), CRIT)
+            << tr("Caught unhandled exception of unknown type. Please report to ") + supportAddress();
     }
     return false;
+}
+
+void GApplication::showUnhandledError(const Error& error)
+{
+    emit criticalError(tr("Caught unhandled error:<br/>%1<br/>").arg(error.text().toHtmlEscaped()) + supportLine());
 }
 
 bool GApplication::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class AutoUpdater;
+class Error;
 class GAction;
 class GMainWindow;
 class QAction;
@@ -35,6 +36,8 @@ public:
     static GMainWindow* activeMainWindow();
 
     bool event(QEvent* event) override;
+    /// The one sink of exceptions that escape an event handler: an `Error` goes to
+    /// showUnhandledError, another exception to criticalError, anything else to the log.
     bool notify(QObject* receiver, QEvent* event) override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -110,6 +113,8 @@ protected:
     /// The message the dispatch shows for an exception (with the support line).
     static QString supportLine();
     static QString supportAddress();
+    /// An `Error` no handler caught: by default the "Critical Exception" box's message.
+    virtual void showUnhandledError(const Error& error);
 
 private:
     void createActions();

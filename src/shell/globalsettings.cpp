@@ -66,6 +66,11 @@ QStringList GlobalSettings::lastExportLanguages(const Project& project) const
     return value(kLastExportLanguages, project.languageCodes({})).toStringList();
 }
 
+QStringList GlobalSettings::lastExportLanguages(const QStringList& defaults) const
+{
+    return value(kLastExportLanguages, defaults).toStringList();
+}
+
 void GlobalSettings::setLastExportLanguages(const QStringList& codes)
 {
     setValue(kLastExportLanguages, codes);

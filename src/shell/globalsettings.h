@@ -23,6 +23,8 @@ public:
     void setLastImportExportPath(const QString& path);
     /// Default: the project's language codes (without an embedded source language).
     QStringList lastExportLanguages(const Project& project) const;
+    /// The stored export languages, else `defaults`.
+    QStringList lastExportLanguages(const QStringList& defaults) const;
     void setLastExportLanguages(const QStringList& codes);
     QStringList lastImportLanguages(const Project& project) const;
     void setLastImportLanguages(const QStringList& codes);

@@ -49,14 +49,14 @@ QString AutoTranslator::mapLanguageCode(const QString& code) const
     return languageCodeMap.value(code, code);
 }
 
-int AutoTranslator::countCharacters(const QList<ConceptNode*>& concepts, const QStringList& targetLanguages) const
+qint64 AutoTranslator::countCharacters(const QList<ConceptNode*>& concepts, const QStringList& targetLanguages) const
 {
-    int count = 0;
+    qint64 count = 0;
     for (const ConceptNode* node : concepts) {
         for (const QString& language : targetLanguages) {
             for (const Translation* t : node->translationsForLanguage(language)) {
                 if (t && (t->text().isEmpty() || overwriteExisting))
-                    count += int(node->translationText(t->pluralForm(), sourceLanguage).size());
+                    count += node->translationText(t->pluralForm(), sourceLanguage).size();
             }
         }
     }

@@ -26,7 +26,9 @@ public:
 
     void setResetApproved(bool reset) { resetApproved = reset; }
     void setOverwriteExisting(bool overwrite) { overwriteExisting = overwrite; }
-    void setMaxParallelRequests(int count) { maxParallelRequests = count; }
+    /// An account may report 0 connections; a run needs at least one, or its queue would
+    /// wait forever unsent.
+    void setMaxParallelRequests(int count) { maxParallelRequests = qMax(1, count); }
 
     bool isFinished() const { return pending.isEmpty() && running == 0; }
     bool isCanceled() const { return canceled; }
@@ -34,8 +36,8 @@ public:
     QStringList errors() const { return errors_; }
 
     /// The UTF-16 length of the source texts that a run over these concepts and languages
-    /// would send. Sends nothing.
-    int countCharacters(const QList<ConceptNode*>& concepts, const QStringList& targetLanguages) const;
+    /// would send. Sends nothing. 64-bit, as the account's credits are.
+    qint64 countCharacters(const QList<ConceptNode*>& concepts, const QStringList& targetLanguages) const;
     /// Queues a request for every translation that needs a text and sends the queue. Does
     /// nothing (and logs why) while the previous run has not finished.
     void start(const QList<ConceptNode*>& concepts, const QStringList& targetLanguages);

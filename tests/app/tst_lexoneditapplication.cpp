@@ -1,6 +1,7 @@
 #include "app/lexoneditapplication.h"
 #include "app/mainwindow.h"
 #include "core/datadirectory.h"
+#include "core/error.h"
 #include "core/gsettings.h"
 #include "model/defaultprototypes.h"
 #include "shell/gmainwindow.h"
@@ -18,6 +19,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
 
 class tst_LexonEditApplication : public QObject
 {
@@ -120,6 +124,48 @@ private slots:
         QVERIFY(shown.first()->documentPath().isEmpty());
         QCOMPARE(QString::fromLatin1(shown.first()->metaObject()->className()), QStringLiteral("MainWindow"));
         closeAll();
+    }
+
+    // An exception that escapes an event handler ends in the one sink: the program's error
+    // dialog for an Error, the critical box for another exception, the log for the rest;
+    // the program goes on.
+    void unhandledExceptions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("dialogs"); // their titles
+        QTest::addColumn<QString>("critical");
+        QTest::newRow("error") << 0 << QStringList{"Error"} << QString();
+        QTest::newRow("standard exception")
+            << 1 << QStringList{} << QStringLiteral("Caught unhandled exception:<br/>out &lt;of&gt; range<br/>");
+        QTest::newRow("anything else") << 2 << QStringList{} << QString();
+    }
+
+    void unhandledExceptions()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, dialogs);
+        QFETCH(QString, critical);
+        ScriptedDialogAnswerer answers;
+        QSignalSpy criticalErrors(LexonEditApplication::instance(), &GApplication::criticalError);
+        bool ran = false;
+        QObject receiver;
+        QTimer::singleShot(0, &receiver, [kind, &ran] {
+            ran = true;
+            if (kind == 0)
+                throw Error(QStringLiteral("broken"));
+            if (kind == 1)
+                throw std::out_of_range("out <of> range");
+            throw 42;
+        });
+        QTRY_VERIFY(ran);
+        QCOMPARE(answers.dialogTitles(), dialogs);
+        if (critical.isEmpty()) {
+            QCOMPARE(criticalErrors.count(), 0);
+        } else {
+            QCOMPARE(criticalErrors.count(), 1);
+            QVERIFY2(criticalErrors.first().first().toString().startsWith(critical),
+                     qPrintable(criticalErrors.first().first().toString()));
+        }
     }
 
     // The views below this library find the signal by name.

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -54,6 +55,25 @@ public:
 
 private:
     QStringList* m_log;
+};
+
+/// The usage events sent while it lives, as "name property=value".
+class Events : public QObject
+{
+public:
+    QStringList lines;
+    Events()
+    {
+        connect(Metrics::instance(), &Metrics::threadSafeSubmit, this,
+                [this](const QString& event, const QJsonObject& properties) {
+                    if (event.isEmpty())
+                        return;
+                    QString line = event;
+                    for (auto it = properties.begin(); it != properties.end(); ++it)
+                        line += QLatin1Char(' ') + it.key() + QLatin1Char('=') + it.value().toString();
+                    lines << line;
+                });
+    }
 };
 
 QString copyFolder(const QString& from, const QString& to)
@@ -470,6 +490,7 @@ private slots:
         QFETCH(QStringList, log);
         QFETCH(QString, page);
         QStringList seen;
+        Events events;
         startPage()->setFrameworkDetection([&seen, detected](const QStringList& paths) {
             seen = paths;
             return detected;
@@ -484,6 +505,8 @@ private slots:
             expected << (line.startsWith(QLatin1String("files ")) ? QStringLiteral("files ") + paths.join(QLatin1Char('|')) : line);
         QCOMPARE(m_log, expected);
         QCOMPARE(m_wizard->currentPageName(), page);
+        QCOMPARE(events.lines.value(0),
+                 QStringLiteral("lx startup screen files dropped frameworks=") + detected.join(QLatin1Char(',')));
     }
 
     void droppedProjectFileOpens()
@@ -528,7 +551,9 @@ private slots:
     void exampleProject()
     {
         auto* button = startPage()->findChild<QToolButton*>(QStringLiteral("openDemoProjectButton"));
+        Events events;
         button->click();
+        QCOMPARE(events.lines.value(0), QStringLiteral("lx opened demo project"));
         QCOMPARE(m_log, (QStringList{"project generic-json", "done 0"}));
         QVERIFY(m_reporter->errors.isEmpty());
         const QSharedPointer<Project> project = m_controller->project();

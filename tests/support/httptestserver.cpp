@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
+
 HttpTestServer::HttpTestServer(QObject* parent)
     : QObject(parent)
 {
@@ -20,6 +22,7 @@ bool HttpTestServer::start(const QSslConfiguration& tls)
     stop();
     m_requests.clear();
     m_replies.clear();
+    m_held.clear();
     m_connections = 0;
     m_tls = !tls.isNull();
     if (m_tls) {
@@ -62,6 +65,19 @@ QString HttpTestServer::baseUrl() const
 void HttpTestServer::enqueueReply(const Reply& reply)
 {
     m_replies.append(reply);
+}
+
+void HttpTestServer::releaseHeld(const QByteArray& pathSuffix)
+{
+    QList<HeldAnswer> kept;
+    const QList<HeldAnswer> held = std::exchange(m_held, {});
+    for (const HeldAnswer& entry : held) {
+        if (!entry.path.endsWith(pathSuffix))
+            kept.append(entry);
+        else if (entry.socket)
+            entry.socket->write(entry.answer);
+    }
+    m_held = kept + m_held;
 }
 
 void HttpTestServer::accept()
@@ -107,6 +123,7 @@ void HttpTestServer::readFrom(QTcpSocket* socket)
         buffer.remove(0, headEnd + 4 + length);
 
         m_requests.append(request);
+        const QByteArray path = request.target.left(request.target.indexOf('?'));
         Reply reply;
         if (!m_replies.isEmpty())
             reply = m_replies.takeFirst();
@@ -118,7 +135,10 @@ void HttpTestServer::readFrom(QTcpSocket* socket)
             for (const auto& [name, value] : reply.headers)
                 answer += name + ": " + value + "\r\n";
             answer += "\r\n" + reply.body;
-            socket->write(answer);
+            if (reply.held)
+                m_held.append({socket, path, answer});
+            else
+                socket->write(answer);
         }
         emit requestReceived();
     }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QUrl>
 
@@ -41,6 +42,7 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         bool silent = false; // never answered: the client waits until it gives up
+        bool held = false; // answered only when releaseHeld() is called
     };
 
     explicit HttpTestServer(QObject* parent = nullptr);
@@ -61,6 +63,10 @@ public:
     /// Answers the requests that find no queued reply (a stand-in that plays a service by
     /// its paths); an empty function removes it.
     void setResponder(std::function<Reply(const Request&)> responder) { m_responder = std::move(responder); }
+    /// Sends the answers held back so far, in the order their requests came; with a suffix
+    /// only those to requests whose path ends with it.
+    void releaseHeld(const QByteArray& pathSuffix = QByteArray());
+    int heldCount() const { return int(m_held.size()); }
 
     const QList<Request>& requests() const { return m_requests; }
     int connectionCount() const { return m_connections; }
@@ -77,6 +83,13 @@ private:
     QList<Request> m_requests;
     QList<Reply> m_replies;
     std::function<Reply(const Request&)> m_responder;
+    struct HeldAnswer
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray path;
+        QByteArray answer;
+    };
+    QList<HeldAnswer> m_held;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QHash<QTcpSocket*, int> m_connectionNumbers;
     int m_connections = 0;

@@ -151,10 +151,10 @@ private slots:
         titleDe->textProperty()->setValueWithoutUndo("Alt");
         auto translator = makeTranslator();
         // "Alt" stays; the folder symbol counts two code units.
-        QCOMPARE(translator->countCharacters(concepts(), targets()), 12 + 8 + 13);
-        QCOMPARE(translator->countCharacters(concepts(), {}), 0);
+        QCOMPARE(translator->countCharacters(concepts(), targets()), qint64(12 + 8 + 13));
+        QCOMPARE(translator->countCharacters(concepts(), {}), qint64(0));
         translator->setOverwriteExisting(true);
-        QCOMPARE(translator->countCharacters(concepts(), {QStringLiteral("de")}), 12 + 8 + 13 + 4);
+        QCOMPARE(translator->countCharacters(concepts(), {QStringLiteral("de")}), qint64(12 + 8 + 13 + 4));
 
         server.enqueueReply(jsonReply(done({{"app:done", "de", "erledigt"}, {"app:title", "de", "neu {0} "}})));
         QSignalSpy finishedSpy(translator.get(), &AutoTranslator::translationFinished);
@@ -236,18 +236,28 @@ private slots:
         QCOMPARE(filesOne->text(), QString());
     }
 
-    void noParallelRequestsSendsNothing()
+    // An account that reports no parallel connections still gets its run sent, one
+    // request at a time, instead of a queue that waits forever.
+    void noParallelRequestsRunsWithOne_data()
     {
+        QTest::addColumn<int>("connections");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -3;
+    }
+
+    void noParallelRequestsRunsWithOne()
+    {
+        QFETCH(int, connections);
+        server.enqueueReply(jsonReply(done({{"app:title", "de", "Hallo {0} "}})));
         auto translator = makeTranslator();
-        translator->setMaxParallelRequests(0);
+        translator->setMaxParallelRequests(connections);
         QSignalSpy finishedSpy(translator.get(), &AutoTranslator::translationFinished);
-        translator->start(concepts(), targets());
-        QVERIFY(!translator->isFinished());
-        translator->cancel();
+        translator->start({title}, {QStringLiteral("de")});
+        // (The second row finds the text in the process-wide cache: its run ends all the
+        // same only when it is handed to the service.)
+        QVERIFY(finishedSpy.wait());
         QVERIFY(translator->isFinished());
-        QTest::qWait(20);
-        QCOMPARE(finishedSpy.count(), 0);
-        QVERIFY(server.requests().isEmpty());
+        QCOMPARE(titleDe->text(), QStringLiteral("Hallo {name}"));
     }
 };
 

@@ -43,8 +43,11 @@ public:
     /// A read holds its file's entries until it ends. More than four at once hold more
     /// without opening sooner: the merge on the caller's thread takes their readings no faster.
     int loadsAtOnce() const override { return 4; }
-    /// Throws what loading the existing file or writing throws. When a text does not fit
-    /// the file's charset, the file is written in UTF-8 and `reporter` is warned.
+    /// Throws what loading the existing file or writing throws, and Error for a text of a
+    /// plural form beyond the number the file's header names. When a text does not fit the
+    /// file's charset, the file is written in UTF-8 and `reporter` is warned. A message the
+    /// file keeps as obsolete comes back to life (comments and flags kept) only when it has a
+    /// text in the file's language; otherwise it stays obsolete and gets no live twin.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }

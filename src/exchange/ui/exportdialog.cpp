@@ -1,0 +1,280 @@
+#include "exchange/ui/exportdialog.h"
+
+#include "core/metrics.h"
+#include "exchange/exportercsv.h"
+#include "exchange/exporterexcel.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/project.h"
+#include "project/itemselectionmodel.h"
+#include "setup/languageselectionwidget.h"
+#include "shell/themestylesheets.h"
+#include "widgets/dialoganswerer.h"
+#include "widgets/gmessagebox.h"
+#include "widgets/theme.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString XlsxFormat = QStringLiteral("xlsx");
+const QString ExcelCsvFormat = QStringLiteral("excel");
+const QString GoogleCsvFormat = QStringLiteral("google");
+
+QFrame* groupFrame(QWidget* parent, const QString& name)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    setThemeAwareStyleSheet(frame, groupFrameStyleSheet);
+    return frame;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* widget = new QLabel(text, parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+ExportDialog::ExportDialog(QWidget* parent, QSharedPointer<Project> project)
+    : QDialog(parent, Qt::Sheet)
+    , project(std::move(project))
+{
+    setupForm();
+    cancelButton->setFocus();
+}
+
+ExportDialog::~ExportDialog() = default;
+
+void ExportDialog::setupForm()
+{
+    setObjectName(QStringLiteral("ExportDialog"));
+    setWindowTitle(tr("Export translations"));
+    resize(371, 456);
+
+    auto* verticalLayout_2 = new QVBoxLayout(this);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    QMargins margins = verticalLayout_2->contentsMargins();
+    margins.setBottom(6);
+    verticalLayout_2->setContentsMargins(margins);
+
+    auto* verticalLayout = new QVBoxLayout;
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(15);
+    verticalLayout->addWidget(label(this, QStringLiteral("label"), tr("<h2>Export translations</h2>")));
+
+    auto* formatLayout = new QVBoxLayout;
+    formatLayout->setSpacing(6);
+    formatLayout->addWidget(label(this, QStringLiteral("label_2"), tr("Format:")));
+    QFrame* formatGroupBox = groupFrame(this, QStringLiteral("formatGroupBox"));
+    auto* verticalLayout_3 = new QVBoxLayout(formatGroupBox);
+    verticalLayout_3->setSpacing(6);
+    excelXlsxFormat = new QRadioButton(tr("Excel xlsx file"), formatGroupBox);
+    excelXlsxFormat->setObjectName(QStringLiteral("excelXlsxFormat"));
+    excelXlsxFormat->setChecked(true);
+    excelCsvFormat = new QRadioButton(tr("CSV file (Numbers, LibreOffice)"), formatGroupBox);
+    excelCsvFormat->setObjectName(QStringLiteral("excelCsvFormat"));
+    excelCsvFormat->setToolTip(tr("<html><head/><body><p>CSV, semicolon-separated, UTF-8</p></body></html>"));
+    googleCsvFormat = new QRadioButton(tr("CSV file (Google Docs)"), formatGroupBox);
+    googleCsvFormat->setObjectName(QStringLiteral("googleCsvFormat"));
+    googleCsvFormat->setToolTip(tr("CSV, comma-separated, UTF-8, single-quote fix"));
+    for (QRadioButton* button : {excelXlsxFormat, excelCsvFormat, googleCsvFormat})
+        verticalLayout_3->addWidget(button);
+    formatLayout->addWidget(formatGroupBox);
+    verticalLayout->addLayout(formatLayout);
+
+    auto* languagesLayout = new QVBoxLayout;
+    languagesLayout->setSpacing(6);
+    languagesLayout->addWidget(label(this, QStringLiteral("mLanguagesLabel"), tr("Languages:")));
+    mLanguages = new LanguageSelectionWidget(this);
+    mLanguages->setObjectName(QStringLiteral("mLanguages"));
+    mLanguages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    languagesLayout->addWidget(mLanguages);
+    verticalLayout->addLayout(languagesLayout);
+
+    auto* metadataLayout = new QVBoxLayout;
+    metadataLayout->setSpacing(6);
+    metadataLayout->addWidget(label(this, QStringLiteral("label_3"), tr("Include metadata:")));
+    QFrame* metadataGroupBox = groupFrame(this, QStringLiteral("metadataGroupBox"));
+    auto* verticalLayout_4 = new QVBoxLayout(metadataGroupBox);
+    verticalLayout_4->setSpacing(6);
+    exportApprovedFlags = new QCheckBox(tr("\"Approved\" flags"), metadataGroupBox);
+    exportApprovedFlags->setObjectName(QStringLiteral("exportApprovedFlags"));
+    exportComments = new QCheckBox(tr("Comments"), metadataGroupBox);
+    exportComments->setObjectName(QStringLiteral("exportComments"));
+    verticalLayout_4->addWidget(exportApprovedFlags);
+    verticalLayout_4->addWidget(exportComments);
+    metadataLayout->addWidget(metadataGroupBox);
+    verticalLayout->addLayout(metadataLayout);
+    verticalLayout_2->addLayout(verticalLayout);
+
+    exportSelected = new QCheckBox(tr("export selected translation ids only"), this);
+    exportSelected->setObjectName(QStringLiteral("exportSelected"));
+    verticalLayout_2->addWidget(exportSelected);
+    verticalLayout_2->addStretch(100);
+
+    auto* buttonLayout = new QHBoxLayout;
+    buttonLayout->addStretch();
+    cancelButton = new QPushButton(tr("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(false);
+    nextButton = new QPushButton(tr("Next..."), this);
+    nextButton->setObjectName(QStringLiteral("nextButton"));
+    nextButton->setDefault(true);
+    buttonLayout->addWidget(cancelButton);
+    buttonLayout->addWidget(nextButton);
+    verticalLayout_2->addLayout(buttonLayout);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(nextButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    setTabOrder(cancelButton, nextButton);
+    setTabOrder(nextButton, excelCsvFormat);
+    setTabOrder(excelCsvFormat, googleCsvFormat);
+    setTabOrder(googleCsvFormat, mLanguages);
+    setTabOrder(mLanguages, exportSelected);
+}
+
+void ExportDialog::setSelectionAvailable(bool hasSelection)
+{
+    exportSelected->setVisible(hasSelection);
+    exportSelected->setChecked(hasSelection && settings.lastExportSelectedOnly());
+    scanMetadata();
+    exportComments->setChecked(hasComments && settings.exportComments());
+    exportApprovedFlags->setChecked(settings.exportApprovedFlags());
+    const QString format = settings.lastExportFormat();
+    if (format == XlsxFormat || format.isEmpty())
+        excelXlsxFormat->setChecked(true);
+    else if (format == ExcelCsvFormat)
+        excelCsvFormat->setChecked(true);
+    else if (format == GoogleCsvFormat)
+        googleCsvFormat->setChecked(true);
+}
+
+void ExportDialog::scanMetadata()
+{
+    for (const ConceptNode* node : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+        if (!hasDescriptions && !node->description().isEmpty())
+            hasDescriptions = true;
+        if (!hasComments && !node->comment().isEmpty())
+            hasComments = true;
+        if (hasDescriptions && hasComments)
+            return;
+    }
+}
+
+void ExportDialog::initLanguages()
+{
+    const QStringList codes = project->languageCodes(LanguageSet::All);
+    const QStringList stored = settings.lastExportLanguages(codes);
+    connect(mLanguages, &LanguageSelectionWidget::languagesChanged, this,
+            [this](const QStringList& languages) { nextButton->setEnabled(!languages.isEmpty()); });
+    mLanguages->setLanguages(codes, true, false);
+    mLanguages->setSelectedLanguages(stored);
+}
+
+QStringList ExportDialog::selectedLanguages() const
+{
+    return mLanguages->selectedLanguages();
+}
+
+QString ExportDialog::withExtension(const QString& path, const QString& extension)
+{
+    if (path.endsWith(extension))
+        return path;
+    // A dot in a folder's name is no suffix.
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return (dot > slash ? path.left(dot) : path) + extension;
+}
+
+void ExportDialog::fileTypesAndPath(GFileTypes& types, QString& path) const
+{
+    const QString extension = excelXlsxFormat->isChecked() ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+    types.extensions = {extension};
+    types.descriptions = {{extension, excelXlsxFormat->isChecked() ? tr("Excel Workbook")
+                                                                   : tr("Comma separated values")}};
+    path = withExtension(settings.lastImportExportPath(), extension);
+}
+
+void ExportDialog::createExporter()
+{
+    QString format;
+    if (excelXlsxFormat->isChecked()) {
+        exporter = std::make_unique<ExporterExcel>();
+        format = XlsxFormat;
+    } else {
+        auto csv = std::make_unique<ExporterCSV>();
+        if (googleCsvFormat->isChecked()) {
+            csv->setSemicolonSeparator(false);
+            csv->setSingleQuoteFix(true);
+            format = GoogleCsvFormat;
+        } else {
+            format = ExcelCsvFormat;
+        }
+        exporter = std::move(csv);
+    }
+    Metrics::track(QStringLiteral("lx export"), {{QStringLiteral("format"), format}});
+    settings.setLastExportFormat(format);
+}
+
+LexonError ExportDialog::runExport(const QString& fileName, const QStringList& languages,
+                                   const QSharedPointer<ItemSelectionModel>& selectionModel)
+{
+    exporter->setProject(project);
+    exporter->setIncludeDescription(hasDescriptions);
+    exporter->setIncludeComments(exportComments->isChecked());
+    exporter->setIncludeApprovedFlags(exportApprovedFlags->isChecked());
+    exporter->setConcepts(exportSelected->isChecked() && selectionModel
+                              ? selectionModel->selectedNodesInTreeOrder()
+                              : CollectNodesVisitor(project->folderNode()).conceptNodes());
+    return exporter->exportTranslations(languages, fileName);
+}
+
+void ExportDialog::exportProject(QWidget* parent, QSharedPointer<Project> project,
+                                 QSharedPointer<ItemSelectionModel> selectionModel)
+{
+    if (!project)
+        return;
+    ExportDialog dialog(parent, project);
+    dialog.setSelectionAvailable(selectionModel && !selectionModel->selectedNodes().isEmpty());
+    dialog.initLanguages();
+    if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
+        return;
+
+    GFileTypes types;
+    QString path;
+    dialog.fileTypesAndPath(types, path);
+    const QString fileName = GFileDialog::getSaveFileName(parent, tr("Export file name"), path, types, true, false);
+    if (fileName.isEmpty())
+        return;
+
+    dialog.createExporter();
+    const QStringList languages = dialog.selectedLanguages();
+    const LexonError error = dialog.runExport(fileName, languages, selectionModel);
+    if (error.isSet()) {
+        GMessageBox box(GMessageBox::Critical);
+        box.setTexts(tr("Error"), error.text());
+        // A file name is no markup.
+        if (box.box())
+            box.box()->setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
+    GlobalSettings& settings = dialog.settings;
+    settings.setLastImportExportPath(fileName);
+    settings.setLastExportLanguages(languages);
+    settings.setLastExportSelectedOnly(dialog.exportSelected->isChecked());
+    settings.setExportApprovedFlags(dialog.exportApprovedFlags->isChecked());
+    settings.setExportComments(dialog.exportComments->isChecked());
+}

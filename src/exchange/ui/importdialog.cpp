@@ -1,0 +1,328 @@
+#include "exchange/ui/importdialog.h"
+
+#include "core/metrics.h"
+#include "exchange/importercsv.h"
+#include "exchange/importerexcel.h"
+#include "model/conceptnode.h"
+#include "model/frameworkfileformat.h"
+#include "model/project.h"
+#include "setup/languageselectionwidget.h"
+#include "shell/errorreporter.h"
+#include "shell/globalsettings.h"
+#include "shell/themestylesheets.h"
+#include "widgets/dialoganswerer.h"
+#include "widgets/eventfilters.h"
+#include "widgets/gfiledialog.h"
+#include "widgets/gmessagebox.h"
+#include "widgets/theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString WorkbookSuffix = QStringLiteral(".xlsx");
+constexpr int MaxIdsInToolTip = 20;
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* widget = new QLabel(text, parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+QFrame* panel(QWidget* parent, const QString& name)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setFrameShadow(QFrame::Plain);
+    setThemeAwareStyleSheet(frame, groupFrameStyleSheet);
+    return frame;
+}
+
+} // namespace
+
+ImportDialog::ImportDialog(QWidget* parent, QSharedPointer<Project> project)
+    : QDialog(parent, Qt::Sheet)
+    , project(std::move(project))
+{
+    setupForm();
+    connect(importUnknownConcepts, &QCheckBox::toggled, this, &ImportDialog::updateUnknownIds);
+    cancelButton->setFocus();
+}
+
+ImportDialog::~ImportDialog() = default;
+
+void ImportDialog::setupForm()
+{
+    setObjectName(QStringLiteral("ImportDialog"));
+    setWindowTitle(tr("Import translations"));
+    resize(287, 414);
+
+    auto* verticalLayout = new QVBoxLayout(this);
+    QMargins margins = verticalLayout->contentsMargins();
+    margins.setBottom(6);
+    verticalLayout->setContentsMargins(margins);
+    verticalLayout->addWidget(label(this, QStringLiteral("title"), tr("<h2>Import translations</h2>")));
+
+    auto* verticalLayout_2 = new QVBoxLayout;
+    verticalLayout_2->setSpacing(15);
+
+    auto* contentLayout = new QVBoxLayout;
+    contentLayout->setSpacing(4);
+    contentLayout->addWidget(label(this, QStringLiteral("label_5"), tr("File content:")));
+    QFrame* infoBox = panel(this, QStringLiteral("infoBox"));
+    gridLayout = new QGridLayout(infoBox);
+    gridLayout->setHorizontalSpacing(6);
+    gridLayout->setVerticalSpacing(2);
+    conceptCount = label(infoBox, QStringLiteral("conceptCount"), QStringLiteral("234"));
+    conceptCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    conceptCountText = label(infoBox, QStringLiteral("conceptCountText"), tr("existing IDs found"));
+    unknownCount = label(infoBox, QStringLiteral("unknownCount"), QStringLiteral("0"));
+    unknownCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    unknownCountText = label(infoBox, QStringLiteral("unknownCountText"), tr("unknown IDs found"));
+    importUnknownConcepts = new QCheckBox(tr("Import unknown IDs"), infoBox);
+    importUnknownConcepts->setObjectName(QStringLiteral("importUnknownConcepts"));
+    unknownSpacer = new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    gridLayout->addWidget(conceptCount, 0, 0);
+    gridLayout->addWidget(conceptCountText, 0, 1);
+    gridLayout->addWidget(unknownCount, 1, 0);
+    gridLayout->addWidget(unknownCountText, 1, 1);
+    gridLayout->addItem(unknownSpacer, 2, 0);
+    gridLayout->addWidget(importUnknownConcepts, 3, 0, 1, 2);
+    gridLayout->setColumnStretch(1, 1);
+    contentLayout->addWidget(infoBox);
+    verticalLayout_2->addLayout(contentLayout);
+    ToolTipOnEnter::install(infoBox);
+
+    auto* languagesLayout = new QVBoxLayout;
+    languagesLayout->setSpacing(6);
+    languagesLayout->addWidget(label(this, QStringLiteral("label_3"), tr("Select languages to import:")));
+    mLanguages = new LanguageSelectionWidget(this);
+    mLanguages->setObjectName(QStringLiteral("mLanguages"));
+    mLanguages->setFrameShape(QFrame::StyledPanel);
+    mLanguages->setFrameShadow(QFrame::Raised);
+    languagesLayout->addWidget(mLanguages);
+    verticalLayout_2->addLayout(languagesLayout);
+
+    auto* metadataLayout = new QVBoxLayout;
+    metadataLayout->setSpacing(6);
+    metadataLayout->addWidget(label(this, QStringLiteral("label_7"), tr("Metadata:")));
+    QFrame* metadataBox = panel(this, QStringLiteral("metadataBox"));
+    auto* gridLayout_2 = new QGridLayout(metadataBox);
+    gridLayout_2->setHorizontalSpacing(6);
+    gridLayout_2->setVerticalSpacing(2);
+    approvedComboBox = new QComboBox(metadataBox);
+    approvedComboBox->setObjectName(QStringLiteral("approvedComboBox"));
+    approvedComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    commentsComboBox = new QComboBox(metadataBox);
+    commentsComboBox->setObjectName(QStringLiteral("commentsComboBox"));
+    commentsComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    gridLayout_2->addWidget(label(metadataBox, QStringLiteral("label_2"), tr("Approved flags:")), 0, 0);
+    gridLayout_2->addWidget(approvedComboBox, 0, 1, Qt::AlignLeft);
+    gridLayout_2->addWidget(label(metadataBox, QStringLiteral("label_4"), tr("Comments:")), 1, 0);
+    gridLayout_2->addWidget(commentsComboBox, 1, 1, Qt::AlignLeft);
+    gridLayout_2->setColumnStretch(1, 1);
+    metadataLayout->addWidget(metadataBox);
+    verticalLayout_2->addLayout(metadataLayout);
+
+    verticalLayout->addLayout(verticalLayout_2);
+    verticalLayout->addStretch(100);
+
+    auto* buttonLayout = new QHBoxLayout;
+    buttonLayout->addStretch();
+    cancelButton = new QPushButton(tr("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(false);
+    importButton = new QPushButton(tr("Import"), this);
+    importButton->setObjectName(QStringLiteral("importButton"));
+    importButton->setDefault(true);
+    buttonLayout->addWidget(cancelButton);
+    buttonLayout->addWidget(importButton);
+    verticalLayout->addLayout(buttonLayout);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(importButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool ImportDialog::formatCanAddIds() const
+{
+    // A framework without a definition of its format puts no limit on the IDs.
+    const FrameworkFileFormat* format = project->fileFormat();
+    return !format || format->addRemoveRenameConcepts();
+}
+
+QList<TreeNode*> ImportDialog::importFile(QWidget* parent, QSharedPointer<Project> project)
+{
+    if (!project)
+        return {};
+    if (!project->hasPackageContent()) {
+        const FrameworkFileFormat* format = project->fileFormat();
+        if (format && !format->addRemoveRenameConcepts()) {
+            GMessageBox::information(tr("Can't import into an empty project!"),
+                                     tr("Your project does not contain any translations. The import function can "
+                                        "only update existing translations."));
+            return {};
+        }
+    }
+
+    GFileTypes types;
+    types.extensions = {WorkbookSuffix, QStringLiteral(".csv"), QStringLiteral(".txt")};
+    types.descriptions = {{WorkbookSuffix, tr("Excel Workbook")},
+                          {QStringLiteral(".csv"), tr("Comma separated values")},
+                          {QStringLiteral(".txt"), tr("Text file")}};
+    GlobalSettings settings;
+    const QString fileName = GFileDialog::getOpenFileName(parent, tr("Import file name"),
+                                                          settings.lastImportExportPath(), types, false, true);
+    if (fileName.isEmpty())
+        return {};
+    settings.setLastImportExportPath(fileName);
+
+    ImportDialog dialog(parent, project);
+    if (!dialog.readFile(fileName))
+        return {};
+    if (DialogAnswerer::runModal(dialog) != QDialog::Accepted)
+        return {};
+    QList<TreeNode*> nodes;
+    for (ConceptNode* node : dialog.runImport(fileName))
+        nodes.append(node);
+    return nodes;
+}
+
+void ImportDialog::createImporter(const QString& fileName)
+{
+    // As written: "A.XLSX" is not taken for a workbook.
+    if (fileName.endsWith(WorkbookSuffix))
+        importer = std::make_unique<ImporterExcel>();
+    else
+        importer = std::make_unique<ImporterCSV>();
+}
+
+bool ImportDialog::readFile(const QString& fileName)
+{
+    createImporter(fileName);
+    const LexonError error = importer->read(project, fileName);
+    if (error.isSet()) {
+        ErrorDialog errors(this);
+        errors.showError(error);
+        return false;
+    }
+    updateFromImporter();
+    return true;
+}
+
+void ImportDialog::updateFromImporter()
+{
+    const bool offerUnknown = !importer->newIds().isEmpty() && formatCanAddIds();
+    importUnknownConcepts->blockSignals(true);
+    importUnknownConcepts->setVisible(offerUnknown);
+    importUnknownConcepts->setChecked(offerUnknown && importer->knownIds().isEmpty());
+    importUnknownConcepts->blockSignals(false);
+    unknownSpacer->changeSize(20, offerUnknown ? 10 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    gridLayout->invalidate();
+    updateKnownIds();
+    updateUnknownIds();
+    setupLanguages(importer->languagesFound());
+    setupMetadataChoices();
+}
+
+void ImportDialog::updateKnownIds()
+{
+    const QStringList ids = importer->knownIds();
+    conceptCount->setText(QString::number(ids.size()));
+    setIdListToolTip(QStringLiteral("The following translation IDs will be imported:"), ids, conceptCountText,
+                     conceptCount);
+}
+
+void ImportDialog::updateUnknownIds()
+{
+    const QStringList ids = importer ? importer->newIds() : QStringList();
+    unknownCount->setVisible(!ids.isEmpty());
+    unknownCountText->setVisible(!ids.isEmpty());
+    unknownCount->setText(QString::number(ids.size()));
+    setIdListToolTip(importUnknownConcepts->isChecked()
+                         ? QStringLiteral("These IDs will be newly created:")
+                         : QStringLiteral("These IDs are not part of your project and will be skipped:"),
+                     ids, unknownCount, unknownCountText);
+    importButton->setEnabled(canImport());
+}
+
+QString ImportDialog::idListToolTip(const QString& title, const QStringList& ids)
+{
+    QStringList items;
+    for (const QString& id : ids.mid(0, MaxIdsInToolTip))
+        items.append(id.toHtmlEscaped()); // IDs come from the file
+    if (ids.size() > MaxIdsInToolTip)
+        items.append(QStringLiteral("..."));
+    return QStringLiteral("<table cellpadding='3'><tr><td>  <b>%1</b> <ul><li>%2</li></ul>  </td></tr></table>")
+        .arg(title, items.join(QStringLiteral("</li><li>")));
+}
+
+void ImportDialog::setIdListToolTip(const QString& title, const QStringList& ids, QWidget* first, QWidget* second)
+{
+    const QString toolTip = idListToolTip(title, ids);
+    first->setToolTip(toolTip);
+    second->setToolTip(toolTip);
+}
+
+bool ImportDialog::canImport() const
+{
+    return importer && !mLanguages->selectedLanguages().isEmpty()
+        && (!importer->knownIds().isEmpty() || importUnknownConcepts->isChecked());
+}
+
+void ImportDialog::setupLanguages(const QStringList& languages)
+{
+    const QStringList stored = GlobalSettings().lastImportLanguages(*project);
+    connect(mLanguages, &LanguageSelectionWidget::languagesChanged, this,
+            [this] { importButton->setEnabled(canImport()); });
+    mLanguages->setLanguages(languages, true, false);
+    mLanguages->setSelectedLanguages(stored);
+}
+
+void ImportDialog::setupMetadataChoices()
+{
+    approvedComboBox->clear();
+    if (importer->hasApprovedColumns())
+        approvedComboBox->addItem(QStringLiteral("import"), int(Importer::ImportApprovedColumn));
+    approvedComboBox->addItem(importer->hasApprovedColumns() ? QStringLiteral("don't import")
+                                                             : QStringLiteral("don't change"),
+                              int(Importer::KeepApproved));
+    approvedComboBox->addItem(QStringLiteral("set"), int(Importer::MarkApproved));
+    approvedComboBox->addItem(QStringLiteral("clear"), int(Importer::ClearApproved));
+    approvedComboBox->setCurrentIndex(0);
+
+    commentsComboBox->clear();
+    if (importer->hasCommentColumn()) {
+        commentsComboBox->addItem(QStringLiteral("import"), true);
+        commentsComboBox->addItem(QStringLiteral("don't import"), false);
+    } else {
+        commentsComboBox->addItem(QStringLiteral("not found"), false);
+    }
+    commentsComboBox->setEnabled(importer->hasCommentColumn());
+    commentsComboBox->setCurrentIndex(0);
+}
+
+QList<ConceptNode*> ImportDialog::runImport(const QString& fileName)
+{
+    const QStringList languages = mLanguages->selectedLanguages();
+    const bool createMissingIds = importUnknownConcepts->isChecked();
+    const bool importComments = commentsComboBox->currentData().toBool();
+    const auto approvedFlag = static_cast<Importer::ApprovedFlag>(approvedComboBox->currentData().toInt());
+    const ImportResult result = importer->importFile(languages, createMissingIds, importComments, approvedFlag);
+    if (result.error.isSet()) {
+        ErrorDialog errors(this);
+        errors.showError(result.error);
+        return {};
+    }
+    Metrics::track(QStringLiteral("lx import"),
+                   {{QStringLiteral("format"),
+                     fileName.endsWith(WorkbookSuffix) ? QStringLiteral("xlsx") : QStringLiteral("csv")}});
+    return result.nodes;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "exchange/importer.h"
+
+#include <QDialog>
+#include <QList>
+#include <QSharedPointer>
+
+#include <memory>
+
+class ConceptNode;
+class LanguageSelectionWidget;
+class Project;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QSpacerItem;
+class TreeNode;
+
+/// The import command and its preview: which IDs of the file the project knows and which it
+/// does not (the IDs in tool tips), the languages to import and what happens to approved
+/// flags and comments. The file is read before the dialog shows; a read error ends the
+/// command there.
+class ImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ImportDialog(QWidget* parent, QSharedPointer<Project> project);
+    ~ImportDialog() override;
+
+    /// The whole command. The IDs the import wrote, for the window to select; empty when it
+    /// was refused, cancelled or failed.
+    static QList<TreeNode*> importFile(QWidget* parent, QSharedPointer<Project> project);
+
+    /// Reads the file into the preview; false after an error, which it has shown.
+    bool readFile(const QString& fileName);
+    /// Applies the file with the dialog's choices; the imported IDs, empty after an error,
+    /// which it has shown.
+    QList<ConceptNode*> runImport(const QString& fileName);
+
+    /// The tool tip listing IDs under a title: at most 20, then "...".
+    static QString idListToolTip(const QString& title, const QStringList& ids);
+
+private:
+    void setupForm();
+    void createImporter(const QString& fileName);
+    void updateFromImporter();
+    void updateKnownIds();
+    void updateUnknownIds();
+    void setIdListToolTip(const QString& title, const QStringList& ids, QWidget* first, QWidget* second);
+    void setupLanguages(const QStringList& languages);
+    void setupMetadataChoices();
+    bool canImport() const;
+    bool formatCanAddIds() const;
+
+    QSharedPointer<Project> project;
+    std::unique_ptr<Importer> importer;
+
+    QLabel* conceptCount = nullptr;
+    QLabel* conceptCountText = nullptr;
+    QLabel* unknownCount = nullptr;
+    QLabel* unknownCountText = nullptr;
+    QGridLayout* gridLayout = nullptr;
+    QSpacerItem* unknownSpacer = nullptr;
+    QCheckBox* importUnknownConcepts = nullptr;
+    LanguageSelectionWidget* mLanguages = nullptr;
+    QComboBox* approvedComboBox = nullptr;
+    QComboBox* commentsComboBox = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* importButton = nullptr;
+};

@@ -1,0 +1,265 @@
+// The export command as a user runs it: the dialog's presets from the settings and the
+// project, the file chooser's start path, the file written, and what is remembered.
+
+#include "../exchangefixture.h"
+#include "core/datadirectory.h"
+#include "dialogfixture.h"
+#include "exchange/ui/exportdialog.h"
+#include "model/defaultprototypes.h"
+#include "project/itemselectionmodel.h"
+#include "properties/propertystring.h"
+#include "setup/languageselectionwidget.h"
+#include "shell/globalsettings.h"
+#include "support/settingssandbox.h"
+#include "widgets/iconpaths.h"
+
+#include <QLoggingCategory>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace exchangefixture;
+
+class TestExportDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SettingsSandbox> sandbox;
+    std::unique_ptr<QTemporaryDir> dir;
+    QSharedPointer<Project> project;
+    QSharedPointer<ItemSelectionModel> selection;
+    ConceptNode* title = nullptr;
+    ConceptNode* quit = nullptr;
+
+    void run() { ExportDialog::exportProject(nullptr, project, selection); }
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        initWidgetResources();
+        createDefaultPrototypes();
+        Metrics::create(QStringLiteral("1"));
+    }
+
+    void init()
+    {
+        sandbox = std::make_unique<SettingsSandbox>();
+        QVERIFY(sandbox->isValid());
+        dir = std::make_unique<QTemporaryDir>();
+        project = exchangeProject(QStringLiteral("json"), {QStringLiteral("en"), QStringLiteral("de"),
+                                                           QStringLiteral("fr")});
+        project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        title = addId(project.data(), {"app", "menu", "title"}, {{"en", "Hello"}, {"de", "Hallo"}, {"fr", "Salut"}});
+        quit = addId(project.data(), {"app", "quit"}, {{"en", "Quit"}, {"de", "Beenden"}});
+        selection = QSharedPointer<ItemSelectionModel>::create();
+        selection->setProject(project.data());
+    }
+
+    void cleanup()
+    {
+        selection.reset();
+        project.reset();
+        sandbox.reset();
+    }
+
+    // Nothing remembered yet: a workbook of every language, comments only when an ID has
+    // one, no approved flags, a file named translations.xlsx in the documents folder.
+    void firstExportEver_data()
+    {
+        QTest::addColumn<bool>("withComment");
+        QTest::newRow("an ID with a comment") << true;
+        QTest::newRow("no comments") << false;
+    }
+
+    void firstExportEver()
+    {
+        QFETCH(bool, withComment);
+        if (withComment)
+            quit->commentProperty()->setValueWithoutUndo(QStringLiteral("shown on exit"));
+        ActingAnswerer answers;
+        UsageEvents events;
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                QVERIFY(child<QRadioButton>(dialog, "excelXlsxFormat")->isChecked());
+                QCOMPARE(child<LanguageSelectionWidget>(dialog, "mLanguages")->selectedLanguages(),
+                         QStringList({"de", "en", "fr"}));
+                QCOMPARE(child<QCheckBox>(dialog, "exportComments")->isChecked(), withComment);
+                QVERIFY(child<QCheckBox>(dialog, "exportComments")->isEnabled());
+                QVERIFY(!child<QCheckBox>(dialog, "exportApprovedFlags")->isChecked());
+                QVERIFY(child<QCheckBox>(dialog, "exportSelected")->isHidden());
+                QVERIFY(!child<QCheckBox>(dialog, "exportSelected")->isChecked());
+                QVERIFY(child<QPushButton>(dialog, "nextButton")->isEnabled());
+                QCOMPARE(dialog.windowTitle(), QStringLiteral("Export translations"));
+                if (withComment)
+                    QVERIFY(saveScreenshot(dialog, QStringLiteral("exportdialog")));
+            }();
+            return int(QDialog::Accepted);
+        });
+        const QString fileName = dir->filePath(QStringLiteral("first.xlsx"));
+        answers.queueFiles({fileName});
+        run();
+
+        QCOMPARE(answers.dialogsRun(), QStringList({"ExportDialog"}));
+        QCOMPARE(answers.fileRequests().size(), 1);
+        const FileDialogRequest request = answers.fileRequests().first();
+        QCOMPARE(request.kind, FileDialogRequest::SaveFile);
+        QCOMPARE(request.caption, QStringLiteral("Export file name"));
+        QCOMPARE(request.directory,
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/translations.xlsx");
+        QCOMPARE(request.filter, QStringLiteral("Excel Workbook (*.xlsx);;All files (*)"));
+        QCOMPARE(request.defaultSuffix, QStringLiteral("xlsx"));
+        QVERIFY(answers.messages().isEmpty());
+
+        QVERIFY(readBytes(fileName).startsWith("PK")); // a zip archive
+        GlobalSettings settings;
+        QCOMPARE(settings.lastImportExportPath(), fileName);
+        QCOMPARE(settings.lastExportFormat(), QStringLiteral("xlsx"));
+        QCOMPARE(settings.lastExportLanguages(QStringList()), QStringList({"de", "en", "fr"}));
+        QCOMPARE(settings.exportComments(), withComment);
+        QCOMPARE(events.names(), QStringList({"lx export"}));
+        QCOMPARE(events.events.first().second.value("format").toString(), QStringLiteral("xlsx"));
+    }
+
+    // The remembered kind is preset, and the remembered path gets that kind's suffix; a
+    // dot in a folder's name is no suffix. Cancelling the file chooser stores nothing.
+    void rememberedKindAndPath_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("storedPath");
+        QTest::addColumn<QString>("checkedButton");
+        QTest::addColumn<QString>("startPath");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("office csv") << "excel" << "/home/u/out.xlsx" << "excelCsvFormat" << "/home/u/out.csv"
+                                    << "Comma separated values (*.csv);;All files (*)";
+        QTest::newRow("online csv, dotted folder")
+            << "google" << "/home/a.b/out" << "googleCsvFormat" << "/home/a.b/out.csv"
+            << "Comma separated values (*.csv);;All files (*)";
+        QTest::newRow("workbook from csv path") << "xlsx" << "/home/u/out.csv" << "excelXlsxFormat"
+                                                << "/home/u/out.xlsx" << "Excel Workbook (*.xlsx);;All files (*)";
+        QTest::newRow("unknown kind, no suffix") << "bogus" << "/home/u/out" << "excelXlsxFormat"
+                                                 << "/home/u/out.xlsx" << "Excel Workbook (*.xlsx);;All files (*)";
+        QTest::newRow("suffix in capitals") << "excel" << "/home/u/OUT.CSV" << "excelCsvFormat"
+                                            << "/home/u/OUT.csv" << "Comma separated values (*.csv);;All files (*)";
+    }
+
+    void rememberedKindAndPath()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, storedPath);
+        QFETCH(QString, checkedButton);
+        QFETCH(QString, startPath);
+        QFETCH(QString, filter);
+        GlobalSettings().setLastExportFormat(format);
+        GlobalSettings().setLastImportExportPath(storedPath);
+        ActingAnswerer answers;
+        UsageEvents events;
+        answers.queueAct([&](QDialog& dialog) {
+            [&] { QVERIFY(dialog.findChild<QRadioButton*>(checkedButton)->isChecked()); }();
+            return int(QDialog::Accepted);
+        });
+        answers.queueFiles({});
+        run();
+        QCOMPARE(answers.fileRequests().size(), 1);
+        QCOMPARE(answers.fileRequests().first().directory, startPath);
+        QCOMPARE(answers.fileRequests().first().filter, filter);
+        QVERIFY(events.names().isEmpty());
+        QCOMPARE(GlobalSettings().lastExportFormat(), format);
+        QCOMPARE(GlobalSettings().lastImportExportPath(), storedPath);
+    }
+
+    // Only the selected IDs, the chosen languages and the flags go out as online-spreadsheet
+    // CSV; every choice is remembered afterwards.
+    void selectedIdsAsOnlineCsv()
+    {
+        GlobalSettings settings;
+        settings.setLastExportSelectedOnly(true);
+        settings.setLastExportFormat(QStringLiteral("google"));
+        settings.setLastExportLanguages({QStringLiteral("de"), QStringLiteral("gone")});
+        settings.setExportApprovedFlags(true);
+        title->descriptionProperty()->setValueWithoutUndo(QStringLiteral("=the window title"));
+        selection->setSelectionNoUndo({quit});
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                auto* languages = child<LanguageSelectionWidget>(dialog, "mLanguages");
+                QCOMPARE(languages->selectedLanguages(), QStringList({"de"}));
+                QVERIFY(child<QCheckBox>(dialog, "exportSelected")->isVisibleTo(&dialog));
+                QVERIFY(child<QCheckBox>(dialog, "exportSelected")->isChecked());
+                QVERIFY(child<QCheckBox>(dialog, "exportApprovedFlags")->isChecked());
+                auto* next = child<QPushButton>(dialog, "nextButton");
+                languages->button(QStringLiteral("de"))->click();
+                QVERIFY(!next->isEnabled());
+                languages->button(QStringLiteral("fr"))->click();
+                QVERIFY(next->isEnabled());
+                languages->button(QStringLiteral("de"))->click();
+                child<QCheckBox>(dialog, "exportApprovedFlags")->click();
+            }();
+            return int(QDialog::Accepted);
+        });
+        const QString fileName = dir->filePath(QStringLiteral("online.csv"));
+        answers.queueFiles({fileName});
+        ExportDialog::exportProject(nullptr, project, selection);
+
+        // The description column stands because an ID of the project has one, though the
+        // exported ID has none.
+        QCOMPARE(readBytes(fileName), QByteArray("\xEF\xBB\xBF\"Package\",\"Translation ID\",\"Description\",\"de\",\"fr\"\n"
+                                                 "\"app\",\"quit\",\"\",\"Beenden\",\"\"\n"));
+        QCOMPARE(settings.lastImportExportPath(), fileName);
+        QCOMPARE(settings.lastExportLanguages(QStringList()), QStringList({"de", "fr"}));
+        QVERIFY(settings.lastExportSelectedOnly());
+        QVERIFY(!settings.exportApprovedFlags());
+        QCOMPARE(settings.lastExportFormat(), QStringLiteral("google"));
+    }
+
+    // A failed write is shown as "Error" with the reason; the path and the other choices
+    // stay as they were, but the kind was remembered when its exporter was built.
+    void failedExport()
+    {
+        GlobalSettings settings;
+        settings.setLastExportFormat(QStringLiteral("excel"));
+        settings.setLastImportExportPath(QStringLiteral("/home/u/kept.csv"));
+        ActingAnswerer answers;
+        UsageEvents events;
+        answers.queueAct([](QDialog& dialog) {
+            child<QRadioButton>(dialog, "googleCsvFormat")->click();
+            child<LanguageSelectionWidget>(dialog, "mLanguages")->button(QStringLiteral("fr"))->click();
+            return int(QDialog::Accepted);
+        });
+        const QString fileName = dir->filePath(QStringLiteral("missing-folder/out.csv"));
+        answers.queueFiles({fileName});
+        run();
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().startsWith(QStringLiteral("Error\nExport failed: ")),
+                 qPrintable(answers.messages().first()));
+        QVERIFY(answers.messages().first().contains(fileName));
+        QVERIFY(!QFile::exists(fileName));
+        QCOMPARE(settings.lastImportExportPath(), QStringLiteral("/home/u/kept.csv"));
+        QCOMPARE(settings.lastExportLanguages(QStringList({"unset"})), QStringList({"unset"}));
+        QCOMPARE(settings.lastExportFormat(), QStringLiteral("google"));
+        QCOMPARE(events.names(), QStringList({"lx export"}));
+    }
+
+    void rejectedDialogStoresNothing()
+    {
+        ActingAnswerer answers;
+        UsageEvents events;
+        answers.queueDialogResult(QDialog::Rejected);
+        run();
+        QCOMPARE(answers.dialogsRun(), QStringList({"ExportDialog"}));
+        QVERIFY(answers.fileRequests().isEmpty());
+        QVERIFY(events.names().isEmpty());
+        QCOMPARE(GlobalSettings().lastExportFormat(), QString());
+    }
+};
+
+QTEST_MAIN(TestExportDialog)
+#include "tst_exportdialog.moc"

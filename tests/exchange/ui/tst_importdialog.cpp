@@ -1,0 +1,357 @@
+// The import command as a user runs it: the refusal of an empty project, the file chooser,
+// the preview of known and new IDs with its choices, and the import as one undo step.
+
+#include "../exchangefixture.h"
+#include "core/datadirectory.h"
+#include "dialogfixture.h"
+#include "exchange/ui/importdialog.h"
+#include "model/defaultprototypes.h"
+#include "model/frameworkfileformat.h"
+#include "properties/gundostack.h"
+#include "setup/languageselectionwidget.h"
+#include "shell/globalsettings.h"
+#include "support/settingssandbox.h"
+#include "widgets/iconpaths.h"
+
+#include <QLoggingCategory>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace exchangefixture;
+using Rows = QList<QStringList>;
+
+namespace {
+
+QByteArray csv(const Rows& rows)
+{
+    QByteArray bytes;
+    for (const QStringList& row : rows)
+        bytes += row.join(QLatin1Char(';')).toUtf8() + '\n';
+    return bytes;
+}
+
+/// The header and one row per ID "app:<name>" with its German text.
+Rows idRows(const QStringList& names)
+{
+    Rows rows{{"Package", "Translation ID", "de"}};
+    for (const QString& name : names)
+        rows.append({"app", name, name + "-de"});
+    return rows;
+}
+
+QStringList numbered(const QString& prefix, int count)
+{
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << prefix + QString::number(i).rightJustified(2, QLatin1Char('0'));
+    return names;
+}
+
+/// A project whose file format cannot add, remove or rename IDs.
+QSharedPointer<Project> projectWithFixedIds()
+{
+    QSharedPointer<TestFileLoader> loader = makeLoader(QStringLiteral("fixed"));
+    loader->info.formats[QStringLiteral("default")] =
+        std::make_shared<FrameworkFileFormat>(QStringLiteral("default"), true, false, false, false, QString());
+    QSharedPointer<Project> project(new Project(loader));
+    treefixture::addLanguage(project.data(), QStringLiteral("de"));
+    treefixture::addPackage(project.data(), QStringLiteral("app"));
+    return project;
+}
+
+int liCount(const QString& toolTip)
+{
+    return int(toolTip.count(QStringLiteral("<li>")));
+}
+
+} // namespace
+
+class TestImportDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SettingsSandbox> sandbox;
+    std::unique_ptr<QTemporaryDir> dir;
+    QSharedPointer<Project> project;
+    int files = 0;
+
+    QString write(const QByteArray& bytes, const QString& suffix = QStringLiteral(".csv"))
+    {
+        const QString file = dir->filePath(QStringLiteral("table%1").arg(++files) + suffix);
+        writeBytes(file, bytes);
+        return file;
+    }
+
+    /// Known IDs a01.. and the ones named in the project, all with empty German texts.
+    void addIds(const QStringList& names)
+    {
+        for (const QString& name : names)
+            addId(project.data(), {"app", name}, {{"de", ""}, {"fr", ""}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        initWidgetResources();
+        createDefaultPrototypes();
+        Metrics::create(QStringLiteral("1"));
+    }
+
+    void init()
+    {
+        sandbox = std::make_unique<SettingsSandbox>();
+        QVERIFY(sandbox->isValid());
+        dir = std::make_unique<QTemporaryDir>();
+        project = exchangeProject(QStringLiteral("json"), {QStringLiteral("de"), QStringLiteral("fr")});
+    }
+
+    void cleanup()
+    {
+        project.reset();
+        sandbox.reset();
+    }
+
+    // The counts, the tool tips (20 IDs, then "...") and whether "Import unknown IDs" is
+    // offered and preset.
+    void preview_data()
+    {
+        QTest::addColumn<int>("known");
+        QTest::addColumn<int>("unknown");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<int>("knownItems");
+        QTest::newRow("20 known, no new") << 20 << 0 << false << false << 20;
+        QTest::newRow("21 known, 2 new") << 21 << 2 << true << false << 21;
+        QTest::newRow("only new") << 0 << 3 << true << true << 0;
+    }
+
+    void preview()
+    {
+        QFETCH(int, known);
+        QFETCH(int, unknown);
+        QFETCH(bool, offered);
+        QFETCH(bool, checked);
+        QFETCH(int, knownItems);
+        addIds(numbered(QStringLiteral("a"), known));
+        const QString file = write(csv(idRows(numbered(QStringLiteral("a"), known) + numbered("n", unknown))));
+        ActingAnswerer answers;
+        answers.queueFiles({file});
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                QCOMPARE(child<QLabel>(dialog, "conceptCount")->text(), QString::number(known));
+                const QString knownTip = child<QLabel>(dialog, "conceptCount")->toolTip();
+                QCOMPARE(child<QLabel>(dialog, "conceptCountText")->toolTip(), knownTip);
+                QVERIFY(knownTip.contains(QStringLiteral("<b>The following translation IDs will be imported:</b>")));
+                QCOMPARE(liCount(knownTip), known == 0 ? 1 : knownItems);
+                QCOMPARE(knownTip.contains(QStringLiteral("<li>...</li>")), known > 20);
+
+                auto* box = child<QCheckBox>(dialog, "importUnknownConcepts");
+                QCOMPARE(box->isVisibleTo(&dialog), offered);
+                QCOMPARE(box->isChecked(), checked);
+                QCOMPARE(child<QLabel>(dialog, "unknownCount")->isVisibleTo(&dialog), unknown > 0);
+                QCOMPARE(child<QLabel>(dialog, "unknownCountText")->isVisibleTo(&dialog), unknown > 0);
+                QCOMPARE(child<QLabel>(dialog, "unknownCount")->text(), QString::number(unknown));
+                auto* import = child<QPushButton>(dialog, "importButton");
+                QVERIFY(import->isEnabled());
+                if (unknown > 0) {
+                    const QString tip = child<QLabel>(dialog, "unknownCount")->toolTip();
+                    QCOMPARE(liCount(tip), unknown);
+                    QVERIFY(tip.contains(checked ? QStringLiteral("These IDs will be newly created:")
+                                                 : QStringLiteral("These IDs are not part of your project and "
+                                                                  "will be skipped:")));
+                    box->click();
+                    QVERIFY(child<QLabel>(dialog, "unknownCountText")->toolTip().contains(
+                        !checked ? QStringLiteral("newly created") : QStringLiteral("will be skipped")));
+                    // Without known IDs, nothing is left to import once new ones are skipped.
+                    QCOMPARE(import->isEnabled(), known > 0);
+                    box->click();
+                    QVERIFY(import->isEnabled());
+                }
+                auto* languages = child<LanguageSelectionWidget>(dialog, "mLanguages");
+                QCOMPARE(languages->languages(), QStringList({"de"}));
+                languages->button(QStringLiteral("de"))->click();
+                QVERIFY(!import->isEnabled());
+                languages->button(QStringLiteral("de"))->click();
+                QVERIFY(import->isEnabled());
+                if (known == 21)
+                    QVERIFY(saveScreenshot(dialog, QStringLiteral("importdialog")));
+            }();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
+        QCOMPARE(answers.dialogsRun(), QStringList({"ImportDialog"}));
+        const FileDialogRequest request = answers.fileRequests().value(0);
+        QCOMPARE(request.caption, QStringLiteral("Import file name"));
+        QCOMPARE(request.filter, QStringLiteral("All known types (*.xlsx *.csv *.txt);;Excel Workbook (*.xlsx);;"
+                                                "Comma separated values (*.csv);;Text file (*.txt)"));
+        // Cancelled, yet the file is remembered.
+        QCOMPARE(GlobalSettings().lastImportExportPath(), file);
+        for (const ConceptNode* node : CollectNodesVisitor(project->folderNode()).conceptNodes())
+            QCOMPARE(node->translationText(QString(), QStringLiteral("de")), QString());
+    }
+
+    // What the file holds decides the choices for approved flags and comments.
+    void metadataChoices_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QStringList>("approvedItems");
+        QTest::addColumn<QList<int>>("approvedData");
+        QTest::addColumn<QStringList>("commentItems");
+        QTest::addColumn<bool>("commentsEnabled");
+        QTest::newRow("both columns")
+            << Rows{{"Package", "Translation ID", "de", "de approved", "Comment"}, {"app", "a", "A", "yes", "c"}}
+            << QStringList{"import", "don't import", "set", "clear"} << QList<int>{3, 0, 1, 2}
+            << QStringList{"import", "don't import"} << true;
+        QTest::newRow("neither") << Rows{{"Package", "Translation ID", "de"}, {"app", "a", "A"}}
+                                 << QStringList{"don't change", "set", "clear"} << QList<int>{0, 1, 2}
+                                 << QStringList{"not found"} << false;
+    }
+
+    void metadataChoices()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QStringList, approvedItems);
+        QFETCH(QList<int>, approvedData);
+        QFETCH(QStringList, commentItems);
+        QFETCH(bool, commentsEnabled);
+        addIds({QStringLiteral("a")});
+        ImportDialog dialog(nullptr, project);
+        ActingAnswerer answers;
+        QVERIFY(dialog.readFile(write(csv(rows))));
+        auto* approved = child<QComboBox>(dialog, "approvedComboBox");
+        auto* comments = child<QComboBox>(dialog, "commentsComboBox");
+        QStringList texts;
+        QList<int> data;
+        for (int i = 0; i < approved->count(); ++i) {
+            texts << approved->itemText(i);
+            data << approved->itemData(i).toInt();
+        }
+        QCOMPARE(texts, approvedItems);
+        QCOMPARE(data, approvedData);
+        QCOMPARE(approved->currentIndex(), 0);
+        texts.clear();
+        for (int i = 0; i < comments->count(); ++i) {
+            texts << comments->itemText(i);
+            QCOMPARE(comments->itemData(i).toBool(), i == 0 && commentsEnabled);
+        }
+        QCOMPARE(texts, commentItems);
+        QCOMPARE(comments->isEnabled(), commentsEnabled);
+    }
+
+    // Accepted: the texts, flags and comments land as one undo step, the IDs come back for
+    // the window to select, and the use is counted; new IDs are created when asked.
+    void importAppliedAndUndoneInOneStep()
+    {
+        addIds({QStringLiteral("a"), QStringLiteral("b")});
+        const QString file =
+            write(csv({{"Package", "Translation ID", "de", "de approved", "fr", "fr approved", "Comment"},
+                       {"app", "a", "A-de", "yes", "A-fr", "", "note <b>"},
+                       {"app", "new", "N-de", "", "N-fr", "", ""}}),
+                  QStringLiteral(".txt"));
+        const QStringList before = contents(project.data());
+        ActingAnswerer answers;
+        UsageEvents events;
+        answers.queueFiles({file});
+        answers.queueAct([](QDialog& dialog) {
+            child<QCheckBox>(dialog, "importUnknownConcepts")->click();
+            child<LanguageSelectionWidget>(dialog, "mLanguages")->button(QStringLiteral("fr"))->click();
+            return int(QDialog::Accepted);
+        });
+        GUndoStack* stack = project->undoStack();
+        const QList<TreeNode*> nodes = ImportDialog::importFile(nullptr, project);
+        QCOMPARE(nodes.size(), 2);
+        QCOMPARE(nodes.first(), static_cast<TreeNode*>(conceptAt(project.data(), {"app", "a"})));
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->text(0), QStringLiteral("Import translations"));
+        QCOMPARE(contents(project.data()), QStringList({"app/a comment=note <b>", "  de[] approved=A-de", "  fr[]=",
+                                                        "app/b comment=", "  de[]=", "  fr[]=", "app/new comment=",
+                                                        "  de[]=N-de", "  fr[]="}));
+        QCOMPARE(events.names(), QStringList({"lx import"}));
+        QCOMPARE(events.events.first().second.value("format").toString(), QStringLiteral("csv"));
+        stack->undo();
+        QCOMPARE(contents(project.data()), before);
+    }
+
+    // An empty project whose format cannot add IDs is refused before any file is asked for;
+    // one that can add IDs may import.
+    void emptyProject_data()
+    {
+        QTest::addColumn<bool>("canAddIds");
+        QTest::newRow("format adds IDs") << true;
+        QTest::newRow("format keeps its IDs") << false;
+    }
+
+    void emptyProject()
+    {
+        QFETCH(bool, canAddIds);
+        if (!canAddIds)
+            project = projectWithFixedIds();
+        ActingAnswerer answers;
+        answers.queueFiles({});
+        QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
+        if (canAddIds) {
+            QVERIFY(answers.messages().isEmpty());
+            QCOMPARE(answers.fileRequests().size(), 1);
+        } else {
+            QCOMPARE(answers.messages(),
+                     QStringList({"Can't import into an empty project!\nYour project does not contain any "
+                                  "translations. The import function can only update existing translations.\n"}));
+            QVERIFY(answers.fileRequests().isEmpty());
+        }
+    }
+
+    // New IDs in a project that cannot add them: nothing is offered, they are skipped.
+    void newIdsTheFormatCannotAdd()
+    {
+        project = projectWithFixedIds();
+        addId(project.data(), {"app", "a"}, {{"de", ""}});
+        ImportDialog dialog(nullptr, project);
+        QVERIFY(dialog.readFile(write(csv(idRows({"a", "n<1>"})))));
+        auto* box = child<QCheckBox>(dialog, "importUnknownConcepts");
+        QVERIFY(!box->isVisibleTo(&dialog));
+        QVERIFY(!box->isChecked());
+        const QString tip = child<QLabel>(dialog, "unknownCount")->toolTip();
+        QVERIFY(tip.contains(QStringLiteral("will be skipped")));
+        // The IDs come from the file: shown as text.
+        QVERIFY2(tip.contains(QStringLiteral("<li>app:n&lt;1&gt;</li>")), qPrintable(tip));
+    }
+
+    // A read error is shown before the dialog would be; the path is remembered already.
+    // A workbook named in capitals is taken for CSV, whose check refuses it.
+    void readErrors_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("workbook in capitals") << QByteArray("PK\x03\x04\x14\x00\x08\x00\xb3\xff\xfe\x80", 12)
+                                              << ".XLSX";
+        QTest::newRow("no ID column") << csv({{"Package", "Key", "de"}, {"app", "a", "A"}}) << ".csv";
+    }
+
+    void readErrors()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, suffix);
+        addIds({QStringLiteral("a")});
+        const QString file = write(bytes, suffix);
+        ActingAnswerer answers;
+        UsageEvents events;
+        answers.queueFiles({file});
+        QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
+        QCOMPARE(answers.dialogsRun(), QStringList({"GErrorDialog"}));
+        QCOMPARE(GlobalSettings().lastImportExportPath(), file);
+        QVERIFY(events.names().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestImportDialog)
+#include "tst_importdialog.moc"
