@@ -29,6 +29,9 @@
 #include "xref/ui/extractidsfromsourcedialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -51,6 +54,7 @@ ProjectUiActions::ProjectUiActions(QWidget* parent, ProjectController* controlle
     , m_parent(parent)
     , m_controller(controller)
 {
+    m_controller->setChangedFilesQuestion(this);
 }
 
 ProjectUiActions::~ProjectUiActions() = default;
@@ -180,6 +184,33 @@ void ProjectUiActions::reloadChangedFiles()
         m_controller->reloadTranslationFiles();
     }
     m_controller->recordTranslationFileStates();
+}
+
+IChangedFilesQuestion::Answer ProjectUiActions::askAboutChangedFiles(const QStringList& files)
+{
+    QStringList names;
+    for (const QString& file : files)
+        names.append(QDir::toNativeSeparators(file).toHtmlEscaped());
+    GMessageBox box(GMessageBox::Warning);
+    box.setTexts(tr("Another program changed files that this save would write."),
+                 tr("<p>%1</p><p>Reload them (their changes replace your unsaved edits of these files), or "
+                    "overwrite their changes with the project's texts?</p>")
+                     .arg(names.join(QStringLiteral("<br>"))));
+    box.setButtons(QMessageBox::NoButton, QMessageBox::NoButton);
+    QPushButton* reload = box.addButton(tr("Reload"), QMessageBox::AcceptRole);
+    QPushButton* overwrite = box.addButton(tr("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    if (QMessageBox* messageBox = box.box()) {
+        messageBox->setDefaultButton(reload);
+        messageBox->setEscapeButton(cancel);
+    }
+    box.exec();
+    const QAbstractButton* clicked = box.box() ? box.box()->clickedButton() : nullptr;
+    if (clicked == reload)
+        return Answer::Reload;
+    if (clicked == overwrite)
+        return Answer::Overwrite;
+    return Answer::Cancel;
 }
 
 void ProjectUiActions::addIdsFromSource()

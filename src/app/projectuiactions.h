@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/ichangedfilesquestion.h"
 #include "views/iprojectuiactions.h"
 
 #include <QObject>
@@ -15,7 +16,7 @@ class TreeNode;
 /// The project commands that talk to the user around an editing operation: questions,
 /// dialogs and messages, each change one named undo macro. One per main window, which is
 /// the parent of every dialog the commands open.
-class ProjectUiActions : public QObject, public IProjectUiActions
+class ProjectUiActions : public QObject, public IProjectUiActions, public IChangedFilesQuestion
 {
 public:
     ProjectUiActions(QWidget* parent, ProjectController* controller);
@@ -27,6 +28,9 @@ public:
     void removeSelectedIds() override;
     void removeUnusedConcepts() override;
     void reloadChangedFiles();
+    /// Asked by a save that would write files another program changed (the controller asks
+    /// it from the moment this object exists).
+    Answer askAboutChangedFiles(const QStringList& files) override;
     void addIdsFromSource();
     void configureLanguages(bool sourceLanguage) override;
     void fillEmptyTranslations();

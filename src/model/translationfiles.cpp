@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHashFunctions>
 
+#include <algorithm>
+
 QStringList listTranslationFiles(const IFrameworkInfo* framework, const QString& path)
 {
     const QFileInfo info(path);
@@ -39,32 +41,77 @@ void filesSizeAndModificationTime(const QStringList& files, qint64& size, qint64
     }
 }
 
-quint64 filesContentHash(const QStringList& files)
+namespace {
+
+// Files are hashed in pieces of this size, bytes in memory in the same pieces: both give
+// the same hash for the same bytes.
+constexpr qint64 pieceSize = 1 << 20;
+
+} // namespace
+
+quint64 bytesContentHash(const QByteArray& bytes)
 {
+    size_t hash = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+        hash = qHashBits(bytes.constData() + at, size_t(std::min<qint64>(pieceSize, bytes.size() - at)), hash);
+    return quint64(hash);
+}
+
+FileContentState fileContentState(const QString& path)
+{
+    FileContentState state;
+    QFile file(path);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return state;
+    state.exists = true;
+    state.size = info.size();
+    if (!file.open(QIODevice::ReadOnly))
+        return state;
     // Read in large pieces and hashed without a cryptographic digest: the files of every
     // translation URL pass through here after each load and save.
-    constexpr qint64 pieceSize = 1 << 20;
     QByteArray piece(pieceSize, Qt::Uninitialized);
     size_t hash = 0;
-    for (const QString& path : files) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        bool more = true;
-        while (more) {
-            // Whole pieces, however the system cuts the reads: the same bytes, the same hash.
-            qint64 filled = 0;
-            while (filled < pieceSize) {
-                const qint64 read = file.read(piece.data() + filled, pieceSize - filled);
-                if (read <= 0) {
-                    more = false;
-                    break;
-                }
-                filled += read;
+    bool more = true;
+    while (more) {
+        // Whole pieces, however the system cuts the reads: the same bytes, the same hash.
+        qint64 filled = 0;
+        while (filled < pieceSize) {
+            const qint64 read = file.read(piece.data() + filled, pieceSize - filled);
+            if (read <= 0) {
+                more = false;
+                break;
             }
-            if (filled > 0)
-                hash = qHashBits(piece.constData(), size_t(filled), hash);
+            filled += read;
         }
+        if (filled > 0)
+            hash = qHashBits(piece.constData(), size_t(filled), hash);
+    }
+    state.hash = quint64(hash);
+    return state;
+}
+
+FileContentState fileContentStateOfBytes(const QByteArray& bytes)
+{
+    return {true, bytes.size(), bytesContentHash(bytes)};
+}
+
+quint64 statesContentHash(const QList<FileContentState>& states)
+{
+    // An empty file adds nothing, as a missing one: creating an empty file changes nothing.
+    size_t hash = 0;
+    for (const FileContentState& state : states) {
+        if (state.exists && state.size > 0)
+            hash = qHashBits(&state.hash, sizeof state.hash, hash);
     }
     return quint64(hash);
+}
+
+quint64 filesContentHash(const QStringList& files)
+{
+    QList<FileContentState> states;
+    states.reserve(files.size());
+    for (const QString& file : files)
+        states.append(fileContentState(file));
+    return statesContentHash(states);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -14,6 +16,28 @@ QStringList listTranslationFiles(const IFrameworkInfo* framework, const QString&
 /// seconds since 1970 UTC; other paths contribute nothing.
 void filesSizeAndModificationTime(const QStringList& files, qint64& size, qint64& modificationTime);
 
+/// The hash fileContentState gives a file that holds these bytes.
+quint64 bytesContentHash(const QByteArray& bytes);
+
+/// What a file held when it was last read or written: whether it existed, its size and the
+/// hash of its bytes. The modification time is left out on purpose: a copy that keeps it
+/// (cp -p, tar, rsync -t) may bring other bytes of the same size.
+struct FileContentState
+{
+    bool exists = false;
+    qint64 size = 0;
+    quint64 hash = 0;
+
+    friend bool operator==(const FileContentState&, const FileContentState&) = default;
+};
+
+/// The file's state now; a file that cannot be read counts by its size alone.
+FileContentState fileContentState(const QString& path);
+/// The state of a file that holds these bytes.
+FileContentState fileContentStateOfBytes(const QByteArray& bytes);
+
 /// A hash of the readable files' contents in list order, for telling whether they changed
 /// while the program runs (it is not kept anywhere and may differ between runs).
 quint64 filesContentHash(const QStringList& files);
+/// The same from the files' states.
+quint64 statesContentHash(const QList<FileContentState>& states);

@@ -15,6 +15,7 @@ void TranslationFileStates::setRead(const QString& file)
 {
     const QString name = key(file);
     m_unreadReasons.remove(name);
+    m_missing.remove(name);
     m_read.insert(name);
 }
 
@@ -22,15 +23,27 @@ void TranslationFileStates::setUnread(const QString& file, const QString& reason
 {
     const QString name = key(file);
     m_read.remove(name);
+    m_missing.remove(name);
     m_unreadReasons.insert(name, reason);
+}
+
+void TranslationFileStates::setMissing(const QString& file)
+{
+    const QString name = key(file);
+    m_read.remove(name);
+    m_unreadReasons.remove(name);
+    m_missing.insert(name);
+    m_contentStates.insert(name, FileContentState());
 }
 
 QString TranslationFileStates::writeBlocker(const QString& file) const
 {
+    const QString name = key(file);
+    if (m_missing.contains(name))
+        return QObject::tr("it was missing when the project was opened");
     const QFileInfo info(file);
     if (!info.exists())
         return QString();
-    const QString name = key(file);
     if (m_read.contains(name))
         return QString();
     const QString reason = m_unreadReasons.value(name);
@@ -41,4 +54,46 @@ void TranslationFileStates::clear()
 {
     m_read.clear();
     m_unreadReasons.clear();
+    m_missing.clear();
+    m_contentStates.clear();
+    m_fingerprints.clear();
+}
+
+void TranslationFileStates::setContentState(const QString& file, const FileContentState& state)
+{
+    m_contentStates.insert(key(file), state);
+}
+
+std::optional<FileContentState> TranslationFileStates::contentState(const QString& file) const
+{
+    const auto it = m_contentStates.constFind(key(file));
+    if (it == m_contentStates.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool TranslationFileStates::changedSinceRead(const QString& file) const
+{
+    const std::optional<FileContentState> recorded = contentState(file);
+    if (!recorded)
+        return false;
+    // The size first: most changes show there without reading the file.
+    const QFileInfo info(file);
+    if (info.isFile() != recorded->exists)
+        return true;
+    if (!recorded->exists)
+        return false;
+    if (info.size() != recorded->size)
+        return true;
+    return !(fileContentState(file) == *recorded);
+}
+
+void TranslationFileStates::setFingerprint(const QString& file, const QByteArray& fingerprint)
+{
+    m_fingerprints.insert(key(file), fingerprint);
+}
+
+QByteArray TranslationFileStates::fingerprint(const QString& file) const
+{
+    return m_fingerprints.value(key(file));
 }

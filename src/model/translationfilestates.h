@@ -1,12 +1,22 @@
 #pragma once
 
+#include "model/translationfiles.h"
+
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 /// Which translation files a project holds as they are on disk. A save may write a file
 /// only when no file is there yet, or when the project read it completely this session (or
 /// wrote it since): anything else would replace texts the project never had.
+///
+/// For each file it also keeps what the file held when the project last read or wrote it
+/// (its content state), so that a save can tell a change another program made since, and a
+/// digest of what the project held for the file then (its fingerprint), so that a save
+/// writes only the files the user's work since has reached.
 class TranslationFileStates
 {
 public:
@@ -15,13 +25,37 @@ public:
     /// The file could not be read, or not completely; reason says why (shown when a save
     /// leaves the file alone).
     void setUnread(const QString& file, const QString& reason);
+    /// The file was bound but not there when the project was opened: the project keeps the
+    /// texts its own file holds, and no save creates the file until a load reads it.
+    void setMissing(const QString& file);
     /// Empty when a save may write the file; otherwise why it must not.
     QString writeBlocker(const QString& file) const;
     void clear();
 
-private:
+    /// What the file holds now, as the project read or wrote it.
+    void setContentState(const QString& file, const FileContentState& state);
+    /// Nothing when the project never read nor wrote the file.
+    std::optional<FileContentState> contentState(const QString& file) const;
+    /// Whether the file holds other bytes than when the project last read or wrote it (a
+    /// file deleted since counts as changed); false for a file the project never read.
+    bool changedSinceRead(const QString& file) const;
+
+    /// What the project held for the file when it last read or wrote it.
+    void setFingerprint(const QString& file, const QByteArray& fingerprint);
+    /// Empty when none was recorded.
+    QByteArray fingerprint(const QString& file) const;
+    bool hasFingerprints() const { return !m_fingerprints.isEmpty(); }
+    /// Makes every file one the next save writes: a conversion changed how all are written.
+    void forgetFingerprints() { m_fingerprints.clear(); }
+
+    /// The name files are known by: the canonical path, or the clean absolute path of a
+    /// file that does not exist.
     static QString key(const QString& file);
 
+private:
     QSet<QString> m_read;
     QHash<QString, QString> m_unreadReasons;
+    QSet<QString> m_missing;
+    QHash<QString, FileContentState> m_contentStates;
+    QHash<QString, QByteArray> m_fingerprints;
 };

@@ -39,22 +39,30 @@ void TranslationUrl::rememberFileState()
     setFileState(fileStateOf(files()));
 }
 
-void TranslationUrl::rememberFileStates(const QList<TranslationUrl*>& urls)
+void TranslationUrl::rememberFileStates(const QList<TranslationUrl*>& urls, QHash<QString, FileContentState>* fileStates)
 {
     QList<QStringList> files;
     files.reserve(urls.size());
     for (const TranslationUrl* url : urls)
         files.append(url->files());
     const QList<FileState> states = QtConcurrent::blockingMapped(files, &TranslationUrl::fileStateOf);
-    for (qsizetype i = 0; i < urls.size(); ++i)
+    for (qsizetype i = 0; i < urls.size(); ++i) {
         urls.at(i)->setFileState(states.at(i));
+        if (!fileStates)
+            continue;
+        for (qsizetype j = 0; j < files.at(i).size(); ++j)
+            fileStates->insert(files.at(i).at(j), states.at(i).files.at(j));
+    }
 }
 
 TranslationUrl::FileState TranslationUrl::fileStateOf(const QStringList& files)
 {
     FileState state;
     filesSizeAndModificationTime(files, state.size, state.time);
-    state.hash = filesContentHash(files);
+    state.files.reserve(files.size());
+    for (const QString& file : files)
+        state.files.append(fileContentState(file));
+    state.hash = statesContentHash(state.files);
     return state;
 }
 
@@ -71,11 +79,12 @@ bool TranslationUrl::filesChangedOnDisk() const
     qint64 size = 0;
     qint64 time = 0;
     filesSizeAndModificationTime(current, size, time);
+    Q_UNUSED(time)
     if (size != m_fileSize)
         return true;
-    if (time != m_fileTime)
-        return filesContentHash(current) != m_fileHash;
-    return false;
+    // An unchanged time proves nothing: a copy that keeps it (cp -p, tar, rsync -t) may
+    // bring other bytes of the same size.
+    return filesContentHash(current) != m_fileHash;
 }
 
 void TranslationUrl::deleteFiles()

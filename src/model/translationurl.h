@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/translationfiles.h"
 #include "properties/propertyfilename.h"
+
+#include <QHash>
 #include <QStringList>
 #include "properties/propertystring.h"
 #include "properties/propertystructdynamic.h"
@@ -31,10 +34,12 @@ public:
     QStringList files() const;
     /// Takes a new snapshot of the files: total size, latest modification time, content hash.
     void rememberFileState();
-    /// Takes a new snapshot of the files of each URL, reading them on several threads at once.
-    static void rememberFileStates(const QList<TranslationUrl*>& urls);
-    /// True when the files differ from the snapshot. Contents are read only when the size
-    /// matches and the modification time moved.
+    /// Takes a new snapshot of the files of each URL, reading them on several threads at once;
+    /// the state of each file read goes to fileStates, by its path, when given.
+    static void rememberFileStates(const QList<TranslationUrl*>& urls,
+                                   QHash<QString, FileContentState>* fileStates = nullptr);
+    /// True when the files differ from the snapshot: by size, or else by content, whatever
+    /// their modification time says.
     bool filesChangedOnDisk() const;
     /// Removes the URL's files (those that cannot be removed stay), then takes a new snapshot.
     void deleteFiles();
@@ -49,6 +54,7 @@ private:
         qint64 size = 0;
         qint64 time = 0;
         quint64 hash = 0;
+        QList<FileContentState> files;
     };
     /// Reads the files; safe on any thread.
     static FileState fileStateOf(const QStringList& files);

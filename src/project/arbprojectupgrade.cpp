@@ -2,6 +2,7 @@
 
 #include "model/lexonerror.h"
 #include "model/project.h"
+#include "model/translationfilestates.h"
 #include "project/projectcontroller.h"
 #include "properties/gfilename.h"
 #include "properties/propertyfilename.h"
@@ -23,6 +24,8 @@ void upgradeArbProject(ProjectController* controller)
         throw LexonError(LexonErrorCode::Unusable, QStringLiteral("Cannot load outdated lexon project:\n%1"),
                          QStringList{fileName});
 
+    // The files are written in the new form, whatever else reached them.
+    project->translationFileStates().forgetFingerprints();
     controller->saveProject(fileName);
     // The comments now hold the merged texts. Merging again on a later reload would put
     // the file's text in front a second time, so the step is over whether or not the

@@ -7,12 +7,16 @@
 #include "model/editorconfiguration.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
+#include "model/lexonwarning.h"
+#include "model/translationfilestates.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
 #include "model/translationurl.h"
 #include "project/arbupgrade.h"
 #include "project/datamodelreader.h"
 #include "project/datamodelwriter.h"
+#include "project/ichangedfilesquestion.h"
+#include "project/savefingerprints.h"
 #include "project/itemselectionmodel.h"
 #include "project/languagetools.h"
 #include "project/projectptfwriter.h"
@@ -160,13 +164,11 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         bindProject(std::move(loadTools));
         // The open clears the undo history after its first load: that load records none.
         m_loadTools->setUndoable(false);
-        const bool reloaded = reloadTranslationFiles();
+        // A file that did not load has been reported: the project opens with the rest, and
+        // the save leaves that file alone until a load reads it.
+        reloadTranslationFiles();
         m_loadTools->setUndoable(true);
-        if (!reloaded) {
-            // The reload has shown its errors already.
-            restorePrevious();
-            return QSharedPointer<Project>();
-        }
+        reportMissingFiles();
         // The reload recorded the state of the files it read; the demo's paths change after it.
         if (setDemoFilePaths())
             m_loadTools->recordFileStates();
@@ -218,9 +220,16 @@ bool ProjectController::saveProject(const QString& fileName)
         filename->setValueWithoutUndo(GFileName(absoluteFileName));
         // The translation files are worked out on worker threads while the project file is
         // written; not when files are to be replaced, which are moved aside only after it.
+        const auto dropEarly = qScopeGuard([this] {
+            m_saveTools->dropEarly();
+            m_saveTools->forgetSelection();
+        });
+        if (!settleChangedFiles()) {
+            filename->setValueWithoutUndo(previousFileName);
+            return false;
+        }
         if (m_filesToReplace.isEmpty())
             m_saveTools->prepareEarly();
-        const auto dropEarly = qScopeGuard([this] { m_saveTools->dropEarly(); });
         writeProjectFile(absoluteFileName);
         {
             QList<ReplacedFile> replaced;
@@ -275,6 +284,58 @@ void ProjectController::writePtfProjectFile(const QString& fileName)
     }
     ProjectPtfWriter writer(m_project.data());
     writeProjectPtf(writer, &m_provenProjectFile);
+}
+
+bool ProjectController::settleChangedFiles()
+{
+    const QStringList changed = m_saveTools->changedFilesToWrite();
+    if (changed.isEmpty() || !m_changedFilesQuestion)
+        return true;
+    switch (m_changedFilesQuestion->askAboutChangedFiles(changed)) {
+    case IChangedFilesQuestion::Answer::Cancel:
+        return false;
+    case IChangedFilesQuestion::Answer::Overwrite:
+        m_saveTools->overwriteChangedFiles();
+        return true;
+    case IChangedFilesQuestion::Answer::Reload:
+        m_saveTools->forgetSelection();
+        reloadChangedFiles(changed);
+        return true;
+    }
+    return true;
+}
+
+void ProjectController::reportMissingFiles()
+{
+    TranslationFileStates& states = m_project->translationFileStates();
+    const QList<TreeNode*> units = translationSaveUnits(*m_project);
+    QStringList reported;
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        const PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
+        for (int j = 0; j < urls->count(); ++j) {
+            const TranslationUrl* url = urls->at(j);
+            const QString path = url->path();
+            if (path.isEmpty() || QFileInfo::exists(path))
+                continue;
+            // In "language-dir" frameworks the missing folder holds the files of every child.
+            for (TreeNode* unit : units) {
+                const QString file = m_project->translationFilePath(url->language(), unit);
+                if (!file.isEmpty() && (file == path || file.startsWith(path + QLatin1Char('/'))))
+                    states.setMissing(file);
+            }
+            states.setMissing(path);
+            if (reported.contains(path))
+                continue;
+            reported.append(path);
+            if (m_errorReporter) {
+                m_errorReporter->reportWarning(
+                    LexonWarning(tr("The translation file is missing. The project keeps the texts its own file holds "
+                                    "for it; no save creates the file until it is there again and reloaded."),
+                                 QDir::toNativeSeparators(path), -1));
+            }
+        }
+    }
 }
 
 void ProjectController::markSaved()

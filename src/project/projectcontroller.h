@@ -10,6 +10,7 @@
 
 class ConceptNode;
 class IArbUpgradeQuestion;
+class IChangedFilesQuestion;
 class IErrorReporter;
 class ItemSelectionModel;
 class LanguageFileFinder;
@@ -44,6 +45,9 @@ public:
     QSharedPointer<XrefDatabase> xrefDatabase() const { return m_xrefDatabase; }
     IErrorReporter* errorReporter() const { return m_errorReporter; }
     IArbUpgradeQuestion* arbUpgradeQuestion() const { return m_arbUpgradeQuestion; }
+    /// Asked by a save that would write files another program changed; not owned. Without
+    /// one, the save leaves those files alone and reports them as not saved.
+    void setChangedFilesQuestion(IChangedFilesQuestion* question) { m_changedFilesQuestion = question; }
 
     // Open, new, save, reload (projectcontroller.cpp)
 
@@ -121,6 +125,15 @@ private:
     void writeProjectFile(const QString& absoluteFileName);
     void writePtfProjectFile(const QString& fileName);
     void markSaved();
+    /// Before a save writes anything: asks about the files it would write that another
+    /// program changed, and acts on the answer. False when the save is not to go on.
+    bool settleChangedFiles();
+    /// Reads the files again, their contents replacing the project's texts of their
+    /// languages; warns naming the IDs whose texts the files replaced.
+    void reloadChangedFiles(const QStringList& files);
+    /// Reports the bound files that were not there when the project was opened; no save
+    /// creates them until a load reads them.
+    void reportMissingFiles();
     /// The IDs of the selection (below selected folders too, each once, in tree order), or
     /// every ID of the project.
     QList<ConceptNode*> idsToChange(bool selectedOnly) const;
@@ -155,6 +168,7 @@ private:
     QSharedPointer<XrefDatabase> m_xrefDatabase;
     IErrorReporter* m_errorReporter;
     IArbUpgradeQuestion* m_arbUpgradeQuestion;
+    IChangedFilesQuestion* m_changedFilesQuestion = nullptr;
     /// Files bound with setNewFile whose existing content the next save replaces.
     QList<NewFileBinding> m_filesToReplace;
     /// The project file's bytes as the project last opened or saved them.

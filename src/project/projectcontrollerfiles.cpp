@@ -12,7 +12,9 @@
 #include "model/packagenode.h"
 #include "model/project.h"
 #include "model/translation.h"
+#include "model/lexonwarning.h"
 #include "model/translationurl.h"
+#include "model/ierrorreporter.h"
 #include "project/itemselectionmodel.h"
 #include "project/languagetools.h"
 #include "project/projecttools.h"
@@ -23,6 +25,7 @@
 #include "properties/gundomacroguard.h"
 #include "properties/gundostack.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -137,6 +140,9 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
     // about the tree's IDs and languages is not worked out again for each.
     const NestedBatch::Scope languageBatch(m_languageTools->batch());
     const NestedBatch::Scope loadBatch(m_loadTools->batch());
+    // Binding files reaches no other file: what the user's work had reached before is noted
+    // before the bindings change the project.
+    m_loadTools->noteReachedFiles();
     const auto dropReadAhead = qScopeGuard([this] { m_loadTools->dropReadAhead(); });
     int added = 0;
     bool replaced = false;
@@ -355,4 +361,77 @@ bool ProjectController::hasUnsavedChanges() const
     }
     stack->dump();
     return true;
+}
+
+namespace {
+
+/// The texts of a package's IDs in a language, by ID path and plural form.
+QHash<QString, QString> packageTexts(const Project& project, const QString& package, const QString& language)
+{
+    QHash<QString, QString> texts;
+    PackageNode* packageNode = project.folderNode()->findChildPackage(package);
+    if (!packageNode)
+        return texts;
+    for (ConceptNode* node : CollectNodesVisitor(packageNode).conceptNodes()) {
+        const QString id = node->treePath().mid(1).join(u'/');
+        for (const Translation* translation : node->translationsForLanguage(language))
+            texts.insert(id + QChar(0x1f) + translation->pluralForm(), translation->text());
+    }
+    return texts;
+}
+
+} // namespace
+
+void ProjectController::reloadChangedFiles(const QStringList& files)
+{
+    struct Reloaded
+    {
+        QString file;
+        QString package;
+        QString language;
+        QHash<QString, QString> before;
+    };
+    QList<Reloaded> reloaded;
+    QStringList paths;
+    for (const QString& file : files) {
+        QString package;
+        // In "language-dir" frameworks the file lies in the URL's folder.
+        const TranslationUrl* url = m_project->findTranslationUrlByPath(file, &package);
+        if (!url)
+            url = m_project->findTranslationUrlByPath(QFileInfo(file).path(), &package);
+        if (!url)
+            continue;
+        if (!paths.contains(url->path()))
+            paths.append(url->path());
+        reloaded.append({file, package, url->language(), packageTexts(*m_project, package, url->language())});
+    }
+    if (paths.isEmpty())
+        return;
+    {
+        GUndoMacroGuard guard(m_project->undoStack(), tr("reload changed translation files"), true);
+        loadTranslationFiles(paths, false);
+    }
+    if (!m_errorReporter)
+        return;
+    // Whatever the project held for these files and the files hold otherwise now is gone
+    // from the project: the user is told which IDs.
+    for (const Reloaded& entry : std::as_const(reloaded)) {
+        const QHash<QString, QString> after = packageTexts(*m_project, entry.package, entry.language);
+        QStringList replaced;
+        for (auto it = entry.before.cbegin(); it != entry.before.cend(); ++it) {
+            if (after.value(it.key()) != it.value()) {
+                const QString id = it.key().section(QChar(0x1f), 0, 0);
+                if (!replaced.contains(id))
+                    replaced.append(id);
+            }
+        }
+        if (replaced.isEmpty())
+            continue;
+        replaced.sort();
+        m_errorReporter->reportWarning(
+            LexonWarning(tr("Reloaded: another program changed the file. These IDs now hold its texts instead of "
+                            "the project's: %1")
+                             .arg(replaced.join(QStringLiteral(", "))),
+                         QDir::toNativeSeparators(entry.file), -1));
+    }
 }

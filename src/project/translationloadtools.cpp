@@ -16,6 +16,8 @@
 #include "model/translationurl.h"
 #include "model/treeconflicthandler.h"
 #include "project/pendingidtree.h"
+#include "project/savefingerprints.h"
+#include "model/translationfilestates.h"
 #include "properties/gundomacroguard.h"
 #include "properties/gundostack.h"
 
@@ -41,6 +43,12 @@ bool TranslationLoadTools::load(const QStringList& paths, bool replace)
 {
     ErrorBatch batch(m_errorReporter);
     m_rememberedByLoad.clear();
+    noteReachedFiles();
+    // Within a batch, the batch's end records them, once for all its loads.
+    const auto record = qScopeGuard([this] {
+        if (!m_batch.isOpen())
+            recordReachedFiles();
+    });
     // Declared after the batch, so the buffer is empty before the batch ends, also when a
     // loader throws what this level does not handle.
     const auto clear = qScopeGuard([this] { clearBuffer(); });
@@ -296,9 +304,18 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
             records = m_batchFoundRecords.get();
         }
         const QScopedValueRollback<QHash<RecordId, ConceptNode*>*> recordsScope(m_foundRecords, records);
-        const auto remember = qScopeGuard([this, &urlsToRemember] {
-            TranslationUrl::rememberFileStates(urlsToRemember);
+        const auto remember = qScopeGuard([this, &urlsToRemember, readBefore = m_readFiles] {
+            QHash<QString, FileContentState> fileStates;
+            TranslationUrl::rememberFileStates(urlsToRemember, &fileStates);
             m_rememberedByLoad = QSet<const TranslationUrl*>(urlsToRemember.cbegin(), urlsToRemember.cend());
+            // What the files held as they were read: a save compares them with it.
+            TranslationFileStates& states = m_project->translationFileStates();
+            for (const QString& file : std::as_const(m_readFiles)) {
+                if (readBefore.contains(file))
+                    continue;
+                const auto it = fileStates.constFind(file);
+                states.setContentState(file, it != fileStates.cend() ? *it : fileContentState(file));
+            }
         });
         // The project holds what a path's records brought once they are merged: freed as the
         // merge goes on, they and the texts the project copied from them are not all held at
@@ -324,8 +341,43 @@ void TranslationLoadTools::forgetBatchIds()
     m_batchFoundRecords.reset();
 }
 
+void TranslationLoadTools::noteReachedFiles()
+{
+    if (m_reachedBefore)
+        return;
+    QSet<QString> reached;
+    const TranslationFileStates& states = m_project->translationFileStates();
+    // Before the first load of a project there is nothing to compare with.
+    if (states.hasFingerprints()) {
+        const QHash<QString, QByteArray> now = saveFingerprints(*m_project);
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            if (states.fingerprint(it.key()) != it.value())
+                reached.insert(it.key());
+        }
+    }
+    m_reachedBefore = std::move(reached);
+}
+
+void TranslationLoadTools::recordReachedFiles()
+{
+    const QSet<QString> reachedBefore = m_reachedBefore.value_or(QSet<QString>());
+    m_reachedBefore.reset();
+    QSet<QString> read;
+    for (const QString& file : std::as_const(m_readFiles))
+        read.insert(TranslationFileStates::key(file));
+    m_readFiles.clear();
+    TranslationFileStates& states = m_project->translationFileStates();
+    const QHash<QString, QByteArray> now = saveFingerprints(*m_project);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        // A file the user's work had reached stays reached, unless it was just read again.
+        if (read.contains(it.key()) || !reachedBefore.contains(it.key()))
+            states.setFingerprint(it.key(), it.value());
+    }
+}
+
 void TranslationLoadTools::endBatch()
 {
+    recordReachedFiles();
     forgetBatchIds();
     if (m_reportLoadedProject)
         reportLoadedProject();
@@ -383,8 +435,10 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
         url->rememberFileState();
     }
     // The project now holds what these files hold: a save may write them again.
-    for (const QString& file : entry->files)
+    for (const QString& file : entry->files) {
         m_project->translationFileStates().setRead(file);
+        m_readFiles.insert(file);
+    }
     m_appliedPaths.insert(path);
     return result;
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ConceptNode;
 class IdConflictSets;
@@ -112,6 +113,15 @@ public:
     void recordFileStatesAfterLoad();
     /// True when the files of some translation URL differ from their remembered state.
     bool filesChangedOnDisk() const;
+
+    /// Notes which files the user's work has reached so far, unless noted already: a load
+    /// (or a batch of them) that follows leaves them reached, so that binding files alone
+    /// makes no other file one a save writes. load() calls it; a caller that changes the
+    /// project before its loads (binding files) calls it first.
+    void noteReachedFiles();
+    /// After loads: the files they read, and those the user's work had not reached before,
+    /// now hold what the project holds for them (TranslationFileStates::setFingerprint).
+    void recordReachedFiles();
 
     /// Writes records into the translations of one language, creating IDs and plural forms
     /// as needed. A record whose ID cannot be created is reported and skipped; the result
@@ -229,6 +239,10 @@ private:
     /// While applyLoadedTranslations runs: the IDs its records found or created, by path.
     QHash<QStringList, ConceptNode*>* m_foundIds = nullptr;
     NestedBatch m_batch{[this] { endBatch(); }};
+    /// The files read and merged since the fingerprints were last recorded.
+    QSet<QString> m_readFiles;
+    /// The files the user's work had reached when the loads began (noteReachedFiles).
+    std::optional<QSet<QString>> m_reachedBefore;
     /// Whether loads of the batch left freed pages to give back when it ends.
     bool m_giveBackAfterBatch = false;
     /// Whether loads of the batch are to be reported on as a whole when it ends.

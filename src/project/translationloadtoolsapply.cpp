@@ -12,6 +12,8 @@
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
 #include "model/project.h"
+#include "model/translationurl.h"
+#include "model/translationpackage.h"
 #include "model/translation.h"
 #include "model/translationbuffer.h"
 #include "project/arbupgrade.h"
@@ -299,15 +301,32 @@ QList<ConceptNode*> TranslationLoadTools::removeIdsNotLoaded(QList<ConceptNode*>
     const QSet<QStringList> loaded(loadedPaths.cbegin(), loadedPaths.cend());
     QList<ConceptNode*> remaining;
     QList<ConceptNode*> unloaded;
+    QSet<QString> unreadPackages;
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count() && !m_keptLanguages.isEmpty(); ++i) {
+        const TranslationPackage* package = packages->at(i);
+        const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        bool unread = true;
+        for (int j = 0; j < urls->count() && unread; ++j) {
+            const TranslationUrl* url = urls->at(j);
+            unread = url->path().isEmpty() || m_keptLanguages.contains(PackageLanguage(package->name(), url->language()));
+        }
+        if (unread)
+            unreadPackages.insert(package->name());
+    }
     const QList<ConceptNode*> all = CollectNodesVisitor(m_project->folderNode()).conceptNodes();
     for (ConceptNode* conceptNode : all) {
         if (loaded.contains(conceptNode->treePath())) {
             remaining.append(conceptNode);
             continue;
         }
-        // An ID that a file not read again filled (or the user typed) may be only there.
+        // An ID that a file not read again filled (or the user typed) may be only there. A
+        // package none of whose files was read keeps every ID (a folder moved away, a
+        // checkout not made yet): the project file's tree stands, descriptions and all.
         bool kept = false;
         if (!m_keptLanguages.isEmpty()) {
+            const QStringList path = conceptNode->treePath();
+            kept = !path.isEmpty() && unreadPackages.contains(path.first());
             const PropertyListT<Translation>* translations = conceptNode->translations();
             for (int i = 0; i < translations->count() && !kept; ++i) {
                 const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));

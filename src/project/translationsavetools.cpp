@@ -24,7 +24,10 @@
 #include "model/translationpackage.h"
 #include "model/translationsbylanguage.h"
 #include "model/translationurl.h"
+#include "model/translationfiles.h"
+#include "model/translationfilestates.h"
 #include "model/treenodelist.h"
+#include "project/savefingerprints.h"
 #include "properties/propertylistt.h"
 
 /// What preparing one file gave: the file, or what the preparation threw.
@@ -69,6 +72,54 @@ TranslationSaveTools::Plan TranslationSaveTools::savePlan() const
     return plan;
 }
 
+TranslationSaveTools::Selection& TranslationSaveTools::selection()
+{
+    if (m_selection)
+        return *m_selection;
+    Selection selection;
+    const Plan plan = savePlan();
+    selection.fingerprints = saveFingerprints(*m_project, plan.units, plan.languages);
+    const TranslationFileStates& states = m_project->translationFileStates();
+    for (const QString& language : plan.languages) {
+        for (TreeNode* unit : plan.units) {
+            const QString path = m_project->translationFilePath(language, unit);
+            if (path.isEmpty())
+                continue;
+            const QString key = TranslationFileStates::key(path);
+            // A file without a recorded fingerprint is one the project has not written or
+            // read yet: a new binding or language, a new child of a package.
+            if (selection.reached.contains(key) || states.fingerprint(key) == selection.fingerprints.value(key))
+                continue;
+            selection.reached.insert(key);
+            // A file the save leaves alone anyway needs no question.
+            if (states.writeBlocker(path).isEmpty() && states.changedSinceRead(path))
+                selection.changed.append(path);
+        }
+    }
+    m_selection = std::move(selection);
+    return *m_selection;
+}
+
+bool TranslationSaveTools::isUnreached(const QString& file)
+{
+    return !file.isEmpty() && !selection().reached.contains(TranslationFileStates::key(file));
+}
+
+QStringList TranslationSaveTools::changedFilesToWrite()
+{
+    return selection().changed;
+}
+
+void TranslationSaveTools::overwriteChangedFiles()
+{
+    selection().overwriteChanged = true;
+}
+
+void TranslationSaveTools::forgetSelection()
+{
+    m_selection.reset();
+}
+
 void TranslationSaveTools::prepareEarly()
 {
     dropEarly();
@@ -99,7 +150,10 @@ bool TranslationSaveTools::saveTranslationFiles()
     // a file without one is prepared when it is written.
     if (!m_ahead)
         prepareAhead(plan.languages, plan.units);
-    const auto dropAhead = qScopeGuard([this] { dropEarly(); });
+    const auto dropAhead = qScopeGuard([this] {
+        dropEarly();
+        forgetSelection();
+    });
     bool result = true;
     QSet<QString> savedLanguages;
     for (const QString& language : plan.languages) {
@@ -143,7 +197,9 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
                 paths.insert(path);
             }
             // A file the save will not write is not prepared.
-            if (!path.isEmpty() && !states.writeBlocker(path).isEmpty())
+            if (!path.isEmpty() && (isUnreached(path) || !states.writeBlocker(path).isEmpty()))
+                continue;
+            if (!path.isEmpty() && !m_selection->overwriteChanged && m_selection->changed.contains(path))
                 continue;
             ahead->add({language, unit}, [loader, project = m_project, language, unit]() -> PreparingAhead::Job {
                 return [loader, project, language, unit] {
@@ -177,26 +233,10 @@ PreparedTranslationFile TranslationSaveTools::takePrepared(const QString& langua
 
 QList<TreeNode*> TranslationSaveTools::collectSaveUnits() const
 {
-    const IFrameworkInfo* info = m_project->frameworkInfo();
-    const bool perChild = info && info->fileMode() == FileMode::LanguageDir;
-    QList<TreeNode*> units;
-    for (PackageNode* package : m_project->packageNodes()) {
-        if (!package) {
-            // Every child of the root is a package; anything else has no file to go to.
-            GLogStream("TranslationSaveTools::collectSaveUnits", WARN) << "node below the root is no package";
-            continue;
-        }
-        if (!perChild) {
-            units.append(package);
-            continue;
-        }
-        const TreeNodeList* children = package->children();
-        for (int i = 0; i < children->count(); ++i) {
-            if (TreeNode* child = children->at(i))
-                units.append(child);
-        }
-    }
-    return units;
+    // Every child of the root is a package; anything else has no file to go to.
+    if (m_project->packageNodes().contains(nullptr))
+        GLogStream("TranslationSaveTools::collectSaveUnits", WARN) << "node below the root is no package";
+    return translationSaveUnits(*m_project);
 }
 
 bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QString& language)
@@ -208,30 +248,58 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         // A file the project did not read holds texts the project does not have: writing it
         // from the tree would lose them. It stays as it is, and the save is not complete.
         const QString blocker = file.isEmpty() ? QString() : states.writeBlocker(file);
-        if (!blocker.isEmpty()) {
-            if (m_errorReporter) {
-                m_errorReporter->reportWarning(
-                    LexonWarning(QObject::tr("Not saved, because %1. The file on disk is unchanged.").arg(blocker),
-                                 QDir::toNativeSeparators(file), -1));
-            }
+        const bool unreached = isUnreached(file);
+        // A file missing since the open is no loss while the user's work does not reach it.
+        if (!blocker.isEmpty() && !(unreached && !QFileInfo::exists(file))) {
+            reportNotSaved(file, blocker);
+            complete = false;
+            continue;
+        }
+        // The file holds what the project would write there, or what another program wrote
+        // since, which only the user's work may replace.
+        if (unreached)
+            continue;
+        if (!file.isEmpty() && !m_selection->overwriteChanged && m_selection->changed.contains(file)) {
+            reportNotSaved(file, QObject::tr("another program changed it since it was read"));
             complete = false;
             continue;
         }
         const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+        FileContentState written;
         try {
-            if (m_ahead)
-                writePreparedTranslationFile(takePrepared(language, unit), m_errorReporter);
-            else
+            if (m_ahead) {
+                const PreparedTranslationFile prepared = takePrepared(language, unit);
+                writePreparedTranslationFile(prepared, m_errorReporter);
+                // The bytes written are what the file holds; a text-mode write may have
+                // changed its line ends.
+                written = prepared.write && !prepared.textMode && prepared.path == file
+                    ? fileContentStateOfBytes(prepared.bytes)
+                    : fileContentState(file);
+            } else {
                 loader->saveTranslationFile(m_project, language, unit, m_errorReporter);
+                written = fileContentState(file);
+            }
         } catch (const Error& error) {
             if (m_errorReporter)
                 m_errorReporter->reportError(LexonError::fromError(error));
             return false;
         }
-        if (!file.isEmpty())
+        if (!file.isEmpty()) {
             states.setRead(file);
+            states.setContentState(file, written);
+            states.setFingerprint(file, m_selection->fingerprints.value(TranslationFileStates::key(file)));
+        }
     }
     return complete;
+}
+
+void TranslationSaveTools::reportNotSaved(const QString& file, const QString& reason) const
+{
+    if (m_errorReporter) {
+        m_errorReporter->reportWarning(
+            LexonWarning(QObject::tr("Not saved, because %1. The file on disk is unchanged.").arg(reason),
+                         QDir::toNativeSeparators(file), -1));
+    }
 }
 
 void TranslationSaveTools::removeStaleNamespaceFiles(const QSet<QString>& savedLanguages)

@@ -3,7 +3,9 @@
 #include "project/workahead.h"
 
 #include <QList>
+#include <QHash>
 #include <QPair>
+#include <QStringList>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -28,10 +30,21 @@ public:
     TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter);
     ~TranslationSaveTools();
 
-    /// Writes every save unit in every language that is written; each failure is reported,
-    /// all in one batch of the reporter. True when nothing failed and no file was left
-    /// unwritten because the project had not read it (each such file is named in a warning).
+    /// Writes the files of the save units in the languages that are written, where the
+    /// user's work since the project read or last wrote them reached them (a file it did not
+    /// reach stays as it is on disk); each failure is reported, all in one batch of the
+    /// reporter. True when nothing failed and no file was left unwritten because the project
+    /// had not read it, or because another program changed it since (unless
+    /// overwriteChangedFiles allowed it); each such file is named in a warning.
     bool saveTranslationFiles();
+    /// The files the next save would write that another program changed since the project
+    /// read or last wrote them, in the order of the save. Works out what the next save
+    /// writes; until that save (or forgetSelection), the project must not change.
+    QStringList changedFilesToWrite();
+    /// Lets the next save write the files that another program changed all the same.
+    void overwriteChangedFiles();
+    /// Drops what changedFilesToWrite worked out: the next save works it out again.
+    void forgetSelection();
     /// Starts working out the files that saveTranslationFiles will write, on worker threads
     /// where the loader can, while the caller goes on (writing the project file). Until
     /// saveTranslationFiles or dropEarly, the tree must not change, nor the files the
@@ -50,6 +63,20 @@ private:
 
     /// The units and the languages a save writes now.
     Plan savePlan() const;
+    /// Which files the next save writes, worked out once before it.
+    struct Selection
+    {
+        /// What the project holds for each file now, by TranslationFileStates::key.
+        QHash<QString, QByteArray> fingerprints;
+        /// The files the user's work reached, by key.
+        QSet<QString> reached;
+        /// Of those, the files another program changed since, in save order (as paths).
+        QStringList changed;
+        bool overwriteChanged = false;
+    };
+    Selection& selection();
+    /// Whether the save leaves the file alone because the user's work did not reach it.
+    bool isUnreached(const QString& file);
     using PreparingAhead = WorkAhead<QPair<QString, TreeNode*>, Prepared>;
 
     /// The nodes that hold one file per language: the packages, or in "language-dir"
@@ -68,6 +95,8 @@ private:
     void dropPrepared();
     /// What the loader writes for the unit: the preparation made ahead, or made now.
     PreparedTranslationFile takePrepared(const QString& language, TreeNode* unit);
+    /// Warns that the file was left as it is on disk, and why.
+    void reportNotSaved(const QString& file, const QString& reason) const;
     /// Deletes, in the directories of the languages given, the files of package children
     /// that were removed or renamed since the packages were last refreshed from the tree.
     void removeStaleNamespaceFiles(const QSet<QString>& savedLanguages);
@@ -77,4 +106,5 @@ private:
     std::unique_ptr<PreparingAhead> m_ahead;
     /// Open from prepareEarly to the end of the save: the preparations read through it.
     std::optional<TreeSnapshotScope> m_earlySnapshot;
+    std::optional<Selection> m_selection;
 };

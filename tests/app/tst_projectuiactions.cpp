@@ -36,6 +36,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +57,19 @@ public:
             return QDialog::Accepted;
         }
         return ScriptedDialogAnswerer::answerDialog(dialog);
+    }
+};
+
+/// Answers as Answers does, keeping a picture of the last message box asked.
+class ScreenshotAnswers : public Answers
+{
+public:
+    QImage image;
+    void answerMessageBox(QMessageBox& box) override
+    {
+        box.adjustSize();
+        image = box.grab().toImage();
+        Answers::answerMessageBox(box);
     }
 };
 
@@ -343,8 +357,24 @@ private slots:
             QCOMPARE(answers.messages().size(), 1);
         }
         {
-            // Nothing unsaved: reloaded without a question.
+            // No recorded the other program's change as noticed, not as read: the save, whose
+            // new ID reaches that file, asks once, naming it. Reload takes its text and saves.
+            ScreenshotAnswers answers;
+            answers.queueButtonText(QStringLiteral("Reload"));
             m_window->save();
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages().first().startsWith(
+                         QStringLiteral("Another program changed files that this save would write.\n<p>")
+                         + QDir::toNativeSeparators(file).toHtmlEscaped() + QStringLiteral("</p>")),
+                     qPrintable(answers.messages().first()));
+            QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
+            QVERIFY(answers.image.save(QStringLiteral(LX_BINARY_DIR "/screenshots/changed-files-question.png")));
+            QCOMPARE(germanTitle(), QStringLiteral("Neu"));
+            QVERIFY(!controller()->hasUnsavedChanges());
+            QVERIFY(QFile(file).open(QIODevice::ReadOnly));
+        }
+        {
+            // Nothing unsaved: reloaded without a question.
             QVERIFY(!controller()->hasUnsavedChanges());
             QTest::qWait(1100);
             rewrite("Wieder neu");

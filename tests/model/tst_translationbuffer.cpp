@@ -533,7 +533,8 @@ private slots:
         QVERIFY(!url->filesChangedOnDisk());
         writeFile(path, "wxyz");
         setModified(path, t0);
-        QVERIFY(!url->filesChangedOnDisk()); // same size and time: contents are not read
+        // Same size, the old time given back (cp -p, tar): the content tells.
+        QVERIFY(url->filesChangedOnDisk());
         setModified(path, t0.addSecs(120));
         QVERIFY(url->filesChangedOnDisk());
 

@@ -16,6 +16,7 @@
 #include "model/translation.h"
 #include "model/translationurl.h"
 #include "project/arbupgrade.h"
+#include "project/ichangedfilesquestion.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 #include "support/filecompare.h"
@@ -26,6 +27,7 @@
 #include "properties/propertystring.h"
 #include "xref/xrefdatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QSignalSpy>
 #include <QFile>
@@ -56,6 +58,22 @@ struct ArbQuestion : IArbUpgradeQuestion
     }
     bool answer;
     QStringList asked;
+};
+
+/// Answers the question about files another program changed, and records the files asked about.
+struct ChangedFilesQuestion : IChangedFilesQuestion
+{
+    explicit ChangedFilesQuestion(Answer answer)
+        : answer(answer)
+    {
+    }
+    Answer askAboutChangedFiles(const QStringList& files) override
+    {
+        asked << files;
+        return answer;
+    }
+    Answer answer;
+    QList<QStringList> asked;
 };
 
 QByteArray readAll(const QString& path)
@@ -532,9 +550,11 @@ private slots:
         const QString goodCopy = keep.filePath(QStringLiteral("good"));
         QVERIFY(QDir().rename(m_dir->path(), goodCopy));
 
-        const QString broken = copyCase(QStringLiteral("po-broken"));
+        // A file that is no project file: the open fails as a whole.
+        copyCase(QStringLiteral("po-broken"));
+        const QString broken = fileInCase(QStringLiteral("broken.po"));
         QVERIFY(!controller.loadProject(broken));
-        // The loader's error alone, shown once in one batch; no marker message.
+        // The reader's error alone, shown once; no marker message.
         QCOMPARE(reporter.errors.size(), 1);
         QVERIFY2(reporter.errorTexts().first().contains(QStringLiteral("broken.po")),
                  qPrintable(reporter.errorTexts().first()));
@@ -555,9 +575,9 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("message");
-        QTest::newRow("broken translation file") << "po-broken"
-                                                 << "project.lexon"
-                                                 << "broken.po";
+        QTest::newRow("no project file") << "po-broken"
+                                         << "broken.po"
+                                         << "broken.po";
         QTest::newRow("missing project file") << "po"
                                               << "missing.lexon"
                                               << "missing.lexon";
@@ -669,7 +689,11 @@ private slots:
         QVERIFY(QDir().mkpath(german + QStringLiteral("/blocked")));
         QFile::remove(projectFile);
 
+        // Told to write over what is there now, the save fails writing.
+        ChangedFilesQuestion question(IChangedFilesQuestion::Answer::Overwrite);
+        controller.setChangedFilesQuestion(&question);
         QVERIFY(!controller.saveProject(projectFile));
+        QCOMPARE(question.asked, QList<QStringList>{{german}});
         QVERIFY(!reporter.errors.isEmpty());
         QVERIFY(QFile::exists(projectFile));
         QVERIFY(controller.isModified());
@@ -1108,6 +1132,216 @@ private slots:
         project->setSourceRootDir(GFileName(dir.path()));
         QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("en-US")}, {english}));
         QCOMPARE(project->sourceRootDir().path(), dir.path());
+    }
+
+    // A bound file whose load is refused stays bound and untouched: the project opens with
+    // the rest, reports the file, and keeps it out of every save until a load reads it.
+    void refusedFileOpensTheRest()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        const QString german = fileInCase(QStringLiteral("de-DE.json"));
+        const QByteArray broken("{\n    \"greeting\": \"Hallo\",\n    \"greeting\": \"Moin\"\n}\n");
+        writeAll(german, broken);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        QVERIFY2(reporter.errorTexts().join(u'\n').contains(QStringLiteral("de-DE.json")), qPrintable(reporter.describe()));
+        QVERIFY(conceptAt(project, {"main", "greeting"}));
+        reporter.clear();
+
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("Servus"), QString());
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("en-US"), QString())
+            ->setText(QStringLiteral("Howdy"), QString());
+        QVERIFY(!controller.saveProject(projectFile));
+        QCOMPARE(readAll(german), broken);
+        QVERIFY(readAll(fileInCase(QStringLiteral("en-US.json"))).contains("Howdy"));
+        QVERIFY2(reporter.warningTexts().join(u'\n').contains(QStringLiteral("de-DE.json: Not saved")),
+                 qPrintable(reporter.describe()));
+        QVERIFY(controller.isModified());
+
+        // Fixed, the file is read by the next open.
+        writeAll(german, "{ \"greeting\": \"Grüezi\" }\n");
+        RecordingReporter second;
+        ProjectController reopened(&second);
+        const QSharedPointer<Project> again = reopened.loadProject(projectFile);
+        QVERIFY(again);
+        QCOMPARE(second.errorTexts(), QStringList());
+        QCOMPARE(textOf(again, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Grüezi"));
+    }
+
+    // Bound files missing at open (a folder moved, a checkout not made): reported, the project
+    // keeps the tree and texts of its own file, and no save empties it or creates the files.
+    void missingFilesKeepTheProject()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        // The project file holds the IDs with their descriptions; the texts are the files'.
+        QList<QStringList> tree;
+        {
+            ProjectController controller(&reporter);
+            const QSharedPointer<Project> project = controller.loadProject(projectFile);
+            QVERIFY(project);
+            conceptAt(project, {"main", "greeting"})->setDescription(QStringLiteral("On the start page"), QString());
+            QVERIFY(controller.saveProject(projectFile));
+            tree = CollectNodesVisitor(project->folderNode()).conceptTreePaths();
+        }
+        const QString german = fileInCase(QStringLiteral("de-DE.json"));
+        const QString english = fileInCase(QStringLiteral("en-US.json"));
+        QVERIFY(QFile::remove(german));
+        QVERIFY(QFile::remove(english));
+        reporter.clear();
+
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        const QString warnings = reporter.warningTexts().join(u'\n');
+        QVERIFY2(warnings.contains(QStringLiteral("de-DE.json: The translation file is missing")), qPrintable(warnings));
+        QVERIFY2(warnings.contains(QStringLiteral("en-US.json: The translation file is missing")), qPrintable(warnings));
+        QCOMPARE(CollectNodesVisitor(project->folderNode()).conceptTreePaths(), tree);
+        QCOMPARE(conceptAt(project, {"main", "greeting"})->description(), QStringLiteral("On the start page"));
+
+        // Saved unchanged and saved after an edit: the project file keeps its tree, no file
+        // is created, and the edited language's file is named as not saved.
+        reporter.clear();
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("Servus"), QString());
+        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY2(reporter.warningTexts().join(u'\n').contains(
+                     QStringLiteral("de-DE.json: Not saved, because it was missing when the project was opened")),
+                 qPrintable(reporter.describe()));
+        QVERIFY(!QFile::exists(german));
+        QVERIFY(!QFile::exists(english));
+        RecordingReporter second;
+        ProjectController reopened(&second);
+        const QSharedPointer<Project> again = reopened.loadProject(projectFile);
+        QVERIFY(again);
+        QCOMPARE(CollectNodesVisitor(again->folderNode()).conceptTreePaths(), tree);
+        QCOMPARE(conceptAt(again, {"main", "greeting"})->description(), QStringLiteral("On the start page"));
+
+        // A language the user adds still gets its file.
+        const QString french = fileInCase(QStringLiteral("fr-FR.json"));
+        QVERIFY(reopened.addLanguage(QStringLiteral("fr-FR")));
+        QVERIFY(reopened.setNewFile(QStringLiteral("main"), QStringLiteral("fr-FR"), french));
+        reopened.saveProject(projectFile);
+        QVERIFY(QFile::exists(french));
+        QVERIFY(!QFile::exists(german));
+    }
+
+    // Another program changes a file between the open and a save whose edit reaches it: the
+    // question is asked once, naming it; each answer does what it says.
+    void changedOnDiskAsked_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("answer");
+        for (const char* fixture : {"po", "json", "xliff", "resx"}) {
+            for (const auto& [name, answer] : {std::pair{"reload", IChangedFilesQuestion::Answer::Reload},
+                                               std::pair{"overwrite", IChangedFilesQuestion::Answer::Overwrite},
+                                               std::pair{"cancel", IChangedFilesQuestion::Answer::Cancel}})
+                QTest::addRow("%s %s", fixture, name) << QString::fromLatin1(fixture) << int(answer);
+        }
+    }
+    void changedOnDiskAsked()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, answer);
+        const QString projectFile = copyCase(fixture);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        ChangedFilesQuestion question{IChangedFilesQuestion::Answer(answer)};
+        controller.setChangedFilesQuestion(&question);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        const QString language = QStringLiteral("de-DE");
+        const TranslationUrl* url = project->findTranslationUrl(QStringLiteral("main"), language);
+        QVERIFY(url);
+        const QString file = url->path();
+        // Two German texts: one the user edits, one the other program changes (same size,
+        // the old modification time given back).
+        QList<ConceptNode*> withText;
+        for (ConceptNode* node : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+            const Translation* translation = node->findTranslation(language, QString());
+            if (translation && translation->text().size() > 1)
+                withText.append(node);
+        }
+        QVERIFY(withText.size() >= 2);
+        ConceptNode* edited = withText.first();
+        ConceptNode* changed = withText.last();
+        const QString theirs = changed->translationText(QString(), language);
+        QString replaced = theirs;
+        replaced[replaced.size() - 1] = replaced.endsWith(u'Q') ? u'R' : u'Q';
+        const QByteArray before = readAll(file);
+        QVERIFY(before.count(theirs.toUtf8()) == 1);
+        const QByteArray otherProgram = QByteArray(before).replace(theirs.toUtf8(), replaced.toUtf8());
+        const QDateTime time = QFileInfo(file).lastModified();
+        writeAll(file, otherProgram);
+        {
+            QFile touch(file);
+            QVERIFY(touch.open(QIODevice::ReadWrite));
+            QVERIFY(touch.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        edited->findTranslation(language, QString())->setText(QStringLiteral("Bearbeitet"), QString());
+
+        const bool saved = controller.saveProject(projectFile);
+        QCOMPARE(question.asked, QList<QStringList>{{file}});
+        switch (IChangedFilesQuestion::Answer(answer)) {
+        case IChangedFilesQuestion::Answer::Cancel:
+            QVERIFY(!saved);
+            QCOMPARE(readAll(file), otherProgram);
+            QVERIFY(controller.isModified());
+            break;
+        case IChangedFilesQuestion::Answer::Overwrite:
+            QVERIFY2(saved, qPrintable(reporter.describe()));
+            QVERIFY(readAll(file).contains("Bearbeitet"));
+            QVERIFY(!readAll(file).contains(replaced.toUtf8()));
+            break;
+        case IChangedFilesQuestion::Answer::Reload: {
+            // Their change wins; the edit it replaced is named.
+            QVERIFY2(saved, qPrintable(reporter.describe()));
+            QCOMPARE(changed->translationText(QString(), language), replaced);
+            QCOMPARE(readAll(file), otherProgram);
+            const QString id = edited->treePath().mid(1).join(u'/');
+            QVERIFY2(reporter.warningTexts().join(u'\n').contains(QStringLiteral("instead of the project's: ") + id),
+                     qPrintable(reporter.describe()));
+            break;
+        }
+        }
+        // Asked once per save: the next save finds nothing changed.
+        question.asked.clear();
+        QVERIFY(controller.saveProject(projectFile) || answer == int(IChangedFilesQuestion::Answer::Cancel));
+        QVERIFY(question.asked.size() <= 1);
+    }
+
+    // Without a window nobody can be asked: the file stays as the other program left it and
+    // is reported as not saved; the other files are written.
+    void changedOnDiskWithoutWindow()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        const QString german = fileInCase(QStringLiteral("de-DE.json"));
+        const QByteArray otherProgram("{ \"greeting\": \"Hallo\", \"added\": \"Neu\" }\n");
+        writeAll(german, otherProgram);
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("Servus"), QString());
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("en-US"), QString())
+            ->setText(QStringLiteral("Howdy"), QString());
+        QVERIFY(!controller.saveProject(projectFile));
+        QCOMPARE(readAll(german), otherProgram);
+        QVERIFY(readAll(fileInCase(QStringLiteral("en-US.json"))).contains("Howdy"));
+        QVERIFY2(reporter.warningTexts().join(u'\n').contains(
+                     QStringLiteral("de-DE.json: Not saved, because another program changed it since it was read")),
+                 qPrintable(reporter.describe()));
+        QVERIFY(controller.isModified());
     }
 
     void arbUpgradeAccepted()

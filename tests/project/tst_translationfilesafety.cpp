@@ -2,7 +2,8 @@
 // the user did not change. Each row is a small fixture of one fault: the files on disk, what
 // the user does, the bytes each file must hold afterwards and the messages the user must see.
 // The rule they share: a file that failed to load, or that was not read this session, is never
-// written; an entry the project cannot hold is skipped with a warning while the rest loads.
+// written; an entry the project cannot hold is skipped with a warning while the rest loads; a
+// save writes only the files the edit reached, and never over another program's change.
 
 #include "core/datadirectory.h"
 #include "support/externaltools.h"
@@ -18,11 +19,14 @@
 #include "project/translationloadtools.h"
 #include "project/translationsavetools.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace treefixture;
 
@@ -101,7 +105,8 @@ void TestTranslationFileSafety::loadAndSave_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<QByteArray>>("inputs");
     QTest::addColumn<bool>("loads");
-    // Between load and save: a file that appears on disk (name, bytes) ...
+    // Between load and save: a file that another program writes (name, and "keep-time" when
+    // it gives the file its old modification time back, as cp -p does; bytes) ...
     QTest::addColumn<QStringList>("appearing");
     QTest::addColumn<QByteArray>("appearingBytes");
     // ... and an edit (language, ID below the package, plural form, text).
@@ -156,8 +161,8 @@ void TestTranslationFileSafety::loadAndSave_data()
         po("fr", "msgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"pomme\"\nmsgstr[1] \"pommes\"\n");
     QTest::newRow("po: singular here, plural there, saved unchanged")
         << "gettext" << QStringList{"de.po", "fr.po", "it.po"} << QList<QByteArray>{deSingular, frPlural, po("it", "")}
-        << true << QStringList() << QByteArray() << QStringList() << true
-        << QList<QByteArray>{same, same, po("it", "msgid \"apple\"\nmsgstr \"\"\n")}
+        << true << QStringList() << QByteArray() << QStringList{"it", "apple", "", "mela"} << true
+        << QList<QByteArray>{same, same, po("it", "msgid \"apple\"\nmsgstr \"mela\"\n")}
         << QStringList{"de.po: The msgid \"apple\" is without a plural in de.po and with the plural \"apples\" in "
                        "fr.po"};
     QTest::newRow("po: singular here, plural there, plural text where the file has the singular")
@@ -210,28 +215,34 @@ void TestTranslationFileSafety::loadAndSave_data()
     // Characters and escapes: every character kept, every escape read as gettext reads it.
     // Wrapped at 79 columns; the second continuation line begins with U+FEFF. A writer may not
     // break before U+FEFF (it joins words), so that line is wrapped anew, every character kept.
+    // A text of another entry is edited, so that the file is written.
     const QByteArray wrappedStart(
         "msgid \"a\"\nmsgstr \"\xEF\xBB\xBF"
         "A\"\n\n"
         "msgid \"\"\n\"A message long enough that a wrapping writer has to cut it into two lines or \"\n"
         "\"more\"\nmsgstr \"\"\n");
+    const QByteArray editedEntry("\nmsgid \"z\"\nmsgstr \"Z\"\n");
     QTest::newRow("po: U+FEFF at the start of a msgstr and of a wrapped line")
         << "gettext" << QStringList{"de.po"}
         << QList<QByteArray>{po("de",
                                 wrappedStart
                                     + "\"Eine Meldung, so lang, dass ein Programm, das Zeilen umbricht, sie in \"\n"
-                                      "\"\xEF\xBB\xBFzwei Zeilen schneiden muss\"\n")}
-        << true << QStringList() << QByteArray() << QStringList() << true
+                                      "\"\xEF\xBB\xBFzwei Zeilen schneiden muss\"\n"
+                                    + editedEntry)}
+        << true << QStringList() << QByteArray() << QStringList{"de", "z", "", "Z2"} << true
         << QList<QByteArray>{po("de",
                                 wrappedStart
                                     + "\"Eine Meldung, so lang, dass ein Programm, das Zeilen umbricht, sie in "
-                                      "\xEF\xBB\xBFzwei \"\n\"Zeilen schneiden muss\"\n")}
+                                      "\xEF\xBB\xBFzwei \"\n\"Zeilen schneiden muss\"\n"
+                                    + QByteArray(editedEntry).replace("Z\"", "Z2\""))}
         << QStringList();
     QTest::newRow("po: hexadecimal and octal escapes read as characters")
         << "gettext" << QStringList{"de.po"}
-        << QList<QByteArray>{po("de", "msgid \"\\x41\"\nmsgstr \"\\102\\303\\244\\\\x41\"\n")} << true << QStringList()
-        << QByteArray() << QStringList() << true
-        << QList<QByteArray>{po("de", "msgid \"A\"\nmsgstr \"B\xC3\xA4\\\\x41\"\n")} << QStringList();
+        << QList<QByteArray>{po("de", "msgid \"\\x41\"\nmsgstr \"\\102\\303\\244\\\\x41\"\n" + editedEntry)} << true
+        << QStringList() << QByteArray() << QStringList{"de", "z", "", "Z2"} << true
+        << QList<QByteArray>{po("de", "msgid \"A\"\nmsgstr \"B\xC3\xA4\\\\x41\"\n"
+                                          + QByteArray(editedEntry).replace("Z\"", "Z2\""))}
+        << QStringList();
     QTest::newRow("po: CR LF line ends kept")
         << "gettext" << QStringList{"de.po"}
         << QList<QByteArray>{po("de", "msgid \"a\"\nmsgstr \"A\"\n").replace("\n", "\r\n")} << true << QStringList()
@@ -364,6 +375,71 @@ void TestTranslationFileSafety::loadAndSave_data()
         << QStringList{"de.xlf:5: The translation of 'a' was not written: the file has the translation unit id 'a' "
                        "on more than one unit (lines 5, 13)"};
     const QByteArray resxHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
+
+    // Another program changes a file between the load and the save. The save writes only
+    // the files the edit reached, and of those none that changed since it was read: that
+    // one stays as the other program left it and is named, whether or not the change kept
+    // the file's size and modification time.
+    struct Format
+    {
+        const char* name;
+        const char* framework;
+        const char* extension;
+        std::function<QByteArray(const char* language, const char* text)> file;
+    };
+    const QList<Format> formats{
+        {"po", "gettext", "po",
+         [](const char* language, const char* text) -> QByteArray {
+             return po(language, "msgid \"a\"\nmsgstr \"" + QByteArray(text) + "\"\n");
+         }},
+        {"json", "generic-json", "json",
+         [](const char*, const char* text) -> QByteArray { return "{\"a\": \"" + QByteArray(text) + "\"}\n"; }},
+        {"xliff", "xliff", "xlf",
+         [&](const char* language, const char* text) -> QByteArray {
+             return xliff(language, "<trans-unit id=\"a\"><source>A</source><target>" + QByteArray(text)
+                                        + "</target></trans-unit>\n");
+         }},
+        {"resx", "resx", "resx",
+         [&](const char*, const char* text) -> QByteArray {
+             return resxHead + "<data name=\"a\"><value>" + QByteArray(text) + "</value></data>\n</root>\n";
+         }},
+    };
+    for (const Format& format : formats) {
+        const QString de = QStringLiteral("de.") + QLatin1String(format.extension);
+        const QString fr = QStringLiteral("fr.") + QLatin1String(format.extension);
+        const QString notSaved = de + QStringLiteral(": Not saved, because another program changed it since it was read");
+        for (const bool keepTime : {true, false}) {
+            QStringList written{de};
+            if (keepTime)
+                written << QStringLiteral("keep-time");
+            QTest::addRow("%s: changed on disk%s, edited, not overwritten", format.name,
+                          keepTime ? " keeping size and time" : "")
+                << format.framework << QStringList{de} << QList<QByteArray>{format.file("de", "Ah")} << true << written
+                << format.file("de", "Oh") << QStringList{"de", "a", "", "Ah2"} << false
+                << QList<QByteArray>{format.file("de", "Oh")} << QStringList{notSaved};
+        }
+        QTest::addRow("%s: changed on disk, grown, edited, not overwritten", format.name)
+            << format.framework << QStringList{de} << QList<QByteArray>{format.file("de", "Ah")} << true
+            << QStringList{de} << format.file("de", "Other program") << QStringList{"de", "a", "", "Ah2"} << false
+            << QList<QByteArray>{format.file("de", "Other program")} << QStringList{notSaved};
+        // The edit reaches the French file only (written as its writer lays it out): the German
+        // one keeps the other program's text.
+        QTest::addRow("%s: changed on disk, not reached by the edit, left alone", format.name)
+            << format.framework << QStringList{de, fr}
+            << QList<QByteArray>{format.file("de", "Ah"), format.file("fr", "Ah")} << true << QStringList{de}
+            << format.file("de", "Other program") << QStringList{"fr", "a", "", "Ah2"} << true
+            << QList<QByteArray>{format.file("de", "Other program"), any} << QStringList();
+    }
+    // A key another program added is not deleted by a save that does not reach the file.
+    QTest::newRow("json: key added by another program kept")
+        << "generic-json" << QStringList{"de.json", "fr.json"}
+        << QList<QByteArray>{"{\"a\": \"A\"}\n", "{\"a\": \"A\"}\n"} << true << QStringList{"de.json"}
+        << QByteArray("{\"a\": \"A\", \"n\": \"N\"}\n") << QStringList{"fr", "a", "", "A2"} << true
+        << QList<QByteArray>{"{\"a\": \"A\", \"n\": \"N\"}\n", "{\"a\": \"A2\"}\n"} << QStringList();
+    // Unchanged, nothing is written, whatever the project would write there.
+    QTest::newRow("po: unchanged save writes no file")
+        << "gettext" << QStringList{"de.po"} << QList<QByteArray>{po("de", "msgid \"a\"\nmsgstr \"A\"\n#, fuzzy\n")}
+        << true << QStringList() << QByteArray() << QStringList() << true << QList<QByteArray>{same} << QStringList();
     QTest::newRow("resx: value nested 5000 deep, file not written")
         << "resx" << QStringList{"de.resx", "fr.resx"}
         << QList<QByteArray>{resxHead + "<data name=\"a\"><value>" + QByteArray("<b>").repeated(5000)
@@ -412,8 +488,18 @@ void TestTranslationFileSafety::loadAndSave()
 
     RecordingReporter reporter;
     QCOMPARE(load(project, &reporter), loads);
-    if (!appearing.isEmpty())
-        writeBytes(dir.filePath(appearing.first()), appearingBytes);
+    if (!appearing.isEmpty()) {
+        const QString target = dir.filePath(appearing.first());
+        const QDateTime time = QFileInfo(target).lastModified();
+        writeBytes(target, appearingBytes);
+        if (appearing.contains(QStringLiteral("keep-time"))) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+            file.close();
+            QCOMPARE(QFileInfo(target).lastModified(), time);
+        }
+    }
     if (!edit.isEmpty()) {
         Translation* translation = findTranslation(project.data(), edit.at(0), edit.at(1), edit.at(2));
         QVERIFY2(translation, qPrintable(edit.join(u' ')));

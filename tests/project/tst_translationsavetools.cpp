@@ -239,10 +239,11 @@ private slots:
         QCOMPARE(reporter.depth, 0);
         QCOMPARE(reporter.outsideBatch, 0);
 
+        // The next save writes what the failure left unwritten; the files written stay.
         loader->failing.clear();
         loader->calls.clear();
         QVERIFY(tools.saveTranslationFiles());
-        QCOMPARE(loader->calls.size(), 6);
+        QCOMPARE(loader->calls, QStringList({"de b", "de c"}));
     }
 
     void projectWithoutLanguagesWritesNothing()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+/// The question a save asks when files it would write were changed by another program since
+/// the project read or last wrote them. The window that owns the ProjectController implements
+/// it; without one, a save leaves such files alone and reports them as not saved.
+class IChangedFilesQuestion
+{
+public:
+    enum class Answer {
+        /// Read the files again: the other program's changes win, then save the rest.
+        Reload,
+        /// Write the project's texts over the other program's changes.
+        Overwrite,
+        /// Save nothing.
+        Cancel,
+    };
+
+    virtual ~IChangedFilesQuestion() = default;
+    /// Asked once per save, with the files' paths.
+    virtual Answer askAboutChangedFiles(const QStringList& files) = 0;
+};

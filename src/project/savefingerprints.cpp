@@ -1,0 +1,162 @@
+#include "project/savefingerprints.h"
+
+#include "core/error.h"
+#include "core/keptfiles.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/conceptparameters.h"
+#include "model/editorconfiguration.h"
+#include "model/iframeworkinfo.h"
+#include "model/language.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationfilestates.h"
+#include "model/treenodelist.h"
+#include "properties/io/propertyserializer.h"
+#include "properties/io/propertytextwritevisitor.h"
+#include "properties/propertybool.h"
+#include "properties/propertylistt.h"
+#include "properties/propertystring.h"
+
+#include <QRandomGenerator>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+void addStruct(SaveInputs& inputs, PropertyStruct* settings)
+{
+    if (!settings) {
+        inputs.addText(QString());
+        return;
+    }
+    try {
+        PropertySerializer serializer;
+        PropertyTextWriteVisitor writer(QStringLiteral("/"), &serializer, PropertyTextWriteVisitor::WriteDefaults);
+        const QByteArray text = writer.writeDocument(settings, QStringLiteral("settings"), 0, QString());
+        inputs.addBytes(&text);
+    } catch (const Error&) {
+        // Settings that cannot be told apart count as changed: the files are written.
+        inputs.addNumber(qint64(QRandomGenerator::global()->generate64()));
+    }
+}
+
+/// What every file of the project is written with.
+QByteArray settingsDigest(const Project& project)
+{
+    SaveInputs inputs;
+    inputs.addText(project.frameworkProperty()->value());
+    inputs.addText(project.primaryLanguageProperty()->value());
+    inputs.addFlag(project.hasEmbeddedSourceTexts());
+    addStruct(inputs, project.configuration());
+    addStruct(inputs, project.editorConfiguration());
+    const PropertyListT<Language>* languages = project.languages();
+    inputs.addNumber(languages->count());
+    for (int i = 0; i < languages->count(); ++i)
+        addStruct(inputs, languages->at(i));
+    return inputs.result();
+}
+
+void addTranslation(SaveInputs& inputs, qint64 ordinal, const Translation* translation)
+{
+    inputs.addNumber(ordinal);
+    inputs.addText(translation->pluralFormRef());
+    inputs.addText(translation->text());
+    inputs.addFlag(translation->isApproved());
+    inputs.addFlag(translation->isSourceChanged());
+    inputs.addNumber(translation->sortId());
+}
+
+} // namespace
+
+QList<TreeNode*> translationSaveUnits(const Project& project)
+{
+    const IFrameworkInfo* info = project.frameworkInfo();
+    const bool perChild = info && info->fileMode() == FileMode::LanguageDir;
+    QList<TreeNode*> units;
+    for (PackageNode* package : project.packageNodes()) {
+        if (!package)
+            continue;
+        if (!perChild) {
+            units.append(package);
+            continue;
+        }
+        const TreeNodeList* children = package->children();
+        for (int i = 0; i < children->count(); ++i) {
+            if (TreeNode* child = children->at(i))
+                units.append(child);
+        }
+    }
+    return units;
+}
+
+QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<TreeNode*>& units,
+                                            const QStringList& languages)
+{
+    QHash<QString, QByteArray> result;
+    if (languages.isEmpty())
+        return result;
+    const QByteArray settings = settingsDigest(project);
+    const QString primary = project.primaryLanguageProperty()->value();
+    for (TreeNode* unit : units) {
+        // Only the languages whose file the unit has.
+        std::map<QString, QString> files;
+        for (const QString& language : languages) {
+            const QString path = project.translationFilePath(language, unit);
+            if (!path.isEmpty())
+                files.emplace(language, path);
+        }
+        if (files.empty())
+            continue;
+        SaveInputs ids;
+        QHash<QString, std::shared_ptr<SaveInputs>> texts;
+        for (const auto& [language, path] : files)
+            texts.insert(language, std::make_shared<SaveInputs>());
+        const QList<ConceptNode*> nodes = CollectNodesVisitor(unit).conceptNodes();
+        ids.addNumber(nodes.size());
+        qint64 ordinal = 0;
+        for (const ConceptNode* node : nodes) {
+            const QStringList path = node->treePath();
+            ids.addNumber(path.size());
+            for (const QString& segment : path)
+                ids.addText(segment);
+            ids.addText(node->description());
+            ids.addText(node->comment());
+            const QStringList parameters = node->parametersProperty()->value();
+            ids.addNumber(parameters.size());
+            for (const QString& parameter : parameters)
+                ids.addText(parameter);
+            const PropertyListT<Translation>* translations = node->translations();
+            for (int i = 0; i < translations->count(); ++i) {
+                const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
+                const QString& language = translation->languageRef();
+                // The source text is written into other languages' files in several formats.
+                if (!primary.isEmpty() && language == primary)
+                    addTranslation(ids, ordinal, translation);
+                const auto it = texts.constFind(language);
+                if (it != texts.constEnd())
+                    addTranslation(**it, ordinal, translation);
+            }
+            ++ordinal;
+        }
+        const QByteArray idsDigest = ids.result();
+        for (const auto& [language, path] : files) {
+            SaveInputs file;
+            file.addBytes(&settings);
+            file.addText(path);
+            file.addText(language);
+            file.addBytes(&idsDigest);
+            const QByteArray textsDigest = texts.value(language)->result();
+            file.addBytes(&textsDigest);
+            result.insert(TranslationFileStates::key(path), file.result());
+        }
+    }
+    return result;
+}
+
+QHash<QString, QByteArray> saveFingerprints(const Project& project)
+{
+    return saveFingerprints(project, translationSaveUnits(project), project.languageCodes(LanguageSet::WithFiles));
+}
