@@ -367,7 +367,7 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         return prepared;
     const QString path = project->translationFilePath(language, node);
     if (path.isEmpty()) {
-        qWarning() << "Empty path, won't save language" << language << ", tree node" << node->translationId(0);
+        qWarning() << "Empty path, won't save language" << language << ", tree node" << node->translationId(FullId);
         return prepared;
     }
     const QString encoding = project->encoding();

@@ -194,7 +194,7 @@ void Project::updateTranslationPackagesFromTree()
         m_translationPackages->at(i)->updateFromTree(this);
 }
 
-QString Project::translationIdForPath(const QStringList& path, int mode) const
+QString Project::translationIdForPath(const QStringList& path, TranslationIdMode mode) const
 {
     // Read in place: saves ask for the IDs of every node on several threads at once.
     static const QString packageSeparator = QStringLiteral(":");

@@ -123,7 +123,7 @@ const TranslationsByLanguage* TreeSnapshotScope::translationsByLanguage(const Pr
 }
 
 std::optional<TreeSnapshotScope::ConceptIds> TreeSnapshotScope::conceptIds(const Project* project, TreeNode* root,
-                                                                            int mode)
+                                                                           TranslationIdMode mode)
 {
     TreeSnapshotScope* scope = scopeOf(project);
     if (!scope)

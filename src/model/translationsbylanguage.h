@@ -13,6 +13,7 @@ class ConceptNode;
 class Project;
 class Translation;
 class TreeNode;
+enum TranslationIdMode : int;
 
 /// The translations of the IDs below a node, grouped by language in one walk: for each
 /// language the (ID, translation) pairs in tree order, and within an ID in list order.
@@ -57,7 +58,7 @@ public:
     using ConceptIds = QList<std::pair<ConceptNode*, QString>>;
     /// The IDs below root with their translation IDs, made on first request within the
     /// project's scope; nullopt when no scope is open for the project. Safe on worker threads.
-    static std::optional<ConceptIds> conceptIds(const Project* project, TreeNode* root, int mode);
+    static std::optional<ConceptIds> conceptIds(const Project* project, TreeNode* root, TranslationIdMode mode);
 
 private:
     static TreeSnapshotScope* scopeOf(const Project* project);
@@ -67,6 +68,6 @@ private:
     QHash<const TreeNode*, std::shared_ptr<const TranslationsByLanguage>> m_indexes;
     /// The files of a save may be worked out on several threads at once.
     QMutex m_indexesMutex;
-    QHash<std::pair<const TreeNode*, int>, ConceptIds> m_conceptIds;
+    QHash<std::pair<const TreeNode*, TranslationIdMode>, ConceptIds> m_conceptIds;
     QMutex m_conceptIdsMutex;
 };

@@ -90,7 +90,7 @@ FolderNode* TreeNode::parentFolder() const
     return dynamic_cast<FolderNode*>(list->parent());
 }
 
-QString TreeNode::translationId(int mode) const
+QString TreeNode::translationId(TranslationIdMode mode) const
 {
     const Project* p = lexonProject();
     if (!p)

@@ -67,7 +67,7 @@ public:
     /// The folder whose children list holds the node; null for the root or a detached node.
     FolderNode* parentFolder() const;
     /// The node's translation ID in the given TranslationIdMode; empty outside a project.
-    QString translationId(int mode) const;
+    QString translationId(TranslationIdMode mode) const;
 
     /// Recomputes the stored tree paths of this node and everything below it, without undo.
     void updateTreePaths(Project* project);

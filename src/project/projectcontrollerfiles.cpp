@@ -428,10 +428,15 @@ void ProjectController::reloadChangedFiles(const QStringList& files)
         if (replaced.isEmpty())
             continue;
         replaced.sort();
+        // A file rewritten as a whole would name every ID: the first ones and how many more.
+        constexpr qsizetype listed = 20;
+        QString ids = QStringList(replaced.mid(0, listed)).join(QStringLiteral(", "));
+        if (replaced.size() > listed)
+            ids = tr("%1 and %n more", nullptr, int(replaced.size() - listed)).arg(ids);
         m_errorReporter->reportWarning(
             LexonWarning(tr("Reloaded: another program changed the file. These IDs now hold its texts instead of "
                             "the project's: %1")
-                             .arg(replaced.join(QStringLiteral(", "))),
+                             .arg(ids),
                          QDir::toNativeSeparators(entry.file), -1));
     }
 }

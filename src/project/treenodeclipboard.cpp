@@ -85,7 +85,7 @@ void TreeNodeClipboard::copyNode(TreeNode* node, const QString& text)
 void TreeNodeClipboard::copyNodesWithIds(const QList<TreeNode*>& nodes)
 {
     const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
-    const int mode = info && info->copyWithoutNamespace() ? WithoutPackageAndFile : WithoutPackage;
+    const TranslationIdMode mode = info && info->copyWithoutNamespace() ? WithoutPackageAndFile : WithoutPackage;
     QStringList ids;
     for (TreeNode* node : nodes) {
         if (!node)

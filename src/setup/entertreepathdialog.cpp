@@ -39,7 +39,7 @@ EnterTreePathDialog::EnterTreePathDialog(QWidget* parent, Project* project, cons
     m_descriptionLabel->setWordWrap(true);
     m_layout->addWidget(m_descriptionLabel);
 
-    QString text = project->translationIdForPath(initialPath, 1);
+    QString text = project->translationIdForPath(initialPath, WithoutPackage);
     if (appendSeparator && !text.isEmpty())
         text += initialPath.size() == 2 ? m_namespaceSeparator : m_separator;
 

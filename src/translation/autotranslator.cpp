@@ -8,7 +8,7 @@ namespace {
 
 QString keyOf(const ConceptNode* node, const QString& pluralForm)
 {
-    QString key = node->translationId(0);
+    QString key = node->translationId(FullId);
     if (!pluralForm.isEmpty())
         key += QStringLiteral(" ~[%1]").arg(pluralForm);
     return key;

@@ -98,7 +98,7 @@ QString TreeModelCompleter::pathFromIndex(const QModelIndex& index) const
     for (QModelIndex i = index; i.isValid(); i = i.parent())
         segments.prepend(i.data(completionRole()).toString());
     segments.prepend(placeholderPackage());
-    return m_project->translationIdForPath(segments, 1);
+    return m_project->translationIdForPath(segments, WithoutPackage);
 }
 
 ConceptPathLineEdit::ConceptPathLineEdit(QWidget* parent, Project* project)

@@ -126,7 +126,7 @@ void EditConceptHeader::setConcept(ConceptNode* node)
             m_plural->hide();
         }
     } else {
-        title = node->translationId(1);
+        title = node->translationId(WithoutPackage);
         m_plural->hide();
     }
     m_title->setText(title);

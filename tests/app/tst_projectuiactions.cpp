@@ -225,7 +225,7 @@ private slots:
         {
             // An existing ID is selected, nothing is added.
             Answers answers;
-            answers.paths << existing->translationId(1);
+            answers.paths << existing->translationId(WithoutPackage);
             QVERIFY(!actions()->addConcept(nullptr));
             QCOMPARE(answers.classes, QStringList({"AddConceptDialog"}));
             QCOMPARE(controller()->selectionModel()->selectedNodes(), QList<TreeNode*>({existing}));

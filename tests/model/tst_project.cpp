@@ -234,7 +234,7 @@ private slots:
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<int>("packages");
         QTest::addColumn<QStringList>("path");
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("modeNumber");
         QTest::addColumn<QString>("expected");
         const QStringList flat{"app", "menu", "open"};
         const QStringList dir{"app", "common", "menu", "open"};
@@ -279,8 +279,10 @@ private slots:
         QFETCH(QString, delimiter);
         QFETCH(int, packages);
         QFETCH(QStringList, path);
-        QFETCH(int, mode);
+        QFETCH(int, modeNumber);
         QFETCH(QString, expected);
+        // The table walks the modes by their stored numbers.
+        const auto mode = static_cast<TranslationIdMode>(modeNumber);
         auto loader = makeLoader("json", FileMode(fileMode));
         loader->info.nsDelimiter = nsDelimiter;
         loader->info.idDelimiter = delimiter;

@@ -21,13 +21,13 @@ private slots:
         addConceptAt(project.data(), {"app", "menu", "quit"});
         TreeNode* package = project->folderNode()->children()->at(0);
         TreeNode* menu = project->findFolder({"app", "menu"});
-        const auto kept = [&project](TreeNode* root, int mode) {
+        const auto kept = [&project](TreeNode* root, TranslationIdMode mode) {
             const std::optional<TreeSnapshotScope::ConceptIds> ids =
                 TreeSnapshotScope::conceptIds(project.data(), root, mode);
             return ids ? *ids : TreeSnapshotScope::ConceptIds{{nullptr, QStringLiteral("nothing kept")}};
         };
         // In the order of the tree's walk.
-        const auto expected = [](TreeNode* root, int mode) {
+        const auto expected = [](TreeNode* root, TranslationIdMode mode) {
             TreeSnapshotScope::ConceptIds ids;
             for (ConceptNode* node : collectConceptNodes(root))
                 ids.append({node, node->translationId(mode)});

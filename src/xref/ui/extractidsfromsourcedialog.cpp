@@ -197,7 +197,7 @@ void ExtractIDsFromSourceDialog::refill()
 {
     QSet<QString> known;
     for (const ConceptNode* node : CollectNodesVisitor(m_project->folderNode()).conceptNodes())
-        known.insert(node->translationId(1));
+        known.insert(node->translationId(WithoutPackage));
     m_idList->clear();
     const QSharedPointer<XrefDatabase> database = m_controller->xrefDatabase();
     const QStringList referenced = database ? database->referencedIds() : QStringList();

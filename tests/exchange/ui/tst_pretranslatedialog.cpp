@@ -326,6 +326,25 @@ private slots:
         QVERIFY(!run());
     }
 
+    // The settings button opens the project's machine-translation settings; the dialog does
+    // not ask the service again afterwards.
+    void configureOpensProjectSettings()
+    {
+        serve(jsonReply(account(1000, 0)), jsonReply(EngineLanguages));
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                QTRY_VERIFY(child<QPushButton>(dialog, "translateButton")->isEnabled());
+                child<QPushButton>(dialog, "configureButton")->click();
+            }();
+            return int(QDialog::Rejected);
+        });
+        answers.queueAct([](QDialog&) { return int(QDialog::Rejected); });
+        QVERIFY(!run());
+        QCOMPARE(answers.dialogsRun(), QStringList({"PreTranslateDialog", "ProjectConfigurationDialog"}));
+        QCOMPARE(server.requests().size(), 2);
+    }
+
     // A failed query shows the server's text, as text, and leaves Translate disabled.
     void serviceError()
     {

@@ -185,7 +185,7 @@ private slots:
             QCOMPARE(rows(dialog.idList()), QStringList({"app.quit.now", "menu.close", "zoom"}));
             created = dialog.createdNodes();
             QCOMPARE(created.size(), 1);
-            QCOMPARE(created.first()->translationId(1), QString("menu.open"));
+            QCOMPARE(created.first()->translationId(WithoutPackage), QString("menu.open"));
             QCOMPARE(created.first()->treePath().first(), QString("main"));
             QCOMPARE(project->undoStack()->count(), steps + 1);
             QCOMPARE(topUndoText(), QString("add ids from source"));
