@@ -155,19 +155,19 @@ bool treeCollatorReadsNumbers()
 
 } // namespace
 
-int compareNames(const QString& a, const QString& b, int mode)
+int compareNames(const QString& a, const QString& b, NameCompareMode mode)
 {
     if (mode == CollatorNameOrder && treeCollatorReadsNumbers())
         return treeCollator().compare(a, b);
     return naturalCompare(a, b);
 }
 
-bool collatorCompareLess(const QString& a, const QString& b, int mode)
+bool collatorCompareLess(const QString& a, const QString& b, NameCompareMode mode)
 {
     return compareNames(a, b, mode) < 0;
 }
 
-bool pathListLessThan(const QStringList& a, const QStringList& b, int mode)
+bool pathListLessThan(const QStringList& a, const QStringList& b, NameCompareMode mode)
 {
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (i == b.size())

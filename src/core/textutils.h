@@ -26,12 +26,12 @@ QCollator numericCollator(const QLocale& locale);
 /// The one locale-aware collator of the process (numeric, case-sensitive, punctuation counts),
 /// made on first use with the default locale of that moment (see `numericCollator`).
 QCollator& treeCollator();
-/// The collator's comparison in mode 1 (`CollatorNameOrder`), `naturalCompare` in any other mode
+/// The collator's comparison in `CollatorNameOrder`, `naturalCompare` in `NaturalNameOrder`
 /// and wherever the collator cannot order numbers by value.
-int compareNames(const QString& a, const QString& b, int mode);
-bool collatorCompareLess(const QString& a, const QString& b, int mode);
+int compareNames(const QString& a, const QString& b, NameCompareMode mode);
+bool collatorCompareLess(const QString& a, const QString& b, NameCompareMode mode);
 /// Lexicographic order of two name paths; a proper prefix sorts before the longer path.
-bool pathListLessThan(const QStringList& a, const QStringList& b, int mode);
+bool pathListLessThan(const QStringList& a, const QStringList& b, NameCompareMode mode);
 
 /// UTF-8 bytes as text, every character kept: unlike `QString::fromUtf8`, a leading byte-order
 /// mark (U+FEFF) stays part of the text.

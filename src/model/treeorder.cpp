@@ -22,7 +22,7 @@ QString siblingKey(const TreeNode* node)
 
 } // namespace
 
-bool treeNodeLessThan(const TreeNode* a, const TreeNode* b, int mode)
+bool treeNodeLessThan(const TreeNode* a, const TreeNode* b, NameCompareMode mode)
 {
     FolderNode* parentA = a->parentFolder();
     FolderNode* parentB = b->parentFolder();

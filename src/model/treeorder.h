@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/textutils.h"
+
 #include <QStringList>
 
 class TreeNode;
@@ -10,5 +12,4 @@ const QStringList& pluralCategoryNames();
 
 /// The order of two nodes in the tree: siblings by their shown names (plural categories
 /// by category order inside a pluralization folder), other nodes by their tree paths.
-/// Mode 1 compares through the process-wide collator, any other mode in natural order.
-bool treeNodeLessThan(const TreeNode* a, const TreeNode* b, int mode);
+bool treeNodeLessThan(const TreeNode* a, const TreeNode* b, NameCompareMode mode);

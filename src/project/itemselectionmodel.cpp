@@ -118,7 +118,7 @@ QList<ConceptNode*> ItemSelectionModel::selectedNodesInTreeOrder() const
     }
     QList<ConceptNode*> result(concepts.begin(), concepts.end());
     std::sort(result.begin(), result.end(),
-              [](const ConceptNode* a, const ConceptNode* b) { return treeNodeLessThan(a, b, 1); });
+              [](const ConceptNode* a, const ConceptNode* b) { return treeNodeLessThan(a, b, CollatorNameOrder); });
     return result;
 }
 

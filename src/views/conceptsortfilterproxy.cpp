@@ -177,7 +177,7 @@ bool ConceptSortFilterProxy::lessThan(const QModelIndex& left, const QModelIndex
     if (!a || !b)
         return QSortFilterProxyModel::lessThan(left, right);
     try {
-        return treeNodeLessThan(a, b, 1);
+        return treeNodeLessThan(a, b, CollatorNameOrder);
     } catch (const Error&) {
         // Without a readable file format the display names are unknown: order by tree path.
         return TreeNode::lessThanByTreePath(a, b);

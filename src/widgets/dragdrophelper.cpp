@@ -21,7 +21,7 @@ void acceptAsCopy(QDropEvent* event)
 
 } // namespace
 
-DragDropHelper::DragDropHelper(QWidget* widget, int mode)
+DragDropHelper::DragDropHelper(QWidget* widget, Mode mode)
     : m_widget(widget)
     , m_mode(mode)
 {
@@ -43,7 +43,7 @@ DragDropHelper::DragDropHelper(QWidget* widget, const QStringList& extensions)
 
 DragDropHelper::~DragDropHelper() = default;
 
-void DragDropHelper::setMode(int mode)
+void DragDropHelper::setMode(Mode mode)
 {
     m_mode = mode;
 }

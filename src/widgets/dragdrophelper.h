@@ -18,17 +18,17 @@ class DragDropHelper : public QObject
     Q_OBJECT
 
 public:
-    enum Mode { AnyPath = 0, Folders = 1, MatchingFiles = 2 };
+    enum Mode : int { AnyPath = 0, Folders = 1, MatchingFiles = 2 };
 
     /// Turns drops on for `widget`.
-    DragDropHelper(QWidget* widget, int mode);
+    DragDropHelper(QWidget* widget, Mode mode);
     /// Files whose names end in one of `extensions` (without dot; case-sensitive). No
     /// extensions: every file.
     DragDropHelper(QWidget* widget, const QStringList& extensions);
     ~DragDropHelper() override;
 
-    void setMode(int mode);
-    int mode() const { return m_mode; }
+    void setMode(Mode mode);
+    Mode mode() const { return m_mode; }
     const QRegularExpression& pattern() const { return m_pattern; }
     /// The paths the last drag-enter accepted.
     const QStringList& acceptedPaths() const { return m_acceptedPaths; }
@@ -44,7 +44,7 @@ private:
     bool fits(const QString& path) const;
 
     QPointer<QWidget> m_widget;
-    int m_mode;
+    Mode m_mode;
     QRegularExpression m_pattern;
     QStringList m_acceptedPaths;
 };

@@ -30,7 +30,7 @@ QAbstractButton* escapeButton(QMessageBox& box)
 
 } // namespace
 
-GMessageBox::GMessageBox(int kind)
+GMessageBox::GMessageBox(Kind kind)
     // On the heap, guarded: the active window owns the box and may go before the wrapper.
     : m_box(new QMessageBox(QApplication::activeWindow()))
 {
@@ -48,7 +48,7 @@ GMessageBox::GMessageBox(int kind)
     case Question:
         icon = IconPaths::MessageBoxQuestion;
         break;
-    default:
+    case Plain:
         return;
     }
     m_box->setIconPixmap(GSvgPixmap(icon));
@@ -127,7 +127,7 @@ int GMessageBox::question(const QString& text, const QString& informativeText)
     return show(Question, text, informativeText);
 }
 
-int GMessageBox::show(int kind, const QString& text, const QString& informativeText)
+int GMessageBox::show(Kind kind, const QString& text, const QString& informativeText)
 {
     GMessageBox box(kind);
     box.setTexts(text, informativeText);

@@ -9,11 +9,11 @@
 class GMessageBox
 {
 public:
-    enum Kind { Critical = 0, Warning = 1, Information = 2, Question = 3 };
+    enum Kind { Critical = 0, Warning = 1, Information = 2, Question = 3, Plain = 4 };
 
-    /// Kinds 0 to 2 get Ok (the default); kind 3 Yes and No (No the default); any other
-    /// value keeps Qt's defaults and no icon.
-    explicit GMessageBox(int kind);
+    /// Critical, Warning and Information get Ok (the default); Question Yes and No (No the
+    /// default); Plain keeps Qt's defaults and no icon.
+    explicit GMessageBox(Kind kind);
     ~GMessageBox();
     GMessageBox(const GMessageBox&) = delete;
     GMessageBox& operator=(const GMessageBox&) = delete;
@@ -36,7 +36,7 @@ public:
     static int information(const QString& text, const QString& informativeText = QString());
     /// Yes and No, default No: only QMessageBox::Yes means consent.
     static int question(const QString& text, const QString& informativeText = QString());
-    static int show(int kind, const QString& text, const QString& informativeText = QString());
+    static int show(Kind kind, const QString& text, const QString& informativeText = QString());
 
 private:
     QPointer<QMessageBox> m_box;

@@ -111,14 +111,15 @@ void TestTextUtils::naturalCompareSortsList()
 
 void TestTextUtils::compareNamesInBothModes_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("modeNumber");
     QTest::newRow("natural") << int(NaturalNameOrder);
     QTest::newRow("collator") << int(CollatorNameOrder);
 }
 
 void TestTextUtils::compareNamesInBothModes()
 {
-    QFETCH(int, mode);
+    QFETCH(int, modeNumber);
+    const auto mode = NameCompareMode(modeNumber);
     QVERIFY(collatorCompareLess(u"item2"_s, u"item10"_s, mode));
     QVERIFY(!collatorCompareLess(u"item10"_s, u"item2"_s, mode));
     QVERIFY(!collatorCompareLess(u"same"_s, u"same"_s, mode));
@@ -173,7 +174,7 @@ void TestTextUtils::pathListLessThan()
     QFETCH(QStringList, b);
     QFETCH(bool, aLess);
     QFETCH(bool, bLess);
-    for (int mode : {int(NaturalNameOrder), int(CollatorNameOrder)}) {
+    for (NameCompareMode mode : {NaturalNameOrder, CollatorNameOrder}) {
         QCOMPARE(::pathListLessThan(a, b, mode), aLess);
         QCOMPARE(::pathListLessThan(b, a, mode), bLess);
     }

@@ -25,7 +25,7 @@ private:
         appendWithoutUndo(parent->children(), n);
         return n;
     }
-    static QStringList sorted(QList<TreeNode*> nodes, int mode)
+    static QStringList sorted(QList<TreeNode*> nodes, NameCompareMode mode)
     {
         std::stable_sort(nodes.begin(), nodes.end(),
                          [mode](const TreeNode* a, const TreeNode* b) { return treeNodeLessThan(a, b, mode); });
@@ -48,8 +48,8 @@ private slots:
     void siblingsInBothModes_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("natural") << 0;
-        QTest::newRow("collator") << 1;
+        QTest::newRow("natural") << int(NaturalNameOrder);
+        QTest::newRow("collator") << int(CollatorNameOrder);
     }
     void siblingsInBothModes()
     {
@@ -57,14 +57,14 @@ private slots:
         auto project = makeProject();
         auto* package = add<PackageNode>(project->folderNode(), "app");
         QList<TreeNode*> nodes{add<ConceptNode>(package, "item10"), add<ConceptNode>(package, "item2")};
-        QCOMPARE(sorted(nodes, mode), QStringList({"item2", "item10"}));
+        QCOMPARE(sorted(nodes, NameCompareMode(mode)), QStringList({"item2", "item10"}));
     }
 
     void pluralizationFolderOrder_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("natural") << 0;
-        QTest::newRow("collator") << 1;
+        QTest::newRow("natural") << int(NaturalNameOrder);
+        QTest::newRow("collator") << int(CollatorNameOrder);
     }
     void pluralizationFolderOrder()
     {
@@ -75,7 +75,7 @@ private slots:
         QList<TreeNode*> nodes{add<ConceptNode>(folder, "other"), add<ConceptNode>(folder, "one"),
                                add<ConceptNode>(folder, "few")};
         QVERIFY(folder->isPluralizationFolderProperty()->value());
-        QCOMPARE(sorted(nodes, mode), QStringList({"one", "few", "other"}));
+        QCOMPARE(sorted(nodes, NameCompareMode(mode)), QStringList({"one", "few", "other"}));
     }
 
     void differentParentsByPath()
@@ -85,10 +85,10 @@ private slots:
         auto* a = add<FolderNode>(package, "a");
         auto* z = add<ConceptNode>(a, "z");
         auto* b = add<ConceptNode>(package, "b");
-        QVERIFY(treeNodeLessThan(z, b, 0));
-        QVERIFY(!treeNodeLessThan(b, z, 0));
-        QVERIFY(treeNodeLessThan(a, z, 0));
-        QVERIFY(!treeNodeLessThan(z, z, 0));
+        QVERIFY(treeNodeLessThan(z, b, NaturalNameOrder));
+        QVERIFY(!treeNodeLessThan(b, z, NaturalNameOrder));
+        QVERIFY(treeNodeLessThan(a, z, NaturalNameOrder));
+        QVERIFY(!treeNodeLessThan(z, z, NaturalNameOrder));
     }
 
     void pluralizationFolderFollowsChanges()

@@ -1,14 +1,16 @@
 #pragma once
 
-// Helpers of the set-up dialog tests: projects with custom languages and pictures of widgets.
+// Helpers of the set-up dialog tests: custom languages, PO files and the active window.
 
 #include "model/customlanguage.h"
 #include "model/customlanguagelist.h"
 #include "model/editorconfiguration.h"
+#include "setup/customlanguageeditdialog.h"
+#include "setup/customlanguagesdialog.h"
 #include "support/projectbuilder.h"
 
 #include <QDir>
-#include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -24,46 +26,37 @@ inline CustomLanguage* addCustomLanguage(Project* project, const QString& code, 
     return language.data();
 }
 
-/// Saves the widget's picture as <build>/screenshots/<name>.png.
-inline bool saveScreenshot(QWidget* widget, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
-    const QImage image = widget->grab().toImage();
-    return !image.isNull() && image.save(QStringLiteral(LX_BINARY_DIR "/screenshots/%1.png").arg(name));
-}
-
 } // namespace setupfixture
 
-#include "widgets/dialoganswerer.h"
+#include "support/actinganswerer.h"
 
 #include <QDialog>
 #include <QFile>
 
-#include <functional>
-
 namespace setupfixture {
 
-/// Answers every kit dialog by handing it to a function, which works the dialog as a user
-/// would (it is shown, not run in a loop) and gives the result code. Installed while it lives.
-class CallbackAnswerer : public ScriptedDialogAnswerer
+/// Makes the shown window the active one: focus moves, and so editing ends, only there.
+inline bool activate(QWidget& window)
 {
-public:
-    std::function<int(QDialog&)> callback;
-    QStringList classes;
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
 
-    int answerDialog(QDialog& dialog) override
-    {
-        classes.append(QString::fromLatin1(dialog.metaObject()->className()));
-        if (!callback)
-            return QDialog::Rejected;
-        dialog.show();
-        dialog.activateWindow();
-        // Focus moves, and so editing ends, only in the active window.
-        if (!QTest::qWaitForWindowActive(&dialog))
-            return QDialog::Rejected;
-        return callback(dialog);
-    }
-};
+/// The acts of a user who, in the custom languages dialog, defines one language with New.
+inline void queueNewCustomLanguage(ActingAnswerer& answers, const QString& name, const QString& code)
+{
+    answers.queueAct([](QDialog& d) {
+        dynamic_cast<CustomLanguagesDialog&>(d).newClicked();
+        return int(QDialog::Rejected);
+    });
+    answers.queueAct([name, code](QDialog& d) {
+        auto& edit = dynamic_cast<CustomLanguageEditDialog&>(d);
+        QTest::keyClicks(edit.nameEdit(), name);
+        QTest::keyClicks(edit.codeEdit(), code);
+        edit.accept();
+        return edit.result();
+    });
+}
 
 /// A PO file with a header that declares the language (none when empty).
 inline void writePo(const QString& path, const QString& language)

@@ -105,7 +105,7 @@ private slots:
             shown = child<QComboBox>(dialog, "translationStateLanguage")->isVisible()
                 && child<QComboBox>(dialog, "translationStateLanguage")->currentData().toInt() == 11
                 && child<QComboBox>(dialog, "approvalStateLanguage")->currentText() == QLatin1String("de-DE");
-            QVERIFY(setupfixture::saveScreenshot(dialog, QStringLiteral("conceptfilterdialog")));
+            QVERIFY(saveScreenshot(*dialog, QStringLiteral("conceptfilterdialog")));
             click(dialog, "filterButton");
         }));
         QVERIFY(shown);

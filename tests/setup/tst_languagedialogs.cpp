@@ -21,8 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using setupfixture::CallbackAnswerer;
-
 namespace {
 
 class HintLoader : public IFileLoader
@@ -136,7 +134,7 @@ private slots:
         }
         if (error == QLatin1String("Language code already exists!")) {
             dialog.show();
-            QVERIFY(setupfixture::saveScreenshot(&dialog, QStringLiteral("customlanguageeditdialog-conflict")));
+            QVERIFY(saveScreenshot(dialog, QStringLiteral("customlanguageeditdialog-conflict")));
         }
     }
 
@@ -157,33 +155,33 @@ private slots:
     void listAddsEditsAndRemoves()
     {
         const QSharedPointer<Project> project = ProjectBuilder().languages({QStringLiteral("xx-yy")}).build();
-        CallbackAnswerer answers;
+        ActingAnswerer answers;
         CustomLanguagesDialog dialog(nullptr, project);
         QCOMPARE(dialog.listWidget()->count(), 0);
         QVERIFY(!dialog.editButton()->isEnabled());
         QVERIFY(!dialog.removeButton()->isEnabled());
 
         // Cancelled: nothing changes, nothing is selected.
-        answers.callback = [](QDialog& d) {
+        answers.queueAct([](QDialog& d) {
             auto& edit = dynamic_cast<CustomLanguageEditDialog&>(d);
             QTest::keyClicks(edit.nameEdit(), QStringLiteral("Lost"));
             QTest::keyClicks(edit.codeEdit(), QStringLiteral("lo-ST"));
             edit.reject();
             return edit.result();
-        };
+        });
         QTest::mouseClick(dialog.newButton(), Qt::LeftButton);
         QCOMPARE(dialog.listWidget()->count(), 0);
         QVERIFY(!dialog.editButton()->isEnabled());
         QCOMPARE(project->undoStack()->count(), 0);
 
         auto define = [&](const QString& name, const QString& code) {
-            answers.callback = [name, code](QDialog& d) {
+            answers.queueAct([name, code](QDialog& d) {
                 auto& edit = dynamic_cast<CustomLanguageEditDialog&>(d);
                 QTest::keyClicks(edit.nameEdit(), name);
                 QTest::keyClicks(edit.codeEdit(), code);
                 QTest::mouseClick(edit.buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
                 return edit.result();
-            };
+            });
             QTest::mouseClick(dialog.newButton(), Qt::LeftButton);
         };
         define(QStringLiteral("Zulu test"), QStringLiteral("xx-YY"));
@@ -205,7 +203,7 @@ private slots:
         QCOMPARE(dialog.removeButton()->toolTip(), QString());
 
         dialog.show();
-        QVERIFY(setupfixture::saveScreenshot(&dialog, QStringLiteral("customlanguagesdialog")));
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("customlanguagesdialog")));
         QTest::mouseClick(dialog.removeButton(), Qt::LeftButton);
         QCOMPARE(dialog.listWidget()->count(), 2);
         QCOMPARE(project->undoStack()->undoText(), QStringLiteral("Remove custom language"));
@@ -250,7 +248,7 @@ private slots:
         QCOMPARE(dialog.selectedLanguage(), QStringLiteral("en-GB"));
         QVERIFY(dialog.languageList()->hasFocus());
         QVERIFY(dialog.okButton()->isEnabled());
-        QVERIFY(setupfixture::saveScreenshot(&dialog, QStringLiteral("selectlanguagedialog")));
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("selectlanguagedialog")));
 
         // A search clears the choice; the separator goes with a text it lacks.
         dialog.filter()->setFocus();
@@ -265,18 +263,8 @@ private slots:
     void selectLanguageOffersANewCustomCode()
     {
         const QSharedPointer<Project> project = ProjectBuilder().build();
-        CallbackAnswerer answers;
-        answers.callback = [](QDialog& d) {
-            if (auto* edit = dynamic_cast<CustomLanguageEditDialog*>(&d)) {
-                QTest::keyClicks(edit->nameEdit(), QStringLiteral("Klingon"));
-                QTest::keyClicks(edit->codeEdit(), QStringLiteral("tlh-QO"));
-                edit->accept();
-                return edit->result();
-            }
-            auto& list = dynamic_cast<CustomLanguagesDialog&>(d);
-            list.newClicked();
-            return int(QDialog::Rejected);
-        };
+        ActingAnswerer answers;
+        setupfixture::queueNewCustomLanguage(answers, QStringLiteral("Klingon"), QStringLiteral("tlh-QO"));
         SelectLanguageDialog dialog(nullptr, project);
         QVERIFY(!rowTexts(dialog.languageList()).contains(QStringLiteral("tlh-QO (Klingon)")));
         emit dialog.customLanguagesLabel()->linkActivated(QStringLiteral("#"));
@@ -303,7 +291,7 @@ private slots:
         QCOMPARE(dialog.languagesWidget()->languages(), (QStringList{"de-DE", "fr-FR"}));
         QCOMPARE(dialog.selectedLanguage(), QStringLiteral("de-DE"));
         dialog.show();
-        QVERIFY(setupfixture::saveScreenshot(&dialog, QStringLiteral("selectexistinglanguagedialog")));
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("selectexistinglanguagedialog")));
     }
 
     // --- source language ---
@@ -322,7 +310,7 @@ private slots:
         QTest::mouseClick(dialog.languagesWidget()->button(QStringLiteral("none")), Qt::LeftButton);
         QCOMPARE(dialog.selectedLanguage(), QString());
         dialog.show();
-        QVERIFY(setupfixture::saveScreenshot(&dialog, QStringLiteral("sourcelanguagedialog")));
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("sourcelanguagedialog")));
     }
 
     void sourceLanguageOfXliffProjects()
@@ -337,7 +325,7 @@ private slots:
         QVERIFY(!dialog.warning()->isHidden());
         QVERIFY(dialog.warning()->text().startsWith(QLatin1String("Changing the source language will reload")));
         dialog.show();
-        QVERIFY(setupfixture::saveScreenshot(&dialog, QStringLiteral("sourcelanguagedialog-xliff")));
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("sourcelanguagedialog-xliff")));
     }
 
     void idsAsSourceTexts()
@@ -356,7 +344,7 @@ private slots:
 
         // An invalid language of the IDs keeps OK disabled until a listed language is chosen.
         dialog.show();
-        QVERIFY(setupfixture::saveScreenshot(&dialog, QStringLiteral("sourcelanguagedialog-gettext")));
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("sourcelanguagedialog-gettext")));
         QLineEdit* edit = dialog.sourceLanguageCombox()->comboBox()->lineEdit();
         edit->setFocus();
         edit->selectAll();

@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using setupfixture::CallbackAnswerer;
 using setupfixture::writePo;
 
 namespace {
@@ -100,9 +99,10 @@ private slots:
         find(finder, path("a"));
         QCOMPARE(finder.entries().size(), 5);
 
-        CallbackAnswerer answers;
-        answers.callback = [&](QDialog& d) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& d) {
             auto& dialog = static_cast<LanguageMappingDialog&>(d);
+            [&] { QVERIFY(setupfixture::activate(dialog)); }();
             QStringList codes = rowCodes(dialog);
             [&] {
                 QCOMPARE(codes.count(QStringLiteral("de-DE")), 1);
@@ -125,7 +125,7 @@ private slots:
                 QVERIFY(dialog.combos().at(first)->hasError());
                 QVERIFY(repeat->hasError());
                 QVERIFY(!dialog.okButton()->isEnabled());
-                QVERIFY(setupfixture::saveScreenshot(&dialog, QStringLiteral("languagemappingdialog-conflict")));
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("languagemappingdialog-conflict")));
             }();
 
             // Typed in the row as a user does and ended with Enter, the other language clears
@@ -143,10 +143,10 @@ private slots:
             if (dialog.isVisible())
                 QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
             return dialog.result();
-        };
+        });
         LanguageMappingDialog dialog(nullptr, project);
         dialog.setFiles(finder, QString());
-        QCOMPARE(answers.classes, QStringList{QStringLiteral("LanguageMappingDialog")});
+        QCOMPARE(answers.dialogsRun(), QStringList{QStringLiteral("LanguageMappingDialog")});
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.packageName(), QStringLiteral("main"));
         QCOMPARE(dialog.languageCodes().size(), 3);
@@ -200,10 +200,11 @@ private slots:
         LanguageFileFinder finder(project);
         find(finder, path("known"));
         QVERIFY(finder.entries().isEmpty());
-        CallbackAnswerer answers;
-        answers.callback = [](QDialog& d) {
+        ActingAnswerer answers;
+        answers.queueAct([](QDialog& d) {
             auto& dialog = static_cast<LanguageMappingDialog&>(d);
             [&] {
+                QVERIFY(setupfixture::activate(dialog));
                 QVERIFY(!dialog.okButton()->isEnabled());
                 QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("importLabel"))->text(),
                          QStringLiteral("No new files found!"));
@@ -214,11 +215,11 @@ private slots:
                 QVERIFY(inUse->text().startsWith(
                     QLatin1String("The following files are already contained in the project:<ul><li>")));
                 QVERIFY(inUse->text().contains(QLatin1String("de.po</li></ul>")));
-                QVERIFY(setupfixture::saveScreenshot(&dialog, QStringLiteral("languagemappingdialog-nothing-new")));
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("languagemappingdialog-nothing-new")));
             }();
             QTest::keyClick(&dialog, Qt::Key_Escape);
             return dialog.result();
-        };
+        });
         LanguageMappingDialog dialog(nullptr, project);
         dialog.setFiles(finder, QString());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -272,9 +273,10 @@ private slots:
         const QSharedPointer<Project> gettext = gettextProject();
         LanguageFileFinder finder(gettext);
         find(finder, path("p"));
-        CallbackAnswerer answers;
-        answers.callback = [&](QDialog& d) {
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& d) {
             auto& dialog = static_cast<LanguageMappingDialog&>(d);
+            [&] { QVERIFY(setupfixture::activate(dialog)); }();
             QLineEdit* edit = dialog.packageCombobox()->lineEdit();
             edit->setFocus();
             edit->selectAll();
@@ -284,8 +286,11 @@ private slots:
                 QCOMPARE(dialog.okButton()->isEnabled(), error.isEmpty());
             }();
             QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+            // A disabled OK leaves only Escape.
+            if (dialog.isVisible())
+                QTest::keyClick(&dialog, Qt::Key_Escape);
             return dialog.result();
-        };
+        });
         LanguageMappingDialog dialog(nullptr, gettext);
         dialog.setFiles(finder, QString());
         QCOMPARE(dialog.result(), int(error.isEmpty() ? QDialog::Accepted : QDialog::Rejected));
@@ -346,29 +351,22 @@ private slots:
         const QSharedPointer<Project> project = gettextProject();
         LanguageFileFinder finder(project);
         find(finder, path("c"));
-        CallbackAnswerer answers;
-        answers.callback = [&](QDialog& d) {
-            if (auto* edit = dynamic_cast<CustomLanguageEditDialog*>(&d)) {
-                QTest::keyClicks(edit->nameEdit(), QStringLiteral("Klingon"));
-                QTest::keyClicks(edit->codeEdit(), QStringLiteral("tlh-QO"));
-                edit->accept();
-                return edit->result();
-            }
-            if (auto* list = dynamic_cast<CustomLanguagesDialog*>(&d)) {
-                list->newClicked();
-                list->reject();
-                return list->result();
-            }
+        // The acts answer the dialogs in the order they open: the mapping, from its link the
+        // custom languages, from its New button the new language.
+        ActingAnswerer answers;
+        answers.queueAct([](QDialog& d) {
             auto& dialog = static_cast<LanguageMappingDialog&>(d);
             auto* link = dialog.findChild<QLabel*>(QStringLiteral("customLanguagesLabel"));
             emit link->linkActivated(QStringLiteral("#"));
             dialog.combos().first()->setLanguageCode(QStringLiteral("tlh-QO"));
             QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
             return dialog.result();
-        };
+        });
+        setupfixture::queueNewCustomLanguage(answers, QStringLiteral("Klingon"), QStringLiteral("tlh-QO"));
         LanguageMappingDialog dialog(nullptr, project);
         dialog.setFiles(finder, QString());
-        QCOMPARE(answers.classes.first(), QStringLiteral("LanguageMappingDialog"));
+        QCOMPARE(answers.dialogsRun(),
+                 (QStringList{"LanguageMappingDialog", "CustomLanguagesDialog", "CustomLanguageEditDialog"}));
         QCOMPARE(dialog.languageCodes(), QStringList{QStringLiteral("tlh-QO")});
     }
 };

@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(codes.last().at(0).toString(), QString());
         QVERIFY(!w.combo->hasError());
         QVERIFY(w.show());
-        QVERIFY(setupfixture::saveScreenshot(&w.window, QStringLiteral("languagecombobox-ignore")));
+        QVERIFY(saveScreenshot(w.window, QStringLiteral("languagecombobox-ignore")));
     }
 
     void outsideMarkIsRedButNotSignalled()
@@ -363,7 +363,7 @@ private slots:
         QVERIFY(!widget.button(QStringLiteral("de-DE"))->isChecked());
 
         widget.resize(widget.sizeHint());
-        QVERIFY(setupfixture::saveScreenshot(&widget, QStringLiteral("languageselectionwidget")));
+        QVERIFY(saveScreenshot(widget, QStringLiteral("languageselectionwidget")));
     }
 };
 

@@ -232,7 +232,7 @@ private slots:
             QVERIFY(extract);
             QSignalSpy clicked(&dialog, &AddConceptDialog::extractIDsClicked);
             dialog.show();
-            QVERIFY(setupfixture::saveScreenshot(&dialog, QStringLiteral("addconceptdialog")));
+            QVERIFY(saveScreenshot(dialog, QStringLiteral("addconceptdialog")));
             QTest::mouseClick(extract, Qt::LeftButton);
             QCOMPARE(clicked.count(), 1);
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -255,7 +255,7 @@ private slots:
                      QStringLiteral("Please enter the destination as folder path.<br>Use '.' as folder separator, "
                                     "e.g. <tt>dashboard.title.label</tt>"));
             move.show();
-            QVERIFY(setupfixture::saveScreenshot(&move, QStringLiteral("moveconceptsdialog")));
+            QVERIFY(saveScreenshot(move, QStringLiteral("moveconceptsdialog")));
         }
     }
 

@@ -44,11 +44,14 @@ private slots:
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("defaultButton");
         QTest::addColumn<bool>("icon");
-        QTest::newRow("critical") << 0 << int(QMessageBox::Ok) << int(QMessageBox::Ok) << true;
-        QTest::newRow("warning") << 1 << int(QMessageBox::Ok) << int(QMessageBox::Ok) << true;
-        QTest::newRow("information") << 2 << int(QMessageBox::Ok) << int(QMessageBox::Ok) << true;
-        QTest::newRow("question") << 3 << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No) << true;
-        QTest::newRow("other kind") << 7 << int(QMessageBox::NoButton) << int(QMessageBox::NoButton) << false;
+        QTest::newRow("critical") << int(GMessageBox::Critical) << int(QMessageBox::Ok) << int(QMessageBox::Ok) << true;
+        QTest::newRow("warning") << int(GMessageBox::Warning) << int(QMessageBox::Ok) << int(QMessageBox::Ok) << true;
+        QTest::newRow("information") << int(GMessageBox::Information) << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                                     << true;
+        QTest::newRow("question") << int(GMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No)
+                                  << int(QMessageBox::No) << true;
+        QTest::newRow("plain") << int(GMessageBox::Plain) << int(QMessageBox::NoButton) << int(QMessageBox::NoButton)
+                               << false;
     }
 
     void messageBoxKinds()
@@ -57,7 +60,7 @@ private slots:
         QFETCH(int, buttons);
         QFETCH(int, defaultButton);
         QFETCH(bool, icon);
-        GMessageBox box(kind);
+        GMessageBox box(static_cast<GMessageBox::Kind>(kind));
         QCOMPARE(int(box.box()->standardButtons()), buttons);
         QCOMPARE(box.box()->defaultButton() ? int(box.box()->standardButton(box.box()->defaultButton())) : 0,
                  defaultButton);

@@ -106,7 +106,7 @@ private slots:
 
         QWidget widget;
         DragDropHelper helper(&widget, extensions);
-        helper.setMode(mode);
+        helper.setMode(static_cast<DragDropHelper::Mode>(mode));
         QVERIFY(widget.acceptDrops());
 
         QStringList paths;
@@ -135,7 +135,7 @@ private slots:
     {
         const QString file = touch("c.po");
         QWidget widget;
-        DragDropHelper helper(&widget, 0);
+        DragDropHelper helper(&widget, DragDropHelper::AnyPath);
         QScopedPointer<QMimeData> data(mime({file}));
 
         Qt::DropAction action = Qt::IgnoreAction;
@@ -155,7 +155,7 @@ private slots:
     void webUrlsOnly()
     {
         QWidget widget;
-        DragDropHelper helper(&widget, 0);
+        DragDropHelper helper(&widget, DragDropHelper::AnyPath);
         QScopedPointer<QMimeData> data(mime({}, {QUrl("https://example.org/a.po")}));
         QVERIFY(!enter(helper, data.get()));
         QSignalSpy dropped(&helper, &DragDropHelper::filesDropped);
@@ -169,7 +169,7 @@ private slots:
         const QString file = touch("d.po");
         QWidget widget;
         widget.show();
-        DragDropHelper helper(&widget, 0);
+        DragDropHelper helper(&widget, DragDropHelper::AnyPath);
         QScopedPointer<QMimeData> data(mime({file}));
 
         QDialog other;
@@ -181,7 +181,7 @@ private slots:
 
         // A widget inside the modal window itself still takes drops.
         QWidget inside(&other);
-        DragDropHelper insideHelper(&inside, 0);
+        DragDropHelper insideHelper(&inside, DragDropHelper::AnyPath);
         QVERIFY(enter(insideHelper, data.get()));
 
         other.hide();
