@@ -5,6 +5,7 @@
 #include "app/lexoneditapplication.h"
 #include "core/dependencyregistry.h"
 #include "core/freedmemory.h"
+#include "core/gloglevel.h"
 #include "core/glogserver.h"
 #include "core/gsettings.h"
 #include "core/metrics.h"
@@ -44,10 +45,11 @@ int main(int argc, char** argv)
 
     ptfWriteFormatRequested();
     createDefaultPrototypes();
-    GLogServer::instance()->setFacilityLevel("qt.qml.compiler", 4);
-    GLogServer::instance()->setFacilityLevel("qt.qml.usedbeforedeclared", 4);
+    // The script engine's compiler notes are noise to a user: only its critical records.
+    GLogServer::instance()->setFacilityLevel("qt.qml.compiler", CRIT);
+    GLogServer::instance()->setFacilityLevel("qt.qml.usedbeforedeclared", CRIT);
     if (arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("--verbose")))
-        GLogServer::instance()->setLevelMask(0x7fffffff);
+        GLogServer::instance()->setLevelMask(GLogServer::AllLevels);
 
     if (arguments.contains(QStringLiteral("--flushsettings"))) {
         std::fputs("Flushing all settings\n", stdout);

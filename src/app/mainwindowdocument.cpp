@@ -4,6 +4,7 @@
 
 #include "app/projectuiactions.h"
 #include "core/metrics.h"
+#include "core/programversion.h"
 #include "editing/icumessages.h"
 #include "exchange/ui/changeapprovedflagsdialog.h"
 #include "exchange/ui/exportdialog.h"
@@ -131,7 +132,7 @@ void MainWindow::save()
     const QList<int> bounds{0, 1, 5};
     Metrics::track(
         QStringLiteral("lx save project"),
-        {{QStringLiteral("version number"), 50700},
+        {{QStringLiteral("version number"), programVersionNumber()},
          {QStringLiteral("framework"), m_project->frameworkProperty()->value()},
          {QStringLiteral("detected framework"), detected.first},
          {QStringLiteral("detected extractor"), detected.second},
@@ -166,7 +167,7 @@ void MainWindow::saveAs()
 {
     const IFrameworkInfo* info = m_project->frameworkInfo();
     const QStringList extensions = info ? info->fileExtensions() : QStringList();
-    if (InfoOnSaveDialog::showIfEnabled(this, extensions.value(0)) == 0)
+    if (InfoOnSaveDialog::showIfEnabled(this, extensions.value(0)) == QDialog::Rejected)
         return;
     if (reportMissingFilePaths())
         return;

@@ -14,9 +14,9 @@ public:
     InfoOnSaveDialog(QWidget* parent, const QString& fileExtension);
     ~InfoOnSaveDialog() override;
 
-    /// While "showInfoOnSave" is on: runs the dialog and returns its result (0 when it was
-    /// closed without "Select..."), switching the setting off when it is accepted. While it
-    /// is off: 1 at once.
+    /// While "showInfoOnSave" is on: runs the dialog and returns its result
+    /// (`QDialog::Rejected` when it was closed without "Select..."), switching the setting
+    /// off when it is accepted. While it is off: `QDialog::Accepted` at once.
     static int showIfEnabled(QWidget* parent, const QString& fileExtension);
 
     QLabel* infoText() const { return m_infoText; }

@@ -344,7 +344,10 @@ void PreferencesDialog::fillDictionaryList()
     const LanguageCodes codes;
     const QStringList languages = Sonnet::Loader::instance()->languages();
     for (const QString& code : languages) {
-        const QString name = codes.languageName(code);
+        // The system's dictionaries go by their file names ("en_US").
+        QString name = codes.languageName(code);
+        if (name.isEmpty())
+            name = codes.languageName(codes.normalizeCode(code));
         m_spellerList->addItem(name.isEmpty() ? code : tr("%1 - %2").arg(code, name));
     }
 }

@@ -216,13 +216,15 @@ private slots:
     void dictionariesAndTheirFolder()
     {
         Sonnet::Loader::instance()->init({{"de-DE", Sonnet::DictFiles("de-DE", "/x/de.aff", "/x/de.dic")},
+                                          {"fr_FR", Sonnet::DictFiles("fr_FR", "/x/fr.aff", "/x/fr.dic")},
                                           {"qq-QQ", Sonnet::DictFiles("qq-QQ", "/x/qq.aff", "/x/qq.dic")}});
         PreferencesDialog dialog(nullptr);
         dialog.show();
         showTab(dialog, 1);
         const QString german = LanguageCodes().languageName("de-DE");
         QVERIFY(!german.isEmpty());
-        QCOMPARE(rows(dialog.spellerList()), QStringList({"de-DE - " + german, "qq-QQ"}));
+        const QString french = LanguageCodes().languageName("fr-FR");
+        QCOMPARE(rows(dialog.spellerList()), QStringList({"de-DE - " + german, "fr_FR - " + french, "qq-QQ"}));
         const QString folder = Sonnet::Loader::instance()->userDictPath();
         QCOMPARE(dialog.userDictPathEdit()->text(), folder);
         QVERIFY(dialog.userDictPathEdit()->isReadOnly());
