@@ -183,7 +183,7 @@ private slots:
         QFETCH(QStringList, kept);
         {
             GSettings settings;
-            for (const QString& key : {"firstStart", "firstStartDate", "statisticsUUID", "trackingSession",
+            for (const QString key : {"firstStart", "firstStartDate", "statisticsUUID", "trackingSession",
                                        "reopenLastProjects", "usageStatistics/extractIDsFromSource", "editorFont"})
                 settings.setValue(key, QStringLiteral("1"));
         }
