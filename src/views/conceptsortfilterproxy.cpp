@@ -76,20 +76,23 @@ bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& 
         bool matches = false;
         switch (m_filter.translationState) {
         case FilterOptions::TranslationSet:
-            matches = countMatchingLanguages(
-                conceptNode, m_filter.translationLanguageMode, m_filter.translationLanguage,
-                [](const Translation* t) { return !t->text().isEmpty(); }, m_skipSourceLanguage, EveryPluralForm);
+            matches = languagesMatch(
+                conceptNode, FilterOptions::LanguageMode(m_filter.translationLanguageMode),
+                m_filter.translationLanguage, [](const Translation* t) { return !t->text().isEmpty(); },
+                m_skipSourceLanguage, EveryPluralForm);
             break;
         case FilterOptions::TranslationEmpty:
-            matches = countMatchingLanguages(
-                conceptNode, m_filter.translationLanguageMode, m_filter.translationLanguage,
-                [](const Translation* t) { return t->text().isEmpty(); }, m_skipSourceLanguage, AnyPluralForm);
+            matches = languagesMatch(
+                conceptNode, FilterOptions::LanguageMode(m_filter.translationLanguageMode),
+                m_filter.translationLanguage, [](const Translation* t) { return t->text().isEmpty(); },
+                m_skipSourceLanguage, AnyPluralForm);
             break;
         case FilterOptions::TranslationEqualsSource:
             if (m_sourceLanguage.isEmpty())
                 return false;
-            matches = countMatchingLanguages(
-                conceptNode, m_filter.translationLanguageMode, m_filter.translationLanguage,
+            matches = languagesMatch(
+                conceptNode, FilterOptions::LanguageMode(m_filter.translationLanguageMode),
+                m_filter.translationLanguage,
                 [conceptNode](const Translation* t) {
                     return t->text() == conceptNode->translationText(t->pluralForm(), QString());
                 },
@@ -104,16 +107,17 @@ bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& 
 
     if (m_filter.approvalState != FilterOptions::ApprovalAny) {
         const bool wanted = m_filter.approvalState == FilterOptions::StateApproved;
-        if (!countMatchingLanguages(
-                conceptNode, m_filter.approvalLanguageMode, m_filter.approvalLanguage,
+        if (!languagesMatch(
+                conceptNode, FilterOptions::LanguageMode(m_filter.approvalLanguageMode), m_filter.approvalLanguage,
                 [wanted](const Translation* t) { return t->isApproved() == wanted; }, false, FirstTranslation))
             return false;
     }
 
     if (m_filter.sourceChanged != 0) {
-        if (!countMatchingLanguages(
-                conceptNode, m_filter.sourceChangedLanguageMode, m_filter.sourceChangedLanguage,
-                [](const Translation* t) { return t->isSourceChanged(); }, true, FirstTranslation))
+        if (!languagesMatch(
+                conceptNode, FilterOptions::LanguageMode(m_filter.sourceChangedLanguageMode),
+                m_filter.sourceChangedLanguage, [](const Translation* t) { return t->isSourceChanged(); }, true,
+                FirstTranslation))
             return false;
     }
 
@@ -124,9 +128,10 @@ bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& 
     return true;
 }
 
-bool ConceptSortFilterProxy::countMatchingLanguages(ConceptNode* node, int mode, const QString& language,
-                                                    const std::function<bool(const Translation*)>& test, bool skip,
-                                                    PluralRule rule) const
+bool ConceptSortFilterProxy::languagesMatch(ConceptNode* node, FilterOptions::LanguageMode mode,
+                                            const QString& language,
+                                            const std::function<bool(const Translation*)>& test, bool skip,
+                                            PluralRule rule) const
 {
     QStringList languages;
     int required = 1;

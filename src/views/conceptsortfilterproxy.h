@@ -39,8 +39,9 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
-    bool countMatchingLanguages(ConceptNode* node, int mode, const QString& language,
-                                const std::function<bool(const Translation*)>& test, bool skip, PluralRule rule) const;
+    /// Whether enough of the node's languages (all, one, or the named one) pass the test.
+    bool languagesMatch(ConceptNode* node, FilterOptions::LanguageMode mode, const QString& language,
+                        const std::function<bool(const Translation*)>& test, bool skip, PluralRule rule) const;
     TreeNode* nodeAt(const QModelIndex& sourceIndex) const;
 
     FilterOptions m_filter;

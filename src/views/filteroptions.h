@@ -9,7 +9,7 @@
 /// source code. A plain value; the default value filters nothing.
 struct FilterOptions
 {
-    enum LanguageMode { AllLanguages = 10, AtLeastOneLanguage = 11, NamedLanguage = 12 };
+    enum LanguageMode : int { AllLanguages = 10, AtLeastOneLanguage = 11, NamedLanguage = 12 };
     enum TranslationState { TranslationSet = 0, TranslationEmpty = 1, TranslationEqualsSource = 2, TranslationAny = 3 };
     enum ApprovalState { StateApproved = 0, StateUnapproved = 1, ApprovalAny = 2 };
     enum Usage { UsedInSource = 0, NotUsedInSource = 1, UsageAny = 2 };
