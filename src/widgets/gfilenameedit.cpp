@@ -73,7 +73,7 @@ void GFileNameEdit::setSuggestedSaveName(const QString& suggestedPath)
     m_suggestedSaveName = suggestedPath;
 }
 
-void GFileNameEdit::setDialogMode(int mode)
+void GFileNameEdit::setDialogMode(DialogMode mode)
 {
     m_dialogMode = mode;
 }

@@ -10,8 +10,8 @@
 class GImageButton;
 class GLineEdit;
 
-/// The path of one file: a validating line edit with a button that opens a save (dialog mode
-/// 1, the default) or an open chooser filtered by extensions. Rules plugged into the edit judge
+/// The path of one file: a validating line edit with a button that opens a save (the default)
+/// or an open chooser filtered by extensions. Rules plugged into the edit judge
 /// the text. Bound to a property, it writes the path into it and remembers the folder of the
 /// last chosen file under "last_<property name>".
 class GFileNameEdit : public GAbstractFilePathEdit, public GPluggableValidator<QString>, public GPropertyWidget
@@ -28,8 +28,8 @@ public:
     GFileName value() const override;
     void connectToProperty(QObject* object, const char* propertyName, bool bindingOnly) override;
 
-    void setDialogMode(int mode);
-    int dialogMode() const { return m_dialogMode; }
+    void setDialogMode(DialogMode mode);
+    DialogMode dialogMode() const { return m_dialogMode; }
     void setPlaceholderText(const QString& text);
     /// True when the name ends with one of the extensions (none: false).
     bool hasKnownExtension(const QString& name) const;
@@ -75,5 +75,5 @@ private:
     bool m_addMatchAllFilter = true;
     QString m_defaultDirectory;
     QString m_suggestedSaveName;
-    int m_dialogMode = SaveDialog;
+    DialogMode m_dialogMode = SaveDialog;
 };

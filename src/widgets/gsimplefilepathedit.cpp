@@ -34,7 +34,7 @@ void GSimpleFilePathEdit::setDialogTitle(const QString& title)
     m_dialogTitle = title;
 }
 
-void GSimpleFilePathEdit::setDialogMode(int mode)
+void GSimpleFilePathEdit::setDialogMode(DialogMode mode)
 {
     m_dialogMode = mode;
 }

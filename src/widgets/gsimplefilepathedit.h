@@ -6,8 +6,8 @@
 class GImageButton;
 class QLineEdit;
 
-/// A path input whose button opens a chooser for a file to open (mode 0), a file to save (1)
-/// or a directory (2). With a settings key it remembers the folder of the last choice and
+/// A path input whose button opens a chooser for a file to open, a file to save or a
+/// directory (`DialogMode`). With a settings key it remembers the folder of the last choice and
 /// starts there while the field is empty.
 class GSimpleFilePathEdit : public GAbstractFilePathEdit
 {
@@ -24,7 +24,7 @@ public:
     void setValue(GFileName filename) override;
     void setDialogTitle(const QString& title) override;
 
-    void setDialogMode(int mode);
+    void setDialogMode(DialogMode mode);
     void setSettingsKey(const QString& key);
     void setDefaultDirectory(const QString& directory);
     void setPlaceholderText(const QString& text);
@@ -50,7 +50,7 @@ private:
     QString m_settingsKey;
     GFileTypes m_fileTypes;
     QString m_defaultDirectory;
-    int m_dialogMode = OpenFile;
+    DialogMode m_dialogMode = OpenFile;
     bool m_addAllFilesFilter = true;
     bool m_nonNativeDialog = false;
 };

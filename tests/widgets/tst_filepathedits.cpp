@@ -127,21 +127,21 @@ private slots:
 
     void simpleChoosesAndRemembers_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<GSimpleFilePathEdit::DialogMode>("mode");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("remembered");
         QTest::addColumn<int>("kind");
-        QTest::newRow("open file") << 0 << "a/b/c.po"
+        QTest::newRow("open file") << GSimpleFilePathEdit::OpenFile << "a/b/c.po"
                                    << "a/b" << int(FileDialogRequest::OpenFile);
-        QTest::newRow("save file") << 1 << "a/b/new.po"
+        QTest::newRow("save file") << GSimpleFilePathEdit::SaveFile << "a/b/new.po"
                                    << "a/b" << int(FileDialogRequest::SaveFile);
-        QTest::newRow("directory") << 2 << "a/b"
+        QTest::newRow("directory") << GSimpleFilePathEdit::Directory << "a/b"
                                    << "a/b" << int(FileDialogRequest::ExistingDirectory);
     }
 
     void simpleChoosesAndRemembers()
     {
-        QFETCH(int, mode);
+        QFETCH(GSimpleFilePathEdit::DialogMode, mode);
         QFETCH(QString, chosen);
         QFETCH(QString, remembered);
         QFETCH(int, kind);
