@@ -137,7 +137,7 @@ WebpageIssue IssuesFromWebpageReceiver::parseMessage(const QString& id, const QJ
         return WebpageIssue();
 
     const QString typeName = stringValue(message, QStringLiteral("type"), QStringLiteral("info"));
-    int type;
+    GHelpItem::Type type;
     if (typeName == QLatin1String("info"))
         type = GHelpItem::Info;
     else if (typeName == QLatin1String("warning"))
@@ -147,7 +147,7 @@ WebpageIssue IssuesFromWebpageReceiver::parseMessage(const QString& id, const QJ
 
     const QString actionName =
         stringValue(message, QStringLiteral("ignoreAction"), QStringLiteral("IgnoreGloballyOrInProject"));
-    int action = GHelpItem::IgnoreGloballyOrInProject;
+    GHelpItem::IgnoreAction action = GHelpItem::IgnoreGloballyOrInProject;
     if (actionName == QLatin1String("IgnoreGlobally"))
         action = GHelpItem::IgnoreGlobally;
     else if (actionName == QLatin1String("IgnoreGloballyOrRemindMeLater"))

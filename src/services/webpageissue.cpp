@@ -4,7 +4,7 @@
 
 #include <QDate>
 
-WebpageIssue::WebpageIssue(int type, const QString& id, const QString& text, int ignoreAction,
+WebpageIssue::WebpageIssue(Type type, const QString& id, const QString& text, IgnoreAction ignoreAction,
                            qint32 minDaysSinceFirstStart, qint32 maxDaysSinceFirstStart, bool splitTest)
     : GHelpItem(type, id, text, {}, ignoreAction)
     , m_minDays(minDaysSinceFirstStart)

@@ -12,8 +12,8 @@ class WebpageIssue : public GHelpItem
 public:
     /// Not valid: the feed's mark for a message it skips.
     WebpageIssue() = default;
-    WebpageIssue(int type, const QString& id, const QString& text, int ignoreAction, qint32 minDaysSinceFirstStart,
-                 qint32 maxDaysSinceFirstStart, bool splitTest);
+    WebpageIssue(Type type, const QString& id, const QString& text, IgnoreAction ignoreAction,
+                 qint32 minDaysSinceFirstStart, qint32 maxDaysSinceFirstStart, bool splitTest);
 
     qint32 minDaysSinceFirstStart() const { return m_minDays; }
     qint32 maxDaysSinceFirstStart() const { return m_maxDays; }

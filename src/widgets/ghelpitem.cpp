@@ -23,13 +23,13 @@ void GHelpItem::Solution::trigger() const
     m_action();
 }
 
-GHelpItem::GHelpItem(int type, const QString& id, const QString& text, const QList<Solution>& solutions,
-                     int ignoreAction)
-    : m_type(static_cast<Type>(type))
+GHelpItem::GHelpItem(Type type, const QString& id, const QString& text, const QList<Solution>& solutions,
+                     IgnoreAction ignoreAction)
+    : m_type(type)
     , m_id(id)
     , m_text(text)
     , m_solutions(solutions)
-    , m_ignoreAction(static_cast<IgnoreAction>(ignoreAction))
+    , m_ignoreAction(ignoreAction)
 {
 }
 

@@ -44,8 +44,8 @@ public:
     };
 
     GHelpItem() = default;
-    GHelpItem(int type, const QString& id, const QString& text, const QList<Solution>& solutions = {},
-              int ignoreAction = IgnoreGloballyOrInProject);
+    GHelpItem(Type type, const QString& id, const QString& text, const QList<Solution>& solutions = {},
+              IgnoreAction ignoreAction = IgnoreGloballyOrInProject);
 
     Type type() const { return m_type; }
     QString id() const { return m_id; }

@@ -100,19 +100,19 @@ private slots:
 
     void construction_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<GHelpItem::Type>("type");
         QTest::addColumn<QStringList>("solutions");
         QTest::addColumn<bool>("hasCloseButton");
         QTest::addColumn<int>("layoutItems");
-        QTest::newRow("info, no solutions") << 0 << QStringList() << true << 2;
-        QTest::newRow("warning, two solutions") << 1 << QStringList{"Fix", "Open"} << true << 3;
-        QTest::newRow("error: no close button") << 2 << QStringList{"Repair"} << false << 2;
-        QTest::newRow("error without solutions") << 2 << QStringList() << false << 1;
+        QTest::newRow("info, no solutions") << GHelpItem::Info << QStringList() << true << 2;
+        QTest::newRow("warning, two solutions") << GHelpItem::Warning << QStringList{"Fix", "Open"} << true << 3;
+        QTest::newRow("error: no close button") << GHelpItem::Error << QStringList{"Repair"} << false << 2;
+        QTest::newRow("error without solutions") << GHelpItem::Error << QStringList() << false << 1;
     }
 
     void construction()
     {
-        QFETCH(int, type);
+        QFETCH(GHelpItem::Type, type);
         QFETCH(QStringList, solutions);
         QFETCH(bool, hasCloseButton);
         QFETCH(int, layoutItems);
@@ -143,7 +143,7 @@ private slots:
 
     void linksAreRecoloured()
     {
-        const GHelpBox box(GHelpItem(0, "id",
+        const GHelpBox box(GHelpItem(GHelpItem::Info, "id",
                                      "<a href='https://a.test'>a</a> and <a href=\"lx://b\">b</a> "
                                      "and <A href='https://c.test'>c</A>"),
                            nullptr);
@@ -156,7 +156,7 @@ private slots:
     void solutionClickHidesReportsAndRunsOnlyThatSolution()
     {
         QStringList runs;
-        GHelpBox box(GHelpItem(1, "id", "text",
+        GHelpBox box(GHelpItem(GHelpItem::Warning, "id", "text",
                                {Solution("one", [&] { runs << "one"; }), Solution("two", [&] { runs << "two"; }),
                                 Solution("three", [&] { runs << "three"; })}),
                      nullptr);
@@ -177,7 +177,7 @@ private slots:
 
     void closeButtonChoices_data()
     {
-        QTest::addColumn<int>("ignoreAction");
+        QTest::addColumn<GHelpItem::IgnoreAction>("ignoreAction");
         QTest::addColumn<bool>("withProjectList");
         QTest::addColumn<QStringList>("menu"); // empty: no menu
         QTest::addColumn<int>("choice"); // menu entry, -1 for Escape
@@ -186,29 +186,30 @@ private slots:
 
         const QStringList project{"Ignore in project", "Ignore always"};
         const QStringList later{"Remind me later", "Don't show again"};
-        QTest::newRow("globally") << 0 << true << QStringList() << 0 << "global"
+        QTest::newRow("globally") << GHelpItem::IgnoreGlobally << true << QStringList() << 0 << "global"
                                   << "permanent";
-        QTest::newRow("project choice without a list") << 1 << false << QStringList() << 0 << "global"
-                                                       << "permanent";
-        QTest::newRow("ignore in project") << 1 << true << project << 0 << "project"
+        QTest::newRow("project choice without a list")
+            << GHelpItem::IgnoreGloballyOrInProject << false << QStringList() << 0 << "global"
+            << "permanent";
+        QTest::newRow("ignore in project") << GHelpItem::IgnoreGloballyOrInProject << true << project << 0 << "project"
                                            << "project";
-        QTest::newRow("ignore always") << 1 << true << project << 1 << "global"
+        QTest::newRow("ignore always") << GHelpItem::IgnoreGloballyOrInProject << true << project << 1 << "global"
                                        << "permanent";
-        QTest::newRow("project menu closed") << 1 << true << project << -1 << ""
+        QTest::newRow("project menu closed") << GHelpItem::IgnoreGloballyOrInProject << true << project << -1 << ""
                                              << "";
-        QTest::newRow("remind me later") << 2 << false << later << 0 << "later"
+        QTest::newRow("remind me later") << GHelpItem::IgnoreGloballyOrRemindMeLater << false << later << 0 << "later"
                                          << "temporary";
-        QTest::newRow("don't show again") << 2 << true << later << 1 << "global"
+        QTest::newRow("don't show again") << GHelpItem::IgnoreGloballyOrRemindMeLater << true << later << 1 << "global"
                                           << "permanent";
-        QTest::newRow("later menu closed") << 2 << false << later << -1 << ""
+        QTest::newRow("later menu closed") << GHelpItem::IgnoreGloballyOrRemindMeLater << false << later << -1 << ""
                                            << "";
-        QTest::newRow("other action does nothing") << 5 << true << QStringList() << 0 << ""
+        QTest::newRow("other action does nothing") << GHelpItem::IgnoreAction(5) << true << QStringList() << 0 << ""
                                                    << "";
     }
 
     void closeButtonChoices()
     {
-        QFETCH(int, ignoreAction);
+        QFETCH(GHelpItem::IgnoreAction, ignoreAction);
         QFETCH(bool, withProjectList);
         QFETCH(QStringList, menu);
         QFETCH(int, choice);
@@ -217,7 +218,7 @@ private slots:
 
         ProjectList project;
         const QString id = QStringLiteral("hint");
-        GHelpBox box(GHelpItem(0, id, "text", {}, ignoreAction), withProjectList ? &project : nullptr);
+        GHelpBox box(GHelpItem(GHelpItem::Info, id, "text", {}, ignoreAction), withProjectList ? &project : nullptr);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QSignalSpy dismissed(&box, &GHelpBox::dismissed);
@@ -263,9 +264,9 @@ private slots:
 
         {
             // Displayed once per id and settings store, however often the box is built.
-            GHelpBox first(GHelpItem(0, "a", "<a href='https://x.test/a'>x</a>"), nullptr);
-            GHelpBox again(GHelpItem(0, "a", "text"), nullptr);
-            GHelpBox other(GHelpItem(1, "b", "text"), nullptr);
+            GHelpBox first(GHelpItem(GHelpItem::Info, "a", "<a href='https://x.test/a'>x</a>"), nullptr);
+            GHelpBox again(GHelpItem(GHelpItem::Info, "a", "text"), nullptr);
+            GHelpBox other(GHelpItem(GHelpItem::Warning, "b", "text"), nullptr);
             QVERIFY(!GSettings().shouldDisplayHelpItem("a"));
 
             QSignalSpy clicked(&first, &GHelpBox::urlClicked);

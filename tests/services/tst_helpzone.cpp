@@ -38,7 +38,7 @@ public:
     void report(const QString& category, const QList<GHelpItem>& items) { emit updateHelpItems(category, items); }
 };
 
-GHelpItem item(const QString& id, int type = GHelpItem::Info, const QList<Solution>& solutions = {})
+GHelpItem item(const QString& id, GHelpItem::Type type = GHelpItem::Info, const QList<Solution>& solutions = {})
 {
     return GHelpItem(type, id, QStringLiteral("text of ") + id, solutions);
 }
@@ -169,7 +169,7 @@ private slots:
         int runs = 0;
         zone.addHelpItem(
             item("s", GHelpItem::Warning, {Solution("first", [] {}), Solution("second", [&] { ++runs; })}));
-        zone.addHelpItem(GHelpItem(0, "d", "text", {}, GHelpItem::IgnoreGlobally));
+        zone.addHelpItem(GHelpItem(GHelpItem::Info, "d", "text", {}, GHelpItem::IgnoreGlobally));
         zone.addHelpItem(item("d")); // the same id twice: two boxes
         QTRY_COMPARE(shownIds(zone), QStringList({"s", "d", "d"}));
 
@@ -225,8 +225,8 @@ private slots:
         GHelpZone zone(nullptr, &project);
         auto* provider = new Provider();
         zone.addHelpItemProvider(provider);
-        const QList<GHelpItem> items{GHelpItem(0, "m", "text", {}, GHelpItem::IgnoreGloballyOrRemindMeLater),
-                                     item("n")};
+        const QList<GHelpItem> items{
+            GHelpItem(GHelpItem::Info, "m", "text", {}, GHelpItem::IgnoreGloballyOrRemindMeLater), item("n")};
         connect(GGlobalIgnoreList::instance(), &GGlobalIgnoreList::ignoredWarningsChanged, &zone,
                 [&] { provider->report("cat", items); });
         provider->report("cat", items);

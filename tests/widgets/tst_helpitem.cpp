@@ -21,7 +21,8 @@ private slots:
         QTest::newRow("id, no text") << GHelpItem(GHelpItem::Info, "a", QString()) << false;
         QTest::newRow("text, no id") << GHelpItem(GHelpItem::Info, QString(), "text") << false;
         QTest::newRow("both") << GHelpItem(GHelpItem::Error, "a", "text") << true;
-        QTest::newRow("unknown type") << GHelpItem(7, "a", "text", {}, 9) << true;
+        QTest::newRow("unknown type") << GHelpItem(GHelpItem::Type(7), "a", "text", {}, GHelpItem::IgnoreAction(9))
+                                      << true;
     }
 
     void validityAndDefaults()
@@ -38,7 +39,7 @@ private slots:
 
     void valuesOutsideTheEnumerationsPassThrough()
     {
-        const GHelpItem item(7, "id", "text", {}, 5);
+        const GHelpItem item(GHelpItem::Type(7), "id", "text", {}, GHelpItem::IgnoreAction(5));
         QCOMPARE(int(item.type()), 7);
         QCOMPARE(int(item.ignoreAction()), 5);
         const GHelpItem copy = item;
@@ -48,25 +49,26 @@ private slots:
 
     void plainText_data()
     {
-        QTest::addColumn<int>("type");
+        QTest::addColumn<GHelpItem::Type>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("solutions");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("info") << 0 << "Hello" << QStringList() << "Info: Hello";
+        QTest::newRow("info") << GHelpItem::Info << "Hello" << QStringList() << "Info: Hello";
         QTest::newRow("warning, two lines, one solution")
-            << 1 << "First<br/>second" << QStringList{"Fix it"} << "Warning: First\nsecond\n - Solution: Fix it";
-        QTest::newRow("error") << 2 << "Broken" << QStringList() << "Error: Broken";
-        QTest::newRow("other type has no prefix") << 7 << "Plain" << QStringList() << "Plain";
+            << GHelpItem::Warning << "First<br/>second" << QStringList{"Fix it"}
+            << "Warning: First\nsecond\n - Solution: Fix it";
+        QTest::newRow("error") << GHelpItem::Error << "Broken" << QStringList() << "Error: Broken";
+        QTest::newRow("other type has no prefix") << GHelpItem::Type(7) << "Plain" << QStringList() << "Plain";
         QTest::newRow("only the exact break is replaced")
-            << 0 << "a<BR/>b<br>c<br />d<b>e</b>" << QStringList() << "Info: a<BR/>b<br>c<br />d<b>e</b>";
-        QTest::newRow("breaks in solutions stay") << 0 << "x<br/>" << QStringList{"one<br/>two", "three"}
+            << GHelpItem::Info << "a<BR/>b<br>c<br />d<b>e</b>" << QStringList() << "Info: a<BR/>b<br>c<br />d<b>e</b>";
+        QTest::newRow("breaks in solutions stay") << GHelpItem::Info << "x<br/>" << QStringList{"one<br/>two", "three"}
                                                   << "Info: x\n\n - Solution: one<br/>two\n - Solution: three";
     }
 
     void plainText()
     {
-        QFETCH(int, type);
+        QFETCH(GHelpItem::Type, type);
         QFETCH(QString, text);
         QFETCH(QStringList, solutions);
         QFETCH(QString, expected);
@@ -119,7 +121,7 @@ private slots:
         QVERIFY(type.isValid());
         QCOMPARE(type, QMetaType::fromType<QList<GHelpItem>>());
 
-        const QList<GHelpItem> items{GHelpItem(1, "a", "text")};
+        const QList<GHelpItem> items{GHelpItem(GHelpItem::Warning, "a", "text")};
         const QVariant variant = QVariant::fromValue(items);
         QCOMPARE(variant.value<QList<GHelpItem>>().first().id(), QStringLiteral("a"));
     }
