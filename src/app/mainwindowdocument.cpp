@@ -207,12 +207,13 @@ void MainWindow::filterConcepts()
 {
     FilterOptions filter = m_conceptSidebar->currentFilter();
     const bool gettext = m_project->frameworkProperty()->value() == QLatin1String("gettext");
-    int usageAvailability = 1;
+    ConceptFilterDialog::UsageAvailability usageAvailability = ConceptFilterDialog::NoSourceCodeFound;
     if (gettext) {
-        usageAvailability = 2;
+        usageAvailability = ConceptFilterDialog::UsageNotOffered;
     } else if (const QSharedPointer<XrefDatabase> database = m_projectController->xrefDatabase()) {
         const XrefState state = database->state();
-        usageAvailability = (state == Scanning || state == Ready) ? 0 : 1;
+        usageAvailability = (state == Scanning || state == Ready) ? ConceptFilterDialog::UsageAvailable
+                                                                  : ConceptFilterDialog::NoSourceCodeFound;
     }
     if (!ConceptFilterDialog::editFilter(this, filter, m_project->languageCodes(LanguageSet::All),
                                          m_project->hasEmbeddedSourceTexts(), usageAvailability, gettext))

@@ -51,7 +51,7 @@ void readLanguageMode(const QComboBox* combo, int& mode, QString& language)
 } // namespace
 
 ConceptFilterDialog::ConceptFilterDialog(QWidget* parent, const QStringList& languageCodes, bool embeddedSourceTexts,
-                                         int usageAvailability, bool showSourceChanged)
+                                         UsageAvailability usageAvailability, bool showSourceChanged)
     : QDialog(parent, Qt::Sheet)
     , m_languageCodes(languageCodes)
     , m_embeddedSourceTexts(embeddedSourceTexts)
@@ -194,16 +194,17 @@ void ConceptFilterDialog::fillChoices()
         m_approvalStateLanguage->addItem(code, int(FilterOptions::NamedLanguage));
     }
     m_sourceChangedCheckBox->setChecked(false);
-    m_xrefState->setEnabled(m_usageAvailability == 0);
-    m_xrefLabel->setVisible(m_usageAvailability != 2);
-    m_xrefState->setVisible(m_usageAvailability != 2);
-    m_xrefErrorLabel->setVisible(m_usageAvailability == 1);
+    m_xrefState->setEnabled(m_usageAvailability == UsageAvailable);
+    m_xrefLabel->setVisible(m_usageAvailability != UsageNotOffered);
+    m_xrefState->setVisible(m_usageAvailability != UsageNotOffered);
+    m_xrefErrorLabel->setVisible(m_usageAvailability == NoSourceCodeFound);
     connect(m_translationState, &QComboBox::currentIndexChanged, this, &ConceptFilterDialog::updateComboboxes);
     connect(m_approvalState, &QComboBox::currentIndexChanged, this, &ConceptFilterDialog::updateComboboxes);
 }
 
 bool ConceptFilterDialog::editFilter(QWidget* parent, FilterOptions& filter, const QStringList& languageCodes,
-                                     bool embeddedSourceTexts, int usageAvailability, bool showSourceChanged)
+                                     bool embeddedSourceTexts, UsageAvailability usageAvailability,
+                                     bool showSourceChanged)
 {
     ConceptFilterDialog dialog(parent, languageCodes, embeddedSourceTexts, usageAvailability, showSourceChanged);
     dialog.setFilter(filter);

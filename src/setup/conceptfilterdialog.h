@@ -20,16 +20,21 @@ class ConceptFilterDialog : public QDialog
     Q_OBJECT
 
 public:
-    /// `usageAvailability`: 0 the usage criterion can be used, 1 no source code was found
-    /// (shown, fixed), 2 not offered.
+    /// Whether the criterion of use in the source code can be chosen.
+    enum UsageAvailability {
+        UsageAvailable = 0,
+        NoSourceCodeFound = 1, ///< shown, fixed
+        UsageNotOffered = 2,
+    };
+
     ConceptFilterDialog(QWidget* parent, const QStringList& languageCodes, bool embeddedSourceTexts,
-                        int usageAvailability, bool showSourceChanged);
+                        UsageAvailability usageAvailability, bool showSourceChanged);
     ~ConceptFilterDialog() override;
 
     /// Runs the dialog on the filter; when accepted, the filter becomes the edited one and
     /// the answer is true, else the filter stays as it was.
     static bool editFilter(QWidget* parent, FilterOptions& filter, const QStringList& languageCodes,
-                           bool embeddedSourceTexts, int usageAvailability, bool showSourceChanged);
+                           bool embeddedSourceTexts, UsageAvailability usageAvailability, bool showSourceChanged);
 
     void setFilter(const FilterOptions& filter);
     /// A new filter read from the widgets, hidden ones included.
@@ -37,7 +42,7 @@ public:
 
     QStringList languageCodes() const { return m_languageCodes; }
     bool embeddedSourceTexts() const { return m_embeddedSourceTexts; }
-    int usageAvailability() const { return m_usageAvailability; }
+    UsageAvailability usageAvailability() const { return m_usageAvailability; }
     bool showSourceChanged() const { return m_showSourceChanged; }
     QLineEdit* idEdit() const { return m_searchStringID; }
     QLineEdit* textEdit() const { return m_searchStringTranslation; }
@@ -53,7 +58,7 @@ private:
 
     QStringList m_languageCodes;
     bool m_embeddedSourceTexts;
-    int m_usageAvailability;
+    UsageAvailability m_usageAvailability;
     bool m_showSourceChanged;
 
     QFrame* m_substringGroupbox = nullptr;

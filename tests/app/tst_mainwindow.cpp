@@ -180,7 +180,8 @@ private slots:
         QStringList files;
         QHash<QString, QByteArray> contents;
         for (const QString& language : {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("pt_BR")}) {
-            const QByteArray text = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: "
+            const QByteArray text =
+                "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: "
                 + language.toUtf8() + "\\n\"\n\nmsgid \"Open\"\nmsgstr \"" + language.toUtf8()
                 + " open\"\n\nmsgctxt \"menu\"\nmsgid \"Quit\"\nmsgstr \"\"\n";
             const QString path = QDir(folder).filePath(language + QStringLiteral(".po"));
@@ -391,7 +392,8 @@ private slots:
         }
         for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
             if (shortcut->context() == Qt::WindowShortcut || shortcut->context() == Qt::ApplicationShortcut)
-                owners[shortcut->key().toString()] << QStringLiteral("QShortcut of ") + shortcut->parent()->objectName();
+                owners[shortcut->key().toString()]
+                    << QStringLiteral("QShortcut of ") + shortcut->parent()->objectName();
         }
         for (auto it = owners.cbegin(); it != owners.cend(); ++it)
             QVERIFY2(it.value().size() == 1, qPrintable(it.key() + QStringLiteral(": ") + it.value().join(", ")));
@@ -603,15 +605,15 @@ private slots:
     void filterDialog_data()
     {
         QTest::addColumn<QString>("framework");
-        QTest::addColumn<int>("availability");
-        QTest::newRow("gettext") << QStringLiteral("gettext") << 2;
-        QTest::newRow("no source root") << QStringLiteral("generic-json") << 1;
+        QTest::addColumn<ConceptFilterDialog::UsageAvailability>("availability");
+        QTest::newRow("gettext") << QStringLiteral("gettext") << ConceptFilterDialog::UsageNotOffered;
+        QTest::newRow("no source root") << QStringLiteral("generic-json") << ConceptFilterDialog::NoSourceCodeFound;
     }
 
     void filterDialog()
     {
         QFETCH(QString, framework);
-        QFETCH(int, availability);
+        QFETCH(ConceptFilterDialog::UsageAvailability, availability);
         GlobalSettings().remove(QStringLiteral("lastFilterExpressions"));
         const int historyBefore = int(GlobalSettings().lastFilterExpressions().size());
         MainWindow window;
@@ -620,7 +622,7 @@ private slots:
         QTRY_VERIFY(window.controller()->xrefDatabase()->state() != Scanning);
         struct Answers : ScriptedDialogAnswerer
         {
-            int availability = -1;
+            ConceptFilterDialog::UsageAvailability availability = ConceptFilterDialog::UsageAvailability(-1);
             bool sourceChanged = false;
             QString id;
             int answerDialog(QDialog& dialog) override

@@ -23,7 +23,8 @@ W* child(QWidget* dialog, const char* name)
 }
 
 /// Runs editFilter for real; the timer works the shown dialog as a user would, then ends it.
-bool editWith(FilterOptions& filter, const std::function<void(ConceptFilterDialog*)>& user, int usageAvailability = 0,
+bool editWith(FilterOptions& filter, const std::function<void(ConceptFilterDialog*)>& user,
+              ConceptFilterDialog::UsageAvailability usageAvailability = ConceptFilterDialog::UsageAvailable,
               bool showSourceChanged = true, bool embedded = false)
 {
     bool worked = false;
@@ -63,7 +64,7 @@ class TestConceptFilterDialog : public QObject
 private slots:
     void choicesAndTheirData()
     {
-        ConceptFilterDialog dialog(nullptr, codes, true, 0, true);
+        ConceptFilterDialog dialog(nullptr, codes, true, ConceptFilterDialog::UsageAvailable, true);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Filter Translation IDs"));
         QCOMPARE(itemTexts(child<QComboBox>(&dialog, "searchInLanguage")),
                  (QStringList{"at least one language=11", "de-DE=12", "en-US=12", "fr-FR=12"}));
@@ -78,7 +79,7 @@ private slots:
         QCOMPARE(itemTexts(child<QComboBox>(&dialog, "xrefState")),
                  (QStringList{"any=2", "used in source code=0", "not used in source code=1"}));
         QCOMPARE(child<QLabel>(&dialog, "sourceChangedLabel")->text(), QStringLiteral("Source changed:"));
-        ConceptFilterDialog withoutEmbedded(nullptr, codes, false, 0, true);
+        ConceptFilterDialog withoutEmbedded(nullptr, codes, false, ConceptFilterDialog::UsageAvailable, true);
         QCOMPARE(child<QComboBox>(&withoutEmbedded, "translationStateLanguage")->itemText(0),
                  QStringLiteral("all languages"));
         QCOMPARE(child<QLabel>(&withoutEmbedded, "sourceChangedLabel")->text(), QStringLiteral("ID changed:"));
@@ -196,15 +197,15 @@ private slots:
 
     void hiddenCriteriaPassThrough_data()
     {
-        QTest::addColumn<int>("availability");
+        QTest::addColumn<ConceptFilterDialog::UsageAvailability>("availability");
         QTest::addColumn<bool>("review");
-        QTest::newRow("usage fixed") << 1 << true;
-        QTest::newRow("usage not offered, no review") << 2 << false;
+        QTest::newRow("usage fixed") << ConceptFilterDialog::NoSourceCodeFound << true;
+        QTest::newRow("usage not offered, no review") << ConceptFilterDialog::UsageNotOffered << false;
     }
 
     void hiddenCriteriaPassThrough()
     {
-        QFETCH(int, availability);
+        QFETCH(ConceptFilterDialog::UsageAvailability, availability);
         QFETCH(bool, review);
         FilterOptions filter;
         filter.usage = FilterOptions::UsedInSource;
@@ -216,8 +217,10 @@ private slots:
             filter,
             [&](ConceptFilterDialog* dialog) {
                 auto* usage = child<QComboBox>(dialog, "xrefState");
-                states = usage->isVisible() == (availability == 1) && !usage->isEnabled()
-                    && child<QLabel>(dialog, "xrefErrorLabel")->isVisible() == (availability == 1)
+                states = usage->isVisible() == (availability == ConceptFilterDialog::NoSourceCodeFound)
+                    && !usage->isEnabled()
+                    && child<QLabel>(dialog, "xrefErrorLabel")->isVisible()
+                        == (availability == ConceptFilterDialog::NoSourceCodeFound)
                     && child<QCheckBox>(dialog, "sourceChangedCheckBox")->isVisible() == review;
                 click(dialog, "filterButton");
             },
@@ -237,14 +240,15 @@ private slots:
         filter.translationLanguageMode = FilterOptions::NamedLanguage;
         filter.translationLanguage = QStringLiteral("it-IT");
         QVERIFY(editWith(
-            filter, [](ConceptFilterDialog* dialog) { click(dialog, "filterButton"); }, 0, true, true));
+            filter, [](ConceptFilterDialog* dialog) { click(dialog, "filterButton"); },
+            ConceptFilterDialog::UsageAvailable, true, true));
         QCOMPARE(filter.translationLanguageMode, int(FilterOptions::AllLanguages));
         QCOMPARE(filter.translationLanguage, QString());
     }
 
     void anyStateHidesTheLanguageRow()
     {
-        ConceptFilterDialog dialog(nullptr, codes, false, 0, true);
+        ConceptFilterDialog dialog(nullptr, codes, false, ConceptFilterDialog::UsageAvailable, true);
         dialog.setFilter(FilterOptions());
         dialog.show();
         QVERIFY(!child<QComboBox>(&dialog, "translationStateLanguage")->isVisible());
