@@ -84,7 +84,7 @@ void AutoTranslator::start(const QList<ConceptNode*>& concepts, const QStringLis
                 if (source.isEmpty() || (!t->text().isEmpty() && !overwriteExisting))
                     continue;
                 pending.append(TranslationRequest(keyOf(node, pluralForm), source, mappedSource, mappedTarget, service,
-                                                  0, formality, context, t));
+                                                  TranslationRequestMode::Pretranslate, formality, context, t));
             }
         }
     }

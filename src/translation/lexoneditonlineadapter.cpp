@@ -29,9 +29,10 @@ QNetworkRequest jsonRequest(const QUrl& url)
     return request;
 }
 
-QString modeName(int mode)
+QString modeName(TranslationRequestMode mode)
 {
-    return mode == 0 ? QStringLiteral("pretranslate") : QStringLiteral("suggestions");
+    return mode == TranslationRequestMode::Pretranslate ? QStringLiteral("pretranslate")
+                                                        : QStringLiteral("suggestions");
 }
 
 LexonError failure(const QString& message)

@@ -22,8 +22,9 @@ bool isLowerLetter(QChar c)
 } // namespace
 
 TranslationRequest::TranslationRequest(const QString& id, const QString& sourceText, const QString& sourceLanguage,
-                                       const QString& targetLanguage, const QString& service, int mode,
-                                       const QString& formality, const QString& context, void* userData)
+                                       const QString& targetLanguage, const QString& service,
+                                       TranslationRequestMode mode, const QString& formality, const QString& context,
+                                       void* userData)
     : TranslationFields{id, sourceText, sourceLanguage, targetLanguage, service, mode, formality, context, userData,
                         {}, {}}
 {

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+/// How the online service is asked: for the one text a pre-translation writes, or for
+/// suggestions the translator chooses from.
+enum class TranslationRequestMode { Pretranslate = 0, Suggestions = 1 };
+
 /// What a request and its answer both carry: the text, how it is to be translated, the
 /// caller's pointer, and the text as it goes out with its placeholders.
 struct TranslationFields
@@ -17,7 +21,7 @@ struct TranslationFields
     QString sourceLanguage;
     QString targetLanguage;
     QString service;
-    int mode = 0;
+    TranslationRequestMode mode = TranslationRequestMode::Pretranslate;
     QString formality;
     QString context;
     /// The caller's own pointer, handed back with the answer; never dereferenced here.
@@ -32,11 +36,10 @@ class TranslationRequest : public TranslationFields
 {
 public:
     TranslationRequest() = default;
-    /// `mode` 0 asks for a pre-translation, any other value for suggestions. The text goes
-    /// out with its placeholders replaced by markers, except for the engine "openai".
+    /// The text goes out with its placeholders replaced by markers, except for the engine "openai".
     TranslationRequest(const QString& id, const QString& sourceText, const QString& sourceLanguage,
-                       const QString& targetLanguage, const QString& service, int mode, const QString& formality,
-                       const QString& context, void* userData);
+                       const QString& targetLanguage, const QString& service, TranslationRequestMode mode,
+                       const QString& formality, const QString& context, void* userData);
 
     /// Equal requests ask the same engine for the same text in the same way; `userData`,
     /// `protectedText` and `placeholders` take no part.

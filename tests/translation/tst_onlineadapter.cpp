@@ -9,7 +9,8 @@
 namespace {
 
 TranslationRequest request(const QString& id, const QString& text, const QString& target = QStringLiteral("de"),
-                           const QString& service = QStringLiteral("google"), int mode = 0,
+                           const QString& service = QStringLiteral("google"),
+                           TranslationRequestMode mode = TranslationRequestMode::Pretranslate,
                            const QString& formality = QStringLiteral("default"), const QString& context = QString(),
                            void* userData = nullptr)
 {
@@ -97,8 +98,9 @@ private slots:
              {"GET", "/api/v1/available-translators?token=secret&source=en", "", true});
         send(adapter->requestAccountInfo(), {"GET", "/api/v1/user?token=secret", "", true});
         send(adapter->requestTranslation(request(QStringLiteral("ignored"), QStringLiteral("Hello :name"),
-                                                 QStringLiteral("de"), QStringLiteral("deepl"), 1,
-                                                 QStringLiteral("less"), QStringLiteral("UI"))),
+                                                 QStringLiteral("de"), QStringLiteral("deepl"),
+                                                 TranslationRequestMode::Suggestions, QStringLiteral("less"),
+                                                 QStringLiteral("UI"))),
              {"POST", "/api/v1/translate?token=secret",
               "{\n"
               "    \"context\": \"UI\",\n"
@@ -112,8 +114,8 @@ private slots:
               true});
         send(adapter->requestBatchTranslation(
                  {request(QStringLiteral("a"), QStringLiteral("<b>Hi</b>")),
-                  request(QStringLiteral("b"), QStringLiteral("Bye"), QStringLiteral("fr"), QStringLiteral("deepl"), 1,
-                          QStringLiteral("more"), QStringLiteral("not sent"))}),
+                  request(QStringLiteral("b"), QStringLiteral("Bye"), QStringLiteral("fr"), QStringLiteral("deepl"),
+                          TranslationRequestMode::Suggestions, QStringLiteral("more"), QStringLiteral("not sent"))}),
              {"POST", "/api/v1/batch-translate?token=secret",
               "{\n"
               "    \"context\": \"\",\n"
@@ -291,7 +293,8 @@ private slots:
         int user = 0;
         const TranslationRequest sent =
             request(QStringLiteral("app:greeting"), QStringLiteral("Hello {name}"), QStringLiteral("de"),
-                    QStringLiteral("deepl"), 1, QStringLiteral("less"), QStringLiteral("UI"), &user);
+                    QStringLiteral("deepl"), TranslationRequestMode::Suggestions, QStringLiteral("less"),
+                    QStringLiteral("UI"), &user);
 
         FakeReply ok(
             QStringLiteral("/api/v1/translate"), 200,

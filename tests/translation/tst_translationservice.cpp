@@ -20,8 +20,8 @@ QString unique(const QString& text)
 TranslationRequest request(const QString& id, const QString& text, const QString& target = QStringLiteral("de"),
                            void* userData = nullptr, const QString& formality = QStringLiteral("default"))
 {
-    return TranslationRequest(id, text, QStringLiteral("en"), target, QStringLiteral("google"), 0, formality, QString(),
-                              userData);
+    return TranslationRequest(id, text, QStringLiteral("en"), target, QStringLiteral("google"),
+                              TranslationRequestMode::Pretranslate, formality, QString(), userData);
 }
 
 QByteArray translated(const QString& text)

@@ -176,7 +176,7 @@ void MachineTranslationWidget::setFocusedTranslation(ConceptNode*, Translation*,
     const EditorConfiguration* configuration = project->editorConfiguration();
     showMessage(tr("<i>Waiting for server...</i>"));
     translationService->translate(TranslationRequest(conceptNode->translationId(FullId), sourceText, sourceCode,
-                                                     targetCode, service, 1,
+                                                     targetCode, service, TranslationRequestMode::Suggestions,
                                                      configuration->machineTranslationFormality(),
                                                      configuration->machineTranslationContext(), translation));
 }
