@@ -56,7 +56,7 @@ QStringList itemTexts(const QComboBox* combo)
 
 } // namespace
 
-class TestConceptFilterDialog : public QObject
+class tst_ConceptFilterDialog : public QObject
 {
     Q_OBJECT
 
@@ -253,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConceptFilterDialog)
+QTEST_MAIN(tst_ConceptFilterDialog)
 #include "tst_conceptfilterdialog.moc"
