@@ -73,8 +73,9 @@ public:
     QAction* undoAction() const { return m_undoAction; }
     QAction* redoAction() const { return m_redoAction; }
     GLinkDispatcher* linkDispatcher() const { return m_linkDispatcher; }
-    /// The action whose text (mnemonic included) is given, among the window's own; null when none.
-    QAction* findProjectAction(const QString& text) const;
+    /// The window's own action of the given object name (its member's name, e.g.
+    /// "removeIdsAction"); null when none.
+    QAction* findProjectAction(const QString& name) const;
 
     /// The framework and the ID extractor that the project's translation files suggest,
     /// for the save event.
@@ -122,7 +123,7 @@ private:
     /// true when there were such files (nothing may be written then).
     bool reportMissingFilePaths();
 
-    GAction* newAction(const QString& text, const QString& icon, const QString& statusTip);
+    GAction* newAction(const char* name, const QString& text, const QString& icon, const QString& statusTip);
 
     GAction* m_addIdAction = nullptr;
     GAction* m_removeIdsAction = nullptr;

@@ -52,37 +52,34 @@ FrameworkAbilities frameworkAbilities(const Project* project)
 
 } // namespace
 
-GAction* MainWindow::newAction(const QString& text, const QString& icon, const QString& statusTip)
+GAction* MainWindow::newAction(const char* name, const QString& text, const QString& icon, const QString& statusTip)
 {
     GAction* action = icon.isEmpty() ? new GAction(text, this) : new GAction(createSvgIcon(icon), text, this);
+    action->setObjectName(QLatin1String(name));
     if (!statusTip.isEmpty())
         action->setStatusTip(statusTip);
     return action;
 }
 
-QAction* MainWindow::findProjectAction(const QString& text) const
+QAction* MainWindow::findProjectAction(const QString& name) const
 {
-    const QList<QAction*> actions = findChildren<QAction*>();
-    for (QAction* action : actions) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
 }
 
 void MainWindow::createProjectActions()
 {
-    m_languagesAction = newAction(tr("&Languages..."), IconPaths::ToolbarLanguages, tr("Configure languages"));
+    m_languagesAction =
+        newAction("languagesAction", tr("&Languages..."), IconPaths::ToolbarLanguages, tr("Configure languages"));
     connect(m_languagesAction, &QAction::triggered, this, [this] { m_projectUiActions->configureLanguages(false); });
-    m_sourceLanguageAction = newAction(tr("&Source Language..."), QString(), QString());
+    m_sourceLanguageAction = newAction("sourceLanguageAction", tr("&Source Language..."), QString(), QString());
     connect(m_sourceLanguageAction, &QAction::triggered, this,
             [this] { m_projectUiActions->configureLanguages(true); });
-    m_configurationAction =
-        newAction(tr("&Configuration"), IconPaths::ToolbarSettings, tr("Configure project settings"));
+    m_configurationAction = newAction("configurationAction", tr("&Configuration"), IconPaths::ToolbarSettings,
+                                      tr("Configure project settings"));
     connect(m_configurationAction, &QAction::triggered, this, [this] { configureProject(QString()); });
-    m_importAction = newAction(tr("Import..."), IconPaths::ToolbarImportPlain, tr("Import CSV file"));
+    m_importAction = newAction("importAction", tr("Import..."), IconPaths::ToolbarImportPlain, tr("Import CSV file"));
     connect(m_importAction, &QAction::triggered, this, &MainWindow::importFile);
-    m_exportAction = newAction(tr("Export..."), IconPaths::ToolbarExportPlain, tr("Export CSV file"));
+    m_exportAction = newAction("exportAction", tr("Export..."), IconPaths::ToolbarExportPlain, tr("Export CSV file"));
     connect(m_exportAction, &QAction::triggered, this, &MainWindow::exportFile);
 
     createEditActions();
@@ -92,12 +89,13 @@ void MainWindow::createProjectActions()
 
 void MainWindow::createEditActions()
 {
-    m_addIdAction = newAction(tr("Add &ID..."), IconPaths::ToolbarAddTranslation, tr("Add a new translation ID"));
+    m_addIdAction =
+        newAction("addIdAction", tr("Add &ID..."), IconPaths::ToolbarAddTranslation, tr("Add a new translation ID"));
     m_addIdAction->setShortcuts(QKeySequence::New);
     connect(m_addIdAction, &QAction::triggered, this, [this] { addConcept(nullptr); });
 
-    m_removeIdsAction =
-        newAction(tr("&Remove IDs"), IconPaths::ToolbarRemoveTranslation, tr("Remove selected translation IDs"));
+    m_removeIdsAction = newAction("removeIdsAction", tr("&Remove IDs"), IconPaths::ToolbarRemoveTranslation,
+                                  tr("Remove selected translation IDs"));
     m_removeIdsAction->setEnabled(false);
     QList<QKeySequence> removeKeys = QKeySequence::keyBindings(QKeySequence::Delete);
     removeKeys.append(QKeySequence(Qt::ControlModifier | Qt::Key_Backspace));
@@ -106,44 +104,45 @@ void MainWindow::createEditActions()
     m_conceptSidebar->addAction(m_removeIdsAction);
     connect(m_removeIdsAction, &QAction::triggered, this, [this] { m_projectController->removeSelectedIds(); });
 
-    m_fillEmptyTranslationsAction = newAction(tr("&Fill empty translations..."), QString(),
-                                              tr("Fill empty translations with source language texts"));
+    m_fillEmptyTranslationsAction = newAction("fillEmptyTranslationsAction", tr("&Fill empty translations..."),
+                                              QString(), tr("Fill empty translations with source language texts"));
     m_fillEmptyTranslationsAction->setEnabled(false);
     connect(m_fillEmptyTranslationsAction, &QAction::triggered, this,
             [this] { m_projectUiActions->fillEmptyTranslations(); });
-    m_removeUnusedIdsAction = newAction(tr("Remove unused IDs..."), QString(),
+    m_removeUnusedIdsAction = newAction("removeUnusedIdsAction", tr("Remove unused IDs..."), QString(),
                                         tr("Deletes translation IDs with empty source language texts"));
     m_removeUnusedIdsAction->setEnabled(false);
     connect(m_removeUnusedIdsAction, &QAction::triggered, this, [this] { m_projectUiActions->removeUnusedConcepts(); });
-    m_changeApprovedFlagsAction = newAction(tr("Change approved flags..."), QString(), QString());
+    m_changeApprovedFlagsAction =
+        newAction("changeApprovedFlagsAction", tr("Change approved flags..."), QString(), QString());
     m_changeApprovedFlagsAction->setEnabled(false);
     connect(m_changeApprovedFlagsAction, &QAction::triggered, this, &MainWindow::changeApprovedFlags);
 
-    m_cutAction = newAction(tr("Cut"), QString(), QString());
+    m_cutAction = newAction("cutAction", tr("Cut"), QString(), QString());
     m_cutAction->setShortcuts(QKeySequence::Cut);
     connect(m_cutAction, &QAction::triggered, this, &MainWindow::cut);
-    m_copyAction = newAction(tr("Copy"), QString(), QString());
+    m_copyAction = newAction("copyAction", tr("Copy"), QString(), QString());
     m_copyAction->setShortcuts(QKeySequence::Copy);
     connect(m_copyAction, &QAction::triggered, this, &MainWindow::copy);
-    m_pasteAction = newAction(tr("Paste"), QString(), QString());
+    m_pasteAction = newAction("pasteAction", tr("Paste"), QString(), QString());
     m_pasteAction->setShortcuts(QKeySequence::Paste);
     connect(m_pasteAction, &QAction::triggered, this, &MainWindow::paste);
-    m_duplicateAction = newAction(tr("Duplicate"), QString(), QString());
+    m_duplicateAction = newAction("duplicateAction", tr("Duplicate"), QString(), QString());
     connect(m_duplicateAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::duplicateSelectedItem);
 }
 
 void MainWindow::createToolsActions()
 {
-    m_preTranslateAction =
-        newAction(tr("&Pre-Translate..."), IconPaths::ToolbarMagicWand, tr("Fill empty IDs with machine translations"));
+    m_preTranslateAction = newAction("preTranslateAction", tr("&Pre-Translate..."), IconPaths::ToolbarMagicWand,
+                                     tr("Fill empty IDs with machine translations"));
     m_preTranslateAction->setEnabled(false);
     connect(m_preTranslateAction, &QAction::triggered, this, [this] { m_projectUiActions->preTranslate(); });
-    m_consistencyCheckAction = newAction(tr("Verilux..."), IconPaths::ToolbarAiCheck,
+    m_consistencyCheckAction = newAction("consistencyCheckAction", tr("Verilux..."), IconPaths::ToolbarAiCheck,
                                          tr("Try to find errors/inconsistencies in existing translation texts"));
     m_consistencyCheckAction->setEnabled(false);
     connect(m_consistencyCheckAction, &QAction::triggered, this, [this] { m_projectUiActions->runConsistencyCheck(); });
     m_addIdsFromSourceAction =
-        newAction(tr("Add IDs from source code..."), QString(),
+        newAction("addIdsFromSourceAction", tr("Add IDs from source code..."), QString(),
                   tr("Try to find IDs in source code which are not yet part of the current lexon project"));
     m_addIdsFromSourceAction->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+N")));
     m_addIdsFromSourceAction->setEnabled(false);
@@ -152,51 +151,59 @@ void MainWindow::createToolsActions()
 
 void MainWindow::createViewActions()
 {
-    m_treeViewAction = newAction(tr("Tree view"), IconPaths::SmallTree, tr("Show translation IDs as tree"));
+    m_treeViewAction =
+        newAction("treeViewAction", tr("Tree view"), IconPaths::SmallTree, tr("Show translation IDs as tree"));
     m_treeViewAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     connect(m_treeViewAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::showTreeView);
-    m_listViewAction = newAction(tr("List view"), IconPaths::SmallList, tr("Show translation IDs as list"));
+    m_listViewAction =
+        newAction("listViewAction", tr("List view"), IconPaths::SmallList, tr("Show translation IDs as list"));
     m_listViewAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
     connect(m_listViewAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::showTableView);
-    m_findAction = newAction(tr("Find..."), QString(), QString());
+    m_findAction = newAction("findAction", tr("Find..."), QString(), QString());
     m_findAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
     connect(m_findAction, &QAction::triggered, m_translationEditor, &TranslationEditor::find);
-    m_findNextAction = newAction(tr("Find next"), QString(), QString());
+    m_findNextAction = newAction("findNextAction", tr("Find next"), QString(), QString());
     m_findNextAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
     connect(m_findNextAction, &QAction::triggered, m_translationEditor, &TranslationEditor::findNext);
-    m_setFilterAction = newAction(tr("Set Filter..."), IconPaths::ToolbarFilter, tr("Filter translation IDs"));
+    m_setFilterAction =
+        newAction("setFilterAction", tr("Set Filter..."), IconPaths::ToolbarFilter, tr("Filter translation IDs"));
     m_setFilterAction->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+D")));
     connect(m_setFilterAction, &QAction::triggered, this, &MainWindow::filterConcepts);
-    m_filterByIdAction = newAction(tr("Filter by ID..."), QString(), tr("Filter by translation ID"));
+    m_filterByIdAction =
+        newAction("filterByIdAction", tr("Filter by ID..."), QString(), tr("Filter by translation ID"));
     m_filterByIdAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     connect(m_filterByIdAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::showQuickFilterWidget);
-    m_showUntranslatedAction =
-        newAction(tr("Show untranslated"), QString(), tr("Show only IDs with missing translations"));
+    m_showUntranslatedAction = newAction("showUntranslatedAction", tr("Show untranslated"), QString(),
+                                         tr("Show only IDs with missing translations"));
     connect(m_showUntranslatedAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::setUntranslatedFilter);
-    m_showUnapprovedAction =
-        newAction(tr("Show unapproved"), QString(), tr("Show only IDs with missing approval flags"));
+    m_showUnapprovedAction = newAction("showUnapprovedAction", tr("Show unapproved"), QString(),
+                                       tr("Show only IDs with missing approval flags"));
     connect(m_showUnapprovedAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::setUnapprovedFilter);
-    m_clearFilterAction = newAction(tr("Clear filter"), QString(), tr("Disables filter and shows all translation IDs"));
+    m_clearFilterAction = newAction("clearFilterAction", tr("Clear filter"), QString(),
+                                    tr("Disables filter and shows all translation IDs"));
     connect(m_clearFilterAction, &QAction::triggered, m_conceptSidebar, &ConceptSidebar::clearFilter);
 
     GlobalSettings settings;
-    m_showMachineTranslationsAction = newAction(tr("Show machine translations"), QString(),
-                                                tr("Display translation suggestions fetched from server"));
+    m_showMachineTranslationsAction = newAction("showMachineTranslationsAction", tr("Show machine translations"),
+                                                QString(), tr("Display translation suggestions fetched from server"));
     m_showMachineTranslationsAction->setCheckable(true);
     connect(m_showMachineTranslationsAction, &QAction::toggled, this, &MainWindow::showMachineTranslations);
     showMachineTranslations(settings.translationSuggestionsVisible());
 
-    m_showSimilarPhrasesAction = newAction(tr("Show similar phrases"), QString(), QString());
+    m_showSimilarPhrasesAction =
+        newAction("showSimilarPhrasesAction", tr("Show similar phrases"), QString(), QString());
     m_showSimilarPhrasesAction->setCheckable(true);
     connect(m_showSimilarPhrasesAction, &QAction::toggled, this, &MainWindow::showSimilarPhrases);
     showSimilarPhrases(settings.similarPhrasesVisible());
 
-    m_statisticsAction = newAction(tr("Statistics"), QString(), tr("Display translation statistics"));
+    m_statisticsAction =
+        newAction("statisticsAction", tr("Statistics"), QString(), tr("Display translation statistics"));
     m_statisticsAction->setShortcut(QKeySequence(QStringLiteral("Shift+F1")));
     connect(m_statisticsAction, &QAction::triggered, this, &MainWindow::showStatistics);
 
-    m_showSourceReferencesAction = newAction(tr("Show source references"), IconPaths::ToolbarXref,
-                                             tr("Display source code that uses the translation ID"));
+    m_showSourceReferencesAction =
+        newAction("showSourceReferencesAction", tr("Show source references"), IconPaths::ToolbarXref,
+                  tr("Display source code that uses the translation ID"));
     m_showSourceReferencesAction->setCheckable(true);
     connect(m_showSourceReferencesAction, &QAction::toggled, this, &MainWindow::showSourceCodeReferences);
     const bool showReferences = settings.sourceCodeReferencesVisible();
@@ -210,6 +217,7 @@ void MainWindow::createMenus()
     GApplication* application = GApplication::instance();
 
     m_fileMenu = menuBar()->addMenu(tr("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
     if (application)
         m_fileMenu->addActions(application->fileMenuActions());
     createRecentFileMenu(m_fileMenu);
@@ -222,6 +230,7 @@ void MainWindow::createMenus()
     m_fileMenu->addAction(m_exportAction);
 
     m_projectEditMenu = menuBar()->addMenu(tr("&Edit"));
+    m_projectEditMenu->setObjectName(QStringLiteral("projectEditMenu"));
     m_undoRedoAnchor = m_projectEditMenu->addSeparator();
     m_projectEditMenu->addAction(m_addIdAction);
     m_projectEditMenu->addAction(m_addIdsFromSourceAction);
@@ -240,6 +249,7 @@ void MainWindow::createMenus()
     m_projectEditMenu->addSeparator();
 
     m_findMenu = menuBar()->addMenu(tr("&Find"));
+    m_findMenu->setObjectName(QStringLiteral("findMenu"));
     m_findMenu->addAction(m_findAction);
     m_findMenu->addAction(m_findNextAction);
     m_findMenu->addSeparator();
@@ -250,6 +260,7 @@ void MainWindow::createMenus()
     m_findMenu->addAction(m_clearFilterAction);
 
     m_viewMenu = menuBar()->addMenu(tr("&View"));
+    m_viewMenu->setObjectName(QStringLiteral("viewMenu"));
     m_viewMenu->addAction(m_treeViewAction);
     m_viewMenu->addAction(m_listViewAction);
     m_viewMenu->addAction(m_showMachineTranslationsAction);
@@ -260,6 +271,7 @@ void MainWindow::createMenus()
     m_viewMenu->addSeparator();
 
     m_toolsMenu = menuBar()->addMenu(tr("&Tools"));
+    m_toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
     m_toolsMenu->addAction(m_preTranslateAction);
     m_toolsMenu->addAction(m_consistencyCheckAction);
     m_toolsMenu->addAction(m_fillEmptyTranslationsAction);
@@ -269,6 +281,7 @@ void MainWindow::createMenus()
         menuBar()->addMenu(application->windowMenu());
 
     m_helpMenu = menuBar()->addMenu(tr("&Help"));
+    m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
     if (application)
         m_helpMenu->addActions(application->helpMenuActions());
 

@@ -69,13 +69,9 @@ QStringList menuTexts(const QMenu* menu)
     return texts;
 }
 
-QMenu* menuNamed(MainWindow& window, const QString& title)
+QMenu* menuNamed(MainWindow& window, const QString& name)
 {
-    for (QAction* action : window.menuBar()->actions()) {
-        if (action->text() == title)
-            return action->menu();
-    }
-    return nullptr;
+    return window.menuBar()->findChild<QMenu*>(name, Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -230,12 +226,12 @@ private slots:
         // editor page, a language or a framework is enabled.
         QVERIFY(window.statusBar()->currentMessage().isEmpty());
         for (const QString& text :
-             {QStringLiteral("&Languages..."), QStringLiteral("Add &ID..."), QStringLiteral("Tree view"),
-              QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Show source references")})
+             {QStringLiteral("languagesAction"), QStringLiteral("addIdAction"), QStringLiteral("treeViewAction"),
+              QStringLiteral("cutAction"), QStringLiteral("copyAction"), QStringLiteral("showSourceReferencesAction")})
             QVERIFY2(!window.findProjectAction(text)->isEnabled(), qPrintable(text));
         QVERIFY(!window.saveAction()->isEnabled());
-        QVERIFY(window.findProjectAction(QStringLiteral("Duplicate"))->isEnabled());
-        QVERIFY(window.findProjectAction(QStringLiteral("Statistics"))->isEnabled());
+        QVERIFY(window.findProjectAction(QStringLiteral("duplicateAction"))->isEnabled());
+        QVERIFY(window.findProjectAction(QStringLiteral("statisticsAction"))->isEnabled());
     }
 
     void enabling_data()
@@ -245,22 +241,23 @@ private slots:
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QStringList>("disabled");
         QTest::newRow("no languages") << QStringLiteral("generic-json") << QStringList()
-                                      << QStringList{"&Languages...", "Tree view", "Show source references"}
-                                      << QStringList{"Import...", "Add &ID...", "Cut",
-                                                     "Copy",      "Find...",    "Add IDs from source code..."};
+                                      << QStringList{"languagesAction", "treeViewAction", "showSourceReferencesAction"}
+                                      << QStringList{"importAction", "addIdAction", "cutAction",
+                                                     "copyAction",      "findAction",    "addIdsFromSourceAction"};
         QTest::newRow("format without adding IDs")
             << QStringLiteral("react-formatjs-extract") << QStringList{"en-US", "de-DE"}
-            << QStringList{"Copy", "Import...", "Find...", "Verilux..."}
-            << QStringList{"Add &ID...", "Cut", "Paste", "Add IDs from source code..."};
+            << QStringList{"copyAction", "importAction", "findAction", "consistencyCheckAction"}
+            << QStringList{"addIdAction", "cutAction", "pasteAction", "addIdsFromSourceAction"};
         QTest::newRow("gettext") << QStringLiteral("gettext") << QStringList{"de-DE"}
-                                 << QStringList{"Copy", "&Pre-Translate...", "Show source references"}
-                                 << QStringList{"Add &ID...", "Cut", "Paste"};
+                                 << QStringList{"copyAction", "preTranslateAction", "showSourceReferencesAction"}
+                                 << QStringList{"addIdAction", "cutAction", "pasteAction"};
         QTest::newRow("ID extraction") << QStringLiteral("prop-files") << QStringList{"de-DE"}
-                                       << QStringList{"Add &ID...", "Cut", "Paste", "Add IDs from source code..."}
+                                       << QStringList{"addIdAction", "cutAction", "pasteAction",
+                                                      "addIdsFromSourceAction"}
                                        << QStringList{};
-        QTest::newRow("no framework") << QString() << QStringList{"de-DE"} << QStringList{"Copy", "Import..."}
-                                      << QStringList{"Add &ID...", "Cut", "Show source references",
-                                                     "Add IDs from source code..."};
+        QTest::newRow("no framework") << QString() << QStringList{"de-DE"} << QStringList{"copyAction", "importAction"}
+                                      << QStringList{"addIdAction", "cutAction", "showSourceReferencesAction",
+                                                     "addIdsFromSourceAction"};
     }
 
     void enabling()
@@ -287,13 +284,13 @@ private slots:
     void menusAndToolBar()
     {
         MainWindow window;
-        QCOMPARE(menuTexts(menuNamed(window, QStringLiteral("&Find"))),
+        QCOMPARE(menuTexts(menuNamed(window, QStringLiteral("findMenu"))),
                  QStringList({"Find...", "Find next", "--", "Set Filter...", "Filter by ID...", "Show untranslated",
                               "Show unapproved", "Clear filter"}));
-        QCOMPARE(menuTexts(menuNamed(window, QStringLiteral("&View"))),
+        QCOMPARE(menuTexts(menuNamed(window, QStringLiteral("viewMenu"))),
                  QStringList({"Tree view", "List view", "Show machine translations", "Show similar phrases",
                               "Show source references", "--", "Statistics", "--"}));
-        QCOMPARE(menuTexts(menuNamed(window, QStringLiteral("&Tools"))),
+        QCOMPARE(menuTexts(menuNamed(window, QStringLiteral("toolsMenu"))),
                  QStringList(
                      {"&Pre-Translate...", "Verilux...", "&Fill empty translations...", "Change approved flags..."}));
         const QStringList edit = menuTexts(window.projectEditMenu());
@@ -303,13 +300,15 @@ private slots:
                          "Convert case", "Remove whitespace", "--", "Cut", "Copy", "Paste", "Duplicate", "--"}));
         QCOMPARE(window.projectEditMenu()->actions().at(0), window.undoAction());
         QCOMPARE(window.projectEditMenu()->actions().at(1), window.redoAction());
-        const QStringList file = menuTexts(menuNamed(window, QStringLiteral("&File")));
+        const QStringList file = menuTexts(menuNamed(window, QStringLiteral("fileMenu")));
         QVERIFY2(file.indexOf("&Save project") < file.indexOf("Import...") && file.endsWith("Export...") == false,
                  qPrintable(file.join('|')));
         // The menus hold no languages or configuration command.
         for (const QMenu* menu : window.menuBar()->findChildren<QMenu*>()) {
-            for (const QString& text : menuTexts(menu))
-                QVERIFY(text != "&Languages..." && text != "&Configuration" && text != "&Source Language...");
+            for (const QAction* action : menu->actions())
+                QVERIFY2(action->objectName() != "languagesAction" && action->objectName() != "configurationAction"
+                             && action->objectName() != "sourceLanguageAction",
+                         qPrintable(action->text()));
         }
 
         QStringList tools;
@@ -322,9 +321,9 @@ private slots:
             QStringList({"&Open project...", "&Save project", "Add &ID...", "&Remove IDs", "Set Filter...",
                          "&Pre-Translate...", "Verilux...", "&Languages...", "&Configuration", "Show source references",
                          "Import...", "Export...", "Tutorials...", "Send feedback ..."}));
-        const QAction* add = window.findProjectAction(QStringLiteral("Add IDs from source code..."));
+        const QAction* add = window.findProjectAction(QStringLiteral("addIdsFromSourceAction"));
         QCOMPARE(add->shortcut(), QKeySequence(QStringLiteral("Alt+Ctrl+N")));
-        QCOMPARE(window.findProjectAction(QStringLiteral("Set Filter..."))->shortcut(),
+        QCOMPARE(window.findProjectAction(QStringLiteral("setFilterAction"))->shortcut(),
                  QKeySequence(QStringLiteral("Shift+Ctrl+D")));
     }
 
@@ -360,7 +359,7 @@ private slots:
         const qsizetype before = idCount();
         window.controller()->selectionModel()->setSelection(
             {collectConceptNodes(window.currentProject()->folderNode()).first()});
-        QVERIFY(window.findProjectAction(QStringLiteral("&Remove IDs"))->isEnabled());
+        QVERIFY(window.findProjectAction(QStringLiteral("removeIdsAction"))->isEnabled());
 
         edit->setFocus();
         edit->moveCursor(QTextCursor::Start);
@@ -413,7 +412,7 @@ private slots:
         MainWindow window;
         QVERIFY(window.loadDocument(demoCopy(QStringLiteral("agreement"))));
         window.show();
-        QAction* action = window.findProjectAction(QStringLiteral("Show machine translations"));
+        QAction* action = window.findProjectAction(QStringLiteral("showMachineTranslationsAction"));
         action->setChecked(true);
         QVERIFY(!action->isChecked());
         QVERIFY(!window.machineTranslationWidget()->isVisible());
@@ -430,7 +429,7 @@ private slots:
         MainWindow window;
         showEditorWith(window, QStringLiteral("generic-json"));
         window.show();
-        QAction* action = window.findProjectAction(QStringLiteral("Show source references"));
+        QAction* action = window.findProjectAction(QStringLiteral("showSourceReferencesAction"));
         action->setChecked(true);
         QVERIFY(window.xrefView()->isVisible());
         emit window.xrefView()->hideViewClicked();

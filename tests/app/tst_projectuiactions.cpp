@@ -567,11 +567,7 @@ private slots:
             review.okButton()->click();
             return review.result();
         });
-        QAction* action = nullptr;
-        for (QAction* candidate : m_window->findChildren<QAction*>()) {
-            if (candidate->text() == QLatin1String("Verilux..."))
-                action = candidate;
-        }
+        QAction* action = m_window->findProjectAction(QStringLiteral("consistencyCheckAction"));
         QVERIFY(action);
         QVERIFY(action->isEnabled());
         action->trigger();

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class TestCompactText : public QObject
+class tst_CompactText : public QObject
 {
     Q_OBJECT
 
@@ -59,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCompactText)
+QTEST_GUILESS_MAIN(tst_CompactText)
 #include "tst_compacttext.moc"

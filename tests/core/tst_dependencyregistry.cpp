@@ -80,7 +80,7 @@ const QString kName = QStringLiteral("Asker::Service");
 
 } // namespace
 
-class TestDependencyRegistry : public QObject
+class tst_DependencyRegistry : public QObject
 {
     Q_OBJECT
 
@@ -96,7 +96,7 @@ private slots:
     void demangledTypeName();
 };
 
-void TestDependencyRegistry::unregisteredNameGivesNewDefaultEachTime()
+void tst_DependencyRegistry::unregisteredNameGivesNewDefaultEachTime()
 {
     DependencyRegistry registry;
     const auto a = registry.create<Service, DefaultService>(kName, QStringLiteral("x"));
@@ -106,7 +106,7 @@ void TestDependencyRegistry::unregisteredNameGivesNewDefaultEachTime()
     QCOMPARE(a->kind(), QStringLiteral("default x"));
 }
 
-void TestDependencyRegistry::registeredConstructorBuildsImplementation()
+void tst_DependencyRegistry::registeredConstructorBuildsImplementation()
 {
     DependencyRegistry registry;
     registry.registerConstructor<Service, ReplacementService, QString>(kName);
@@ -120,7 +120,7 @@ void TestDependencyRegistry::registeredConstructorBuildsImplementation()
         QStringLiteral("default app"));
 }
 
-void TestDependencyRegistry::entryOfOtherKindFallsBackToDefault_data()
+void tst_DependencyRegistry::entryOfOtherKindFallsBackToDefault_data()
 {
     QTest::addColumn<int>("entryKind");
     QTest::newRow("constructor of another interface") << 0;
@@ -129,7 +129,7 @@ void TestDependencyRegistry::entryOfOtherKindFallsBackToDefault_data()
     QTest::newRow("null entry") << 3;
 }
 
-void TestDependencyRegistry::entryOfOtherKindFallsBackToDefault()
+void tst_DependencyRegistry::entryOfOtherKindFallsBackToDefault()
 {
     QFETCH(int, entryKind);
     DependencyRegistry registry;
@@ -151,7 +151,7 @@ void TestDependencyRegistry::entryOfOtherKindFallsBackToDefault()
              QStringLiteral("default p"));
 }
 
-void TestDependencyRegistry::noArgumentConstructor()
+void tst_DependencyRegistry::noArgumentConstructor()
 {
     DependencyRegistry registry;
     registry.registerEntry(kName, new ReplacementConstructor);
@@ -161,7 +161,7 @@ void TestDependencyRegistry::noArgumentConstructor()
              QStringLiteral("default a"));
 }
 
-void TestDependencyRegistry::instanceEntrySharesOneObject()
+void tst_DependencyRegistry::instanceEntrySharesOneObject()
 {
     DependencyRegistry registry;
     const QSharedPointer<Service> shared(new ReplacementService(QStringLiteral("shared")));
@@ -170,7 +170,7 @@ void TestDependencyRegistry::instanceEntrySharesOneObject()
     QCOMPARE((registry.create<Service, DefaultService>(kName, QStringLiteral("ignored"))), shared);
 }
 
-void TestDependencyRegistry::reRegistrationReplacesAndDeletesOldEntry()
+void tst_DependencyRegistry::reRegistrationReplacesAndDeletesOldEntry()
 {
     int deletions = 0;
     DependencyRegistry registry;
@@ -181,7 +181,7 @@ void TestDependencyRegistry::reRegistrationReplacesAndDeletesOldEntry()
              QStringLiteral("replacement b"));
 }
 
-void TestDependencyRegistry::destructionDeletesEachEntryOnce()
+void tst_DependencyRegistry::destructionDeletesEachEntryOnce()
 {
     int deletions = 0;
     {
@@ -195,7 +195,7 @@ void TestDependencyRegistry::destructionDeletesEachEntryOnce()
     QCOMPARE(deletions, 3);
 }
 
-void TestDependencyRegistry::demangledTypeName()
+void tst_DependencyRegistry::demangledTypeName()
 {
     QCOMPARE(::demangledTypeName(typeid(ReplacementService).name()),
              QStringLiteral("(anonymous namespace)::ReplacementService"));
@@ -206,5 +206,5 @@ void TestDependencyRegistry::demangledTypeName()
     QCOMPARE(&DependencyRegistry::instance(), &DependencyRegistry::instance());
 }
 
-QTEST_GUILESS_MAIN(TestDependencyRegistry)
+QTEST_GUILESS_MAIN(tst_DependencyRegistry)
 #include "tst_dependencyregistry.moc"

@@ -41,7 +41,7 @@ public:
 
 } // namespace
 
-class TestDirectoryScanner : public QObject
+class tst_DirectoryScanner : public QObject
 {
     Q_OBJECT
 
@@ -73,18 +73,18 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestDirectoryScanner::init()
+void tst_DirectoryScanner::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestDirectoryScanner::cleanup()
+void tst_DirectoryScanner::cleanup()
 {
     m_dir.reset();
 }
 
-QStringList TestDirectoryScanner::relative(const QStringList& paths) const
+QStringList tst_DirectoryScanner::relative(const QStringList& paths) const
 {
     QStringList result;
     const QDir root(m_dir->path());
@@ -93,7 +93,7 @@ QStringList TestDirectoryScanner::relative(const QStringList& paths) const
     return result;
 }
 
-void TestDirectoryScanner::filters_data()
+void tst_DirectoryScanner::filters_data()
 {
     QTest::addColumn<QStringList>("include");
     QTest::addColumn<QStringList>("exclude");
@@ -126,7 +126,7 @@ void TestDirectoryScanner::filters_data()
                                    << QStringList{u"de.po"_s, u"notes.txt"_s};
 }
 
-void TestDirectoryScanner::filters()
+void tst_DirectoryScanner::filters()
 {
     QFETCH(QStringList, include);
     QFETCH(QStringList, exclude);
@@ -142,7 +142,7 @@ void TestDirectoryScanner::filters()
     QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())), expected);
 }
 
-void TestDirectoryScanner::orderIsByNameWithoutCase()
+void tst_DirectoryScanner::orderIsByNameWithoutCase()
 {
     put(path(u"b.c"_s));
     put(path(u"A.c"_s));
@@ -159,7 +159,7 @@ void TestDirectoryScanner::orderIsByNameWithoutCase()
     QCOMPARE(names, (QStringList{u"Lib"_s, u"z"_s}));
 }
 
-void TestDirectoryScanner::hiddenOnlyOnRequest()
+void tst_DirectoryScanner::hiddenOnlyOnRequest()
 {
     put(path(u"visible.txt"_s));
     put(path(u".env"_s));
@@ -175,7 +175,7 @@ void TestDirectoryScanner::hiddenOnlyOnRequest()
     QCOMPARE(scanner.subdirectories(QDir(m_dir->path())).size(), 1);
 }
 
-void TestDirectoryScanner::excludedNameDoesNotApplyToStart()
+void tst_DirectoryScanner::excludedNameDoesNotApplyToStart()
 {
     put(path(u"build/a.txt"_s));
     put(path(u"build/build/b.txt"_s));
@@ -183,7 +183,7 @@ void TestDirectoryScanner::excludedNameDoesNotApplyToStart()
     QCOMPARE(relative(scanner.findFilesRecursive(path(u"build"_s))), QStringList{u"build/a.txt"_s});
 }
 
-void TestDirectoryScanner::entriesIncludeDotEntries()
+void tst_DirectoryScanner::entriesIncludeDotEntries()
 {
     put(path(u"f"_s));
     QStringList names;
@@ -194,7 +194,7 @@ void TestDirectoryScanner::entriesIncludeDotEntries()
     QVERIFY(DirectoryScanner().files(QDir(path(u"missing"_s))).isEmpty());
 }
 
-void TestDirectoryScanner::setExtensions()
+void tst_DirectoryScanner::setExtensions()
 {
     put(path(u"a.po"_s));
     put(path(u"b.pot"_s));
@@ -204,7 +204,7 @@ void TestDirectoryScanner::setExtensions()
     QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())), (QStringList{u"a.po"_s, u"b.pot"_s}));
 }
 
-void TestDirectoryScanner::unanchoredExpressions()
+void tst_DirectoryScanner::unanchoredExpressions()
 {
     put(path(u"keep/a.txt"_s));
     put(path(u"drop/b.txt"_s));
@@ -214,7 +214,7 @@ void TestDirectoryScanner::unanchoredExpressions()
     QCOMPARE(relative(scanner.findFilesRecursive(m_dir->path())), QStringList{u"keep/a.txt"_s});
 }
 
-void TestDirectoryScanner::abortBeforeFirstDirectory()
+void tst_DirectoryScanner::abortBeforeFirstDirectory()
 {
     put(path(u"a.txt"_s));
     CountingAbortCheck check(0);
@@ -224,7 +224,7 @@ void TestDirectoryScanner::abortBeforeFirstDirectory()
     QCOMPARE(check.asked, 1);
 }
 
-void TestDirectoryScanner::abortTakesEffectAtNextDirectory()
+void tst_DirectoryScanner::abortTakesEffectAtNextDirectory()
 {
     put(path(u"a.txt"_s));
     put(path(u"d1/b.txt"_s));
@@ -238,7 +238,7 @@ void TestDirectoryScanner::abortTakesEffectAtNextDirectory()
     QCOMPARE(check.asked, 4);
 }
 
-void TestDirectoryScanner::statusTextShortensLongPaths()
+void tst_DirectoryScanner::statusTextShortensLongPaths()
 {
     const QString forty(40, u'x');
     const QString fortyOne = u"y"_s + forty;
@@ -251,7 +251,7 @@ void TestDirectoryScanner::statusTextShortensLongPaths()
              (QStringList{u"Scanning directory '%1'"_s.arg(forty), u"Scanning directory '...%1'"_s.arg(forty)}));
 }
 
-void TestDirectoryScanner::linksToAncestorsDoNotLoop()
+void tst_DirectoryScanner::linksToAncestorsDoNotLoop()
 {
     put(path(u"root/a.txt"_s));
     put(path(u"root/sub/b.txt"_s));
@@ -264,7 +264,7 @@ void TestDirectoryScanner::linksToAncestorsDoNotLoop()
     QCOMPARE(relative(scanner.subdirectoriesRecursive(path(u"root"_s))), QStringList{u"root/sub"_s});
 }
 
-void TestDirectoryScanner::linksToOtherFoldersAreFollowed()
+void tst_DirectoryScanner::linksToOtherFoldersAreFollowed()
 {
     put(path(u"other/o.txt"_s));
     put(path(u"root/r.txt"_s));
@@ -274,7 +274,7 @@ void TestDirectoryScanner::linksToOtherFoldersAreFollowed()
              (QStringList{u"root/r.txt"_s, u"root/link/o.txt"_s}));
 }
 
-void TestDirectoryScanner::relativeStartGivesRelativePaths()
+void tst_DirectoryScanner::relativeStartGivesRelativePaths()
 {
     put(path(u"top/x/y.txt"_s));
     const QString saved = QDir::currentPath();
@@ -284,7 +284,7 @@ void TestDirectoryScanner::relativeStartGivesRelativePaths()
     QCOMPARE(found, QStringList{u"top/x/y.txt"_s});
 }
 
-void TestDirectoryScanner::subdirectoriesRecursive()
+void tst_DirectoryScanner::subdirectoriesRecursive()
 {
     put(path(u"b/inner/f"_s));
     put(path(u"a/f"_s));
@@ -297,7 +297,7 @@ void TestDirectoryScanner::subdirectoriesRecursive()
              (QStringList{root + u"/a"_s, root + u"/b"_s, root + u"/b/inner"_s, root + u"/build"_s}));
 }
 
-void TestDirectoryScanner::findFileRecursive()
+void tst_DirectoryScanner::findFileRecursive()
 {
     put(path(u"d/sub/ab.txt"_s));
     put(path(u"d/other/c.txt"_s));
@@ -315,5 +315,5 @@ void TestDirectoryScanner::findFileRecursive()
     QVERIFY(DirectoryScanner::findFileRecursive(QString(), u"c.txt"_s).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestDirectoryScanner)
+QTEST_GUILESS_MAIN(tst_DirectoryScanner)
 #include "tst_directoryscanner.moc"

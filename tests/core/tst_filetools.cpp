@@ -34,7 +34,7 @@ QByteArray contentOf(const QString& path)
 
 } // namespace
 
-class TestFileTools : public QObject
+class tst_FileTools : public QObject
 {
     Q_OBJECT
 
@@ -96,18 +96,18 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestFileTools::init()
+void tst_FileTools::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestFileTools::cleanup()
+void tst_FileTools::cleanup()
 {
     m_dir.reset();
 }
 
-void TestFileTools::readFileInTextModeDropsCarriageReturns()
+void tst_FileTools::readFileInTextModeDropsCarriageReturns()
 {
     // As Qt's own text mode: every carriage return goes, paired or not, also where the
     // device's buffers would end.
@@ -126,7 +126,7 @@ void TestFileTools::readFileInTextModeDropsCarriageReturns()
     QCOMPARE(FileTools::readFile(file, false), bytes);
 }
 
-void TestFileTools::readFileOfMissingFileThrows()
+void tst_FileTools::readFileOfMissingFileThrows()
 {
     const QString missing = path(u"missing.txt"_s);
     try {
@@ -140,12 +140,12 @@ void TestFileTools::readFileOfMissingFileThrows()
     }
 }
 
-void TestFileTools::readFileOfFolderThrows()
+void tst_FileTools::readFileOfFolderThrows()
 {
     QVERIFY_THROWS_EXCEPTION(Error, FileTools::readFile(m_dir->path(), false));
 }
 
-void TestFileTools::writeFileCreatesFoldersAndReadsBack()
+void tst_FileTools::writeFileCreatesFoldersAndReadsBack()
 {
     const QString target = path(u"a/b/c.txt"_s);
     const QByteArray content("line 1\nline 2\n\0binary", 20);
@@ -154,7 +154,7 @@ void TestFileTools::writeFileCreatesFoldersAndReadsBack()
     QCOMPARE(FileTools::readFile(target, true), content);
 }
 
-void TestFileTools::writeFileReplacesWholeContent()
+void tst_FileTools::writeFileReplacesWholeContent()
 {
     const QString target = path(u"f.txt"_s);
     put(target, "a long old content");
@@ -164,7 +164,7 @@ void TestFileTools::writeFileReplacesWholeContent()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"f.txt"_s});
 }
 
-void TestFileTools::writeFileFailingPartWayKeepsOldFile_data()
+void tst_FileTools::writeFileFailingPartWayKeepsOldFile_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("limit");
@@ -173,7 +173,7 @@ void TestFileTools::writeFileFailingPartWayKeepsOldFile_data()
     QTest::newRow("held in the buffer") << 240 << 16;
 }
 
-void TestFileTools::writeFileFailingPartWayKeepsOldFile()
+void tst_FileTools::writeFileFailingPartWayKeepsOldFile()
 {
     QFETCH(int, size);
     QFETCH(int, limit);
@@ -194,7 +194,7 @@ void TestFileTools::writeFileFailingPartWayKeepsOldFile()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"keep.txt"_s});
 }
 
-void TestFileTools::writeFileKeepsLinkAndPermissions()
+void tst_FileTools::writeFileKeepsLinkAndPermissions()
 {
     // Writing by replacement must not turn a linked file into a plain one, nor change who may read it.
     const QString real = path(u"real.po"_s);
@@ -216,7 +216,7 @@ void TestFileTools::writeFileKeepsLinkAndPermissions()
     QVERIFY(QFile::permissions(fresh) & QFileDevice::ReadOther);
 }
 
-void TestFileTools::writeFileFailingToOpenThrows()
+void tst_FileTools::writeFileFailingToOpenThrows()
 {
     // A plain file stands where the folder would have to be.
     put(path(u"blocker"_s), "x");
@@ -230,7 +230,7 @@ void TestFileTools::writeFileFailingToOpenThrows()
     QCOMPARE(contentOf(path(u"blocker"_s)), QByteArray("x"));
 }
 
-void TestFileTools::writeFileChecked_data()
+void tst_FileTools::writeFileChecked_data()
 {
     QTest::addColumn<bool>("checkFails");
     QTest::addColumn<int>("limit");
@@ -242,7 +242,7 @@ void TestFileTools::writeFileChecked_data()
     QTest::newRow("both fail") << true << 4096 << u"refused"_s;
 }
 
-void TestFileTools::writeFileChecked()
+void tst_FileTools::writeFileChecked()
 {
     QFETCH(bool, checkFails);
     QFETCH(int, limit);
@@ -269,7 +269,7 @@ void TestFileTools::writeFileChecked()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"project.lexon"_s});
 }
 
-void TestFileTools::saveFileFailingKeepsOldFile()
+void tst_FileTools::saveFileFailingKeepsOldFile()
 {
     const QString target = path(u"project.ptf"_s);
     put(target, "old");
@@ -282,14 +282,14 @@ void TestFileTools::saveFileFailingKeepsOldFile()
     QCOMPARE(contentOf(target), QByteArray("new"));
 }
 
-void TestFileTools::copyFile()
+void tst_FileTools::copyFile()
 {
     put(path(u"src.bin"_s), QByteArray("\x00\x01\r\n", 4));
     FileTools::copyFile(path(u"src.bin"_s), path(u"deep/er/dst.bin"_s));
     QCOMPARE(contentOf(path(u"deep/er/dst.bin"_s)), QByteArray("\x00\x01\r\n", 4));
 }
 
-void TestFileTools::copyFileOfMissingSourceThrows()
+void tst_FileTools::copyFileOfMissingSourceThrows()
 {
     const QString source = path(u"nope"_s);
     try {
@@ -301,7 +301,7 @@ void TestFileTools::copyFileOfMissingSourceThrows()
     QVERIFY(!QFileInfo::exists(path(u"target"_s)));
 }
 
-void TestFileTools::copyDirectoryCopiesFilesButNotHidden()
+void tst_FileTools::copyDirectoryCopiesFilesButNotHidden()
 {
     put(path(u"src/a.txt"_s), "A");
     put(path(u"src/sub/b.txt"_s), "B");
@@ -318,7 +318,7 @@ void TestFileTools::copyDirectoryCopiesFilesButNotHidden()
     QVERIFY(!QFileInfo::exists(path(u"dst/empty"_s)));
 }
 
-void TestFileTools::copyDirectoryDoesNotFollowLinksOutOfTree()
+void tst_FileTools::copyDirectoryDoesNotFollowLinksOutOfTree()
 {
     put(path(u"outside/secret.txt"_s), "S");
     put(path(u"src/a.txt"_s), "A");
@@ -337,7 +337,7 @@ void TestFileTools::copyDirectoryDoesNotFollowLinksOutOfTree()
     QVERIFY(!QFileInfo::exists(path(u"dst/secret-link.txt"_s)));
 }
 
-void TestFileTools::copyDirectoryEndsOnLinkLoops()
+void tst_FileTools::copyDirectoryEndsOnLinkLoops()
 {
     put(path(u"src/sub/f.txt"_s), "F");
     QVERIFY(QFile::link(path(u"src"_s), path(u"src/sub/back"_s)));
@@ -348,7 +348,7 @@ void TestFileTools::copyDirectoryEndsOnLinkLoops()
     QVERIFY(!QFileInfo::exists(path(u"dst/sub/back"_s)));
 }
 
-void TestFileTools::copyDirectoryIntoItself()
+void tst_FileTools::copyDirectoryIntoItself()
 {
     put(path(u"src/a.txt"_s), "A");
     FileTools::copyDirectory(path(u"src"_s), path(u"src/copy"_s));
@@ -356,12 +356,12 @@ void TestFileTools::copyDirectoryIntoItself()
     QVERIFY(!QFileInfo::exists(path(u"src/copy/copy"_s)));
 }
 
-void TestFileTools::removeDirectoryOfMissingPath()
+void tst_FileTools::removeDirectoryOfMissingPath()
 {
     QVERIFY(FileTools::removeDirectory(path(u"not-there"_s)));
 }
 
-void TestFileTools::removeDirectoryRemovesHiddenAndLinks()
+void tst_FileTools::removeDirectoryRemovesHiddenAndLinks()
 {
     put(path(u"outside/keep.txt"_s), "K");
     put(path(u"tree/a.txt"_s), "A");
@@ -379,7 +379,7 @@ void TestFileTools::removeDirectoryRemovesHiddenAndLinks()
     QCOMPARE(contentOf(path(u"outside/keep.txt"_s)), QByteArray("K"));
 }
 
-void TestFileTools::removeDirectoryOfLinkRemovesOnlyLink()
+void tst_FileTools::removeDirectoryOfLinkRemovesOnlyLink()
 {
     put(path(u"real/keep.txt"_s), "K");
     QVERIFY(QFile::link(path(u"real"_s), path(u"link"_s)));
@@ -390,7 +390,7 @@ void TestFileTools::removeDirectoryOfLinkRemovesOnlyLink()
     QCOMPARE(contentOf(path(u"real/keep.txt"_s)), QByteArray("K"));
 }
 
-void TestFileTools::deleteFiles()
+void tst_FileTools::deleteFiles()
 {
     put(path(u"a"_s), "a");
     put(path(u"b"_s), "b");
@@ -399,7 +399,7 @@ void TestFileTools::deleteFiles()
     QVERIFY(!QFileInfo::exists(path(u"b"_s)));
 }
 
-void TestFileTools::deleteFilesWithEmptyNameThrows()
+void tst_FileTools::deleteFilesWithEmptyNameThrows()
 {
     put(path(u"a"_s), "a");
     put(path(u"b"_s), "b");
@@ -414,7 +414,7 @@ void TestFileTools::deleteFilesWithEmptyNameThrows()
     QVERIFY(QFileInfo::exists(path(u"b"_s)));
 }
 
-void TestFileTools::touchFileKeepsContentAndUpdatesTime()
+void tst_FileTools::touchFileKeepsContentAndUpdatesTime()
 {
     const QString target = path(u"t.txt"_s);
     put(target, "content");
@@ -432,7 +432,7 @@ void TestFileTools::touchFileKeepsContentAndUpdatesTime()
     QVERIFY(QFileInfo(target).lastModified() > QDateTime::currentDateTimeUtc().addDays(-1));
 }
 
-void TestFileTools::touchFileLeavesEmptyFile()
+void tst_FileTools::touchFileLeavesEmptyFile()
 {
     const QString target = path(u"empty.txt"_s);
     put(target, QByteArray());
@@ -440,7 +440,7 @@ void TestFileTools::touchFileLeavesEmptyFile()
     QCOMPARE(QFileInfo(target).size(), 0);
 }
 
-void TestFileTools::findFiles()
+void tst_FileTools::findFiles()
 {
     put(path(u"p/de.po"_s), "");
     put(path(u"p/sub/FR.PO"_s), "");
@@ -458,7 +458,7 @@ void TestFileTools::findFiles()
     QVERIFY(FileTools::findFiles({path(u"p"_s)}, {}).isEmpty());
 }
 
-void TestFileTools::findFilesEndsOnLinkLoops()
+void tst_FileTools::findFilesEndsOnLinkLoops()
 {
     put(path(u"p/sub/a.po"_s), "");
     QVERIFY(QFile::link(path(u"p"_s), path(u"p/sub/back"_s)));
@@ -466,7 +466,7 @@ void TestFileTools::findFilesEndsOnLinkLoops()
     QCOMPARE(found, QStringList{QDir::cleanPath(path(u"p/sub/a.po"_s))});
 }
 
-void TestFileTools::wildcardToRegularExpression_data()
+void tst_FileTools::wildcardToRegularExpression_data()
 {
     QTest::addColumn<QString>("wildcard");
     QTest::addColumn<QString>("pattern");
@@ -484,7 +484,7 @@ void TestFileTools::wildcardToRegularExpression_data()
     QTest::newRow("empty") << QString() << u"^$"_s << QString() << u"a"_s;
 }
 
-void TestFileTools::wildcardToRegularExpression()
+void tst_FileTools::wildcardToRegularExpression()
 {
     QFETCH(QString, wildcard);
     QFETCH(QString, pattern);
@@ -497,7 +497,7 @@ void TestFileTools::wildcardToRegularExpression()
     QVERIFY(!expression.match(notMatching).hasMatch());
 }
 
-void TestFileTools::wildcardCaseSensitivity()
+void tst_FileTools::wildcardCaseSensitivity()
 {
     const auto sensitive = FileTools::wildcardToRegularExpression(u"*.PO"_s, Qt::CaseSensitive);
     const auto insensitive = FileTools::wildcardToRegularExpression(u"*.PO"_s, Qt::CaseInsensitive);
@@ -507,7 +507,7 @@ void TestFileTools::wildcardCaseSensitivity()
     QCOMPARE(sensitive.patternOptions(), QRegularExpression::NoPatternOption);
 }
 
-void TestFileTools::commonPath_data()
+void tst_FileTools::commonPath_data()
 {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QString>("expected");
@@ -522,14 +522,14 @@ void TestFileTools::commonPath_data()
     QTest::newRow("case counts") << QStringList{u"/A/b"_s, u"/a/b"_s} << u"/"_s;
 }
 
-void TestFileTools::commonPath()
+void tst_FileTools::commonPath()
 {
     QFETCH(QStringList, paths);
     QFETCH(QString, expected);
     QCOMPARE(FileTools::commonPath(paths), expected);
 }
 
-void TestFileTools::distinctPathSuffixes_data()
+void tst_FileTools::distinctPathSuffixes_data()
 {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("expected");
@@ -541,14 +541,14 @@ void TestFileTools::distinctPathSuffixes_data()
     QTest::newRow("different depths") << QStringList{u"a/f"_s, u"/q/r/a/f"_s} << QStringList{u"a/f"_s, u"r/a/f"_s};
 }
 
-void TestFileTools::distinctPathSuffixes()
+void tst_FileTools::distinctPathSuffixes()
 {
     QFETCH(QStringList, paths);
     QFETCH(QStringList, expected);
     QCOMPARE(FileTools::distinctPathSuffixes(paths), expected);
 }
 
-void TestFileTools::displayNames_data()
+void tst_FileTools::displayNames_data()
 {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("expected");
@@ -561,20 +561,20 @@ void TestFileTools::displayNames_data()
     QTest::newRow("empty") << QStringList() << QStringList();
 }
 
-void TestFileTools::displayNames()
+void tst_FileTools::displayNames()
 {
     QFETCH(QStringList, paths);
     QFETCH(QStringList, expected);
     QCOMPARE(FileTools::displayNames(paths), expected);
 }
 
-void TestFileTools::errorTextSubstitutesOnce()
+void tst_FileTools::errorTextSubstitutesOnce()
 {
     QCOMPARE(FileTools::errorText(u"Failed to write %1: %2"_s, u"/tmp/%2x"_s, u"No space"_s),
              u"Failed to write /tmp/%2x: No space"_s);
 }
 
-void TestFileTools::escapeString_data()
+void tst_FileTools::escapeString_data()
 {
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("escaped");
@@ -586,14 +586,14 @@ void TestFileTools::escapeString_data()
     QTest::newRow("other control") << QString(QChar(1)) << QString(QChar(1));
 }
 
-void TestFileTools::escapeString()
+void tst_FileTools::escapeString()
 {
     QFETCH(QString, plain);
     QFETCH(QString, escaped);
     QCOMPARE(FileTools::escapeString(plain), escaped);
 }
 
-void TestFileTools::unescapeString_data()
+void tst_FileTools::unescapeString_data()
 {
     QTest::addColumn<QString>("escaped");
     QTest::addColumn<QString>("plain");
@@ -607,14 +607,14 @@ void TestFileTools::unescapeString_data()
     QTest::newRow("escaped backslash before n") << u"\\\\n"_s << u"\\n"_s;
 }
 
-void TestFileTools::unescapeString()
+void tst_FileTools::unescapeString()
 {
     QFETCH(QString, escaped);
     QFETCH(QString, plain);
     QCOMPARE(FileTools::unescapeString(escaped), plain);
 }
 
-void TestFileTools::escapeRoundTrip_data()
+void tst_FileTools::escapeRoundTrip_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("mixed") << u"a\\nb \"q\" \\ \n\t end\\"_s;
@@ -625,13 +625,13 @@ void TestFileTools::escapeRoundTrip_data()
     QTest::newRow("first 256") << all;
 }
 
-void TestFileTools::escapeRoundTrip()
+void tst_FileTools::escapeRoundTrip()
 {
     QFETCH(QString, text);
     QCOMPARE(FileTools::unescapeString(FileTools::escapeString(text)), text);
 }
 
-void TestFileTools::replaceTypographicSymbols_data()
+void tst_FileTools::replaceTypographicSymbols_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -640,12 +640,12 @@ void TestFileTools::replaceTypographicSymbols_data()
     QTest::newRow("lower case stays") << u"Name(tm) (r)"_s << u"Name(tm) (r)"_s;
 }
 
-void TestFileTools::replaceTypographicSymbols()
+void tst_FileTools::replaceTypographicSymbols()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(FileTools::replaceTypographicSymbols(text), expected);
 }
 
-QTEST_GUILESS_MAIN(TestFileTools)
+QTEST_GUILESS_MAIN(tst_FileTools)
 #include "tst_filetools.moc"

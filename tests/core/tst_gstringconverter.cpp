@@ -4,7 +4,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-class TestGStringConverter : public QObject
+class tst_GStringConverter : public QObject
 {
     Q_OBJECT
 
@@ -24,14 +24,14 @@ private slots:
     void emptyInput();
 };
 
-void TestGStringConverter::utf8IsPassThrough_data()
+void tst_GStringConverter::utf8IsPassThrough_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("upper") << u"UTF-8"_s;
     QTest::newRow("lower") << u"utf-8"_s;
 }
 
-void TestGStringConverter::utf8IsPassThrough()
+void tst_GStringConverter::utf8IsPassThrough()
 {
     QFETCH(QString, name);
     GStringDecoder decoder(name);
@@ -45,7 +45,7 @@ void TestGStringConverter::utf8IsPassThrough()
     QCOMPARE(decoder.decode(broken), u"a\ufffdb"_s);
 }
 
-void TestGStringConverter::unknownCharsetIsInvalid()
+void tst_GStringConverter::unknownCharsetIsInvalid()
 {
     QTest::ignoreMessage(QtDebugMsg, R"(iconv_open failed for encoding "x-no-such-charset" -> "UTF-8")");
     GStringDecoder decoder(u"x-no-such-charset"_s);
@@ -62,7 +62,7 @@ void TestGStringConverter::unknownCharsetIsInvalid()
     QVERIFY(error);
 }
 
-void TestGStringConverter::latin1RoundTrip()
+void tst_GStringConverter::latin1RoundTrip()
 {
     GStringDecoder decoder(u"ISO-8859-1"_s);
     GStringEncoder encoder(u"ISO-8859-1"_s);
@@ -74,7 +74,7 @@ void TestGStringConverter::latin1RoundTrip()
     QVERIFY(!error);
 }
 
-void TestGStringConverter::decode_data()
+void tst_GStringConverter::decode_data()
 {
     QTest::addColumn<QString>("charset");
     QTest::addColumn<QByteArray>("bytes");
@@ -88,7 +88,7 @@ void TestGStringConverter::decode_data()
     QTest::newRow("iso-2022-jp") << u"ISO-2022-JP"_s << QByteArray("\x1b$BF|K\\\x1b(B") << u"\u65e5\u672c"_s;
 }
 
-void TestGStringConverter::decode()
+void tst_GStringConverter::decode()
 {
     QFETCH(QString, charset);
     QFETCH(QByteArray, bytes);
@@ -98,7 +98,7 @@ void TestGStringConverter::decode()
     QCOMPARE(decoder.decode(bytes), text);
 }
 
-void TestGStringConverter::encoderReportsCharactersTheCharsetCannotHold()
+void tst_GStringConverter::encoderReportsCharactersTheCharsetCannotHold()
 {
     GStringEncoder encoder(u"ISO-8859-1"_s);
     // Each of the three UTF-8 bytes of the character is refused in turn.
@@ -113,7 +113,7 @@ void TestGStringConverter::encoderReportsCharactersTheCharsetCannotHold()
     QVERIFY(!error);
 }
 
-void TestGStringConverter::illegalInputByteIsDropped()
+void tst_GStringConverter::illegalInputByteIsDropped()
 {
     GStringDecoder decoder(u"ASCII"_s);
     QTest::ignoreMessage(QtDebugMsg, "Illegal byte sequence in input");
@@ -125,7 +125,7 @@ void TestGStringConverter::illegalInputByteIsDropped()
     QVERIFY(error);
 }
 
-void TestGStringConverter::incompleteSequenceAtEnd()
+void tst_GStringConverter::incompleteSequenceAtEnd()
 {
     GStringDecoder decoder(u"UTF-16LE"_s);
     QTest::ignoreMessage(QtDebugMsg, "Incomplete multibyte sequence in input");
@@ -134,7 +134,7 @@ void TestGStringConverter::incompleteSequenceAtEnd()
     QVERIFY(error);
 }
 
-void TestGStringConverter::outputLongerThanFourTimesInput()
+void tst_GStringConverter::outputLongerThanFourTimesInput()
 {
     // This Tamil charset turns one byte into a cluster of four characters, twelve UTF-8 bytes.
     GStringDecoder decoder(u"TSCII"_s);
@@ -147,7 +147,7 @@ void TestGStringConverter::outputLongerThanFourTimesInput()
     QCOMPARE(output.left(12), QByteArray("\xe0\xae\xb8\xe0\xaf\x8d\xe0\xae\xb0\xe0\xaf\x80"));
 }
 
-void TestGStringConverter::statefulEncodingIsClosedAtEnd()
+void tst_GStringConverter::statefulEncodingIsClosedAtEnd()
 {
     GStringEncoder encoder(u"ISO-2022-JP"_s);
     QVERIFY(encoder.isValid());
@@ -159,7 +159,7 @@ void TestGStringConverter::statefulEncodingIsClosedAtEnd()
     QCOMPARE(GStringDecoder(u"ISO-2022-JP"_s).decode(bytes + "abc"), u"\u65e5\u672cabc"_s);
 }
 
-void TestGStringConverter::eachConversionStartsInInitialState()
+void tst_GStringConverter::eachConversionStartsInInitialState()
 {
     GStringEncoder encoder(u"ISO-2022-JP"_s);
     const QByteArray first = encoder.encode(u"\u65e5"_s);
@@ -167,7 +167,7 @@ void TestGStringConverter::eachConversionStartsInInitialState()
     QCOMPARE(encoder.encode(u"a"_s), QByteArray("a"));
 }
 
-void TestGStringConverter::emptyInput()
+void tst_GStringConverter::emptyInput()
 {
     GStringEncoder encoder(u"ISO-2022-JP"_s);
     bool error = true;
@@ -176,5 +176,5 @@ void TestGStringConverter::emptyInput()
     QVERIFY(GStringDecoder(u"ISO-8859-1"_s).decode(QByteArray()).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestGStringConverter)
+QTEST_GUILESS_MAIN(tst_GStringConverter)
 #include "tst_gstringconverter.moc"

@@ -55,7 +55,7 @@ int probe(int argc, char** argv)
 
 } // namespace
 
-class TestHugePages : public QObject
+class tst_HugePages : public QObject
 {
     Q_OBJECT
 
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--probe") == 0)
         return probe(argc, argv);
     QCoreApplication app(argc, argv);
-    TestHugePages test;
+    tst_HugePages test;
     return QTest::qExec(&test, argc, argv);
 }
 

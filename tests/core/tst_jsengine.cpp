@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestJSEngine : public QObject
+class tst_JSEngine : public QObject
 {
     Q_OBJECT
 
@@ -28,12 +28,12 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestJSEngine::initTestCase()
+void tst_JSEngine::initTestCase()
 {
     QVERIFY(m_dir.isValid());
 }
 
-QString TestJSEngine::writeModule(const QString& name, const QByteArray& text)
+QString tst_JSEngine::writeModule(const QString& name, const QByteArray& text)
 {
     const QString path = m_dir.filePath(name);
     QFile file(path);
@@ -42,7 +42,7 @@ QString TestJSEngine::writeModule(const QString& name, const QByteArray& text)
     return path;
 }
 
-void TestJSEngine::startupGlobals()
+void tst_JSEngine::startupGlobals()
 {
     GJSEngine engine;
     QVERIFY(engine.evaluate(QStringLiteral("global === Function('return this')()")).toBool());
@@ -56,7 +56,7 @@ void TestJSEngine::startupGlobals()
     QVERIFY(other.evaluate(QStringLiteral("typeof marker")).toString() == QLatin1String("undefined"));
 }
 
-void TestJSEngine::plainValueIsNoError_data()
+void tst_JSEngine::plainValueIsNoError_data()
 {
     QTest::addColumn<QString>("expression");
     QTest::newRow("number") << "42";
@@ -67,7 +67,7 @@ void TestJSEngine::plainValueIsNoError_data()
     QTest::newRow("function named Error") << "(function Error() {})";
 }
 
-void TestJSEngine::plainValueIsNoError()
+void tst_JSEngine::plainValueIsNoError()
 {
     QFETCH(QString, expression);
     GJSEngine engine;
@@ -81,7 +81,7 @@ void TestJSEngine::plainValueIsNoError()
     QCOMPARE(line, 5);
 }
 
-void TestJSEngine::errorObjects_data()
+void tst_JSEngine::errorObjects_data()
 {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("message");
@@ -100,7 +100,7 @@ void TestJSEngine::errorObjects_data()
                               << "MyError: mine";
 }
 
-void TestJSEngine::errorObjects()
+void tst_JSEngine::errorObjects()
 {
     QFETCH(QString, expression);
     QFETCH(QString, message);
@@ -114,7 +114,7 @@ void TestJSEngine::errorObjects()
     QCOMPARE(text, message);
 }
 
-void TestJSEngine::moduleErrorCarriesPathAndLine()
+void tst_JSEngine::moduleErrorCarriesPathAndLine()
 {
     const QString path = writeModule(QStringLiteral("loader.mjs"),
                                      "export function load() {\n"
@@ -139,7 +139,7 @@ void TestJSEngine::moduleErrorCarriesPathAndLine()
     QCOMPARE(line, 7);
 }
 
-void TestJSEngine::syntaxErrorCarriesPathAndLine()
+void tst_JSEngine::syntaxErrorCarriesPathAndLine()
 {
     const QString path = writeModule(QStringLiteral("broken.mjs"), "export function f() {\n  return (1 +;\n}\n");
     QVERIFY(!path.isEmpty());
@@ -154,7 +154,7 @@ void TestJSEngine::syntaxErrorCarriesPathAndLine()
     QCOMPARE(line, 2);
 }
 
-void TestJSEngine::pendingExceptionWinsAndIsCleared()
+void tst_JSEngine::pendingExceptionWinsAndIsCleared()
 {
     const QString path = writeModule(QStringLiteral("pending.mjs"),
                                      "export function make() {\n"
@@ -186,7 +186,7 @@ void TestJSEngine::pendingExceptionWinsAndIsCleared()
     QCOMPARE(message, QStringLiteral("undefined"));
 }
 
-void TestJSEngine::reportErrorThrowsWithFileAndLine()
+void tst_JSEngine::reportErrorThrowsWithFileAndLine()
 {
     const QString path =
         writeModule(QStringLiteral("exporter.mjs"), "export function run() {\n  missingFunction();\n}\n");
@@ -214,7 +214,7 @@ void TestJSEngine::reportErrorThrowsWithFileAndLine()
     }
 }
 
-void TestJSEngine::reportErrorWithoutErrorDoesNothing()
+void tst_JSEngine::reportErrorWithoutErrorDoesNothing()
 {
     // A value that merely looks like an error is a result, not a failure to report; and the
     // engine still reports the next real error.
@@ -236,12 +236,12 @@ void TestJSEngine::reportErrorWithoutErrorDoesNothing()
     }
 }
 
-void TestJSEngine::stringify()
+void tst_JSEngine::stringify()
 {
     GJSEngine engine;
     QCOMPARE(engine.stringify(engine.evaluate(QStringLiteral("({ a: 1 })"))), QStringLiteral("{\"a\":1}"));
     QCOMPARE(engine.stringify(QJSValue(QStringLiteral("q\"uote"))), QStringLiteral("\"q\\\"uote\""));
 }
 
-QTEST_GUILESS_MAIN(TestJSEngine)
+QTEST_GUILESS_MAIN(tst_JSEngine)
 #include "tst_jsengine.moc"

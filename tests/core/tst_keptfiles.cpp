@@ -25,7 +25,7 @@ QByteArray digest(int changed, const QString& largeText)
 
 } // namespace
 
-class TestKeptFiles : public QObject
+class tst_KeptFiles : public QObject
 {
     Q_OBJECT
 
@@ -78,5 +78,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeptFiles)
+QTEST_GUILESS_MAIN(tst_KeptFiles)
 #include "tst_keptfiles.moc"

@@ -8,7 +8,7 @@
 #include <vector>
 #include <stdexcept>
 
-class TestParallelRuns : public QObject
+class tst_ParallelRuns : public QObject
 {
     Q_OBJECT
 
@@ -62,5 +62,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestParallelRuns)
+QTEST_GUILESS_MAIN(tst_ParallelRuns)
 #include "tst_parallelruns.moc"

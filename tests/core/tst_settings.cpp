@@ -9,7 +9,7 @@
 
 // Every test works either on a temporary INI file or in the in-memory mode, never on the
 // user's own settings.
-class TestSettings : public QObject
+class tst_Settings : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     QString m_file;
 };
 
-void TestSettings::initTestCase()
+void tst_Settings::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     // Also when run outside CTest, the native store must not be the user's own.
@@ -64,24 +64,24 @@ void TestSettings::initTestCase()
     m_file = m_dir.filePath(QStringLiteral("settings.ini"));
 }
 
-void TestSettings::init()
+void tst_Settings::init()
 {
     GSettingsBase::setInMemoryMode(false);
     QFile::remove(m_file);
     GSettingsBase::setSettingsFile(m_file);
 }
 
-void TestSettings::cleanup()
+void tst_Settings::cleanup()
 {
     GSettingsBase::setInMemoryMode(false);
 }
 
-void TestSettings::useMode(bool inMemory)
+void tst_Settings::useMode(bool inMemory)
 {
     GSettingsBase::setInMemoryMode(inMemory);
 }
 
-void TestSettings::fullKey_data()
+void tst_Settings::fullKey_data()
 {
     QTest::addColumn<QStringList>("groups");
     QTest::addColumn<QString>("key");
@@ -102,7 +102,7 @@ void TestSettings::fullKey_data()
                                    << "g//k";
 }
 
-void TestSettings::fullKey()
+void tst_Settings::fullKey()
 {
     QFETCH(QStringList, groups);
     QFETCH(QString, key);
@@ -114,14 +114,14 @@ void TestSettings::fullKey()
     QCOMPARE(s.fullKey(key), expected);
 }
 
-void TestSettings::roundTripThroughNewObject_data()
+void tst_Settings::roundTripThroughNewObject_data()
 {
     QTest::addColumn<bool>("inMemory");
     QTest::newRow("persistent") << false;
     QTest::newRow("in-memory") << true;
 }
 
-void TestSettings::roundTripThroughNewObject()
+void tst_Settings::roundTripThroughNewObject()
 {
     QFETCH(bool, inMemory);
     useMode(inMemory);
@@ -141,7 +141,7 @@ void TestSettings::roundTripThroughNewObject()
     QCOMPARE(QFileInfo::exists(m_file), !inMemory);
 }
 
-void TestSettings::nativeStoreStaysInConfigFolder()
+void tst_Settings::nativeStoreStaysInConfigFolder()
 {
     GSettingsBase::setSettingsFile(QString());
     {
@@ -153,7 +153,7 @@ void TestSettings::nativeStoreStaysInConfigFolder()
     QCOMPARE(s.value(QStringLiteral("k")).toInt(), 1);
 }
 
-void TestSettings::inMemoryGroupsUseFullKeys()
+void tst_Settings::inMemoryGroupsUseFullKeys()
 {
     useMode(true);
     {
@@ -176,7 +176,7 @@ void TestSettings::inMemoryGroupsUseFullKeys()
     QCOMPARE(lone.value(QStringLiteral("a/b/k")).toInt(), 1);
 }
 
-void TestSettings::removeInBothModes()
+void tst_Settings::removeInBothModes()
 {
     for (const bool inMemory : {false, true}) {
         useMode(false);
@@ -195,7 +195,7 @@ void TestSettings::removeInBothModes()
     }
 }
 
-void TestSettings::enteringInMemoryCopiesAndLeavingDrops()
+void tst_Settings::enteringInMemoryCopiesAndLeavingDrops()
 {
     {
         GSettingsBase s;
@@ -224,7 +224,7 @@ void TestSettings::enteringInMemoryCopiesAndLeavingDrops()
     QVERIFY(!GSettingsBase().contains(QStringLiteral("added")));
 }
 
-void TestSettings::enteringTwiceKeepsChanges()
+void tst_Settings::enteringTwiceKeepsChanges()
 {
     useMode(true);
     GSettingsBase().setValue(QStringLiteral("k"), 5);
@@ -232,7 +232,7 @@ void TestSettings::enteringTwiceKeepsChanges()
     QCOMPARE(GSettingsBase().value(QStringLiteral("k")).toInt(), 5);
 }
 
-void TestSettings::objectCreatedBeforeSwitchUsesTable()
+void tst_Settings::objectCreatedBeforeSwitchUsesTable()
 {
     GSettingsBase early;
     early.beginGroup(QStringLiteral("g"));
@@ -242,12 +242,12 @@ void TestSettings::objectCreatedBeforeSwitchUsesTable()
     QVERIFY(!QSettings(m_file, QSettings::IniFormat).contains(QStringLiteral("g/k")));
 }
 
-void TestSettings::allKeysSortedCaseSensitively_data()
+void tst_Settings::allKeysSortedCaseSensitively_data()
 {
     roundTripThroughNewObject_data();
 }
 
-void TestSettings::allKeysSortedCaseSensitively()
+void tst_Settings::allKeysSortedCaseSensitively()
 {
     QFETCH(bool, inMemory);
     useMode(inMemory);
@@ -257,12 +257,12 @@ void TestSettings::allKeysSortedCaseSensitively()
     QCOMPARE(s.allKeys(), (QStringList{"A", "B", "a", "c/d"}));
 }
 
-void TestSettings::retainKeys_data()
+void tst_Settings::retainKeys_data()
 {
     roundTripThroughNewObject_data();
 }
 
-void TestSettings::retainKeys()
+void tst_Settings::retainKeys()
 {
     QFETCH(bool, inMemory);
     useMode(inMemory);
@@ -275,7 +275,7 @@ void TestSettings::retainKeys()
     QVERIFY(s.allKeys().isEmpty());
 }
 
-void TestSettings::retainKeysBelowGroup()
+void tst_Settings::retainKeysBelowGroup()
 {
     useMode(true);
     GSettingsBase s;
@@ -288,7 +288,7 @@ void TestSettings::retainKeysBelowGroup()
     QCOMPARE(s.allKeys(), (QStringList{"g/a", "top"}));
 }
 
-void TestSettings::inMemoryTableSharedAcrossThreads()
+void tst_Settings::inMemoryTableSharedAcrossThreads()
 {
     useMode(true);
     constexpr int kThreads = 4;
@@ -317,7 +317,7 @@ void TestSettings::inMemoryTableSharedAcrossThreads()
         QVERIFY(!s.contains(QStringLiteral("t%1/mismatch").arg(t)));
 }
 
-void TestSettings::defaults()
+void tst_Settings::defaults()
 {
     useMode(true);
     GSettings s;
@@ -342,7 +342,7 @@ void TestSettings::defaults()
     QVERIFY(s.allKeys().isEmpty());
 }
 
-void TestSettings::typedRoundTrip()
+void tst_Settings::typedRoundTrip()
 {
     {
         GSettings s;
@@ -376,7 +376,7 @@ void TestSettings::typedRoundTrip()
     QVERIFY(onDisk.contains(QStringLiteral("autoUpdatesEnabled")));
 }
 
-void TestSettings::consumeFirstStart()
+void tst_Settings::consumeFirstStart()
 {
     useMode(true);
     GSettings s;
@@ -386,7 +386,7 @@ void TestSettings::consumeFirstStart()
     QVERIFY(!GSettings().firstStart());
 }
 
-void TestSettings::crashloggerLastCheckDefaultsToNow()
+void tst_Settings::crashloggerLastCheckDefaultsToNow()
 {
     useMode(true);
     GSettings s;
@@ -398,7 +398,7 @@ void TestSettings::crashloggerLastCheckDefaultsToNow()
     QCOMPARE(GSettings().crashloggerLastCheck(), stored);
 }
 
-void TestSettings::recentFiles()
+void tst_Settings::recentFiles()
 {
     useMode(true);
     GSettings s;
@@ -418,7 +418,7 @@ void TestSettings::recentFiles()
     QVERIFY(s.contains(QStringLiteral("recentFileList")));
 }
 
-void TestSettings::listSettingsAddOnce()
+void tst_Settings::listSettingsAddOnce()
 {
     useMode(true);
     GSettings s;
@@ -435,7 +435,7 @@ void TestSettings::listSettingsAddOnce()
     QCOMPARE(s.value(QStringLiteral("displayedHelpItems")).toStringList(), QStringList{QStringLiteral("tip")});
 }
 
-void TestSettings::trackingAgreementByDigest()
+void tst_Settings::trackingAgreementByDigest()
 {
     useMode(true);
     GSettings s;
@@ -451,7 +451,7 @@ void TestSettings::trackingAgreementByDigest()
     QCOMPARE(s.value(QStringLiteral("trackingAgreementPresented")).toStringList(), QStringList{digest});
 }
 
-void TestSettings::usageCounters()
+void tst_Settings::usageCounters()
 {
     useMode(true);
     GSettings s;
@@ -461,7 +461,7 @@ void TestSettings::usageCounters()
     QCOMPARE(s.usageCount(QStringLiteral("other")), 0);
 }
 
-void TestSettings::splitTestsLeaveNoGroupOpen()
+void tst_Settings::splitTestsLeaveNoGroupOpen()
 {
     useMode(true);
     GSettings s;
@@ -472,12 +472,12 @@ void TestSettings::splitTestsLeaveNoGroupOpen()
     QCOMPARE(s.allKeys(), (QStringList{"test/t", "top"}));
 }
 
-void TestSettings::resetKeepsPreservedKeys_data()
+void tst_Settings::resetKeepsPreservedKeys_data()
 {
     roundTripThroughNewObject_data();
 }
 
-void TestSettings::resetKeepsPreservedKeys()
+void tst_Settings::resetKeepsPreservedKeys()
 {
     QFETCH(bool, inMemory);
     useMode(inMemory);
@@ -496,5 +496,5 @@ void TestSettings::resetKeepsPreservedKeys()
     QCOMPARE(s.uiLanguage(), QString());
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+QTEST_GUILESS_MAIN(tst_Settings)
 #include "tst_settings.moc"

@@ -6,7 +6,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-class TestTextUtils : public QObject
+class tst_TextUtils : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ private slots:
     void pathListLessThan();
 };
 
-void TestTextUtils::initTestCase()
+void tst_TextUtils::initTestCase()
 {
     // The collator takes the default locale when it is first used. The C locale (LANG=C,
     // C.UTF-8: containers, minimal installs) is the hard case, as its own collation ignores
@@ -34,7 +34,7 @@ void TestTextUtils::initTestCase()
     QLocale::setDefault(QLocale::c());
 }
 
-void TestTextUtils::naturalCompare_data()
+void tst_TextUtils::naturalCompare_data()
 {
     QTest::addColumn<QString>("s1");
     QTest::addColumn<QString>("s2");
@@ -77,7 +77,7 @@ void TestTextUtils::naturalCompare_data()
     QTest::newRow("long run with leading zeros") << u"000000000000000000000000000005"_s << u"6"_s << -1;
 }
 
-void TestTextUtils::naturalCompare()
+void tst_TextUtils::naturalCompare()
 {
     QFETCH(QString, s1);
     QFETCH(QString, s2);
@@ -86,12 +86,12 @@ void TestTextUtils::naturalCompare()
     QCOMPARE(result < 0 ? -1 : (result > 0 ? 1 : 0), expected);
 }
 
-void TestTextUtils::naturalCompareIsAntisymmetric_data()
+void tst_TextUtils::naturalCompareIsAntisymmetric_data()
 {
     naturalCompare_data();
 }
 
-void TestTextUtils::naturalCompareIsAntisymmetric()
+void tst_TextUtils::naturalCompareIsAntisymmetric()
 {
     QFETCH(QString, s1);
     QFETCH(QString, s2);
@@ -100,7 +100,7 @@ void TestTextUtils::naturalCompareIsAntisymmetric()
     QCOMPARE(result < 0 ? -1 : (result > 0 ? 1 : 0), -expected);
 }
 
-void TestTextUtils::naturalCompareSortsList()
+void tst_TextUtils::naturalCompareSortsList()
 {
     QStringList names{u"item10"_s, u"Item2"_s, u"item2"_s, u"item1"_s, u"b"_s, u"item02"_s, u"A"_s};
     std::sort(names.begin(), names.end(),
@@ -109,14 +109,14 @@ void TestTextUtils::naturalCompareSortsList()
     QCOMPARE(names, expected);
 }
 
-void TestTextUtils::compareNamesInBothModes_data()
+void tst_TextUtils::compareNamesInBothModes_data()
 {
     QTest::addColumn<int>("modeNumber");
     QTest::newRow("natural") << int(NaturalNameOrder);
     QTest::newRow("collator") << int(CollatorNameOrder);
 }
 
-void TestTextUtils::compareNamesInBothModes()
+void tst_TextUtils::compareNamesInBothModes()
 {
     QFETCH(int, modeNumber);
     const auto mode = NameCompareMode(modeNumber);
@@ -126,7 +126,7 @@ void TestTextUtils::compareNamesInBothModes()
     QCOMPARE(compareNames(u"same"_s, u"same"_s, mode), 0);
 }
 
-void TestTextUtils::numericCollatorUnderEveryLocale_data()
+void tst_TextUtils::numericCollatorUnderEveryLocale_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::newRow("C") << QLocale::c();
@@ -134,7 +134,7 @@ void TestTextUtils::numericCollatorUnderEveryLocale_data()
     QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
 }
 
-void TestTextUtils::numericCollatorUnderEveryLocale()
+void tst_TextUtils::numericCollatorUnderEveryLocale()
 {
     QFETCH(QLocale, locale);
     const QCollator collator = numericCollator(locale);
@@ -143,7 +143,7 @@ void TestTextUtils::numericCollatorUnderEveryLocale()
     QVERIFY(collator.compare(u"item10"_s, u"item2"_s) > 0);
 }
 
-void TestTextUtils::collatorCountsPunctuationAndCase()
+void tst_TextUtils::collatorCountsPunctuationAndCase()
 {
     QVERIFY(compareNames(u"a-b"_s, u"ab"_s, CollatorNameOrder) != 0);
     QVERIFY(compareNames(u"abc"_s, u"Abc"_s, CollatorNameOrder) != 0);
@@ -152,7 +152,7 @@ void TestTextUtils::collatorCountsPunctuationAndCase()
     QCOMPARE(treeCollator().caseSensitivity(), Qt::CaseSensitive);
 }
 
-void TestTextUtils::pathListLessThan_data()
+void tst_TextUtils::pathListLessThan_data()
 {
     QTest::addColumn<QStringList>("a");
     QTest::addColumn<QStringList>("b");
@@ -168,7 +168,7 @@ void TestTextUtils::pathListLessThan_data()
     QTest::newRow("empty before any") << QStringList() << QStringList{u"a"_s} << true << false;
 }
 
-void TestTextUtils::pathListLessThan()
+void tst_TextUtils::pathListLessThan()
 {
     QFETCH(QStringList, a);
     QFETCH(QStringList, b);
@@ -180,5 +180,5 @@ void TestTextUtils::pathListLessThan()
     }
 }
 
-QTEST_GUILESS_MAIN(TestTextUtils)
+QTEST_GUILESS_MAIN(tst_TextUtils)
 #include "tst_textutils.moc"

@@ -40,7 +40,7 @@ bool readBack(QByteArray bytes, const QString& separator, Rows& rows, QList<int>
 
 } // namespace
 
-class TestCsv : public QObject
+class tst_Csv : public QObject
 {
     Q_OBJECT
 
@@ -150,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCsv)
+QTEST_GUILESS_MAIN(tst_Csv)
 #include "tst_csv.moc"

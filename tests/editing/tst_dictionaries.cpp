@@ -42,7 +42,7 @@ QString archiveOf(const QUrl& url)
 
 } // namespace
 
-class TestDictionaries : public QObject
+class tst_Dictionaries : public QObject
 {
     Q_OBJECT
 
@@ -245,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDictionaries)
+QTEST_MAIN(tst_Dictionaries)
 #include "tst_dictionaries.moc"

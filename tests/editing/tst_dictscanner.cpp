@@ -43,7 +43,7 @@ Props spelling(const QString& name, const QString& locales)
 
 } // namespace
 
-class TestDictScanner : public QObject
+class tst_DictScanner : public QObject
 {
     Q_OBJECT
 
@@ -183,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDictScanner)
+QTEST_GUILESS_MAIN(tst_DictScanner)
 #include "tst_dictscanner.moc"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TestSearch : public QObject
+class tst_Search : public QObject
 {
     Q_OBJECT
 
@@ -148,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearch)
+QTEST_GUILESS_MAIN(tst_Search)
 #include "tst_search.moc"

@@ -5,7 +5,7 @@
 using SimilarPhrasesAlgorithm::findMatches;
 using SimilarPhrasesAlgorithm::similarity;
 
-class TestSimilarity : public QObject
+class tst_Similarity : public QObject
 {
     Q_OBJECT
 
@@ -82,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestSimilarity)
+QTEST_APPLESS_MAIN(tst_Similarity)
 #include "tst_similarity.moc"

@@ -31,7 +31,7 @@ private:
     bool m_released = false;
 };
 
-class TestSimilarPhrases : public QObject
+class tst_SimilarPhrases : public QObject
 {
     Q_OBJECT
 
@@ -177,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSimilarPhrases)
+QTEST_GUILESS_MAIN(tst_SimilarPhrases)
 #include "tst_similarphrases.moc"

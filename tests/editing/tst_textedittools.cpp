@@ -8,7 +8,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-class TestTextEditTools : public QObject
+class tst_TextEditTools : public QObject
 {
     Q_OBJECT
 
@@ -100,7 +100,7 @@ private slots:
         edit.setPlainText(text);
         TextEditTools tools;
         tools.setTextEdit(&edit);
-        TestTextEditTools::action(tools, action)->trigger();
+        tst_TextEditTools::action(tools, action)->trigger();
         QCOMPARE(edit.toPlainText(), expected);
     }
 
@@ -209,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTextEditTools)
+QTEST_MAIN(tst_TextEditTools)
 #include "tst_textedittools.moc"

@@ -24,7 +24,7 @@ const QString kExportSheet = QStringLiteral("export function exportSheet(table) 
 
 } // namespace
 
-class TestExcelScript : public QObject
+class tst_ExcelScript : public QObject
 {
     Q_OBJECT
 
@@ -254,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExcelScript)
+QTEST_GUILESS_MAIN(tst_ExcelScript)
 #include "tst_excelscript.moc"

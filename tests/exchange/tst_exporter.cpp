@@ -32,7 +32,7 @@ Rows parsed(const QString& path, const QString& separator = QStringLiteral(";"))
 
 } // namespace
 
-class TestExporter : public QObject
+class tst_Exporter : public QObject
 {
     Q_OBJECT
 
@@ -257,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExporter)
+QTEST_GUILESS_MAIN(tst_Exporter)
 #include "tst_exporter.moc"

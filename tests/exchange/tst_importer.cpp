@@ -30,7 +30,7 @@ QByteArray csv(const Rows& rows)
 
 } // namespace
 
-class TestImporter : public QObject
+class tst_Importer : public QObject
 {
     Q_OBJECT
 
@@ -423,5 +423,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestImporter)
+QTEST_GUILESS_MAIN(tst_Importer)
 #include "tst_importer.moc"

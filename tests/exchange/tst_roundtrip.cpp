@@ -26,7 +26,7 @@ enum Kind { SemicolonCsv, CommaCsvWithFix, Workbook };
 
 } // namespace
 
-class TestRoundTrip : public QObject
+class tst_RoundTrip : public QObject
 {
     Q_OBJECT
 
@@ -141,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRoundTrip)
+QTEST_GUILESS_MAIN(tst_RoundTrip)
 #include "tst_roundtrip.moc"

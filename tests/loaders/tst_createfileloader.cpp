@@ -12,7 +12,7 @@
 #include "model/ifileloader.h"
 #include "model/iframeworkinfo.h"
 
-class TestCreateFileLoader : public QObject
+class tst_CreateFileLoader : public QObject
 {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ private:
     QTemporaryDir m_dataDir;
 };
 
-void TestCreateFileLoader::initTestCase()
+void tst_CreateFileLoader::initTestCase()
 {
     QVERIFY(m_dataDir.isValid());
     setDataDirectory(m_dataDir.path());
@@ -39,7 +39,7 @@ void TestCreateFileLoader::initTestCase()
     planted.write("export const info = {};\n");
 }
 
-void TestCreateFileLoader::unknownFrameworks_data()
+void tst_CreateFileLoader::unknownFrameworks_data()
 {
     QTest::addColumn<QString>("id");
     QTest::newRow("letter case of a built-in id") << "RESX";
@@ -50,7 +50,7 @@ void TestCreateFileLoader::unknownFrameworks_data()
     QTest::newRow("a path out of the loader folder") << "../planted";
 }
 
-void TestCreateFileLoader::unknownFrameworks()
+void tst_CreateFileLoader::unknownFrameworks()
 {
     QFETCH(QString, id);
     try {
@@ -63,7 +63,7 @@ void TestCreateFileLoader::unknownFrameworks()
     }
 }
 
-void TestCreateFileLoader::emptyIdGivesALoaderWithoutScript()
+void tst_CreateFileLoader::emptyIdGivesALoaderWithoutScript()
 {
     const QSharedPointer<IFileLoader> loader = createFileLoader(QString());
     QVERIFY(loader);
@@ -94,12 +94,12 @@ void TestCreateFileLoader::emptyIdGivesALoaderWithoutScript()
         loader->loadTranslationFile(m_dataDir.filePath(QStringLiteral("missing.json")), QString(), nullptr, QString()));
 }
 
-void TestCreateFileLoader::everyCallMakesANewLoader()
+void tst_CreateFileLoader::everyCallMakesANewLoader()
 {
     QVERIFY(createFileLoader(QString()) != createFileLoader(QString()));
 }
 
-void TestCreateFileLoader::registryMatchesShippedScripts()
+void tst_CreateFileLoader::registryMatchesShippedScripts()
 {
     // A script shipped without its line in the registry could not be chosen; a line whose
     // script is missing would fail every project of that framework.
@@ -116,5 +116,5 @@ void TestCreateFileLoader::registryMatchesShippedScripts()
     QCOMPARE(listed, shipped);
 }
 
-QTEST_GUILESS_MAIN(TestCreateFileLoader)
+QTEST_GUILESS_MAIN(tst_CreateFileLoader)
 #include "tst_createfileloader.moc"

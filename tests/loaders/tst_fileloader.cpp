@@ -88,7 +88,7 @@ QByteArray utf16(QStringView text, bool bigEndian)
 
 } // namespace
 
-class TestFileLoader : public QObject
+class tst_FileLoader : public QObject
 {
     Q_OBJECT
 
@@ -578,5 +578,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestFileLoader)
+QTEST_GUILESS_MAIN(tst_FileLoader)
 #include "tst_fileloader.moc"

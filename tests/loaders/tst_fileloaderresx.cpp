@@ -103,7 +103,7 @@ QStringList withEmptyValue(QStringList dump, const QString& name)
 
 } // namespace
 
-class TestFileLoaderRESX : public QObject
+class tst_FileLoaderRESX : public QObject
 {
     Q_OBJECT
 
@@ -568,5 +568,5 @@ private:
     int m_copies = 0;
 };
 
-QTEST_GUILESS_MAIN(TestFileLoaderRESX)
+QTEST_GUILESS_MAIN(tst_FileLoaderRESX)
 #include "tst_fileloaderresx.moc"

@@ -84,7 +84,7 @@ ino_t inode(const QString& path)
 
 } // namespace
 
-class TestFileLoaderSave : public QObject
+class tst_FileLoaderSave : public QObject
 {
     Q_OBJECT
 
@@ -201,5 +201,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestFileLoaderSave)
+QTEST_GUILESS_MAIN(tst_FileLoaderSave)
 #include "tst_fileloadersave.moc"

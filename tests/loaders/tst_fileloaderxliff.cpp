@@ -82,7 +82,7 @@ QStringList childTags(const QDomElement& element)
 
 } // namespace
 
-class TestFileLoaderXLIFF : public QObject
+class tst_FileLoaderXLIFF : public QObject
 {
     Q_OBJECT
 
@@ -130,14 +130,14 @@ private:
     QString m_dePath;
 };
 
-void TestFileLoaderXLIFF::init()
+void tst_FileLoaderXLIFF::init()
 {
     QVERIFY(m_dir.isValid());
     m_project.reset();
     m_package = nullptr;
 }
 
-void TestFileLoaderXLIFF::openFixtureProject(const QString& format)
+void tst_FileLoaderXLIFF::openFixtureProject(const QString& format)
 {
     const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
     QDir().mkpath(folder);
@@ -156,7 +156,7 @@ void TestFileLoaderXLIFF::openFixtureProject(const QString& format)
     loadXliff(m_project.data(), m_package, QStringLiteral("de"), m_dePath, format);
 }
 
-ConceptNode* TestFileLoaderXLIFF::idNode(const QString& id) const
+ConceptNode* tst_FileLoaderXLIFF::idNode(const QString& id) const
 {
     for (ConceptNode* node : collectConceptNodes(m_package)) {
         if (node->translationId(WithoutPackageAndFile) == id)
@@ -165,7 +165,7 @@ ConceptNode* TestFileLoaderXLIFF::idNode(const QString& id) const
     return nullptr;
 }
 
-void TestFileLoaderXLIFF::frameworks_data()
+void tst_FileLoaderXLIFF::frameworks_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("description");
@@ -176,7 +176,7 @@ void TestFileLoaderXLIFF::frameworks_data()
                              << "Angular, XLIFF 1.2 format" << true;
 }
 
-void TestFileLoaderXLIFF::frameworks()
+void tst_FileLoaderXLIFF::frameworks()
 {
     QFETCH(QString, id);
     QFETCH(QString, description);
@@ -208,7 +208,7 @@ void TestFileLoaderXLIFF::frameworks()
     QCOMPARE(flat->addRemoveRenameConcepts(), !angular);
 }
 
-void TestFileLoaderXLIFF::otherIdsAreRefused()
+void tst_FileLoaderXLIFF::otherIdsAreRefused()
 {
     for (const QString& id : {QStringLiteral("my-xliff"), QStringLiteral("xliff2")}) {
         try {
@@ -221,7 +221,7 @@ void TestFileLoaderXLIFF::otherIdsAreRefused()
     }
 }
 
-void TestFileLoaderXLIFF::defaultInspection()
+void tst_FileLoaderXLIFF::defaultInspection()
 {
     FileLoaderXLIFF loader(QStringLiteral("xliff"));
     QString source = QStringLiteral("x"), target = QStringLiteral("y"), format = QStringLiteral("z");
@@ -233,7 +233,7 @@ void TestFileLoaderXLIFF::defaultInspection()
     QVERIFY(!loader.inspectTranslationFile(dataPath(QString()), QString(), source, target, format, textIds));
 }
 
-void TestFileLoaderXLIFF::load_data()
+void tst_FileLoaderXLIFF::load_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("isSource");
@@ -295,7 +295,7 @@ void TestFileLoaderXLIFF::load_data()
            };
 }
 
-void TestFileLoaderXLIFF::load()
+void tst_FileLoaderXLIFF::load()
 {
     QFETCH(QString, file);
     QFETCH(bool, isSource);
@@ -318,7 +318,7 @@ void TestFileLoaderXLIFF::load()
     QVERIFY(importer.errors().isEmpty());
 }
 
-void TestFileLoaderXLIFF::brokenFiles_data()
+void tst_FileLoaderXLIFF::brokenFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
@@ -333,7 +333,7 @@ void TestFileLoaderXLIFF::brokenFiles_data()
                                     << "" << 0;
 }
 
-void TestFileLoaderXLIFF::brokenFiles()
+void tst_FileLoaderXLIFF::brokenFiles()
 {
     QFETCH(QString, file);
     QFETCH(QString, message);
@@ -360,7 +360,7 @@ void TestFileLoaderXLIFF::brokenFiles()
         Error, loader.loadTranslationFile(dataPath(QStringLiteral("missing.xlf")), QString(), &importer, QString()));
 }
 
-void TestFileLoaderXLIFF::streamAndDocumentAgree_data()
+void tst_FileLoaderXLIFF::streamAndDocumentAgree_data()
 {
     // Each row: the content of a body (or, starting with "<?xml", a whole file).
     QTest::addColumn<QByteArray>("content");
@@ -419,7 +419,7 @@ void TestFileLoaderXLIFF::streamAndDocumentAgree_data()
             + unit("a", "<source>&e;</source>") + "</body></file></xliff>\n";
 }
 
-void TestFileLoaderXLIFF::streamAndDocumentAgree()
+void tst_FileLoaderXLIFF::streamAndDocumentAgree()
 {
     QFETCH(QByteArray, content);
     const QString path = m_dir.filePath(QStringLiteral("agree.xlf"));
@@ -457,7 +457,7 @@ void TestFileLoaderXLIFF::streamAndDocumentAgree()
     }
 }
 
-void TestFileLoaderXLIFF::saveGermanFromTemplate()
+void tst_FileLoaderXLIFF::saveGermanFromTemplate()
 {
     openFixtureProject();
     idNode(QStringLiteral("space"))
@@ -503,7 +503,7 @@ void TestFileLoaderXLIFF::saveGermanFromTemplate()
     QCOMPARE(readBytes(m_dePath), saved);
 }
 
-void TestFileLoaderXLIFF::saveSourceLanguage()
+void tst_FileLoaderXLIFF::saveSourceLanguage()
 {
     openFixtureProject(QStringLiteral("xliff-1.2-flat"));
     const QByteArray original = readBytes(m_enPath);
@@ -526,7 +526,7 @@ void TestFileLoaderXLIFF::saveSourceLanguage()
     QCOMPARE(withoutNewUnit, original);
 }
 
-void TestFileLoaderXLIFF::untranslatedIdsLeaveTheFile()
+void tst_FileLoaderXLIFF::untranslatedIdsLeaveTheFile()
 {
     openFixtureProject();
     for (const QString& id : {QStringLiteral("app.paired"), QStringLiteral("grouped")})
@@ -546,7 +546,7 @@ void TestFileLoaderXLIFF::untranslatedIdsLeaveTheFile()
     QCOMPARE(unitIds(document).size(), 10);
 }
 
-void TestFileLoaderXLIFF::newIdsAreAppended()
+void tst_FileLoaderXLIFF::newIdsAreAppended()
 {
     openFixtureProject(QStringLiteral("xliff-1.2-flat"));
     for (const QString& id : {QStringLiteral("zeta"), QStringLiteral("alpha")}) {
@@ -565,7 +565,7 @@ void TestFileLoaderXLIFF::newIdsAreAppended()
     QCOMPARE(zeta.parentNode().toElement().tagName(), QStringLiteral("body"));
 }
 
-void TestFileLoaderXLIFF::withoutSourceLanguage()
+void tst_FileLoaderXLIFF::withoutSourceLanguage()
 {
     const QString path = m_dir.filePath(QStringLiteral("nosource-fr.xlf"));
     auto project = makeXliffProject(QString());
@@ -588,7 +588,7 @@ void TestFileLoaderXLIFF::withoutSourceLanguage()
                         "</xliff>\n"));
 }
 
-void TestFileLoaderXLIFF::inlineMarkupRoundTrip()
+void tst_FileLoaderXLIFF::inlineMarkupRoundTrip()
 {
     openFixtureProject();
     const QString text = idNode(QStringLiteral("app.paired"))->findTranslation(QStringLiteral("de"), QString())->text();
@@ -611,7 +611,7 @@ void TestFileLoaderXLIFF::inlineMarkupRoundTrip()
     QVERIFY(saved.contains("<x id=\"INTERPOLATION\" equiv-text=\"{{ name }}\" ctype=\"x-name\"/>"));
 }
 
-void TestFileLoaderXLIFF::bareAmpersandIsEscaped()
+void tst_FileLoaderXLIFF::bareAmpersandIsEscaped()
 {
     openFixtureProject();
     idNode(QStringLiteral("space"))
@@ -628,7 +628,7 @@ void TestFileLoaderXLIFF::bareAmpersandIsEscaped()
     QVERIFY(consumer.lines.contains(QStringLiteral("add space de [] Salz &amp; Pfeffer &lt;b&gt;")));
 }
 
-void TestFileLoaderXLIFF::translatorsPartsOfTheFileStay()
+void tst_FileLoaderXLIFF::translatorsPartsOfTheFileStay()
 {
     openFixtureProject();
     idNode(QStringLiteral("app.greeting"))
@@ -663,7 +663,7 @@ void TestFileLoaderXLIFF::translatorsPartsOfTheFileStay()
     QCOMPARE(readBytes(m_dePath), saved);
 }
 
-void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
+void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
 {
     // Each row: the English (source-language) and German files, and whether the units of the
     // German file are to be written in runs apart from the rest (when unchecked, they may be).
@@ -785,7 +785,7 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
     QTest::newRow("many units") << file("en", manyEn) << file("de", manyDe) << true;
 }
 
-void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
+void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts()
 {
     QFETCH(QByteArray, en);
     QFETCH(QByteArray, de);
@@ -848,14 +848,14 @@ void TestFileLoaderXLIFF::saveWithAndWithoutShortcuts()
     }
 }
 
-void TestFileLoaderXLIFF::brokenFilesStopTheSave_data()
+void tst_FileLoaderXLIFF::brokenFilesStopTheSave_data()
 {
     QTest::addColumn<bool>("breakSource");
     QTest::newRow("source-language file") << true;
     QTest::newRow("language's own file") << false;
 }
 
-void TestFileLoaderXLIFF::brokenFilesStopTheSave()
+void tst_FileLoaderXLIFF::brokenFilesStopTheSave()
 {
     QFETCH(bool, breakSource);
     openFixtureProject();
@@ -874,7 +874,7 @@ void TestFileLoaderXLIFF::brokenFilesStopTheSave()
     QCOMPARE(readBytes(m_dePath), german);
 }
 
-void TestFileLoaderXLIFF::failedWriteIsReported()
+void tst_FileLoaderXLIFF::failedWriteIsReported()
 {
     openFixtureProject();
     // A folder that cannot be made, whatever the rights of the user running the test.
@@ -892,7 +892,7 @@ void TestFileLoaderXLIFF::failedWriteIsReported()
     QCOMPARE(readBytes(blocker), QByteArray("a file"));
 }
 
-void TestFileLoaderXLIFF::unchangedInputsLeaveTheFile_data()
+void tst_FileLoaderXLIFF::unchangedInputsLeaveTheFile_data()
 {
     // Each row changes one thing a save of the German file works from, or nothing.
     QTest::addColumn<std::function<void()>>("change");
@@ -933,7 +933,7 @@ void TestFileLoaderXLIFF::unchangedInputsLeaveTheFile_data()
     });
 }
 
-void TestFileLoaderXLIFF::unchangedInputsLeaveTheFile()
+void tst_FileLoaderXLIFF::unchangedInputsLeaveTheFile()
 {
     // A save from the very inputs of an earlier save that gave back the bytes it read would
     // give them again: the file is left as it is. Any other save writes what a loader that
@@ -970,4 +970,4 @@ void TestFileLoaderXLIFF::unchangedInputsLeaveTheFile()
 
 #include "tst_fileloaderxliff.moc"
 
-QTEST_GUILESS_MAIN(TestFileLoaderXLIFF)
+QTEST_GUILESS_MAIN(tst_FileLoaderXLIFF)

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestFrameworkDetector : public QObject
+class tst_FrameworkDetector : public QObject
 {
     Q_OBJECT
 
@@ -214,5 +214,5 @@ private:
     int m_cases = 0;
 };
 
-QTEST_GUILESS_MAIN(TestFrameworkDetector)
+QTEST_GUILESS_MAIN(tst_FrameworkDetector)
 #include "tst_frameworkdetector.moc"

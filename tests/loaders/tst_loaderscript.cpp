@@ -45,7 +45,7 @@ struct Recorder
 
 } // namespace
 
-class TestLoaderScript : public QObject
+class tst_LoaderScript : public QObject
 {
     Q_OBJECT
 
@@ -300,5 +300,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoaderScript)
+QTEST_GUILESS_MAIN(tst_LoaderScript)
 #include "tst_loaderscript.moc"

@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestRESXRoundTrip : public QObject
+class tst_RESXRoundTrip : public QObject
 {
     Q_OBJECT
 
@@ -337,5 +337,5 @@ private:
     int m_count = 0;
 };
 
-QTEST_GUILESS_MAIN(TestRESXRoundTrip)
+QTEST_GUILESS_MAIN(tst_RESXRoundTrip)
 #include "tst_resxroundtrip.moc"

@@ -65,7 +65,7 @@ QString fixture(const QString& name)
 
 } // namespace
 
-class TestScriptImporter : public QObject
+class tst_ScriptImporter : public QObject
 {
     Q_OBJECT
 
@@ -249,5 +249,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScriptImporter)
+QTEST_GUILESS_MAIN(tst_ScriptImporter)
 #include "tst_scriptimporter.moc"

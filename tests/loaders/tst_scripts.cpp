@@ -236,7 +236,7 @@ QString firstDifference(const QByteArray& a, const QByteArray& b)
 
 } // namespace
 
-class TestScripts : public QObject
+class tst_Scripts : public QObject
 {
     Q_OBJECT
 
@@ -2255,5 +2255,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScripts)
+QTEST_GUILESS_MAIN(tst_Scripts)
 #include "tst_scripts.moc"

@@ -89,7 +89,7 @@ QMap<QString, QString> projectTexts(PackageNode* package)
 
 } // namespace
 
-class TestXliffRoundTrip : public QObject
+class tst_XliffRoundTrip : public QObject
 {
     Q_OBJECT
 
@@ -109,19 +109,19 @@ private:
     int m_count = 0;
 };
 
-void TestXliffRoundTrip::initTestCase()
+void tst_XliffRoundTrip::initTestCase()
 {
     QVERIFY(m_dir.isValid());
 }
 
-QString TestXliffRoundTrip::missingTool()
+QString tst_XliffRoundTrip::missingTool()
 {
     const QString missing = missingProgram({QStringLiteral("po2xliff"), QStringLiteral("msgunfmt"),
                                             QStringLiteral("msgcat"), QStringLiteral("msgfilter")});
     return missing.isEmpty() ? missing : missing + QStringLiteral(" (translate-toolkit, GNU gettext)");
 }
 
-void TestXliffRoundTrip::installedCatalogues_data()
+void tst_XliffRoundTrip::installedCatalogues_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("first");
@@ -132,7 +132,7 @@ void TestXliffRoundTrip::installedCatalogues_data()
     }
 }
 
-void TestXliffRoundTrip::installedCatalogues()
+void tst_XliffRoundTrip::installedCatalogues()
 {
     QFETCH(QString, language);
     QFETCH(int, first);
@@ -150,7 +150,7 @@ void TestXliffRoundTrip::installedCatalogues()
     LX_REQUIRE_EXTERNAL(qPrintable(errorText));
 }
 
-void TestXliffRoundTrip::handMade()
+void tst_XliffRoundTrip::handMade()
 {
     if (const QString missing = missingTool(); !missing.isEmpty())
         LX_REQUIRE_EXTERNAL(qPrintable(missing));
@@ -177,7 +177,7 @@ void TestXliffRoundTrip::handMade()
     roundTrip(poPath, QStringLiteral("de"));
 }
 
-void TestXliffRoundTrip::roundTrip(const QString& poPath, const QString& language)
+void tst_XliffRoundTrip::roundTrip(const QString& poPath, const QString& language)
 {
     // po2xliff names the PO file in the XLIFF file and in the IDs of plural units, so the
     // template is made under the same name, in a folder of its own.
@@ -309,7 +309,7 @@ QByteArray unit(const QByteArray& id, const QByteArray& source, const QByteArray
 
 } // namespace
 
-void TestXliffRoundTrip::faults_data()
+void tst_XliffRoundTrip::faults_data()
 {
     // Each row: the English (source-language) and German files, an edit of a German text
     // ("id=text", or none), then an unchanged or edited save of both. Expected: the bytes on
@@ -393,7 +393,7 @@ void TestXliffRoundTrip::faults_data()
                                        "that XML cannot store (U+0001)")});
 }
 
-void TestXliffRoundTrip::faults()
+void tst_XliffRoundTrip::faults()
 {
     QFETCH(QByteArray, en);
     QFETCH(QByteArray, de);
@@ -445,5 +445,5 @@ void TestXliffRoundTrip::faults()
     QCOMPARE(QString::fromUtf8(readBytes(dePath)), QString::fromUtf8(deAfter.isNull() ? de : deAfter));
 }
 
-QTEST_GUILESS_MAIN(TestXliffRoundTrip)
+QTEST_GUILESS_MAIN(tst_XliffRoundTrip)
 #include "tst_xliffroundtrip.moc"

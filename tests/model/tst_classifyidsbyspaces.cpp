@@ -2,7 +2,7 @@
 
 #include "model/classifyidsbyspaces.h"
 
-class TestClassifyIds : public QObject
+class tst_ClassifyIds : public QObject
 {
     Q_OBJECT
 
@@ -11,7 +11,7 @@ private slots:
     void classifyIds();
 };
 
-void TestClassifyIds::classifyIds_data()
+void tst_ClassifyIds::classifyIds_data()
 {
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QString>("delimiter");
@@ -33,7 +33,7 @@ void TestClassifyIds::classifyIds_data()
     QTest::newRow("empty delimiter") << QStringList{"title"} << QString() << 2;
 }
 
-void TestClassifyIds::classifyIds()
+void tst_ClassifyIds::classifyIds()
 {
     QFETCH(QStringList, ids);
     QFETCH(QString, delimiter);
@@ -41,5 +41,5 @@ void TestClassifyIds::classifyIds()
     QCOMPARE(classifyIdsBySpaces(ids, delimiter), kind);
 }
 
-QTEST_GUILESS_MAIN(TestClassifyIds)
+QTEST_GUILESS_MAIN(tst_ClassifyIds)
 #include "tst_classifyidsbyspaces.moc"

@@ -2,7 +2,7 @@
 
 #include "model/compositename.h"
 
-class TestCompositeName : public QObject
+class tst_CompositeName : public QObject
 {
     Q_OBJECT
 
@@ -14,7 +14,7 @@ private slots:
     void stripContext();
 };
 
-void TestCompositeName::join_data()
+void tst_CompositeName::join_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("pluralId");
@@ -55,7 +55,7 @@ void TestCompositeName::join_data()
                                               << R"(a \| b | c \@d @e\|\@f)";
 }
 
-void TestCompositeName::join()
+void tst_CompositeName::join()
 {
     QFETCH(QString, id);
     QFETCH(QString, pluralId);
@@ -69,7 +69,7 @@ void TestCompositeName::join()
     QCOMPARE(parts.context, context);
 }
 
-void TestCompositeName::splitRestoresTheParts()
+void tst_CompositeName::splitRestoresTheParts()
 {
     const CompositeNameParts parts = splitCompositeName(QStringLiteral("only"));
     QVERIFY(parts.pluralId.isNull());
@@ -78,17 +78,17 @@ void TestCompositeName::splitRestoresTheParts()
     QCOMPARE(splitCompositeName(QStringLiteral(R"(x\\\|y)")).id, QStringLiteral(R"(x\|y)"));
 }
 
-void TestCompositeName::strayBackslashesStay()
+void tst_CompositeName::strayBackslashesStay()
 {
     QCOMPARE(unescapeNamePart(QStringLiteral(R"(a\nb)"), compositeNameUnescapePattern()), QStringLiteral(R"(a\nb)"));
     QCOMPARE(escapeNamePart(QStringLiteral("a|b@c"), pluralTextEscapePattern()), QStringLiteral(R"(a\|b@c)"));
 }
 
-void TestCompositeName::stripContext()
+void tst_CompositeName::stripContext()
 {
     QCOMPARE(stripContextFromCompositeName(QStringLiteral("file | files @menu")), QStringLiteral("file | files"));
     QCOMPARE(stripContextFromCompositeName(QStringLiteral(R"(a\@b @ctx)")), QStringLiteral(R"(a\@b)"));
 }
 
-QTEST_GUILESS_MAIN(TestCompositeName)
+QTEST_GUILESS_MAIN(tst_CompositeName)
 #include "tst_compositename.moc"

@@ -10,7 +10,7 @@
 
 #include <QTest>
 
-class TestComputed : public QObject
+class tst_Computed : public QObject
 {
     Q_OBJECT
 
@@ -108,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestComputed)
+QTEST_GUILESS_MAIN(tst_Computed)
 #include "tst_computed.moc"

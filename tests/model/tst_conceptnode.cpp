@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-class TestConceptNode : public QObject
+class tst_ConceptNode : public QObject
 {
     Q_OBJECT
 
@@ -469,5 +469,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConceptNode)
+QTEST_GUILESS_MAIN(tst_ConceptNode)
 #include "tst_conceptnode.moc"

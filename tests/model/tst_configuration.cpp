@@ -45,7 +45,7 @@ public:
 
 } // namespace
 
-class TestConfiguration : public QObject
+class tst_Configuration : public QObject
 {
     Q_OBJECT
 
@@ -367,5 +367,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConfiguration)
+QTEST_GUILESS_MAIN(tst_Configuration)
 #include "tst_configuration.moc"

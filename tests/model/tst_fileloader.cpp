@@ -4,7 +4,7 @@
 #include "core/error.h"
 #include "model/nullfileloader.h"
 
-class TestFileLoader : public QObject
+class tst_FileLoader : public QObject
 {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ public:
     FrameworkInfo m_info;
 };
 
-void TestFileLoader::defaultInspection()
+void tst_FileLoader::defaultInspection()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("de.xlf"));
@@ -43,7 +43,7 @@ void TestFileLoader::defaultInspection()
                                            format, textIds));
 }
 
-void TestFileLoader::nullLoaderRefusesFiles()
+void tst_FileLoader::nullLoaderRefusesFiles()
 {
     NullFileLoader loader;
     QVERIFY(loader.frameworkInfo());
@@ -74,5 +74,5 @@ void TestFileLoader::nullLoaderRefusesFiles()
     }
 }
 
-QTEST_GUILESS_MAIN(TestFileLoader)
+QTEST_GUILESS_MAIN(tst_FileLoader)
 #include "tst_fileloader.moc"

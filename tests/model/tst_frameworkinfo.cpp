@@ -9,7 +9,7 @@
 #include "properties/propertydescriptionfilename.h"
 #include "properties/propertydescriptionstring.h"
 
-class TestFrameworkInfo : public QObject
+class tst_FrameworkInfo : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ private:
     QJSEngine m_engine;
 };
 
-QJSValue TestFrameworkInfo::evaluate(const QString& source)
+QJSValue tst_FrameworkInfo::evaluate(const QString& source)
 {
     const QJSValue value = m_engine.evaluate(QStringLiteral("(") + source + QStringLiteral(")"));
     if (value.isError())
@@ -60,7 +60,7 @@ QStringList elementNames(const PropertyDescription* description)
 
 } // namespace
 
-void TestFrameworkInfo::constructorValues()
+void tst_FrameworkInfo::constructorValues()
 {
     FrameworkInfo info;
     QCOMPARE(info.name(), QString());
@@ -88,7 +88,7 @@ void TestFrameworkInfo::constructorValues()
     QCOMPARE(dynamic_cast<const PropertyDescriptionEnum*>(option)->defaultValue().name(), QStringLiteral("default"));
 }
 
-void TestFrameworkInfo::minimalDefinition()
+void tst_FrameworkInfo::minimalDefinition()
 {
     FrameworkInfo info;
     info.readInfo(evaluate(QStringLiteral(R"({"file-mode": "language-dir", formats: {default: {}}})")),
@@ -123,7 +123,7 @@ void TestFrameworkInfo::minimalDefinition()
     QVERIFY(info.fileFormat(QStringLiteral("default"))->isFlat());
 }
 
-void TestFrameworkInfo::fullDefinition()
+void tst_FrameworkInfo::fullDefinition()
 {
     FrameworkInfo info;
     info.readInfo(evaluate(QStringLiteral(R"js({
@@ -179,7 +179,7 @@ void TestFrameworkInfo::fullDefinition()
     QVERIFY(!info.fileFormat(QStringLiteral("unused")));
 }
 
-void TestFrameworkInfo::separatorFixUps_data()
+void tst_FrameworkInfo::separatorFixUps_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("delimiter");
@@ -203,7 +203,7 @@ void TestFrameworkInfo::separatorFixUps_data()
                                      << "." << QStringList{QStringLiteral("yml"), QStringLiteral("yaml")};
 }
 
-void TestFrameworkInfo::separatorFixUps()
+void tst_FrameworkInfo::separatorFixUps()
 {
     QFETCH(QString, keys);
     QFETCH(QString, delimiter);
@@ -218,7 +218,7 @@ void TestFrameworkInfo::separatorFixUps()
     QCOMPARE(info.fileExtensions(), extensions);
 }
 
-void TestFrameworkInfo::booleansTakeScriptTruth()
+void tst_FrameworkInfo::booleansTakeScriptTruth()
 {
     FrameworkInfo info;
     info.readInfo(evaluate(QStringLiteral(R"({"file-mode": "language-file", formats: {default: {}},
@@ -228,7 +228,7 @@ void TestFrameworkInfo::booleansTakeScriptTruth()
     QVERIFY(!info.saveEmptyTranslationsDefault());
 }
 
-void TestFrameworkInfo::refusals_data()
+void tst_FrameworkInfo::refusals_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("message");
@@ -263,7 +263,7 @@ void TestFrameworkInfo::refusals_data()
                                   << "Flat format 'default' may not define a 'list-fallback-format'";
 }
 
-void TestFrameworkInfo::refusals()
+void tst_FrameworkInfo::refusals()
 {
     QFETCH(QString, source);
     QFETCH(QString, message);
@@ -279,7 +279,7 @@ void TestFrameworkInfo::refusals()
     }
 }
 
-void TestFrameworkInfo::enumDefaultMustNameAValue()
+void tst_FrameworkInfo::enumDefaultMustNameAValue()
 {
     FrameworkInfo info;
     const QJSValue definition = evaluate(QStringLiteral(R"({"file-mode": "language-file",
@@ -294,7 +294,7 @@ void TestFrameworkInfo::enumDefaultMustNameAValue()
     }
 }
 
-void TestFrameworkInfo::configurationOptions()
+void tst_FrameworkInfo::configurationOptions()
 {
     FrameworkInfo info;
     info.readInfo(evaluate(QStringLiteral(R"({"file-mode": "language-file",
@@ -328,7 +328,7 @@ void TestFrameworkInfo::configurationOptions()
     QVERIFY(!loose->defaultValue());
 }
 
-void TestFrameworkInfo::enumElementsSortedByName()
+void tst_FrameworkInfo::enumElementsSortedByName()
 {
     FrameworkInfo info;
     info.readInfo(evaluate(QStringLiteral(R"({"file-mode": "language-file",
@@ -342,7 +342,7 @@ void TestFrameworkInfo::enumElementsSortedByName()
     QCOMPARE(dynamic_cast<const PropertyDescriptionEnum*>(option)->defaultValue().name(), QStringLiteral("b"));
 }
 
-void TestFrameworkInfo::checkFormats_data()
+void tst_FrameworkInfo::checkFormats_data()
 {
     QTest::addColumn<QString>("formats");
     QTest::addColumn<QString>("message");
@@ -375,7 +375,7 @@ void TestFrameworkInfo::checkFormats_data()
                                             << "Flat format 'a' may not define a 'list-fallback-format'";
 }
 
-void TestFrameworkInfo::checkFormats()
+void tst_FrameworkInfo::checkFormats()
 {
     QFETCH(QString, formats);
     QFETCH(QString, message);
@@ -393,7 +393,7 @@ void TestFrameworkInfo::checkFormats()
     }
 }
 
-void TestFrameworkInfo::formatFlags()
+void tst_FrameworkInfo::formatFlags()
 {
     FrameworkInfo info;
     info.readInfo(evaluate(QStringLiteral(R"({"file-mode": "language-file",
@@ -419,7 +419,7 @@ void TestFrameworkInfo::formatFlags()
     QVERIFY(!odd->displayTextInTreeview());
 }
 
-void TestFrameworkInfo::unknownFormatIsNullAndWarns()
+void tst_FrameworkInfo::unknownFormatIsNullAndWarns()
 {
     FrameworkInfo info;
     StderrCapture capture;
@@ -430,7 +430,7 @@ void TestFrameworkInfo::unknownFormatIsNullAndWarns()
     QVERIFY(info.fileFormat(QStringLiteral("default")));
 }
 
-void TestFrameworkInfo::scannerExpressions()
+void tst_FrameworkInfo::scannerExpressions()
 {
     FrameworkInfo info;
     info.readInfo(evaluate(QStringLiteral(R"js({"file-mode": "language-file", formats: {default: {}},
@@ -453,7 +453,7 @@ void TestFrameworkInfo::scannerExpressions()
     QVERIFY(withoutString.sourceScannerSubRegexes().isEmpty());
 }
 
-void TestFrameworkInfo::pluralSuffixes_data()
+void tst_FrameworkInfo::pluralSuffixes_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("stripped");
@@ -471,7 +471,7 @@ void TestFrameworkInfo::pluralSuffixes_data()
                                     << "" << true;
 }
 
-void TestFrameworkInfo::pluralSuffixes()
+void tst_FrameworkInfo::pluralSuffixes()
 {
     QFETCH(QString, id);
     QFETCH(QString, stripped);
@@ -486,7 +486,7 @@ void TestFrameworkInfo::pluralSuffixes()
     QCOMPARE(info.hasPluralSuffix(id), !isNull);
 }
 
-void TestFrameworkInfo::capabilitiesFollowGettext_data()
+void tst_FrameworkInfo::capabilitiesFollowGettext_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("gettext");
@@ -495,7 +495,7 @@ void TestFrameworkInfo::capabilitiesFollowGettext_data()
     QTest::newRow("other") << "arb" << false;
 }
 
-void TestFrameworkInfo::capabilitiesFollowGettext()
+void tst_FrameworkInfo::capabilitiesFollowGettext()
 {
     QFETCH(QString, name);
     QFETCH(bool, gettext);
@@ -510,5 +510,5 @@ void TestFrameworkInfo::capabilitiesFollowGettext()
     QCOMPARE(info.isGettext(), gettext);
 }
 
-QTEST_GUILESS_MAIN(TestFrameworkInfo)
+QTEST_GUILESS_MAIN(tst_FrameworkInfo)
 #include "tst_frameworkinfo.moc"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class TestLexonError : public QObject
+class tst_LexonError : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private slots:
     void encodingChangedWarning();
 };
 
-void TestLexonError::formattedMessage_data()
+void tst_LexonError::formattedMessage_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("details");
@@ -44,7 +44,7 @@ void TestLexonError::formattedMessage_data()
     QTest::newRow("lone percent") << "50% of %1%" << QStringList{"b"} << "50% of b%";
 }
 
-void TestLexonError::formattedMessage()
+void tst_LexonError::formattedMessage()
 {
     QFETCH(QString, message);
     QFETCH(QStringList, details);
@@ -55,7 +55,7 @@ void TestLexonError::formattedMessage()
     QCOMPARE(e.details(), details);
 }
 
-void TestLexonError::text_data()
+void tst_LexonError::text_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<int>("line");
@@ -77,7 +77,7 @@ void TestLexonError::text_data()
                                    << "<a href='file:///x/%252%253.po'>/x/%2%3.po</a><br> Line 4: a de<br>b";
 }
 
-void TestLexonError::text()
+void tst_LexonError::text()
 {
     QFETCH(QString, fileName);
     QFETCH(int, line);
@@ -91,7 +91,7 @@ void TestLexonError::text()
     QCOMPARE(base.text(), text);
 }
 
-void TestLexonError::fromError_data()
+void tst_LexonError::fromError_data()
 {
     QTest::addColumn<std::shared_ptr<Error>>("error");
     QTest::addColumn<int>("code");
@@ -108,7 +108,7 @@ void TestLexonError::fromError_data()
         << std::shared_ptr<Error>(std::make_shared<EncodingChangedWarning>("%1 %2 %3", "a", "b", "c")) << 16;
 }
 
-void TestLexonError::fromError()
+void tst_LexonError::fromError()
 {
     QFETCH(std::shared_ptr<Error>, error);
     QFETCH(int, code);
@@ -123,7 +123,7 @@ void TestLexonError::fromError()
     QVERIFY(e.isSet());
 }
 
-void TestLexonError::fromErrorKeepsLexonError()
+void tst_LexonError::fromErrorKeepsLexonError()
 {
     const LexonError original(LexonErrorCode::NameTaken, QStringLiteral("%1 taken"), QStringList{"x"},
                               QStringLiteral("p.lexon"), 5);
@@ -136,7 +136,7 @@ void TestLexonError::fromErrorKeepsLexonError()
     QCOMPARE(copy.text(), QStringLiteral("p.lexon:5: x taken"));
 }
 
-void TestLexonError::defaultAndNoError()
+void tst_LexonError::defaultAndNoError()
 {
     const LexonError e;
     QCOMPARE(e.code(), LexonErrorCode::Other);
@@ -153,7 +153,7 @@ void TestLexonError::defaultAndNoError()
     QVERIFY(!copy.isSet());
 }
 
-void TestLexonError::whatIsTheText()
+void tst_LexonError::whatIsTheText()
 {
     // The details fill the placeholders also in what(), the text a log line shows.
     try {
@@ -164,7 +164,7 @@ void TestLexonError::whatIsTheText()
     }
 }
 
-void TestLexonError::encodingChangedWarning()
+void tst_LexonError::encodingChangedWarning()
 {
     const EncodingChangedWarning w(
         QStringLiteral("Translations contain characters which are not part of the currently used %2 charset.\n"
@@ -179,7 +179,7 @@ void TestLexonError::encodingChangedWarning()
     QVERIFY(LexonWarning(QStringLiteral("w")).isWarning());
 }
 
-void TestLexonError::htmlEscapesDetails()
+void tst_LexonError::htmlEscapesDetails()
 {
     // IDs and paths come from user files: in the rich form they are text, never markup.
     const LexonError e(LexonErrorCode::InvalidId, QStringLiteral("<i>%1</i> in %2"),
@@ -189,5 +189,5 @@ void TestLexonError::htmlEscapesDetails()
                             "&lt;i&gt;&lt;img src=x&gt;&lt;/i&gt; in a&amp;b"));
 }
 
-QTEST_GUILESS_MAIN(TestLexonError)
+QTEST_GUILESS_MAIN(tst_LexonError)
 #include "tst_lexonerror.moc"

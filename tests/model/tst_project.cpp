@@ -18,7 +18,7 @@
 
 #include <QTest>
 
-class TestProject : public QObject
+class tst_Project : public QObject
 {
     Q_OBJECT
 
@@ -365,5 +365,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProject)
+QTEST_GUILESS_MAIN(tst_Project)
 #include "tst_project.moc"

@@ -3,7 +3,7 @@
 
 #include "model/sourcescannerregex.h"
 
-class TestSourceScannerRegex : public QObject
+class tst_SourceScannerRegex : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ const QString string = QStringLiteral(R"((['"`])(?:[^\\\n]|\\.)+?\g{-1})");
 
 } // namespace
 
-void TestSourceScannerRegex::placeholders_data()
+void tst_SourceScannerRegex::placeholders_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expression");
@@ -49,7 +49,7 @@ void TestSourceScannerRegex::placeholders_data()
                                    << "t(" + string + ", (?<id1>.+?))";
 }
 
-void TestSourceScannerRegex::placeholders()
+void tst_SourceScannerRegex::placeholders()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, expression);
@@ -59,7 +59,7 @@ void TestSourceScannerRegex::placeholders()
     QCOMPARE(regex.patternOptions(), QRegularExpression::DotMatchesEverythingOption);
 }
 
-void TestSourceScannerRegex::quotedIdMatchesLiteralsWithTheirOwnQuote_data()
+void tst_SourceScannerRegex::quotedIdMatchesLiteralsWithTheirOwnQuote_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("id");
@@ -80,7 +80,7 @@ void TestSourceScannerRegex::quotedIdMatchesLiteralsWithTheirOwnQuote_data()
                                        << "";
 }
 
-void TestSourceScannerRegex::quotedIdMatchesLiteralsWithTheirOwnQuote()
+void tst_SourceScannerRegex::quotedIdMatchesLiteralsWithTheirOwnQuote()
 {
     QFETCH(QString, source);
     QFETCH(QString, id);
@@ -89,13 +89,13 @@ void TestSourceScannerRegex::quotedIdMatchesLiteralsWithTheirOwnQuote()
     QCOMPARE(match.captured(QStringLiteral("id1")), id);
 }
 
-void TestSourceScannerRegex::dotMatchesLineBreaks()
+void tst_SourceScannerRegex::dotMatchesLineBreaks()
 {
     const QRegularExpression regex = buildSourceScannerRegex(QStringLiteral("<t>%ID%</t>"), QString());
     QCOMPARE(regex.match(QStringLiteral("<t>a\nb</t>")).captured(QStringLiteral("id1")), QStringLiteral("a\nb"));
 }
 
-void TestSourceScannerRegex::stringPlaceholderCapturesNoId()
+void tst_SourceScannerRegex::stringPlaceholderCapturesNoId()
 {
     QTest::ignoreMessage(QtCriticalMsg,
                          R"("s.mjs" Regular expression for source code scanner must contain %ID% or %QUOTEDID% )"
@@ -107,14 +107,14 @@ void TestSourceScannerRegex::stringPlaceholderCapturesNoId()
     QVERIFY(!regex.namedCaptureGroups().contains(QStringLiteral("id1")));
 }
 
-void TestSourceScannerRegex::lowerCasePlaceholderIsNoPlaceholder()
+void tst_SourceScannerRegex::lowerCasePlaceholderIsNoPlaceholder()
 {
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("must contain")));
     const QRegularExpression regex = buildSourceScannerRegex(QStringLiteral("%id%"), QString());
     QCOMPARE(regex.pattern(), QStringLiteral("%id%"));
 }
 
-void TestSourceScannerRegex::invalidPatternIsReportedAndMatchesNothing()
+void tst_SourceScannerRegex::invalidPatternIsReportedAndMatchesNothing()
 {
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(R"(^"bad\.mjs" ".+"$)")));
     const QRegularExpression regex = buildSourceScannerRegex(QStringLiteral("(%ID%"), QStringLiteral("bad.mjs"));
@@ -122,7 +122,7 @@ void TestSourceScannerRegex::invalidPatternIsReportedAndMatchesNothing()
     QVERIFY(!regex.match(QStringLiteral("(anything")).hasMatch());
 }
 
-void TestSourceScannerRegex::counterRunsAcrossKinds()
+void tst_SourceScannerRegex::counterRunsAcrossKinds()
 {
     int counter = 0;
     QCOMPARE(
@@ -135,5 +135,5 @@ void TestSourceScannerRegex::counterRunsAcrossKinds()
         QStringLiteral("%X%3%X%4"));
 }
 
-QTEST_GUILESS_MAIN(TestSourceScannerRegex)
+QTEST_GUILESS_MAIN(tst_SourceScannerRegex)
 #include "tst_sourcescannerregex.moc"

@@ -74,7 +74,7 @@ void setModified(const QString& path, const QDateTime& time)
 
 } // namespace
 
-class TestTranslationBuffer : public QObject
+class tst_TranslationBuffer : public QObject
 {
     Q_OBJECT
 
@@ -545,5 +545,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTranslationBuffer)
+QTEST_GUILESS_MAIN(tst_TranslationBuffer)
 #include "tst_translationbuffer.moc"

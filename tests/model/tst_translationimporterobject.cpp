@@ -49,7 +49,7 @@ public:
 
 } // namespace
 
-class TestTranslationImporterObject : public QObject
+class tst_TranslationImporterObject : public QObject
 {
     Q_OBJECT
 
@@ -67,7 +67,7 @@ private slots:
     void slotsReachableByName();
 };
 
-void TestTranslationImporterObject::forwardsWithTheFileLanguage()
+void tst_TranslationImporterObject::forwardsWithTheFileLanguage()
 {
     RecordingConsumer consumer;
     TranslationImporterObject importer(&consumer);
@@ -93,7 +93,7 @@ void TestTranslationImporterObject::forwardsWithTheFileLanguage()
     QVERIFY(importer.isSourceLanguage() == false);
 }
 
-void TestTranslationImporterObject::compositeNames_data()
+void tst_TranslationImporterObject::compositeNames_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("context");
@@ -122,7 +122,7 @@ void TestTranslationImporterObject::compositeNames_data()
                          << R"(a\|b)";
 }
 
-void TestTranslationImporterObject::compositeNames()
+void tst_TranslationImporterObject::compositeNames()
 {
     QFETCH(QString, id);
     QFETCH(QString, context);
@@ -137,7 +137,7 @@ void TestTranslationImporterObject::compositeNames()
     QCOMPARE(consumer.calls, QStringList{QStringLiteral("translation pkg/%1 fr [] Salut").arg(last)});
 }
 
-void TestTranslationImporterObject::compositeNameWithEmptyPath()
+void tst_TranslationImporterObject::compositeNameWithEmptyPath()
 {
     RecordingConsumer consumer;
     TranslationImporterObject importer(&consumer);
@@ -149,7 +149,7 @@ void TestTranslationImporterObject::compositeNameWithEmptyPath()
     QCOMPARE(importer.errors().first().fileName(), QStringLiteral("fr.po"));
 }
 
-void TestTranslationImporterObject::parametersFilteredByName()
+void tst_TranslationImporterObject::parametersFilteredByName()
 {
     RecordingConsumer consumer;
     TranslationImporterObject importer(&consumer);
@@ -170,7 +170,7 @@ void TestTranslationImporterObject::parametersFilteredByName()
     QCOMPARE(consumer.calls.last(), QStringLiteral("parameters m 0"));
 }
 
-void TestTranslationImporterObject::errorsCarryTheFile()
+void tst_TranslationImporterObject::errorsCarryTheFile()
 {
     RecordingConsumer consumer;
     TranslationImporterObject importer(&consumer);
@@ -185,7 +185,7 @@ void TestTranslationImporterObject::errorsCarryTheFile()
     QCOMPARE(errors.at(1).text(), QStringLiteral("/p/de.json:7: 100% broken %1"));
 }
 
-void TestTranslationImporterObject::jsonErrorLines_data()
+void tst_TranslationImporterObject::jsonErrorLines_data()
 {
     QTest::addColumn<QString>("json");
     QTest::addColumn<int>("offset");
@@ -199,7 +199,7 @@ void TestTranslationImporterObject::jsonErrorLines_data()
     QTest::newRow("first line") << QStringLiteral("[1,,]") << 0 << 1;
 }
 
-void TestTranslationImporterObject::jsonErrorLines()
+void tst_TranslationImporterObject::jsonErrorLines()
 {
     QFETCH(QString, json);
     QFETCH(int, offset);
@@ -212,7 +212,7 @@ void TestTranslationImporterObject::jsonErrorLines()
     QVERIFY(importer.errors().first().message().startsWith(QStringLiteral("JSON parse error: ")));
 }
 
-void TestTranslationImporterObject::validJsonRecordsNothing()
+void tst_TranslationImporterObject::validJsonRecordsNothing()
 {
     RecordingConsumer consumer;
     TranslationImporterObject importer(&consumer);
@@ -220,7 +220,7 @@ void TestTranslationImporterObject::validJsonRecordsNothing()
     QVERIFY(importer.errors().isEmpty());
 }
 
-void TestTranslationImporterObject::proposalOnlyForOtherLanguages()
+void tst_TranslationImporterObject::proposalOnlyForOtherLanguages()
 {
     RecordingConsumer consumer;
     TranslationImporterObject importer(&consumer);
@@ -233,7 +233,7 @@ void TestTranslationImporterObject::proposalOnlyForOtherLanguages()
     QCOMPARE(consumer.calls, QStringList{QStringLiteral("propose de")});
 }
 
-void TestTranslationImporterObject::slotsReachableByName()
+void tst_TranslationImporterObject::slotsReachableByName()
 {
     // Loader scripts call the members through the meta-object, with trailing arguments left out.
     RecordingConsumer consumer;
@@ -248,5 +248,5 @@ void TestTranslationImporterObject::slotsReachableByName()
     QCOMPARE(consumer.calls, QStringList{QStringLiteral("translation k it [] v")});
 }
 
-QTEST_GUILESS_MAIN(TestTranslationImporterObject)
+QTEST_GUILESS_MAIN(tst_TranslationImporterObject)
 #include "tst_translationimporterobject.moc"

@@ -70,7 +70,7 @@ struct Fixture
 
 } // namespace
 
-class TestTreeConflicts : public QObject
+class tst_TreeConflicts : public QObject
 {
     Q_OBJECT
 
@@ -253,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTreeConflicts)
+QTEST_GUILESS_MAIN(tst_TreeConflicts)
 #include "tst_treeconflicts.moc"

@@ -11,7 +11,7 @@
 
 using namespace treefixture;
 
-class TestTreeEditing : public QObject
+class tst_TreeEditing : public QObject
 {
     Q_OBJECT
 
@@ -526,5 +526,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTreeEditing)
+QTEST_GUILESS_MAIN(tst_TreeEditing)
 #include "tst_treeediting.moc"

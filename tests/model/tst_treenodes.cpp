@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-class TestTreeNodes : public QObject
+class tst_TreeNodes : public QObject
 {
     Q_OBJECT
 
@@ -306,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTreeNodes)
+QTEST_GUILESS_MAIN(tst_TreeNodes)
 #include "tst_treenodes.moc"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <algorithm>
 
-class TestTreeOrder : public QObject
+class tst_TreeOrder : public QObject
 {
     Q_OBJECT
 
@@ -132,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTreeOrder)
+QTEST_GUILESS_MAIN(tst_TreeOrder)
 #include "tst_treeorder.moc"

@@ -7,7 +7,7 @@
 
 using namespace treefixture;
 
-class TestTreeSnapshot : public QObject
+class tst_TreeSnapshot : public QObject
 {
     Q_OBJECT
 
@@ -99,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTreeSnapshot)
+QTEST_GUILESS_MAIN(tst_TreeSnapshot)
 #include "tst_treesnapshot.moc"

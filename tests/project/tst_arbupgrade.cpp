@@ -40,7 +40,7 @@ QSharedPointer<Project> arbProject(const QString& framework, const QString& comm
 
 } // namespace
 
-class TestArbUpgrade : public QObject
+class tst_ArbUpgrade : public QObject
 {
     Q_OBJECT
 
@@ -149,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestArbUpgrade)
+QTEST_MAIN(tst_ArbUpgrade)
 #include "tst_arbupgrade.moc"

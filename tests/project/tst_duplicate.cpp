@@ -36,7 +36,7 @@ QStringList childNames(const FolderNode* folder)
 
 } // namespace
 
-class TestDuplicate : public QObject
+class tst_Duplicate : public QObject
 {
     Q_OBJECT
 
@@ -52,13 +52,13 @@ private:
     QSharedPointer<Project> m_project;
 };
 
-void TestDuplicate::initTestCase()
+void tst_Duplicate::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     createDefaultPrototypes();
 }
 
-void TestDuplicate::init()
+void tst_Duplicate::init()
 {
     const QString path = m_dir.filePath(QStringLiteral("duplicate.lexon"));
     QFile::remove(path);
@@ -68,7 +68,7 @@ void TestDuplicate::init()
     m_project->undoStack()->clear();
 }
 
-void TestDuplicate::conceptGetsAFreeName()
+void tst_Duplicate::conceptGetsAFreeName()
 {
     auto* files = static_cast<FolderNode*>(m_project->findNode({"main", "files"}));
     TreeManipulator manipulator(m_project.get());
@@ -96,7 +96,7 @@ void TestDuplicate::conceptGetsAFreeName()
     QCOMPARE(childNames(files), QStringList({"%d files", "open", "open (2)"}));
 }
 
-void TestDuplicate::folderCopiesItsSubtree()
+void tst_Duplicate::folderCopiesItsSubtree()
 {
     auto* package = static_cast<FolderNode*>(m_project->findNode({"main"}));
     TreeManipulator manipulator(m_project.get());
@@ -112,7 +112,7 @@ void TestDuplicate::folderCopiesItsSubtree()
     QCOMPARE(static_cast<ConceptNode*>(folder->children()->at(0))->translations()->count(), 6);
 }
 
-void TestDuplicate::failedCopyChangesNothing()
+void tst_Duplicate::failedCopyChangesNothing()
 {
     auto* files = static_cast<FolderNode*>(m_project->findNode({"main", "files"}));
     TreeManipulator manipulator(m_project.get());
@@ -125,5 +125,5 @@ void TestDuplicate::failedCopyChangesNothing()
     QCOMPARE(manipulator.duplicate(m_project->folderNode(), realCodec), nullptr);
 }
 
-QTEST_GUILESS_MAIN(TestDuplicate)
+QTEST_GUILESS_MAIN(tst_Duplicate)
 #include "tst_duplicate.moc"

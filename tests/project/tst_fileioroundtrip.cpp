@@ -221,7 +221,7 @@ QString describeTexts(const QMap<QString, QString>& texts)
 
 } // namespace
 
-class TestFileIoRoundTrip : public QObject
+class tst_FileIoRoundTrip : public QObject
 {
     Q_OBJECT
 
@@ -440,5 +440,5 @@ private:
     QDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestFileIoRoundTrip)
+QTEST_GUILESS_MAIN(tst_FileIoRoundTrip)
 #include "tst_fileioroundtrip.moc"

@@ -53,7 +53,7 @@ Translation* addTranslation(Project* project, ConceptNode* node, const QString& 
 
 } // namespace
 
-class TestItemSelectionModel : public QObject
+class tst_ItemSelectionModel : public QObject
 {
     Q_OBJECT
 
@@ -316,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestItemSelectionModel)
+QTEST_MAIN(tst_ItemSelectionModel)
 #include "tst_itemselectionmodel.moc"

@@ -82,7 +82,7 @@ QStringList idLines(const Project* project)
 
 } // namespace
 
-class TestLanguageTools : public QObject
+class tst_LanguageTools : public QObject
 {
     Q_OBJECT
 
@@ -115,7 +115,7 @@ private slots:
     void failurePartWayLeavesNothing();
 };
 
-void TestLanguageTools::checkNewLanguage_data()
+void tst_LanguageTools::checkNewLanguage_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("errorCode");
@@ -128,7 +128,7 @@ void TestLanguageTools::checkNewLanguage_data()
     QTest::newRow("existing") << u"fr-FR"_s << 15 << u"Language %1 already exists"_s;
 }
 
-void TestLanguageTools::checkNewLanguage()
+void tst_LanguageTools::checkNewLanguage()
 {
     QFETCH(QString, code);
     QFETCH(int, errorCode);
@@ -149,7 +149,7 @@ void TestLanguageTools::checkNewLanguage()
     QCOMPARE(reporter.errors.first().details(), QStringList{code});
 }
 
-void TestLanguageTools::addLanguage()
+void tst_LanguageTools::addLanguage()
 {
     QSharedPointer<Project> project = makeTwoLanguageProject();
     LanguageTools tools(project, nullptr);
@@ -168,7 +168,7 @@ void TestLanguageTools::addLanguage()
                      u"create empty translation"_s}));
 }
 
-void TestLanguageTools::addEmbeddedSourceLanguageGivesItFiles()
+void tst_LanguageTools::addEmbeddedSourceLanguageGivesItFiles()
 {
     QSharedPointer<Project> project = makeEmbeddedProject();
     LanguageTools tools(project, nullptr);
@@ -182,7 +182,7 @@ void TestLanguageTools::addEmbeddedSourceLanguageGivesItFiles()
     QCOMPARE(idLines(project.data()).last(), u"main/Hello {de-DE[]=Hello-de-DE en-US[]= fr-FR[]=Hello-fr-FR}"_s);
 }
 
-void TestLanguageTools::removeLanguage_data()
+void tst_LanguageTools::removeLanguage_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("source");
@@ -191,7 +191,7 @@ void TestLanguageTools::removeLanguage_data()
     QTest::newRow("source language with files") << u"en-US"_s << QString();
 }
 
-void TestLanguageTools::removeLanguage()
+void tst_LanguageTools::removeLanguage()
 {
     QFETCH(QString, code);
     QFETCH(QString, source);
@@ -208,7 +208,7 @@ void TestLanguageTools::removeLanguage()
     QCOMPARE(CollectNodesVisitor(project->folderNode()).conceptNodes().size(), 3);
 }
 
-void TestLanguageTools::removeLastLanguageWithFiles()
+void tst_LanguageTools::removeLastLanguageWithFiles()
 {
     QSharedPointer<Project> project = makeEmbeddedProject();
     LanguageTools tools(project, nullptr);
@@ -224,7 +224,7 @@ void TestLanguageTools::removeLastLanguageWithFiles()
     QCOMPARE(project->findTranslationPackage(u"main"_s)->translationUrls()->count(), 0);
 }
 
-void TestLanguageTools::removeEmbeddedSourceLanguageIsOneStep()
+void tst_LanguageTools::removeEmbeddedSourceLanguageIsOneStep()
 {
     QSharedPointer<Project> project = makeEmbeddedProject();
     LanguageTools tools(project, nullptr);
@@ -234,7 +234,7 @@ void TestLanguageTools::removeEmbeddedSourceLanguageIsOneStep()
     QCOMPARE(idLines(project.data()).last(), u"main/Hello {de-DE[]=Hello-de-DE fr-FR[]=Hello-fr-FR}"_s);
 }
 
-void TestLanguageTools::removeUnknownLanguage()
+void tst_LanguageTools::removeUnknownLanguage()
 {
     QSharedPointer<Project> project = makeTwoLanguageProject();
     RecordingErrorReporter reporter;
@@ -248,7 +248,7 @@ void TestLanguageTools::removeUnknownLanguage()
     QCOMPARE(reporter.errors.first().formattedMessage(), u"Language fr-FR does not exist"_s);
 }
 
-void TestLanguageTools::checkPackageName_data()
+void tst_LanguageTools::checkPackageName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("errorCode");
@@ -266,7 +266,7 @@ void TestLanguageTools::checkPackageName_data()
     QTest::newRow("only the node exists") << u"orphan"_s << 15 << u"Package node '%1' already exists"_s;
 }
 
-void TestLanguageTools::checkPackageName()
+void tst_LanguageTools::checkPackageName()
 {
     QFETCH(QString, name);
     QFETCH(int, errorCode);
@@ -286,7 +286,7 @@ void TestLanguageTools::checkPackageName()
     }
 }
 
-void TestLanguageTools::packageNameWithoutDelimiters()
+void tst_LanguageTools::packageNameWithoutDelimiters()
 {
     // A framework without delimiters forbids only the colon, not every name.
     QSharedPointer<Project> project = makeTwoLanguageProject();
@@ -300,7 +300,7 @@ void TestLanguageTools::packageNameWithoutDelimiters()
     QCOMPARE(reporter.errors.size(), 1);
 }
 
-void TestLanguageTools::addPackage()
+void tst_LanguageTools::addPackage()
 {
     QSharedPointer<Project> project = makeEmbeddedProject();
     treefixture::addLanguage(project.data(), u"it-IT"_s);
@@ -326,7 +326,7 @@ void TestLanguageTools::addPackage()
     QCOMPARE(stepTexts(project->undoStack(), 0), (QStringList{u"add translation package"_s, u"add package node"_s}));
 }
 
-void TestLanguageTools::renamePackage()
+void tst_LanguageTools::renamePackage()
 {
     QSharedPointer<Project> project = makeTwoLanguageProject();
     LanguageTools tools(project, nullptr);
@@ -342,7 +342,7 @@ void TestLanguageTools::renamePackage()
                           u"update full name"_s}));
 }
 
-void TestLanguageTools::renamePackageRefused_data()
+void tst_LanguageTools::renamePackageRefused_data()
 {
     QTest::addColumn<QString>("oldName");
     QTest::addColumn<QString>("newName");
@@ -354,7 +354,7 @@ void TestLanguageTools::renamePackageRefused_data()
     QTest::newRow("invalid") << u"a"_s << u"c:d"_s << 1;
 }
 
-void TestLanguageTools::renamePackageRefused()
+void tst_LanguageTools::renamePackageRefused()
 {
     QFETCH(QString, oldName);
     QFETCH(QString, newName);
@@ -370,7 +370,7 @@ void TestLanguageTools::renamePackageRefused()
     QCOMPARE(reporter.errors.size(), reports);
 }
 
-void TestLanguageTools::removePackage()
+void tst_LanguageTools::removePackage()
 {
     QSharedPointer<Project> project = makeTwoLanguageProject();
     LanguageTools tools(project, nullptr);
@@ -386,7 +386,7 @@ void TestLanguageTools::removePackage()
     QCOMPARE(project->undoStack()->count(), count);
 }
 
-void TestLanguageTools::removeLastPackage()
+void tst_LanguageTools::removeLastPackage()
 {
     QSharedPointer<Project> project = makeEmbeddedProject();
     LanguageTools tools(project, nullptr);
@@ -401,7 +401,7 @@ void TestLanguageTools::removeLastPackage()
                           u"remove language"_s}));
 }
 
-void TestLanguageTools::checkTranslationPath_data()
+void tst_LanguageTools::checkTranslationPath_data()
 {
     QTest::addColumn<QString>("package");
     QTest::addColumn<QString>("code");
@@ -420,7 +420,7 @@ void TestLanguageTools::checkTranslationPath_data()
     QTest::newRow("unknown language") << u"a"_s << u"xx-YY"_s << u"/l10n/x.json"_s << 7 << u"Unknown language %1"_s;
 }
 
-void TestLanguageTools::checkTranslationPath()
+void tst_LanguageTools::checkTranslationPath()
 {
     QFETCH(QString, package);
     QFETCH(QString, code);
@@ -440,7 +440,7 @@ void TestLanguageTools::checkTranslationPath()
     QCOMPARE(project->undoStack()->count(), 0);
 }
 
-void TestLanguageTools::ensureTranslationUrlCreatesLanguageAndPackage()
+void tst_LanguageTools::ensureTranslationUrlCreatesLanguageAndPackage()
 {
     QSharedPointer<Project> project = makeTwoLanguageProject();
     LanguageTools tools(project, nullptr);
@@ -455,7 +455,7 @@ void TestLanguageTools::ensureTranslationUrlCreatesLanguageAndPackage()
              (QStringList{u"add language"_s, u"add package"_s, u"change translation file path"_s}));
 }
 
-void TestLanguageTools::ensureTranslationUrlLeavesFilesOnDisk()
+void tst_LanguageTools::ensureTranslationUrlLeavesFilesOnDisk()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -479,7 +479,7 @@ void TestLanguageTools::ensureTranslationUrlLeavesFilesOnDisk()
     QCOMPARE(project->findTranslationUrl(u"a"_s, u"de-DE"_s)->path(), oldPath);
 }
 
-void TestLanguageTools::ensureTranslationUrlForEmbeddedSourceLanguage()
+void tst_LanguageTools::ensureTranslationUrlForEmbeddedSourceLanguage()
 {
     QSharedPointer<Project> project = makeEmbeddedProject();
     LanguageTools tools(project, nullptr);
@@ -494,7 +494,7 @@ void TestLanguageTools::ensureTranslationUrlForEmbeddedSourceLanguage()
     QCOMPARE(project->findTranslationUrl(u"main"_s, u"en-US"_s)->path(), u"/po/en.po"_s);
 }
 
-void TestLanguageTools::hasTranslationUrlWithoutPath()
+void tst_LanguageTools::hasTranslationUrlWithoutPath()
 {
     QSharedPointer<Project> project = makeTwoLanguageProject();
     LanguageTools tools(project, nullptr);
@@ -503,7 +503,7 @@ void TestLanguageTools::hasTranslationUrlWithoutPath()
     QVERIFY(tools.hasTranslationUrlWithoutPath());
 }
 
-void TestLanguageTools::failurePartWayLeavesNothing()
+void tst_LanguageTools::failurePartWayLeavesNothing()
 {
     // An item of the wrong kind in the package list makes the model throw after the
     // language entry was already added.
@@ -521,5 +521,5 @@ void TestLanguageTools::failurePartWayLeavesNothing()
         QCOMPARE(node->translationLanguages(), (QStringList{u"de-DE"_s, u"en-US"_s}));
 }
 
-QTEST_GUILESS_MAIN(TestLanguageTools)
+QTEST_GUILESS_MAIN(tst_LanguageTools)
 #include "tst_languagetools.moc"

@@ -14,7 +14,7 @@
 
 // Runs with LX_WRITE_PTF=0 in the environment (see CMakeLists.txt): presence alone
 // switches node texts and new projects to PTF.
-class TestNodeTextPtf : public QObject
+class tst_NodeTextPtf : public QObject
 {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ private:
     QSharedPointer<Project> m_project;
 };
 
-void TestNodeTextPtf::initTestCase()
+void tst_NodeTextPtf::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QCOMPARE(qgetenv("LX_WRITE_PTF"), QByteArray("0"));
@@ -39,7 +39,7 @@ void TestNodeTextPtf::initTestCase()
     m_project = readProjectFile(reader, path);
 }
 
-void TestNodeTextPtf::nodeTextsAndNewProjectsArePtf()
+void tst_NodeTextPtf::nodeTextsAndNewProjectsArePtf()
 {
     // A project read from a file keeps the form it was read in.
     QCOMPARE(m_project->writeFormat(), ProjectWriteFormat::Xml);
@@ -51,7 +51,7 @@ void TestNodeTextPtf::nodeTextsAndNewProjectsArePtf()
     QVERIFY(text.contains(QStringLiteral("sort_id=2147483647")));
 }
 
-void TestNodeTextPtf::duplicateThroughPtf()
+void tst_NodeTextPtf::duplicateThroughPtf()
 {
     NodeTextCodec codec;
     TreeManipulator manipulator(m_project.get());
@@ -64,5 +64,5 @@ void TestNodeTextPtf::duplicateThroughPtf()
     QCOMPARE(folder->children()->at(1)->treePath(), QStringList({"main", "files (2)", "open"}));
 }
 
-QTEST_GUILESS_MAIN(TestNodeTextPtf)
+QTEST_GUILESS_MAIN(tst_NodeTextPtf)
 #include "tst_nodetextptf.moc"

@@ -112,7 +112,7 @@ Q_DECLARE_METATYPE(std::function<bool(ProjectController&)>)
 /// Translation files to bind: each file's name (the language code and an extension) and bytes.
 using BoundFiles = QList<QPair<QString, QByteArray>>;
 
-class TestProjectController : public QObject
+class tst_ProjectController : public QObject
 {
     Q_OBJECT
 
@@ -1470,5 +1470,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProjectController)
+QTEST_MAIN(tst_ProjectController)
 #include "tst_projectcontroller.moc"

@@ -152,7 +152,7 @@ const char* const emptyGettextProject = R"(<?xml version="1.0" encoding="UTF-8"?
 
 } // namespace
 
-class TestProjectFile : public QObject
+class tst_ProjectFile : public QObject
 {
     Q_OBJECT
 
@@ -216,14 +216,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestProjectFile::initTestCase()
+void tst_ProjectFile::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     setDataDirectory(QStringLiteral(LX_SOURCE_DIR "/data"));
     createDefaultPrototypes();
 }
 
-QSharedPointer<Project> TestProjectFile::readFixtureCopy(const QString& name, QString* path)
+QSharedPointer<Project> tst_ProjectFile::readFixtureCopy(const QString& name, QString* path)
 {
     const QString target = m_dir.filePath(name);
     QFile::remove(target);
@@ -235,7 +235,7 @@ QSharedPointer<Project> TestProjectFile::readFixtureCopy(const QString& name, QS
     return readProjectFile(reader, target);
 }
 
-void TestProjectFile::emptyProjectWritesEveryRootMember()
+void tst_ProjectFile::emptyProjectWritesEveryRootMember()
 {
     DataModelReader reader;
     QSharedPointer<Project> project = reader.createProject(QStringLiteral("gettext"));
@@ -246,7 +246,7 @@ void TestProjectFile::emptyProjectWritesEveryRootMember()
     QCOMPARE(QString::fromUtf8(fileBytes(path)), QString::fromUtf8(emptyGettextProject));
 }
 
-void TestProjectFile::xmlRoundTripIsByteIdentical()
+void tst_ProjectFile::xmlRoundTripIsByteIdentical()
 {
     QString path;
     QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
@@ -278,7 +278,7 @@ void TestProjectFile::xmlRoundTripIsByteIdentical()
     QCOMPARE(QString::fromUtf8(fileBytes(path)), QString::fromUtf8(fileBytes(fixtureDir + "/roundtrip.lexon")));
 }
 
-void TestProjectFile::xmlFileLeavesOutWhatTheTranslationFilesHold()
+void tst_ProjectFile::xmlFileLeavesOutWhatTheTranslationFilesHold()
 {
     QString path;
     QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
@@ -317,7 +317,7 @@ void TestProjectFile::xmlFileLeavesOutWhatTheTranslationFilesHold()
     QVERIFY(writePropertiesFragment(payloadWriter, {plural}).contains(QStringLiteral("<text>eine Datei</text>")));
 }
 
-void TestProjectFile::streamedFileEqualsTheDocumentsBytes_data()
+void tst_ProjectFile::streamedFileEqualsTheDocumentsBytes_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("name");
@@ -345,7 +345,7 @@ void TestProjectFile::streamedFileEqualsTheDocumentsBytes_data()
                                        << "a\x0b";
 }
 
-void TestProjectFile::streamedFileEqualsTheDocumentsBytes()
+void tst_ProjectFile::streamedFileEqualsTheDocumentsBytes()
 {
     QFETCH(QString, fixture);
     QFETCH(QString, name);
@@ -391,7 +391,7 @@ void TestProjectFile::streamedFileEqualsTheDocumentsBytes()
              QString::fromUtf8(writtenThroughDocument(general.get())));
 }
 
-void TestProjectFile::treeWrittenInPiecesGivesTheSameBytes_data()
+void tst_ProjectFile::treeWrittenInPiecesGivesTheSameBytes_data()
 {
     QTest::addColumn<qsizetype>("pieceSize");
     QTest::addColumn<QStringList>("badNames");
@@ -410,7 +410,7 @@ void TestProjectFile::treeWrittenInPiecesGivesTheSameBytes_data()
     QTest::newRow("bad IDs in two pieces") << qsizetype(9) << QStringList{"main/c/id02", "main/c/id40"};
 }
 
-void TestProjectFile::treeWrittenInPiecesGivesTheSameBytes()
+void tst_ProjectFile::treeWrittenInPiecesGivesTheSameBytes()
 {
     QFETCH(qsizetype, pieceSize);
     QFETCH(QStringList, badNames);
@@ -462,7 +462,7 @@ void TestProjectFile::treeWrittenInPiecesGivesTheSameBytes()
     QVERIFY(wholeBytes.contains("<name>empty</name>"));
 }
 
-void TestProjectFile::ptfRoundTrip()
+void tst_ProjectFile::ptfRoundTrip()
 {
     QString xmlPath;
     QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &xmlPath);
@@ -495,7 +495,7 @@ void TestProjectFile::ptfRoundTrip()
     QCOMPARE(fileBytes(ptfPath), ptf);
 }
 
-void TestProjectFile::saveWithoutFileNameWritesNothing()
+void tst_ProjectFile::saveWithoutFileNameWritesNothing()
 {
     DataModelReader reader;
     QSharedPointer<Project> project = reader.createProject(QStringLiteral("gettext"));
@@ -507,7 +507,7 @@ void TestProjectFile::saveWithoutFileNameWritesNothing()
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
 }
 
-void TestProjectFile::failedSaveKeepsTheOldFile()
+void tst_ProjectFile::failedSaveKeepsTheOldFile()
 {
     QString path;
     QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
@@ -525,7 +525,7 @@ void TestProjectFile::failedSaveKeepsTheOldFile()
     QCOMPARE(fileBytes(path), old);
 }
 
-void TestProjectFile::upgrades_data()
+void tst_ProjectFile::upgrades_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("framework");
@@ -554,7 +554,7 @@ void TestProjectFile::upgrades_data()
                              << QStringList({"app", "app/hello"});
 }
 
-void TestProjectFile::upgrades()
+void tst_ProjectFile::upgrades()
 {
     QFETCH(QString, fixture);
     QFETCH(QString, framework);
@@ -572,7 +572,7 @@ void TestProjectFile::upgrades()
     ValidateProjectVisitor().validate(project.get());
 }
 
-void TestProjectFile::laravelEmptyTranslationsMoveToEditorConfiguration_data()
+void tst_ProjectFile::laravelEmptyTranslationsMoveToEditorConfiguration_data()
 {
     QTest::addColumn<QString>("framework");
     QTest::addColumn<QString>("emptyTranslations");
@@ -588,7 +588,7 @@ void TestProjectFile::laravelEmptyTranslationsMoveToEditorConfiguration_data()
                                                         << "true";
 }
 
-void TestProjectFile::laravelEmptyTranslationsMoveToEditorConfiguration()
+void tst_ProjectFile::laravelEmptyTranslationsMoveToEditorConfiguration()
 {
     QFETCH(QString, framework);
     QFETCH(QString, emptyTranslations);
@@ -608,7 +608,7 @@ void TestProjectFile::laravelEmptyTranslationsMoveToEditorConfiguration()
              expected);
 }
 
-void TestProjectFile::laravelProjectFileKeepsOrMovesTheChoice_data()
+void tst_ProjectFile::laravelProjectFileKeepsOrMovesTheChoice_data()
 {
     QTest::addColumn<QString>("configuration");
     QTest::addColumn<bool>("saveEmpty");
@@ -619,7 +619,7 @@ void TestProjectFile::laravelProjectFileKeepsOrMovesTheChoice_data()
 
 // A Laravel project file of this version is read like any other; one that still holds the
 // old choice to drop empty translations has it moved into the editor configuration.
-void TestProjectFile::laravelProjectFileKeepsOrMovesTheChoice()
+void tst_ProjectFile::laravelProjectFileKeepsOrMovesTheChoice()
 {
     QFETCH(QString, configuration);
     QFETCH(bool, saveEmpty);
@@ -637,7 +637,7 @@ void TestProjectFile::laravelProjectFileKeepsOrMovesTheChoice()
     QCOMPARE(project->editorConfiguration()->saveEmptyTranslationsProperty()->value(), saveEmpty);
 }
 
-void TestProjectFile::refusals_data()
+void tst_ProjectFile::refusals_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
@@ -683,7 +683,7 @@ void TestProjectFile::refusals_data()
                                        << QStringLiteral("Unknown framework 'no-such-framework'");
 }
 
-void TestProjectFile::refusals()
+void tst_ProjectFile::refusals()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
@@ -693,7 +693,7 @@ void TestProjectFile::refusals()
     QCOMPARE(thrownMessage([&] { readProjectFile(reader, path); }), message.replace(QLatin1String("%1"), path));
 }
 
-void TestProjectFile::corruptXmlNamesFileAndLine()
+void tst_ProjectFile::corruptXmlNamesFileAndLine()
 {
     const QString path = m_dir.filePath(QStringLiteral("corrupt.lexon"));
     QVERIFY(writeBytes(path,
@@ -715,7 +715,7 @@ void TestProjectFile::corruptXmlNamesFileAndLine()
              QStringLiteral("Failed to open file '%1'").arg(missing));
 }
 
-void TestProjectFile::syntaxErrorWinsOverContentError()
+void tst_ProjectFile::syntaxErrorWinsOverContentError()
 {
     // The content error comes first in the file; the file is still refused as corrupt XML.
     const QString path = m_dir.filePath(QStringLiteral("corrupt-late.lexon"));
@@ -734,7 +734,7 @@ void TestProjectFile::syntaxErrorWinsOverContentError()
     }
 }
 
-void TestProjectFile::corruptPtfNamesFile()
+void tst_ProjectFile::corruptPtfNamesFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("corrupt-ptf.lexon"));
     QVERIFY(writeBytes(path, "!ptf-1 lexonedit_project schema=1\n{\n\tframework=gettext\n\tlanguages=[\n}\n"));
@@ -748,7 +748,7 @@ void TestProjectFile::corruptPtfNamesFile()
     }
 }
 
-void TestProjectFile::readingToleratesUnknownAndRepeatedElements()
+void tst_ProjectFile::readingToleratesUnknownAndRepeatedElements()
 {
     const QString path = m_dir.filePath(QStringLiteral("tolerant.lexon"));
     QVERIFY(writeBytes(path,
@@ -772,7 +772,7 @@ void TestProjectFile::readingToleratesUnknownAndRepeatedElements()
              QStringLiteral("Failed to read list 'language' from XML!\n(Unknown list element 'lingo')"));
 }
 
-void TestProjectFile::frameworkIsFoundWhereverItStands_data()
+void tst_ProjectFile::frameworkIsFoundWhereverItStands_data()
 {
     // Where the framework's text starts, counted from the file's start; the reader takes a
     // file in pieces of 64 KiB.
@@ -784,7 +784,7 @@ void TestProjectFile::frameworkIsFoundWhereverItStands_data()
     QTest::newRow("far down") << 300000;
 }
 
-void TestProjectFile::frameworkIsFoundWhereverItStands()
+void tst_ProjectFile::frameworkIsFoundWhereverItStands()
 {
     QFETCH(int, textStart);
     const QByteArray head = "<lexonedit_project version=\"" + projectFormatVersion().toString().toLatin1() + "\">";
@@ -803,7 +803,7 @@ void TestProjectFile::frameworkIsFoundWhereverItStands()
     QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("de"));
 }
 
-void TestProjectFile::oldArbProjectIsMarkedForUpgrade_data()
+void tst_ProjectFile::oldArbProjectIsMarkedForUpgrade_data()
 {
     QTest::addColumn<QString>("programVersion");
     QTest::addColumn<QString>("pending");
@@ -812,7 +812,7 @@ void TestProjectFile::oldArbProjectIsMarkedForUpgrade_data()
     QTest::newRow("3.0.0") << "3.0.0" << QString();
 }
 
-void TestProjectFile::oldArbProjectIsMarkedForUpgrade()
+void tst_ProjectFile::oldArbProjectIsMarkedForUpgrade()
 {
     QFETCH(QString, programVersion);
     QFETCH(QString, pending);
@@ -833,7 +833,7 @@ void TestProjectFile::oldArbProjectIsMarkedForUpgrade()
     QCOMPARE(node->description(), pending.isEmpty() ? QStringLiteral("d") : QString());
 }
 
-void TestProjectFile::xmlPayloadKeepsEveryMember()
+void tst_ProjectFile::xmlPayloadKeepsEveryMember()
 {
     QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"));
     QVERIFY(project);
@@ -862,7 +862,7 @@ void TestProjectFile::xmlPayloadKeepsEveryMember()
     QCOMPARE(copy->translations()->at(1)->pluralForm(), QStringLiteral("one"));
 }
 
-void TestProjectFile::translationsWithoutMemberPropertiesReadAndWriteAlike()
+void tst_ProjectFile::translationsWithoutMemberPropertiesReadAndWriteAlike()
 {
     QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"));
     QVERIFY(project);
@@ -913,7 +913,7 @@ void TestProjectFile::translationsWithoutMemberPropertiesReadAndWriteAlike()
     QCOMPARE(writePropertiesFragment(writer, {plural}), compact);
 }
 
-void TestProjectFile::ptfPayloadRoundTrip()
+void tst_ProjectFile::ptfPayloadRoundTrip()
 {
     QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"));
     QVERIFY(project);
@@ -940,7 +940,7 @@ void TestProjectFile::ptfPayloadRoundTrip()
              QStringLiteral("Cannot serialize a property that is not a tree node"));
 }
 
-void TestProjectFile::payloadSizeLimit()
+void tst_ProjectFile::payloadSizeLimit()
 {
     QCOMPARE(ReaderLimits().maxPayloadBytes, qint64(134217728));
     QCOMPARE(ReaderLimits().maxPayloadItems, qint64(100000));
@@ -960,7 +960,7 @@ void TestProjectFile::payloadSizeLimit()
              QStringLiteral("Clipboard payload is too large to paste"));
 }
 
-void TestProjectFile::payloadItemLimit()
+void tst_ProjectFile::payloadItemLimit()
 {
     QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"));
     QVERIFY(project);
@@ -980,7 +980,7 @@ void TestProjectFile::payloadItemLimit()
     QCOMPARE(smaller.readNodesFromText(project.get(), QString::fromUtf8(payload)).size(), 3);
 }
 
-void TestProjectFile::payloadRefusals_data()
+void tst_ProjectFile::payloadRefusals_data()
 {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QString>("message");
@@ -1000,7 +1000,7 @@ void TestProjectFile::payloadRefusals_data()
                                 << QStringLiteral("Not a valid property list: <nodes><concept_node/></nodes>");
 }
 
-void TestProjectFile::payloadRefusals()
+void tst_ProjectFile::payloadRefusals()
 {
     QFETCH(QByteArray, payload);
     QFETCH(QString, message);
@@ -1009,7 +1009,7 @@ void TestProjectFile::payloadRefusals()
     QCOMPARE(thrownMessage([&] { reader.readNodesFromData(project.get(), payload); }), message);
 }
 
-void TestProjectFile::brokenPayloadIsQuotedShort()
+void tst_ProjectFile::brokenPayloadIsQuotedShort()
 {
     QSharedPointer<Project> project = DataModelReader().createProject(QStringLiteral("gettext"));
     const QByteArray payload = "<properties><concept_node>" + QByteArray(1 << 20, 'x');
@@ -1020,7 +1020,7 @@ void TestProjectFile::brokenPayloadIsQuotedShort()
     QVERIFY(message.size() < 400);
 }
 
-void TestProjectFile::xmlPayloadReadsOnlyElements()
+void tst_ProjectFile::xmlPayloadReadsOnlyElements()
 {
     QSharedPointer<Project> project = DataModelReader().createProject(QStringLiteral("gettext"));
     DataModelReader reader;
@@ -1050,7 +1050,7 @@ void writeProject(Project* project, Form form)
 
 } // namespace
 
-void TestProjectFile::textsWithLineEndsAndControlCharactersRoundTrip_data()
+void tst_ProjectFile::textsWithLineEndsAndControlCharactersRoundTrip_data()
 {
     QTest::addColumn<int>("form");
     QTest::addColumn<QString>("name");
@@ -1068,7 +1068,7 @@ void TestProjectFile::textsWithLineEndsAndControlCharactersRoundTrip_data()
                               << QStringLiteral("\x01\x0b");
 }
 
-void TestProjectFile::textsWithLineEndsAndControlCharactersRoundTrip()
+void tst_ProjectFile::textsWithLineEndsAndControlCharactersRoundTrip()
 {
     QFETCH(int, form);
     QFETCH(QString, name);
@@ -1098,7 +1098,7 @@ void TestProjectFile::textsWithLineEndsAndControlCharactersRoundTrip()
     QVERIFY(node->findTranslation(QStringLiteral("de-DE"), QString())->isApproved());
 }
 
-void TestProjectFile::projectThatWouldNotOpenIsNotWritten_data()
+void tst_ProjectFile::projectThatWouldNotOpenIsNotWritten_data()
 {
     QTest::addColumn<int>("form");
     QTest::addColumn<QString>("change");
@@ -1118,7 +1118,7 @@ void TestProjectFile::projectThatWouldNotOpenIsNotWritten_data()
                                                             << "maximum nesting depth exceeded";
 }
 
-void TestProjectFile::projectThatWouldNotOpenIsNotWritten()
+void tst_ProjectFile::projectThatWouldNotOpenIsNotWritten()
 {
     QFETCH(int, form);
     QFETCH(QString, change);
@@ -1157,7 +1157,7 @@ void TestProjectFile::projectThatWouldNotOpenIsNotWritten()
     QCOMPARE(fileBytes(path), before);
 }
 
-void TestProjectFile::onlyTheProvenBytesGoUnproven_data()
+void tst_ProjectFile::onlyTheProvenBytesGoUnproven_data()
 {
     QTest::addColumn<QString>("proven");
     QTest::addColumn<bool>("written");
@@ -1169,7 +1169,7 @@ void TestProjectFile::onlyTheProvenBytesGoUnproven_data()
     QTest::newRow("the bytes proven") << QStringLiteral("same") << true;
 }
 
-void TestProjectFile::onlyTheProvenBytesGoUnproven()
+void tst_ProjectFile::onlyTheProvenBytesGoUnproven()
 {
     QFETCH(QString, proven);
     QFETCH(bool, written);
@@ -1197,7 +1197,7 @@ void TestProjectFile::onlyTheProvenBytesGoUnproven()
     QCOMPARE(known, ProvenProjectFile::of(path, before));
 }
 
-void TestProjectFile::provenFileWrittenPieceByPiece_data()
+void tst_ProjectFile::provenFileWrittenPieceByPiece_data()
 {
     QTest::addColumn<QString>("onDisk");
     QTest::addColumn<bool>("proven");
@@ -1217,7 +1217,7 @@ void TestProjectFile::provenFileWrittenPieceByPiece_data()
     QTest::newRow("large, longer") << QStringLiteral("longer") << true << true << true;
 }
 
-void TestProjectFile::provenFileWrittenPieceByPiece()
+void tst_ProjectFile::provenFileWrittenPieceByPiece()
 {
     QFETCH(QString, onDisk);
     QFETCH(bool, proven);
@@ -1270,7 +1270,7 @@ void TestProjectFile::provenFileWrittenPieceByPiece()
     QCOMPARE(inode() != before, rewritten);
 }
 
-void TestProjectFile::deepNestingIsRefusedNamingTheFile_data()
+void tst_ProjectFile::deepNestingIsRefusedNamingTheFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
@@ -1288,7 +1288,7 @@ void TestProjectFile::deepNestingIsRefusedNamingTheFile_data()
                          << -1;
 }
 
-void TestProjectFile::deepNestingIsRefusedNamingTheFile()
+void tst_ProjectFile::deepNestingIsRefusedNamingTheFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
@@ -1307,7 +1307,7 @@ void TestProjectFile::deepNestingIsRefusedNamingTheFile()
     }
 }
 
-void TestProjectFile::xmlPayloadKeepsCarriageReturns()
+void tst_ProjectFile::xmlPayloadKeepsCarriageReturns()
 {
     QString path;
     QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
@@ -1333,7 +1333,7 @@ void TestProjectFile::xmlPayloadKeepsCarriageReturns()
     QVERIFY(thrownMessage([&] { writePropertiesFragment(writer, {hello}); }).contains(QStringLiteral("'x\\u0001'")));
 }
 
-void TestProjectFile::treeReadLastGivesTheSameProject_data()
+void tst_ProjectFile::treeReadLastGivesTheSameProject_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("readInTwoSteps");
@@ -1371,7 +1371,7 @@ void TestProjectFile::treeReadLastGivesTheSameProject_data()
     QTest::newRow("folders nested past the depth limit") << nested(123) << false;
 }
 
-void TestProjectFile::treeReadLastGivesTheSameProject()
+void tst_ProjectFile::treeReadLastGivesTheSameProject()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readInTwoSteps);
@@ -1428,5 +1428,5 @@ void TestProjectFile::treeReadLastGivesTheSameProject()
     QCOMPARE(QString::fromUtf8(with), QString::fromUtf8(without));
 }
 
-QTEST_GUILESS_MAIN(TestProjectFile)
+QTEST_GUILESS_MAIN(tst_ProjectFile)
 #include "tst_projectfile.moc"

@@ -12,7 +12,7 @@
 using namespace treefixture;
 using namespace idfixture;
 
-class TestProjectTools : public QObject
+class tst_ProjectTools : public QObject
 {
     Q_OBJECT
 
@@ -420,5 +420,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProjectTools)
+QTEST_MAIN(tst_ProjectTools)
 #include "tst_projecttools.moc"

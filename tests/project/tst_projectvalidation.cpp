@@ -61,7 +61,7 @@ QString tree(const QString& children)
 
 } // namespace
 
-class TestProjectValidation : public QObject
+class tst_ProjectValidation : public QObject
 {
     Q_OBJECT
 
@@ -75,13 +75,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestProjectValidation::initTestCase()
+void tst_ProjectValidation::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     setDataDirectory(QStringLiteral(LX_SOURCE_DIR "/data"));
 }
 
-void TestProjectValidation::checks_data()
+void tst_ProjectValidation::checks_data()
 {
     QTest::addColumn<QString>("framework");
     QTest::addColumn<QString>("body");
@@ -163,7 +163,7 @@ void TestProjectValidation::checks_data()
         << "Language of embedded source texts not specified";
 }
 
-void TestProjectValidation::checks()
+void tst_ProjectValidation::checks()
 {
     QFETCH(QString, framework);
     QFETCH(QString, body);
@@ -197,7 +197,7 @@ void TestProjectValidation::checks()
     QCOMPARE(found, check);
 }
 
-void TestProjectValidation::messageFrame()
+void tst_ProjectValidation::messageFrame()
 {
     DataModelReader reader;
     const QSharedPointer<Project> project = reader.createProject(QStringLiteral("gettext"));
@@ -215,5 +215,5 @@ void TestProjectValidation::messageFrame()
     }
 }
 
-QTEST_GUILESS_MAIN(TestProjectValidation)
+QTEST_GUILESS_MAIN(tst_ProjectValidation)
 #include "tst_projectvalidation.moc"

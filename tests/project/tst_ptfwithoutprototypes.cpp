@@ -11,7 +11,7 @@
 
 // Without the default prototypes (never created in this process) the PTF writer could
 // not leave out default values: a PTF save must fail before the file is touched.
-class TestPtfWithoutPrototypes : public QObject
+class tst_PtfWithoutPrototypes : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private slots:
     void saveFailsBeforeWriting();
 };
 
-void TestPtfWithoutPrototypes::saveFailsBeforeWriting()
+void tst_PtfWithoutPrototypes::saveFailsBeforeWriting()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -45,5 +45,5 @@ void TestPtfWithoutPrototypes::saveFailsBeforeWriting()
     QCOMPARE(original.readAll(), before);
 }
 
-QTEST_GUILESS_MAIN(TestPtfWithoutPrototypes)
+QTEST_GUILESS_MAIN(tst_PtfWithoutPrototypes)
 #include "tst_ptfwithoutprototypes.moc"

@@ -94,7 +94,7 @@ QString helloLine(const Project* project)
 
 } // namespace
 
-class TestSourceLanguageTools : public QObject
+class tst_SourceLanguageTools : public QObject
 {
     Q_OBJECT
 
@@ -109,7 +109,7 @@ private slots:
     void proposeSourceLanguage();
 };
 
-void TestSourceLanguageTools::setSourceLanguage_data()
+void tst_SourceLanguageTools::setSourceLanguage_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("code");
@@ -162,7 +162,7 @@ void TestSourceLanguageTools::setSourceLanguage_data()
         << u"main/Hello {de-DE[]=Hello-de-DE fr-FR[]=Hello-fr-FR}"_s << true << true;
 }
 
-void TestSourceLanguageTools::setSourceLanguage()
+void tst_SourceLanguageTools::setSourceLanguage()
 {
     QFETCH(QString, fixture);
     QFETCH(QString, code);
@@ -198,7 +198,7 @@ void TestSourceLanguageTools::setSourceLanguage()
     QCOMPARE(state(project.data()), after);
 }
 
-void TestSourceLanguageTools::renamedLanguageIsFoundAgain()
+void tst_SourceLanguageTools::renamedLanguageIsFoundAgain()
 {
     QSharedPointer<Project> project = makeFixture(u"embedded"_s);
     bool needsReload = false;
@@ -211,7 +211,7 @@ void TestSourceLanguageTools::renamedLanguageIsFoundAgain()
     QCOMPARE(hello->findTranslation(u"af-ZA"_s, QString())->text(), u"Hello-en-US"_s);
 }
 
-void TestSourceLanguageTools::frameworkAsksForReload()
+void tst_SourceLanguageTools::frameworkAsksForReload()
 {
     QSharedPointer<InspectingLoader> loader(new InspectingLoader(u"gettext"_s));
     loader->info.reload = true;
@@ -224,7 +224,7 @@ void TestSourceLanguageTools::frameworkAsksForReload()
     QVERIFY(!needsReload);
 }
 
-void TestSourceLanguageTools::clearSourceLanguage_data()
+void tst_SourceLanguageTools::clearSourceLanguage_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("languages");
@@ -233,7 +233,7 @@ void TestSourceLanguageTools::clearSourceLanguage_data()
     QTest::newRow("with files") << u"files"_s << QStringList{u"de-DE"_s, u"en-US"_s};
 }
 
-void TestSourceLanguageTools::clearSourceLanguage()
+void tst_SourceLanguageTools::clearSourceLanguage()
 {
     QFETCH(QString, fixture);
     QFETCH(QStringList, languages);
@@ -248,7 +248,7 @@ void TestSourceLanguageTools::clearSourceLanguage()
     QCOMPARE(inconsistency(project.data()), QString());
 }
 
-void TestSourceLanguageTools::proposeSourceLanguage_data()
+void tst_SourceLanguageTools::proposeSourceLanguage_data()
 {
     QTest::addColumn<QString>("framework");
     QTest::addColumn<bool>("textIds");
@@ -283,7 +283,7 @@ void TestSourceLanguageTools::proposeSourceLanguage_data()
     QTest::newRow("other framework") << u"json"_s << true << u"en-US"_s << de << de << QString() << false;
 }
 
-void TestSourceLanguageTools::proposeSourceLanguage()
+void tst_SourceLanguageTools::proposeSourceLanguage()
 {
     QFETCH(QString, framework);
     QFETCH(bool, textIds);
@@ -327,5 +327,5 @@ void TestSourceLanguageTools::proposeSourceLanguage()
     QVERIFY(!needsReload);
 }
 
-QTEST_GUILESS_MAIN(TestSourceLanguageTools)
+QTEST_GUILESS_MAIN(tst_SourceLanguageTools)
 #include "tst_sourcelanguagetools.moc"

@@ -83,7 +83,7 @@ QByteArray po(const char* language, const QByteArray& entries)
 
 } // namespace
 
-class TestTranslationFileSafety : public QObject
+class tst_TranslationFileSafety : public QObject
 {
     Q_OBJECT
 
@@ -98,7 +98,7 @@ private slots:
     void loadAndSave();
 };
 
-void TestTranslationFileSafety::loadAndSave_data()
+void tst_TranslationFileSafety::loadAndSave_data()
 {
     QTest::addColumn<QString>("framework");
     // One file per language, named after it; absent for a language without a file yet.
@@ -449,7 +449,7 @@ void TestTranslationFileSafety::loadAndSave_data()
         << QStringList{"de.resx:3: Elements are nested deeper than 256 levels", "de.resx: Not saved"};
 }
 
-void TestTranslationFileSafety::loadAndSave()
+void tst_TranslationFileSafety::loadAndSave()
 {
     QFETCH(QString, framework);
     QFETCH(QStringList, names);
@@ -533,5 +533,5 @@ void TestTranslationFileSafety::loadAndSave()
         QVERIFY(!reporter.errorTexts().contains(warning));
 }
 
-QTEST_GUILESS_MAIN(TestTranslationFileSafety)
+QTEST_GUILESS_MAIN(tst_TranslationFileSafety)
 #include "tst_translationfilesafety.moc"

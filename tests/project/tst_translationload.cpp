@@ -139,7 +139,7 @@ QStringList snapshot(Project* project)
 
 } // namespace
 
-class TestTranslationLoad : public QObject
+class tst_TranslationLoad : public QObject
 {
     Q_OBJECT
 
@@ -601,5 +601,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTranslationLoad)
+QTEST_GUILESS_MAIN(tst_TranslationLoad)
 #include "tst_translationload.moc"

@@ -190,7 +190,7 @@ void removeChild(FolderNode* folder, const QString& name)
 
 } // namespace
 
-class TestTranslationSaveTools : public QObject
+class tst_TranslationSaveTools : public QObject
 {
     Q_OBJECT
 
@@ -596,5 +596,5 @@ private:
     QDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestTranslationSaveTools)
+QTEST_GUILESS_MAIN(tst_TranslationSaveTools)
 #include "tst_translationsavetools.moc"

@@ -28,7 +28,7 @@ void putPayload(const QByteArray& bytes)
 
 } // namespace
 
-class TestTreeNodeClipboard : public QObject
+class tst_TreeNodeClipboard : public QObject
 {
     Q_OBJECT
 
@@ -328,5 +328,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTreeNodeClipboard)
+QTEST_GUILESS_MAIN(tst_TreeNodeClipboard)
 #include "tst_treenodeclipboard.moc"

@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-class TestWorkAhead : public QObject
+class tst_WorkAhead : public QObject
 {
     Q_OBJECT
 
@@ -129,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkAhead)
+QTEST_GUILESS_MAIN(tst_WorkAhead)
 #include "tst_workahead.moc"

@@ -57,7 +57,7 @@ QStringList itemTexts(const QComboBox* combo)
 
 } // namespace
 
-class TestConceptFilterDialog : public QObject
+class tst_ConceptFilterDialog : public QObject
 {
     Q_OBJECT
 
@@ -257,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConceptFilterDialog)
+QTEST_MAIN(tst_ConceptFilterDialog)
 #include "tst_conceptfilterdialog.moc"

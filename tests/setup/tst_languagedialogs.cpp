@@ -76,7 +76,7 @@ QStringList rowTexts(const QListView* view)
 
 } // namespace
 
-class TestLanguageDialogs : public QObject
+class tst_LanguageDialogs : public QObject
 {
     Q_OBJECT
 
@@ -435,5 +435,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLanguageDialogs)
+QTEST_MAIN(tst_LanguageDialogs)
 #include "tst_languagedialogs.moc"

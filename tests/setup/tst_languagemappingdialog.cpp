@@ -66,7 +66,7 @@ QStringList rowCodes(const LanguageMappingDialog& dialog)
 
 } // namespace
 
-class TestLanguageMappingDialog : public QObject
+class tst_LanguageMappingDialog : public QObject
 {
     Q_OBJECT
 
@@ -371,5 +371,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLanguageMappingDialog)
+QTEST_MAIN(tst_LanguageMappingDialog)
 #include "tst_languagemappingdialog.moc"

@@ -68,7 +68,7 @@ bool isRed(const QComboBox* box)
 
 } // namespace
 
-class TestLanguagePickers : public QObject
+class tst_LanguagePickers : public QObject
 {
     Q_OBJECT
 
@@ -367,5 +367,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLanguagePickers)
+QTEST_MAIN(tst_LanguagePickers)
 #include "tst_languagepickers.moc"

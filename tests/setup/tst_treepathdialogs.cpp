@@ -92,7 +92,7 @@ QStringList offers(QCompleter* completer)
 
 } // namespace
 
-class TestTreePathDialogs : public QObject
+class tst_TreePathDialogs : public QObject
 {
     Q_OBJECT
 
@@ -358,5 +358,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTreePathDialogs)
+QTEST_MAIN(tst_TreePathDialogs)
 #include "tst_treepathdialogs.moc"

@@ -14,7 +14,7 @@
 
 using namespace Sonnet;
 
-class TestSpellCheck : public QObject
+class tst_SpellCheck : public QObject
 {
     Q_OBJECT
 
@@ -184,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSpellCheck)
+QTEST_MAIN(tst_SpellCheck)
 #include "tst_spellcheck.moc"

@@ -10,7 +10,7 @@
 
 #include <QTest>
 
-class TestKit : public QObject
+class tst_Kit : public QObject
 {
     Q_OBJECT
 
@@ -82,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKit)
+QTEST_GUILESS_MAIN(tst_Kit)
 #include "tst_kit.moc"

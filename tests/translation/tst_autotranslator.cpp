@@ -35,7 +35,7 @@ QByteArray running(int processed)
 
 } // namespace
 
-class TestAutoTranslator : public QObject
+class tst_AutoTranslator : public QObject
 {
     Q_OBJECT
 
@@ -261,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAutoTranslator)
+QTEST_MAIN(tst_AutoTranslator)
 #include "tst_autotranslator.moc"

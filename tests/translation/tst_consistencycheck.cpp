@@ -56,7 +56,7 @@ QSharedPointer<Project> smallProject()
 
 } // namespace
 
-class TestConsistencyCheck : public QObject
+class tst_ConsistencyCheck : public QObject
 {
     Q_OBJECT
 
@@ -430,5 +430,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConsistencyCheck)
+QTEST_GUILESS_MAIN(tst_ConsistencyCheck)
 #include "tst_consistencycheck.moc"

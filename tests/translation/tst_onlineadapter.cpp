@@ -28,7 +28,7 @@ QString evaluate(QNetworkReply* reply, QJsonObject* object = nullptr)
 
 } // namespace
 
-class TestOnlineAdapter : public QObject
+class tst_OnlineAdapter : public QObject
 {
     Q_OBJECT
 
@@ -385,5 +385,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOnlineAdapter)
+QTEST_MAIN(tst_OnlineAdapter)
 #include "tst_onlineadapter.moc"

@@ -13,7 +13,7 @@ TranslationRequest requestFor(const QString& text, const QString& service = QStr
 
 } // namespace
 
-class TestPlaceholders : public QObject
+class tst_Placeholders : public QObject
 {
     Q_OBJECT
 
@@ -142,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlaceholders)
+QTEST_GUILESS_MAIN(tst_Placeholders)
 #include "tst_placeholders.moc"

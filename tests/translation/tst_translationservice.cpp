@@ -94,7 +94,7 @@ public:
 
 } // namespace
 
-class TestTranslationService : public QObject
+class tst_TranslationService : public QObject
 {
     Q_OBJECT
 
@@ -466,5 +466,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTranslationService)
+QTEST_MAIN(tst_TranslationService)
 #include "tst_translationservice.moc"

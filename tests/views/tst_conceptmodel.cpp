@@ -16,7 +16,7 @@
 
 using namespace viewsfixture;
 
-class TestConceptModel : public QObject
+class tst_ConceptModel : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ private:
     static QStringList rows(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex());
 };
 
-QStringList TestConceptModel::rows(const QAbstractItemModel* model, const QModelIndex& parent)
+QStringList tst_ConceptModel::rows(const QAbstractItemModel* model, const QModelIndex& parent)
 {
     QStringList texts;
     for (int row = 0; row < model->rowCount(parent); ++row) {
@@ -52,7 +52,7 @@ QStringList TestConceptModel::rows(const QAbstractItemModel* model, const QModel
     return texts;
 }
 
-void TestConceptModel::singleTopLevelNodeBecomesRoot()
+void tst_ConceptModel::singleTopLevelNodeBecomesRoot()
 {
     QSharedPointer<Project> project = makeViewsProject({});
     setLanguages(project.data(), {"en"}, "en");
@@ -76,7 +76,7 @@ void TestConceptModel::singleTopLevelNodeBecomesRoot()
     QCOMPARE(rows(&model).last(), QStringLiteral("lib/x"));
 }
 
-void TestConceptModel::rolesAndFlags()
+void tst_ConceptModel::rolesAndFlags()
 {
     for (const bool editable : {true, false}) {
         QSharedPointer<Project> project = makeViewsProject({.editable = editable});
@@ -103,7 +103,7 @@ void TestConceptModel::rolesAndFlags()
     }
 }
 
-void TestConceptModel::unusedIds_data()
+void tst_ConceptModel::unusedIds_data()
 {
     QTest::addColumn<QString>("framework");
     QTest::addColumn<bool>("editable");
@@ -120,7 +120,7 @@ void TestConceptModel::unusedIds_data()
     QTest::newRow("gettext with embedded texts") << "gettext" << false << "en" << true << "" << true;
 }
 
-void TestConceptModel::unusedIds()
+void tst_ConceptModel::unusedIds()
 {
     QFETCH(QString, framework);
     QFETCH(bool, editable);
@@ -146,7 +146,7 @@ void TestConceptModel::unusedIds()
         QCOMPARE(spec.data(node, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
 }
 
-void TestConceptModel::pluralBadgeRole()
+void tst_ConceptModel::pluralBadgeRole()
 {
     QSharedPointer<Project> gettext = makeViewsProject({.framework = "gettext", .nested = false});
     setLanguages(gettext.data(), {"en"}, "en");
@@ -208,7 +208,7 @@ QSharedPointer<Project> filterProject()
 
 } // namespace
 
-void TestConceptModel::filter_data()
+void tst_ConceptModel::filter_data()
 {
     QTest::addColumn<FilterOptions>("filter");
     QTest::addColumn<bool>("skipSource");
@@ -274,7 +274,7 @@ void TestConceptModel::filter_data()
         << make([](FilterOptions& f) { f.sourceChanged = 1; }) << false << QStringList{"folder", "halfPlural"};
 }
 
-void TestConceptModel::filter()
+void tst_ConceptModel::filter()
 {
     QFETCH(FilterOptions, filter);
     QFETCH(bool, skipSource);
@@ -293,7 +293,7 @@ void TestConceptModel::filter()
     QVERIFY(!proxy.isWaitingForScan());
 }
 
-void TestConceptModel::usageWhileScanning()
+void tst_ConceptModel::usageWhileScanning()
 {
     QSharedPointer<Project> project = filterProject();
     ConceptTreeViewRules spec(project);
@@ -330,7 +330,7 @@ void TestConceptModel::usageWhileScanning()
     QVERIFY(!proxy.isWaitingForScan());
 }
 
-void TestConceptModel::treeOrder()
+void tst_ConceptModel::treeOrder()
 {
     QSharedPointer<Project> project = makeViewsProject({});
     treefixture::addPackage(project.data(), "app");
@@ -350,7 +350,7 @@ void TestConceptModel::treeOrder()
              (QStringList{"count", "count/zero", "count/one", "count/other", "item1", "item2", "item10"}));
 }
 
-void TestConceptModel::resortOncePerBulkOperation()
+void tst_ConceptModel::resortOncePerBulkOperation()
 {
     QSharedPointer<Project> project = makeViewsProject({});
     treefixture::addPackage(project.data(), "app");
@@ -393,7 +393,7 @@ void TestConceptModel::resortOncePerBulkOperation()
     QTRY_COMPARE(sorts.count(), 1);
 }
 
-void TestConceptModel::flatList()
+void tst_ConceptModel::flatList()
 {
     QSharedPointer<Project> project = makeViewsProject({});
     setLanguages(project.data(), {"en"}, "en");
@@ -430,7 +430,7 @@ void TestConceptModel::flatList()
     Q_UNUSED(deep);
 }
 
-void TestConceptModel::flatListRebuildsOncePerBulkOperation()
+void tst_ConceptModel::flatListRebuildsOncePerBulkOperation()
 {
     QSharedPointer<Project> project = makeViewsProject({});
     treefixture::addPackage(project.data(), "app");
@@ -459,7 +459,7 @@ void TestConceptModel::flatListRebuildsOncePerBulkOperation()
     QCOMPARE(model.rowCount(), 10);
 }
 
-void TestConceptModel::noFormatIsNeitherEditableNorNested()
+void tst_ConceptModel::noFormatIsNeitherEditableNorNested()
 {
     QSharedPointer<Project> project = makeViewsProject({.withFormat = false});
     setLanguages(project.data(), {"en"}, "en");
@@ -483,5 +483,5 @@ void TestConceptModel::noFormatIsNeitherEditableNorNested()
     QCOMPARE(rows(&proxy), (QStringList{"deeper", "deeper/a", "deeper/id"}));
 }
 
-QTEST_MAIN(TestConceptModel)
+QTEST_MAIN(tst_ConceptModel)
 #include "tst_conceptmodel.moc"

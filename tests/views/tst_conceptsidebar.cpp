@@ -60,7 +60,7 @@ public:
 
 } // namespace
 
-class TestConceptSidebar : public QObject
+class tst_ConceptSidebar : public QObject
 {
     Q_OBJECT
 
@@ -88,7 +88,7 @@ private:
     ConceptSidebar* m_sidebar = nullptr;
 };
 
-void TestConceptSidebar::init()
+void tst_ConceptSidebar::init()
 {
     GlobalSettings().remove(QStringLiteral("lastFilterExpressions"));
     m_project = makeViewsProject({});
@@ -112,7 +112,7 @@ void TestConceptSidebar::init()
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
-void TestConceptSidebar::cleanup()
+void tst_ConceptSidebar::cleanup()
 {
     delete m_window;
     m_window = nullptr;
@@ -120,7 +120,7 @@ void TestConceptSidebar::cleanup()
     m_project.reset();
 }
 
-QPushButton* TestConceptSidebar::button(const QString& toolTip) const
+QPushButton* tst_ConceptSidebar::button(const QString& toolTip) const
 {
     for (QPushButton* b : m_sidebar->findChildren<QPushButton*>()) {
         if (b->toolTip() == toolTip)
@@ -129,7 +129,7 @@ QPushButton* TestConceptSidebar::button(const QString& toolTip) const
     return nullptr;
 }
 
-bool TestConceptSidebar::indicatorShown() const
+bool tst_ConceptSidebar::indicatorShown() const
 {
     QLabel* label = nullptr;
     for (QLabel* l : m_sidebar->findChildren<QLabel*>()) {
@@ -144,7 +144,7 @@ bool TestConceptSidebar::indicatorShown() const
     return shown;
 }
 
-void TestConceptSidebar::titleBar()
+void tst_ConceptSidebar::titleBar()
 {
     QCOMPARE(m_sidebar->objectName(), QStringLiteral("TranslationIDs"));
     QCOMPARE(m_sidebar->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
@@ -168,7 +168,7 @@ void TestConceptSidebar::titleBar()
     QVERIFY(m_sidebar->currentFilter().isEmpty());
 }
 
-void TestConceptSidebar::presetsAndIndicator()
+void tst_ConceptSidebar::presetsAndIndicator()
 {
     m_sidebar->setProject(m_project);
     // The set-filter button opens the menu; it is read and closed once it shows.
@@ -215,7 +215,7 @@ void TestConceptSidebar::presetsAndIndicator()
     QVERIFY(m_sidebar->treeView()->filter().isEmpty());
 }
 
-void TestConceptSidebar::switchingViewsKeepsTheFilter()
+void tst_ConceptSidebar::switchingViewsKeepsTheFilter()
 {
     m_sidebar->setProject(m_project);
     m_sidebar->showQuickFilterWidget();
@@ -245,7 +245,7 @@ void TestConceptSidebar::switchingViewsKeepsTheFilter()
     QVERIFY(indicatorShown());
 }
 
-void TestConceptSidebar::quickFilter()
+void tst_ConceptSidebar::quickFilter()
 {
     m_sidebar->setProject(m_project);
     FilterOptions fromDialog;
@@ -275,7 +275,7 @@ void TestConceptSidebar::quickFilter()
     QVERIFY(m_sidebar->currentFilter().isUntranslatedPreset());
 }
 
-void TestConceptSidebar::filterMenuAndHistory()
+void tst_ConceptSidebar::filterMenuAndHistory()
 {
     m_sidebar->setProject(m_project);
     FilterOptions stored;
@@ -325,7 +325,7 @@ void TestConceptSidebar::filterMenuAndHistory()
     QVERIFY(m_sidebar->currentFilter().isUntranslatedPreset());
 }
 
-void TestConceptSidebar::formatWithoutNestedKeys()
+void tst_ConceptSidebar::formatWithoutNestedKeys()
 {
     QSharedPointer<Project> flat = makeViewsProject({.nested = false});
     setLanguages(flat.data(), {"en"}, "en");
@@ -374,7 +374,7 @@ void TestConceptSidebar::formatWithoutNestedKeys()
     m_selection->setProject(nullptr);
 }
 
-void TestConceptSidebar::usageFilterWhileScanning()
+void tst_ConceptSidebar::usageFilterWhileScanning()
 {
     m_sidebar->setProject(m_project);
     m_xref.used.insert(id(m_project.data(), "app/menu/alpha"));
@@ -403,7 +403,7 @@ void TestConceptSidebar::usageFilterWhileScanning()
     QCOMPARE(m_sidebar->listView()->model()->rowCount(), 2);
 }
 
-void TestConceptSidebar::viewSignalsReachTheCommands()
+void tst_ConceptSidebar::viewSignalsReachTheCommands()
 {
     m_sidebar->setProject(m_project);
     ConceptTreeView* tree = m_sidebar->treeView();
@@ -434,5 +434,5 @@ void TestConceptSidebar::viewSignalsReachTheCommands()
     QCOMPARE(m_project->findFolder({"app", "menu"})->children()->count(), 4);
 }
 
-QTEST_MAIN(TestConceptSidebar)
+QTEST_MAIN(tst_ConceptSidebar)
 #include "tst_conceptsidebar.moc"

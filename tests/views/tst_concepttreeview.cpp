@@ -20,7 +20,7 @@
 
 using namespace viewsfixture;
 
-class TestConceptTreeView : public QObject
+class tst_ConceptTreeView : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     QLineEdit* openEditor() const;
 };
 
-QLineEdit* TestConceptTreeView::openEditor() const
+QLineEdit* tst_ConceptTreeView::openEditor() const
 {
     const QList<QLineEdit*> editors = m_view->viewport()->findChildren<QLineEdit*>();
     for (QLineEdit* editor : editors) {
@@ -64,7 +64,7 @@ QLineEdit* TestConceptTreeView::openEditor() const
     return nullptr;
 }
 
-void TestConceptTreeView::init()
+void tst_ConceptTreeView::init()
 {
     m_project = makeViewsProject({});
     setLanguages(m_project.data(), {"de", "en"}, "en");
@@ -80,7 +80,7 @@ void TestConceptTreeView::init()
     m_xref = FakeXrefCheck();
 }
 
-void TestConceptTreeView::cleanup()
+void tst_ConceptTreeView::cleanup()
 {
     delete m_window;
     m_window = nullptr;
@@ -90,7 +90,7 @@ void TestConceptTreeView::cleanup()
     m_project.reset();
 }
 
-void TestConceptTreeView::build(bool flat)
+void tst_ConceptTreeView::build(bool flat)
 {
     m_window = new QWidget;
     m_window->resize(300, 400);
@@ -102,7 +102,7 @@ void TestConceptTreeView::build(bool flat)
     m_view->setFocus();
 }
 
-QStringList TestConceptTreeView::selectedNames() const
+QStringList tst_ConceptTreeView::selectedNames() const
 {
     QStringList names;
     for (TreeNode* node : m_selection->selectedNodes())
@@ -110,7 +110,7 @@ QStringList TestConceptTreeView::selectedNames() const
     return names;
 }
 
-void TestConceptTreeView::selectionFromViewWithoutFeedback()
+void tst_ConceptTreeView::selectionFromViewWithoutFeedback()
 {
     build();
     QItemSelectionModel* viewSelection = m_view->selectionModel();
@@ -135,7 +135,7 @@ void TestConceptTreeView::selectionFromViewWithoutFeedback()
     QCOMPARE(selectedNames(), QStringList{"app/c"});
 }
 
-void TestConceptTreeView::selectionFromModelRevealsNodes()
+void tst_ConceptTreeView::selectionFromModelRevealsNodes()
 {
     build();
     TreeNode* x = m_project->findNode({"app", "a", "deep", "x"});
@@ -157,7 +157,7 @@ void TestConceptTreeView::selectionFromModelRevealsNodes()
     QCOMPARE(m_view->currentIndex(), xIndex);
 }
 
-void TestConceptTreeView::projectChangeSelectsFirstRow()
+void tst_ConceptTreeView::projectChangeSelectsFirstRow()
 {
     build();
     // One package: its content at the top, the first row selected and collapsed.
@@ -189,7 +189,7 @@ void TestConceptTreeView::projectChangeSelectsFirstRow()
     QCOMPARE(flat.model()->rowCount(), 5);
 }
 
-void TestConceptTreeView::filterChangeReappliesSelection()
+void tst_ConceptTreeView::filterChangeReappliesSelection()
 {
     build(true);
     TreeNode* b = m_project->findNode({"app", "b"});
@@ -218,7 +218,7 @@ void TestConceptTreeView::filterChangeReappliesSelection()
     QCOMPARE(selectedNames(), QStringList{"app/a/deep/x"});
 }
 
-void TestConceptTreeView::renameWithF2AndTab()
+void tst_ConceptTreeView::renameWithF2AndTab()
 {
     build();
     TreeNode* b = m_project->findNode({"app", "b"});
@@ -240,7 +240,7 @@ void TestConceptTreeView::renameWithF2AndTab()
     QCOMPARE(b->name(), QStringLiteral("b"));
 }
 
-void TestConceptTreeView::renameIgnoresEmptyAndUnchanged()
+void tst_ConceptTreeView::renameIgnoresEmptyAndUnchanged()
 {
     build();
     TreeNode* b = m_project->findNode({"app", "b"});
@@ -254,7 +254,7 @@ void TestConceptTreeView::renameIgnoresEmptyAndUnchanged()
     QCOMPARE(renames.count(), 1);
 }
 
-void TestConceptTreeView::duplicateConditions()
+void tst_ConceptTreeView::duplicateConditions()
 {
     build();
     Project* p = m_project.data();
@@ -291,7 +291,7 @@ void TestConceptTreeView::duplicateConditions()
     m_selection->setProject(nullptr);
 }
 
-void TestConceptTreeView::expandAndCollapseKeys()
+void tst_ConceptTreeView::expandAndCollapseKeys()
 {
     build();
     TreeNode* a = m_project->findNode({"app", "a"});
@@ -313,7 +313,7 @@ void TestConceptTreeView::expandAndCollapseKeys()
     QVERIFY(!m_view->isExpanded(deep));
 }
 
-void TestConceptTreeView::cutCopyPaste()
+void tst_ConceptTreeView::cutCopyPaste()
 {
     build();
     Project* p = m_project.data();
@@ -350,7 +350,7 @@ void TestConceptTreeView::cutCopyPaste()
     QCOMPARE(treefixture::dump(p), before);
 }
 
-void TestConceptTreeView::emptyStateTexts()
+void tst_ConceptTreeView::emptyStateTexts()
 {
     build(true);
     QCOMPARE(m_view->emptyStateText(), QString());
@@ -395,7 +395,7 @@ void TestConceptTreeView::emptyStateTexts()
     m_view->repaint();
 }
 
-void TestConceptTreeView::droppedPaths()
+void tst_ConceptTreeView::droppedPaths()
 {
     build();
     QTemporaryDir dir;
@@ -441,7 +441,7 @@ void chooseInNextMenu(const QString& entry, int attempts = 200)
 
 } // namespace
 
-void TestConceptTreeView::contextMenuThroughTheView()
+void tst_ConceptTreeView::contextMenuThroughTheView()
 {
     build();
     TreeNode* a = m_project->findNode({"app", "a"});
@@ -467,7 +467,7 @@ void TestConceptTreeView::contextMenuThroughTheView()
     QCOMPARE(openEditor()->text(), QStringLiteral("a"));
 }
 
-void TestConceptTreeView::withoutProject()
+void tst_ConceptTreeView::withoutProject()
 {
     QWidget window;
     ConceptTreeView view(&window, m_selection, &m_xref, false);
@@ -484,5 +484,5 @@ void TestConceptTreeView::withoutProject()
     view.repaint();
 }
 
-QTEST_MAIN(TestConceptTreeView)
+QTEST_MAIN(tst_ConceptTreeView)
 #include "tst_concepttreeview.moc"

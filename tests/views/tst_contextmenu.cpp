@@ -21,7 +21,7 @@
 
 using namespace viewsfixture;
 
-class TestContextMenu : public QObject
+class tst_ContextMenu : public QObject
 {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ private:
     static QStringList entries(QMenu* menu);
 };
 
-QStringList TestContextMenu::entries(QMenu* menu)
+QStringList tst_ContextMenu::entries(QMenu* menu)
 {
     QStringList texts;
     for (QAction* action : menu->actions()) {
@@ -81,7 +81,7 @@ struct Fixture
 
 } // namespace
 
-void TestContextMenu::entriesByNodeKind_data()
+void tst_ContextMenu::entriesByNodeKind_data()
 {
     QTest::addColumn<bool>("editable");
     QTest::addColumn<bool>("nested");
@@ -120,7 +120,7 @@ void TestContextMenu::entriesByNodeKind_data()
                        "-",         "Cut",    "Copy", "Paste (disabled)", "-",          "Copy  menu.gone"};
 }
 
-void TestContextMenu::entriesByNodeKind()
+void tst_ContextMenu::entriesByNodeKind()
 {
     QFETCH(bool, editable);
     QFETCH(bool, nested);
@@ -134,7 +134,7 @@ void TestContextMenu::entriesByNodeKind()
     QCOMPARE(entries(menu.menu()), expected);
 }
 
-void TestContextMenu::singleNodeEntriesWithSeveralSelected()
+void tst_ContextMenu::singleNodeEntriesWithSeveralSelected()
 {
     Fixture f({});
     // Something pastable on the clipboard first.
@@ -184,7 +184,7 @@ void TestContextMenu::singleNodeEntriesWithSeveralSelected()
     QVERIFY(fixedEmpty.menu()->actions().isEmpty());
 }
 
-void TestContextMenu::copyEntries()
+void tst_ContextMenu::copyEntries()
 {
     Fixture f({.editable = false});
     const QString longName = QString(66, QLatin1Char('x'));
@@ -220,7 +220,7 @@ void TestContextMenu::copyEntries()
     QCOMPARE(clipboardText(), QStringLiteral("plain"));
 }
 
-void TestContextMenu::gettextCopyEntryDropsTheContext()
+void tst_ContextMenu::gettextCopyEntryDropsTheContext()
 {
     QSharedPointer<Project> project = makeViewsProject({.framework = "gettext", .nested = false});
     setLanguages(project.data(), {"en"}, "en");
@@ -231,7 +231,7 @@ void TestContextMenu::gettextCopyEntryDropsTheContext()
     QCOMPARE(entries(menu.menu()), QStringList{"Copy  %d file | %d files"});
 }
 
-void TestContextMenu::pasteFailureIsReported()
+void tst_ContextMenu::pasteFailureIsReported()
 {
     Fixture f({});
     setClipboardPayload(TreeNodeClipboard::mimeType(), "not a node payload");
@@ -255,7 +255,7 @@ void TestContextMenu::pasteFailureIsReported()
     QCOMPARE(treefixture::dump(f.project.data()), before);
 }
 
-void TestContextMenu::copyShortcuts()
+void tst_ContextMenu::copyShortcuts()
 {
     Fixture f({});
     setCopyTemplates(f.project.data(), {"t(%1)", "fixed", "<%1>"});
@@ -297,7 +297,7 @@ void TestContextMenu::copyShortcuts()
     QCOMPARE(clipboardText(), QStringLiteral("menu.gone"));
 }
 
-void TestContextMenu::packageSelector()
+void tst_ContextMenu::packageSelector()
 {
     Fixture one({});
     QWidget host;
@@ -329,5 +329,5 @@ void TestContextMenu::packageSelector()
     QCOMPARE(changes.count(), 1);
 }
 
-QTEST_MAIN(TestContextMenu)
+QTEST_MAIN(tst_ContextMenu)
 #include "tst_contextmenu.moc"

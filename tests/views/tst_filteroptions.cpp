@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class TestFilterOptions : public QObject
+class tst_FilterOptions : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ FilterOptions with(void (*change)(FilterOptions&))
 
 } // namespace
 
-void TestFilterOptions::emptiness_data()
+void tst_FilterOptions::emptiness_data()
 {
     QTest::addColumn<FilterOptions>("filter");
     QTest::addColumn<bool>("empty");
@@ -73,7 +73,7 @@ void TestFilterOptions::emptiness_data()
     }) << false << false << false;
 }
 
-void TestFilterOptions::emptiness()
+void tst_FilterOptions::emptiness()
 {
     QFETCH(FilterOptions, filter);
     QFETCH(bool, empty);
@@ -84,7 +84,7 @@ void TestFilterOptions::emptiness()
     QCOMPARE(filter.isUnapprovedPreset(), unapproved);
 }
 
-void TestFilterOptions::description_data()
+void tst_FilterOptions::description_data()
 {
     QTest::addColumn<FilterOptions>("filter");
     QTest::addColumn<QString>("text");
@@ -136,14 +136,14 @@ void TestFilterOptions::description_data()
     }) << QStringLiteral("\"x\"");
 }
 
-void TestFilterOptions::description()
+void tst_FilterOptions::description()
 {
     QFETCH(FilterOptions, filter);
     QFETCH(QString, text);
     QCOMPARE(filter.description(), text);
 }
 
-void TestFilterOptions::storedFormRoundTrip()
+void tst_FilterOptions::storedFormRoundTrip()
 {
     FilterOptions filter;
     filter.idSubstring = QStringLiteral("id");
@@ -198,7 +198,7 @@ void TestFilterOptions::storedFormRoundTrip()
     QVERIFY(fromStrings == filter);
 }
 
-void TestFilterOptions::rejectedStoredForms_data()
+void tst_FilterOptions::rejectedStoredForms_data()
 {
     QTest::addColumn<QVariant>("stored");
     FilterOptions source;
@@ -222,7 +222,7 @@ void TestFilterOptions::rejectedStoredForms_data()
     QTest::newRow("invalid") << QVariant();
 }
 
-void TestFilterOptions::rejectedStoredForms()
+void tst_FilterOptions::rejectedStoredForms()
 {
     QFETCH(QVariant, stored);
     FilterOptions target;
@@ -235,5 +235,5 @@ void TestFilterOptions::rejectedStoredForms()
     QCOMPARE(target.textLanguageMode, 12);
 }
 
-QTEST_GUILESS_MAIN(TestFilterOptions)
+QTEST_GUILESS_MAIN(tst_FilterOptions)
 #include "tst_filteroptions.moc"

@@ -72,7 +72,7 @@ QStringList shownIds(const HelpZone& zone)
 
 } // namespace
 
-class TestHelpZone : public QObject
+class tst_HelpZone : public QObject
 {
     Q_OBJECT
 
@@ -191,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelpZone)
+QTEST_MAIN(tst_HelpZone)
 #include "tst_helpzone.moc"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-class TestQuickBars : public QObject
+class tst_QuickBars : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ private:
     static QStringList idSubstrings(const QSignalSpy& spy);
 };
 
-QStringList TestQuickBars::idSubstrings(const QSignalSpy& spy)
+QStringList tst_QuickBars::idSubstrings(const QSignalSpy& spy)
 {
     QStringList texts;
     for (const QList<QVariant>& arguments : spy)
@@ -33,7 +33,7 @@ QStringList TestQuickBars::idSubstrings(const QSignalSpy& spy)
     return texts;
 }
 
-void TestQuickBars::filterEmitsOnEveryKeystroke()
+void tst_QuickBars::filterEmitsOnEveryKeystroke()
 {
     QWidget window;
     auto* bar = new QuickFilterWidget(&window);
@@ -66,7 +66,7 @@ void TestQuickBars::filterEmitsOnEveryKeystroke()
     QCOMPARE(idSubstrings(spy), (QStringList{" ", " x"}));
 }
 
-void TestQuickBars::filterDeactivate()
+void tst_QuickBars::filterDeactivate()
 {
     QWidget window;
     auto* bar = new QuickFilterWidget(&window);
@@ -89,7 +89,7 @@ void TestQuickBars::filterDeactivate()
     QVERIFY(!bar->isActive());
 }
 
-void TestQuickBars::filterEscape()
+void tst_QuickBars::filterEscape()
 {
     QWidget window;
     auto* bar = new QuickFilterWidget(&window);
@@ -110,7 +110,7 @@ void TestQuickBars::filterEscape()
     QVERIFY(bar->isActive());
 }
 
-void TestQuickBars::filterActivateTwice()
+void tst_QuickBars::filterActivateTwice()
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -132,7 +132,7 @@ void TestQuickBars::filterActivateTwice()
     QCOMPARE(bar->lineEdit()->selectedText(), QStringLiteral("keep"));
 }
 
-void TestQuickBars::searchFindRules()
+void tst_QuickBars::searchFindRules()
 {
     QWidget window;
     auto* bar = new QuickSearchWidget(&window);
@@ -167,7 +167,7 @@ void TestQuickBars::searchFindRules()
     QCOMPARE(texts.last().at(0).toString(), QString());
 }
 
-void TestQuickBars::searchActivateKeepsOrReplacesText()
+void tst_QuickBars::searchActivateKeepsOrReplacesText()
 {
     QWidget window;
     auto* bar = new QuickSearchWidget(&window);
@@ -186,7 +186,7 @@ void TestQuickBars::searchActivateKeepsOrReplacesText()
     QCOMPARE(bar->lineEdit()->selectedText(), QStringLiteral("second"));
 }
 
-void TestQuickBars::searchEscapeFromAnyChild()
+void tst_QuickBars::searchEscapeFromAnyChild()
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -208,5 +208,5 @@ void TestQuickBars::searchEscapeFromAnyChild()
     QVERIFY(bar->isHidden());
 }
 
-QTEST_MAIN(TestQuickBars)
+QTEST_MAIN(tst_QuickBars)
 #include "tst_quickbars.moc"

@@ -17,7 +17,7 @@
 
 using namespace editorfixture;
 
-class TestSharedWidgets : public QObject
+class tst_SharedWidgets : public QObject
 {
     Q_OBJECT
 
@@ -203,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSharedWidgets)
+QTEST_MAIN(tst_SharedWidgets)
 #include "tst_sharedwidgets.moc"

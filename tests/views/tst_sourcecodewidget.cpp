@@ -27,7 +27,7 @@ QPalette paletteWith(const QColor& window, const QColor& text)
 
 } // namespace
 
-class TestSourceCodeWidget : public QObject
+class tst_SourceCodeWidget : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ private:
     SourceCodeWidget* m_view = nullptr;
 };
 
-void TestSourceCodeWidget::init()
+void tst_SourceCodeWidget::init()
 {
     m_tree = std::make_unique<SourceTree>();
     QVERIFY(m_tree->isValid());
@@ -69,19 +69,19 @@ void TestSourceCodeWidget::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void TestSourceCodeWidget::cleanup()
+void tst_SourceCodeWidget::cleanup()
 {
     m_window.reset();
     m_view = nullptr;
     m_tree.reset();
 }
 
-QList<Xreference> TestSourceCodeWidget::scan(const QString& path) const
+QList<Xreference> tst_SourceCodeWidget::scan(const QString& path) const
 {
     return XrefExtractor(callExpression, {}, nullptr)(path);
 }
 
-void TestSourceCodeWidget::readOnlyFixedPitch()
+void tst_SourceCodeWidget::readOnlyFixedPitch()
 {
     QVERIFY(m_view->isReadOnly());
     QCOMPARE(m_view->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -96,7 +96,7 @@ void TestSourceCodeWidget::readOnlyFixedPitch()
     QCOMPARE(m_view->tabStopDistance(), 4 * space);
 }
 
-void TestSourceCodeWidget::cacheByPathAndModificationTime()
+void tst_SourceCodeWidget::cacheByPathAndModificationTime()
 {
     const QString path = write(u"a.js"_s, "t(\"one\") t(\"two\")\n");
     const QList<Xreference> references = scan(path);
@@ -132,7 +132,7 @@ void TestSourceCodeWidget::cacheByPathAndModificationTime()
     QCOMPARE(m_view->textCursor().selectedText(), u"TWO"_s);
 }
 
-void TestSourceCodeWidget::matchLinesMarkedAndIdSelected()
+void tst_SourceCodeWidget::matchLinesMarkedAndIdSelected()
 {
     const QString path = write(u"m.js"_s, "zero\nt(\"x\") +\n  t(\n\"multi\"\n) tail\nlast\n");
     const QRegularExpression spanning(u"t\\(\\s*\"(?<id1>[^\"]*)\"\\s*\\)"_s);
@@ -162,7 +162,7 @@ void TestSourceCodeWidget::matchLinesMarkedAndIdSelected()
     QVERIFY(inside.charFormat().fontUnderline());
 }
 
-void TestSourceCodeWidget::horizontalScroll_data()
+void tst_SourceCodeWidget::horizontalScroll_data()
 {
     QTest::addColumn<int>("indent");
     QTest::addColumn<bool>("scrolls");
@@ -170,7 +170,7 @@ void TestSourceCodeWidget::horizontalScroll_data()
     QTest::newRow("far right") << 300 << true;
 }
 
-void TestSourceCodeWidget::horizontalScroll()
+void tst_SourceCodeWidget::horizontalScroll()
 {
     QFETCH(int, indent);
     QFETCH(bool, scrolls);
@@ -191,7 +191,7 @@ void TestSourceCodeWidget::horizontalScroll()
     }
 }
 
-void TestSourceCodeWidget::unreadableFileShowsTheErrorAsText()
+void tst_SourceCodeWidget::unreadableFileShowsTheErrorAsText()
 {
     // The path's "<b>" must show as text, not become markup.
     const QString missing = m_tree->path(u"x<b>y/missing.js"_s);
@@ -207,7 +207,7 @@ void TestSourceCodeWidget::unreadableFileShowsTheErrorAsText()
     QCOMPARE(m_view->textCursor().selectedText(), u"fine"_s);
 }
 
-void TestSourceCodeWidget::crLfFileMarksTheRightCharacters()
+void tst_SourceCodeWidget::crLfFileMarksTheRightCharacters()
 {
     // CR LF line ends and one stray CR: the scanner's offsets count neither.
     const QString path = write(u"crlf.js"_s, "one\r\ntwo\r\r\nx = t(\"crlf.id\");\r\n");
@@ -219,7 +219,7 @@ void TestSourceCodeWidget::crLfFileMarksTheRightCharacters()
              m_view->document()->findBlockByNumber(2).position());
 }
 
-void TestSourceCodeWidget::followsLightAndDark()
+void tst_SourceCodeWidget::followsLightAndDark()
 {
     const QPalette original = QApplication::palette();
     const QString path = write(u"a.js"_s, "t(\"id\")\n");
@@ -232,7 +232,7 @@ void TestSourceCodeWidget::followsLightAndDark()
     QApplication::setPalette(original);
 }
 
-void TestSourceCodeWidget::copyCopiesTheSelectionCutAndPasteDoNothing()
+void tst_SourceCodeWidget::copyCopiesTheSelectionCutAndPasteDoNothing()
 {
     const QString path = write(u"a.js"_s, "t(\"copied.id\")\n");
     m_view->showFile(scan(path).first());
@@ -248,5 +248,5 @@ void TestSourceCodeWidget::copyCopiesTheSelectionCutAndPasteDoNothing()
     QCOMPARE(clipboard->text(), u"copied.id"_s);
 }
 
-QTEST_MAIN(TestSourceCodeWidget)
+QTEST_MAIN(tst_SourceCodeWidget)
 #include "tst_sourcecodewidget.moc"

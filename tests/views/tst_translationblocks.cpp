@@ -29,7 +29,7 @@ using namespace editorfixture;
 Q_DECLARE_METATYPE(Translation*)
 Q_DECLARE_METATYPE(ConceptNode*)
 
-class TestTranslationBlocks : public QObject
+class tst_TranslationBlocks : public QObject
 {
     Q_OBJECT
 
@@ -392,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTranslationBlocks)
+QTEST_MAIN(tst_TranslationBlocks)
 #include "tst_translationblocks.moc"

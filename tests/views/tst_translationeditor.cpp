@@ -26,7 +26,7 @@
 
 using namespace editorfixture;
 
-class TestTranslationEditor : public QObject
+class tst_TranslationEditor : public QObject
 {
     Q_OBJECT
 
@@ -354,5 +354,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTranslationEditor)
+QTEST_MAIN(tst_TranslationEditor)
 #include "tst_translationeditor.moc"

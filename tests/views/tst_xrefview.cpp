@@ -47,7 +47,7 @@ QStringList rows(const QListWidget* list)
 
 } // namespace
 
-class TestXrefView : public QObject
+class tst_XrefView : public QObject
 {
     Q_OBJECT
 
@@ -233,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestXrefView)
+QTEST_MAIN(tst_XrefView)
 #include "tst_xrefview.moc"

@@ -36,7 +36,7 @@ QStandardItem* checkItem(QStandardItem* facilityItem, Column column)
 
 } // namespace
 
-class TestLogSettings : public QObject
+class tst_LogSettings : public QObject
 {
     Q_OBJECT
 
@@ -53,7 +53,7 @@ private:
     GLogServer* m_server = nullptr;
 };
 
-void TestLogSettings::initTestCase()
+void tst_LogSettings::initTestCase()
 {
     m_server = GLogServer::instance();
     QVERIFY(m_server);
@@ -63,7 +63,7 @@ void TestLogSettings::initTestCase()
     m_server->setFacilityLevel("Muted", WARN);
 }
 
-void TestLogSettings::treeFollowsSeparators()
+void tst_LogSettings::treeFollowsSeparators()
 {
     GLogSettingsWidget widget;
     QStandardItemModel* model = modelOf(widget);
@@ -109,7 +109,7 @@ void TestLogSettings::treeFollowsSeparators()
     QVERIFY(m_server->knownFacilities().contains(QStringLiteral("lead")));
 }
 
-void TestLogSettings::checkStatesFollowServer()
+void tst_LogSettings::checkStatesFollowServer()
 {
     GLogSettingsWidget widget;
     QStandardItem* root = modelOf(widget)->item(0);
@@ -126,7 +126,7 @@ void TestLogSettings::checkStatesFollowServer()
     QVERIFY(checkItem(call, DebgColumn)->isCheckable());
 }
 
-void TestLogSettings::uncheckingAndCheckingEditOwnMask()
+void tst_LogSettings::uncheckingAndCheckingEditOwnMask()
 {
     GLogSettingsWidget widget;
     QStandardItem* plain = childNamed(modelOf(widget)->item(0), QStringLiteral("Plain name"));
@@ -141,7 +141,7 @@ void TestLogSettings::uncheckingAndCheckingEditOwnMask()
     QCOMPARE(m_server->facilityLevel(QStringLiteral("Plain name")), kAllLevels);
 }
 
-void TestLogSettings::parentChangeLeavesChildren()
+void tst_LogSettings::parentChangeLeavesChildren()
 {
     GLogSettingsWidget widget;
     QStandardItem* alpha = childNamed(modelOf(widget)->item(0), QStringLiteral("Alpha"));
@@ -154,7 +154,7 @@ void TestLogSettings::parentChangeLeavesChildren()
     checkItem(alpha, FuncColumn)->setCheckState(Qt::Checked);
 }
 
-void TestLogSettings::rootRowAndEmptyPathChangeNothing()
+void tst_LogSettings::rootRowAndEmptyPathChangeNothing()
 {
     GLogSettingsWidget widget;
     QStandardItemModel* model = modelOf(widget);
@@ -174,12 +174,12 @@ void TestLogSettings::rootRowAndEmptyPathChangeNothing()
         QCOMPARE(m_server->facilityLevel(it.key()), it.value());
 }
 
-void TestLogSettings::creatableByMetaObject()
+void tst_LogSettings::creatableByMetaObject()
 {
     std::unique_ptr<QObject> object(GLogSettingsWidget::staticMetaObject.newInstance());
     QVERIFY(qobject_cast<GLogSettingsWidget*>(object.get()));
     QVERIFY(!static_cast<QWidget*>(static_cast<GLogSettingsWidget*>(object.get()))->parentWidget());
 }
 
-QTEST_MAIN(TestLogSettings)
+QTEST_MAIN(tst_LogSettings)
 #include "tst_logsettings.moc"

@@ -46,7 +46,7 @@ enum class Step {
 
 Q_DECLARE_METATYPE(Step)
 
-class TestFileWatcher : public QObject
+class tst_FileWatcher : public QObject
 {
     Q_OBJECT
 
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<SourceTree> m_tree;
 };
 
-void TestFileWatcher::init()
+void tst_FileWatcher::init()
 {
     m_tree = std::make_unique<SourceTree>();
     QVERIFY(m_tree->isValid());
@@ -85,12 +85,12 @@ void TestFileWatcher::init()
     put(u"src/build/gen.c"_s);
 }
 
-void TestFileWatcher::cleanup()
+void tst_FileWatcher::cleanup()
 {
     m_tree.reset();
 }
 
-QStringList TestFileWatcher::paths(const QStringList& relative) const
+QStringList tst_FileWatcher::paths(const QStringList& relative) const
 {
     QStringList result;
     for (const QString& r : relative)
@@ -98,12 +98,12 @@ QStringList TestFileWatcher::paths(const QStringList& relative) const
     return result;
 }
 
-FileWatcher::FileChanges TestFileWatcher::lastChanges(const QSignalSpy& spy)
+FileWatcher::FileChanges tst_FileWatcher::lastChanges(const QSignalSpy& spy)
 {
     return spy.isEmpty() ? FileWatcher::FileChanges() : spy.last().first().value<FileWatcher::FileChanges>();
 }
 
-void TestFileWatcher::firstScanInScanOrder()
+void tst_FileWatcher::firstScanInScanOrder()
 {
     FileWatcher watcher;
     watcher.setDirectories({path(u"src"_s)});
@@ -124,7 +124,7 @@ void TestFileWatcher::firstScanInScanOrder()
     QVERIFY(!watcher.isRefreshing());
 }
 
-void TestFileWatcher::secondScan_data()
+void tst_FileWatcher::secondScan_data()
 {
     QTest::addColumn<Step>("step");
     QTest::addColumn<QStringList>("added");
@@ -148,7 +148,7 @@ void TestFileWatcher::secondScan_data()
                                       << QStringList() << QStringList() << 4;
 }
 
-void TestFileWatcher::secondScan()
+void tst_FileWatcher::secondScan()
 {
     QFETCH(Step, step);
     QFETCH(QStringList, added);
@@ -209,7 +209,7 @@ void TestFileWatcher::secondScan()
     QCOMPARE(changes.isEmpty(), added.isEmpty() && changed.isEmpty() && removed.isEmpty());
 }
 
-void TestFileWatcher::droppedExcludePatternAddsFilesAgain()
+void tst_FileWatcher::droppedExcludePatternAddsFilesAgain()
 {
     FileWatcher watcher;
     watcher.setDirectories({path(u"src"_s)});
@@ -222,7 +222,7 @@ void TestFileWatcher::droppedExcludePatternAddsFilesAgain()
     QVERIFY(lastChanges(spy).removedFiles().isEmpty());
 }
 
-void TestFileWatcher::directoryListedTwice()
+void tst_FileWatcher::directoryListedTwice()
 {
     FileWatcher watcher;
     watcher.setDirectories({path(u"src/z"_s)});
@@ -238,7 +238,7 @@ void TestFileWatcher::directoryListedTwice()
     QCOMPARE(lastChanges(spy).removedFiles().size(), 2);
 }
 
-void TestFileWatcher::requestsDuringAScanMergeIntoOne()
+void tst_FileWatcher::requestsDuringAScanMergeIntoOne()
 {
     GateAbortCheck check;
     FileWatcher watcher;
@@ -264,7 +264,7 @@ void TestFileWatcher::requestsDuringAScanMergeIntoOne()
     QCOMPARE(lastChanges(spy).allFiles().size(), 6);
 }
 
-void TestFileWatcher::abortedScanKeepsTheSnapshot()
+void tst_FileWatcher::abortedScanKeepsTheSnapshot()
 {
     GateAbortCheck check;
     FileWatcher watcher;
@@ -290,7 +290,7 @@ void TestFileWatcher::abortedScanKeepsTheSnapshot()
     QCOMPARE(changes.addedFiles(), paths({u"src/new.c"_s}));
 }
 
-void TestFileWatcher::clearedSnapshotDropsTheRunningScan()
+void tst_FileWatcher::clearedSnapshotDropsTheRunningScan()
 {
     GateAbortCheck check;
     FileWatcher watcher;
@@ -312,5 +312,5 @@ void TestFileWatcher::clearedSnapshotDropsTheRunningScan()
     QCOMPARE(lastChanges(spy).addedFiles(), paths({u"src/z/z.c"_s, u"src/z/z.txt"_s}));
 }
 
-QTEST_GUILESS_MAIN(TestFileWatcher)
+QTEST_GUILESS_MAIN(tst_FileWatcher)
 #include "tst_filewatcher.moc"

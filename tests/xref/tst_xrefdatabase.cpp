@@ -87,7 +87,7 @@ QList<int> states(const QSignalSpy& spy)
 
 } // namespace
 
-class TestXrefDatabase : public QObject
+class tst_XrefDatabase : public QObject
 {
     Q_OBJECT
 
@@ -117,25 +117,25 @@ private:
     std::unique_ptr<SourceTree> m_tree;
 };
 
-void TestXrefDatabase::init()
+void tst_XrefDatabase::init()
 {
     m_tree = std::make_unique<SourceTree>();
     QVERIFY(m_tree->isValid());
 }
 
-void TestXrefDatabase::cleanup()
+void tst_XrefDatabase::cleanup()
 {
     m_tree.reset();
 }
 
-void TestXrefDatabase::bind(XrefDatabase& database, const QSharedPointer<Project>& project)
+void tst_XrefDatabase::bind(XrefDatabase& database, const QSharedPointer<Project>& project)
 {
     QSignalSpy finished(&database, &XrefDatabase::refreshFinished);
     database.setProject(project);
     QVERIFY(finished.wait());
 }
 
-void TestXrefDatabase::noProjectAnswersEmpty()
+void tst_XrefDatabase::noProjectAnswersEmpty()
 {
     XrefDatabase database;
     QCOMPARE(database.state(), Initializing);
@@ -158,7 +158,7 @@ void TestXrefDatabase::noProjectAnswersEmpty()
     QVERIFY(database.referencedIds().isEmpty());
 }
 
-void TestXrefDatabase::firstRefreshAndRescan()
+void tst_XrefDatabase::firstRefreshAndRescan()
 {
     put(u"src/a.js"_s, "t(\"one\") t(\"two\")");
     put(u"src/sub/b.js"_s, "t(\"one\")");
@@ -186,7 +186,7 @@ void TestXrefDatabase::firstRefreshAndRescan()
     QCOMPARE(database.referencedIds(), (QStringList{u"one"_s, u"two"_s}));
 }
 
-void TestXrefDatabase::changedAndDeletedFiles()
+void tst_XrefDatabase::changedAndDeletedFiles()
 {
     put(u"src/a.js"_s, "t(\"old\")");
     put(u"src/b.js"_s, "t(\"kept\") t(\"gone\")");
@@ -211,7 +211,7 @@ void TestXrefDatabase::changedAndDeletedFiles()
     QCOMPARE(database.state(), Ready);
 }
 
-void TestXrefDatabase::reportsDuringARefreshAreAppliedInOrder()
+void tst_XrefDatabase::reportsDuringARefreshAreAppliedInOrder()
 {
     put(u"src/a.js"_s, "t(\"a\")");
     put(u"src/b.js"_s, "t(\"b\")");
@@ -235,7 +235,7 @@ void TestXrefDatabase::reportsDuringARefreshAreAppliedInOrder()
     QCOMPARE(database.referencedIds(), QStringList{u"a"_s});
 }
 
-void TestXrefDatabase::sourceRootCleared()
+void tst_XrefDatabase::sourceRootCleared()
 {
     put(u"src/a.js"_s, "t(\"a\")");
     ScanProject scan = makeScanProject(callPattern, path(u"src"_s));
@@ -251,7 +251,7 @@ void TestXrefDatabase::sourceRootCleared()
     QVERIFY(database.referencedIds().isEmpty());
 }
 
-void TestXrefDatabase::rootWithoutSources()
+void tst_XrefDatabase::rootWithoutSources()
 {
     put(u"src/readme.txt"_s, "t(\"a\")");
     XrefDatabase database;
@@ -263,7 +263,7 @@ void TestXrefDatabase::rootWithoutSources()
     QCOMPARE(database.state(), NoSourcesFound);
 }
 
-void TestXrefDatabase::projectSwitchWithAnotherExpression()
+void tst_XrefDatabase::projectSwitchWithAnotherExpression()
 {
     put(u"src/a.js"_s, "t(\"call\") _('underscore')");
     XrefDatabase database;
@@ -291,7 +291,7 @@ void TestXrefDatabase::projectSwitchWithAnotherExpression()
     QCOMPARE(database.referencedIds(), QStringList{u"underscore"_s});
 }
 
-void TestXrefDatabase::projectSwitchWithTheSameSettingsKeepsTheIndex()
+void tst_XrefDatabase::projectSwitchWithTheSameSettingsKeepsTheIndex()
 {
     put(u"src/a.js"_s, "t(\"a\")");
     XrefDatabase database;
@@ -303,7 +303,7 @@ void TestXrefDatabase::projectSwitchWithTheSameSettingsKeepsTheIndex()
     QCOMPARE(database.referencedIds(), QStringList{u"a"_s});
 }
 
-void TestXrefDatabase::lookups_data()
+void tst_XrefDatabase::lookups_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QStringList>("expected");
@@ -316,7 +316,7 @@ void TestXrefDatabase::lookups_data()
     QTest::newRow("unknown") << u"unknown"_s << QStringList();
 }
 
-void TestXrefDatabase::lookups()
+void tst_XrefDatabase::lookups()
 {
     QFETCH(QString, id);
     QFETCH(QStringList, expected);
@@ -337,7 +337,7 @@ void TestXrefDatabase::lookups()
     QCOMPARE(describe(database.references(id)), expected);
 }
 
-void TestXrefDatabase::referencedIdsSortedOnce()
+void tst_XrefDatabase::referencedIdsSortedOnce()
 {
     put(u"src/a.js"_s, "t(\"a\") t(\"B\") t(\"a\")");
     put(u"src/b.js"_s, "t(\"a\") t(\"\xc3\xa4\")");
@@ -348,7 +348,7 @@ void TestXrefDatabase::referencedIdsSortedOnce()
     QCOMPARE(database.references(u"a"_s).size(), 3);
 }
 
-void TestXrefDatabase::sourceKeyForNode()
+void tst_XrefDatabase::sourceKeyForNode()
 {
     put(u"src/a.js"_s, "t(\"Open file\") t(\"greeting\")");
     XrefDatabase database;
@@ -371,7 +371,7 @@ void TestXrefDatabase::sourceKeyForNode()
     QVERIFY(database.hasReferences(message));
 }
 
-void TestXrefDatabase::destroyedWhileRefreshing()
+void tst_XrefDatabase::destroyedWhileRefreshing()
 {
     for (int i = 0; i < 200; ++i)
         put(u"src/f%1.js"_s.arg(i), QByteArray(20000, 'x') + "t(\"id\")");
@@ -386,5 +386,5 @@ void TestXrefDatabase::destroyedWhileRefreshing()
     QVERIFY(true);
 }
 
-QTEST_GUILESS_MAIN(TestXrefDatabase)
+QTEST_GUILESS_MAIN(tst_XrefDatabase)
 #include "tst_xrefdatabase.moc"

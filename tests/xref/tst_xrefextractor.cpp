@@ -22,7 +22,7 @@ public:
 
 } // namespace
 
-class TestXrefExtractor : public QObject
+class tst_XrefExtractor : public QObject
 {
     Q_OBJECT
 
@@ -48,18 +48,18 @@ private:
     std::unique_ptr<SourceTree> m_tree;
 };
 
-void TestXrefExtractor::init()
+void tst_XrefExtractor::init()
 {
     m_tree = std::make_unique<SourceTree>();
     QVERIFY(m_tree->isValid());
 }
 
-void TestXrefExtractor::cleanup()
+void tst_XrefExtractor::cleanup()
 {
     m_tree.reset();
 }
 
-void TestXrefExtractor::positionsInDecodedText_data()
+void tst_XrefExtractor::positionsInDecodedText_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("offset");
@@ -76,7 +76,7 @@ void TestXrefExtractor::positionsInDecodedText_data()
     QTest::newRow("match over three lines") << QByteArray("a\ntr('a.b',\n\n  'c')") << 2 << 2 << 3 << 6;
 }
 
-void TestXrefExtractor::positionsInDecodedText()
+void tst_XrefExtractor::positionsInDecodedText()
 {
     QFETCH(QByteArray, content);
     const QString path = write(u"src.js"_s, content);
@@ -96,7 +96,7 @@ void TestXrefExtractor::positionsInDecodedText()
     QCOMPARE(text.mid(first.offset(), first.matchText().size()), first.matchText());
 }
 
-void TestXrefExtractor::twoIdGroupsShareTheMatch()
+void tst_XrefExtractor::twoIdGroupsShareTheMatch()
 {
     const QString path = write(u"two.js"_s, "tr('first', 'second') t(\"\") t(\"third\")");
     const QList<Xreference> found = XrefExtractor(callExpression, {}, nullptr)(path);
@@ -108,7 +108,7 @@ void TestXrefExtractor::twoIdGroupsShareTheMatch()
     QCOMPARE(found.at(2).offset(), 28);
 }
 
-void TestXrefExtractor::onlyIdGroupsCount_data()
+void tst_XrefExtractor::onlyIdGroupsCount_data()
 {
     QTest::addColumn<QString>("group");
     QTest::addColumn<bool>("counts");
@@ -120,7 +120,7 @@ void TestXrefExtractor::onlyIdGroupsCount_data()
     QTest::newRow("idA") << u"idA"_s << false;
 }
 
-void TestXrefExtractor::onlyIdGroupsCount()
+void tst_XrefExtractor::onlyIdGroupsCount()
 {
     QFETCH(QString, group);
     QFETCH(bool, counts);
@@ -129,7 +129,7 @@ void TestXrefExtractor::onlyIdGroupsCount()
     QCOMPARE(found.size(), counts ? 1 : 0);
 }
 
-void TestXrefExtractor::sizeLimit()
+void tst_XrefExtractor::sizeLimit()
 {
     // A file of exactly the limit is read; one byte more is skipped with a warning.
     QByteArray content(XrefExtractor::maxFileSize, ' ');
@@ -147,7 +147,7 @@ void TestXrefExtractor::sizeLimit()
     QVERIFY2(!log.contains(atLimit.toUtf8()), log.constData());
 }
 
-void TestXrefExtractor::skippedFiles_data()
+void tst_XrefExtractor::skippedFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("create");
@@ -158,7 +158,7 @@ void TestXrefExtractor::skippedFiles_data()
     QTest::newRow("empty") << QByteArray() << true << QByteArray();
 }
 
-void TestXrefExtractor::skippedFiles()
+void tst_XrefExtractor::skippedFiles()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, create);
@@ -177,7 +177,7 @@ void TestXrefExtractor::skippedFiles()
     }
 }
 
-void TestXrefExtractor::subExpressionPositionsAreAbsolute()
+void tst_XrefExtractor::subExpressionPositionsAreAbsolute()
 {
     // The group "args" starts at offset 500 of the file; an ID at offset 7 inside it is at 507.
     const QString head = QString(495, QLatin1Char(' ')) + u"\nf(x,"_s;
@@ -190,7 +190,7 @@ void TestXrefExtractor::subExpressionPositionsAreAbsolute()
     QCOMPARE(found.first(), Xreference(u"f.js"_s, 496, 2, 1, u"f(x, $tr  'key';)"_s, u"key"_s, 507));
 }
 
-void TestXrefExtractor::subExpressionsInKeyOrderAndNested()
+void tst_XrefExtractor::subExpressionsInKeyOrderAndNested()
 {
     // Own groups first, then the sub-expressions by key ("a" before "b"), each descending.
     const QRegularExpression expression(u"m\\((?<id1>\\w+) (?<b>[^|]*)\\|(?<a>[^)]*)\\)"_s);
@@ -209,7 +209,7 @@ void TestXrefExtractor::subExpressionsInKeyOrderAndNested()
     QCOMPARE(ids, (QStringList{u"own"_s, u"a1"_s, u"ab"_s, u"b1"_s, u"b2"_s}));
 }
 
-void TestXrefExtractor::selfCapturingSubExpressionStops()
+void tst_XrefExtractor::selfCapturingSubExpressionStops()
 {
     // The sub-expression captures its own key over the whole text: without a bound it never ends.
     const QRegularExpression expression(u"s\\((?<args>[^)]*)\\)"_s);
@@ -224,7 +224,7 @@ void TestXrefExtractor::selfCapturingSubExpressionStops()
     QCOMPARE(log.count("nested deeper"), 1);
 }
 
-void TestXrefExtractor::abortSkipsFilesUntouched()
+void tst_XrefExtractor::abortSkipsFilesUntouched()
 {
     const QString path = write(u"a.js"_s, "t(\"x\")");
     FixedAbortCheck check;
@@ -238,7 +238,7 @@ void TestXrefExtractor::abortSkipsFilesUntouched()
     QVERIFY(capture.take().isEmpty());
 }
 
-void TestXrefExtractor::invalidExpressionFindsNothing()
+void tst_XrefExtractor::invalidExpressionFindsNothing()
 {
     const QRegularExpression broken(u"t\\((?<id1>"_s);
     QVERIFY(!broken.isValid());
@@ -246,5 +246,5 @@ void TestXrefExtractor::invalidExpressionFindsNothing()
     QVERIFY(XrefExtractor(broken, {}, nullptr).scanContent(u"f"_s, u"t(x)"_s).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestXrefExtractor)
+QTEST_GUILESS_MAIN(tst_XrefExtractor)
 #include "tst_xrefextractor.moc"

@@ -26,7 +26,7 @@
 
 using namespace exchangefixture;
 
-class TestExportDialog : public QObject
+class tst_ExportDialog : public QObject
 {
     Q_OBJECT
 
@@ -261,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExportDialog)
+QTEST_MAIN(tst_ExportDialog)
 #include "tst_exportdialog.moc"

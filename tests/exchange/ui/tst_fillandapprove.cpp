@@ -50,7 +50,7 @@ void click(QAbstractButton* button)
 
 } // namespace
 
-class TestFillAndApprove : public QObject
+class tst_FillAndApprove : public QObject
 {
     Q_OBJECT
 
@@ -228,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFillAndApprove)
+QTEST_MAIN(tst_FillAndApprove)
 #include "tst_fillandapprove.moc"

@@ -73,7 +73,7 @@ int liCount(const QString& toolTip)
 
 } // namespace
 
-class TestImportDialog : public QObject
+class tst_ImportDialog : public QObject
 {
     Q_OBJECT
 
@@ -353,5 +353,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportDialog)
+QTEST_MAIN(tst_ImportDialog)
 #include "tst_importdialog.moc"

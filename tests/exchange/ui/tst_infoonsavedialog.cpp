@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTextDocument>
 
-class TestInfoOnSaveDialog : public QObject
+class tst_InfoOnSaveDialog : public QObject
 {
     Q_OBJECT
 
@@ -83,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInfoOnSaveDialog)
+QTEST_MAIN(tst_InfoOnSaveDialog)
 #include "tst_infoonsavedialog.moc"

@@ -63,7 +63,7 @@ bool waitForDownload(InstallDictionaryDialog& dialog)
 
 } // namespace
 
-class TestInstallDictionaryDialog : public QObject
+class tst_InstallDictionaryDialog : public QObject
 {
     Q_OBJECT
 
@@ -247,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstallDictionaryDialog)
+QTEST_MAIN(tst_InstallDictionaryDialog)
 #include "tst_installdictionarydialog.moc"

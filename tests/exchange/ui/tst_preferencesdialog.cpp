@@ -58,7 +58,7 @@ HttpTestServer::Reply accountReply(const QByteArray& account)
 
 } // namespace
 
-class TestPreferencesDialog : public QObject
+class tst_PreferencesDialog : public QObject
 {
     Q_OBJECT
 
@@ -290,5 +290,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreferencesDialog)
+QTEST_MAIN(tst_PreferencesDialog)
 #include "tst_preferencesdialog.moc"

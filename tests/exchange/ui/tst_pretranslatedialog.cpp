@@ -82,7 +82,7 @@ const QString Connecting = QStringLiteral("Trying to connect translation server.
 
 } // namespace
 
-class TestPreTranslateDialog : public QObject
+class tst_PreTranslateDialog : public QObject
 {
     Q_OBJECT
 
@@ -518,5 +518,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreTranslateDialog)
+QTEST_MAIN(tst_PreTranslateDialog)
 #include "tst_pretranslatedialog.moc"

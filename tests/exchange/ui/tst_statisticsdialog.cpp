@@ -39,7 +39,7 @@ Translation* addTranslation(const QSharedPointer<Project>& project, const QStrin
 
 } // namespace
 
-class TestStatisticsDialog : public QObject
+class tst_StatisticsDialog : public QObject
 {
     Q_OBJECT
 
@@ -127,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStatisticsDialog)
+QTEST_MAIN(tst_StatisticsDialog)
 #include "tst_statisticsdialog.moc"

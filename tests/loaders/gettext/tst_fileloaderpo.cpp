@@ -67,7 +67,7 @@ const QByteArray header = "msgid \"\"\n"
 
 } // namespace
 
-class TestFileLoaderPO : public QObject
+class tst_FileLoaderPO : public QObject
 {
     Q_OBJECT
 
@@ -676,5 +676,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileLoaderPO)
+QTEST_GUILESS_MAIN(tst_FileLoaderPO)
 #include "tst_fileloaderpo.moc"

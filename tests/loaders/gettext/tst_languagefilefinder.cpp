@@ -63,7 +63,7 @@ public:
 
 } // namespace
 
-class TestLanguageFileFinder : public QObject
+class tst_LanguageFileFinder : public QObject
 {
     Q_OBJECT
 
@@ -94,13 +94,13 @@ private:
     QSharedPointer<FakeLoader> m_loader;
 };
 
-void TestLanguageFileFinder::init()
+void tst_LanguageFileFinder::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestLanguageFileFinder::touch(const QString& relative)
+void tst_LanguageFileFinder::touch(const QString& relative)
 {
     const QString full = path(relative);
     QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
@@ -108,13 +108,13 @@ void TestLanguageFileFinder::touch(const QString& relative)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-QSharedPointer<Project> TestLanguageFileFinder::makeProject(const QString& fileMode)
+QSharedPointer<Project> tst_LanguageFileFinder::makeProject(const QString& fileMode)
 {
     m_loader.reset(new FakeLoader(fileMode));
     return QSharedPointer<Project>(new Project(m_loader));
 }
 
-void TestLanguageFileFinder::dropRanksFiles()
+void tst_LanguageFileFinder::dropRanksFiles()
 {
     touch(u"p/app/package.json"_s);
     touch(u"p/app/locales/de.po"_s);
@@ -143,7 +143,7 @@ void TestLanguageFileFinder::dropRanksFiles()
     QVERIFY(finder.paths(false).isEmpty());
 }
 
-void TestLanguageFileFinder::dropKeepsKnownFilesApart()
+void tst_LanguageFileFinder::dropKeepsKnownFilesApart()
 {
     touch(u"w/de.po"_s);
     touch(u"w/fr.po"_s);
@@ -164,7 +164,7 @@ void TestLanguageFileFinder::dropKeepsKnownFilesApart()
     QCOMPARE(finder.paths(true), QStringList{u".../de.po"_s});
 }
 
-void TestLanguageFileFinder::pickReplacesEverything()
+void tst_LanguageFileFinder::pickReplacesEverything()
 {
     touch(u"p/app/package.json"_s);
     touch(u"p/app/locales/de.po"_s);
@@ -190,7 +190,7 @@ void TestLanguageFileFinder::pickReplacesEverything()
     QCOMPARE(finder.entries().first().displayPath, u"de.po"_s);
 }
 
-void TestLanguageFileFinder::failedInspectionCostsOnlyThatFile()
+void tst_LanguageFileFinder::failedInspectionCostsOnlyThatFile()
 {
     const QStringList files = {path(u"i18n/bad.po"_s), path(u"i18n/broken.po"_s), path(u"other/de.po"_s)};
     LanguageFileFinder finder(makeProject());
@@ -211,7 +211,7 @@ void TestLanguageFileFinder::failedInspectionCostsOnlyThatFile()
     QCOMPARE(entries.at(1).path, files.at(0));
 }
 
-void TestLanguageFileFinder::wordScores_data()
+void tst_LanguageFileFinder::wordScores_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("score");
@@ -223,7 +223,7 @@ void TestLanguageFileFinder::wordScores_data()
     QTest::newRow("none") << u"x/y/readme.po"_s << 0;
 }
 
-void TestLanguageFileFinder::wordScores()
+void tst_LanguageFileFinder::wordScores()
 {
     QFETCH(QString, file);
     QFETCH(int, score);
@@ -236,7 +236,7 @@ void TestLanguageFileFinder::wordScores()
     }
 }
 
-void TestLanguageFileFinder::equalScoresByPath()
+void tst_LanguageFileFinder::equalScoresByPath()
 {
     LanguageFileFinder finder(makeProject());
     finder.addDroppedFiles({path(u"x/b/de.po"_s), path(u"x/a/de.po"_s), path(u"x/c/fr.po"_s)});
@@ -246,7 +246,7 @@ void TestLanguageFileFinder::equalScoresByPath()
     QCOMPARE(order, (QStringList{path(u"x/a/de.po"_s), path(u"x/b/de.po"_s), path(u"x/c/fr.po"_s)}));
 }
 
-void TestLanguageFileFinder::languageDirMode()
+void tst_LanguageFileFinder::languageDirMode()
 {
     for (const QString& file : {u"d/locales/de/a.json"_s, u"d/locales/de/b.json"_s, u"d/locales/de/c.json"_s,
                                 u"d/locales/fr/a.json"_s, u"d/locales/fr/b.json"_s})
@@ -265,7 +265,7 @@ void TestLanguageFileFinder::languageDirMode()
     QVERIFY(!finder.firstEntryFlag());
 }
 
-void TestLanguageFileFinder::displayPathOutsideRoot()
+void tst_LanguageFileFinder::displayPathOutsideRoot()
 {
     LanguageFileFinder finder(makeProject());
     QCOMPARE(finder.displayPath(u"/home/u/app/src/i18n/de.po"_s, u"/home/u/app"_s), u".../src/i18n/de.po"_s);
@@ -275,7 +275,7 @@ void TestLanguageFileFinder::displayPathOutsideRoot()
     QVERIFY(!finder.firstEntryFlag());
 }
 
-void TestLanguageFileFinder::projectRoot()
+void tst_LanguageFileFinder::projectRoot()
 {
     touch(u"home/package.json"_s);
     QVERIFY(QDir().mkpath(path(u"home/a/b"_s)));
@@ -292,7 +292,7 @@ void TestLanguageFileFinder::projectRoot()
     QCOMPARE(findProjectRoot(path(u"home/a/b"_s), home), expected);
 }
 
-void TestLanguageFileFinder::customLanguagesOfProject()
+void tst_LanguageFileFinder::customLanguagesOfProject()
 {
     const QSharedPointer<Project> project = makeProject();
     auto* custom = new CustomLanguage(project.data());
@@ -308,7 +308,7 @@ void TestLanguageFileFinder::customLanguagesOfProject()
     QCOMPARE(LanguageCodes::forProject(nullptr).codes().size(), 200);
 }
 
-void TestLanguageFileFinder::mostFrequentString_data()
+void tst_LanguageFileFinder::mostFrequentString_data()
 {
     QTest::addColumn<QStringList>("strings");
     QTest::addColumn<QString>("result");
@@ -319,14 +319,14 @@ void TestLanguageFileFinder::mostFrequentString_data()
     QTest::newRow("none") << QStringList() << QString();
 }
 
-void TestLanguageFileFinder::mostFrequentString()
+void tst_LanguageFileFinder::mostFrequentString()
 {
     QFETCH(QStringList, strings);
     QFETCH(QString, result);
     QCOMPARE(::mostFrequentString(strings), result);
 }
 
-void TestLanguageFileFinder::preferredSourceLanguage_data()
+void tst_LanguageFileFinder::preferredSourceLanguage_data()
 {
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QString>("result");
@@ -336,12 +336,12 @@ void TestLanguageFileFinder::preferredSourceLanguage_data()
     QTest::newRow("exact case") << QStringList{u"en-us"_s, u"pt-BR"_s} << u"pt-BR"_s;
 }
 
-void TestLanguageFileFinder::preferredSourceLanguage()
+void tst_LanguageFileFinder::preferredSourceLanguage()
 {
     QFETCH(QStringList, codes);
     QFETCH(QString, result);
     QCOMPARE(::preferredSourceLanguage(codes), result);
 }
 
-QTEST_GUILESS_MAIN(TestLanguageFileFinder)
+QTEST_GUILESS_MAIN(tst_LanguageFileFinder)
 #include "tst_languagefilefinder.moc"

@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestLanguageFileSearch : public QObject
+class tst_LanguageFileSearch : public QObject
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestLanguageFileSearch::init()
+void tst_LanguageFileSearch::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -46,7 +46,7 @@ void TestLanguageFileSearch::init()
         touch(file);
 }
 
-void TestLanguageFileSearch::touch(const QString& relative)
+void tst_LanguageFileSearch::touch(const QString& relative)
 {
     const QString full = path(relative);
     QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
@@ -54,7 +54,7 @@ void TestLanguageFileSearch::touch(const QString& relative)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-void TestLanguageFileSearch::matchingFilesBelowFolder()
+void tst_LanguageFileSearch::matchingFilesBelowFolder()
 {
     const QString root = m_dir->path();
     const QStringList found = findMatchingFiles({root}, u"*.po"_s, {u"node_modules"_s});
@@ -65,7 +65,7 @@ void TestLanguageFileSearch::matchingFilesBelowFolder()
     QCOMPARE(found.size(), expected.size());
 }
 
-void TestLanguageFileSearch::matchingGivenFiles_data()
+void tst_LanguageFileSearch::matchingGivenFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("pattern");
@@ -78,7 +78,7 @@ void TestLanguageFileSearch::matchingGivenFiles_data()
     QTest::newRow("missing file") << u"missing.po"_s << u"*.po"_s << false;
 }
 
-void TestLanguageFileSearch::matchingGivenFiles()
+void tst_LanguageFileSearch::matchingGivenFiles()
 {
     QFETCH(QString, file);
     QFETCH(QString, pattern);
@@ -87,7 +87,7 @@ void TestLanguageFileSearch::matchingGivenFiles()
     QCOMPARE(found, taken ? QStringList{path(file)} : QStringList());
 }
 
-void TestLanguageFileSearch::folderGivenTwice()
+void tst_LanguageFileSearch::folderGivenTwice()
 {
     const QString sub = path(u"sub"_s);
     const QStringList found = findMatchingFiles({sub, path(u"sub/fr.po"_s), sub}, u"*.po"_s, {});
@@ -95,7 +95,7 @@ void TestLanguageFileSearch::folderGivenTwice()
     QCOMPARE(found.count(path(u"sub/node_modules_not/it.po"_s)), 2);
 }
 
-void TestLanguageFileSearch::folders_data()
+void tst_LanguageFileSearch::folders_data()
 {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("folders");
@@ -117,14 +117,14 @@ void TestLanguageFileSearch::folders_data()
     QTest::newRow("empty") << QStringList() << QStringList();
 }
 
-void TestLanguageFileSearch::folders()
+void tst_LanguageFileSearch::folders()
 {
     QFETCH(QStringList, paths);
     QFETCH(QStringList, folders);
     QCOMPARE(FoundLanguageFiles::folders(paths), folders);
 }
 
-void TestLanguageFileSearch::foldersOfExistingTree()
+void tst_LanguageFileSearch::foldersOfExistingTree()
 {
     QVERIFY(QDir().mkpath(path(u"a/b/c"_s)));
     const QString root = QFileInfo(m_dir->path()).absoluteFilePath();
@@ -134,7 +134,7 @@ void TestLanguageFileSearch::foldersOfExistingTree()
              QStringList{root + u"/sub/"_s});
 }
 
-void TestLanguageFileSearch::ignoredProjectJsonFiles()
+void tst_LanguageFileSearch::ignoredProjectJsonFiles()
 {
     const QStringList ignored = ::ignoredProjectJsonFiles();
     QCOMPARE(ignored.size(), 9);
@@ -142,7 +142,7 @@ void TestLanguageFileSearch::ignoredProjectJsonFiles()
     QCOMPARE(excludedFolderNames(), (QStringList{u"node_modules"_s, u"vendor"_s}));
 }
 
-void TestLanguageFileSearch::canonicalPaths()
+void tst_LanguageFileSearch::canonicalPaths()
 {
     QVERIFY(QDir().mkpath(path(u"a/b"_s)));
     QVERIFY(QFile::link(path(u"a/b"_s), path(u"link"_s)));
@@ -154,7 +154,7 @@ void TestLanguageFileSearch::canonicalPaths()
     QVERIFY(!canonicalPathsEqual(QDir(path(u"missing"_s)), path(u"missing"_s)));
 }
 
-void TestLanguageFileSearch::languageFilesOfProjectFolder()
+void tst_LanguageFileSearch::languageFilesOfProjectFolder()
 {
     for (const QString& file :
          {u"proj/src/locales/de.json"_s, u"proj/package.json"_s, u"proj/tsconfig.app.json"_s,
@@ -167,7 +167,7 @@ void TestLanguageFileSearch::languageFilesOfProjectFolder()
              (QStringList{root + u"/Package.json"_s, root + u"/src/locales/de.json"_s}));
 }
 
-void TestLanguageFileSearch::languageFilesByExtensionOrder()
+void tst_LanguageFileSearch::languageFilesByExtensionOrder()
 {
     for (const QString& file : {u"x/a.xliff"_s, u"x/b.xlf"_s, u"x/c.xliff"_s, u"x/sub/d.xlf"_s})
         touch(file);
@@ -177,14 +177,14 @@ void TestLanguageFileSearch::languageFilesByExtensionOrder()
              (QStringList{root + u"/b.xlf"_s, root + u"/sub/d.xlf"_s, root + u"/a.xliff"_s, root + u"/c.xliff"_s}));
 }
 
-void TestLanguageFileSearch::languageFilesGivenOneByOne()
+void tst_LanguageFileSearch::languageFilesGivenOneByOne()
 {
     const auto framework = makeFramework(u"['po', 'pot']"_s, u"[]"_s);
     QCOMPARE(findLanguageFiles({path(u"sub/fr.pot"_s), path(u"README.md"_s), path(u"de.po"_s)}, *framework),
              (QStringList{path(u"de.po"_s), path(u"sub/fr.pot"_s)}));
 }
 
-std::unique_ptr<FrameworkInfo> TestLanguageFileSearch::makeFramework(const QString& extensions,
+std::unique_ptr<FrameworkInfo> tst_LanguageFileSearch::makeFramework(const QString& extensions,
                                                                      const QString& excludeDirs)
 {
     QJSEngine engine;
@@ -196,5 +196,5 @@ std::unique_ptr<FrameworkInfo> TestLanguageFileSearch::makeFramework(const QStri
     return framework;
 }
 
-QTEST_GUILESS_MAIN(TestLanguageFileSearch)
+QTEST_GUILESS_MAIN(tst_LanguageFileSearch)
 #include "tst_languagefilesearch.moc"

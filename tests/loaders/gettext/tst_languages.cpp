@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestLanguages : public QObject
+class tst_Languages : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ private slots:
     void detectText();
 };
 
-void TestLanguages::builtinCodes()
+void tst_Languages::builtinCodes()
 {
     const QStringList codes = LanguageCodes().codes();
     QCOMPARE(codes.size(), 200);
@@ -40,7 +40,7 @@ void TestLanguages::builtinCodes()
     QCOMPARE(LanguageCodes::pathPatterns().size(), 3 * (400 + 116));
 }
 
-void TestLanguages::everyCodeHasNameAndSpellings()
+void tst_Languages::everyCodeHasNameAndSpellings()
 {
     const LanguageCodes table;
     for (const QString& code : table.codes()) {
@@ -51,7 +51,7 @@ void TestLanguages::everyCodeHasNameAndSpellings()
     }
 }
 
-void TestLanguages::normalizeCode_data()
+void tst_Languages::normalizeCode_data()
 {
     QTest::addColumn<QString>("spelling");
     QTest::addColumn<QString>("code");
@@ -83,14 +83,14 @@ void TestLanguages::normalizeCode_data()
     QTest::newRow("mixed separators") << u"sr-latn_rs"_s << QString();
 }
 
-void TestLanguages::normalizeCode()
+void tst_Languages::normalizeCode()
 {
     QFETCH(QString, spelling);
     QFETCH(QString, code);
     QCOMPARE(LanguageCodes().normalizeCode(spelling), code);
 }
 
-void TestLanguages::languageName_data()
+void tst_Languages::languageName_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
@@ -110,14 +110,14 @@ void TestLanguages::languageName_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void TestLanguages::languageName()
+void tst_Languages::languageName()
 {
     QFETCH(QString, code);
     QFETCH(QString, name);
     QCOMPARE(LanguageCodes().languageName(code), name);
 }
 
-void TestLanguages::customLanguages()
+void tst_Languages::customLanguages()
 {
     const LanguageCodes custom({{u"tlh-KL"_s, u"Klingon"_s}});
     const QStringList codes = custom.codes();
@@ -135,7 +135,7 @@ void TestLanguages::customLanguages()
     QCOMPARE(builtin.normalizeCode(u"tlh-KL"_s), QString());
 }
 
-void TestLanguages::customLanguageReplacingBuiltin()
+void tst_Languages::customLanguageReplacingBuiltin()
 {
     const LanguageCodes custom({{u"de-DE"_s, u"Deutsch"_s}, {u"EN-us"_s, u"Amerikanisch"_s}});
     QCOMPARE(custom.codes().count(u"de-DE"_s), 2);
@@ -150,7 +150,7 @@ void TestLanguages::customLanguageReplacingBuiltin()
     QCOMPARE(LanguageCodes().normalizeCode(u"en_us"_s), u"en-US"_s);
 }
 
-void TestLanguages::firstUseFromSeveralThreads()
+void tst_Languages::firstUseFromSeveralThreads()
 {
     // Runs first, so the shared tables are built while several threads ask for them.
     const QList<int> runs(8, 0);
@@ -162,7 +162,7 @@ void TestLanguages::firstUseFromSeveralThreads()
     QCOMPARE(answers, QList<bool>(8, true));
 }
 
-void TestLanguages::guessFromPath_data()
+void tst_Languages::guessFromPath_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("prefix");
@@ -196,7 +196,7 @@ void TestLanguages::guessFromPath_data()
     QTest::newRow("prefix and file name") << u"/home/de/app/po/it.po"_s << u"/home/de/app"_s << u"it-IT"_s;
 }
 
-void TestLanguages::guessFromPath()
+void tst_Languages::guessFromPath()
 {
     QFETCH(QString, path);
     QFETCH(QString, prefix);
@@ -204,7 +204,7 @@ void TestLanguages::guessFromPath()
     QCOMPARE(guessLanguageFromPath(LanguageCodes(), path, prefix), code);
 }
 
-void TestLanguages::detectText_data()
+void tst_Languages::detectText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code");
@@ -244,12 +244,12 @@ void TestLanguages::detectText_data()
     QTest::newRow("digits and controls") << u"12 34 \x01\x02 \uFFFE \uFFFF 56"_s << QString();
 }
 
-void TestLanguages::detectText()
+void tst_Languages::detectText()
 {
     QFETCH(QString, text);
     QFETCH(QString, code);
     QCOMPARE(detectTextLanguage(LanguageCodes(), text), code);
 }
 
-QTEST_GUILESS_MAIN(TestLanguages)
+QTEST_GUILESS_MAIN(tst_Languages)
 #include "tst_languages.moc"

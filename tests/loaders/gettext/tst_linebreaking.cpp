@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class TestLineBreaking : public QObject
+class tst_LineBreaking : public QObject
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ private slots:
     void wrongMarkLengthIgnored();
 };
 
-void TestLineBreaking::specialCharset_data()
+void tst_LineBreaking::specialCharset_data()
 {
     QTest::addColumn<QString>("charset");
     QTest::addColumn<bool>("special");
@@ -31,14 +31,14 @@ void TestLineBreaking::specialCharset_data()
     QTest::newRow("empty") << "" << false;
 }
 
-void TestLineBreaking::specialCharset()
+void tst_LineBreaking::specialCharset()
 {
     QFETCH(QString, charset);
     QFETCH(bool, special);
     QCOMPARE(isSpecialMultibyteCharset(charset), special);
 }
 
-void TestLineBreaking::width_data()
+void tst_LineBreaking::width_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("cjk");
@@ -53,7 +53,7 @@ void TestLineBreaking::width_data()
     QTest::newRow("empty") << "" << false << 0;
 }
 
-void TestLineBreaking::width()
+void tst_LineBreaking::width()
 {
     QFETCH(QString, text);
     QFETCH(bool, cjk);
@@ -61,7 +61,7 @@ void TestLineBreaking::width()
     QCOMPARE(displayWidth(text, cjk), width);
 }
 
-void TestLineBreaking::canBreakText()
+void tst_LineBreaking::canBreakText()
 {
     QVERIFY(canBreak(QStringLiteral("two words"), false));
     QVERIFY(!canBreak(QStringLiteral("oneword"), false));
@@ -70,7 +70,7 @@ void TestLineBreaking::canBreakText()
     QVERIFY(canBreak(QString::fromUtf8("日本語"), false));
 }
 
-void TestLineBreaking::pieces_data()
+void tst_LineBreaking::pieces_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
@@ -90,7 +90,7 @@ void TestLineBreaking::pieces_data()
                                 << QStringList{QString::fromUtf8("日本語"), QString::fromUtf8("日本語")};
 }
 
-void TestLineBreaking::pieces()
+void tst_LineBreaking::pieces()
 {
     QFETCH(QString, text);
     QFETCH(int, width);
@@ -101,7 +101,7 @@ void TestLineBreaking::pieces()
     QCOMPARE(pieces.join(QString()), text);
 }
 
-void TestLineBreaking::markAfterSupplementaryCharacter()
+void tst_LineBreaking::markAfterSupplementaryCharacter()
 {
     // U+1F600 takes two UTF-16 positions and four UTF-8 bytes; the mark of the "b" after the
     // blank must still land on the "b".
@@ -115,12 +115,12 @@ void TestLineBreaking::markAfterSupplementaryCharacter()
     QCOMPARE(marked, (QStringList{QString::fromUtf8("a\xF0\x9F\x98\x80 "), "bb cc"}));
 }
 
-void TestLineBreaking::wrongMarkLengthIgnored()
+void tst_LineBreaking::wrongMarkLengthIgnored()
 {
     const QString text = QStringLiteral("aaaa bbbb cccc");
     const QStringList pieces = lineBreakPieces(text, 10, 0, 0, QByteArray("xxxxxxxxxxxxxxxxxxxxx"), false);
     QCOMPARE(pieces, (QStringList{"aaaa bbbb ", "cccc"}));
 }
 
-QTEST_GUILESS_MAIN(TestLineBreaking)
+QTEST_GUILESS_MAIN(tst_LineBreaking)
 #include "tst_linebreaking.moc"

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestMsgcat : public QObject
+class tst_Msgcat : public QObject
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ private:
     int m_count = 0;
 };
 
-void TestMsgcat::initTestCase()
+void tst_Msgcat::initTestCase()
 {
     const QString missing = missingProgram({QStringLiteral("msgunfmt"), QStringLiteral("msgcat")});
     if (!missing.isEmpty())
@@ -38,7 +38,7 @@ void TestMsgcat::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-void TestMsgcat::compareRoundTrip(const QString& poPath, const QString& origin)
+void tst_Msgcat::compareRoundTrip(const QString& poPath, const QString& origin)
 {
     const QString savedPath = poPath + QStringLiteral(".saved.po");
     const POFile file = POFile::load(poPath);
@@ -67,7 +67,7 @@ void TestMsgcat::compareRoundTrip(const QString& poPath, const QString& origin)
     QFAIL("the files differ");
 }
 
-void TestMsgcat::installedCatalogues_data()
+void tst_Msgcat::installedCatalogues_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("first");
@@ -93,7 +93,7 @@ void TestMsgcat::installedCatalogues_data()
     QTest::newRow("de no-wrap") << QStringLiteral("de") << 0 << QStringList{"--no-wrap"};
 }
 
-void TestMsgcat::installedCatalogues()
+void tst_Msgcat::installedCatalogues()
 {
     QFETCH(QString, language);
     QFETCH(int, first);
@@ -113,7 +113,7 @@ void TestMsgcat::installedCatalogues()
     LX_REQUIRE_EXTERNAL(qPrintable(errorText));
 }
 
-void TestMsgcat::handMade_data()
+void tst_Msgcat::handMade_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::newRow("default width") << QStringList();
@@ -121,7 +121,7 @@ void TestMsgcat::handMade_data()
     QTest::newRow("width 120") << QStringList{"--width=120"};
 }
 
-void TestMsgcat::handMade()
+void tst_Msgcat::handMade()
 {
     QFETCH(QStringList, options);
     // Written without wrapping; msgcat lays it out its own way.
@@ -199,5 +199,5 @@ void TestMsgcat::handMade()
     compareRoundTrip(poPath, poPath);
 }
 
-QTEST_GUILESS_MAIN(TestMsgcat)
+QTEST_GUILESS_MAIN(tst_Msgcat)
 #include "tst_msgcat.moc"

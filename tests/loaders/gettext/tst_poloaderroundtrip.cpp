@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestPOLoaderRoundTrip : public QObject
+class tst_POLoaderRoundTrip : public QObject
 {
     Q_OBJECT
 
@@ -146,5 +146,5 @@ private:
     int m_count = 0;
 };
 
-QTEST_GUILESS_MAIN(TestPOLoaderRoundTrip)
+QTEST_GUILESS_MAIN(tst_POLoaderRoundTrip)
 #include "tst_poloaderroundtrip.moc"

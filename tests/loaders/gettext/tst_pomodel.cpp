@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class TestPOModel : public QObject
+class tst_POModel : public QObject
 {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ static POHeader headerWithText(const QString& text)
     return POHeader(POEntry(QStringLiteral(""), QString(), QString(), QStringList{text}));
 }
 
-void TestPOModel::headerCharset_data()
+void tst_POModel::headerCharset_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("charset");
@@ -50,7 +50,7 @@ void TestPOModel::headerCharset_data()
                                           << "utf-8";
 }
 
-void TestPOModel::headerCharset()
+void tst_POModel::headerCharset()
 {
     QFETCH(QString, text);
     QFETCH(QString, charset);
@@ -58,7 +58,7 @@ void TestPOModel::headerCharset()
     QCOMPARE(POFile::headerCharset(header), charset);
 }
 
-void TestPOModel::headerFields()
+void tst_POModel::headerFields()
 {
     POHeader header = headerWithText(QStringLiteral("POT-Creation-Date: 2024-01-02 10:11+0100\n"
                                                     "no colon here\n"
@@ -82,7 +82,7 @@ void TestPOModel::headerFields()
     QVERIFY(header.msgstr().first().endsWith(QLatin1String("Content-Type: b\nX-New: v\n")));
 }
 
-void TestPOModel::setCharsetRegeneratesText()
+void tst_POModel::setCharsetRegeneratesText()
 {
     POFile file;
     file.header() = headerWithText(QStringLiteral("Content-Type:text/plain; charset=ISO-8859-1\n"
@@ -93,7 +93,7 @@ void TestPOModel::setCharsetRegeneratesText()
     QCOMPARE(file.charset(), QStringLiteral("UTF-8"));
 }
 
-void TestPOModel::setCharsetOnEmptyModel()
+void tst_POModel::setCharsetOnEmptyModel()
 {
     POFile file;
     QVERIFY(file.header().isEmpty());
@@ -103,7 +103,7 @@ void TestPOModel::setCharsetOnEmptyModel()
     QCOMPARE(file.header().msgstr(), QStringList{"Content-Type: text/plain; charset=UTF-8\n"});
 }
 
-void TestPOModel::headerLanguage()
+void tst_POModel::headerLanguage()
 {
     QVERIFY(POFile::headerLanguage(headerWithText(QStringLiteral("Project-Id-Version: x\n"))).isNull());
     const QString empty = POFile::headerLanguage(headerWithText(QStringLiteral("Language: \n")));
@@ -112,7 +112,7 @@ void TestPOModel::headerLanguage()
     QCOMPARE(POFile::headerLanguage(headerWithText(QStringLiteral("Language: pt_BR\n"))), QStringLiteral("pt_BR"));
 }
 
-void TestPOModel::flags()
+void tst_POModel::flags()
 {
     POEntry entry(QStringLiteral("id"), QString(), QString(), {QString()}, {"fuzzy", "c-format", "fuzzy"});
     entry.addFlag(QStringLiteral("c-format"));
@@ -125,7 +125,7 @@ void TestPOModel::flags()
     QCOMPARE(entry.flags().size(), 2);
 }
 
-void TestPOModel::emptiness()
+void tst_POModel::emptiness()
 {
     POEntry entry;
     QVERIFY(entry.isEmpty());
@@ -147,7 +147,7 @@ void TestPOModel::emptiness()
     QCOMPARE(file.wrapWidth(), -1);
 }
 
-void TestPOModel::pluralPresence()
+void tst_POModel::pluralPresence()
 {
     POEntry entry(QStringLiteral("one"), QString(), QString(), {"x"});
     QVERIFY(!entry.hasPlural());
@@ -158,5 +158,5 @@ void TestPOModel::pluralPresence()
     QVERIFY(plural.hasPlural());
 }
 
-QTEST_GUILESS_MAIN(TestPOModel)
+QTEST_GUILESS_MAIN(tst_POModel)
 #include "tst_pomodel.moc"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestPOReader : public QObject
+class tst_POReader : public QObject
 {
     Q_OBJECT
 
@@ -35,14 +35,14 @@ private:
     int m_count = 0;
 };
 
-QString TestPOReader::write(const QByteArray& bytes)
+QString tst_POReader::write(const QByteArray& bytes)
 {
     const QString path = m_dir.filePath(QStringLiteral("f%1.po").arg(++m_count));
     writeBytes(path, bytes);
     return path;
 }
 
-void TestPOReader::read_data()
+void tst_POReader::read_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("expected");
@@ -102,7 +102,7 @@ void TestPOReader::read_data()
     QTest::newRow("crlf line ends") << QByteArray("msgid \"a\"\r\nmsgstr \"b\"\r\n") << "id=\"a\" str=\"b\"";
 }
 
-void TestPOReader::read()
+void tst_POReader::read()
 {
     QFETCH(QByteArray, input);
     QFETCH(QString, expected);
@@ -111,7 +111,7 @@ void TestPOReader::read()
     QCOMPARE(poDump(file), expected);
 }
 
-void TestPOReader::errors_data()
+void tst_POReader::errors_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("message");
@@ -161,7 +161,7 @@ void TestPOReader::errors_data()
                                      << "Unsupported encoding: NO-SUCH-SET" << -1;
 }
 
-void TestPOReader::errors()
+void tst_POReader::errors()
 {
     QFETCH(QByteArray, input);
     QFETCH(QString, message);
@@ -188,7 +188,7 @@ void TestPOReader::errors()
     }
 }
 
-void TestPOReader::wrapWidth_data()
+void tst_POReader::wrapWidth_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("width");
@@ -210,14 +210,14 @@ void TestPOReader::wrapWidth_data()
         << 6;
 }
 
-void TestPOReader::wrapWidth()
+void tst_POReader::wrapWidth()
 {
     QFETCH(QByteArray, input);
     QFETCH(int, width);
     QCOMPARE(POFile::load(write(input)).wrapWidth(), width);
 }
 
-void TestPOReader::charsets_data()
+void tst_POReader::charsets_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("charset");
@@ -239,7 +239,7 @@ void TestPOReader::charsets_data()
                                      << "b";
 }
 
-void TestPOReader::charsets()
+void tst_POReader::charsets()
 {
     QFETCH(QByteArray, input);
     QFETCH(QString, charset);
@@ -250,7 +250,7 @@ void TestPOReader::charsets()
     QCOMPARE(file.entryAt(0).msgstr(), QStringList{translation});
 }
 
-void TestPOReader::headerFarDown_data()
+void tst_POReader::headerFarDown_data()
 {
     QTest::addColumn<int>("before");
 
@@ -261,7 +261,7 @@ void TestPOReader::headerFarDown_data()
     QTest::newRow("header below the first 64 KiB") << 70 * 1024;
 }
 
-void TestPOReader::headerFarDown()
+void tst_POReader::headerFarDown()
 {
     QFETCH(int, before);
     QByteArray input;
@@ -278,7 +278,7 @@ void TestPOReader::headerFarDown()
     QCOMPARE(file.entryAt(entries).msgstr(), QStringList{QString::fromUtf8("café")});
 }
 
-void TestPOReader::knownLayout_data()
+void tst_POReader::knownLayout_data()
 {
     QTest::addColumn<QByteArray>("input");
 
@@ -297,7 +297,7 @@ void TestPOReader::knownLayout_data()
         << QByteArray("\xEF\xBB\xBF# c\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n\r\n#~ msgid \"old\"\r\n");
 }
 
-void TestPOReader::knownLayout()
+void tst_POReader::knownLayout()
 {
     QFETCH(QByteArray, input);
     const QString path = write(input);
@@ -313,13 +313,13 @@ void TestPOReader::knownLayout()
         QCOMPARE(again.entryAt(i).line(), full.entryAt(i).line());
 }
 
-void TestPOReader::keepingTexts_data()
+void tst_POReader::keepingTexts_data()
 {
     read_data();
 }
 
 // What loading takes from a file is parsed alike when references and comments are not kept.
-void TestPOReader::keepingTexts()
+void tst_POReader::keepingTexts()
 {
     QFETCH(QByteArray, input);
     const QString path = write(input);
@@ -342,7 +342,7 @@ void TestPOReader::keepingTexts()
     QCOMPARE(POFile::headerLanguage(texts.header()), POFile::headerLanguage(full.header()));
 }
 
-void TestPOReader::missingFile()
+void tst_POReader::missingFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("missing.po"));
     try {
@@ -355,7 +355,7 @@ void TestPOReader::missingFile()
     }
 }
 
-void TestPOReader::splitLine_data()
+void tst_POReader::splitLine_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("keyword");
@@ -387,7 +387,7 @@ void TestPOReader::splitLine_data()
                                            << ":x" << true;
 }
 
-void TestPOReader::splitLine()
+void tst_POReader::splitLine()
 {
     QFETCH(QString, line);
     QFETCH(QString, keyword);
@@ -400,5 +400,5 @@ void TestPOReader::splitLine()
         QCOMPARE(split.value, value);
 }
 
-QTEST_GUILESS_MAIN(TestPOReader)
+QTEST_GUILESS_MAIN(tst_POReader)
 #include "tst_poreader.moc"

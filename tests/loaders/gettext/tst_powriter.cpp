@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestPOWriter : public QObject
+class tst_POWriter : public QObject
 {
     Q_OBJECT
 
@@ -33,7 +33,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestPOWriter::newModelText()
+void tst_POWriter::newModelText()
 {
     POFile file;
     file.appendEntry(POEntry(QStringLiteral("Hello"), QString(), QString(), {QStringLiteral("Hallo")},
@@ -96,7 +96,7 @@ void TestPOWriter::newModelText()
     QCOMPARE(poDump(POFile::load(path)), poDump(file).replace(QStringLiteral("str=-"), QStringLiteral("str=\"\"")));
 }
 
-void TestPOWriter::keyword_data()
+void tst_POWriter::keyword_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("flags");
@@ -129,7 +129,7 @@ void TestPOWriter::keyword_data()
                                       << QStringList{"msgid \"abcdefghijklmnopqrstuvwxyz\""};
 }
 
-void TestPOWriter::keyword()
+void tst_POWriter::keyword()
 {
     QFETCH(int, width);
     QFETCH(QStringList, flags);
@@ -141,7 +141,7 @@ void TestPOWriter::keyword()
     QCOMPARE(writer.lines().join(u'\n'), lines.join(u'\n'));
 }
 
-void TestPOWriter::marks_data()
+void tst_POWriter::marks_data()
 {
     QTest::addColumn<QStringList>("flags");
     QTest::addColumn<QString>("segment");
@@ -183,7 +183,7 @@ void TestPOWriter::marks_data()
                                               << "   x ";
 }
 
-void TestPOWriter::marks()
+void tst_POWriter::marks()
 {
     QFETCH(QStringList, flags);
     QFETCH(QString, segment);
@@ -195,7 +195,7 @@ void TestPOWriter::marks()
     QCOMPARE(QString::fromLatin1(result), marks);
 }
 
-void TestPOWriter::wrappedEntries_data()
+void tst_POWriter::wrappedEntries_data()
 {
     QTest::addColumn<QStringList>("flags");
     QTest::addColumn<QString>("text");
@@ -209,7 +209,7 @@ void TestPOWriter::wrappedEntries_data()
         << QStringList{"c++-format"} << filler + QStringLiteral(" abcdefghij {0: d} end") << "{0: d}";
 }
 
-void TestPOWriter::wrappedEntries()
+void tst_POWriter::wrappedEntries()
 {
     QFETCH(QStringList, flags);
     QFETCH(QString, text);
@@ -231,7 +231,7 @@ void TestPOWriter::wrappedEntries()
     QVERIFY(!plainFound);
 }
 
-void TestPOWriter::shortPlainSegmentsAreCutAsTheAnalysisCuts()
+void tst_POWriter::shortPlainSegmentsAreCutAsTheAnalysisCuts()
 {
     // Plain segments up to the width skip the line-break analysis; around that width the
     // result must be the analysis' own, whatever the flags mark.
@@ -260,7 +260,7 @@ void TestPOWriter::shortPlainSegmentsAreCutAsTheAnalysisCuts()
     }
 }
 
-void TestPOWriter::readAndSaveUnchanged_data()
+void tst_POWriter::readAndSaveUnchanged_data()
 {
     QTest::addColumn<QByteArray>("input");
 
@@ -298,7 +298,7 @@ void TestPOWriter::readAndSaveUnchanged_data()
                       "\"Zeile zwei\"\n");
 }
 
-void TestPOWriter::readAndSaveUnchanged()
+void tst_POWriter::readAndSaveUnchanged()
 {
     QFETCH(QByteArray, input);
     const QString in = m_dir.filePath(QStringLiteral("in.po"));
@@ -308,7 +308,7 @@ void TestPOWriter::readAndSaveUnchanged()
     QCOMPARE(QString::fromUtf8(readBytes(out)), QString::fromUtf8(input));
 }
 
-void TestPOWriter::entryWithoutTranslationSurvives()
+void tst_POWriter::entryWithoutTranslationSurvives()
 {
     POFile file;
     file.appendEntry(POEntry(QStringLiteral("single"), QString(), QString(), {}));
@@ -322,7 +322,7 @@ void TestPOWriter::entryWithoutTranslationSurvives()
     QCOMPARE(poDump(reloaded), QStringLiteral("id=\"single\" str=\"\"\nid=\"one\" plural=\"many\" str=\"\""));
 }
 
-void TestPOWriter::encodesInHeaderCharset()
+void tst_POWriter::encodesInHeaderCharset()
 {
     POFile file;
     file.setCharset(QStringLiteral("ISO-8859-1"));
@@ -336,14 +336,14 @@ void TestPOWriter::encodesInHeaderCharset()
     QCOMPARE(POFile::load(path).entryAt(0).msgstr(), QStringList{QString::fromUtf8("café")});
 }
 
-void TestPOWriter::encoderFailureKeepsOldFile_data()
+void tst_POWriter::encoderFailureKeepsOldFile_data()
 {
     QTest::addColumn<QString>("charset");
     QTest::newRow("character outside the charset") << "ISO-8859-1";
     QTest::newRow("unknown charset") << "NO-SUCH-SET";
 }
 
-void TestPOWriter::encoderFailureKeepsOldFile()
+void tst_POWriter::encoderFailureKeepsOldFile()
 {
     QFETCH(QString, charset);
     QTemporaryDir dir;
@@ -372,7 +372,7 @@ void TestPOWriter::encoderFailureKeepsOldFile()
     QCOMPARE(POFile::load(path).entryAt(0).msgstr(), QStringList{QString::fromUtf8("日本")});
 }
 
-void TestPOWriter::unwritablePath()
+void tst_POWriter::unwritablePath()
 {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("file"));
@@ -383,5 +383,5 @@ void TestPOWriter::unwritablePath()
     QVERIFY_THROWS_EXCEPTION(Error, file.save(blocker + QStringLiteral("/sub/x.po")));
 }
 
-QTEST_GUILESS_MAIN(TestPOWriter)
+QTEST_GUILESS_MAIN(tst_POWriter)
 #include "tst_powriter.moc"

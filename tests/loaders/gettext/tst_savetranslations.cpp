@@ -7,7 +7,7 @@
 #include <QJSEngine>
 #include <QTest>
 
-class TestSaveTranslations : public QObject
+class tst_SaveTranslations : public QObject
 {
     Q_OBJECT
 
@@ -202,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaveTranslations)
+QTEST_GUILESS_MAIN(tst_SaveTranslations)
 #include "tst_savetranslations.moc"

@@ -84,7 +84,7 @@ QStringList labelTexts(QGridLayout* grid)
 
 } // namespace
 
-class TestCheckDialogs : public QObject
+class tst_CheckDialogs : public QObject
 {
     Q_OBJECT
 
@@ -465,5 +465,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckDialogs)
+QTEST_MAIN(tst_CheckDialogs)
 #include "tst_checkdialogs.moc"

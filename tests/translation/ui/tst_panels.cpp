@@ -45,7 +45,7 @@ QList<SuggestionButton*> buttonsOf(const QList<QWidget*>& shown)
 
 } // namespace
 
-class TestPanels : public QObject
+class tst_Panels : public QObject
 {
     Q_OBJECT
 
@@ -400,5 +400,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPanels)
+QTEST_MAIN(tst_Panels)
 #include "tst_panels.moc"

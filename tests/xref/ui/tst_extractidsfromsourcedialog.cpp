@@ -81,7 +81,7 @@ void copyFolder(const QString& from, const QString& to)
 
 } // namespace
 
-class TestExtractIdsFromSourceDialog : public QObject
+class tst_ExtractIdsFromSourceDialog : public QObject
 {
     Q_OBJECT
 
@@ -309,5 +309,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExtractIdsFromSourceDialog)
+QTEST_MAIN(tst_ExtractIdsFromSourceDialog)
 #include "tst_extractidsfromsourcedialog.moc"
