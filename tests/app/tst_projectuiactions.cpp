@@ -15,6 +15,7 @@
 #include "properties/propertystring.h"
 #include "services/startupenvironment.h"
 #include "setup/entertreepathdialog.h"
+#include "support/usageevents.h"
 #include "views/conceptpathlineedit.h"
 #include "shell/globalsettings.h"
 #include "translation/consistencycheckservice.h"
@@ -73,35 +74,6 @@ public:
     }
 };
 
-/// The usage events sent while it lives.
-class Events : public QObject
-{
-public:
-    QList<QPair<QString, QJsonObject>> events;
-    Events()
-    {
-        connect(Metrics::instance(), &Metrics::threadSafeSubmit, this,
-                [this](const QString& event, const QJsonObject& properties) {
-                    if (!event.isEmpty())
-                        events.append({event, properties});
-                });
-    }
-    QStringList names() const
-    {
-        QStringList list;
-        for (const auto& event : events)
-            list << event.first;
-        return list;
-    }
-    QJsonObject last(const QString& name) const
-    {
-        for (auto it = events.crbegin(); it != events.crend(); ++it) {
-            if (it->first == name)
-                return it->second;
-        }
-        return {};
-    }
-};
 
 /// A result with issues for two IDs.
 ConsistencyCheckResultList twoIds()
@@ -388,7 +360,7 @@ private slots:
     void languagesInMetricsAreSorted()
     {
         QVERIFY(controller()->addLanguage(QStringLiteral("fr-FR")));
-        Events events;
+        UsageEvents events;
         actions()->addLanguagesToMetrics(QStringLiteral("lx test"));
         QCOMPARE(events.last(QStringLiteral("lx test")).value(QStringLiteral("languages")).toString(),
                  QStringLiteral("de-DE, en-US, fr-FR"));
@@ -401,7 +373,7 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("nothing");
         text.close();
-        Events events;
+        UsageEvents events;
         Answers answers;
         actions()->languageFilesDropped({empty.path()});
         QCOMPARE(answers.messages(),
@@ -473,7 +445,7 @@ private slots:
         service->message = message;
         DependencyRegistry::instance().registerInstance<ConsistencyCheckService>(
             QString::fromLatin1(ConsistencyCheckFlow::ServiceEntry), service);
-        Events events;
+        UsageEvents events;
         Answers answers;
         answers.queueDialogResult(QDialog::Accepted);
         actions()->runConsistencyCheck();
@@ -509,7 +481,7 @@ private slots:
         service->mode = FakeService::Silent;
         DependencyRegistry::instance().registerInstance<ConsistencyCheckService>(
             QString::fromLatin1(ConsistencyCheckFlow::ServiceEntry), service);
-        Events events;
+        UsageEvents events;
         Answers answers;
         answers.queueDialogResult(QDialog::Accepted);
         QTimer::singleShot(50, this, [closeWindow] {
@@ -597,7 +569,7 @@ private slots:
     void consistencyCheckNoticeRejected()
     {
         GlobalSettings().setConsistencyCheckAgreementAccepted(false);
-        Events events;
+        UsageEvents events;
         Answers answers;
         answers.queueDialogResult(QDialog::Rejected);
         actions()->runConsistencyCheck();

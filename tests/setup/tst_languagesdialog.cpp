@@ -19,6 +19,7 @@
 #include "support/actinganswerer.h"
 #include "support/recordingreporter.h"
 #include "support/settingssandbox.h"
+#include "support/usageevents.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/iconpaths.h"
 
@@ -99,26 +100,12 @@ void dropOn(QWidget* target, const QStringList& paths)
     QApplication::sendEvent(target, &drop);
 }
 
-/// The usage events sent while it lives.
-class Events : public QObject
-{
-public:
-    QList<QPair<QString, QJsonObject>> events;
-    Events()
-    {
-        connect(Metrics::instance(), &Metrics::threadSafeSubmit, this,
-                [this](const QString& event, const QJsonObject& properties) {
-                    if (!event.isEmpty())
-                        events.append({event, properties});
-                });
-    }
-};
 
 /// Cancels every file chooser, noting how many usage events were sent before it was asked.
 class CountingAnswerer : public ScriptedDialogAnswerer
 {
 public:
-    explicit CountingAnswerer(const Events& events)
+    explicit CountingAnswerer(const UsageEvents& events)
         : m_events(events)
     {
     }
@@ -130,7 +117,7 @@ public:
     }
 
 private:
-    const Events& m_events;
+    const UsageEvents& m_events;
 };
 
 } // namespace
@@ -419,7 +406,7 @@ private slots:
         QFETCH(int, choosers);
         project(framework, {"main"}, {"de-DE"});
         m_answers.reset();
-        Events events;
+        UsageEvents events;
         CountingAnswerer answers(events);
         ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
         const QString package = QStringLiteral("main");

@@ -5,34 +5,12 @@
 
 #include "core/metrics.h"
 #include "support/actinganswerer.h"
+#include "support/usageevents.h"
 
 #include <QApplication>
 #include <QJsonObject>
 #include <QWidget>
 
-/// The usage events sent while it lives.
-class UsageEvents : public QObject
-{
-public:
-    QList<QPair<QString, QJsonObject>> events;
-
-    UsageEvents()
-    {
-        connect(Metrics::instance(), &Metrics::threadSafeSubmit, this,
-                [this](const QString& event, const QJsonObject& properties) {
-                    if (!event.isEmpty())
-                        events.append({event, properties});
-                });
-    }
-
-    QStringList names() const
-    {
-        QStringList list;
-        for (const auto& event : events)
-            list << event.first;
-        return list;
-    }
-};
 
 /// The object names of the widgets shown while it lives, in order.
 class ShownWidgets : public QObject
