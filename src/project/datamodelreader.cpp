@@ -33,6 +33,7 @@
 #include "properties/propertyfilename.h"
 #include "properties/propertystring.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -62,12 +63,12 @@ QString quotedPayload(const QString& text)
 
 QString notAProjectFile(const QString& fileName)
 {
-    return QObject::tr("'%1' is not a LexonEdit project file").arg(fileName);
+    return QCoreApplication::translate("DataModelReader", "'%1' is not a LexonEdit project file").arg(fileName);
 }
 
 QString notAValidProjectFile(const QString& fileName)
 {
-    return QObject::tr("'%1' is not a valid LexonEdit project file").arg(fileName);
+    return QCoreApplication::translate("DataModelReader", "'%1' is not a valid LexonEdit project file").arg(fileName);
 }
 
 QString absoluteFolderOf(const QString& fileName)
@@ -121,12 +122,13 @@ QString frameworkFromPtf(const QByteArray& bytes, const QString& fileName)
         }
         source.skipValue();
     }
-    throw Error(QObject::tr("'%1' is missing its framework").arg(fileName));
+    throw Error(QCoreApplication::translate("DataModelReader", "'%1' is missing its framework").arg(fileName));
 }
 
 QString xmlParserError(const QString& message, int line)
 {
-    return QObject::tr("XML parser error: %1 (line %2)").arg(message, QString::number(line));
+    return QCoreApplication::translate("DataModelReader", "XML parser error: %1 (line %2)")
+        .arg(message, QString::number(line));
 }
 
 /// Reads to the end of the element the reader stands on, joining its character data.
@@ -258,7 +260,8 @@ QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArr
             if (typeName != QByteArrayView("lexonedit_project"))
                 throw Error(notAProjectFile(fileName));
             if (schema > 1)
-                throw Error(QObject::tr("This file was created with a newer version of LexonEdit"));
+                throw Error(QCoreApplication::translate("DataModelReader",
+                                                        "This file was created with a newer version of LexonEdit"));
             return reader.readFromText(bytes, fileName);
         }
     }
@@ -314,7 +317,7 @@ Property* DataModelReader::createElement(const QString& tag, PropertyList* list)
         return new CustomLanguage(m_project);
     if (tag == ItemTags::copyTemplate())
         return new PropertyString(m_project, QString());
-    throw Error(QObject::tr("Unknown list element '%1'").arg(tag));
+    throw Error(tr("Unknown list element '%1'").arg(tag));
 }
 
 PropertyEnumElement DataModelReader::enumElement(const PropertyDescriptionEnum* description, const QString& name)
@@ -480,7 +483,7 @@ void DataModelReader::settleReadProject(Project* project, const QString& fileNam
 QList<QSharedPointer<Property>> DataModelReader::readNodesFromData(GProject* project, const QByteArray& data)
 {
     if (data.size() > m_limits.maxPayloadBytes)
-        throw Error(QObject::tr("Clipboard payload is too large to paste"));
+        throw Error(tr("Clipboard payload is too large to paste"));
     qint64 documents = 0;
     if (!data.isEmpty()) {
         documents = 1;
@@ -490,7 +493,7 @@ QList<QSharedPointer<Property>> DataModelReader::readNodesFromData(GProject* pro
         }
     }
     if (documents > m_limits.maxPayloadItems)
-        throw Error(QObject::tr("Clipboard payload holds too many items to paste"));
+        throw Error(tr("Clipboard payload holds too many items to paste"));
     m_project = project;
     return readNodes(data);
 }
@@ -512,10 +515,10 @@ QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QString& 
 {
     QDomDocument document;
     if (!parseXml(document, text.toUtf8()))
-        throw Error(QObject::tr("Failed to parse XML: %1").arg(quotedPayload(text)));
+        throw Error(tr("Failed to parse XML: %1").arg(quotedPayload(text)));
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("properties"))
-        throw Error(QObject::tr("Not a valid property list: %1").arg(quotedPayload(text)));
+        throw Error(tr("Not a valid property list: %1").arg(quotedPayload(text)));
     QList<QSharedPointer<Property>> result;
     PropertyFileReadVisitor visitor(m_project, this);
     for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
@@ -530,7 +533,7 @@ QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QString& 
 QList<QSharedPointer<Property>> DataModelReader::readPtfPayload(const QByteArray& data)
 {
     if (!data.startsWith(ptfSignature))
-        throw Error(QObject::tr("Not a valid clipboard payload"));
+        throw Error(tr("Not a valid clipboard payload"));
     QList<QSharedPointer<Property>> result;
     qsizetype start = 0;
     while (start < data.size()) {
@@ -546,7 +549,7 @@ QList<QSharedPointer<Property>> DataModelReader::readPtfPayload(const QByteArray
         int schema = 0;
         source.readHeader(typeName, format, schema, application);
         if (schema > 1)
-            throw Error(QObject::tr("This clipboard payload was created with a newer version of LexonEdit"));
+            throw Error(tr("This clipboard payload was created with a newer version of LexonEdit"));
         QSharedPointer<Property> item(createElement(QString::fromUtf8(typeName), nullptr));
         PropertyTextReadVisitor visitor(m_project, this);
         visitor.read(&source, item.get(), QStringLiteral("/"));
@@ -606,7 +609,7 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QObject::tr("Failed to open file '%1'").arg(fileName));
+        throw Error(QCoreApplication::translate("DataModelReader", "Failed to open file '%1'").arg(fileName));
     const QByteArray bytes = file.readAll();
     file.close();
     if (read)
@@ -647,10 +650,12 @@ void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName
         const QSharedPointer<Project> project = readProjectBytes(reader, bytes, fileName);
         ValidateProjectVisitor().validate(project.data());
     } catch (const Error& error) {
-        throw Error(QObject::tr("The project was not saved, because the file written would not open again: %1\n"
-                                "The project file on disk is unchanged.")
-                        .arg(error.text()),
-                    fileName);
+        throw Error(
+            QCoreApplication::translate("DataModelReader",
+                                        "The project was not saved, because the file written would not open again: %1\n"
+                                        "The project file on disk is unchanged.")
+                .arg(error.text()),
+            fileName);
     }
 }
 
@@ -681,7 +686,7 @@ struct ProvenProjectFileWriter::Private
     {
         same = false;
         if (!old.seek(0) || (bytes = old.read(size)).size() != size)
-            throw Error(QObject::tr("Failed to read file '%1'").arg(fileName));
+            throw Error(tr("Failed to read file '%1'").arg(fileName));
         old.close();
     }
 };

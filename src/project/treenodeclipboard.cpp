@@ -135,7 +135,7 @@ QList<QSharedPointer<TreeNode>> TreeNodeClipboard::readNodes() const
         const QByteArray bytes = data->data(mimeType());
         // Only the XML form is ever put on the clipboard; PTF there came from elsewhere.
         if (detectFileFormat(bytes) == DetectedFormat::Ptf)
-            throw Error(QObject::tr("Not a valid clipboard payload"));
+            throw Error(tr("Not a valid clipboard payload"));
         DataModelReader reader;
         const QList<QSharedPointer<Property>> objects = reader.readNodesFromData(m_project.data(), bytes);
         QList<QSharedPointer<TreeNode>> nodes;
@@ -159,7 +159,7 @@ FolderNode* TreeNodeClipboard::paste(TreeNode* target, QString* error)
     if (!target) {
         const TreeNodeList* packages = m_project->folderNode()->children();
         if (packages->count() != 1) {
-            *error = QObject::tr("Select a package or folder as target for paste");
+            *error = tr("Select a package or folder as target for paste");
             return nullptr;
         }
         target = dynamic_cast<TreeNode*>(packages->PropertyList::at(0));
@@ -174,20 +174,20 @@ FolderNode* TreeNodeClipboard::paste(TreeNode* target, QString* error)
         return nullptr;
 
     {
-        GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("paste from clipboard"), true);
+        GUndoMacroGuard guard(m_project->undoStack(), tr("paste from clipboard"), true);
         TreeManipulator manipulator(m_project);
         for (QSharedPointer<TreeNode> node : nodes) {
             if (!node)
                 continue;
             if (!hasCompatibleLanguages(node.data())) {
-                *error = QObject::tr("Incompatible languages.");
+                *error = tr("Incompatible languages.");
                 break;
             }
             node = fitNodeToTarget(node, folder);
             if (!node)
                 continue;
             manipulator.makeNameUnique(node, folder);
-            folder->children()->append(node, QObject::tr("paste item"));
+            folder->children()->append(node, tr("paste item"));
         }
         folder->updateTreePaths(m_project.data());
     }

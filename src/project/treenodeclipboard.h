@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -15,6 +16,7 @@ class TreeNode;
 /// other programs. Every copy or paste needs a project set.
 class TreeNodeClipboard
 {
+    Q_DECLARE_TR_FUNCTIONS(TreeNodeClipboard)
 public:
     /// Works on the given clipboard; null means the process's (IClipboard::instance()).
     explicit TreeNodeClipboard(IClipboard* clipboard = nullptr);
