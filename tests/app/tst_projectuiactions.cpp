@@ -170,7 +170,7 @@ private slots:
     void addConceptWithoutStartPath()
     {
         // An empty tree has no start: the add command opens no dialog.
-        m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")));
+        m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")).project);
         QCOMPARE(controller()->defaultTreePath(nullptr), QStringList());
         Answers answers;
         QVERIFY(!actions()->addConcept(nullptr));
@@ -389,7 +389,7 @@ private slots:
 
     void requireLanguages()
     {
-        m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")));
+        m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")).project);
         Answers answers;
         answers.queueButton(QMessageBox::Ok);
         QVERIFY(!actions()->requireSourceAndTargetLanguage(QStringLiteral("S."), QStringLiteral("T.")));
