@@ -322,6 +322,11 @@ int main(int argc, char** argv)
                                                 "as the first argument (internal)."),
                                  QStringLiteral("folder"));
     bindChild.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption writeProjectOption(
+        QStringLiteral("write-project"),
+        QStringLiteral("Only writes the first framework's project of --ids IDs into this folder, saved once as the "
+                       "figures use it, and prints its project file (for profiling the processes of one figure)."),
+        QStringLiteral("dir"));
     QCommandLineOption moDomainOption(
         QStringLiteral("mo-domain"),
         QStringLiteral("Measures the folder mode on PO files made of this domain's compiled catalogues on this system "
@@ -329,7 +334,8 @@ int main(int argc, char** argv)
         QStringLiteral("name"));
     parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption,
                        noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption, growthOption, openChild,
-                       cycleChild, openWrapperOption, editAllChild, bindChild, moDomainOption});
+                       cycleChild, openWrapperOption, editAllChild, bindChild, moDomainOption,
+                       writeProjectOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -368,6 +374,21 @@ int main(int argc, char** argv)
     if (frameworks.isEmpty() && !parser.isSet(longValueOption) && !folderMode)
         frameworks = {QStringLiteral("gettext"), QStringLiteral("i18next"), QStringLiteral("xliff")};
 
+    if (parser.isSet(writeProjectOption)) {
+        try {
+            spec.framework = frameworks.value(0, QStringLiteral("gettext"));
+            const BenchProject generated = generateBenchProject(parser.value(writeProjectOption), spec);
+            PrintingReporter reporter;
+            ProjectController controller(&reporter);
+            require(!controller.loadProject(generated.projectFile).isNull(), "the generated project does not open");
+            require(controller.saveProject(generated.projectFile), "the generated project does not save");
+            std::printf("%s\n", qPrintable(generated.projectFile));
+            return 0;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+            return 1;
+        }
+    }
     if (!parser.isSet(growthOption))
         std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
     try {
