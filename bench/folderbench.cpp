@@ -64,7 +64,7 @@ qint64 copyPoFiles(const QString& folder, const QString& target)
 FolderBinding::FolderBinding(const QString& folder, IErrorReporter* reporter)
     : m_controller(std::make_unique<ProjectController>(reporter))
 {
-    check(!m_controller->newProject(QStringLiteral("gettext")).isNull(), "no gettext project");
+    check(!m_controller->newProject(QStringLiteral("gettext")).project.isNull(), "no gettext project");
     m_finder = std::make_unique<LanguageFileFinder>(m_controller->project());
     m_finder->addDroppedFiles(m_finder->findLanguageFilesForProject({folder}));
     for (const FoundLanguageFile& found : m_finder->entries()) {
