@@ -2,6 +2,7 @@
 
 #include "benchutil.h"
 #include "projectgenerator.h"
+#include "savebench.h"
 
 #include "app/lexoneditapplication.h"
 #include "app/mainwindow.h"
@@ -38,19 +39,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <ctime>
 #include <stdexcept>
 
 namespace {
 
 const QByteArray windowResultTag = "window-child-result";
-
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 /// What one window process measured.
 struct WindowRun
@@ -170,7 +163,7 @@ int runWindowChild(int& argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    double cpu = cpuMs();
+    double cpu = processCpuMs();
     // The road of a project file named on the command line or chosen in the open dialog.
     application.openQueuedFiles();
     application.openFile(projectFile);
@@ -179,7 +172,7 @@ int runWindowChild(int& argc, char** argv)
         return 1;
     }
     run.shownMs = timer.nsecsElapsed() / 1e6;
-    run.shownCpuMs = cpuMs() - cpu;
+    run.shownCpuMs = processCpuMs() - cpu;
 
     MainWindow* window = nullptr;
     for (GMainWindow* candidate : application.windows()) {
@@ -199,7 +192,7 @@ int runWindowChild(int& argc, char** argv)
     ConceptNode* chosen = ids.last();
     TranslationEditor* editor = window->translationEditor();
     timer.restart();
-    cpu = cpuMs();
+    cpu = processCpuMs();
     window->controller()->selectionModel()->setSelection({chosen});
     if (editor->blocks().size() != 1 || editor->blocks().first()->conceptNode() != chosen) {
         std::fprintf(stderr, "the editor does not show the selected ID\n");
@@ -213,7 +206,7 @@ int runWindowChild(int& argc, char** argv)
         return 1;
     }
     run.selectMs = timer.nsecsElapsed() / 1e6;
-    run.selectCpuMs = cpuMs() - cpu;
+    run.selectCpuMs = processCpuMs() - cpu;
     run.peakKiB = residentMiB(true) * 1024;
     if (window->conceptSidebar()->treeView()->indexOfNode(chosen).isValid() == false
         && window->conceptSidebar()->listView()->indexOfNode(chosen).isValid() == false) {
