@@ -49,12 +49,13 @@ function(lx_add_library name)
     file(CONFIGURE OUTPUT ${file_list_path} CONTENT "${file_list}\n")
 endfunction()
 
-# lx_add_test(<name> SOURCES <files>... LIBS <libs>...)
+# lx_add_test(<name> [X11] SOURCES <files>... LIBS <libs>... [LABELS <labels>...])
 # One Qt Test executable, registered with CTest. Every test runs on the
 # offscreen platform with its own configuration folder, so no test touches
-# the user's settings or needs a display.
+# the user's settings or needs a display; an X11 test runs on the X11 platform
+# of a virtual display of its own (xvfb-run), one such test at a time.
 function(lx_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "X11" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -64,12 +65,23 @@ function(lx_add_test name)
         LX_BINARY_DIR="${PROJECT_BINARY_DIR}")
     target_precompile_headers(${name} REUSE_FROM lx_pch)
     lx_common_options(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    set(platform offscreen)
+    if(ARG_X11)
+        set(platform xcb)
+        # Servers picked at the same moment by two xvfb-run -a may collide: one at a time.
+        add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
+    endif()
+    if(ARG_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
     set(cfg ${PROJECT_BINARY_DIR}/test-home/${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${cfg}/config;XDG_DATA_HOME=${cfg}/data;XDG_CACHE_HOME=${cfg}/cache;HOME=${cfg}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};XDG_CONFIG_HOME=${cfg}/config;XDG_DATA_HOME=${cfg}/data;XDG_CACHE_HOME=${cfg}/cache;HOME=${cfg}")
 endfunction()

@@ -15,6 +15,12 @@ class Error;
 class FrameworkInfo;
 class QDomElement;
 
+namespace xliff {
+struct PreviousFile;
+class PreviousFileRead;
+struct StreamedFile;
+} // namespace xliff
+
 /// The built-in declarations of the "xliff" and "ng-xliff" frameworks: scripts that assign
 /// the definition to the global `info`, read like the `info` of any loader script.
 extern const QString xliffInfoScript;
@@ -86,10 +92,20 @@ private:
     /// The save of one file up to the bytes to write, with this loader's own state.
     PreparedTranslationFile prepareHere(const QSharedPointer<Project>& project, const QString& language,
                                         TreeNode* node);
-    struct PreviousFile;
     struct PreviousUnit;
     /// The IDs below a node in tree order, each with its ID without package and file.
     using NodeIds = QList<std::pair<ConceptNode*, QString>>;
+    struct SaveFiles;
+    /// Reads the files a save of the file at targetPath works from, with sourcePath its template.
+    SaveFiles readSaveFiles(const QString& targetPath, const QString& sourcePath) const;
+    /// The save the stream's way (see writeStreamed); nothing when only the document handles
+    /// the file. previousStream gets the language's old file as a stream, when it was read.
+    std::optional<PreparedTranslationFile> prepareStreamed(const SaveFiles& files,
+                                                           xliff::PreviousFileRead& previousRead,
+                                                           std::shared_ptr<xliff::PreviousFile>& previousStream);
+    /// The save through a document of the whole file, with the old file's stream if any.
+    PreparedTranslationFile prepareFromDocument(const SaveFiles& files,
+                                                std::shared_ptr<xliff::PreviousFile> previousStream);
     static NodeIds nodeIds(const Project* project, TreeNode* node);
     /// A digest of everything a save of the file works from: the two files' bytes, the
     /// project's settings that matter and each ID with its texts (ids, null without a node).
@@ -99,6 +115,8 @@ private:
     /// Reads and checks a file; throws as loadTranslationFile does.
     std::unique_ptr<Document> parse(const QString& path) const;
     std::unique_ptr<Document> parse(const QString& path, const QByteArray& data) const;
+    /// Finds the units of a document read from data, with the lines of repeated IDs.
+    static void indexUnits(Document& document, const QByteArray& data);
     /// An empty document for the file at path.
     std::unique_ptr<Document> newDocument(const QString& sourceLanguage, const QString& path) const;
     void writeDocument(const NodeIds* ids);
@@ -155,6 +173,11 @@ private:
         ConceptNode* node;
         QString text;
     };
+    struct StreamedPlan;
+    /// Which units a streamed save writes and adds; false for what only the document handles
+    /// (an ID on several units or nodes, a unit to copy from the old file's document).
+    bool planStreamedSave(const xliff::StreamedFile& layout, const NodeIds& ids, StreamedPlan& plan);
+    class StreamWriter;
     /// Puts the texts into the unit and writes it; false for what only the document handles.
     bool writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, const QString& id, const WrittenUnit& written,
                        bool isNew = false);
@@ -171,7 +194,7 @@ private:
     std::unique_ptr<Document> m_previous;
     /// The same, read without a document while no unit needs one; shared with the loaders
     /// of runs of units (see writeStreamed), which only read it.
-    std::shared_ptr<PreviousFile> m_previousFile;
+    std::shared_ptr<xliff::PreviousFile> m_previousFile;
     QString m_fileLanguage;
     /// Where the last ID looked at held the file's and the source language: most IDs hold
     /// them at the same places (hints only, each checked).

@@ -65,8 +65,11 @@ QList<QSharedPointer<Property>> DataModelReader::readNodes(const QByteArray& dat
 QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QString& text)
 {
     QDomDocument document;
-    if (!parseXml(document, text.toUtf8()))
+    try {
+        parseXml(document, text.toUtf8());
+    } catch (const Error&) {
         throw Error(QObject::tr("Failed to parse XML: %1").arg(quotedPayload(text)));
+    }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("properties"))
         throw Error(QObject::tr("Not a valid property list: %1").arg(quotedPayload(text)));

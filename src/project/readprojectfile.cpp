@@ -51,10 +51,11 @@ QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArr
     if (QSharedPointer<Project> project = reader.readFromXmlStream(bytes, fileName))
         return project;
     QDomDocument document;
-    QString message;
-    int line = 0;
-    if (!parseXml(document, bytes, nullptr, &message, &line, false))
-        throw Error(xmlParserError(message, line), fileName, line);
+    try {
+        parseXml(document, bytes, nullptr, XmlEncoding::AsDeclared);
+    } catch (const Error& error) {
+        throw Error(xmlParserError(error.message(), error.lineNumber()), fileName, error.lineNumber());
+    }
     if (document.documentElement().tagName() != QLatin1String("lexonedit_project"))
         throw Error(notAProjectFile(fileName));
     upgradeProjectDom(document);

@@ -1,0 +1,223 @@
+// The XLIFF loader: a file read into a document, and what both ways of reading share.
+
+#include "loaders/fileloaderxliffinternal.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "model/lexonerror.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+using namespace xliff;
+
+namespace xliff {
+
+QStringList attributeNames(const QDomElement& element)
+{
+    const QDomNamedNodeMap map = element.attributes();
+    QStringList names;
+    names.reserve(map.count());
+    for (int i = 0; i < map.count(); ++i)
+        names.append(map.item(i).nodeName());
+    return names;
+}
+
+QString childKey(const QString& tagName, const QString& from)
+{
+    return tagName == noteTag ? noteTag + QLatin1Char(':') + from : tagName;
+}
+
+QString childKey(const QDomElement& element)
+{
+    return childKey(element.tagName(), element.tagName() == noteTag ? element.attribute(fromAttribute) : QString());
+}
+
+QList<int> unitLines(const QByteArray& data)
+{
+    QList<int> lines;
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == unitTag)
+            lines.append(int(reader.lineNumber()));
+    }
+    return lines;
+}
+
+namespace {
+
+bool sameLanguage(QString a, QString b)
+{
+    a.replace(QLatin1Char('_'), QLatin1Char('-'));
+    b.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLanguage, const QString& language)
+{
+    return !targetLanguage.isEmpty()
+        && (sameLanguage(targetLanguage, sourceLanguage)
+            || (!language.isEmpty() && sameLanguage(targetLanguage, language)));
+}
+
+bool appendEscaped(QString& out, const QString& text)
+{
+    if (firstNonXmlCharacter(text) >= 0)
+        return false;
+    out.reserve(out.size() + text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        case u'\r':
+            out += QLatin1String("&#13;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return true;
+}
+
+} // namespace xliff
+
+bool FileLoaderXLIFF::Document::holdsTextsInTargets(const QString& language) const
+{
+    const QDomElement file = document.documentElement().firstChildElement(fileTag);
+    return keepsTextsInTargets(file.attribute(sourceLanguageAttribute), file.attribute(targetLanguageAttribute),
+                               language);
+}
+
+QString FileLoaderXLIFF::Document::innerMarkup(const QDomElement& element) const
+{
+    // Plain text, the common case, needs no writer.
+    QString plain(QLatin1String(""));
+    bool isPlain = shortcuts;
+    for (QDomNode child = element.firstChild(); isPlain && !child.isNull(); child = child.nextSibling())
+        isPlain = child.nodeType() == QDomNode::TextNode && appendEscaped(plain, child.nodeValue());
+    if (isPlain)
+        return plain;
+    QDomDocument scratch;
+    QDomElement wrapper = scratch.createElement(wrapperTag);
+    scratch.appendChild(wrapper);
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+        wrapper.appendChild(scratch.importNode(child, true));
+    // The writer lays out the wrapper itself; only what is inside it is the text.
+    const QString text = QString::fromUtf8(domToByteArray(wrapper, attributeOrder, {wrapperTag}, 2)).trimmed();
+    const QString open = QLatin1Char('<') + wrapperTag + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + wrapperTag + QLatin1Char('>');
+    if (!text.startsWith(open) || !text.endsWith(close))
+        return QString(QLatin1String("")); // written as an empty element
+    return text.mid(open.size(), text.size() - open.size() - close.size());
+}
+
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path) const
+{
+    return parse(path, FileTools::readFile(path, true));
+}
+
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString& path, const QByteArray& data) const
+{
+    auto result = std::make_unique<Document>();
+    result->shortcuts = m_shortcuts;
+    try {
+        parseXml(result->document, data, &result->attributeOrder);
+    } catch (const Error& error) {
+        throw LexonError(LexonErrorCode::UnreadableFile, error.message(), path, error.lineNumber());
+    }
+
+    const QDomElement root = result->document.documentElement();
+    result->body = root.firstChildElement(fileTag).firstChildElement(bodyTag);
+    if (root.tagName() != QLatin1String("xliff") || result->body.isNull())
+        throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("File does not contain valid XLIFF v1.2 data"),
+                         path, -1);
+    indexUnits(*result, data);
+    return result;
+}
+
+void FileLoaderXLIFF::indexUnits(Document& document, const QByteArray& data)
+{
+    // Units may sit at any depth: in groups, and in the bodies of further files.
+    QList<QDomElement> stack{document.document.documentElement()};
+    // The position of each unit among all units, and of the first unit of each ID.
+    int unitIndex = 0;
+    QHash<QString, int> firstIndex;
+    QList<std::pair<QString, int>> repeats;
+    while (!stack.isEmpty()) {
+        const QDomElement element = stack.takeLast();
+        if (element.tagName() == unitTag) {
+            const QString id = element.attribute(idAttribute);
+            // A unit without an id cannot be told apart from others; it is left as it is.
+            if (!id.isEmpty()) {
+                const auto previous = document.units.constFind(id);
+                if (previous == document.units.constEnd()) {
+                    if (document.ids.isEmpty())
+                        document.unitSpace = element.attribute(xmlSpaceAttribute);
+                    document.ids.append(id);
+                    firstIndex.insert(id, unitIndex);
+                } else {
+                    document.shadowed[id].append(previous.value());
+                    repeats.append({id, unitIndex});
+                }
+                document.units.insert(id, element);
+            }
+            ++unitIndex;
+        }
+        for (QDomElement child = element.lastChildElement(); !child.isNull(); child = child.previousSiblingElement())
+            stack.append(child);
+    }
+    if (!repeats.isEmpty()) {
+        // The DOM keeps no line numbers; the units come in the same order in the text.
+        const QList<int> lines = unitLines(data);
+        const auto lineOf = [&lines](int index) { return index < lines.size() ? lines.at(index) : -1; };
+        for (const auto& [id, index] : std::as_const(repeats))
+            document.duplicates.append({id, lineOf(index), lineOf(firstIndex.value(id))});
+    }
+}
+
+std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::newDocument(const QString& sourceLanguage,
+                                                                        const QString& path) const
+{
+    auto result = std::make_unique<Document>();
+    result->shortcuts = m_shortcuts;
+    QDomDocument& document = result->document;
+    QDomElement root = document.createElement(QStringLiteral("xliff"));
+    root.setAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
+    root.setAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:oasis:names:tc:xliff:document:1.2"));
+    document.appendChild(root);
+    QDomElement file = document.createElement(fileTag);
+    file.setAttribute(QStringLiteral("datatype"), QStringLiteral("plaintext"));
+    // The standard asks every file element for the name of what it was made from.
+    file.setAttribute(QStringLiteral("original"), QFileInfo(path).fileName());
+    file.setAttribute(sourceLanguageAttribute, sourceLanguage);
+    root.appendChild(file);
+    result->body = document.createElement(bodyTag);
+    file.appendChild(result->body);
+    return result;
+}
+
+QString FileLoaderXLIFF::readNotes(const QDomElement& unit)
+{
+    // Notes at any depth count, in document order.
+    const QDomNodeList notes = unit.elementsByTagName(noteTag);
+    for (int i = 0; i < notes.count(); ++i) {
+        const QDomElement note = notes.item(i).toElement();
+        if (note.attribute(fromAttribute) == QLatin1String("description"))
+            return note.text();
+    }
+    return QString(QLatin1String(""));
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+// What the files of the XLIFF loader share: the file's vocabulary, what the stream reader
+// makes of a file, and the loader's own structures. Used by src/loaders/fileloaderxliff*.cpp
+// only.
+
+#include "loaders/fileloaderxliff.h"
+#include "properties/io/xmlhelpers.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <utility>
+
+class QXmlStreamAttributes;
+
+namespace xliff {
+
+inline const QString unitTag = QStringLiteral("trans-unit");
+inline const QString xmlSpaceAttribute = QStringLiteral("xml:space");
+inline const QString sourceTag = QStringLiteral("source");
+inline const QString targetTag = QStringLiteral("target");
+inline const QString noteTag = QStringLiteral("note");
+inline const QString idAttribute = QStringLiteral("id");
+inline const QString fromAttribute = QStringLiteral("from");
+inline const QString fileTag = QStringLiteral("file");
+inline const QString bodyTag = QStringLiteral("body");
+inline const QString sourceLanguageAttribute = QStringLiteral("source-language");
+inline const QString targetLanguageAttribute = QStringLiteral("target-language");
+// The one attribute of a unit that tells about its translation rather than its source.
+inline const QString approvedAttribute = QStringLiteral("approved");
+// Laying out the content of these would change it: a blank between two inline elements is
+// text, and a note may consist of blanks.
+inline const QStringList contentTags{sourceTag, targetTag, QStringLiteral("seg-source"), noteTag};
+// Wraps a text while it is written out; never part of a file.
+inline const QString wrapperTag = QStringLiteral("lx-text");
+/// The tag of the element that stands for a unit in a file's skeleton (see writeStreamed).
+inline const QString unitPlaceholderTag = QStringLiteral("lx-unit");
+
+/// Where a reader of a file as a stream stands towards the first file element, whose
+/// languages are the file's and whose body takes the units a save adds.
+enum class FirstFile { NotYet, Inside, After };
+
+/// Follows a stream's elements to the body of the first file element.
+class FirstFileTracker
+{
+public:
+    enum class Start {
+        Other,
+        /// The first file element.
+        FirstFile,
+        /// A body directly inside the first file element.
+        FirstFileBody
+    };
+    /// What the element that starts at depth (the document element at 1) is.
+    Start start(int depth, QStringView name)
+    {
+        if (depth == 2 && m_state == FirstFile::NotYet && name == fileTag) {
+            m_state = FirstFile::Inside;
+            return Start::FirstFile;
+        }
+        if (depth == 3 && m_state == FirstFile::Inside && name == bodyTag)
+            return Start::FirstFileBody;
+        return Start::Other;
+    }
+    /// An element ended at depth.
+    void end(int depth)
+    {
+        if (depth == 2 && m_state == FirstFile::Inside)
+            m_state = FirstFile::After;
+    }
+
+private:
+    FirstFile m_state = FirstFile::NotYet;
+};
+
+QStringList attributeNames(const QDomElement& element);
+QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& attributes);
+
+/// What tells a child of a unit apart from its siblings when the children of two units
+/// are matched: the tag, and for notes who they are from.
+QString childKey(const QString& tagName, const QString& from);
+QString childKey(const QDomElement& element);
+
+/// The line of every unit's start tag, in document order.
+QList<int> unitLines(const QByteArray& data);
+
+/// Whether a file with these languages keeps its own language's texts in targets: its target
+/// language is its source language (or the given language). There a unit's source may hold
+/// something else, such as a key.
+bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLanguage, const QString& language);
+
+/// Text as the XML writer puts it into an element whose layout it leaves alone (a carriage
+/// return as a reference); false for a character XML cannot hold, which the writer refuses.
+bool appendEscaped(QString& out, const QString& text);
+
+/// What a load reports of one unit.
+struct StreamedUnit
+{
+    QString id;
+    int line = 0;
+    /// The text of the unit's first source and first target child: null when there is none.
+    QString source;
+    QString target;
+    QString description = QString(QLatin1String(""));
+    /// For a save, of the language's old file: the unit's attributes and those of its first
+    /// target, in the file's order, and the childKey of each child element.
+    QList<std::pair<QString, QString>> attributes;
+    bool hasTarget = false;
+    QList<std::pair<QString, QString>> targetAttributes;
+    QStringList childKeys;
+    /// For a save, of the file it writes from: where the unit starts and ends in the bytes
+    /// (see StreamedFile::unitBytesKnown).
+    qsizetype start = -1;
+    qsizetype end = -1;
+};
+
+/// What a load needs of a file, read in one pass without a document.
+struct StreamedFile
+{
+    /// The languages of the first file element.
+    QString sourceLanguage;
+    QString targetLanguage;
+    /// The units with an id, in document order.
+    QList<StreamedUnit> units;
+    /// For a save: as parseXml records it.
+    XmlAttributeOrder attributeOrder;
+    /// For a save, of the file it writes from: whether every unit's start and end are known.
+    bool unitBytesKnown = false;
+    /// The "xml:space" of the first unit with an id, which the units a save adds follow.
+    QString unitSpace;
+};
+
+/// What a file is read for without a document.
+enum class StreamedFor {
+    /// A load: the units' texts and descriptions.
+    Load,
+    /// A save, of the language's old file: the attribute orders and what each unit holds
+    /// (PreviousUnit).
+    OldFile,
+    /// A save, of the file it writes from: the attribute orders and the units' IDs.
+    Template
+};
+
+/// Reads the file as the purpose needs it. False for whatever the document road has to
+/// decide: errors of any kind, units inside units, and for a load markup, comments or CDATA
+/// inside a text; that road then gives the same results or the error.
+/// keepSources off, the units' sources are checked as ever but not kept (a load of a file
+/// whose texts are in its targets).
+bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
+
+/// The unit as readXmlElement reads it from its bytes in data; a null element when they hold
+/// anything else.
+QDomElement readUnitBytes(const QByteArray& data, const StreamedUnit& streamed, QDomDocument& document);
+
+/// The language's old file at a save: read without a document, until a unit needs one.
+struct PreviousFile
+{
+    QString path;
+    QByteArray data;
+    StreamedFile streamed;
+    /// The last unit of each ID among the streamed units.
+    QHash<QString, qsizetype> units;
+};
+
+} // namespace xliff
+
+/// One XLIFF document with what the loader knows of it.
+struct FileLoaderXLIFF::Document
+{
+    QDomDocument document;
+    QDomElement body;
+    /// The unit of each ID; of several units with one ID, the last.
+    QHash<QString, QDomElement> units;
+    /// The earlier units of IDs that several units share, in document order.
+    QHash<QString, QList<QDomElement>> shadowed;
+    /// Per unit that repeats an earlier unit's ID: the ID, its line and the first unit's line.
+    struct Duplicate
+    {
+        QString id;
+        int line;
+        int firstLine;
+    };
+    QList<Duplicate> duplicates;
+    /// The "xml:space" of the first unit with an id, which the units a save adds follow.
+    QString unitSpace;
+    /// The IDs in the order of their units in the document.
+    QStringList ids;
+    XmlAttributeOrder attributeOrder;
+    /// See FileLoaderXLIFF::setShortcuts.
+    bool shortcuts = true;
+
+    /// Whether the document keeps its own language's texts in targets, as files do whose
+    /// target language is their source language (or the given language): there a unit's
+    /// source may hold something else, such as a key.
+    bool holdsTextsInTargets(const QString& language) const;
+    /// The element's content as XML text. Attributes of inline elements come in the order
+    /// the file gave them, not in the order of the DOM's hash, which differs from run to run.
+    QString innerMarkup(const QDomElement& element) const;
+};
+
+/// What a save takes over from a unit of the language's old file.
+struct FileLoaderXLIFF::PreviousUnit
+{
+    /// The attributes of the unit and of its first target: from a stream in the file's
+    /// order, from a document in the document's.
+    QList<std::pair<QString, QString>> attributes;
+    bool hasTarget = false;
+    QList<std::pair<QString, QString>> targetAttributes;
+    QStringList childKeys;
+    /// The unit, when the file was read into a document.
+    QDomElement element;
+};

@@ -1,0 +1,283 @@
+// The XLIFF loader: the save of a file, from what is read to the bytes to write, the
+// stream's way where it can and the document's way where it cannot.
+
+#include "loaders/fileloaderxliff.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "core/keptfiles.h"
+#include "loaders/fileloaderxliffinternal.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/editorconfiguration.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationsbylanguage.h"
+#include "properties/propertybool.h"
+#include "properties/propertystring.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+using namespace xliff;
+
+/// The language's old file read as a stream on another thread, while the template's layout
+/// is read, which comes first.
+class xliff::PreviousFileRead
+{
+public:
+    void start(const QString& path, const QByteArray& data)
+    {
+        m_read = QtConcurrent::run([path, data] {
+            auto read = std::make_shared<Read>();
+            try {
+                auto previous = std::make_shared<PreviousFile>();
+                previous->path = path;
+                previous->data = data;
+                if (readStreamed(previous->data, previous->streamed, StreamedFor::OldFile)) {
+                    for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
+                        previous->units.insert(previous->streamed.units.at(i).id, i);
+                    read->file = std::move(previous);
+                }
+            } catch (...) {
+                read->error = std::current_exception();
+            }
+            return read;
+        });
+    }
+    /// Waits for the read, once: null when none was started, it was taken already or the
+    /// stream cannot handle the file. Throws what the read threw.
+    std::shared_ptr<PreviousFile> take()
+    {
+        if (!m_read.isValid())
+            return nullptr;
+        const std::shared_ptr<Read> read = m_read.result();
+        m_read = QFuture<std::shared_ptr<Read>>();
+        if (read->error)
+            std::rethrow_exception(read->error);
+        return std::move(read->file);
+    }
+
+private:
+    struct Read
+    {
+        std::shared_ptr<PreviousFile> file;
+        std::exception_ptr error;
+    };
+    QFuture<std::shared_ptr<Read>> m_read;
+};
+
+/// What a save of a file works from, read before anything is written.
+struct FileLoaderXLIFF::SaveFiles
+{
+    QString targetPath;
+    QString sourcePath;
+    bool targetExists = false;
+    bool templateExists = false;
+    bool templateIsOwnFile = true;
+    QByteArray templateBytes;
+    QByteArray targetBytes;
+    NodeIds ids;
+    /// The digest of all of it (see saveInputs).
+    QByteArray inputs;
+
+    /// The language's old file, when the template is another file: most of what its units
+    /// hold comes from the template, a stream gives the rest (unless a unit turns out to
+    /// need its document, see usePreviousDocument).
+    bool readsPrevious() const { return templateExists && targetExists && !templateIsOwnFile; }
+};
+
+PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Project>& project, const QString& language,
+                                                     TreeNode* node)
+{
+    m_project = project.data();
+    m_node = node;
+    m_sourceLanguage = project->primaryLanguageProperty()->value();
+    m_fileLanguage = language;
+    m_sourcesElsewhere.reset();
+    m_warnings.clear();
+
+    m_targetPath = project->translationFilePath(language, node);
+    if (m_targetPath.isEmpty())
+        throw Error(QCoreApplication::translate("FileLoaderXLIFF", "No translation file is set for language '%1'.")
+                        .arg(language));
+    const QString sourcePath =
+        m_sourceLanguage.isEmpty() ? QString() : project->translationFilePath(m_sourceLanguage, node);
+
+    // Everything that has to be read is read before anything is written, so that a broken
+    // file stops the save with the old files intact.
+    m_previous.reset();
+    m_previousFile.reset();
+    m_textsInTargets = false;
+    m_templateIsOwnFile = true;
+    m_unitRunsOfLastSave = 0;
+    const SaveFiles files = readSaveFiles(m_targetPath, sourcePath);
+    if (files.targetExists && m_keptFiles->contains(files.targetPath, files.inputs)) {
+        // Worked out again, it would be the bytes the file holds.
+        PreparedTranslationFile kept;
+        kept.path = files.targetPath;
+        kept.write = false;
+        return kept;
+    }
+    PreviousFileRead previousRead;
+    if (files.readsPrevious() && m_shortcuts)
+        previousRead.start(files.targetPath, files.targetBytes);
+    // Stays null when the stream cannot handle the old file.
+    std::shared_ptr<PreviousFile> previousStream;
+    // A file the stream can handle is written as it is read, without a document of the whole
+    // file; what it cannot handle goes the document's way, which gives the same bytes.
+    if (m_shortcuts && node && (files.templateExists || files.targetExists)) {
+        if (std::optional<PreparedTranslationFile> prepared = prepareStreamed(files, previousRead, previousStream))
+            return *std::move(prepared);
+    }
+    if (std::shared_ptr<PreviousFile> read = previousRead.take())
+        previousStream = std::move(read);
+    return prepareFromDocument(files, std::move(previousStream));
+}
+
+FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetPath, const QString& sourcePath) const
+{
+    SaveFiles files;
+    files.targetPath = targetPath;
+    files.sourcePath = sourcePath;
+    files.targetExists = QFileInfo::exists(targetPath);
+    files.templateExists = !sourcePath.isEmpty() && QFileInfo::exists(sourcePath);
+    files.templateIsOwnFile = !files.templateExists || QFileInfo(targetPath) == QFileInfo(sourcePath);
+    if (files.templateExists)
+        files.templateBytes = FileTools::readFile(sourcePath, true);
+    if (files.targetExists) {
+        files.targetBytes = files.templateExists && files.templateIsOwnFile ? files.templateBytes
+                                                                            : FileTools::readFile(targetPath, true);
+    }
+    // Found once for the digest and the writers.
+    if (m_node)
+        files.ids = nodeIds(m_project, m_node);
+    files.inputs = saveInputs(targetPath, sourcePath, files.templateIsOwnFile,
+                              files.templateExists ? &files.templateBytes : nullptr,
+                              files.targetExists ? &files.targetBytes : nullptr, m_node ? &files.ids : nullptr);
+    return files;
+}
+
+std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareStreamed(const SaveFiles& files,
+                                                                        PreviousFileRead& previousRead,
+                                                                        std::shared_ptr<PreviousFile>& previousStream)
+{
+    m_templateIsOwnFile = files.templateIsOwnFile;
+    QByteArray bytes;
+    // The old file is needed once the template's layout is known.
+    const auto previousReady = [&] {
+        if (std::shared_ptr<PreviousFile> read = previousRead.take())
+            previousStream = std::move(read);
+        if (files.readsPrevious() && !previousStream)
+            return false;
+        m_previousFile = std::move(previousStream);
+        return true;
+    };
+    const bool streamed = writeStreamed(files.templateExists ? files.templateBytes : files.targetBytes,
+                                        files.templateExists, files.ids, &bytes, previousReady);
+    if (std::shared_ptr<PreviousFile> read = previousRead.take())
+        previousStream = std::move(read);
+    m_document.reset();
+    if (m_previousFile)
+        previousStream = std::move(m_previousFile);
+    m_textsInTargets = false;
+    if (!streamed)
+        return std::nullopt;
+    PreparedTranslationFile prepared;
+    prepared.path = files.targetPath;
+    prepared.bytes = std::move(bytes);
+    prepared.textMode = true;
+    m_keptFiles->set(files.targetPath, files.inputs, files.targetExists && prepared.bytes == files.targetBytes);
+    return prepared;
+}
+
+PreparedTranslationFile FileLoaderXLIFF::prepareFromDocument(const SaveFiles& files,
+                                                             std::shared_ptr<PreviousFile> previousStream)
+{
+    if (files.templateExists) {
+        m_document = parse(files.sourcePath, files.templateBytes);
+        m_textsInTargets = m_document->holdsTextsInTargets(m_sourceLanguage);
+        m_templateIsOwnFile = files.templateIsOwnFile;
+        // The template knows nothing of what a translator wrote into this language's file.
+        if (files.readsPrevious()) {
+            const XmlAttributeOrder* previousOrder = nullptr;
+            if (previousStream) {
+                m_previousFile = std::move(previousStream);
+                previousOrder = &m_previousFile->streamed.attributeOrder;
+            } else {
+                m_previous = parse(files.targetPath, files.targetBytes);
+                previousOrder = &m_previous->attributeOrder;
+            }
+            mergeAttributeOrder(m_document->attributeOrder, *previousOrder);
+        }
+    } else if (files.targetExists) {
+        // Without a template the file itself is the best one: its header, groups and notes stay.
+        m_document = parse(files.targetPath, files.targetBytes);
+    } else {
+        m_document = newDocument(m_sourceLanguage, files.targetPath);
+    }
+
+    writeDocument(m_node ? &files.ids : nullptr);
+    m_previous.reset();
+    m_previousFile.reset();
+
+    PreparedTranslationFile prepared;
+    prepared.path = files.targetPath;
+    prepared.bytes = domToByteArray(m_document->document, m_document->attributeOrder, contentTags, 2);
+    prepared.textMode = true;
+    prepared.warningsBeforeWrite = std::exchange(m_warnings, {});
+    m_document.reset();
+    // Warnings are the user's to hear at every save: a file that gave some is worked out again.
+    m_keptFiles->set(files.targetPath, files.inputs,
+                     files.targetExists && prepared.bytes == files.targetBytes
+                         && prepared.warningsBeforeWrite.isEmpty());
+    return prepared;
+}
+
+FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(const Project* project, TreeNode* node)
+{
+    // Within a save, made once for the files of every language.
+    if (std::optional<NodeIds> kept = TreeSnapshotScope::conceptIds(project, node, WithoutPackageAndFile))
+        return *std::move(kept);
+    NodeIds ids;
+    for (ConceptNode* conceptNode : collectConceptNodes(node))
+        ids.append({conceptNode, conceptNode->translationId(WithoutPackageAndFile)});
+    return ids;
+}
+
+QByteArray FileLoaderXLIFF::saveInputs(const QString& targetPath, const QString& sourcePath, bool templateIsOwnFile,
+                                       const QByteArray* templateBytes, const QByteArray* targetBytes,
+                                       const NodeIds* ids) const
+{
+    SaveInputs inputs;
+    inputs.addText(targetPath);
+    inputs.addText(sourcePath);
+    inputs.addText(m_sourceLanguage);
+    inputs.addText(m_fileLanguage);
+    inputs.addFlag(templateIsOwnFile);
+    inputs.addFlag(m_shortcuts);
+    inputs.addFlag(m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value());
+    inputs.addBytes(templateBytes);
+    inputs.addBytes(targetBytes);
+    inputs.addFlag(ids != nullptr);
+    if (ids) {
+        // What writeDocument takes from the tree. Most IDs hold their languages at the same
+        // places: where the last one held a language, the next one is looked at first.
+        int hints[2] = {-1, -1};
+        for (const auto& [conceptNode, id] : *ids) {
+            inputs.addText(id);
+            for (int i = 0; i < 2; ++i) {
+                const QString& language = i == 0 ? m_fileLanguage : m_sourceLanguage;
+                const Translation* translation = conceptNode->findTranslation(language, QString(), hints[i]);
+                inputs.addFlag(translation != nullptr);
+                if (translation)
+                    inputs.addText(translation->text());
+            }
+        }
+    }
+    return inputs.result();
+}

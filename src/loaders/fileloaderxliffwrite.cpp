@@ -1,0 +1,210 @@
+// The XLIFF loader: a file written through a document of the whole file, the way every file
+// can take (repeated IDs, units only the language's old file has, markup the stream leaves).
+
+#include "loaders/fileloaderxliff.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "loaders/fileloaderxliffinternal.h"
+#include "model/conceptnode.h"
+#include "model/editorconfiguration.h"
+#include "model/lexonwarning.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "properties/propertybool.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSet>
+
+using namespace xliff;
+
+void FileLoaderXLIFF::writeDocument(const NodeIds* ids)
+{
+    const QDomElement root = m_document->document.documentElement();
+    for (QDomElement file = root.firstChildElement(QStringLiteral("file")); !file.isNull();
+         file = file.nextSiblingElement(QStringLiteral("file"))) {
+        static const QString sourceLanguageAttribute = QStringLiteral("source-language");
+        if (file.attribute(sourceLanguageAttribute).isEmpty())
+            setAttributeKeepingOrder(file, sourceLanguageAttribute, m_sourceLanguage);
+        if (m_sourceLanguage != m_fileLanguage)
+            setAttributeKeepingOrder(file, QStringLiteral("target-language"), m_fileLanguage);
+    }
+
+    QSet<QString> pending(m_document->ids.cbegin(), m_document->ids.cend());
+    if (ids) {
+        for (const auto& [conceptNode, id] : *ids) {
+            if (writeNode(conceptNode, id))
+                pending.remove(id);
+        }
+    }
+    // Only units the body holds directly go; a stale unit inside a group is the group's business.
+    for (const QString& id : std::as_const(m_document->ids)) {
+        if (!pending.contains(id))
+            continue;
+        QList<QDomElement> units = m_document->shadowed.value(id);
+        units.append(m_document->units.value(id));
+        for (QDomElement& unit : units) {
+            if (unit.parentNode() == m_document->body)
+                m_document->body.removeChild(unit);
+        }
+    }
+}
+
+bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
+{
+    const Translation* translation = node->findTranslation(m_fileLanguage, QString(), m_fileLanguageHint);
+    const QString text = translation ? translation->text() : QString(QLatin1String(""));
+    const bool saveEmpty = m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
+    if (!saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage) {
+        // Left pending, so that a unit of the template without a translation here goes.
+        return false;
+    }
+
+    if (m_templateIsOwnFile && m_document->shadowed.contains(id)) {
+        keepRepeatedUnits(id, text);
+        return true;
+    }
+
+    bool created = false;
+    QDomElement unit = writeUnit(id, &created);
+    PreviousUnit previous;
+    bool hasPrevious = previousUnit(id, &previous);
+    if (hasPrevious && previous.element.isNull() && (created || needsPreviousDocument(unit, previous))) {
+        usePreviousDocument();
+        previousUnit(id, &previous);
+    }
+    if (created && hasPrevious) {
+        // A unit only this language's file had keeps what it held.
+        QDomElement copy = m_document->document.importNode(previous.element, true).toElement();
+        m_document->body.replaceChild(copy, unit);
+        m_document->units.insert(id, copy);
+        unit = copy;
+        hasPrevious = false;
+    }
+
+    if (!m_templateIsOwnFile && m_document->shadowed.contains(id) && !created && writeRepeatedUnits(node, id, text))
+        return true;
+    writeUnitTexts(unit, node, text, hasPrevious ? &previous : nullptr, created);
+    // Earlier units with the same ID come from the template as they are; in another
+    // language's file a target of theirs would be the template language's text.
+    if (!m_templateIsOwnFile) {
+        for (QDomElement other : m_document->shadowed.value(id)) {
+            if (!other.firstChildElement(targetTag).isNull())
+                writeUnitTexts(other, node, text, nullptr);
+        }
+    }
+    return true;
+}
+
+bool FileLoaderXLIFF::writeRepeatedUnits(ConceptNode* node, const QString& id, const QString& text)
+{
+    // The language's old file holds the ID on as many units as the template: each unit gets
+    // the text its counterpart has there, so that nothing of it goes.
+    if (m_previousFile)
+        usePreviousDocument();
+    if (!m_previous)
+        return false;
+    QList<QDomElement> units = m_document->shadowed.value(id);
+    units.append(m_document->units.value(id));
+    QList<QDomElement> oldUnits = m_previous->shadowed.value(id);
+    if (!m_previous->units.value(id).isNull())
+        oldUnits.append(m_previous->units.value(id));
+    if (oldUnits.size() != units.size())
+        return false;
+    const auto oldText = [this](const QDomElement& unit) {
+        const QDomElement target = unit.firstChildElement(targetTag);
+        return target.isNull() ? QString(QLatin1String("")) : m_previous->innerMarkup(target);
+    };
+    if (oldText(oldUnits.last()) != text)
+        warnRepeatedUnits(*m_previous, id);
+    for (qsizetype k = 0; k < units.size(); ++k) {
+        const PreviousUnit previous = previousOf(oldUnits.at(k));
+        writeUnitTexts(units[k], node, oldText(oldUnits.at(k)), &previous);
+    }
+    return true;
+}
+
+void FileLoaderXLIFF::usePreviousDocument()
+{
+    // The stream read the same bytes without error, so the document reads them too.
+    m_previous = parse(m_previousFile->path, m_previousFile->data);
+    m_previousFile.reset();
+}
+
+QDomElement FileLoaderXLIFF::writeUnit(const QString& id, bool* created)
+{
+    const auto found = m_document->units.constFind(id);
+    *created = found == m_document->units.constEnd();
+    if (!*created)
+        return found.value();
+    QDomElement unit = newUnit(id);
+    m_document->body.appendChild(unit);
+    m_document->units.insert(id, unit);
+    return unit;
+}
+
+QString FileLoaderXLIFF::sourceTextElsewhere(const QString& id)
+{
+    if (!m_sourcesElsewhere) {
+        QHash<QString, QString> sources;
+        for (const QString& language : m_project->languageCodes(LanguageSet::All)) {
+            const QString path = m_project->translationFilePath(language, m_node);
+            if (path.isEmpty() || QFileInfo(path) == QFileInfo(m_targetPath) || !QFileInfo(path).isFile())
+                continue;
+            StreamedFile file;
+            try {
+                if (!readStreamed(FileTools::readFile(path, true), file, StreamedFor::Load))
+                    continue;
+            } catch (const Error&) {
+                // A file that cannot be read knows no sources; the next may.
+                continue;
+            }
+            for (const StreamedUnit& unit : std::as_const(file.units)) {
+                if (unit.source.isNull() || sources.contains(unit.id))
+                    continue;
+                QString text(QLatin1String(""));
+                appendEscaped(text, unit.source);
+                sources.insert(unit.id, text);
+            }
+        }
+        m_sourcesElsewhere = std::move(sources);
+    }
+    return m_sourcesElsewhere->value(id, QString(QLatin1String("")));
+}
+
+QString FileLoaderXLIFF::unitText(const QDomElement& unit) const
+{
+    QDomElement element;
+    if (m_sourceLanguage != m_fileLanguage)
+        element = unit.firstChildElement(targetTag);
+    else if (m_textsInTargets && !unit.firstChildElement(targetTag).isNull())
+        element = unit.firstChildElement(targetTag);
+    else
+        element = unit.firstChildElement(sourceTag);
+    return element.isNull() ? QString(QLatin1String("")) : m_document->innerMarkup(element);
+}
+
+void FileLoaderXLIFF::keepRepeatedUnits(const QString& id, const QString& text)
+{
+    if (unitText(m_document->units.value(id)) != text)
+        warnRepeatedUnits(*m_document, id);
+}
+
+void FileLoaderXLIFF::warnRepeatedUnits(const Document& document, const QString& id)
+{
+    QStringList lines;
+    for (const Document::Duplicate& duplicate : std::as_const(document.duplicates)) {
+        if (duplicate.id != id)
+            continue;
+        if (lines.isEmpty())
+            lines.append(QString::number(duplicate.firstLine));
+        lines.append(QString::number(duplicate.line));
+    }
+    m_warnings.append(std::make_shared<const LexonWarning>(
+        QCoreApplication::translate("FileLoaderXLIFF",
+                                    "The translation of '%1' was not written: the file has the translation unit id "
+                                    "'%1' on more than one unit (lines %2). Give each unit its own id to edit it.")
+            .arg(id, lines.join(QStringLiteral(", "))),
+        m_targetPath, lines.isEmpty() ? -1 : lines.first().toInt()));
+}

@@ -1,0 +1,329 @@
+#include "journey.h"
+
+#include "app/lexoneditapplication.h"
+#include "app/mainwindow.h"
+#include "app/programstart.h"
+#include "loaders/gettext/languagefilefinder.h"
+#include "project/projectcontroller.h"
+#include "support/recordingreporter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace journey {
+
+namespace {
+
+const char* const homeVariable = "LX_JOURNEY_HOME";
+
+/// A new settings folder for this journey, or the one made before the process started
+/// itself once more (the allocator's restart keeps the environment).
+QString freshHome()
+{
+    QString home = qEnvironmentVariable(homeVariable);
+    if (home.isEmpty()) {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/lx-journey-XXXXXX"));
+        dir.setAutoRemove(false);
+        home = dir.path();
+        qputenv(homeVariable, home.toLocal8Bit());
+    }
+    const QDir root(home);
+    for (const char* sub : {"config", "data", "cache"})
+        root.mkpath(QString::fromLatin1(sub));
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toLocal8Bit());
+    return home;
+}
+
+QString screenshotFolder()
+{
+    return QStringLiteral(LX_BINARY_DIR "/screenshots");
+}
+
+} // namespace
+
+int run(int argc, char** argv, const std::function<std::unique_ptr<QObject>()>& makeTest)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fputs("A journey drives the program on an X display: run it under xvfb-run -a.\n", stderr);
+        return 1;
+    }
+    const QString home = freshHome();
+    int result = 1;
+    {
+        prepareProgramProcess(argv);
+        LexonEditApplication application(argc, argv);
+        if (const std::optional<int> exitCode = startProgram(QCoreApplication::arguments()))
+            return *exitCode;
+        const std::unique_ptr<QObject> test = makeTest();
+        result = QTest::qExec(test.get(), argc, argv);
+        // What the journey left open goes as at the end of a session, without questions.
+        for (MainWindow* window : mainWindows())
+            delete window;
+        endProgram();
+    }
+    QDir(home).removeRecursively();
+    return result;
+}
+
+QList<MainWindow*> mainWindows()
+{
+    QList<MainWindow*> found;
+    if (GApplication* application = GApplication::instance()) {
+        for (GMainWindow* window : application->windows()) {
+            if (auto* main = qobject_cast<MainWindow*>(window); main && main->isVisible())
+                found.append(main);
+        }
+    }
+    return found;
+}
+
+bool activate(QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    QWidget* window = widget->window();
+    window->raise();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+MainWindow* waitForMainWindows(int count)
+{
+    // The application object opens its first window on the event loop's first turn.
+    if (!QTest::qWaitFor([count] { return mainWindows().size() == count; }, 10000))
+        return nullptr;
+    MainWindow* window = mainWindows().constLast();
+    return activate(window) ? window : nullptr;
+}
+
+bool shoot(QWidget* widget, const QString& name)
+{
+    if (!widget)
+        return false;
+    QWidget* window = widget->window();
+    if (window->isVisible())
+        (void)QTest::qWaitForWindowExposed(window);
+    QTest::qWait(50); // lets layouts settle and the last paint reach the backing store
+    QDir().mkpath(screenshotFolder());
+    return window->grab().save(screenshotFolder() + QStringLiteral("/journey-") + name + QStringLiteral(".png"));
+}
+
+namespace {
+
+/// The visible action of the menu of the object name, of its text without '&', or of the
+/// file it opens (recent files).
+QAction* findItem(QMenu* menu, const QString& name)
+{
+    for (QAction* action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->objectName() == name || action->text().remove(QLatin1Char('&')) == name
+            || (action->data().userType() == QMetaType::QString && action->data().toString() == name))
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool chooseMenuItem(QWidget* window, const QString& menuName, const QString& path)
+{
+    const auto fail = [](const QString& why) {
+        qWarning("%s", qPrintable(why));
+        return false;
+    };
+    auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+    if (!bar)
+        return fail(QStringLiteral("the window has no menu bar"));
+    QMenu* menu = bar->findChild<QMenu*>(menuName, Qt::FindDirectChildrenOnly);
+    if (!menu)
+        return fail(QStringLiteral("no menu ") + menuName);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    const QStringList steps = path.split(QStringLiteral(" > "));
+    for (int i = 0; i < steps.size(); ++i) {
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000))
+            return fail(QStringLiteral("the menu did not open: ") + menu->title());
+        QAction* action = findItem(menu, steps.at(i));
+        if (!action)
+            return fail(QStringLiteral("no item ") + steps.at(i) + QStringLiteral(" in ") + menu->title());
+        if (!action->isEnabled())
+            return fail(steps.at(i) + QStringLiteral(" is disabled"));
+        const QPoint centre = menu->actionGeometry(action).center();
+        QTest::mouseMove(menu, centre);
+        if (i + 1 == steps.size()) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, centre);
+            return true;
+        }
+        // A submenu opens as the pointer rests on its item.
+        QMenu* sub = nullptr;
+        for (QMenu* child : menu->findChildren<QMenu*>()) {
+            if (child->menuAction() == action)
+                sub = child;
+        }
+        if (!sub)
+            return fail(steps.at(i) + QStringLiteral(" opens no submenu"));
+        menu->setActiveAction(action);
+        menu = sub;
+    }
+    return false;
+}
+
+void click(QAbstractButton* button)
+{
+    QVERIFY(button);
+    QVERIFY2(button->isEnabled(), qPrintable(button->objectName() + QStringLiteral(" is disabled")));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+QHash<QString, QByteArray> snapshot(const QString& folder)
+{
+    QHash<QString, QByteArray> files;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(root.relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+QStringList changedFiles(const QString& folder, const QHash<QString, QByteArray>& before)
+{
+    const QHash<QString, QByteArray> now = snapshot(folder);
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!now.contains(it.key()) || now.value(it.key()) != it.value())
+            changed.append(it.key());
+    }
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (!before.contains(it.key()))
+            changed.append(it.key());
+    }
+    changed.sort();
+    return changed;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString makeCatalogueFolder(const QString& folder, const QStringList& domains, int minimumLanguages, QString* why)
+{
+    const QString msgunfmt = QStandardPaths::findExecutable(QStringLiteral("msgunfmt"));
+    const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));
+    if (msgunfmt.isEmpty() || msgcat.isEmpty()) {
+        *why = QStringLiteral("msgunfmt or msgcat is missing (Debian package gettext)");
+        return {};
+    }
+    static const QRegularExpression plainCode(QStringLiteral("^[a-z]{2,3}(_[A-Z]{2})?$"));
+    const QDir locales(QStringLiteral("/usr/share/locale"));
+    for (const QString& domain : domains) {
+        QStringList catalogues;
+        for (const QString& language : locales.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QString mo = locales.filePath(language + QStringLiteral("/LC_MESSAGES/") + domain + QStringLiteral(".mo"));
+            if (plainCode.match(language).hasMatch() && QFileInfo::exists(mo))
+                catalogues.append(mo);
+        }
+        if (catalogues.size() < minimumLanguages)
+            continue;
+        QDir().mkpath(folder);
+        for (const QString& mo : std::as_const(catalogues)) {
+            const QString language = QFileInfo(mo).dir().absolutePath().section(QLatin1Char('/'), -2, -2);
+            QProcess unformat;
+            QProcess concatenate;
+            unformat.setStandardOutputProcess(&concatenate);
+            concatenate.start(msgcat, {QStringLiteral("-o"), QDir(folder).filePath(language + QStringLiteral(".po")),
+                                       QStringLiteral("-")});
+            unformat.start(msgunfmt, {mo});
+            if (!unformat.waitForFinished(30000) || unformat.exitCode() != 0 || !concatenate.waitForFinished(30000)
+                || concatenate.exitCode() != 0) {
+                *why = QStringLiteral("msgunfmt | msgcat failed on ") + mo + QLatin1Char(' ')
+                       + QString::fromLocal8Bit(unformat.readAllStandardError() + concatenate.readAllStandardError());
+                return {};
+            }
+        }
+        return domain;
+    }
+    *why = QStringLiteral("no text domain of ") + domains.join(QStringLiteral(", ")) + QStringLiteral(" has ")
+           + QString::number(minimumLanguages) + QStringLiteral(" languages below /usr/share/locale");
+    return {};
+}
+
+bool makeCatalogueProject(const QString& folder, const QString& projectFile, QString* why)
+{
+    RecordingErrorReporter reporter;
+    ProjectController controller(&reporter);
+    if (const NewProjectResult created = controller.newProject(QStringLiteral("gettext")); !created.project) {
+        *why = QStringLiteral("no gettext project: ") + created.error.text();
+        return false;
+    }
+    LanguageFileFinder finder(controller.project());
+    finder.addDroppedFiles(finder.findLanguageFilesForProject({folder}));
+    QStringList codes;
+    QStringList paths;
+    for (const FoundLanguageFile& found : finder.entries()) {
+        if (found.language.isEmpty() || codes.contains(found.language))
+            continue;
+        codes.append(found.language);
+        paths.append(found.path);
+    }
+    if (codes.isEmpty() || !controller.addLanguageFiles(QStringLiteral("main"), codes, paths)) {
+        *why = QStringLiteral("the files of %1 do not bind: %2").arg(folder, reporter.log.join(QLatin1Char('|')));
+        return false;
+    }
+    controller.setSourceLanguage(paths, codes, finder);
+    if (!controller.saveProject(projectFile)) {
+        *why = QStringLiteral("the project does not save: ") + reporter.log.join(QLatin1Char('|'));
+        return false;
+    }
+    return true;
+}
+
+void JourneyAnswerer::answerMessageBox(QMessageBox& box)
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    box.show();
+    (void)QTest::qWaitForWindowExposed(&box);
+    shoot(&box, m_prefix + QStringLiteral("-box-") + QString::number(++m_boxes));
+    ScriptedDialogAnswerer::answerMessageBox(box);
+    box.hide();
+    if (active)
+        activate(active);
+}
+
+int JourneyAnswerer::answerDialog(QDialog& dialog)
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const int result = ActingAnswerer::answerDialog(dialog);
+    if (active && active != &dialog)
+        activate(active);
+    return result;
+}
+
+} // namespace journey

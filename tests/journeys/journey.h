@@ -1,0 +1,108 @@
+#pragma once
+
+// The harness of the journeys: each journey is a Qt Test object whose slots drive the whole
+// program, started in the test's process along main()'s own path (prepareProgramProcess,
+// LexonEditApplication, startProgram, the event loop's first turn opening the start window),
+// on the X11 platform of a virtual display, with settings in a folder of its own.
+// See tests/journeys/README.md.
+
+#include "support/actinganswerer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class MainWindow;
+class QAbstractButton;
+class QMenu;
+class QObject;
+class QWidget;
+
+namespace journey {
+
+/// Starts the program as main() does and runs the test object's slots inside it; the
+/// process's exit code. The settings live in a new temporary folder (HOME and the XDG
+/// folders), removed at the end.
+int run(int argc, char** argv, const std::function<std::unique_ptr<QObject>()>& makeTest);
+
+/// Makes the widget's window the active one, as a click on it in a window manager does;
+/// false when it did not become active.
+bool activate(QWidget* widget);
+
+/// The program's visible main windows, oldest first.
+QList<MainWindow*> mainWindows();
+/// Waits until `count` main windows are visible and the newest one is active; that one.
+MainWindow* waitForMainWindows(int count = 1);
+
+/// A picture of the widget's window as <build>/screenshots/journey-<name>.png; true when
+/// written.
+bool shoot(QWidget* widget, const QString& name);
+
+/// Opens the top menu of the window's menu bar named `menu` with a click on its title and
+/// clicks the item `action`, as a user does. An item is named by its action's object name,
+/// its text without '&' or, for a recent file, the file's path; a submenu on the way is
+/// given as "submenu > item" with the submenu's title. False, with a warning saying why,
+/// when a menu or an item is missing or disabled: `QVERIFY(chooseMenuItem(...))`.
+bool chooseMenuItem(QWidget* window, const QString& menu, const QString& action);
+/// Clicks the button in its middle with the left mouse button.
+void click(QAbstractButton* button);
+/// The child of `parent` of the object name, of type T; null when none.
+template<class T>
+T* find(QObject* parent, const QString& name)
+{
+    return parent ? parent->findChild<T*>(name) : nullptr;
+}
+
+/// Each file below the folder (relative path) with its bytes.
+QHash<QString, QByteArray> snapshot(const QString& folder);
+/// The files of `before` whose bytes differ now, or which are gone or new (relative paths, sorted).
+QStringList changedFiles(const QString& folder, const QHash<QString, QByteArray>& before);
+/// The file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+/// Writes the bytes; false when that failed.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+/// A folder of PO catalogues "<language>.po" as users have them: the system's compiled
+/// catalogues of one text domain turned back into PO files (msgunfmt | msgcat), in every
+/// language of the domain whose folder name is a plain code ("de", "pt_BR"). The domain is
+/// the first of `domains` found in at least `minimumLanguages` languages; its name, or an
+/// empty string when none is (or the gettext tools are missing), with the reason in `why`.
+QString makeCatalogueFolder(const QString& folder, const QStringList& domains, int minimumLanguages, QString* why);
+
+/// A gettext project file binding every PO file of the folder to its language, as a drop of
+/// the folder on the languages dialog binds them, written at `projectFile`; false with the
+/// reason in `why`. Made by the engine, so a journey starts from a project on disk.
+bool makeCatalogueProject(const QString& folder, const QString& projectFile, QString* why);
+
+/// Answers the program's modal questions through the kit's seam as a user would: a queued act
+/// gets each dialog while it is shown; every message box is shown, photographed as
+/// journey-<prefix>-box-<n>.png and answered by the queued buttons (none: Escape). When a
+/// dialog or box closes, the window that was active before is active again, as a window
+/// manager makes it (the virtual display has none).
+class JourneyAnswerer : public ActingAnswerer
+{
+public:
+    explicit JourneyAnswerer(const QString& prefix)
+        : m_prefix(prefix)
+    {
+    }
+    void answerMessageBox(QMessageBox& box) override;
+    int answerDialog(QDialog& dialog) override;
+
+private:
+    QString m_prefix;
+    int m_boxes = 0;
+};
+
+} // namespace journey
+
+/// The main function of a journey executable running the test class `Test`.
+#define LX_JOURNEY_MAIN(Test)                                                                                          \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        return journey::run(argc, argv, [] { return std::unique_ptr<QObject>(new Test); });                          \
+    }
