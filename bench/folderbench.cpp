@@ -83,7 +83,7 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
     const auto prepareBinding = [&] {
         finder.reset();
         binding = std::make_unique<ProjectController>(reporter);
-        check(!binding->newProject(QStringLiteral("gettext")).isNull(), "no gettext project");
+        check(!binding->newProject(QStringLiteral("gettext")).project.isNull(), "no gettext project");
         finder = std::make_unique<LanguageFileFinder>(binding->project());
         finder->addDroppedFiles(finder->findLanguageFilesForProject({locales}));
         codes.clear();

@@ -12,6 +12,7 @@
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
 #include "setup/projectwizard.h"
+#include "setup/projectwizardpage.h"
 #include "shell/errorreporter.h"
 #include "shell/gapplication.h"
 #include "shell/globalsettings.h"
@@ -90,7 +91,7 @@ MainWindow::MainWindow()
     m_mainWindowSplitter->setSizes({400, 624});
     restoreWindowSettings(QString());
 
-    setNewProject(m_projectController->newProject(QString()));
+    setNewProject(ProjectWizardPage::createProject(m_projectController, QString()));
     m_projectWizard->restart();
     updateProjectState();
 

@@ -35,8 +35,11 @@ void DictScanner::parseDictionariesXcu(const QString& path)
     const QByteArray bytes = FileTools::readFile(path, false);
     QDomDocument document;
     // A file that is no XML (or nests beyond reason) leaves the document empty: the tag test fails.
-    if (!parseXml(document, bytes, nullptr, nullptr, nullptr, false))
+    try {
+        parseXml(document, bytes, nullptr, XmlEncoding::AsDeclared);
+    } catch (const Error&) {
         document = QDomDocument();
+    }
     const QDomElement root = document.documentElement();
     expectTag(root, QStringLiteral("oor:component-data"));
     const QString name = QStringLiteral("oor:name");

@@ -115,12 +115,12 @@ void FileLoaderRESX::parse(const QString& path)
     m_document->crlf = firstLineEnd > 0 && data.at(firstLineEnd - 1) == '\r';
     m_document->attributeOrder.clear();
     m_document->root = QDomElement();
-    QString message;
-    int line = 0;
-    if (!parseXml(m_document->document, data, &m_document->attributeOrder, &message, &line)) {
+    try {
+        parseXml(m_document->document, data, &m_document->attributeOrder);
+    } catch (const Error& error) {
         // A half-read document must not be written back by a later save.
         m_document->document = QDomDocument();
-        throw LexonError(unreadableFileCode, message, path, line);
+        throw LexonError(unreadableFileCode, error.message(), path, error.lineNumber());
     }
     const QDomElement root = m_document->document.documentElement();
     if (root.tagName() != QLatin1String("root")) {

@@ -2,6 +2,7 @@
 
 #include "loaders/fileloaderxliffinternal.h"
 
+#include "core/error.h"
 #include "core/filetools.h"
 #include "model/lexonerror.h"
 
@@ -133,10 +134,11 @@ std::unique_ptr<FileLoaderXLIFF::Document> FileLoaderXLIFF::parse(const QString&
 {
     auto result = std::make_unique<Document>();
     result->shortcuts = m_shortcuts;
-    QString message;
-    int line = 0;
-    if (!parseXml(result->document, data, &result->attributeOrder, &message, &line))
-        throw LexonError(LexonErrorCode::UnreadableFile, message, path, line);
+    try {
+        parseXml(result->document, data, &result->attributeOrder);
+    } catch (const Error& error) {
+        throw LexonError(LexonErrorCode::UnreadableFile, error.message(), path, error.lineNumber());
+    }
 
     const QDomElement root = result->document.documentElement();
     result->body = root.firstChildElement(fileTag).firstChildElement(bodyTag);

@@ -266,10 +266,11 @@ QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArr
     if (QSharedPointer<Project> project = reader.readFromXmlStream(bytes, fileName))
         return project;
     QDomDocument document;
-    QString message;
-    int line = 0;
-    if (!parseXml(document, bytes, nullptr, &message, &line, false))
-        throw Error(xmlParserError(message, line), fileName, line);
+    try {
+        parseXml(document, bytes, nullptr, XmlEncoding::AsDeclared);
+    } catch (const Error& error) {
+        throw Error(xmlParserError(error.message(), error.lineNumber()), fileName, error.lineNumber());
+    }
     if (document.documentElement().tagName() != QLatin1String("lexonedit_project"))
         throw Error(notAProjectFile(fileName));
     upgradeProjectDom(document);
@@ -511,8 +512,11 @@ QList<QSharedPointer<Property>> DataModelReader::readNodes(const QByteArray& dat
 QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QString& text)
 {
     QDomDocument document;
-    if (!parseXml(document, text.toUtf8()))
+    try {
+        parseXml(document, text.toUtf8());
+    } catch (const Error&) {
         throw Error(QObject::tr("Failed to parse XML: %1").arg(quotedPayload(text)));
+    }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("properties"))
         throw Error(QObject::tr("Not a valid property list: %1").arg(quotedPayload(text)));

@@ -89,23 +89,20 @@ LexonError PendingIdTree::checkPath(const QStringList& path) const
     return LexonError::noError;
 }
 
-ConceptNode* PendingIdTree::findOrAddConcept(const QStringList& path, LexonError& error)
+TreeManipulator::ConceptResult PendingIdTree::findOrAddConcept(const QStringList& path)
 {
     if (!m_found)
-        return findOrAddUnknownConcept(path, error);
-    if (ConceptNode* known = m_found->value(path)) {
-        error = LexonError::noError;
-        return known;
-    }
-    ConceptNode* conceptNode = findOrAddUnknownConcept(path, error);
-    if (conceptNode)
-        m_found->insert(path, conceptNode);
-    return conceptNode;
+        return findOrAddUnknownConcept(path);
+    if (ConceptNode* known = m_found->value(path))
+        return {known, LexonError::noError};
+    TreeManipulator::ConceptResult result = findOrAddUnknownConcept(path);
+    if (result.first)
+        m_found->insert(path, result.first);
+    return result;
 }
 
-ConceptNode* PendingIdTree::findOrAddUnknownConcept(const QStringList& path, LexonError& error)
+TreeManipulator::ConceptResult PendingIdTree::findOrAddUnknownConcept(const QStringList& path)
 {
-    error = LexonError::noError;
     FolderNode* folder = m_project->folderNode();
     TreeNode* node = nullptr;
     for (qsizetype i = 0; i < path.size() && folder; ++i) {
@@ -117,11 +114,10 @@ ConceptNode* PendingIdTree::findOrAddUnknownConcept(const QStringList& path, Lex
         }
     }
     if (node && node->isConcept())
-        return static_cast<ConceptNode*>(node);
+        return {static_cast<ConceptNode*>(node), LexonError::noError};
 
-    error = checkPath(path);
-    if (error.isSet())
-        return nullptr;
+    if (LexonError error = checkPath(path); error.isSet())
+        return {nullptr, error};
 
     const IFrameworkInfo* info = m_project->frameworkInfo();
     const bool languageDir = info && info->fileMode() == FileMode::LanguageDir;
@@ -151,7 +147,7 @@ ConceptNode* PendingIdTree::findOrAddUnknownConcept(const QStringList& path, Lex
     }
     translations->PropertyList::setItems(items);
     addChild(folder, conceptNode);
-    return conceptNode.data();
+    return {conceptNode.data(), LexonError::noError};
 }
 
 void PendingIdTree::commit(const QString& undoText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/lexonerror.h"
+#include "model/treemanipulator.h"
 
 #include <QHash>
 #include <QList>
@@ -32,9 +33,8 @@ public:
 
     /// The ID at path, in the tree or pending; otherwise a new pending ID with its missing
     /// folders and an empty translation for every project language. Null with the reason
-    /// in error when the path is invalid or another node stands in the way; nothing is
-    /// created then.
-    ConceptNode* findOrAddConcept(const QStringList& path, LexonError& error);
+    /// when the path is invalid or another node stands in the way; nothing is created then.
+    [[nodiscard]] TreeManipulator::ConceptResult findOrAddConcept(const QStringList& path);
     /// True for an ID created here and not yet committed: it belongs to no tree, so
     /// changes to it need no undo step of their own.
     bool isPending(const ConceptNode* conceptNode) const;
@@ -54,7 +54,7 @@ private:
     void addChild(FolderNode* folder, const QSharedPointer<TreeNode>& node);
     LexonError checkPath(const QStringList& path) const;
 
-    ConceptNode* findOrAddUnknownConcept(const QStringList& path, LexonError& error);
+    TreeManipulator::ConceptResult findOrAddUnknownConcept(const QStringList& path);
 
     Project* m_project;
     QHash<QStringList, ConceptNode*>* m_found;

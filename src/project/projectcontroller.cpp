@@ -188,22 +188,22 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
     }
 }
 
-QSharedPointer<Project> ProjectController::newProject(const QString& frameworkId)
+NewProjectResult ProjectController::newProject(const QString& frameworkId)
 {
     QSharedPointer<Project> project;
     try {
         DataModelReader reader{ReaderLimits()};
         project = reader.createProject(frameworkId);
     } catch (const Error& error) {
-        // The window keeps what it had; the caller gets no half-made project.
-        gLog("ProjectController::newProject", CRIT) << "unknown framework" << frameworkId << error.text();
-        return QSharedPointer<Project>();
+        // The window keeps what it had; the caller gets no half-made project, only why.
+        gLog("ProjectController::newProject", CRIT) << "no project for framework" << frameworkId << error.text();
+        return {nullptr, LexonError::fromError(error)};
     }
     m_project = project;
     m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());
     bindProject();
     m_project->undoStack()->clear();
-    return m_project;
+    return {m_project, LexonError::noError};
 }
 
 bool ProjectController::saveProject(const QString& fileName)

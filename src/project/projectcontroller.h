@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/lexonerror.h"
 #include "project/provenprojectfile.h"
 
 #include <QList>
@@ -22,10 +23,18 @@ class TranslationSaveTools;
 class TreeNode;
 class XrefDatabase;
 
+/// What newProject gives back: the new project, or null and why none was made.
+struct [[nodiscard]] NewProjectResult
+{
+    QSharedPointer<Project> project;
+    LexonError error = LexonError::noError;
+};
+
 /// The user interface's road into the model. One per main window: it holds the window's
 /// open project, the tool objects that carry out the editing operations, the shared
 /// selection and the source-reference index. Operations report their failures through
-/// the window's error reporter and answer false or null; none of them throws to the caller.
+/// the window's error reporter and answer false or null, except newProject, which hands
+/// its reason back to the set-up page that asked; none of them throws to the caller.
 ///
 /// Until a project is open (and after a failed first open) every operation that would
 /// change a project reports "No project is open." and answers false or null; the queries
@@ -54,8 +63,9 @@ public:
     /// Opens a project file with all its translation files; null when it failed, and the
     /// window keeps the project it had (or none).
     QSharedPointer<Project> loadProject(const QString& fileName);
-    /// An empty project of the framework; null for a framework without usable loader.
-    QSharedPointer<Project> newProject(const QString& frameworkId);
+    /// An empty project of the framework; for a framework without usable loader no project
+    /// and the reason, and the window keeps the project it had.
+    NewProjectResult newProject(const QString& frameworkId);
     /// Writes the project file and every translation file; the undo stack is marked clean
     /// only when all of it was written.
     bool saveProject(const QString& fileName);

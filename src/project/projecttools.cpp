@@ -141,10 +141,8 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
         m_errorReporter->reportError(folder.error);
         return nullptr;
     }
-    QString message;
-    clipboard.paste(folder.folder, &message);
-    if (!message.isEmpty())
-        GLogStream("ProjectTools::moveSelectedConcepts", WARN) << message;
+    if (const LexonError error = clipboard.paste(folder.folder).error; error.isSet())
+        GLogStream("ProjectTools::moveSelectedConcepts", WARN) << error.text();
     return folder.folder;
 }
 

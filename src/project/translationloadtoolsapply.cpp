@@ -130,8 +130,8 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
             const QStringList path = nested ? idPathSegments(record) : flatIdPathSegments(record, delimiter);
             if (!failed.isEmpty() && failed.contains(path))
                 continue;
-            LexonError error;
-            conceptNode = pending.findOrAddConcept(path, error);
+            const auto [added, error] = pending.findOrAddConcept(path);
+            conceptNode = added;
             if (!conceptNode) {
                 // The entry stays out of the project; the rest of the file loads.
                 if (m_errorReporter)

@@ -150,29 +150,30 @@ QList<QSharedPointer<TreeNode>> TreeNodeClipboard::readNodes() const
     }
 }
 
-FolderNode* TreeNodeClipboard::paste(TreeNode* target, QString* error)
+TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
 {
-    error->clear();
     if (!m_project)
-        return nullptr;
+        return {};
     const QList<QSharedPointer<TreeNode>> nodes = readNodes();
     if (!target) {
         const TreeNodeList* packages = m_project->folderNode()->children();
         if (packages->count() != 1) {
-            *error = QObject::tr("Select a package or folder as target for paste");
-            return nullptr;
+            return {nullptr,
+                    LexonError(LexonErrorCode::Other, QObject::tr("Select a package or folder as target for paste"),
+                               QStringList())};
         }
         target = dynamic_cast<TreeNode*>(packages->PropertyList::at(0));
     }
     FolderNode* folder = target->isConcept() ? m_project->parentFolderOf(target) : static_cast<FolderNode*>(target);
     if (!folder)
-        return nullptr;
+        return {};
     // Objects of the payload that are no nodes (a language, say) are not pasted; with
     // nothing left there is nothing to paste and no undo step.
     const bool anyNode = std::any_of(nodes.begin(), nodes.end(), [](const auto& node) { return !node.isNull(); });
     if (!anyNode)
-        return nullptr;
+        return {};
 
+    PasteResult result{folder, LexonError::noError};
     {
         GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("paste from clipboard"), true);
         TreeManipulator manipulator(m_project);
@@ -180,7 +181,7 @@ FolderNode* TreeNodeClipboard::paste(TreeNode* target, QString* error)
             if (!node)
                 continue;
             if (!hasCompatibleLanguages(node.data())) {
-                *error = QObject::tr("Incompatible languages.");
+                result.error = LexonError(LexonErrorCode::Other, QObject::tr("Incompatible languages."), QStringList());
                 break;
             }
             node = fitNodeToTarget(node, folder);
@@ -191,7 +192,7 @@ FolderNode* TreeNodeClipboard::paste(TreeNode* target, QString* error)
         }
         folder->updateTreePaths(m_project.data());
     }
-    return folder;
+    return result;
 }
 
 bool TreeNodeClipboard::hasCompatibleLanguages(TreeNode* node) const

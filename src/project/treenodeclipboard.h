@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/lexonerror.h"
+
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -34,10 +36,18 @@ public:
     /// The nodes of the clipboard, made in the project but inserted nowhere; empty when the
     /// clipboard holds none or its payload is unreadable.
     QList<QSharedPointer<TreeNode>> readNodes() const;
+    /// What paste did: the receiving folder (null when nothing could start) and the reason,
+    /// set when the target or the languages do not fit. Languages that do not fit stop the
+    /// paste after the nodes before them; the folder is given then too.
+    struct [[nodiscard]] PasteResult
+    {
+        FolderNode* folder = nullptr;
+        LexonError error = LexonError::noError;
+    };
+
     /// Pastes the clipboard's nodes into the target's folder (beside a target ID) as one undo
-    /// step "paste from clipboard". Returns the receiving folder; null when nothing could
-    /// start, with a message in error when the target or the languages do not fit.
-    FolderNode* paste(TreeNode* target, QString* error);
+    /// step "paste from clipboard".
+    PasteResult paste(TreeNode* target);
 
     /// Whether every ID at or below the node has exactly one translation per language of the
     /// project, so that it can enter this project's tree.

@@ -1,5 +1,6 @@
 #include "services/updatefeed.h"
 
+#include "core/error.h"
 #include "core/glogstream.h"
 #include "core/gsettings.h"
 #include "properties/io/xmlhelpers.h"
@@ -88,7 +89,9 @@ void UpdateFeed::replyFinished(QNetworkReply* reply)
 void UpdateFeed::parseXML(const QByteArray& data, bool interactive)
 {
     QDomDocument document;
-    if (!parseXml(document, data, nullptr, nullptr, nullptr, false)) {
+    try {
+        parseXml(document, data, nullptr, XmlEncoding::AsDeclared);
+    } catch (const Error&) {
         if (interactive) {
             GMessageBox::critical(tr("Update check failed"), tr("Can't read app cast feed. (No XML)"));
             gWarning() << "Update check failed, can't parse XML:" << data.left(loggedBodyLimit);

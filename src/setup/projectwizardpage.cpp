@@ -52,11 +52,15 @@ void ProjectWizardPage::dropEvent(QDropEvent* event)
 
 QSharedPointer<Project> ProjectWizardPage::createProject(const QString& framework)
 {
-    if (!m_controller)
+    return createProject(m_controller, framework);
+}
+
+QSharedPointer<Project> ProjectWizardPage::createProject(ProjectController* controller, const QString& framework)
+{
+    if (!controller)
         return {};
-    QSharedPointer<Project> project = m_controller->newProject(framework);
-    if (!project)
-        GMessageBox::critical(tr("Failed to create the project!"),
-                              tr("There is no framework named '%1'.").arg(framework));
-    return project;
+    const NewProjectResult created = controller->newProject(framework);
+    if (!created.project)
+        GMessageBox::critical(tr("Failed to create the project!"), created.error.text());
+    return created.project;
 }

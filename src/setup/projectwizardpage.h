@@ -29,6 +29,9 @@ public:
 
     /// Gives every widget of the page the wizard's look (widgets made in code included).
     static void applyWizardPageStyle(QWidget* page);
+    /// A new, empty project of the framework from the controller, or null after showing the
+    /// user why it cannot be made (the controller then keeps the project it had).
+    static QSharedPointer<Project> createProject(ProjectController* controller, const QString& framework);
 
 signals:
     void newProject(QSharedPointer<Project> project);

@@ -72,6 +72,7 @@ void AutoTranslator::start(const QList<ConceptNode*>& concepts, const QStringLis
         return;
     }
     errors_.clear();
+    targets.clear();
     const QString mappedSource = mapLanguageCode(sourceLanguage);
     for (const ConceptNode* node : concepts) {
         for (const QString& language : targetLanguages) {
@@ -83,8 +84,10 @@ void AutoTranslator::start(const QList<ConceptNode*>& concepts, const QStringLis
                 const QString source = node->translationText(pluralForm, sourceLanguage);
                 if (source.isEmpty() || (!t->text().isEmpty() && !overwriteExisting))
                     continue;
+                const TranslationRequestId requestId = ++lastRequestId;
+                targets.insert(requestId, t);
                 pending.append(TranslationRequest(keyOf(node, pluralForm), source, mappedSource, mappedTarget, service,
-                                                  TranslationRequestMode::Pretranslate, formality, context, t));
+                                                  TranslationRequestMode::Pretranslate, formality, context, requestId));
             }
         }
     }
@@ -114,7 +117,7 @@ void AutoTranslator::translationBatchAvailable(const QList<TranslationResult>& r
     --running;
     ++done;
     for (const TranslationResult& result : results) {
-        auto* t = static_cast<Translation*>(result.userData);
+        Translation* t = targets.value(result.requestId);
         if (!t || result.translations.isEmpty())
             continue;
         t->setText(result.translations.first(), preTranslateUndoText());
@@ -131,11 +134,11 @@ void AutoTranslator::translationAvailable(const TranslationResult& result)
     emit progress(total == 0 ? 100 : done * 100 / total);
 }
 
-void AutoTranslator::translationError(const QString& message, void* userData)
+void AutoTranslator::translationError(const LexonError& error)
 {
-    Q_UNUSED(userData)
     --running;
     ++done;
+    const QString message = error.text();
     if (!(canceled && message == TranslationService::operationCanceledMessage()))
         errors_.append(message);
     sendPending();

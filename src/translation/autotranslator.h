@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class ConceptNode;
+class Translation;
 
 /// Pre-translation: fills the translations of many IDs with machine translations, as
 /// undoable edits inside the caller's undo macro. One instance serves one run: `start`
@@ -54,7 +55,7 @@ public slots:
     void cancel();
     void translationAvailable(const TranslationResult& result);
     void translationBatchAvailable(const QList<TranslationResult>& results);
-    void translationError(const QString& message, void* userData);
+    void translationError(const LexonError& error);
 
 private:
     void sendPending();
@@ -67,6 +68,9 @@ private:
     QString context;
     QHash<QString, QString> languageCodeMap;
     QList<TranslationRequest> pending;
+    /// The translation each request of the run fills.
+    QHash<TranslationRequestId, Translation*> targets;
+    TranslationRequestId lastRequestId = NoTranslationRequest;
     int running = 0;
     int done = 0;
     QStringList errors_;

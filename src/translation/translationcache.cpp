@@ -10,20 +10,20 @@ bool TranslationCache::findTranslation(const TranslationRequest& request, Transl
 {
     TranslationRequest key = request;
     key.id.clear();
-    key.userData = nullptr;
+    key.requestId = NoTranslationRequest;
     const auto it = m_translations.constFind(key);
     if (it == m_translations.constEnd())
         return false;
     result = it.value();
     result.id = request.id;
-    result.userData = request.userData;
+    result.requestId = request.requestId;
     return true;
 }
 
 void TranslationCache::storeTranslation(const TranslationResult& result)
 {
     const TranslationRequest key(QString(), result.sourceText, result.sourceLanguage, result.targetLanguage,
-                                 result.service, result.mode, result.formality, result.context, nullptr);
+                                 result.service, result.mode, result.formality, result.context, NoTranslationRequest);
     m_translations.insert(key, result);
 }
 

@@ -6,7 +6,7 @@
 
 /// The process-wide store of machine translations and available-translators answers,
 /// shared by every TranslationService. A translation is found by its text, languages,
-/// engine, mode, formality and context; the ID and the caller's pointer take no part.
+/// engine, mode, formality and context; the ID and the caller's request number take no part.
 /// Entries stay until the process ends. GUI thread only.
 class TranslationCache
 {
@@ -14,7 +14,7 @@ public:
     static TranslationCache& instance();
 
     /// On a hit `result` becomes the stored result with the request's own `id` and
-    /// `userData`; on a miss it is left alone.
+    /// `requestId`; on a miss it is left alone.
     bool findTranslation(const TranslationRequest& request, TranslationResult& result) const;
     void storeTranslation(const TranslationResult& result);
     void storeTranslations(const QList<TranslationResult>& results);

@@ -24,8 +24,8 @@ bool isLowerLetter(QChar c)
 TranslationRequest::TranslationRequest(const QString& id, const QString& sourceText, const QString& sourceLanguage,
                                        const QString& targetLanguage, const QString& service,
                                        TranslationRequestMode mode, const QString& formality, const QString& context,
-                                       void* userData)
-    : TranslationFields{id, sourceText, sourceLanguage, targetLanguage, service, mode, formality, context, userData,
+                                       TranslationRequestId requestId)
+    : TranslationFields{id, sourceText, sourceLanguage, targetLanguage, service, mode, formality, context, requestId,
                         {}, {}}
 {
     // This engine keeps placeholders intact by itself.

@@ -12,8 +12,14 @@
 /// suggestions the translator chooses from.
 enum class TranslationRequestMode { Pretranslate = 0, Suggestions = 1 };
 
+/// The caller's number for one request, handed back with its answer or its error, so the
+/// caller finds what the request was for. NoTranslationRequest stands for none: an error
+/// of the engines' list, the account or a batch as a whole.
+using TranslationRequestId = quint64;
+constexpr TranslationRequestId NoTranslationRequest = 0;
+
 /// What a request and its answer both carry: the text, how it is to be translated, the
-/// caller's pointer, and the text as it goes out with its placeholders.
+/// caller's request number, and the text as it goes out with its placeholders.
 struct TranslationFields
 {
     QString id;
@@ -24,8 +30,8 @@ struct TranslationFields
     TranslationRequestMode mode = TranslationRequestMode::Pretranslate;
     QString formality;
     QString context;
-    /// The caller's own pointer, handed back with the answer; never dereferenced here.
-    void* userData = nullptr;
+    /// The caller's own number, handed back with the answer.
+    TranslationRequestId requestId = NoTranslationRequest;
     QString protectedText;
     QStringList placeholders;
 };
@@ -39,9 +45,9 @@ public:
     /// The text goes out with its placeholders replaced by markers, except for the engine "openai".
     TranslationRequest(const QString& id, const QString& sourceText, const QString& sourceLanguage,
                        const QString& targetLanguage, const QString& service, TranslationRequestMode mode,
-                       const QString& formality, const QString& context, void* userData);
+                       const QString& formality, const QString& context, TranslationRequestId requestId);
 
-    /// Equal requests ask the same engine for the same text in the same way; `userData`,
+    /// Equal requests ask the same engine for the same text in the same way; `requestId`,
     /// `protectedText` and `placeholders` take no part.
     bool operator==(const TranslationRequest& other) const;
     bool operator!=(const TranslationRequest& other) const { return !(*this == other); }

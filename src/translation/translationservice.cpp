@@ -95,7 +95,7 @@ void TranslationService::requestFinished(QNetworkReply* reply)
         const TranslatorsReply answer = adapter->parseAvailableTranslators(reply);
         reply->deleteLater();
         if (answer.error.isSet()) {
-            emit translationError(answer.error.text(), nullptr);
+            emit translationError(answer.error, NoTranslationRequest);
             return;
         }
         TranslationCache::instance().storeTranslators(sourceLanguage, answer.translators);
@@ -105,7 +105,7 @@ void TranslationService::requestFinished(QNetworkReply* reply)
         const TranslationReply answer = adapter->parseTranslation(request, reply);
         reply->deleteLater();
         if (answer.error.isSet()) {
-            emit translationError(answer.error.text(), request.userData);
+            emit translationError(answer.error, request.requestId);
             return;
         }
         TranslationCache::instance().storeTranslation(answer.result);
@@ -115,7 +115,7 @@ void TranslationService::requestFinished(QNetworkReply* reply)
         const AccountInfoReply answer = adapter->parseAccountInfo(reply);
         reply->deleteLater();
         if (answer.error.isSet())
-            emit translationError(answer.error.text(), nullptr);
+            emit translationError(answer.error, NoTranslationRequest);
         else
             emit accountInfo(answer.info);
     } else if (reply && reply == batchReply) {
@@ -172,7 +172,7 @@ void TranslationService::batchAnswer(QNetworkReply* reply)
 
     if (answer.error.isSet()) {
         resetBatch();
-        emit translationError(answer.error.text(), nullptr);
+        emit translationError(answer.error, NoTranslationRequest);
         return;
     }
     if (status.isRunning() && cancelRequested) {
@@ -207,7 +207,8 @@ void TranslationService::cancelAnswer(QNetworkReply* reply)
 {
     resetBatch();
     reply->deleteLater();
-    emit translationError(operationCanceledMessage(), nullptr);
+    emit translationError(LexonError(LexonErrorCode::Other, operationCanceledMessage(), QStringList()),
+                          NoTranslationRequest);
 }
 
 void TranslationService::resetBatch()

@@ -33,10 +33,10 @@ public:
     /// Refused with a log warning, and never answered, while another batch runs.
     void batchTranslate(const QList<TranslationRequest>& requests);
     /// Aborts the outstanding single translations (each answered by translationError with
-    /// its own user data) and cancels the running batch on the server.
+    /// its own request number) and cancels the running batch on the server.
     void cancel();
 
-    /// The error text that ends a cancelled batch.
+    /// The error text that ends a cancelled batch or translation.
     static QString operationCanceledMessage();
 
 signals:
@@ -44,8 +44,8 @@ signals:
     void translationAvailable(const TranslationResult& result);
     void translationBatchAvailable(const QList<TranslationResult>& results);
     void translationBatchProgress(int percent);
-    /// `userData` is that of the failed single translation, else null.
-    void translationError(const QString& message, void* userData);
+    /// `requestId` is that of the failed single translation, else NoTranslationRequest.
+    void translationError(const LexonError& error, TranslationRequestId requestId);
     void accountInfo(const AccountInfo& info);
 
 public slots:

@@ -19,19 +19,19 @@
 
 FolderNode* pasteFromClipboard(TreeNodeClipboard& clipboard, TreeNode* node)
 {
-    QString error;
-    FolderNode* target = nullptr;
+    TreeNodeClipboard::PasteResult pasted;
     try {
-        target = clipboard.paste(node, &error);
+        pasted = clipboard.paste(node);
     } catch (const Error& e) {
-        error = e.text();
-        target = nullptr;
+        pasted = {nullptr, LexonError::fromError(e)};
     }
-    if (!target || !error.isEmpty()) {
-        GMessageBox::warning(QStringLiteral("Cannot paste clipboard content"), error);
+    if (!pasted.folder || pasted.error.isSet()) {
+        // Nothing pasted without a reason leaves the message empty, as before.
+        GMessageBox::warning(QStringLiteral("Cannot paste clipboard content"),
+                             pasted.error.isSet() ? pasted.error.text() : QString());
         return nullptr;
     }
-    return target;
+    return pasted.folder;
 }
 
 TreeNodeContextMenu::TreeNodeContextMenu(QSharedPointer<Project> project)

@@ -93,7 +93,7 @@ class tst_MainWindow : public QObject
     /// A window showing the editor page with a new project of the framework.
     static void showEditorWith(MainWindow& window, const QString& frameworkId)
     {
-        window.setNewProject(window.controller()->newProject(frameworkId));
+        window.setNewProject(window.controller()->newProject(frameworkId).project);
         window.projectWizard()->showProjectInfo();
         window.updateProjectState();
     }

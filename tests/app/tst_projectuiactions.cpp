@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(actions()->defaultTreePath(nullptr), folderPath);
 
         // An empty tree has no start: the add command opens no dialog.
-        m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")));
+        m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")).project);
         QCOMPARE(actions()->defaultTreePath(nullptr), QStringList());
         Answers answers;
         QVERIFY(!actions()->addConcept(nullptr));
@@ -402,7 +402,7 @@ private slots:
 
     void requireLanguages()
     {
-        m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")));
+        m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")).project);
         Answers answers;
         answers.queueButton(QMessageBox::Ok);
         QVERIFY(!actions()->requireSourceAndTargetLanguage(QStringLiteral("S."), QStringLiteral("T.")));

@@ -359,8 +359,8 @@ bool makeCatalogueProject(const QString& folder, const QString& projectFile, QSt
 {
     RecordingErrorReporter reporter;
     ProjectController controller(&reporter);
-    if (controller.newProject(QStringLiteral("gettext")).isNull()) {
-        *why = QStringLiteral("no gettext project");
+    if (const NewProjectResult created = controller.newProject(QStringLiteral("gettext")); !created.project) {
+        *why = QStringLiteral("no gettext project: ") + created.error.text();
         return false;
     }
     LanguageFileFinder finder(controller.project());

@@ -667,7 +667,7 @@ private slots:
         // Another project starts unmodified; the old one's stack no longer counts.
         project->undoStack()->redo();
         QCOMPARE(announced(), QList<bool>{true});
-        QVERIFY(controller.newProject(QStringLiteral("generic-json")));
+        QVERIFY(controller.newProject(QStringLiteral("generic-json")).project);
         QCOMPARE(announced(), QList<bool>{false});
         project->undoStack()->undo();
         QCOMPARE(announced(), QList<bool>{});
@@ -1120,7 +1120,7 @@ private slots:
         writeAll(english, "{\n    \"greeting\": \"Hello\"\n}\n");
         RecordingReporter reporter;
         ProjectController controller(&reporter);
-        const QSharedPointer<Project> project = controller.newProject(QStringLiteral("generic-json"));
+        const QSharedPointer<Project> project = controller.newProject(QStringLiteral("generic-json")).project;
         QVERIFY(project);
 
         QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("de-DE")}, {german}));
@@ -1456,7 +1456,7 @@ private slots:
     {
         RecordingReporter reporter;
         ProjectController controller(&reporter);
-        const QSharedPointer<Project> project = controller.newProject(QStringLiteral("generic-json"));
+        const QSharedPointer<Project> project = controller.newProject(QStringLiteral("generic-json")).project;
         QVERIFY(project);
         QCOMPARE(controller.project(), project);
         QCOMPARE(project->undoStack()->count(), 0);
@@ -1464,9 +1464,12 @@ private slots:
         QVERIFY(!controller.addPackage(QStringLiteral("main")));
         QCOMPARE(reporter.errors.size(), 1);
 
-        // A framework without loader leaves the open project as it was.
-        QVERIFY(!controller.newProject(QStringLiteral("no-such-framework")));
+        // A framework without loader leaves the open project as it was and says why.
+        const NewProjectResult failed = controller.newProject(QStringLiteral("no-such-framework"));
+        QVERIFY(!failed.project);
+        QCOMPARE(failed.error.text(), QStringLiteral("Unknown framework 'no-such-framework'"));
         QCOMPARE(controller.project(), project);
+        QCOMPARE(reporter.errors.size(), 1);
     }
 };
 

@@ -26,6 +26,12 @@ void putPayload(const QByteArray& bytes)
     IClipboard::instance()->setMimeData(std::move(data));
 }
 
+/// The text of a paste's reason, empty when none was given.
+QString messageOf(const LexonError& error)
+{
+    return error.isSet() ? error.text() : QString();
+}
+
 } // namespace
 
 class tst_TreeNodeClipboard : public QObject
@@ -118,16 +124,15 @@ private slots:
         TreeNodeClipboard target;
         target.setProject(other);
         QVERIFY(target.canPaste());
-        QString error = QStringLiteral("stale");
-        FolderNode* folder = target.paste(other->findNode({"lib"}), &error);
-        QVERIFY(error.isEmpty());
-        QCOMPARE(folder, other->findFolder({"lib"}));
+        const TreeNodeClipboard::PasteResult pasted = target.paste(other->findNode({"lib"}));
+        QVERIFY(!pasted.error.isSet());
+        QCOMPARE(pasted.folder, other->findFolder({"lib"}));
         QCOMPARE(dump(other.data()),
                  QStringList({"app/", "lib/", "lib/menu/", "lib/menu/close", "lib/menu/open", "lib/welcome"}));
-        auto* pasted = static_cast<ConceptNode*>(other->findNode({"lib", "welcome"}));
-        QCOMPARE(pasted->findTranslation("de", QString())->text(), "Willkommen");
-        QCOMPARE(pasted->findTranslation("en", QString())->text(), "welcome");
-        QCOMPARE(pasted->comment(), "greeting");
+        auto* welcomeCopy = static_cast<ConceptNode*>(other->findNode({"lib", "welcome"}));
+        QCOMPARE(welcomeCopy->findTranslation("de", QString())->text(), "Willkommen");
+        QCOMPARE(welcomeCopy->findTranslation("en", QString())->text(), "welcome");
+        QCOMPARE(welcomeCopy->comment(), "greeting");
         QCOMPARE(other->undoStack()->count(), 1);
         QCOMPARE(other->undoStack()->command(0)->text(), "paste from clipboard");
         QCOMPARE(other->undoStack()->command(0)->child(1)->text(), "paste item");
@@ -156,9 +161,8 @@ private slots:
         for (const QString& name : packages.mid(1))
             addPackage(project.data(), name);
         clipboard.copyNodesWithIds({node("app/welcome")});
-        QString message;
-        FolderNode* folder = clipboard.paste(target.isEmpty() ? nullptr : node(target), &message);
-        QCOMPARE(message, error);
+        const auto [folder, pasteError] = clipboard.paste(target.isEmpty() ? nullptr : node(target));
+        QCOMPARE(messageOf(pasteError), error);
         if (pastedAt.isEmpty()) {
             QCOMPARE(folder, nullptr);
             QCOMPARE(stack()->count(), 0);
@@ -173,11 +177,10 @@ private slots:
     void uniqueNames()
     {
         clipboard.copyNodesWithIds({node("app/welcome")});
-        QString message;
-        clipboard.paste(node("app"), &message);
+        QVERIFY(!clipboard.paste(node("app")).error.isSet());
         QVERIFY(node("app/welcome (2)"));
         clipboard.copyNodesWithIds({node("app/welcome (2)")});
-        clipboard.paste(node("app"), &message);
+        QVERIFY(!clipboard.paste(node("app")).error.isSet());
         QVERIFY(node("app/welcome (3)"));
     }
 
@@ -193,9 +196,8 @@ private slots:
         // In this project "a" lacks German; "b" has both languages.
         source.copyNodesWithIds({b, other->findNode({"app", "a"})});
 
-        QString message;
-        FolderNode* folder = clipboard.paste(node("app/menu"), &message);
-        QCOMPARE(message, "Incompatible languages.");
+        const auto [folder, error] = clipboard.paste(node("app/menu"));
+        QCOMPARE(messageOf(error), "Incompatible languages.");
         QCOMPARE(folder, node("app/menu"));
         // Payload order is a before b: the stop comes first, nothing is pasted, one step.
         QVERIFY(!node("app/menu/a"));
@@ -207,8 +209,7 @@ private slots:
         addTranslation(other.data(), c, "de", QString());
         ConceptNode* z = addId(other.data(), {"app", "z"});
         source.copyNodes({z, c, b}, QString());
-        clipboard.paste(node("app/menu"), &message);
-        QCOMPARE(message, "Incompatible languages.");
+        QCOMPARE(messageOf(clipboard.paste(node("app/menu")).error), "Incompatible languages.");
         QVERIFY(node("app/menu/b"));
         QVERIFY(node("app/menu/c"));
         QVERIFY(!node("app/menu/z"));
@@ -233,9 +234,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         putPayload(bytes);
         QVERIFY(clipboard.canPaste());
-        QString message;
-        QCOMPARE(clipboard.paste(node("app"), &message), nullptr);
-        QVERIFY(message.isEmpty());
+        const TreeNodeClipboard::PasteResult pasted = clipboard.paste(node("app"));
+        QCOMPARE(pasted.folder, nullptr);
+        QVERIFY(!pasted.error.isSet());
         QCOMPARE(stack()->count(), 0);
     }
 
@@ -246,9 +247,9 @@ private slots:
         bytes.replace("<properties>", "<properties><language><code>fr</code></language>");
         putPayload(bytes);
         QCOMPARE(clipboard.readNodes().size(), 2);
-        QString message;
-        QCOMPARE(clipboard.paste(node("app/menu"), &message), node("app/menu"));
-        QVERIFY(message.isEmpty());
+        const TreeNodeClipboard::PasteResult pasted = clipboard.paste(node("app/menu"));
+        QCOMPARE(pasted.folder, node("app/menu"));
+        QVERIFY(!pasted.error.isSet());
         QVERIFY(node("app/menu/welcome"));
         QCOMPARE(stack()->count(), 1);
     }
@@ -312,10 +313,9 @@ private slots:
         addId(project.data(), {"app", "k", "sub", "y"});
         clipboard.setProject(project);
         clipboard.copyNodes({node(copied)}, QString());
-        QString message;
-        FolderNode* folder = clipboard.paste(node(target), &message);
-        QVERIFY(message.isEmpty());
-        QCOMPARE(folder, node(target));
+        const TreeNodeClipboard::PasteResult pasteResult = clipboard.paste(node(target));
+        QVERIFY(!pasteResult.error.isSet());
+        QCOMPARE(pasteResult.folder, node(target));
         const QString name = copied.section(QLatin1Char('/'), -1);
         TreeNode* pasted = static_cast<FolderNode*>(node(target))->findChild(name);
         QCOMPARE(pasted ? pasted->itemTag() : QString(), result);

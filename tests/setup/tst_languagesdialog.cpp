@@ -136,7 +136,7 @@ class tst_LanguagesDialog : public QObject
     QSharedPointer<Project> project(const QString& framework, const QStringList& packages = {},
                                     const QStringList& languages = {}, const QString& source = QString())
     {
-        QSharedPointer<Project> project = m_controller->newProject(framework);
+        QSharedPointer<Project> project = m_controller->newProject(framework).project;
         for (const QString& package : packages)
             m_controller->addPackage(package);
         for (const QString& language : languages)

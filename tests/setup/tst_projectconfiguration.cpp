@@ -83,7 +83,7 @@ class tst_ProjectConfiguration : public QObject
     /// paths below the package "main".
     QSharedPointer<Project> jsonProject(const QString& format, const QList<QStringList>& ids)
     {
-        QSharedPointer<Project> project = m_controller->newProject(QStringLiteral("generic-json"));
+        QSharedPointer<Project> project = m_controller->newProject(QStringLiteral("generic-json")).project;
         if (!project)
             return project;
         PropertyEnum* formatProperty = project->fileFormatProperty();
@@ -317,11 +317,11 @@ private slots:
 
     void orderRowFollowsTheFramework()
     {
-        const QSharedPointer<Project> gettext = m_controller->newProject(QStringLiteral("gettext"));
+        const QSharedPointer<Project> gettext = m_controller->newProject(QStringLiteral("gettext")).project;
         ProjectConfigurationDialog gettextDialog(nullptr, gettext);
         QVERIFY(!gettextDialog.translationOrder()->isVisibleTo(&gettextDialog));
         // A project without a framework modifies no existing files: the order is offered.
-        const QSharedPointer<Project> bare = m_controller->newProject(QString());
+        const QSharedPointer<Project> bare = m_controller->newProject(QString()).project;
         ProjectConfigurationDialog bareDialog(nullptr, bare);
         QVERIFY(bareDialog.translationOrder()->isVisibleTo(&bareDialog));
         QCOMPARE(bareDialog.translationOrder()->count(), 3);

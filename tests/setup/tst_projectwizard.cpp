@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -420,12 +421,35 @@ private slots:
 
     void unknownFrameworkLeavesTheWizard()
     {
-        const QSharedPointer<Project> before = m_controller->newProject(QStringLiteral("gettext"));
+        const QSharedPointer<Project> before = m_controller->newProject(QStringLiteral("gettext")).project;
         QVERIFY(QMetaObject::invokeMethod(startPage(), "onFrameworkSelected", Q_ARG(QString, "no-such-framework")));
         QCOMPARE(m_answers->messages().size(), 1);
         QVERIFY(m_answers->messages().first().contains(QStringLiteral("no-such-framework")));
         QVERIFY(m_log.isEmpty());
         QVERIFY(m_wizard->isAtStart());
+        QCOMPARE(m_controller->project(), before);
+    }
+
+    // The box gives the loader's own reason, not a guess at it.
+    void unusableLoaderScriptShowsWhy()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        QVERIFY(QDir(data.path()).mkpath(QStringLiteral("fileio")));
+        QFile script(data.filePath(QStringLiteral("fileio/half-written.mjs")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("export const info = {\n");
+        script.close();
+        setDataDirectory(data.path());
+        const auto restore = qScopeGuard([] { setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR)); });
+
+        const QSharedPointer<Project> before = m_controller->newProject(QStringLiteral("gettext")).project;
+        QVERIFY(QMetaObject::invokeMethod(startPage(), "onFrameworkSelected", Q_ARG(QString, "half-written")));
+        QCOMPARE(m_answers->messages().size(), 1);
+        const QString shown = m_answers->messages().first();
+        QVERIFY2(shown.startsWith(QStringLiteral("Failed to create the project!\n")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("half-written.mjs")), qPrintable(shown));
+        QVERIFY(m_log.isEmpty());
         QCOMPARE(m_controller->project(), before);
     }
 
@@ -581,7 +605,7 @@ private slots:
         QFETCH(bool, embedded);
         QFETCH(QString, source);
         QFETCH(QString, shown);
-        QSharedPointer<Project> project = m_controller->newProject(QStringLiteral("gettext"));
+        QSharedPointer<Project> project = m_controller->newProject(QStringLiteral("gettext")).project;
         for (const QString& code : languages)
             treefixture::addLanguage(project.data(), code);
         if (!languages.isEmpty())

@@ -45,7 +45,7 @@ class tst_TranslationFileDialogs : public QObject
     /// A project of the framework with one package "main" holding the URLs (language, path).
     TranslationPackage* makeProject(const QString& framework, const Urls& urls)
     {
-        m_project = m_controller->newProject(framework);
+        m_project = m_controller->newProject(framework).project;
         if (!m_project)
             return nullptr;
         TranslationPackage* package = treefixture::addPackage(m_project.data(), QStringLiteral("main"));

@@ -12,9 +12,9 @@ TranslationRequest request(const QString& id, const QString& text, const QString
                            const QString& service = QStringLiteral("google"),
                            TranslationRequestMode mode = TranslationRequestMode::Pretranslate,
                            const QString& formality = QStringLiteral("default"), const QString& context = QString(),
-                           void* userData = nullptr)
+                           TranslationRequestId requestId = NoTranslationRequest)
 {
-    return TranslationRequest(id, text, QStringLiteral("en"), target, service, mode, formality, context, userData);
+    return TranslationRequest(id, text, QStringLiteral("en"), target, service, mode, formality, context, requestId);
 }
 
 QString evaluate(QNetworkReply* reply, QJsonObject* object = nullptr)
@@ -290,11 +290,10 @@ private slots:
 
     void readsTranslations()
     {
-        int user = 0;
         const TranslationRequest sent =
             request(QStringLiteral("app:greeting"), QStringLiteral("Hello {name}"), QStringLiteral("de"),
                     QStringLiteral("deepl"), TranslationRequestMode::Suggestions, QStringLiteral("less"),
-                    QStringLiteral("UI"), &user);
+                    QStringLiteral("UI"), 9);
 
         FakeReply ok(
             QStringLiteral("/api/v1/translate"), 200,
@@ -305,7 +304,7 @@ private slots:
         QVERIFY(!answer.error.isSet());
         QCOMPARE(answer.result.translations, QStringList({"Hallo {name}", "Servus {name}"}));
         QCOMPARE(answer.result.id, sent.id);
-        QCOMPARE(answer.result.userData, &user);
+        QCOMPARE(answer.result.requestId, TranslationRequestId(9));
         QCOMPARE(answer.result.formality, sent.formality);
 
         FakeReply none(QStringLiteral("/api/v1/translate"), 200, R"({"status":"ok"})");
@@ -319,7 +318,7 @@ private slots:
         QCOMPARE(answer.error.code(), LexonErrorCode::Other);
         QCOMPARE(answer.error.text(), QStringLiteral("processing"));
         QVERIFY(answer.result.id.isEmpty());
-        QVERIFY(!answer.result.userData);
+        QCOMPARE(answer.result.requestId, NoTranslationRequest);
     }
 
     void readsBatchStates()

@@ -8,7 +8,7 @@ namespace {
 TranslationRequest requestFor(const QString& text, const QString& service = QStringLiteral("deepl"))
 {
     return TranslationRequest(QStringLiteral("id"), text, QStringLiteral("en"), QStringLiteral("de"), service,
-                              TranslationRequestMode::Suggestions, QString(), QString(), nullptr);
+                              TranslationRequestMode::Suggestions, QString(), QString(), NoTranslationRequest);
 }
 
 } // namespace

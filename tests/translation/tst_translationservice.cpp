@@ -18,10 +18,11 @@ QString unique(const QString& text)
 }
 
 TranslationRequest request(const QString& id, const QString& text, const QString& target = QStringLiteral("de"),
-                           void* userData = nullptr, const QString& formality = QStringLiteral("default"))
+                           TranslationRequestId requestId = NoTranslationRequest,
+                           const QString& formality = QStringLiteral("default"))
 {
     return TranslationRequest(id, text, QStringLiteral("en"), target, QStringLiteral("google"),
-                              TranslationRequestMode::Pretranslate, formality, QString(), userData);
+                              TranslationRequestMode::Pretranslate, formality, QString(), requestId);
 }
 
 QByteArray translated(const QString& text)
@@ -114,8 +115,8 @@ private:
         return values;
     }
 
-    QString errorAt(int i) const { return errors->at(i).at(0).toString(); }
-    void* errorUserData(int i) const { return errors->at(i).at(1).value<void*>(); }
+    QString errorAt(int i) const { return errors->at(i).at(0).value<LexonError>().text(); }
+    TranslationRequestId errorRequestId(int i) const { return errors->at(i).at(1).value<TranslationRequestId>(); }
 
 private slots:
     void init()
@@ -140,13 +141,12 @@ private slots:
 
     void emptyTextIsAnsweredLocallyAfterTheCall()
     {
-        int user = 0;
-        service->translate(request(QStringLiteral("e"), QString(), QStringLiteral("de"), &user));
+        service->translate(request(QStringLiteral("e"), QString(), QStringLiteral("de"), 7));
         QCOMPARE(available->count(), 0);
         QVERIFY(available->wait());
         const auto result = available->at(0).at(0).value<TranslationResult>();
         QCOMPARE(result.id, QStringLiteral("e"));
-        QCOMPARE(result.userData, &user);
+        QCOMPARE(result.requestId, TranslationRequestId(7));
         QVERIFY(result.translations.isEmpty());
         QVERIFY(server.requests().isEmpty());
     }
@@ -155,25 +155,23 @@ private slots:
     {
         const QString text = unique(QStringLiteral("Save"));
         server.enqueueReply(jsonReply(translated(QStringLiteral("Sichern"))));
-        int first = 0;
-        service->translate(request(QStringLiteral("a"), text, QStringLiteral("de"), &first));
+        service->translate(request(QStringLiteral("a"), text, QStringLiteral("de"), 1));
         QVERIFY(available->wait());
 
         TranslationService other;
         QSignalSpy otherAvailable(&other, &TranslationService::translationAvailable);
-        int second = 0;
-        other.translate(request(QStringLiteral("b"), text, QStringLiteral("de"), &second));
+        other.translate(request(QStringLiteral("b"), text, QStringLiteral("de"), 2));
         QCOMPARE(otherAvailable.count(), 0);
         QVERIFY(otherAvailable.wait());
         const auto cached = otherAvailable.at(0).at(0).value<TranslationResult>();
         QCOMPARE(cached.id, QStringLiteral("b"));
-        QCOMPARE(cached.userData, &second);
+        QCOMPARE(cached.requestId, TranslationRequestId(2));
         QCOMPARE(cached.translations, QStringList{"Sichern"});
         QCOMPARE(server.requests().size(), 1);
 
         // Another formality is another question.
         server.enqueueReply(jsonReply(translated(QStringLiteral("Speichern Sie"))));
-        other.translate(request(QStringLiteral("b"), text, QStringLiteral("de"), &second, QStringLiteral("more")));
+        other.translate(request(QStringLiteral("b"), text, QStringLiteral("de"), 2, QStringLiteral("more")));
         QVERIFY(otherAvailable.wait());
         QCOMPARE(otherAvailable.at(1).at(0).value<TranslationResult>().translations, QStringList{"Speichern Sie"});
         QCOMPARE(server.requests().size(), 2);
@@ -183,11 +181,10 @@ private slots:
     {
         const QString text = unique(QStringLiteral("Open"));
         server.enqueueReply(jsonReply(R"({"status":"quota exceeded"})", 402));
-        int user = 0;
-        service->translate(request(QStringLiteral("a"), text, QStringLiteral("de"), &user));
+        service->translate(request(QStringLiteral("a"), text, QStringLiteral("de"), 5));
         QVERIFY(errors->wait());
         QCOMPARE(errorAt(0), QStringLiteral("quota exceeded"));
-        QCOMPARE(errorUserData(0), &user);
+        QCOMPARE(errorRequestId(0), TranslationRequestId(5));
 
         server.enqueueReply(jsonReply(translated(QStringLiteral("Öffnen"))));
         service->translate(request(QStringLiteral("a"), text));
@@ -249,19 +246,17 @@ private slots:
 
     void cancelAnswersEachSingleRequest()
     {
-        int users[3] = {};
         for (int i = 0; i < 3; ++i) {
             server.enqueueReply(silentReply());
-            service->translate(
-                request(QString::number(i), unique(QString::number(i)), QStringLiteral("de"), &users[i]));
+            service->translate(request(QString::number(i), unique(QString::number(i)), QStringLiteral("de"), 10 + i));
         }
         QTRY_COMPARE(server.requests().size(), 3);
         service->cancel();
         QTRY_COMPARE(errors->count(), 3);
-        QSet<void*> seen;
+        QSet<TranslationRequestId> seen;
         for (int i = 0; i < 3; ++i)
-            seen.insert(errorUserData(i));
-        QCOMPARE(seen, QSet<void*>({&users[0], &users[1], &users[2]}));
+            seen.insert(errorRequestId(i));
+        QCOMPARE(seen, QSet<TranslationRequestId>({10, 11, 12}));
         QTest::qWait(50);
         QCOMPARE(available->count(), 0);
         QCOMPARE(errors->count(), 3);
@@ -300,15 +295,14 @@ private slots:
         service->translate(request(QStringLiteral("x"), cachedText));
         QVERIFY(available->wait());
 
-        int users[4] = {};
         const QString two = unique(QStringLiteral("Two")), three = unique(QStringLiteral("Three"));
         server.enqueueReply(jsonReply(running(0)));
         server.enqueueReply(jsonReply(running(1)));
         server.enqueueReply(jsonReply(done({{"d", "fr", "Trois"}, {"c", "de", "Zwei"}})));
-        service->batchTranslate({request(QStringLiteral("d"), three, QStringLiteral("fr"), &users[3]),
-                                 request(QStringLiteral("c"), two, QStringLiteral("de"), &users[2]),
-                                 request(QStringLiteral("b"), QString(), QStringLiteral("de"), &users[1]),
-                                 request(QStringLiteral("a"), cachedText, QStringLiteral("de"), &users[0])});
+        service->batchTranslate({request(QStringLiteral("d"), three, QStringLiteral("fr"), 4),
+                                 request(QStringLiteral("c"), two, QStringLiteral("de"), 3),
+                                 request(QStringLiteral("b"), QString(), QStringLiteral("de"), 2),
+                                 request(QStringLiteral("a"), cachedText, QStringLiteral("de"), 1)});
         QVERIFY(progress->wait());
         QCOMPARE(methods(server).size(), 2); // the next poll waits
         QTRY_COMPARE_WITH_TIMEOUT(batch->count(), 1, 10000);
@@ -319,7 +313,7 @@ private slots:
         const auto results = batch->at(0).at(0).value<QList<TranslationResult>>();
         QCOMPARE(describe(results), QStringList({"a/de=Zwischengespeichert", "b/de=", "c/de=Zwei", "d/fr=Trois"}));
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(results.at(i).userData, &users[i]);
+            QCOMPARE(results.at(i).requestId, TranslationRequestId(i + 1));
         QVERIFY(errors->isEmpty());
 
         // The job's results are cached for later questions.
@@ -396,7 +390,7 @@ private slots:
         QCOMPARE(batch->count() + errors->count(), 1);
         if (errors->count()) {
             QCOMPARE(errorAt(0), outcome);
-            QVERIFY(!errorUserData(0));
+            QCOMPARE(errorRequestId(0), NoTranslationRequest);
         } else {
             QCOMPARE(describe(batch->at(0).at(0).value<QList<TranslationResult>>()), QStringList{outcome});
         }
@@ -419,7 +413,7 @@ private slots:
         service->batchTranslate({request(QStringLiteral("a"), unique(QStringLiteral("a")))});
         QTRY_COMPARE_WITH_TIMEOUT(errors->count(), 1, 5000);
         QCOMPARE(errorAt(0), QStringLiteral("Server request failed (path: /api/v1/batch-translate/j1, status: 500)"));
-        QVERIFY(!errorUserData(0));
+        QCOMPARE(errorRequestId(0), NoTranslationRequest);
         QVERIFY(batch->isEmpty());
 
         // The next batch starts from scratch.

@@ -328,9 +328,9 @@ qint64 PreTranslateDialog::estimateCharacters() const
     return translator->countCharacters(conceptsToTranslate(), mLanguages->selectedLanguages());
 }
 
-void PreTranslateDialog::translationError(const QString& message, void*)
+void PreTranslateDialog::translationError(const LexonError& error)
 {
-    statusLabel->setText(tr("<div style='color:red'>Error: %1</div>").arg(message.toHtmlEscaped()));
+    statusLabel->setText(tr("<div style='color:red'>Error: %1</div>").arg(error.text().toHtmlEscaped()));
     statusLabel->setVisible(true);
 }
 

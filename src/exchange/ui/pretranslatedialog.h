@@ -48,7 +48,7 @@ private:
     void selectService(const QString& id);
     void availableTranslators(const Translators& translators);
     void accountInfo(const AccountInfo& info);
-    void translationError(const QString& message, void* context);
+    void translationError(const LexonError& error);
     void updateEstimate();
     qint64 estimateCharacters() const;
     void configureMachineTranslation();

@@ -335,17 +335,13 @@ bool isXmlFormattingOnly(QStringView text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
-bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder, QString* errorMessage,
-              int* errorLine, bool utf8Only)
+void parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder, XmlEncoding encoding)
 {
-    if (utf8Only) {
-        const QString encoding = declaredEncoding(data);
-        if (!encoding.isNull() && encoding.toUpper() != QLatin1String("UTF-8")) {
-            if (errorMessage)
-                *errorMessage =
-                    QStringLiteral("Encoding '%1' is not supported in XML files, please use UTF-8").arg(encoding);
-            return false;
-        }
+    if (encoding == XmlEncoding::Utf8Only) {
+        const QString declared = declaredEncoding(data);
+        if (!declared.isNull() && declared.toUpper() != QLatin1String("UTF-8"))
+            throw Error(QStringLiteral("Encoding '%1' is not supported in XML files, please use UTF-8").arg(declared),
+                        QString(), 0);
     }
 
     document = QDomDocument();
@@ -373,14 +369,8 @@ bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder*
         else
             open.last().appendChild(element);
     }
-    if (reader.hasError()) {
-        if (errorMessage)
-            *errorMessage = reader.errorString();
-        if (errorLine)
-            *errorLine = int(reader.lineNumber());
-        return false;
-    }
-    return true;
+    if (reader.hasError())
+        throw Error(reader.errorString(), QString(), int(reader.lineNumber()));
 }
 
 QByteArray domToByteArray(const QDomNode& node, const XmlAttributeOrder& attributeOrder,
@@ -418,13 +408,15 @@ void setInnerXml(QDomDocument& document, QDomNode node, const QString& text)
         node.removeChild(node.firstChild());
 
     QDomDocument fragment;
-    if (parseXml(fragment, "<root>" + text.toUtf8() + "</root>")) {
-        const QDomElement root = fragment.documentElement();
-        for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling())
-            node.appendChild(document.importNode(child, true));
-    } else {
+    try {
+        parseXml(fragment, "<root>" + text.toUtf8() + "</root>");
+    } catch (const Error&) {
         node.appendChild(document.createTextNode(text));
+        return;
     }
+    const QDomElement root = fragment.documentElement();
+    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling())
+        node.appendChild(document.importNode(child, true));
 }
 
 QString innerXml(const QDomNode& node)

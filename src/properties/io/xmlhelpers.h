@@ -26,14 +26,22 @@ QString attributeOrderKey(const QString& tagName, QStringList names);
 /// without bound.
 constexpr int maxXmlNestingDepth = 256;
 
-/// Parses data into document. Only UTF-8 is accepted as declared encoding, since the
-/// writers below always write UTF-8 and a file must come back in the encoding it had
-/// (utf8Only false leaves the encoding to the declaration, for files only read).
-/// When attributeOrder is given, it records each element kind's attribute order.
-/// Elements nested deeper than maxXmlNestingDepth are refused.
-/// Returns false with the reason (and for syntax errors the line) in the outputs.
-bool parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder = nullptr,
-              QString* errorMessage = nullptr, int* errorLine = nullptr, bool utf8Only = true);
+/// Which encodings parseXml accepts.
+enum class XmlEncoding {
+    /// UTF-8 only, since the writers below always write UTF-8 and a file must come back in
+    /// the encoding it had.
+    Utf8Only,
+    /// The one the declaration names: for files only read.
+    AsDeclared
+};
+
+/// Parses data into document. When attributeOrder is given, it records each element kind's
+/// attribute order. Elements nested deeper than maxXmlNestingDepth are refused.
+/// Throws Error with the reason and the line (0 for an encoding refused before any line is
+/// read), naming no file: the caller knows it. What was read before an error stays in
+/// document.
+void parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder = nullptr,
+              XmlEncoding encoding = XmlEncoding::Utf8Only);
 
 /// The element whose start the reader has just read, with everything inside it, as parseXml
 /// makes it (in document, not added to it); the reader is left at the element's end. A null

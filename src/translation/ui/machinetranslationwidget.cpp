@@ -175,10 +175,12 @@ void MachineTranslationWidget::setFocusedTranslation(ConceptNode*, Translation*,
     const QString service = services.contains(currentService) ? currentService : services.first();
     const EditorConfiguration* configuration = project->editorConfiguration();
     showMessage(tr("<i>Waiting for server...</i>"));
+    const TranslationRequestId requestId = ++lastRequestId;
+    requestedTranslations.insert(requestId, translation);
     translationService->translate(TranslationRequest(conceptNode->translationId(FullId), sourceText, sourceCode,
                                                      targetCode, service, TranslationRequestMode::Suggestions,
                                                      configuration->machineTranslationFormality(),
-                                                     configuration->machineTranslationContext(), translation));
+                                                     configuration->machineTranslationContext(), requestId));
 }
 
 void MachineTranslationWidget::translatorChanged(const QString& service)
@@ -242,12 +244,14 @@ void MachineTranslationWidget::showMessage(const QString& text)
     m_shownWidgets.append(label);
 }
 
-void MachineTranslationWidget::onTranslationError(const QString& message, void* userData)
+void MachineTranslationWidget::onTranslationError(const LexonError& error, TranslationRequestId requestId)
 {
+    const QString message = error.text();
     // An answer to a request whose translation has lost the focus is not news.
-    if (userData && userData != focusedTranslation)
+    Translation* requested = requestedTranslations.take(requestId);
+    if (requested && requested != focusedTranslation)
         return;
-    if (!userData && waitingForTranslators) {
+    if (!requested && waitingForTranslators) {
         waitingForTranslators = false;
         translatorsError = message;
     }
@@ -258,14 +262,14 @@ void MachineTranslationWidget::onTranslationError(const QString& message, void* 
 
 void MachineTranslationWidget::onTranslationAvailable(const TranslationResult& result)
 {
-    if (result.userData != focusedTranslation)
+    Translation* translation = requestedTranslations.take(result.requestId);
+    if (translation != focusedTranslation)
         return;
     clearShownWidgets();
     if (result.translations.isEmpty()) {
         showMessage(tr("<i>No machine translation result available.</i>"));
         return;
     }
-    auto* translation = static_cast<Translation*>(result.userData);
     for (int i = 0; i < result.translations.size(); ++i) {
         const QString text = result.translations.at(i);
         auto* button = SuggestionButton::suggestion(contentWidget, i, text, result.service);

@@ -3,6 +3,7 @@
 #include "core/observer.h"
 #include "translation/translationmessages.h"
 
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QWidget>
@@ -60,7 +61,7 @@ private:
     void refresh();
     void clearShownWidgets();
     void showMessage(const QString& text);
-    void onTranslationError(const QString& message, void* userData);
+    void onTranslationError(const LexonError& error, TranslationRequestId requestId);
     void onTranslationAvailable(const TranslationResult& result);
     void applySuggestion(const QString& text, Translation* translation);
     QString machineTranslationCode(const QString& languageCode) const;
@@ -77,6 +78,9 @@ private:
     ConceptNode* focusedConcept = nullptr;
     GLinkDispatcher* linkDispatcher = nullptr;
     TranslationService* translationService = nullptr;
+    /// The translation each outstanding request asks suggestions for.
+    QHash<TranslationRequestId, Translation*> requestedTranslations;
+    TranslationRequestId lastRequestId = NoTranslationRequest;
     QString currentService;
     Translators translatorsByLanguage;
     bool waitingForTranslators = false;

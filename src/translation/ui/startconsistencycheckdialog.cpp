@@ -69,7 +69,7 @@ StartConsistencyCheckDialog::StartConsistencyCheckDialog(QWidget* parent, QShare
     connect(m_checkSelectedOnly, &QCheckBox::stateChanged, this, [this] { onSelectionChanged(); });
     connect(translationService, &TranslationService::accountInfo, this, &StartConsistencyCheckDialog::onAccountInfo);
     connect(translationService, &TranslationService::translationError, this,
-            [this](const QString& message) { onTranslationError(message); });
+            [this](const LexonError& error) { onTranslationError(error.text()); });
     translationService->requestAccountInfo();
     connect(checkService, &ConsistencyCheckService::estimatedCost, this, &StartConsistencyCheckDialog::onEstimatedCost);
     requestEstimate();

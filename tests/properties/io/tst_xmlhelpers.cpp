@@ -6,6 +6,22 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+
+namespace {
+
+// What parseXml threw, or nothing when it read the data.
+std::optional<Error> parseError(QDomDocument& document, const QByteArray& data)
+{
+    try {
+        parseXml(document, data);
+    } catch (const Error& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 class tst_XmlHelpers : public QObject
 {
@@ -64,14 +80,14 @@ void tst_XmlHelpers::encodingDeclarations()
 
     QDomDocument document;
     document.setContent(QStringLiteral("<old/>"));
-    QString error;
-    int line = -7;
-    QCOMPARE(parseXml(document, data, nullptr, &error, &line), ok);
+    const std::optional<Error> error = parseError(document, data);
+    QCOMPARE(!error.has_value(), ok);
     if (ok) {
         QCOMPARE(document.documentElement().tagName(), QStringLiteral("a"));
     } else {
-        QCOMPARE(error, message);
-        QCOMPARE(line, -7);
+        QCOMPARE(error->message(), message);
+        // Refused before any line is read.
+        QCOMPARE(error->lineNumber(), 0);
         QCOMPARE(document.documentElement().tagName(), QStringLiteral("old"));
     }
 }
@@ -79,20 +95,19 @@ void tst_XmlHelpers::encodingDeclarations()
 void tst_XmlHelpers::syntaxErrorGivesReaderMessageAndLine()
 {
     QDomDocument document;
-    QString error;
-    int line = 0;
-    QVERIFY(!parseXml(document, "<a>\n<b>\n</a>", nullptr, &error, &line));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(line, 3);
-    // Optional outputs may be absent.
-    QVERIFY(!parseXml(document, "<a>"));
+    const std::optional<Error> error = parseError(document, "<a>\n<b>\n</a>");
+    QVERIFY(error);
+    QVERIFY(!error->message().isEmpty());
+    QCOMPARE(error->lineNumber(), 3);
+    // The caller names the file.
+    QCOMPARE(error->fileName(), QString());
+    QVERIFY_THROWS_EXCEPTION(Error, parseXml(document, "<a>"));
 }
 
 void tst_XmlHelpers::keepsWhitespaceTextCdataAndComments()
 {
     QDomDocument document;
-    QVERIFY(
-        parseXml(document, "<!-- before --><a> <![CDATA[x<y]]><!--c--><b xmlns:p=\"u\" p:q=\"1\"/></a><!--after-->"));
+    parseXml(document, "<!-- before --><a> <![CDATA[x<y]]><!--c--><b xmlns:p=\"u\" p:q=\"1\"/></a><!--after-->");
     const QDomElement a = document.documentElement();
     QCOMPARE(document.childNodes().count(), 1);
     QCOMPARE(a.childNodes().count(), 4);
@@ -112,7 +127,7 @@ void tst_XmlHelpers::attributeOrderSurvivesRoundTrip()
                             "<r>\n  <e z=\"1\" a=\"2\" m=\"3\"/>\n  <e m=\"4\" z=\"5\" a=\"6\"/>\n</r>\n";
     QDomDocument document;
     XmlAttributeOrder order;
-    QVERIFY(parseXml(document, data, &order));
+    parseXml(document, data, &order);
     QCOMPARE(order.value("e:a,m,z"), QStringList({"m", "z", "a"}));
     QCOMPARE(order.value("r:"), QStringList());
 
@@ -125,7 +140,7 @@ void tst_XmlHelpers::attributeOrderFallsBackToAlphabetical()
 {
     QDomDocument document;
     XmlAttributeOrder order;
-    QVERIFY(parseXml(document, "<r><e z=\"1\" a=\"2\"/></r>", &order));
+    parseXml(document, "<r><e z=\"1\" a=\"2\"/></r>", &order);
     QDomElement e = document.documentElement().firstChildElement();
     e.setAttribute("b", "3");
 
@@ -138,7 +153,7 @@ void tst_XmlHelpers::attributeOrderFallsBackToAlphabetical()
 void tst_XmlHelpers::unformattedTagsKeepTheirContent()
 {
     QDomDocument document;
-    QVERIFY(parseXml(document, "<r><source>  </source><target> a <g id=\"1\">b</g>\n</target><note>  </note></r>"));
+    parseXml(document, "<r><source>  </source><target> a <g id=\"1\">b</g>\n</target><note>  </note></r>");
     const QByteArray written = domToByteArray(document, XmlAttributeOrder(), {"source", "target"}, 2);
     QVERIFY2(written.contains("<source>  </source>"), written.constData());
     QVERIFY2(written.contains("<target> a <g id=\"1\">b</g>\n</target>"), written.constData());
@@ -149,7 +164,7 @@ void tst_XmlHelpers::unformattedTagsKeepTheirContent()
 void tst_XmlHelpers::documentWritesOnlyItsElement()
 {
     QDomDocument document;
-    QVERIFY(parseXml(document, "<r>x</r>"));
+    parseXml(document, "<r>x</r>");
     document.insertBefore(document.createComment("lost"), document.documentElement());
     const QByteArray written = domToByteArray(document);
     QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
@@ -160,7 +175,7 @@ void tst_XmlHelpers::documentWritesOnlyItsElement()
 void tst_XmlHelpers::indentWithTabsOrSpaces()
 {
     QDomDocument document;
-    QVERIFY(parseXml(document, "<r><a><b/></a></r>"));
+    parseXml(document, "<r><a><b/></a></r>");
     QVERIFY(domToByteArray(document, {}, {}, -1).contains("\n\t<a>\n\t\t<b/>"));
     QVERIFY(domToByteArray(document, {}, {}, 2).contains("\n  <a>\n    <b/>"));
 }
@@ -190,7 +205,7 @@ void tst_XmlHelpers::setInnerXml()
     QFETCH(int, children);
 
     QDomDocument document;
-    QVERIFY(parseXml(document, "<r><t>old<x/></t></r>"));
+    parseXml(document, "<r><t>old<x/></t></r>");
     QDomElement t = document.documentElement().firstChildElement();
     ::setInnerXml(document, t, text);
     QCOMPARE(t.childNodes().count(), children);
@@ -202,7 +217,7 @@ void tst_XmlHelpers::setInnerXml()
 void tst_XmlHelpers::innerXmlEscapes()
 {
     QDomDocument document;
-    QVERIFY(parseXml(document, "<r>a &amp; b<c/></r>"));
+    parseXml(document, "<r>a &amp; b<c/></r>");
     QCOMPARE(innerXml(document.documentElement()), QStringLiteral("a &amp; b<c/>"));
 }
 
@@ -234,12 +249,11 @@ void tst_XmlHelpers::nestingLimit()
     QFETCH(int, line);
 
     QDomDocument document;
-    QString error;
-    int errorLine = 0;
-    QCOMPARE(parseXml(document, data, nullptr, &error, &errorLine), ok);
+    const std::optional<Error> error = parseError(document, data);
+    QCOMPARE(!error.has_value(), ok);
     if (!ok) {
-        QCOMPARE(error, QStringLiteral("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
-        QCOMPARE(errorLine, line);
+        QCOMPARE(error->message(), QStringLiteral("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
+        QCOMPARE(error->lineNumber(), line);
         // What was read stays, as after any syntax error.
         QVERIFY(!document.documentElement().isNull());
     } else {
@@ -269,7 +283,7 @@ void tst_XmlHelpers::deepDocumentsAreWrittenWithoutRecursion()
 void tst_XmlHelpers::carriageReturnsSurviveWriteAndRead()
 {
     QDomDocument document;
-    QVERIFY(parseXml(document, "<r><t/></r>"));
+    parseXml(document, "<r><t/></r>");
     QDomElement t = document.documentElement().firstChildElement();
     const QString text = QStringLiteral("Line one\r\nLine two\r");
     t.appendChild(document.createTextNode(text));
@@ -279,7 +293,7 @@ void tst_XmlHelpers::carriageReturnsSurviveWriteAndRead()
         QVERIFY2(written.contains("Line one&#13;\nLine two&#13;"), written.constData());
         QVERIFY2(!written.contains('\r'), written.constData());
         QDomDocument back;
-        QVERIFY(parseXml(back, written));
+        parseXml(back, written);
         const QDomElement read = back.documentElement().firstChildElement();
         QCOMPARE(read.text(), text);
         QCOMPARE(read.attribute(QStringLiteral("a")), text);
@@ -311,7 +325,7 @@ void tst_XmlHelpers::charactersXmlCannotHoldAreRefused()
     QFETCH(QString, shown);
 
     QDomDocument document;
-    QVERIFY(parseXml(document, "<r><t/></r>"));
+    parseXml(document, "<r><t/></r>");
     QDomElement t = document.documentElement().firstChildElement();
     if (where == QLatin1String("text"))
         t.appendChild(document.createTextNode(text));
@@ -334,7 +348,7 @@ void tst_XmlHelpers::preservedSpaceIsWrittenAsRead()
     const QByteArray unit = "<trans-unit id=\"a\" xml:space=\"preserve\"><source> a  b </source>\n"
                             "   <target>\t</target><note>  </note></trans-unit>";
     QDomDocument document;
-    QVERIFY(parseXml(document, "<body>\n  " + unit + "\n  <trans-unit id=\"b\">\n<note>  </note></trans-unit></body>"));
+    parseXml(document, "<body>\n  " + unit + "\n  <trans-unit id=\"b\">\n<note>  </note></trans-unit></body>");
     const QByteArray written = domToByteArray(document, {}, {}, 2);
     QVERIFY2(written.contains(unit), written.constData());
     // Outside the marked unit the writer lays out as before.

@@ -16,9 +16,7 @@ void readXml(const QByteArray& xml, Property* root, GProject* project, SampleFac
              const QString& base = QStringLiteral("/base"))
 {
     QDomDocument document;
-    QString message;
-    if (!parseXml(document, xml, nullptr, &message))
-        throw Error(message);
+    parseXml(document, xml);
     PropertyFileSourceXmlDom source(document.documentElement());
     PropertyFileReadVisitor reader(project, factory);
     reader.read(&source, root, base);

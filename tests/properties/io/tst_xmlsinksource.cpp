@@ -236,8 +236,7 @@ void tst_XmlSinkSource::streamAnswersAsTheDocument()
 {
     QFETCH(QByteArray, xml);
     QDomDocument document;
-    QString message;
-    QVERIFY2(parseXml(document, xml, nullptr, &message), qPrintable(message));
+    parseXml(document, xml);
     PropertyFileSourceXmlDom domSource(document.documentElement());
     const QString expected = walk(domSource);
 
@@ -268,7 +267,7 @@ void tst_XmlSinkSource::streamRefusesDeepNestingAndFindsLateErrors()
         QCOMPARE(read(deep, &walked),
                  QStringLiteral("Elements are nested deeper than %1 levels (line 2)").arg(maxXmlNestingDepth));
         QDomDocument document;
-        QVERIFY(!parseXml(document, deep));
+        QVERIFY_THROWS_EXCEPTION(Error, parseXml(document, deep));
     }
     // An error after what the reader asked for still fails the document.
     QVERIFY(!read("<R><tA>a</tA><sB><C></sB></R>", &walked).isEmpty());
