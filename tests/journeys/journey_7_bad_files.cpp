@@ -48,6 +48,16 @@ int lineStarting(const QString& path, const QByteArray& start, int from)
     return 0;
 }
 
+/// A small i18next project: one JSON tree per language.
+BenchProject smallI18nextProject(const QString& folder, int languages)
+{
+    BenchProjectSpec spec;
+    spec.framework = QStringLiteral("i18next");
+    spec.ids = 40;
+    spec.languages = languages;
+    return generateBenchProject(folder, spec);
+}
+
 /// Everything the program said in boxes and dialogs since `answers` was made.
 QString said(const JourneyAnswerer& answers)
 {
@@ -185,11 +195,7 @@ private slots:
     void brokenJsonFile()
     {
         const QString folder = m_work.filePath(QStringLiteral("json"));
-        BenchProjectSpec spec;
-        spec.framework = QStringLiteral("i18next");
-        spec.ids = 40;
-        spec.languages = 3;
-        const BenchProject project = generateBenchProject(folder, spec);
+        const BenchProject project = smallI18nextProject(folder, 3);
         // A comma lost between two entries of the second language's file.
         const QString broken = project.translationFiles.at(1);
         int line = 0;
@@ -220,11 +226,7 @@ private slots:
     void truncatedProjectFile()
     {
         const QString folder = m_work.filePath(QStringLiteral("truncated"));
-        BenchProjectSpec spec;
-        spec.framework = QStringLiteral("i18next");
-        spec.ids = 40;
-        spec.languages = 2;
-        const BenchProject project = generateBenchProject(folder, spec);
+        const BenchProject project = smallI18nextProject(folder, 2);
         const QByteArray whole = readFile(project.projectFile);
         const QByteArray bytes = whole.left(whole.size() / 2);
         QVERIFY(writeFile(project.projectFile, bytes));
