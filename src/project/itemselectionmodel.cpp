@@ -164,10 +164,22 @@ bool ItemSelectionModel::nodesArePartOfProject(const QList<TreeNode*>& nodes) co
 void ItemSelectionModel::updateObservedNodes(Observable* excluded)
 {
     QSet<Observable*> observed;
+    QSet<Observable*> lists;
     for (TreeNode* node : std::as_const(m_selection)) {
-        if (node)
-            observed.insert(node);
+        if (!node)
+            continue;
+        observed.insert(node);
+        if (node->isConcept())
+            continue;
+        // A selected folder stands for every ID below it: a change anywhere down there
+        // changes what the selection lists.
+        if (auto* folder = dynamic_cast<FolderNode*>(node))
+            lists.insert(folder->children());
+        for (FolderNode* below : CollectNodesVisitor(node).folderNodes())
+            lists.insert(below->children());
     }
+    lists.remove(excluded);
+    observed.unite(lists);
     if (m_focusedConcept)
         observed.insert(m_focusedConcept);
     if (m_focusedTranslation)
@@ -183,6 +195,15 @@ void ItemSelectionModel::updateObservedNodes(Observable* excluded)
             object->addObserver(this);
     }
     m_observed = observed;
+    m_observedLists = lists;
+}
+
+void ItemSelectionModel::observableChanged(Observable* observable)
+{
+    if (!m_observedLists.contains(observable))
+        return;
+    updateObservedNodes();
+    emit selectionChanged(m_selection, m_selection);
 }
 
 void ItemSelectionModel::observableDestroyed(Observable* observable)
@@ -212,4 +233,5 @@ void ItemSelectionModel::observableDestroyed(Observable* observable)
     }
 
     m_observed.remove(observable);
+    m_observedLists.remove(observable);
 }

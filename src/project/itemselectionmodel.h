@@ -59,6 +59,9 @@ public:
     bool nodesArePartOfProject(const QList<TreeNode*>& nodes) const;
 
     void observableDestroyed(Observable* observable) override;
+    /// The IDs below a selected folder changed: the same selection is reported again, so that
+    /// whoever lists the selected IDs lists them anew.
+    void observableChanged(Observable* observable) override;
 
 public slots:
     /// Switches to another project; the selection is emptied without an undo step or a signal.
@@ -77,6 +80,8 @@ private:
 
     Project* m_project = nullptr;
     QList<TreeNode*> m_selection;
+    /// The children lists of the selected folders and every folder below them.
+    QSet<Observable*> m_observedLists;
     ConceptNode* m_focusedConcept = nullptr;
     Translation* m_focusedTranslation = nullptr;
     int m_cursorPosition = 0;

@@ -231,6 +231,30 @@ private slots:
         QVERIFY(rec.focus.isEmpty());
     }
 
+    // A selected folder stands for the IDs below it: when one of them goes or comes, the
+    // selection is reported again, so that no one keeps listing an ID that is gone.
+    void idsBelowASelectedFolderChange()
+    {
+        ItemSelectionModel model;
+        model.setProject(project.data());
+        TreeNode* app = project->findNode({"app"});
+        model.setSelection({app});
+        Recorder rec;
+        rec.connect(model);
+        destroyNode(close);
+        QCOMPARE(rec.selections.size(), 1);
+        QCOMPARE(rec.selections.first().second, QList<TreeNode*>{app});
+        QCOMPARE(model.selectedNodesInTreeOrder(), (QList<ConceptNode*>{open, title}));
+        // A folder made below the selected one is watched too.
+        ConceptNode* deep = addConceptAt(project.data(), {"app", "menu", "recent", "first"});
+        QVERIFY(rec.selections.size() >= 2);
+        const int reported = int(rec.selections.size());
+        destroyNode(deep);
+        QCOMPARE(int(rec.selections.size()), reported + 1);
+        QCOMPARE(model.selectedNodesInTreeOrder(), (QList<ConceptNode*>{open, title}));
+        QVERIFY(rec.focus.isEmpty());
+    }
+
     void destroyedFocus()
     {
         ItemSelectionModel model;
