@@ -88,22 +88,26 @@ bool MainWindow::loadDocument(const QString& path)
     return true;
 }
 
-bool MainWindow::reportMissingFilePaths()
+bool MainWindow::canSaveDocument()
 {
+    // Missing file paths: nothing is written, no path is recorded and no file dialog opens.
     if (!m_projectController->hasTranslationUrlWithoutFile())
-        return false;
+        return true;
     GMessageBox::critical(QStringLiteral("Failed to save project!"),
                           QStringLiteral("File paths are not set for all languages, please set them and try again."));
     m_projectUiActions->configureLanguages(false);
-    return true;
+    return false;
+}
+
+bool MainWindow::confirmSaveDialog()
+{
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    const QStringList extensions = info ? info->fileExtensions() : QStringList();
+    return InfoOnSaveDialog::showIfEnabled(this, extensions.value(0)) != QDialog::Rejected;
 }
 
 bool MainWindow::writeDocument(const QString& path)
 {
-    // Save and Save As stop before this point when file paths are missing; a write that
-    // reaches here without them is refused as not written.
-    if (reportMissingFilePaths())
-        return false;
     const bool saved = m_projectController->saveProject(path);
     if (saved)
         m_projectUiActions->addLanguagesToMetrics(QStringLiteral("lx saved project"));
@@ -150,28 +154,16 @@ void MainWindow::save()
     if (auto* poLoader = dynamic_cast<FileLoaderPO*>(m_project->fileLoader().data()))
         poLoader->reportGettextFormatGuess(m_project);
 
-    // Missing file paths: nothing is written, no path is recorded and no file dialog opens.
-    if (reportMissingFilePaths())
-        return;
-
-    if (m_project->isTemplateProjectProperty()->value()) {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        setDocumentPath(QDir(documents).absoluteFilePath(QStringLiteral("lexonedit-demo.lexon")));
-        saveAs();
+    if (!m_project->isTemplateProjectProperty()->value()) {
+        GMainWindow::save();
         return;
     }
-    GMainWindow::save();
-}
-
-void MainWindow::saveAs()
-{
-    const IFrameworkInfo* info = m_project->frameworkInfo();
-    const QStringList extensions = info ? info->fileExtensions() : QStringList();
-    if (InfoOnSaveDialog::showIfEnabled(this, extensions.value(0)) == QDialog::Rejected)
+    // The demo is saved under a path the user chooses, proposed in the documents folder.
+    if (!canSaveDocument())
         return;
-    if (reportMissingFilePaths())
-        return;
-    GMainWindow::saveAs();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    setDocumentPath(QDir(documents).absoluteFilePath(QStringLiteral("lexonedit-demo.lexon")));
+    saveUnderChosenPath();
 }
 
 void MainWindow::detectChangesOnDisk()
