@@ -77,10 +77,6 @@ public:
     /// "removeIdsAction"); null when none.
     QAction* findProjectAction(const QString& name) const;
 
-    /// The framework and the ID extractor that the project's translation files suggest,
-    /// for the save event.
-    QPair<QString, QString> detectedFrameworkForMetrics() const;
-
 public slots:
     void save() override;
 

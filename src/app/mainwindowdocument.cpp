@@ -3,19 +3,12 @@
 #include "app/mainwindow.h"
 
 #include "app/projectuiactions.h"
-#include "core/metrics.h"
-#include "core/programversion.h"
-#include "editing/icumessages.h"
 #include "exchange/ui/changeapprovedflagsdialog.h"
 #include "exchange/ui/exportdialog.h"
 #include "exchange/ui/importdialog.h"
 #include "exchange/ui/infoonsavedialog.h"
 #include "exchange/ui/installdictionarydialog.h"
 #include "exchange/ui/statisticsdialog.h"
-#include "loaders/frameworkdetector.h"
-#include "loaders/gettext/fileloaderpo.h"
-#include "model/customlanguagelist.h"
-#include "model/editorconfiguration.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
@@ -26,6 +19,7 @@
 #include "properties/propertyfilename.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
+#include "services/projectusage.h"
 #include "setup/conceptfilterdialog.h"
 #include "setup/projectconfigurationdialog.h"
 #include "setup/projectwizard.h"
@@ -114,45 +108,9 @@ bool MainWindow::writeDocument(const QString& path)
     return saved;
 }
 
-QPair<QString, QString> MainWindow::detectedFrameworkForMetrics() const
-{
-    if (!documentPath().isEmpty())
-        return {QStringLiteral("skipped"), QStringLiteral("skipped")};
-    const QStringList paths = m_project ? m_project->translationUrlPaths() : QStringList();
-    if (paths.isEmpty())
-        return {QStringLiteral("no paths"), QStringLiteral("no paths")};
-    QStringList extractors;
-    FrameworkDetector detector;
-    const QStringList frameworks = detector.detectFramework(paths, &extractors);
-    return {frameworks.isEmpty() ? QStringLiteral("none") : frameworks.join(QLatin1Char(',')),
-            extractors.isEmpty() ? QStringLiteral("none") : extractors.join(QLatin1Char(','))};
-}
-
 void MainWindow::save()
 {
-    const IFrameworkInfo* info = m_project->frameworkInfo();
-    const QPair<QString, QString> detected = detectedFrameworkForMetrics();
-    const QString sourceLanguage = m_project->primaryLanguageProperty()->value();
-    const QList<int> bounds{0, 1, 5};
-    Metrics::track(
-        QStringLiteral("lx save project"),
-        {{QStringLiteral("version number"), programVersionNumber()},
-         {QStringLiteral("framework"), m_project->frameworkProperty()->value()},
-         {QStringLiteral("detected framework"), detected.first},
-         {QStringLiteral("detected extractor"), detected.second},
-         {QStringLiteral("num icu concepts"), countIcuMessages(m_project)},
-         {QStringLiteral("num packages"), Metrics::bucketLabel(m_project->translationPackages()->count(), bounds)},
-         {QStringLiteral("num custom languages"),
-          Metrics::bucketLabel(m_project->editorConfiguration()->customLanguages()->count(), bounds)},
-         {QStringLiteral("source language"), sourceLanguage.isEmpty() ? QStringLiteral("none") : sourceLanguage},
-         {QStringLiteral("xref view"),
-          m_xrefView->isVisible() ? QStringLiteral("visible") : QStringLiteral("not visible")},
-         {QStringLiteral("xref db"), m_xrefView->xrefStateName()},
-         {QStringLiteral("id extraction"),
-          info && info->enableIdExtraction() ? QStringLiteral("enabled") : QStringLiteral("disabled")}});
-
-    if (auto* poLoader = dynamic_cast<FileLoaderPO*>(m_project->fileLoader().data()))
-        poLoader->reportGettextFormatGuess(m_project);
+    ProjectUsage::trackSave(m_project, {!documentPath().isEmpty(), m_xrefView->isVisible(), m_xrefView->xrefStateName()});
 
     if (!m_project->isTemplateProjectProperty()->value()) {
         GMainWindow::save();

@@ -4,7 +4,6 @@
 #include "core/filetools.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
-#include "core/metrics.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
 #include "model/classifyidsbyspaces.h"
@@ -734,7 +733,7 @@ QVariantHash FileLoaderPO::gettextFormatGuess(const Project& project)
     return QVariantHash{{QStringLiteral("format guess"), guess}, {QStringLiteral("source language"), source}};
 }
 
-void FileLoaderPO::reportGettextFormatGuess(const QSharedPointer<Project>& project)
+UsageEvent FileLoaderPO::saveUsageEvent(const Project& project) const
 {
-    Metrics::track(QStringLiteral("lx gettext info"), gettextFormatGuess(*project));
+    return {QStringLiteral("lx gettext info"), gettextFormatGuess(project)};
 }
