@@ -101,7 +101,7 @@ public:
             if (mode == Results)
                 emit resultAvailable(twoIds());
             else if (mode == Failure)
-                emit checkFailed(message);
+                emit checkFailed(LexonError(LexonErrorCode::Other, message, QStringList()));
         });
     }
     void abort() override
