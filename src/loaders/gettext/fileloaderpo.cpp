@@ -2,7 +2,6 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
-#include "core/metrics.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
 #include "loaders/gettext/pofile.h"
