@@ -1,7 +1,9 @@
 #include "growthbench.h"
 
 #include "benchutil.h"
+#include "folderbench.h"
 #include "projectgenerator.h"
+#include "savebench.h"
 
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
@@ -10,6 +12,9 @@
 #include "model/translation.h"
 #include "project/projectcontroller.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -25,6 +30,10 @@ struct Cycle
     double firstSaveMs = 0;
     double saveMs = 0;
     double editMs = 0;
+    /// Open, one text of every language edited, save: in a process of its own.
+    SaveFigures editAll;
+    /// The project's PO files bound to a new project, and its first save (gettext only).
+    SaveFigures bind;
 };
 
 Cycle runCycle(const QString& projectFile)
@@ -82,8 +91,11 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
     QTemporaryDir largeDir;
     require(smallDir.isValid() && largeDir.isValid(), "no temporary folder");
     QStringList projectFiles;
+    QList<QStringList> translationFiles;
+    const bool binds = framework == QLatin1String("gettext");
     for (const auto& [spec, dir] : {std::pair{small, &smallDir}, std::pair{large, &largeDir}}) {
         const BenchProject generated = generateBenchProject(dir->path(), spec);
+        translationFiles.append(generated.translationFiles);
         // As in the other figures, the project file holds the tree.
         ProjectController controller(&reporter);
         require(!controller.loadProject(generated.projectFile).isNull(), "the generated project does not open");
@@ -96,7 +108,20 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
         // Which size goes first changes with every run as well.
         for (int i = 0; i < 2; ++i) {
             const int which = (run + i) % 2;
-            cycles[which].append(runCycle(projectFiles.at(which)));
+            Cycle cycle = runCycle(projectFiles.at(which));
+            cycle.editAll = measureEditAllInChild(projectFiles.at(which));
+            if (binds) {
+                // The files as generated, each run: the first save may write them.
+                QTemporaryDir copy;
+                require(copy.isValid(), "no temporary folder");
+                const QString folder = copy.filePath(QStringLiteral("locales"));
+                QDir().mkpath(folder);
+                for (const QString& file : translationFiles.at(which))
+                    require(QFile::copy(file, QDir(folder).filePath(QFileInfo(file).fileName())),
+                            "cannot copy a PO file");
+                cycle.bind = measureBindInChild(folder, copy.filePath(QStringLiteral("project.lexon")));
+            }
+            cycles[which].append(cycle);
         }
     }
 
@@ -128,6 +153,18 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
     line("save: first after the open", [](const Cycle& c) { return c.firstSaveMs; }, false, "ms");
     line("save unchanged", [](const Cycle& c) { return c.saveMs; }, false, "ms");
     line("edit one and save", [](const Cycle& c) { return c.editMs; }, false, "ms");
+    line("edit all: save", [](const Cycle& c) { return c.editAll.saveMs; }, false, "ms");
+    line("edit all: save CPU", [](const Cycle& c) { return c.editAll.saveCpuMs; }, false, "ms");
+    line("edit all: save peak", [](const Cycle& c) { return c.editAll.savePeakKiB; }, true, "B/tr");
+    line("edit all: open+save CPU", [](const Cycle& c) { return c.editAll.processCpuMs; }, false, "ms");
+    if (binds) {
+        line("bind alone", [](const Cycle& c) { return c.bind.open.openMs; }, false, "ms");
+        line("bind: first save", [](const Cycle& c) { return c.bind.saveMs; }, false, "ms");
+        line("bind + first save", [](const Cycle& c) { return c.bind.open.openMs + c.bind.saveMs; }, false, "ms");
+        line("bind + first save: CPU", [](const Cycle& c) { return c.bind.processCpuMs; }, false, "ms");
+        line("bind: peak", [](const Cycle& c) { return c.bind.open.peakKiB; }, true, "B/tr");
+        line("bind: first save peak", [](const Cycle& c) { return c.bind.savePeakKiB; }, true, "B/tr");
+    }
     std::fflush(stdout);
     if (reporter.errors)
         throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");

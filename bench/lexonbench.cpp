@@ -7,6 +7,8 @@
 #include "folderbench.h"
 #include "growthbench.h"
 #include "projectgenerator.h"
+#include "savebench.h"
+#include "windowbench.h"
 
 #include "core/datadirectory.h"
 #include "core/error.h"
@@ -108,6 +110,12 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
                     [&] { require(controller.saveProject(generated.projectFile), "save failed"); }));
     if (only == QLatin1String("edit"))
         return;
+    // Every file but the source language's written again, as after a day's work in each.
+    int round = 0;
+    const double editAllMs = medianMs(
+        runs, [&] { editEveryLanguage(*project, ++round); },
+        [&] { require(controller.saveProject(generated.projectFile), "save failed"); });
+    printFigure(QStringLiteral("edit every language and save"), size, editAllMs);
 
     GUndoStack* stack = project->undoStack();
     QList<double> addTimes;
@@ -132,22 +140,41 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
     if (exchange)
         benchExchange(project, framework, runs);
 
+    double msgcatCpu = -1;
     if (framework == QLatin1String("gettext")) {
         const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));
         if (msgcat.isEmpty()) {
             std::printf("msgcat not found: no comparison\n");
         } else {
             // msgcat reads each file and writes it once; one run over every file of the project.
+            const double cpuBefore = childrenCpuMs();
             const double msgcatMs = medianMs(runs, nullptr, [&] {
                 for (const QString& file : generated.translationFiles)
                     runProgramMs(msgcat, {QStringLiteral("-o"), file + QStringLiteral(".msgcat"), file});
             });
+            const double msgcatCpuMs = (childrenCpuMs() - cpuBefore) / std::max(1, runs);
             const double saveMs =
                 medianMs(runs, nullptr, [&] { require(controller.saveProject(generated.projectFile), "save failed"); });
             printFigure(QStringLiteral("msgcat read+write all files"), size, msgcatMs);
             std::printf("%-34s %-22s %12.2f\n", "ratio open/msgcat", qPrintable(size), openMs / msgcatMs);
             std::printf("%-34s %-22s %12.2f\n", "ratio save/msgcat", qPrintable(size), saveMs / msgcatMs);
+            printFigure(QStringLiteral("msgcat: CPU"), size, msgcatCpuMs);
+            std::printf("%-34s %-22s %12.2f\n", "ratio edit all+save/msgcat", qPrintable(size), editAllMs / msgcatMs);
+            msgcatCpu = msgcatCpuMs;
         }
+    }
+
+    // In processes of their own, which write the files: last, once this one saves no more.
+    QList<SaveFigures> editedAlone;
+    for (int run = 0; run < std::max(1, runs); ++run)
+        editedAlone.append(measureEditAllInChild(generated.projectFile));
+    const SaveFigures editAlone = medianFigures(editedAlone);
+    printSaveFigures(QStringLiteral("open alone, edit all, save"), size, editAlone);
+    if (msgcatCpu > 0) {
+        std::printf("%-34s %-22s %12.2f\n", "ratio CPU edit all+save/msgcat", qPrintable(size),
+                    editAlone.saveCpuMs / msgcatCpu);
+        std::printf("%-34s %-22s %12.2f\n", "ratio CPU open+edit+save/msgcat", qPrintable(size),
+                    editAlone.processCpuMs / msgcatCpu);
     }
     if (reporter.errors)
         throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
@@ -239,6 +266,11 @@ int main(int argc, char** argv)
     // As the program sets it up: the memory figures depend on it.
     startWithHugePages(argv);
     setUpAllocator();
+    // The window's process makes an application object of the program's own.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], windowChildOption) == 0)
+            return runWindowChild(argc, argv);
+    }
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Measures opening, editing and saving of generated projects."));
@@ -287,9 +319,34 @@ int main(int argc, char** argv)
                                   QStringLiteral("Opens, saves and edits the project and prints the figures (internal)."),
                                   QStringLiteral("project"));
     cycleChild.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption windowOption(
+        QStringLiteral("window"),
+        QStringLiteral("Measures the program's window instead (gettext unless --framework is given): open to the "
+                       "painted ID tree, an ID selected with every language shown, peak memory, beside the engine's "
+                       "open; with --growth also at twice the IDs."));
+    QCommandLineOption editAllChild(QLatin1String(editAllChildOption),
+                                    QStringLiteral("Opens the project, edits every language and saves (internal)."),
+                                    QStringLiteral("project"));
+    editAllChild.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption bindChild(QLatin1String(bindChildOption),
+                                 QStringLiteral("Binds the folder's PO files and saves the project as the file given "
+                                                "as the first argument (internal)."),
+                                 QStringLiteral("folder"));
+    bindChild.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption writeProjectOption(
+        QStringLiteral("write-project"),
+        QStringLiteral("Only writes the first framework's project of --ids IDs into this folder, saved once as the "
+                       "figures use it, and prints its project file (for profiling the processes of one figure)."),
+        QStringLiteral("dir"));
+    QCommandLineOption moDomainOption(
+        QStringLiteral("mo-domain"),
+        QStringLiteral("Measures the folder mode on PO files made of this domain's compiled catalogues on this system "
+                       "(/usr/share/locale/*/LC_MESSAGES/NAME.mo, with msgunfmt and msgcat), e.g. gtk30."),
+        QStringLiteral("name"));
     parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption,
                        noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption, growthOption, openChild,
-                       cycleChild, openWrapperOption});
+                       cycleChild, openWrapperOption, editAllChild, bindChild, moDomainOption,
+                       writeProjectOption, windowOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -305,6 +362,16 @@ int main(int argc, char** argv)
         return runOpenChild(parser.value(openChild));
     if (parser.isSet(cycleChild))
         return runCycleChild(parser.value(cycleChild));
+    if (parser.isSet(editAllChild))
+        return runEditAllChild(parser.value(editAllChild));
+    if (parser.isSet(bindChild)) {
+        try {
+            return runBindChild(parser.value(bindChild), parser.positionalArguments().value(0));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "binding failed: %s\n", error.what());
+            return 1;
+        }
+    }
     if (parser.isSet(openWrapperOption))
         setOpenChildWrapper(parser.value(openWrapperOption).split(QLatin1Char(' '), Qt::SkipEmptyParts));
 
@@ -313,15 +380,35 @@ int main(int argc, char** argv)
     spec.languages = parser.value(languagesOption).toInt();
     const int runs = parser.value(runsOption).toInt();
     QStringList frameworks = parser.values(frameworkOption);
-    const bool folderMode = parser.isSet(poFolderOption) || parser.isSet(samplePoFolderOption);
+    const bool folderMode =
+        parser.isSet(poFolderOption) || parser.isSet(samplePoFolderOption) || parser.isSet(moDomainOption);
+    if (frameworks.isEmpty() && parser.isSet(windowOption))
+        frameworks = {QStringLiteral("gettext")};
     if (frameworks.isEmpty() && !parser.isSet(longValueOption) && !folderMode)
         frameworks = {QStringLiteral("gettext"), QStringLiteral("i18next"), QStringLiteral("xliff")};
 
-    if (!parser.isSet(growthOption))
+    if (parser.isSet(writeProjectOption)) {
+        try {
+            spec.framework = frameworks.value(0, QStringLiteral("gettext"));
+            const BenchProject generated = generateBenchProject(parser.value(writeProjectOption), spec);
+            PrintingReporter reporter;
+            ProjectController controller(&reporter);
+            require(!controller.loadProject(generated.projectFile).isNull(), "the generated project does not open");
+            require(controller.saveProject(generated.projectFile), "the generated project does not save");
+            std::printf("%s\n", qPrintable(generated.projectFile));
+            return 0;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+            return 1;
+        }
+    }
+    if (!parser.isSet(growthOption) || parser.isSet(windowOption))
         std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
     try {
         for (const QString& framework : frameworks) {
-            if (parser.isSet(growthOption))
+            if (parser.isSet(windowOption))
+                benchWindow(framework, spec, runs, parser.isSet(growthOption));
+            else if (parser.isSet(growthOption))
                 benchGrowth(framework, spec, runs);
             else
                 benchFramework(framework, spec, runs, !parser.isSet(noExchangeOption), parser.value(onlyOption));
@@ -336,6 +423,13 @@ int main(int argc, char** argv)
             require(sample.isValid(), "no temporary folder");
             writeSamplePoFolder(sample.path(), spec.ids, parser.value(samplePoFolderOption).toInt());
             benchPoFolder(sample.path(), runs, &reporter);
+        }
+        if (parser.isSet(moDomainOption)) {
+            QTemporaryDir catalogues;
+            require(catalogues.isValid(), "no temporary folder");
+            require(writeCatalogueFolder(catalogues.path(), parser.value(moDomainOption)) > 0,
+                    "no compiled catalogue of that domain on this system");
+            benchPoFolder(catalogues.path(), runs, &reporter);
         }
         if (reporter.errors)
             throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
