@@ -1,7 +1,7 @@
 // Journey 4: exchange. A gettext project opened from the File menu is exported to CSV for
 // two languages; texts are changed in the file as a spreadsheet program would; the file is
 // imported back after the dialog's preview, as one undo step; undo and redo; Save: only the
-// changed entries differ on disk.
+// changed entries differ on disk. A workbook export is read back by the import's preview.
 
 #include "journey.h"
 
@@ -210,6 +210,36 @@ private slots:
         const QByteArray germanBytes = readFile(QDir(folder).filePath(changed.first()));
         QVERIFY(germanBytes.contains("Übersetzt aus der Tabelle, \\\"eins\\\""));
         QVERIFY(germanBytes.contains("Zweite Zeile\\n"));
+
+        // A workbook of the same languages, read back by the import's preview and cancelled there.
+        const QString workbook = m_work.filePath(QStringLiteral("exchange.xlsx"));
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                auto* format = find<QRadioButton>(&dialog, QStringLiteral("excelXlsxFormat"));
+                QVERIFY(format);
+                QTest::mouseClick(format, Qt::LeftButton, Qt::NoModifier, QPoint(8, format->height() / 2));
+                QVERIFY(format->isChecked());
+            }();
+            click(find<QPushButton>(&dialog, QStringLiteral("nextButton")));
+            return dialog.result();
+        });
+        answers.queueFiles({workbook});
+        QVERIFY(chooseMenuItem(window, QStringLiteral("fileMenu"), QStringLiteral("Export...")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(workbook), 10000);
+        QVERIFY(readFile(workbook).startsWith("PK"));
+        counted.clear();
+        answers.queueFiles({workbook});
+        answers.queueAct([&](QDialog& dialog) {
+            if (auto* count = find<QLabel>(&dialog, QStringLiteral("conceptCount")))
+                counted = count->text();
+            [&] { QVERIFY(shoot(&dialog, QStringLiteral("4-import-workbook"))); }();
+            click(find<QPushButton>(&dialog, QStringLiteral("cancelButton")));
+            return dialog.result();
+        });
+        QVERIFY(chooseMenuItem(window, QStringLiteral("fileMenu"), QStringLiteral("Import...")));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.pendingActs(), 0, 10000);
+        QCOMPARE(counted, QString::number(rows.size() - 1));
+        QVERIFY(!window->isWindowModified());
 
         QVERIFY(chooseMenuItem(window, QStringLiteral("fileMenu"), QStringLiteral("Close")));
     }
