@@ -367,50 +367,86 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
 QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
 {
     NameLookup names(this, m_frameworkInfo->delimiter());
-    return buildEntries(pairs, names, maxPluralForms, QString());
+    return buildEntries(pairs, names, maxPluralForms, QString()).entries;
 }
 
-QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount,
-                                          const QString& path) const
+FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names,
+                                                      int pluralCount, const QString& path) const
 {
-    QList<POEntry> entries;
-    entries.reserve(pairs.size());
+    BuiltEntries built;
+    built.entries.reserve(pairs.size());
+    built.nextOfKey.reserve(pairs.size());
+    built.entryOfNode.reserve(pairs.size());
     // A message written twice would make the file invalid, so every plural form of an ID
-    // joins its one entry wherever the order placed it.
-    QHash<QStringList, qsizetype> entryByName;
-    entryByName.reserve(pairs.size());
+    // joins its one entry wherever the order placed it. Entries of one context and msgid
+    // are chained in order; an ID's forms follow each other, so the last ID's entry is
+    // tried first.
+    QHash<MessageKey, qsizetype> lastOfKey;
+    lastOfKey.reserve(pairs.size());
+    const TreeNode* lastNode = nullptr;
+    qsizetype lastIndex = -1;
     for (const TranslationToSave& pair : pairs) {
-        const CachedName& name = names.name(pair.node());
         const Translation* translation = pair.translation();
-        const QStringList nameKey{name.context, name.msgid, name.pluralId};
-        const auto found = entryByName.constFind(nameKey);
-        const int index = pluralFormIndex(translation->pluralForm());
+        const int index = pluralFormIndex(translation->pluralFormRef());
         // An empty form the file's language does not have is no text to lose: other languages'
         // forms reach every language's IDs.
         if (index >= pluralCount && !translation->hasText())
             continue;
+        const CachedName& name = names.name(pair.node());
         if (index >= pluralCount)
             throw Error(QCoreApplication::translate("FileLoaderPO",
                                                     "The translation of \"%1\" is plural form %2, beyond the %3 "
                                                     "plural forms of this file.")
                             .arg(name.msgid, QString::number(index), QString::number(pluralCount)),
                         path, -1);
-        if (found != entryByName.constEnd()) {
-            POEntry& entry = entries[found.value()];
+        qsizetype found = -1;
+        MessageKey key;
+        if (pair.node() == lastNode) {
+            found = lastIndex;
+        } else {
+            key = MessageKey(name.context, name.msgid);
+            const auto last = lastOfKey.constFind(key);
+            if (last != lastOfKey.constEnd()) {
+                // The first entry of the key is the one a lookup by the whole name found first.
+                qsizetype candidate = built.firstOfKey.at(built.keyOf.at(last.value()));
+                for (; candidate >= 0; candidate = built.nextOfKey.at(candidate)) {
+                    if (built.entries.at(candidate).msgidPlural() == name.pluralId)
+                        break;
+                }
+                found = candidate;
+            }
+        }
+        if (found >= 0) {
+            POEntry& entry = built.entries[found];
             QStringList texts = entry.msgstr();
             setTextAt(texts, index, translation->text());
             entry.setMsgstr(texts);
-            continue;
+        } else {
+            QStringList texts;
+            setTextAt(texts, index, translation->text());
+            QStringList flags;
+            if (translation->isSourceChanged())
+                flags.append(fuzzyFlag);
+            found = built.entries.size();
+            built.entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
+            built.nextOfKey.append(-1);
+            const auto last = lastOfKey.find(key);
+            if (last == lastOfKey.end()) {
+                built.keyOf.append(built.firstOfKey.size());
+                built.firstOfKey.append(found);
+                lastOfKey.insert(key, found);
+            } else {
+                built.keyOf.append(built.keyOf.at(last.value()));
+                built.nextOfKey[last.value()] = found;
+                last.value() = found;
+            }
         }
-        QStringList texts;
-        setTextAt(texts, index, translation->text());
-        QStringList flags;
-        if (translation->isSourceChanged())
-            flags.append(fuzzyFlag);
-        entryByName.insert(nameKey, entries.size());
-        entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
+        if (pair.node() != lastNode)
+            built.entryOfNode.insert(pair.node(), found);
+        lastNode = pair.node();
+        lastIndex = found;
     }
-    return entries;
+    return built;
 }
 
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
@@ -449,8 +485,10 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
                 withTranslation.append(conceptNode);
         }
     }
-    const QByteArray inputs = saveInputs(path, language, exists ? &oldBytes : nullptr, pairs, withTranslation);
-    if (exists && m_keptFiles.contains(path, inputs)) {
+    // Worked out only where a save from the same inputs could leave the file alone, or once
+    // this one gave back the file's bytes.
+    const auto inputs = [&] { return saveInputs(path, language, exists ? &oldBytes : nullptr, pairs, withTranslation); };
+    if (exists && m_keptFiles.has(path) && m_keptFiles.contains(path, inputs())) {
         // Worked out again, it would be the bytes the file holds, without a warning.
         prepared.write = false;
         return prepared;
@@ -469,27 +507,25 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
 
     NameLookup names(this, m_frameworkInfo->delimiter());
     const int pluralCount = POFile::headerPluralCount(file.header());
-    const QList<POEntry> entries = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
+    const BuiltEntries built = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
+    const QList<POEntry>& entries = built.entries;
     // gettext knows a message by context and msgid alone, while the project tells the
     // singular and each plural msgid apart: one msgid may reach this file as several IDs.
     // The file keeps one entry per message, the one of its own form; nothing is written twice.
-    QHash<MessageKey, QList<int>> entriesByKey;
-    entriesByKey.reserve(entries.size());
-    for (int i = 0; i < entries.size(); ++i)
-        entriesByKey[MessageKey(entries.at(i).msgctxt(), entries.at(i).msgid())].append(i);
     const auto hasText = [](const POEntry& entry) {
         return std::any_of(entry.msgstr().cbegin(), entry.msgstr().cend(),
                            [](const QString& text) { return !text.isEmpty(); });
     };
-    QSet<int> chosen;
-    chosen.reserve(entriesByKey.size());
-    for (auto it = entriesByKey.cbegin(); it != entriesByKey.cend(); ++it) {
-        const QList<int>& candidates = it.value();
-        const auto found = positionByKey.constFind(it.key());
-        int pick = -1;
-        if (found != positionByKey.constEnd()) {
-            const POEntry& existing = file.entryAt(found.value());
-            for (int i : candidates) {
+    // Where each entry's message stands in the file; -1 for a message new to it.
+    QList<int> positionOf(entries.size(), -1);
+    QList<bool> chosen(entries.size(), false);
+    for (const qsizetype first : built.firstOfKey) {
+        const POEntry& firstEntry = entries.at(first);
+        const int position = positionByKey.value(MessageKey(firstEntry.msgctxt(), firstEntry.msgid()), -1);
+        qsizetype pick = -1;
+        if (position >= 0) {
+            const POEntry& existing = file.entryAt(position);
+            for (qsizetype i = first; i >= 0; i = built.nextOfKey.at(i)) {
                 const POEntry& entry = entries.at(i);
                 if (entry.hasPlural() != existing.hasPlural())
                     continue;
@@ -499,8 +535,8 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
                     break;
             }
         } else {
-            pick = candidates.first();
-            for (int i : candidates) {
+            pick = first;
+            for (qsizetype i = first; i >= 0; i = built.nextOfKey.at(i)) {
                 if (hasText(entries.at(i))) {
                     pick = i;
                     break;
@@ -508,12 +544,12 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
             }
         }
         if (pick >= 0)
-            chosen.insert(pick);
-        const int existingPosition = found != positionByKey.constEnd() ? found.value() : -1;
-        for (int i : candidates) {
+            chosen[pick] = true;
+        for (qsizetype i = first; i >= 0; i = built.nextOfKey.at(i)) {
+            positionOf[i] = position;
             if (i != pick && hasText(entries.at(i)))
                 prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(messageFormConflict(
-                    *project, node, entries.at(i), file, existingPosition, entries.value(pick), path)));
+                    *project, node, entries.at(i), file, position, entries.value(pick), path)));
         }
     }
 
@@ -533,16 +569,15 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     };
     QList<int> revived;
 
-    QSet<MessageKey> written;
-    written.reserve(chosen.size());
-    for (int i = 0; i < entries.size(); ++i) {
-        if (!chosen.contains(i))
+    // The messages of the file that an entry was written to.
+    QList<bool> written(file.entryCount(), false);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!chosen.at(i))
             continue;
         const POEntry& entry = entries.at(i);
-        const MessageKey key(entry.msgctxt(), entry.msgid());
-        written.insert(key);
-        const auto found = positionByKey.constFind(key);
-        if (found == positionByKey.constEnd()) {
+        const int position = positionOf.at(i);
+        if (position < 0) {
+            const MessageKey key(entry.msgctxt(), entry.msgid());
             const QHash<MessageKey, int>& obsoleteMessages = obsoleteIndex();
             const auto obsolete = obsoleteMessages.constFind(key);
             if (obsolete == obsoleteMessages.constEnd()) {
@@ -567,7 +602,8 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
             revived.append(obsolete.value());
             continue;
         }
-        POEntry& existing = file.entryAt(found.value());
+        written[position] = true;
+        POEntry& existing = file.entryAt(position);
         QStringList texts = entry.msgstr();
         // Plural forms the project left out (untranslated ones) are written empty, so that
         // the entry keeps the number of forms its language has.
@@ -584,12 +620,18 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     // saved; its message must not keep the old text, or the text would come back on reload.
     // Only an ID of the entry's own form stands for it.
     for (ConceptNode* conceptNode : std::as_const(withTranslation)) {
-        const CachedName& name = names.name(conceptNode);
-        const MessageKey key(name.context, name.msgid);
-        const auto found = positionByKey.constFind(key);
-        if (written.contains(key) || found == positionByKey.constEnd())
+        const qsizetype entry = built.entryOfNode.value(conceptNode, -1);
+        int position = -1;
+        if (entry >= 0) {
+            position = positionOf.at(entry);
+        } else {
+            const CachedName& name = names.name(conceptNode);
+            position = positionByKey.value(MessageKey(name.context, name.msgid), -1);
+        }
+        if (position < 0 || written.at(position))
             continue;
-        POEntry& existing = file.entryAt(found.value());
+        const CachedName& name = names.name(conceptNode);
+        POEntry& existing = file.entryAt(position);
         if (existing.hasPlural() != !name.pluralId.isEmpty())
             continue;
         QStringList texts;
@@ -617,9 +659,11 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
             QFileInfo(path).fileName(), previousCharset, utf8));
     }
     // Warnings are the project's to hear at every save: a file that gave some is worked out again.
-    m_keptFiles.set(path, inputs,
-                    exists && prepared.bytes == oldBytes && prepared.warningsBeforeWrite.isEmpty()
-                        && prepared.warningsAfterWrite.isEmpty());
+    if (exists && prepared.bytes == oldBytes && prepared.warningsBeforeWrite.isEmpty()
+        && prepared.warningsAfterWrite.isEmpty())
+        m_keptFiles.set(path, inputs(), true);
+    else
+        m_keptFiles.set(path, QByteArray(), false);
     return prepared;
 }
 
