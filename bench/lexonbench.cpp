@@ -8,6 +8,7 @@
 #include "growthbench.h"
 #include "projectgenerator.h"
 #include "savebench.h"
+#include "windowbench.h"
 
 #include "core/datadirectory.h"
 #include "core/error.h"
@@ -265,6 +266,11 @@ int main(int argc, char** argv)
     // As the program sets it up: the memory figures depend on it.
     startWithHugePages(argv);
     setUpAllocator();
+    // The window's process makes an application object of the program's own.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], windowChildOption) == 0)
+            return runWindowChild(argc, argv);
+    }
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Measures opening, editing and saving of generated projects."));
@@ -313,6 +319,11 @@ int main(int argc, char** argv)
                                   QStringLiteral("Opens, saves and edits the project and prints the figures (internal)."),
                                   QStringLiteral("project"));
     cycleChild.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption windowOption(
+        QStringLiteral("window"),
+        QStringLiteral("Measures the program's window instead (gettext unless --framework is given): open to the "
+                       "painted ID tree, an ID selected with every language shown, peak memory, beside the engine's "
+                       "open; with --growth also at twice the IDs."));
     QCommandLineOption editAllChild(QLatin1String(editAllChildOption),
                                     QStringLiteral("Opens the project, edits every language and saves (internal)."),
                                     QStringLiteral("project"));
@@ -335,7 +346,7 @@ int main(int argc, char** argv)
     parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption,
                        noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption, growthOption, openChild,
                        cycleChild, openWrapperOption, editAllChild, bindChild, moDomainOption,
-                       writeProjectOption});
+                       writeProjectOption, windowOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -371,6 +382,8 @@ int main(int argc, char** argv)
     QStringList frameworks = parser.values(frameworkOption);
     const bool folderMode =
         parser.isSet(poFolderOption) || parser.isSet(samplePoFolderOption) || parser.isSet(moDomainOption);
+    if (frameworks.isEmpty() && parser.isSet(windowOption))
+        frameworks = {QStringLiteral("gettext")};
     if (frameworks.isEmpty() && !parser.isSet(longValueOption) && !folderMode)
         frameworks = {QStringLiteral("gettext"), QStringLiteral("i18next"), QStringLiteral("xliff")};
 
@@ -389,11 +402,13 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!parser.isSet(growthOption))
+    if (!parser.isSet(growthOption) || parser.isSet(windowOption))
         std::printf("%-34s %-22s %15s %13s\n", "figure", "size", "median", "memory");
     try {
         for (const QString& framework : frameworks) {
-            if (parser.isSet(growthOption))
+            if (parser.isSet(windowOption))
+                benchWindow(framework, spec, runs, parser.isSet(growthOption));
+            else if (parser.isSet(growthOption))
                 benchGrowth(framework, spec, runs);
             else
                 benchFramework(framework, spec, runs, !parser.isSet(noExchangeOption), parser.value(onlyOption));

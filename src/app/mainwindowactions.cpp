@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/projectuiactions.h"
+#include "model/frameworkabilities.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
 #include "project/projectcontroller.h"
@@ -12,7 +13,6 @@
 #include "shell/globalsettings.h"
 #include "shell/statusbar.h"
 #include "views/conceptsidebar.h"
-#include "views/projectformat.h"
 #include "views/translationeditor.h"
 #include "views/xrefview.h"
 #include "widgets/gaction.h"
@@ -24,33 +24,6 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
-
-namespace {
-
-/// What the project's framework allows, read without letting a missing framework
-/// description or "format" option escape: a project without them allows nothing.
-struct FrameworkAbilities
-{
-    bool addRemoveRename = false;
-    bool idExtraction = false;
-    bool sourceScanner = false;
-};
-
-FrameworkAbilities frameworkAbilities(const Project* project)
-{
-    FrameworkAbilities abilities;
-    if (!project)
-        return abilities;
-    const IFrameworkInfo* info = project->frameworkInfo();
-    if (!info || info->name().isEmpty())
-        return abilities;
-    abilities.addRemoveRename = projectAllowsIdEditing(project);
-    abilities.idExtraction = info->enableIdExtraction();
-    abilities.sourceScanner = !info->sourceScannerRegex().pattern().isEmpty();
-    return abilities;
-}
-
-} // namespace
 
 GAction* MainWindow::newAction(const char* name, const QString& text, const QString& icon, const QString& statusTip)
 {
@@ -348,7 +321,7 @@ void MainWindow::updateProjectState()
 
     const bool e = editorShown;
     const bool l = m_project && m_project->hasLanguages();
-    const FrameworkAbilities abilities = frameworkAbilities(m_project.data());
+    const FrameworkAbilities abilities = FrameworkAbilities::of(m_project.data());
     const bool f = abilities.addRemoveRename;
     const bool x = e && abilities.idExtraction;
     const bool s = abilities.sourceScanner;
@@ -395,5 +368,5 @@ void MainWindow::updateProjectState()
 void MainWindow::itemSelectionChanged(const QList<TreeNode*>& oldSelection, const QList<TreeNode*>& newSelection)
 {
     Q_UNUSED(oldSelection)
-    m_removeIdsAction->setEnabled(!newSelection.isEmpty() && frameworkAbilities(m_project.data()).addRemoveRename);
+    m_removeIdsAction->setEnabled(!newSelection.isEmpty() && FrameworkAbilities::of(m_project.data()).addRemoveRename);
 }

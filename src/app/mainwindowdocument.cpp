@@ -206,17 +206,7 @@ void MainWindow::addConcept(FolderNode* folder)
 void MainWindow::filterConcepts()
 {
     FilterOptions filter = m_conceptSidebar->currentFilter();
-    const bool gettext = m_project->frameworkProperty()->value() == QLatin1String("gettext");
-    ConceptFilterDialog::UsageAvailability usageAvailability = ConceptFilterDialog::NoSourceCodeFound;
-    if (gettext) {
-        usageAvailability = ConceptFilterDialog::UsageNotOffered;
-    } else if (const QSharedPointer<XrefDatabase> database = m_projectController->xrefDatabase()) {
-        const XrefState state = database->state();
-        usageAvailability = (state == Scanning || state == Ready) ? ConceptFilterDialog::UsageAvailable
-                                                                  : ConceptFilterDialog::NoSourceCodeFound;
-    }
-    if (!ConceptFilterDialog::editFilter(this, filter, m_project->languageCodes(LanguageSet::All),
-                                         m_project->hasEmbeddedSourceTexts(), usageAvailability, gettext))
+    if (!ConceptFilterDialog::editFilter(this, filter, *m_project, m_projectController->xrefDatabase().data()))
         return;
     m_conceptSidebar->setFilter(filter, true);
     if (!filter.isEmpty())

@@ -2,17 +2,11 @@
 
 #include "core/dependencyregistry.h"
 #include "core/metrics.h"
-#include "loaders/gettext/languagefilefinder.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
-#include "model/iframeworkinfo.h"
 #include "model/language.h"
 #include "model/lexonerror.h"
-#include "model/packagenode.h"
 #include "model/project.h"
-#include "model/translationpackage.h"
-#include "model/treemanipulator.h"
-#include "model/treenodelist.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 #include "properties/gundomacroguard.h"
@@ -64,50 +58,16 @@ QSharedPointer<Project> ProjectUiActions::project() const
     return m_controller->project();
 }
 
-QStringList ProjectUiActions::defaultTreePath(TreeNode* node)
-{
-    if (!node)
-        node = m_controller->selectionModel()->firstSelectedNode();
-    if (node) {
-        QStringList path = node->treePath();
-        if (dynamic_cast<ConceptNode*>(node) && !path.isEmpty())
-            path.removeLast();
-        return path;
-    }
-    QStringList path;
-    const QSharedPointer<Project> project = this->project();
-    if (!project)
-        return path;
-    const TreeNodeList* packages = project->folderNode()->children();
-    if (packages->count() == 0)
-        return path;
-    TreeNode* package = packages->at(0);
-    path.append(package->name());
-    const IFrameworkInfo* info = project->frameworkInfo();
-    auto* packageFolder = dynamic_cast<FolderNode*>(package);
-    if (info && info->fileMode() == FileMode::LanguageDir && packageFolder && packageFolder->children()->count() > 0)
-        path.append(packageFolder->children()->at(0)->name());
-    return path;
-}
-
 void ProjectUiActions::renameItem(TreeNode* node, const QString& newName)
 {
-    if (!node)
-        return;
-    if (dynamic_cast<PackageNode*>(node)) {
-        m_controller->renamePackage(node->name(), newName);
-    } else {
-        TreeManipulator manipulator(project());
-        const LexonError error = manipulator.rename(node->treePath(), newName);
-        if (error.isSet())
-            GMessageBox::critical(QObject::tr("Failed to rename item"), error.text());
-    }
-    m_controller->selectionModel()->emitSelectionChanged();
+    const LexonError error = m_controller->renameNode(node, newName);
+    if (error.isSet())
+        GMessageBox::critical(QObject::tr("Failed to rename item"), error.text());
 }
 
 bool ProjectUiActions::addConcept(FolderNode* node)
 {
-    const QStringList startPath = defaultTreePath(node);
+    const QStringList startPath = m_controller->defaultTreePath(node);
     if (startPath.isEmpty())
         return false;
     const QSharedPointer<Project> project = this->project();
@@ -130,7 +90,7 @@ bool ProjectUiActions::addConcept(FolderNode* node)
 
 bool ProjectUiActions::moveSelectedConcepts(bool copy)
 {
-    const QStringList startPath = defaultTreePath(nullptr);
+    const QStringList startPath = m_controller->defaultTreePath(nullptr);
     if (startPath.isEmpty())
         return false;
     MoveConceptsDialog dialog(m_parent, project().data(), startPath, copy);
@@ -265,36 +225,19 @@ void ProjectUiActions::fillEmptyTranslations()
 void ProjectUiActions::addDroppedLanguageFiles(const QStringList& paths, const QString& packageName)
 {
     addLanguagesToMetrics(QStringLiteral("lx dropped language files"));
-    const QSharedPointer<Project> project = this->project();
-    LanguageFileFinder finder(project);
-    const QStringList found = finder.findLanguageFilesForProject(paths);
-    if (found.isEmpty()) {
-        QStringList extensions;
-        if (const IFrameworkInfo* info = project->frameworkInfo())
-            extensions = info->fileExtensions();
+    const auto mapFiles = [this](const LanguageFileFinder& finder, const QString& proposedPackage) {
+        QWidget* parent = QApplication::activeModalWidget();
+        if (!parent)
+            parent = m_parent;
+        LanguageMappingDialog dialog(parent, project());
+        dialog.setFiles(finder, proposedPackage);
+        return LanguageFileMapping{dialog.packageName(), dialog.languageCodes(), dialog.filePaths()};
+    };
+    const DroppedFilesResult result = m_controller->addDroppedLanguageFiles(paths, packageName, mapFiles);
+    if (result.outcome == DroppedFilesResult::Outcome::NoFilesFound)
         GMessageBox::warning(QStringLiteral("No valid files found"),
                              QStringLiteral("No language files found with extension .")
-                                 + extensions.join(QStringLiteral("/.")));
-        return;
-    }
-    finder.addDroppedFiles(found);
-    if (project->canAutoChooseFileFormat()) {
-        const QString format = finder.mostCommonFormat();
-        if (!format.isEmpty())
-            project->setDetectedFileFormat(format);
-    }
-    QWidget* parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = m_parent;
-    LanguageMappingDialog dialog(parent, project);
-    dialog.setFiles(finder, packageName);
-    const QStringList filePaths = dialog.filePaths();
-    if (filePaths.isEmpty())
-        return;
-    const QStringList codes = dialog.languageCodes();
-    m_controller->addLanguageFiles(dialog.packageName(), codes, filePaths);
-    if (!project->hasPrimaryLanguage())
-        m_controller->setSourceLanguage(filePaths, codes, finder);
+                                 + result.extensions.join(QStringLiteral("/.")));
 }
 
 void ProjectUiActions::languageFilesDropped(const QStringList& paths)

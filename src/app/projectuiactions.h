@@ -41,9 +41,6 @@ public:
     bool requireSourceAndTargetLanguage(const QString& sourceExplanation, const QString& targetExplanation);
     /// Sends the usage event with the project's language codes, sorted, as "languages".
     void addLanguagesToMetrics(const QString& eventName);
-    /// The path the add and move dialogs start at.
-    QStringList defaultTreePath(TreeNode* node);
-    /// Whether some translation file entry of some package has no path.
 
     void preTranslate();
     void runConsistencyCheck();

@@ -42,7 +42,7 @@ GJSEngine::GJSEngine()
 
 GJSEngine::~GJSEngine() = default;
 
-bool GJSEngine::checkError(const QJSValue& value, QString& message, QString& fileName, int& lineNumber)
+std::optional<Error> GJSEngine::checkError(const QJSValue& value)
 {
     QJSValue candidate;
     if (hasError()) {
@@ -51,14 +51,15 @@ bool GJSEngine::checkError(const QJSValue& value, QString& message, QString& fil
     } else if (value.isError() || isErrorObject(value)) {
         candidate = value;
     } else {
-        return false;
+        return std::nullopt;
     }
+    QString fileName;
+    int lineNumber = -1;
     if (candidate.hasProperty(QStringLiteral("fileName")))
         fileName = scriptFileName(candidate.property(QStringLiteral("fileName")).toString());
     if (candidate.hasProperty(QStringLiteral("lineNumber")))
         lineNumber = candidate.property(QStringLiteral("lineNumber")).toInt();
-    message = candidate.toString();
-    return true;
+    return Error(candidate.toString(), fileName.isEmpty() ? QString() : fileName, lineNumber);
 }
 
 bool GJSEngine::isErrorObject(const QJSValue& value)
@@ -75,14 +76,15 @@ bool GJSEngine::isErrorObject(const QJSValue& value)
 
 void GJSEngine::reportError(const QJSValue& value, const QString& context)
 {
-    QString message;
-    QString fileName;
-    int lineNumber = -1;
-    if (!checkError(value, message, fileName, lineNumber))
+    const std::optional<Error> error = checkError(value);
+    if (!error)
         return;
-    GLogStream(kFacility, CRIT)
-        << QStringLiteral("%1: %2 (%3:%4)").arg(context, message, fileName).arg(lineNumber).toUtf8().constData();
-    throw Error(QStringLiteral("%1: %2").arg(context, message), fileName.isEmpty() ? QString() : fileName, lineNumber);
+    GLogStream(kFacility, CRIT) << QStringLiteral("%1: %2 (%3:%4)")
+                                       .arg(context, error->message(), error->fileName())
+                                       .arg(error->lineNumber())
+                                       .toUtf8()
+                                       .constData();
+    throw Error(QStringLiteral("%1: %2").arg(context, error->message()), error->fileName(), error->lineNumber());
 }
 
 QString GJSEngine::stringify(const QJSValue& value)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/error.h"
+
 #include <QJSEngine>
 #include <QJSValue>
 #include <QString>
+
+#include <optional>
 
 /// The engine in which the program runs its scripts: a QJSEngine with the console and the
 /// two globals that scripts written for Node expect (`global` and `process.platform`).
@@ -13,11 +17,11 @@ public:
     GJSEngine();
     ~GJSEngine() override;
 
-    /// True when there is a script error to report: the engine's pending exception (which is
-    /// taken out of the engine) or else the value itself when it is an error object. Fills in
-    /// the message and, where the error carries them, the file name and line; out-parameters
-    /// the error does not carry keep their values.
-    bool checkError(const QJSValue& value, QString& message, QString& fileName, int& lineNumber);
+    /// The script error to report, if there is one: the engine's pending exception (which is
+    /// taken out of the engine) or else the value itself when it is an error object. The
+    /// Error holds the script's message and, where the script error carries them, its file
+    /// and line.
+    std::optional<Error> checkError(const QJSValue& value);
     /// True for a JavaScript error object, also one that only inherits from Error.prototype.
     static bool isErrorObject(const QJSValue& value);
     /// Throws the error that checkError finds, as an `Error` with file and line, after logging it;

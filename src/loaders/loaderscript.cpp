@@ -197,12 +197,11 @@ void LoaderScript::scriptErrorToLexonError(const QJSValue& value, const QString&
 
 void LoaderScript::throwFailure(const QJSValue& failure, const QString& context, const QString& file)
 {
-    QString message;
-    QString failureFile;
-    int line = -1;
     // A thrown string or number is as much a failure as an error object; it only names no place.
-    if (!m_engine->checkError(failure, message, failureFile, line))
-        message = failure.toString();
+    const Error error = m_engine->checkError(failure).value_or(Error(failure.toString()));
+    QString message = error.message();
+    const QString failureFile = error.fileName();
+    int line = error.lineNumber();
     if (failure.property(QStringLiteral("name")).toString() == QLatin1String("YAMLException")) {
         message = failure.property(QStringLiteral("reason")).toString();
         line = failure.property(QStringLiteral("mark")).property(QStringLiteral("line")).toInt() + 1;

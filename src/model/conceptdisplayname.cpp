@@ -79,7 +79,7 @@ QString ConceptDisplayName::compute()
     m_fromTranslation = false;
     if (!m_project)
         return name;
-    if (m_project->frameworkInfo() && m_project->frameworkInfo()->isGettext())
+    if (m_project->frameworkInfo() && m_project->frameworkInfo()->usesCompositeNames())
         return stripContextFromCompositeName(name);
     if (m_node->treePath().size() != 2 || m_heldTranslations.isEmpty())
         return name;

@@ -194,10 +194,10 @@ QString ConceptNode::translationText(const QString& pluralForm, const QString& l
 
 namespace {
 
-bool isGettextProject(const ConceptNode* node)
+bool supportsPluralForms(const ConceptNode* node)
 {
     const Project* p = node ? node->lexonProject() : nullptr;
-    return p && p->frameworkInfo() && p->frameworkInfo()->isGettext();
+    return p && p->frameworkInfo() && p->frameworkInfo()->supportsPluralForms();
 }
 
 const QString pluralTextSeparator = QStringLiteral(" | ");
@@ -206,7 +206,7 @@ const QString pluralTextSeparator = QStringLiteral(" | ");
 
 QString joinTranslationTexts(const ConceptNode* node, const QList<Translation*>& translations)
 {
-    if (isGettextProject(node)) {
+    if (supportsPluralForms(node)) {
         QStringList parts;
         parts.reserve(translations.size());
         for (const Translation* t : translations)
@@ -219,7 +219,7 @@ QString joinTranslationTexts(const ConceptNode* node, const QList<Translation*>&
 void setTranslationTextsFromJoined(const ConceptNode* node, const QString& text,
                                    const QList<Translation*>& translations, const QString& undoText)
 {
-    if (isGettextProject(node)) {
+    if (supportsPluralForms(node)) {
         const QStringList parts = text.split(pluralTextSeparator);
         const qsizetype n = std::min(parts.size(), translations.size());
         for (qsizetype i = 0; i < n; ++i)

@@ -41,6 +41,9 @@ public:
     bool supportsPluralForms() const override { return isGettext(); }
     bool supportsEmbeddedSourceTexts() const override { return isGettext(); }
     bool commentsAreReadOnly() const override { return isGettext(); }
+    bool tracksSourceChanges() const override { return isGettext(); }
+    bool filesCarrySourceTexts() const override { return isGettext(); }
+    bool idsComeFromSourceCode() const override { return isGettext(); }
     FileMode fileMode() const override { return m_fileMode; }
     QList<PropertyDescription*> configurationDescriptions() const override { return m_configuration; }
     const FileFormat* fileFormat(const QString& formatId) const override;

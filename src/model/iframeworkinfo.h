@@ -59,6 +59,15 @@ public:
     virtual bool supportsPluralForms() const = 0;
     virtual bool supportsEmbeddedSourceTexts() const = 0;
     virtual bool commentsAreReadOnly() const = 0;
+    /// Translations carry a flag that their source text changed since they were written
+    /// (a PO entry's "fuzzy"), which the user sees and clears.
+    virtual bool tracksSourceChanges() const = 0;
+    /// Every translation file holds the source text beside each translation (a PO entry's
+    /// msgid), so the first file read of a language sets the IDs' texts too.
+    virtual bool filesCarrySourceTexts() const = 0;
+    /// The IDs are what the framework's own tools extracted from the source code, so every
+    /// ID is used there: whether an ID is used in the sources is not asked.
+    virtual bool idsComeFromSourceCode() const = 0;
     virtual FileMode fileMode() const = 0;
     /// The framework's configuration options; the definition keeps ownership.
     virtual QList<PropertyDescription*> configurationDescriptions() const = 0;

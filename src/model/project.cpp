@@ -80,6 +80,12 @@ bool Project::hasEmbeddedSourceTexts() const
     return m_embeddedSourceTexts->value();
 }
 
+bool Project::idsAreSourceTexts() const
+{
+    const IFrameworkInfo* info = frameworkInfo();
+    return info && info->supportsEmbeddedSourceTexts() && !hasEmbeddedSourceTexts();
+}
+
 bool Project::hasLanguages() const
 {
     return !m_languages->isEmpty();

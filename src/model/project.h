@@ -67,6 +67,9 @@ public:
     PropertyFilename* sourceRootDirProperty() const { return m_sourceRootDir; }
     FolderNode* folderNode() const { return m_folderNode; }
     bool hasEmbeddedSourceTexts() const;
+    /// Whether the IDs themselves are the source texts: the framework could embed source
+    /// texts beside its IDs (gettext's msgids) and this project does not.
+    bool idsAreSourceTexts() const;
     PropertyBool* embeddedSourceTextsProperty() const { return m_embeddedSourceTexts; }
     PropertyBool* isTemplateProjectProperty() const { return m_isTemplateProject; }
     PropertyListT<Language>* languages() const { return m_languages; }

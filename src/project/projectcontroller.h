@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class ConceptNode;
 class IArbUpgradeQuestion;
 class IChangedFilesQuestion;
 class IErrorReporter;
+class LexonError;
 class ItemSelectionModel;
 class LanguageFileFinder;
 class LanguageTools;
@@ -22,6 +24,33 @@ class TranslationLoadTools;
 class TranslationSaveTools;
 class TreeNode;
 class XrefDatabase;
+
+/// Dropped translation files as the user mapped them to a package and languages (the
+/// paths parallel to the codes); no paths when the user bound none.
+struct LanguageFileMapping
+{
+    QString packageName;
+    QStringList languageCodes;
+    QStringList filePaths;
+};
+
+/// What became of translation files dropped on the window.
+struct DroppedFilesResult
+{
+    enum class Outcome {
+        /// No file of the project's kind was below the dropped paths.
+        NoFilesFound,
+        /// The user bound none of the files found.
+        NoneChosen,
+        /// The chosen files are bound and loaded.
+        Bound,
+        /// A chosen file could not be bound; the controller reported why.
+        Failed,
+    };
+    Outcome outcome = Outcome::NoFilesFound;
+    /// The extensions of the framework's files, which the files were looked for by.
+    QStringList extensions;
+};
 
 /// What newProject gives back: the new project, or null and why none was made.
 struct [[nodiscard]] NewProjectResult
@@ -78,6 +107,28 @@ public:
     /// project has none.
     void setSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
                            const LanguageFileFinder& finder);
+
+    // The commands of the ID tree and of dropped files (projectcontrollercommands.cpp)
+
+    /// The path the add and move dialogs start at: the folder of the node (or of the first
+    /// selected one), else the first package and, in frameworks with one folder per
+    /// language, its first file; empty without a project or package.
+    QStringList defaultTreePath(TreeNode* node) const;
+    /// Renames the package, folder or ID as one undo step and announces the selection
+    /// again. A package rename reports its failure through the error reporter, as the
+    /// package operations do; the failure of a folder or ID rename is answered, for the
+    /// window to show under its own title.
+    [[nodiscard]] LexonError renameNode(TreeNode* node, const QString& newName);
+    /// Asked by addDroppedLanguageFiles to map the files found to a package and languages,
+    /// proposing the given package.
+    using LanguageFileMappingQuestion =
+        std::function<LanguageFileMapping(const LanguageFileFinder& finder, const QString& packageName)>;
+    /// Binds translation files dropped on the window: finds the project's translation files
+    /// below the paths, lets a project that may still choose its file format take the most
+    /// common one found, asks `mapFiles` which to bind to which package and language, binds
+    /// and loads them, and proposes a source language when the project has none.
+    DroppedFilesResult addDroppedLanguageFiles(const QStringList& paths, const QString& packageName,
+                                               const LanguageFileMappingQuestion& mapFiles);
 
     // Translation files, languages, packages (projectcontrollerfiles.cpp)
 

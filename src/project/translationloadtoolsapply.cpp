@@ -79,7 +79,7 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     // The language is the same for every record, so whether records carry the ID's own
     // texts is settled once rather than per record.
     const bool setsIdTexts = m_project->isPrimaryLanguage(language)
-        || (m_project->frameworkProperty()->value() == QLatin1String("gettext") && language == m_firstTargetLanguage);
+        || (info && info->filesCarrySourceTexts() && language == m_firstTargetLanguage);
     const bool newTranslations = holdsOnlyNewEmpty(language);
 
     PendingIdTree pending(m_project.data(), m_foundIds);

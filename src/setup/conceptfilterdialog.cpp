@@ -1,8 +1,11 @@
 #include "setup/conceptfilterdialog.h"
 
+#include "model/iframeworkinfo.h"
+#include "model/project.h"
 #include "shell/themestylesheets.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/theme.h"
+#include "xref/ixrefcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -281,4 +284,24 @@ void ConceptFilterDialog::updateRow(QComboBox* state, QLabel* label, QComboBox* 
     }
     label->setVisible(active);
     language->setVisible(active);
+}
+
+bool ConceptFilterDialog::editFilter(QWidget* parent, FilterOptions& filter, const Project& project,
+                                     const IXrefCheck* xref)
+{
+    const IFrameworkInfo* info = project.frameworkInfo();
+    return editFilter(parent, filter, project.languageCodes(LanguageSet::All), project.hasEmbeddedSourceTexts(),
+                      usageAvailabilityFor(project, xref), info && info->tracksSourceChanges());
+}
+
+ConceptFilterDialog::UsageAvailability ConceptFilterDialog::usageAvailabilityFor(const Project& project,
+                                                                                 const IXrefCheck* xref)
+{
+    const IFrameworkInfo* info = project.frameworkInfo();
+    if (info && info->idsComeFromSourceCode())
+        return UsageNotOffered;
+    if (!xref)
+        return NoSourceCodeFound;
+    const XrefState state = xref->state();
+    return (state == Scanning || state == Ready) ? UsageAvailable : NoSourceCodeFound;
 }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+class IXrefCheck;
+class Project;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -35,6 +37,12 @@ public:
     /// the answer is true, else the filter stays as it was.
     static bool editFilter(QWidget* parent, FilterOptions& filter, const QStringList& languageCodes,
                            bool embeddedSourceTexts, UsageAvailability usageAvailability, bool showSourceChanged);
+    /// The same over the project's languages and what its framework and source-reference
+    /// index (null when there is none) offer.
+    static bool editFilter(QWidget* parent, FilterOptions& filter, const Project& project, const IXrefCheck* xref);
+    /// Whether use in the source code can be asked: never where the IDs come from the
+    /// sources, otherwise once the index scans or has scanned some source file.
+    static UsageAvailability usageAvailabilityFor(const Project& project, const IXrefCheck* xref);
 
     void setFilter(const FilterOptions& filter);
     /// A new filter read from the widgets, hidden ones included.

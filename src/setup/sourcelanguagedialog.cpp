@@ -122,9 +122,9 @@ SourceLanguageDialog::SourceLanguageDialog(QWidget* parent, QSharedPointer<Proje
     setThemeAwareStyleSheet(m_warning, &warningNoteStyleSheet);
 
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    const bool gettext = info && info->isGettext();
+    const bool embeddable = info && info->supportsEmbeddedSourceTexts();
     const QString primary = m_project->primaryLanguageProperty()->value();
-    if (!gettext) {
+    if (!embeddable) {
         m_embeddedSourcePanel->hide();
         m_languagesWidget->setSelectedLanguage(primary);
     } else {

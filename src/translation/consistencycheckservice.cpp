@@ -49,13 +49,13 @@ void ConsistencyCheckService::requestFinished(QNetworkReply* reply)
     if (estimateReplies.removeOne(reply)) {
         const ConsistencyCheckEstimate estimate = adapter.parseConsistencyEstimate(reply);
         if (estimate.error.isSet())
-            emit checkFailed(estimate.error.text());
+            emit checkFailed(estimate.error);
         else
             emit estimatedCost(estimate.estimatedQuota, estimate.warning);
     } else if (startReplies.removeOne(reply)) {
         const ConsistencyCheckJob job = adapter.parseConsistencyCheckJob(reply);
         if (job.error.isSet()) {
-            emit checkFailed(job.error.text());
+            emit checkFailed(job.error);
         } else {
             jobIds.append(job.jobId);
             emit estimatedExecutionTime(job.estimatedExecutionTime);
@@ -67,7 +67,7 @@ void ConsistencyCheckService::requestFinished(QNetworkReply* reply)
         if (answer.error.isSet() && answer.error.text() == QLatin1String("processing")) {
             QTimer::singleShot(RetryInterval, Qt::CoarseTimer, this, [this, jobId] { poll(jobId); });
         } else if (answer.error.isSet()) {
-            emit checkFailed(answer.error.text());
+            emit checkFailed(answer.error);
         } else {
             jobIds.removeOne(jobId);
             emit resultAvailable(answer.results);

@@ -38,7 +38,7 @@ signals:
     void estimatedCost(int quota, QString warning);
     void estimatedExecutionTime(int seconds);
     void resultAvailable(ConsistencyCheckResultList result);
-    void checkFailed(QString errorMessage);
+    void checkFailed(const LexonError& error);
     void checkAborted();
 
 public slots:

@@ -19,10 +19,10 @@
 
 namespace {
 
-bool isGettext(const Project* project)
+bool usesCompositeNames(const Project* project)
 {
     const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
-    return info && info->isGettext();
+    return info && info->usesCompositeNames();
 }
 
 const QIcon& icon(const char* path)
@@ -47,7 +47,8 @@ bool isUnusedConcept(ConceptNode* node, const Project* project)
         return false;
     if (!project->hasPrimaryLanguage())
         return false;
-    if (project->frameworkProperty()->value() == QLatin1String("gettext") && !project->hasEmbeddedSourceTexts())
+    // An ID that is its own source text is never without one.
+    if (project->idsAreSourceTexts())
         return false;
     const QList<Translation*> translations = node->translationsForLanguage(project->primaryLanguageProperty()->value());
     for (const Translation* translation : translations) {
@@ -59,7 +60,7 @@ bool isUnusedConcept(ConceptNode* node, const Project* project)
 
 ConceptTreeViewRules::ConceptTreeViewRules(QSharedPointer<Project> project)
     : m_project(std::move(project))
-    , m_isGettextProject(isGettext(m_project.data()))
+    , m_usesCompositeNames(usesCompositeNames(m_project.data()))
 {
 }
 
@@ -97,7 +98,7 @@ QVariant ConceptTreeViewRules::data(Property* property, int role)
             return QColor(Qt::gray);
         return {};
     case PluralRole:
-        if (m_isGettextProject && conceptNode) {
+        if (m_usesCompositeNames && conceptNode) {
             const QString context = splitCompositeName(conceptNode->name()).context;
             return context.isNull() ? QString(QLatin1String("")) : context;
         }
@@ -165,14 +166,14 @@ ConceptTreeViewRenderer::ConceptTreeViewRenderer(QObject* parent)
 
 void ConceptTreeViewRenderer::setProject(const QSharedPointer<Project>& project)
 {
-    m_isGettextProject = isGettext(project.data());
+    m_usesCompositeNames = usesCompositeNames(project.data());
 }
 
 void ConceptTreeViewRenderer::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const
 {
     GStyledItemDelegate::paint(painter, option, index);
-    if (!m_isGettextProject)
+    if (!m_usesCompositeNames)
         return;
     QString text = index.data(ConceptTreeViewRules::PluralRole).toString();
     if (text.isEmpty())

@@ -38,7 +38,7 @@ public:
 protected:
     QSharedPointer<Project> m_project;
     bool m_showsFullId = false;
-    bool m_isGettextProject = false;
+    bool m_usesCompositeNames = false;
 };
 
 /// The ID views' item delegate: rows as usual, plus a badge with the plural part of plural
@@ -52,5 +52,5 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    bool m_isGettextProject = false;
+    bool m_usesCompositeNames = false;
 };

@@ -27,10 +27,16 @@
 
 namespace {
 
-bool isGettext(const Project* project)
+bool usesCompositeNames(const Project* project)
 {
     const IFrameworkInfo* info = project->frameworkInfo();
-    return info && info->isGettext();
+    return info && info->usesCompositeNames();
+}
+
+bool commentsAreReadOnly(const Project* project)
+{
+    const IFrameworkInfo* info = project->frameworkInfo();
+    return info && info->commentsAreReadOnly();
 }
 
 // Gives the focus to the next widget of the focus chain that takes it by Tab.
@@ -89,7 +95,7 @@ EditConceptHeader::EditConceptHeader(QWidget* parent, const QSharedPointer<Proje
     if (info && info->enableParameterEditor())
         addButton(QStringLiteral(":fnb_icons/small/parameters.svg"), tr("Edit parameters"),
                   [this] { editParameters(); });
-    if (!isGettext(m_project.data()))
+    if (!commentsAreReadOnly(m_project.data()))
         addButton(QStringLiteral(":fnb_icons/small/comment.svg"), tr("Add comment"),
                   [this] { emit editCommentClicked(); });
 }
@@ -116,7 +122,7 @@ void EditConceptHeader::setConcept(ConceptNode* node)
     if (!node)
         return;
     QString title;
-    if (isGettext(m_project.data())) {
+    if (usesCompositeNames(m_project.data())) {
         const CompositeNameParts parts = splitCompositeName(node->sortKey());
         title = joinCompositeName(parts.id, QString(), parts.context);
         if (!parts.pluralId.isEmpty()) {
@@ -320,7 +326,7 @@ EditConceptTranslationsWidget::EditConceptTranslationsWidget(QWidget* parent, co
 
     m_comment = new EditCommentWidget(this);
     m_grid->addWidget(m_comment, 2, 0, 1, 3);
-    m_comment->setReadOnly(isGettext(project.data()));
+    m_comment->setReadOnly(commentsAreReadOnly(project.data()));
 
     connect(m_header, &EditConceptHeader::editCommentClicked, m_comment, &EditCommentWidget::showWidget);
 

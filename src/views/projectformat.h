@@ -1,16 +1,8 @@
 #pragma once
 
+#include "model/frameworkabilities.h"
+
 #include <QString>
-
-class Project;
-
-// The file-format flags the ID views ask for. A project whose configuration lacks a usable
-// "format" counts as neither editable nor nested; nothing is thrown.
-
-/// Whether IDs may be added, removed and renamed.
-bool projectAllowsIdEditing(const Project* project);
-/// Whether IDs nest in folders.
-bool projectHasNestedKeys(const Project* project);
 
 class ConceptNode;
 

@@ -1,5 +1,6 @@
 #include "views/translationflagswidget.h"
 
+#include "model/iframeworkinfo.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "properties/propertybool.h"
@@ -46,9 +47,10 @@ TranslationFlagsWidget::TranslationFlagsWidget(QWidget* parent, const QSharedPoi
     layout->setSpacing(4);
     layout->setContentsMargins(0, 2, 2, 0);
 
-    m_gettext = m_project->frameworkProperty()->value() == QLatin1String("gettext");
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    m_tracksSourceChanges = info && info->tracksSourceChanges();
 
-    if (m_gettext && !m_project->hasEmbeddedSourceTexts()) {
+    if (m_tracksSourceChanges && m_project->idsAreSourceTexts()) {
         m_sourceChangedButton = createFlagButton(icons->unchanged, QWidget::tr("'fuzzy' flag cleared."),
                                                  QWidget::tr("<b>'msgid' changed</b><br>Click to clear flag."));
     } else {
@@ -118,7 +120,7 @@ void TranslationFlagsWidget::setTranslation(Translation* translation)
     m_translation->approvedProperty()->addObserver(this);
     observableChanged(nullptr);
     m_approveButton->setEnabled(m_translation->pluralForm().isEmpty());
-    m_sourceChangedButton->setVisible(m_gettext && m_translation->isSourceChanged());
+    m_sourceChangedButton->setVisible(m_tracksSourceChanges && m_translation->isSourceChanged());
 }
 
 void TranslationFlagsWidget::observableChanged(Observable*)

@@ -40,5 +40,6 @@ private:
     Translation* m_translation = nullptr;
     QPushButton* m_sourceChangedButton = nullptr;
     QPushButton* m_approveButton = nullptr;
-    bool m_gettext = false;
+    /// Whether the framework's files carry the source-changed flag.
+    bool m_tracksSourceChanges = false;
 };

@@ -143,7 +143,7 @@ void TreeNodeContextMenu::addCopyIdEntries(ConceptNode* node)
         return;
     const IFrameworkInfo* info = m_project->frameworkInfo();
     QString id;
-    if (info && info->isGettext())
+    if (info && info->usesCompositeNames())
         id = stripContextFromCompositeName(node->name());
     else
         id = node->translationId(info && info->copyWithoutNamespace() ? WithoutPackageAndFile : WithoutPackage);

@@ -10,11 +10,27 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 class QApplication;
 class QWidget;
 
-using StyleSheetGenerator = std::function<QString()>;
+/// Makes a style sheet for the current theme. Takes only callables that return a QString
+/// itself: a lambda whose deduced result is a string-builder expression (`a + b.arg(c)`)
+/// would hand out references to its own temporaries, gone once it returns, and the sheet
+/// would be read from freed memory.
+class StyleSheetGenerator : public std::function<QString()>
+{
+public:
+    StyleSheetGenerator() = default;
+    /// A lambda that does not convert here wants `-> QString`.
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, StyleSheetGenerator>
+                                                      && std::is_same_v<std::invoke_result_t<std::decay_t<F>&>, QString>>>
+    StyleSheetGenerator(F&& generator)
+        : std::function<QString()>(std::forward<F>(generator))
+    {
+    }
+};
 
 /// Once per process: installs the palette (the dark one when the scheme is dark), the colour
 /// names and the application style sheet from `generator`, and starts following scheme

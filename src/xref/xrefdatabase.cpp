@@ -256,7 +256,7 @@ QString XrefDatabase::sourceKeyForNode(const TreeNode* node) const
     if (!node || !info)
         return QString();
     const QString id = node->translationId(WithoutPackage);
-    return info->isGettext() ? splitCompositeName(id).id : id;
+    return info->usesCompositeNames() ? splitCompositeName(id).id : id;
 }
 
 bool XrefDatabase::hasReferences(const TreeNode* node) const

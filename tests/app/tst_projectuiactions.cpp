@@ -101,7 +101,7 @@ public:
             if (mode == Results)
                 emit resultAvailable(twoIds());
             else if (mode == Failure)
-                emit checkFailed(message);
+                emit checkFailed(LexonError(LexonErrorCode::Other, message, QStringList()));
         });
     }
     void abort() override
@@ -167,24 +167,11 @@ private slots:
         DependencyRegistry::instance().clear();
     }
 
-    void defaultTreePath()
+    void addConceptWithoutStartPath()
     {
-        ItemSelectionModel* selection = controller()->selectionModel().data();
-        // The sidebar's tree selects its first row when a project arrives; start from none.
-        selection->clearSelection();
-        QCOMPARE(actions()->defaultTreePath(nullptr), QStringList({"main"}));
-        ConceptNode* id = collectConceptNodes(project()->folderNode()).first();
-        selection->setSelection({id});
-        QStringList folderPath = id->treePath();
-        folderPath.removeLast();
-        QCOMPARE(actions()->defaultTreePath(nullptr), folderPath);
-        TreeNode* folderNode = project()->findNode(folderPath);
-        selection->setSelection({folderNode});
-        QCOMPARE(actions()->defaultTreePath(nullptr), folderPath);
-
         // An empty tree has no start: the add command opens no dialog.
         m_window->setNewProject(controller()->newProject(QStringLiteral("generic-json")).project);
-        QCOMPARE(actions()->defaultTreePath(nullptr), QStringList());
+        QCOMPARE(controller()->defaultTreePath(nullptr), QStringList());
         Answers answers;
         QVERIFY(!actions()->addConcept(nullptr));
         QVERIFY(answers.classes.isEmpty());

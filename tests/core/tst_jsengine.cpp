@@ -72,13 +72,7 @@ void tst_JSEngine::plainValueIsNoError()
     QFETCH(QString, expression);
     GJSEngine engine;
     const QJSValue value = engine.evaluate(expression);
-    QString message = QStringLiteral("m");
-    QString fileName = QStringLiteral("f");
-    int line = 5;
-    QVERIFY(!engine.checkError(value, message, fileName, line));
-    QCOMPARE(message, QStringLiteral("m"));
-    QCOMPARE(fileName, QStringLiteral("f"));
-    QCOMPARE(line, 5);
+    QVERIFY(!engine.checkError(value));
 }
 
 void tst_JSEngine::errorObjects_data()
@@ -107,11 +101,11 @@ void tst_JSEngine::errorObjects()
     GJSEngine engine;
     const QJSValue value = engine.evaluate(expression);
     QVERIFY(GJSEngine::isErrorObject(value));
-    QString text;
-    QString fileName;
-    int line = -1;
-    QVERIFY(engine.checkError(value, text, fileName, line));
-    QCOMPARE(text, message);
+    const std::optional<Error> error = engine.checkError(value);
+    QVERIFY(error);
+    QCOMPARE(error->message(), message);
+    // Made in the engine, not in a file.
+    QVERIFY(error->fileName().isNull());
 }
 
 void tst_JSEngine::moduleErrorCarriesPathAndLine()
@@ -130,13 +124,11 @@ void tst_JSEngine::moduleErrorCarriesPathAndLine()
     const QJSValue module = engine.importModule(path);
     QVERIFY(!module.isError());
     const QJSValue result = module.property(QStringLiteral("load")).call();
-    QString message;
-    QString fileName;
-    int line = -1;
-    QVERIFY(engine.checkError(result, message, fileName, line));
-    QCOMPARE(message, QStringLiteral("Error: line seven"));
-    QCOMPARE(fileName, path);
-    QCOMPARE(line, 7);
+    const std::optional<Error> error = engine.checkError(result);
+    QVERIFY(error);
+    QCOMPARE(error->message(), QStringLiteral("Error: line seven"));
+    QCOMPARE(error->fileName(), path);
+    QCOMPARE(error->lineNumber(), 7);
 }
 
 void tst_JSEngine::syntaxErrorCarriesPathAndLine()
@@ -145,13 +137,11 @@ void tst_JSEngine::syntaxErrorCarriesPathAndLine()
     QVERIFY(!path.isEmpty());
     GJSEngine engine;
     const QJSValue module = engine.importModule(path);
-    QString message;
-    QString fileName;
-    int line = -1;
-    QVERIFY(engine.checkError(module, message, fileName, line));
-    QVERIFY2(message.startsWith(QLatin1String("SyntaxError")), qPrintable(message));
-    QCOMPARE(fileName, path);
-    QCOMPARE(line, 2);
+    const std::optional<Error> error = engine.checkError(module);
+    QVERIFY(error);
+    QVERIFY2(error->message().startsWith(QLatin1String("SyntaxError")), qPrintable(error->message()));
+    QCOMPARE(error->fileName(), path);
+    QCOMPARE(error->lineNumber(), 2);
 }
 
 void tst_JSEngine::pendingExceptionWinsAndIsCleared()
@@ -169,21 +159,19 @@ void tst_JSEngine::pendingExceptionWinsAndIsCleared()
 
     // The value passed in is an error too, but the engine's pending exception is reported.
     const QJSValue other = engine.evaluate(QStringLiteral("new Error('other')"));
-    QString message;
-    QString fileName;
-    int line = -1;
-    QVERIFY(engine.checkError(other, message, fileName, line));
-    QCOMPARE(message, QStringLiteral("RangeError: pending"));
-    QCOMPARE(fileName, path);
-    QCOMPARE(line, 7);
+    const std::optional<Error> error = engine.checkError(other);
+    QVERIFY(error);
+    QCOMPARE(error->message(), QStringLiteral("RangeError: pending"));
+    QCOMPARE(error->fileName(), path);
+    QCOMPARE(error->lineNumber(), 7);
     QVERIFY(!engine.hasError());
-    QVERIFY(!engine.checkError(QJSValue(1), message, fileName, line));
+    QVERIFY(!engine.checkError(QJSValue(1)));
 
     // A pending exception that is no error object still counts.
     engine.throwError(QJSValue(QJSValue::UndefinedValue));
-    message.clear();
-    QVERIFY(engine.checkError(QJSValue(), message, fileName, line));
-    QCOMPARE(message, QStringLiteral("undefined"));
+    const std::optional<Error> undefinedThrown = engine.checkError(QJSValue());
+    QVERIFY(undefinedThrown);
+    QCOMPARE(undefinedThrown->message(), QStringLiteral("undefined"));
 }
 
 void tst_JSEngine::reportErrorThrowsWithFileAndLine()

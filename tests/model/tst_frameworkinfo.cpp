@@ -507,6 +507,9 @@ void tst_FrameworkInfo::capabilitiesFollowGettext()
     QCOMPARE(info.supportsPluralForms(), gettext);
     QCOMPARE(info.supportsEmbeddedSourceTexts(), gettext);
     QCOMPARE(info.commentsAreReadOnly(), gettext);
+    QCOMPARE(info.tracksSourceChanges(), gettext);
+    QCOMPARE(info.filesCarrySourceTexts(), gettext);
+    QCOMPARE(info.idsComeFromSourceCode(), gettext);
     QCOMPARE(info.isGettext(), gettext);
 }
 

@@ -1,5 +1,6 @@
 #include "setup/conceptfilterdialog.h"
 #include "setupfixture.h"
+#include "xref/ixrefcheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,6 +56,21 @@ QStringList itemTexts(const QComboBox* combo)
     return texts;
 }
 
+/// A source-reference index in a fixed state.
+class FixedXref : public IXrefCheck
+{
+public:
+    explicit FixedXref(XrefState state)
+        : m_state(state)
+    {
+    }
+    XrefState state() const override { return m_state; }
+    bool hasReferences(const TreeNode*) const override { return false; }
+
+private:
+    XrefState m_state;
+};
+
 } // namespace
 
 class tst_ConceptFilterDialog : public QObject
@@ -62,6 +78,34 @@ class tst_ConceptFilterDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void usageAvailabilityOfProject_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<int>("xrefState");
+        QTest::addColumn<int>("expected");
+        const int none = -1;
+        QTest::newRow("no index") << "json" << none << int(ConceptFilterDialog::NoSourceCodeFound);
+        QTest::newRow("initializing") << "json" << int(Initializing) << int(ConceptFilterDialog::NoSourceCodeFound);
+        QTest::newRow("no source root") << "json" << int(NoSourceRootSet)
+                                        << int(ConceptFilterDialog::NoSourceCodeFound);
+        QTest::newRow("no sources") << "json" << int(NoSourcesFound) << int(ConceptFilterDialog::NoSourceCodeFound);
+        QTest::newRow("scanning") << "json" << int(Scanning) << int(ConceptFilterDialog::UsageAvailable);
+        QTest::newRow("ready") << "json" << int(Ready) << int(ConceptFilterDialog::UsageAvailable);
+        // Gettext's IDs are what its tools extracted from the code: use is never asked.
+        QTest::newRow("gettext, ready") << "gettext" << int(Ready) << int(ConceptFilterDialog::UsageNotOffered);
+        QTest::newRow("gettext, no index") << "gettext" << none << int(ConceptFilterDialog::UsageNotOffered);
+    }
+
+    void usageAvailabilityOfProject()
+    {
+        QFETCH(QString, framework);
+        QFETCH(int, xrefState);
+        QFETCH(int, expected);
+        const QSharedPointer<Project> project = ProjectBuilder(framework).build();
+        const FixedXref xref{XrefState(xrefState)};
+        QCOMPARE(int(ConceptFilterDialog::usageAvailabilityFor(*project, xrefState < 0 ? nullptr : &xref)), expected);
+    }
+
     void choicesAndTheirData()
     {
         ConceptFilterDialog dialog(nullptr, codes, true, ConceptFilterDialog::UsageAvailable, true);

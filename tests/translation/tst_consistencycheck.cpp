@@ -328,7 +328,7 @@ private slots:
             QCOMPARE(delivered.size(), ids);
             QCOMPARE(delivered.quotaUsed(), 3);
         } else {
-            QCOMPARE(failed.first().first().toString(), failure);
+            QCOMPARE(failed.first().first().value<LexonError>().text(), failure);
         }
     }
 
@@ -343,8 +343,8 @@ private slots:
         QVERIFY(failed.wait());
         service.startCheck({En, De, {}, QString()});
         QVERIFY(failed.wait());
-        QCOMPARE(failed.at(0).first().toString(), QStringLiteral("processing"));
-        QCOMPARE(failed.at(1).first().toString(), QStringLiteral("processing"));
+        QCOMPARE(failed.at(0).first().value<LexonError>().text(), QStringLiteral("processing"));
+        QCOMPARE(failed.at(1).first().value<LexonError>().text(), QStringLiteral("processing"));
         QCOMPARE(server.requests().size(), 2);
     }
 

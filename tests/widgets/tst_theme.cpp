@@ -146,6 +146,23 @@ private slots:
         QCOMPARE(themeAwareWidgetCount(), before);
     }
 
+    // A generator whose result is a builder expression would read its parts after they are
+    // gone (only an optimised build showed it, by crashing): such generators do not compile.
+    void generatorsReturnStrings()
+    {
+        const QString colour = QStringLiteral("#123456");
+        const auto builder = [colour] { return QStringLiteral("QWidget { color: ") + colour + QStringLiteral(" }"); };
+        const auto text = [colour]() -> QString { return QStringLiteral("QWidget { color: ") + colour + u'}'; };
+        static_assert(!std::is_same_v<decltype(builder()), QString>);
+        static_assert(!std::is_constructible_v<StyleSheetGenerator, decltype(builder)>);
+        static_assert(std::is_constructible_v<StyleSheetGenerator, decltype(text)>);
+        static_assert(std::is_constructible_v<StyleSheetGenerator, QString (*)()>);
+        QWidget widget;
+        setThemeAwareStyleSheet(&widget, text);
+        QCOMPARE(widget.styleSheet(), QStringLiteral("QWidget { color: #123456}"));
+        clearThemeAwareStyleSheet(&widget);
+    }
+
     void registeringTwiceKeepsOneEntry()
     {
         const int before = themeAwareWidgetCount();

@@ -71,10 +71,10 @@ void ConsistencyCheckFlow::run(QWidget* parent, const QSharedPointer<Project>& p
                          }
                          progress.close();
                      });
-    QObject::connect(service.data(), &ConsistencyCheckService::checkFailed, &progress, [&](const QString& message) {
+    QObject::connect(service.data(), &ConsistencyCheckService::checkFailed, &progress, [&](const LexonError& error) {
         if (outcome == Outcome::Pending) {
             outcome = Outcome::Failure;
-            failure = message;
+            failure = error.text();
         }
         progress.close();
     });

@@ -24,7 +24,7 @@ SimilarPhrasesWidget::SimilarPhrasesWidget(QWidget* parent, QSharedPointer<ItemS
     titleLabel->setObjectName(QStringLiteral("title"));
     setThemeAwareStyleSheet(
         titleLabel,
-        [] {
+        []() -> QString {
             return QStringLiteral("QLabel { padding:4px }")
                 + QStringLiteral("QWidget#title { border-width: 0px 0px 1px 0px; border-color: %1; "
                                  "border-style: solid; background-color: %2 }")

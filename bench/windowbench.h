@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+struct BenchProjectSpec;
+
+/// Measures the program's own window on a generated project: each run is a process of its
+/// own that starts the application as the program does (on the offscreen platform), opens the
+/// project into a `MainWindow` until the ID tree is painted, then selects an ID deep in the
+/// tree until the editor paints its row of every language. Beside it, in the same series, the
+/// engine-only open (`measureOpenInChild`). With growth, the same at twice the IDs,
+/// alternating, and the factors.
+void benchWindow(const QString& framework, const BenchProjectSpec& base, int runs, bool growth);
+
+/// The option under which lexonbench runs as the window's process (an internal option).
+inline constexpr const char* windowChildOption = "--window-child";
+
+/// The child's side, run before any application object exists: argv holds
+/// `--window-child PROJECT` and `--data DIR`. Returns the process's exit code.
+int runWindowChild(int& argc, char** argv);

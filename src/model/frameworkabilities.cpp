@@ -1,0 +1,47 @@
+#include "model/frameworkabilities.h"
+
+#include "core/error.h"
+#include "model/frameworkfileformat.h"
+#include "model/iframeworkinfo.h"
+#include "model/project.h"
+
+namespace {
+
+const FrameworkFileFormat* formatOf(const Project* project)
+{
+    if (!project)
+        return nullptr;
+    try {
+        return project->fileFormat();
+    } catch (const Error&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool projectAllowsIdEditing(const Project* project)
+{
+    const FrameworkFileFormat* format = formatOf(project);
+    return format && format->addRemoveRenameConcepts();
+}
+
+bool projectHasNestedKeys(const Project* project)
+{
+    const FrameworkFileFormat* format = formatOf(project);
+    return format && format->nestedKeys();
+}
+
+FrameworkAbilities FrameworkAbilities::of(const Project* project)
+{
+    FrameworkAbilities abilities;
+    if (!project)
+        return abilities;
+    const IFrameworkInfo* info = project->frameworkInfo();
+    if (!info || info->name().isEmpty())
+        return abilities;
+    abilities.addRemoveRename = projectAllowsIdEditing(project);
+    abilities.idExtraction = info->enableIdExtraction();
+    abilities.sourceScanner = !info->sourceScannerRegex().pattern().isEmpty();
+    return abilities;
+}

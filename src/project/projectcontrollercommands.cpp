@@ -1,0 +1,89 @@
+// The commands of ProjectController that the window carries out in one call: the start
+// path of the tree dialogs, renames, and the binding of dropped translation files.
+
+#include "project/projectcontroller.h"
+
+#include "loaders/gettext/languagefilefinder.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
+#include "model/lexonerror.h"
+#include "model/packagenode.h"
+#include "model/project.h"
+#include "model/treemanipulator.h"
+#include "model/treenodelist.h"
+#include "project/itemselectionmodel.h"
+
+QStringList ProjectController::defaultTreePath(TreeNode* node) const
+{
+    if (!node && m_selectionModel)
+        node = m_selectionModel->firstSelectedNode();
+    if (node) {
+        QStringList path = node->treePath();
+        if (dynamic_cast<ConceptNode*>(node) && !path.isEmpty())
+            path.removeLast();
+        return path;
+    }
+    QStringList path;
+    if (!m_project)
+        return path;
+    const TreeNodeList* packages = m_project->folderNode()->children();
+    if (packages->count() == 0)
+        return path;
+    TreeNode* package = packages->at(0);
+    path.append(package->name());
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    auto* packageFolder = dynamic_cast<FolderNode*>(package);
+    if (info && info->fileMode() == FileMode::LanguageDir && packageFolder && packageFolder->children()->count() > 0)
+        path.append(packageFolder->children()->at(0)->name());
+    return path;
+}
+
+LexonError ProjectController::renameNode(TreeNode* node, const QString& newName)
+{
+    if (!node || !requireProject())
+        return LexonError::noError;
+    LexonError error = LexonError::noError;
+    if (dynamic_cast<PackageNode*>(node)) {
+        renamePackage(node->name(), newName);
+    } else {
+        TreeManipulator manipulator(m_project);
+        error = manipulator.rename(node->treePath(), newName);
+    }
+    m_selectionModel->emitSelectionChanged();
+    return error;
+}
+
+DroppedFilesResult ProjectController::addDroppedLanguageFiles(const QStringList& paths, const QString& packageName,
+                                                              const LanguageFileMappingQuestion& mapFiles)
+{
+    DroppedFilesResult result;
+    if (!requireProject()) {
+        result.outcome = DroppedFilesResult::Outcome::Failed;
+        return result;
+    }
+    LanguageFileFinder finder(m_project);
+    const QStringList found = finder.findLanguageFilesForProject(paths);
+    if (found.isEmpty()) {
+        if (const IFrameworkInfo* info = m_project->frameworkInfo())
+            result.extensions = info->fileExtensions();
+        result.outcome = DroppedFilesResult::Outcome::NoFilesFound;
+        return result;
+    }
+    finder.addDroppedFiles(found);
+    if (m_project->canAutoChooseFileFormat()) {
+        const QString format = finder.mostCommonFormat();
+        if (!format.isEmpty())
+            m_project->setDetectedFileFormat(format);
+    }
+    const LanguageFileMapping mapping = mapFiles(finder, packageName);
+    if (mapping.filePaths.isEmpty()) {
+        result.outcome = DroppedFilesResult::Outcome::NoneChosen;
+        return result;
+    }
+    const bool bound = addLanguageFiles(mapping.packageName, mapping.languageCodes, mapping.filePaths);
+    if (!m_project->hasPrimaryLanguage())
+        setSourceLanguage(mapping.filePaths, mapping.languageCodes, finder);
+    result.outcome = bound ? DroppedFilesResult::Outcome::Bound : DroppedFilesResult::Outcome::Failed;
+    return result;
+}

@@ -1,0 +1,239 @@
+// The controller's commands that the window carries out in one call: the start path of
+// the tree dialogs, renames, and binding dropped translation files.
+
+#include "core/datadirectory.h"
+#include "loaders/gettext/languagefilefinder.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/foldernode.h"
+#include "model/lexonerror.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationpackage.h"
+#include "properties/propertylistt.h"
+#include "project/itemselectionmodel.h"
+#include "project/projectcontroller.h"
+#include "properties/gundostack.h"
+#include "properties/propertystring.h"
+#include "support/recordingreporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+/// A new project of the framework with the package "main"; null when that failed.
+QSharedPointer<Project> newProjectWithPackage(ProjectController& controller, const QString& framework)
+{
+    static_cast<void>(controller.newProject(framework));
+    const QSharedPointer<Project> project = controller.project();
+    if (project && !project->findTranslationPackage(QStringLiteral("main")))
+        controller.addPackage(QStringLiteral("main"));
+    return project;
+}
+
+} // namespace
+
+class tst_ProjectControllerCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+    }
+
+    void defaultTreePathFollowsTheSelection()
+    {
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        QCOMPARE(controller.defaultTreePath(nullptr), QStringList());
+
+        const QSharedPointer<Project> project = newProjectWithPackage(controller, QStringLiteral("generic-json"));
+        QVERIFY(project);
+        ConceptNode* id = controller.addTranslationId({"main", "menu", "quit"});
+        QVERIFY(id);
+        ItemSelectionModel* selection = controller.selectionModel().data();
+        selection->clearSelection();
+        // Nothing selected: the first package.
+        QCOMPARE(controller.defaultTreePath(nullptr), QStringList({"main"}));
+        // An ID: the folder that holds it; a folder: the folder itself.
+        selection->setSelection({id});
+        QCOMPARE(controller.defaultTreePath(nullptr), QStringList({"main", "menu"}));
+        selection->setSelection({project->findNode({"main", "menu"})});
+        QCOMPARE(controller.defaultTreePath(nullptr), QStringList({"main", "menu"}));
+        // A node given wins over the selection.
+        QCOMPARE(controller.defaultTreePath(project->findNode({"main"})), QStringList({"main"}));
+        QCOMPARE(reporter.errorTexts(), QStringList());
+    }
+
+    void defaultTreePathOfEmptyProjectIsEmpty()
+    {
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        static_cast<void>(controller.newProject(QStringLiteral("generic-json")));
+        QVERIFY(controller.project());
+        QStringList names;
+        for (int i = 0; i < controller.project()->translationPackages()->count(); ++i)
+            names << controller.project()->translationPackages()->at(i)->name();
+        for (const QString& name : std::as_const(names))
+            controller.removePackage(name);
+        controller.selectionModel()->clearSelection();
+        QCOMPARE(controller.defaultTreePath(nullptr), QStringList());
+    }
+
+    void defaultTreePathInLanguageDirFrameworkNamesTheFile()
+    {
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = newProjectWithPackage(controller, QStringLiteral("i18next"));
+        QVERIFY(project);
+        QVERIFY(controller.addTranslationId({"main", "common", "greeting"}));
+        controller.selectionModel()->clearSelection();
+        QCOMPARE(controller.defaultTreePath(nullptr), QStringList({"main", "common"}));
+    }
+
+    void renameIdIsOneUndoStep()
+    {
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = newProjectWithPackage(controller, QStringLiteral("generic-json"));
+        QVERIFY(project);
+        ConceptNode* id = controller.addTranslationId({"main", "title"});
+        QVERIFY(controller.addTranslationId({"main", "greeting"}));
+        QVERIFY(id);
+        QSignalSpy announced(controller.selectionModel().data(), &ItemSelectionModel::selectionChanged);
+        const int steps = project->undoStack()->count();
+
+        const LexonError taken = controller.renameNode(id, QStringLiteral("greeting"));
+        QCOMPARE(taken.code(), LexonErrorCode::NameTaken);
+        QCOMPARE(taken.text(), QStringLiteral("A translation ID with this name already exists!"));
+        QCOMPARE(project->undoStack()->count(), steps);
+
+        const LexonError none = controller.renameNode(id, QStringLiteral("heading"));
+        QVERIFY(!none.isSet());
+        QCOMPARE(id->name(), QStringLiteral("heading"));
+        QCOMPARE(project->undoStack()->count(), steps + 1);
+        QCOMPARE(project->undoStack()->undoText(), QStringLiteral("rename id"));
+        QCOMPARE(announced.count(), 2);
+        // The failure is the caller's to show: nothing went to the reporter.
+        QCOMPARE(reporter.errorTexts(), QStringList());
+
+        project->undoStack()->undo();
+        QCOMPARE(id->name(), QStringLiteral("title"));
+    }
+
+    void renamePackageReportsItsFailure()
+    {
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = newProjectWithPackage(controller, QStringLiteral("generic-json"));
+        QVERIFY(project);
+        TreeNode* package = project->findNode({"main"});
+        QVERIFY(package);
+        // A package's failure goes to the reporter, as every package operation's does.
+        QVERIFY(!controller.renameNode(package, QString()).isSet());
+        QCOMPARE(reporter.errorTexts(), QStringList({"Package name must not be empty"}));
+        QCOMPARE(package->name(), QStringLiteral("main"));
+
+        QVERIFY(!controller.renameNode(package, QStringLiteral("app")).isSet());
+        QCOMPARE(package->name(), QStringLiteral("app"));
+        QVERIFY(project->findTranslationPackage(QStringLiteral("app")));
+        QCOMPARE(project->undoStack()->undoText(), QStringLiteral("rename package"));
+    }
+
+    void renameWithoutProjectReports()
+    {
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        ConceptNode orphan(nullptr);
+        QVERIFY(!controller.renameNode(&orphan, QStringLiteral("x")).isSet());
+        QCOMPARE(reporter.errorTexts(), QStringList({"No project is open."}));
+    }
+
+    void droppedFolderWithoutTranslationFiles()
+    {
+        QTemporaryDir dir;
+        writeAll(dir.filePath(QStringLiteral("notes.txt")), "nothing to translate\n");
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = newProjectWithPackage(controller, QStringLiteral("generic-json"));
+        QVERIFY(project);
+        bool asked = false;
+        const DroppedFilesResult result =
+            controller.addDroppedLanguageFiles({dir.path()}, QString(), [&](const LanguageFileFinder&, const QString&) {
+                asked = true;
+                return LanguageFileMapping();
+            });
+        QCOMPARE(result.outcome, DroppedFilesResult::Outcome::NoFilesFound);
+        QCOMPARE(result.extensions, QStringList({"json"}));
+        QVERIFY(!asked);
+    }
+
+    void droppedFilesAreMappedBoundAndProposeSourceLanguage()
+    {
+        QTemporaryDir dir;
+        const QString german = dir.filePath(QStringLiteral("po/de.po"));
+        const QString english = dir.filePath(QStringLiteral("po/en.po"));
+        const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+        writeAll(german, header + "\"Language: de\\n\"\n\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n");
+        writeAll(english, header + "\"Language: en\\n\"\n\nmsgid \"Open\"\nmsgstr \"Open\"\n");
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = newProjectWithPackage(controller, QStringLiteral("gettext"));
+        QVERIFY(project);
+        QVERIFY(!project->hasPrimaryLanguage());
+
+        QStringList offered;
+        QString proposedPackage;
+        const DroppedFilesResult result = controller.addDroppedLanguageFiles(
+            {dir.path()}, QStringLiteral("main"), [&](const LanguageFileFinder& finder, const QString& package) {
+                for (const FoundLanguageFile& entry : finder.entries())
+                    offered << QFileInfo(entry.path).fileName();
+                proposedPackage = package;
+                return LanguageFileMapping{QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")},
+                                           {german, english}};
+            });
+        QCOMPARE(reporter.errorTexts(), QStringList());
+        QCOMPARE(result.outcome, DroppedFilesResult::Outcome::Bound);
+        offered.sort();
+        QCOMPARE(offered, QStringList({"de.po", "en.po"}));
+        QCOMPARE(proposedPackage, QStringLiteral("main"));
+        QCOMPARE(project->languageCodes(LanguageSet::WithFiles), QStringList({"de-DE", "en-US"}));
+        // A project without source language takes the usual one among the bound files.
+        QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+    }
+
+    void droppedFilesNoneChosenBindsNothing()
+    {
+        QTemporaryDir dir;
+        writeAll(dir.filePath(QStringLiteral("de.json")), "{\n    \"greeting\": \"Hallo\"\n}\n");
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = newProjectWithPackage(controller, QStringLiteral("generic-json"));
+        QVERIFY(project);
+        const int steps = project->undoStack()->count();
+        const DroppedFilesResult result = controller.addDroppedLanguageFiles(
+            {dir.path()}, QString(), [](const LanguageFileFinder&, const QString&) { return LanguageFileMapping(); });
+        QCOMPARE(result.outcome, DroppedFilesResult::Outcome::NoneChosen);
+        QVERIFY(!project->findNode({"main", "greeting"}));
+        QVERIFY(!project->hasPrimaryLanguage());
+        QCOMPARE(project->undoStack()->count(), steps);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ProjectControllerCommands)
+#include "tst_projectcontrollercommands.moc"
