@@ -164,7 +164,7 @@ void Translation::setPluralForm(const QString& form, const QString& undoText)
 void Translation::setText(const QString& text, const QString& undoText)
 {
     if (!textEquals(text))
-        members()->text.setValue(text, undoText.isEmpty() ? QObject::tr("change translation") : undoText);
+        members()->text.setValue(text, undoText.isEmpty() ? tr("change translation") : undoText);
 }
 
 void Translation::setSourceChanged(bool changed, const QString& undoText)

@@ -18,6 +18,7 @@
 
 class MainWindow;
 class QAbstractButton;
+class QComboBox;
 class QMenu;
 class QObject;
 class QWidget;
@@ -48,6 +49,12 @@ bool shoot(QWidget* widget, const QString& name);
 /// given as "submenu > item" with the submenu's title. False, with a warning saying why,
 /// when a menu or an item is missing or disabled: `QVERIFY(chooseMenuItem(...))`.
 bool chooseMenuItem(QWidget* window, const QString& menu, const QString& action);
+/// Opens the combo box's list with a click and clicks the item of the text; false when the
+/// list did not open or holds no such item.
+bool chooseInCombo(QComboBox* combo, const QString& text);
+/// Types the text into the widget key by key; characters beyond ASCII come as key events
+/// that carry the character, as a keyboard layout gives them.
+void typeText(QWidget* widget, const QString& text);
 /// Clicks the button in its middle with the left mouse button.
 void click(QAbstractButton* button);
 /// The child of `parent` of the object name, of type T; null when none.
@@ -66,6 +73,11 @@ QByteArray readFile(const QString& path);
 /// Writes the bytes; false when that failed.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+/// The entries of a PO file by key (context, U+0004, message ID, as the quoted strings
+/// stand in the file; the header's key is empty), each with its lines as they are in the
+/// file; `order` (when given) gets the keys in file order.
+QHash<QString, QByteArray> poEntries(const QByteArray& bytes, QStringList* order = nullptr);
+
 /// A folder of PO catalogues "<language>.po" as users have them: the system's compiled
 /// catalogues of one text domain turned back into PO files (msgunfmt | msgcat), in every
 /// language of the domain whose folder name is a plain code ("de", "pt_BR"). The domain is
@@ -78,9 +90,14 @@ QString makeCatalogueFolder(const QString& folder, const QStringList& domains, i
 /// reason in `why`. Made by the engine, so a journey starts from a project on disk.
 bool makeCatalogueProject(const QString& folder, const QString& projectFile, QString* why);
 
+/// The texts a user reads in the widget: its labels, text views and list items, one a line.
+QString visibleText(QWidget* widget);
+
 /// Answers the program's modal questions through the kit's seam as a user would: a queued act
-/// gets each dialog while it is shown; every message box is shown, photographed as
-/// journey-<prefix>-box-<n>.png and answered by the queued buttons (none: Escape). When a
+/// gets each dialog while it is shown; a dialog without an act is shown, photographed as
+/// journey-<prefix>-dialog-<n>.png and closed with the queued result (none: rejected); every
+/// message box is shown, photographed as journey-<prefix>-box-<n>.png and answered by the
+/// queued buttons (none: Escape). What each dialog without an act said is kept. When a
 /// dialog or box closes, the window that was active before is active again, as a window
 /// manager makes it (the virtual display has none).
 class JourneyAnswerer : public ActingAnswerer
@@ -93,9 +110,14 @@ public:
     void answerMessageBox(QMessageBox& box) override;
     int answerDialog(QDialog& dialog) override;
 
+    /// The `visibleText` of each dialog answered without an act, in order.
+    const QStringList& dialogTexts() const { return m_dialogTexts; }
+
 private:
     QString m_prefix;
     int m_boxes = 0;
+    int m_dialogs = 0;
+    QStringList m_dialogTexts;
 };
 
 } // namespace journey

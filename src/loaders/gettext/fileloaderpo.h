@@ -4,6 +4,7 @@
 #include "loaders/gettext/pofile.h"
 #include "model/ifileloader.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -27,6 +28,7 @@ extern const QString gettextInfoScript;
 /// flags, the header and entries the project does not hold stay as they were.
 class FileLoaderPO : public IFileLoader
 {
+    Q_DECLARE_TR_FUNCTIONS(FileLoaderPO)
 public:
     /// Throws Error "Unknown framework '%1'" for any id but "gettext".
     explicit FileLoaderPO(const QString& frameworkId);
@@ -67,7 +69,15 @@ public:
     static QVariantHash gettextFormatGuess(const Project& project);
 
 private:
-    struct CachedName;
+    /// The message of an ID as worked out for its tree path and the delimiter.
+    struct CachedName
+    {
+        QStringList treePath;
+        QString delimiter;
+        QString msgid;
+        QString pluralId;
+        QString context;
+    };
     class NameLookup;
     struct Digest;
     struct KeptLayout;
