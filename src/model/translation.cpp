@@ -176,7 +176,7 @@ void Translation::setSourceChanged(bool changed, const QString& undoText)
 void Translation::setSortId(int sortId)
 {
     if (this->sortId() != sortId)
-        members()->sortId.setValue(sortId, QStringLiteral("update translation item position"));
+        members()->sortId.setValue(sortId, tr("update translation item position"));
 }
 
 void Translation::setApproved(bool approved, const QString& undoText)

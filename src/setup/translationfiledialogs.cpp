@@ -112,8 +112,8 @@ QStringList TranslationFileDialogs::collectLanguageFiles(const QStringList& dire
     if (!found.isEmpty())
         return isLanguageDir() ? FoundLanguageFiles::folders(found) : found;
     const QStringList extensions = info ? info->fileExtensions() : QStringList();
-    GMessageBox::warning(QStringLiteral("No valid files found"),
-                         QStringLiteral("No language files found with extension .") + extensions.join(QStringLiteral("/.")));
+    GMessageBox::warning(tr("No valid files found"),
+                         tr("No language files found with extension .%1").arg(extensions.join(QStringLiteral("/."))));
     return {};
 }
 
