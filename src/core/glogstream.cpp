@@ -392,6 +392,114 @@ GLogStream writeVariantHash(GLogStream s, const QVariantHash& hash)
     return s;
 }
 
+GLogStream writeStringList(GLogStream s, const QStringList& list)
+{
+    s << "QList(";
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            s << ", ";
+        s << list.at(i);
+    }
+    s << ")";
+    return s;
+}
+
+/// Writes a value of the number, character and text types; false for a value of another type.
+bool writeBasicVariant(GLogStream& s, int type, const QVariant& v)
+{
+    switch (type) {
+    case QMetaType::UnknownType:
+        s << "unknown";
+        return true;
+    case QMetaType::Bool:
+        s << (v.toBool() ? "true" : "false");
+        return true;
+    case QMetaType::Int:
+        s << v.toInt();
+        return true;
+    case QMetaType::UInt:
+        s << v.toUInt();
+        return true;
+    case QMetaType::LongLong:
+        s << QString::number(v.toLongLong()).toLatin1().constData();
+        return true;
+    case QMetaType::ULongLong:
+        s << QString::number(v.toULongLong()).toLatin1().constData();
+        return true;
+    case QMetaType::Double:
+        s << v.toDouble();
+        return true;
+    case QMetaType::Char:
+        s << '\'' << v.value<char>() << '\'';
+        return true;
+    case QMetaType::QString:
+        s << v.toString();
+        return true;
+    case QMetaType::QByteArray:
+        s << v.toByteArray();
+        return true;
+    case QMetaType::QStringList:
+        s = writeStringList(s, v.toStringList());
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Writes a value of the container, date and geometry types; false for a value of another type.
+bool writeCompoundVariant(GLogStream& s, int type, const QVariant& v)
+{
+    switch (type) {
+    case QMetaType::QVariantList:
+        s = writeVariantList(s, "QList", v.toList());
+        return true;
+    case QMetaType::QVariantMap:
+        s = writeVariantMap(s, v.toMap());
+        return true;
+    case QMetaType::QVariantHash:
+        s = writeVariantHash(s, v.toHash());
+        return true;
+    case QMetaType::QDate:
+        s = s << v.toDate();
+        return true;
+    case QMetaType::QTime:
+        s = s << v.toTime();
+        return true;
+    case QMetaType::QDateTime:
+        s = s << v.toDateTime();
+        return true;
+    case QMetaType::QUrl:
+        s = s << v.toUrl();
+        return true;
+    case QMetaType::QRect:
+        s = s << v.toRect();
+        return true;
+    case QMetaType::QRectF:
+        s = s << v.toRectF();
+        return true;
+    case QMetaType::QSize:
+        s = s << v.toSize();
+        return true;
+    case QMetaType::QSizeF:
+        s = s << v.toSizeF();
+        return true;
+    case QMetaType::QLine:
+        s = s << v.toLine();
+        return true;
+    case QMetaType::QLineF:
+        s = s << v.toLineF();
+        return true;
+    case QMetaType::QPoint:
+        s = s << v.toPoint();
+        return true;
+    case QMetaType::QPointF:
+        s = s << v.toPointF();
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 GLogStream operator<<(GLogStream s, const QSize& v)
@@ -490,107 +598,12 @@ GLogStream operator<<(GLogStream s, const QVariant& v)
         return s;
     s.nospace();
     s << "QVariant(" << (v.typeName() ? v.typeName() : "") << ", ";
-
-    switch (v.isValid() ? v.userType() : QMetaType::UnknownType) {
-    case QMetaType::UnknownType:
-        s << "unknown";
-        break;
-    case QMetaType::Bool:
-        s << (v.toBool() ? "true" : "false");
-        break;
-    case QMetaType::Int:
-        s << v.toInt();
-        break;
-    case QMetaType::UInt:
-        s << v.toUInt();
-        break;
-    case QMetaType::LongLong:
-        s << QString::number(v.toLongLong()).toLatin1().constData();
-        break;
-    case QMetaType::ULongLong:
-        s << QString::number(v.toULongLong()).toLatin1().constData();
-        break;
-    case QMetaType::Double:
-        s << v.toDouble();
-        break;
-    case QMetaType::Char:
-        s << '\'' << v.value<char>() << '\'';
-        break;
-    case QMetaType::QString:
-        s << v.toString();
-        break;
-    case QMetaType::QByteArray:
-        s << v.toByteArray();
-        break;
-    case QMetaType::QStringList: {
-        const QStringList list = v.toStringList();
-        if (list.isEmpty()) {
-            s << "QList"
-              << "()";
-        } else {
-            s << "QList"
-              << "(";
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                if (i > 0)
-                    s << ", ";
-                s << list.at(i);
-            }
-            s << ")";
-        }
-        break;
-    }
-    case QMetaType::QVariantList:
-        s = writeVariantList(s, "QList", v.toList());
-        break;
-    case QMetaType::QVariantMap:
-        s = writeVariantMap(s, v.toMap());
-        break;
-    case QMetaType::QVariantHash:
-        s = writeVariantHash(s, v.toHash());
-        break;
-    case QMetaType::QDate:
-        s = s << v.toDate();
-        break;
-    case QMetaType::QTime:
-        s = s << v.toTime();
-        break;
-    case QMetaType::QDateTime:
-        s = s << v.toDateTime();
-        break;
-    case QMetaType::QUrl:
-        s = s << v.toUrl();
-        break;
-    case QMetaType::QRect:
-        s = s << v.toRect();
-        break;
-    case QMetaType::QRectF:
-        s = s << v.toRectF();
-        break;
-    case QMetaType::QSize:
-        s = s << v.toSize();
-        break;
-    case QMetaType::QSizeF:
-        s = s << v.toSizeF();
-        break;
-    case QMetaType::QLine:
-        s = s << v.toLine();
-        break;
-    case QMetaType::QLineF:
-        s = s << v.toLineF();
-        break;
-    case QMetaType::QPoint:
-        s = s << v.toPoint();
-        break;
-    case QMetaType::QPointF:
-        s = s << v.toPointF();
-        break;
-    default:
+    const int type = v.isValid() ? v.userType() : QMetaType::UnknownType;
+    if (!writeBasicVariant(s, type, v) && !writeCompoundVariant(s, type, v)) {
         // Whatever has a string form shows it; the rest shows an empty string.
         s.nospace();
         s << v.toString();
-        break;
     }
-
     s.maybeSpace();
     s.nospace();
     s << ")";

@@ -103,7 +103,8 @@ ProjectConfigurationDialog::ProjectConfigurationDialog(QWidget* parent, QSharedP
 {
     setupForm();
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    const QList<PropertyDescription*> descriptions = info ? info->configurationDescriptions() : QList<PropertyDescription*>();
+    const QList<PropertyDescription*> descriptions =
+        info ? info->configurationDescriptions() : QList<PropertyDescription*>();
     if (!descriptions.isEmpty()) {
         m_configEditor = std::make_unique<PropertyStructEdit>(this, descriptions, m_project.data());
         m_fileFormatLayout->addWidget(m_configEditor->widget());
@@ -142,6 +143,27 @@ void ProjectConfigurationDialog::setupForm()
     m_fileFormatLayout->addWidget(m_configLabel);
     layout->addLayout(m_fileFormatLayout);
 
+    layout->addLayout(setupLanguageCodes());
+
+    layout->addWidget(boldLabel(formText("Editor"), QStringLiteral("label2"), this));
+    setupEditorForm();
+    layout->addLayout(m_editorFormLayout);
+
+    auto* machineTranslationRow = new QHBoxLayout;
+    machineTranslationRow->addWidget(
+        boldLabel(formText("Machine Translation"), QStringLiteral("machineTranslationLabel"), this));
+    machineTranslationRow->addStretch(1);
+    layout->addLayout(machineTranslationRow);
+    layout->addLayout(setupMachineTranslationForm());
+    layout->addStretch(1);
+
+    layout->addLayout(setupButtons());
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QVBoxLayout* ProjectConfigurationDialog::setupLanguageCodes()
+{
     auto* languageCodesLayout = new QVBoxLayout;
     languageCodesLayout->addWidget(boldLabel(formText("Language Codes"), QStringLiteral("configLabel_2"), this));
     auto* customRow = new QHBoxLayout;
@@ -156,9 +178,11 @@ void ProjectConfigurationDialog::setupForm()
     customRow->addWidget(m_customLanguagesLink);
     customRow->addStretch(1);
     languageCodesLayout->addLayout(customRow);
-    layout->addLayout(languageCodesLayout);
+    return languageCodesLayout;
+}
 
-    layout->addWidget(boldLabel(formText("Editor"), QStringLiteral("label2"), this));
+void ProjectConfigurationDialog::setupEditorForm()
+{
     m_editorFormLayout = new QFormLayout;
     m_editorFormLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_editorFormLayout->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -195,13 +219,10 @@ void ProjectConfigurationDialog::setupForm()
     addRow(QStringLiteral("sourceCodeEditorParameters"), "Editor parameters", m_sourceCodeEditorParameters,
            "Set command line parameters which should be passed to the source code editor.<br><br>\nUse %1 as "
            "placeholder for file path and %2 for line number.");
-    layout->addLayout(m_editorFormLayout);
+}
 
-    auto* machineTranslationRow = new QHBoxLayout;
-    machineTranslationRow->addWidget(
-        boldLabel(formText("Machine Translation"), QStringLiteral("machineTranslationLabel"), this));
-    machineTranslationRow->addStretch(1);
-    layout->addLayout(machineTranslationRow);
+QFormLayout* ProjectConfigurationDialog::setupMachineTranslationForm()
+{
     auto* machineTranslationForm = new QFormLayout;
     machineTranslationForm->setFormAlignment(Qt::AlignHCenter | Qt::AlignTop);
     machineTranslationForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -216,7 +237,8 @@ void ProjectConfigurationDialog::setupForm()
     m_contextEdit->setObjectName(QStringLiteral("contextEdit"));
     m_contextEdit->setMinimumHeight(43);
     m_contextEdit->setMaximumHeight(150);
-    for (QWidget* widget : std::initializer_list<QWidget*>{formalityLabel, m_formalityCombobox, contextLabel, m_contextEdit})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{formalityLabel, m_formalityCombobox, contextLabel, m_contextEdit})
         widget->setToolTip(serviceHint);
     m_contextLengthLabel = new QLabel(formText("len"), this);
     m_contextLengthLabel->setObjectName(QStringLiteral("contextLengthLabel"));
@@ -225,9 +247,11 @@ void ProjectConfigurationDialog::setupForm()
     machineTranslationForm->addRow(formalityLabel, m_formalityCombobox);
     machineTranslationForm->addRow(contextLabel, m_contextEdit);
     machineTranslationForm->addRow(QString(), m_contextLengthLabel);
-    layout->addLayout(machineTranslationForm);
-    layout->addStretch(1);
+    return machineTranslationForm;
+}
 
+QHBoxLayout* ProjectConfigurationDialog::setupButtons()
+{
     auto* buttonLayout = new QHBoxLayout;
     buttonLayout->addStretch(1);
     m_cancelButton = new QPushButton(formText("Cancel"), this);
@@ -238,9 +262,7 @@ void ProjectConfigurationDialog::setupForm()
     m_okButton->setDefault(true);
     buttonLayout->addWidget(m_cancelButton);
     buttonLayout->addWidget(m_okButton);
-    layout->addLayout(buttonLayout);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    return buttonLayout;
 }
 
 void ProjectConfigurationDialog::updateCustomLanguagesLabel()
@@ -262,7 +284,8 @@ void ProjectConfigurationDialog::loadSettings()
     } else {
         m_saveEmptyTranslations->setChecked(true);
         m_saveEmptyTranslations->setEnabled(false);
-        m_saveEmptyTranslations->setToolTip(QDialog::tr("You have to select a source language before using this option"));
+        m_saveEmptyTranslations->setToolTip(
+            QDialog::tr("You have to select a source language before using this option"));
         m_saveEmptyTranslations->setText(QDialog::tr("(no source language set)"));
     }
 
@@ -334,9 +357,8 @@ void ProjectConfigurationDialog::fillChoices()
     m_formalityCombobox->addItem(QDialog::tr("Default"), QStringLiteral("default"));
     m_formalityCombobox->addItem(QDialog::tr("Prefer formal language"), QStringLiteral("prefer_formal"));
     m_formalityCombobox->addItem(QDialog::tr("Prefer informal language"), QStringLiteral("prefer_informal"));
-    const int index =
-        m_formalityCombobox->findData(m_project->editorConfiguration()->machineTranslationFormality(), Qt::UserRole,
-                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = m_formalityCombobox->findData(m_project->editorConfiguration()->machineTranslationFormality(),
+                                                    Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_formalityCombobox->setCurrentIndex(index < 0 ? 0 : index);
     m_contextEdit->setPlainText(m_project->editorConfiguration()->machineTranslationContext());
     setThemeAwareStyleSheet(m_contextLengthLabel, smallStatusTextStyleSheet);

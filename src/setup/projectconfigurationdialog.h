@@ -12,6 +12,7 @@ class PropertyStructEdit;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -55,6 +56,11 @@ public:
 
 private:
     void setupForm();
+    QVBoxLayout* setupLanguageCodes();
+    /// The editor's settings, in m_editorFormLayout.
+    void setupEditorForm();
+    QFormLayout* setupMachineTranslationForm();
+    QHBoxLayout* setupButtons();
     void loadSettings();
     void fillChoices();
     void updateCustomLanguagesLabel();

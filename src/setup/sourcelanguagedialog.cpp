@@ -42,6 +42,19 @@ SourceLanguageDialog::SourceLanguageDialog(QWidget* parent, QSharedPointer<Proje
     , m_cancelButton(new QPushButton(tr("Cancel"), this))
     , m_okButton(new QPushButton(tr("OK"), this))
 {
+    setupLayout();
+    m_languages = m_project->languageCodes(LanguageSet::WithFiles);
+    m_languagesWidget->setLanguages(m_languages, false, true);
+
+    showFrameworkTexts();
+    setupEmbeddedSourceChoice();
+    m_okButton->setFocus(Qt::OtherFocusReason);
+}
+
+SourceLanguageDialog::~SourceLanguageDialog() = default;
+
+void SourceLanguageDialog::setupLayout()
+{
     setObjectName(QStringLiteral("SourceLanguageDialog"));
     setWindowTitle(tr("Source language"));
     setWindowModality(Qt::WindowModal);
@@ -58,6 +71,24 @@ SourceLanguageDialog::SourceLanguageDialog(QWidget* parent, QSharedPointer<Proje
     m_description->setObjectName(QStringLiteral("mDescription"));
     m_description->setTextFormat(Qt::PlainText);
     top->addWidget(m_description);
+    top->addLayout(setupChoice());
+    outer->addLayout(top);
+    auto* spacerLabel = new QLabel(this);
+    spacerLabel->setObjectName(QStringLiteral("label_2"));
+    outer->addWidget(spacerLabel);
+    outer->addStretch(1);
+    m_warning->setObjectName(QStringLiteral("mWarning"));
+    m_warning->setTextFormat(Qt::PlainText);
+    m_warning->setWordWrap(true);
+    outer->addWidget(m_warning);
+    outer->addStretch(1);
+    outer->addLayout(setupButtons());
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QVBoxLayout* SourceLanguageDialog::setupChoice()
+{
     auto* choice = new QVBoxLayout;
     choice->setSpacing(6);
     auto* prompt = new QLabel(tr("Please select the source language:"), this);
@@ -79,17 +110,11 @@ SourceLanguageDialog::SourceLanguageDialog(QWidget* parent, QSharedPointer<Proje
     panel->addWidget(m_embeddedSourceRadioButton);
     panel->addWidget(m_sourceLanguageCombox);
     choice->addWidget(m_embeddedSourcePanel);
-    top->addLayout(choice);
-    outer->addLayout(top);
-    auto* spacerLabel = new QLabel(this);
-    spacerLabel->setObjectName(QStringLiteral("label_2"));
-    outer->addWidget(spacerLabel);
-    outer->addStretch(1);
-    m_warning->setObjectName(QStringLiteral("mWarning"));
-    m_warning->setTextFormat(Qt::PlainText);
-    m_warning->setWordWrap(true);
-    outer->addWidget(m_warning);
-    outer->addStretch(1);
+    return choice;
+}
+
+QHBoxLayout* SourceLanguageDialog::setupButtons()
+{
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch(1);
@@ -100,13 +125,11 @@ SourceLanguageDialog::SourceLanguageDialog(QWidget* parent, QSharedPointer<Proje
     m_okButton->setDefault(true);
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_okButton);
-    outer->addLayout(buttons);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    return buttons;
+}
 
-    m_languages = m_project->languageCodes(LanguageSet::WithFiles);
-    m_languagesWidget->setLanguages(m_languages, false, true);
-
+void SourceLanguageDialog::showFrameworkTexts()
+{
     const QString framework = frameworkId(m_project.data());
     if (framework == QLatin1String("ng-xliff")) {
         m_description->setText(QStringLiteral("For this language LexonEdit will load the <source> elements from file.\n"
@@ -120,40 +143,39 @@ SourceLanguageDialog::SourceLanguageDialog(QWidget* parent, QSharedPointer<Proje
     }
     m_warning->setVisible(!m_warning->text().isEmpty());
     setThemeAwareStyleSheet(m_warning, &warningNoteStyleSheet);
+}
 
+void SourceLanguageDialog::setupEmbeddedSourceChoice()
+{
     const IFrameworkInfo* info = m_project->frameworkInfo();
     const bool embeddable = info && info->supportsEmbeddedSourceTexts();
     const QString primary = m_project->primaryLanguageProperty()->value();
     if (!embeddable) {
         m_embeddedSourcePanel->hide();
         m_languagesWidget->setSelectedLanguage(primary);
-    } else {
-        setThemeAwareStyleSheet(m_embeddedSourcePanel, &groupFrameStyleSheet);
-        m_sourceLanguageCombox->setProject(m_project, m_languages);
-        m_sourceLanguageCombox->setEnabled(false);
-        auto* group = new QButtonGroup(this);
-        group->setExclusive(true);
-        for (QRadioButton* button : findChildren<QRadioButton*>())
-            group->addButton(button);
-        connect(m_embeddedSourceRadioButton, &QAbstractButton::toggled, this, [this](bool checked) {
-            m_sourceLanguageCombox->setEnabled(checked);
-            updateOkButton();
-        });
-        connect(m_sourceLanguageCombox, &LanguageComboBox::internalErrorStateChanged, this,
-                [this] { updateOkButton(); });
-        const QString proposal = proposeIdLanguage();
-        if (m_project->hasEmbeddedSourceTexts()) {
-            m_embeddedSourceRadioButton->setChecked(true);
-            m_sourceLanguageCombox->setLanguageCode(primary.isEmpty() ? proposal : primary);
-        } else {
-            m_languagesWidget->setSelectedLanguage(primary);
-            m_sourceLanguageCombox->setLanguageCode(proposal);
-        }
+        return;
     }
-    m_okButton->setFocus(Qt::OtherFocusReason);
+    setThemeAwareStyleSheet(m_embeddedSourcePanel, &groupFrameStyleSheet);
+    m_sourceLanguageCombox->setProject(m_project, m_languages);
+    m_sourceLanguageCombox->setEnabled(false);
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    for (QRadioButton* button : findChildren<QRadioButton*>())
+        group->addButton(button);
+    connect(m_embeddedSourceRadioButton, &QAbstractButton::toggled, this, [this](bool checked) {
+        m_sourceLanguageCombox->setEnabled(checked);
+        updateOkButton();
+    });
+    connect(m_sourceLanguageCombox, &LanguageComboBox::internalErrorStateChanged, this, [this] { updateOkButton(); });
+    const QString proposal = proposeIdLanguage();
+    if (m_project->hasEmbeddedSourceTexts()) {
+        m_embeddedSourceRadioButton->setChecked(true);
+        m_sourceLanguageCombox->setLanguageCode(primary.isEmpty() ? proposal : primary);
+    } else {
+        m_languagesWidget->setSelectedLanguage(primary);
+        m_sourceLanguageCombox->setLanguageCode(proposal);
+    }
 }
-
-SourceLanguageDialog::~SourceLanguageDialog() = default;
 
 QString SourceLanguageDialog::proposeIdLanguage() const
 {

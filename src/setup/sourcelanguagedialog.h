@@ -9,9 +9,11 @@ class LanguageSelectionWidget;
 class Project;
 class QButtonGroup;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 /// Chooses the project's source language among its languages or, in gettext projects, says
 /// that the IDs are the source texts and in which language they are written. Only collects
@@ -40,6 +42,13 @@ public:
     QPushButton* okButton() const { return m_okButton; }
 
 private:
+    void setupLayout();
+    QVBoxLayout* setupChoice();
+    QHBoxLayout* setupButtons();
+    /// What the framework says of its source language, and its warning.
+    void showFrameworkTexts();
+    /// Frameworks whose IDs may be the source texts offer that choice beside the languages.
+    void setupEmbeddedSourceChoice();
     QString proposeIdLanguage() const;
     void updateOkButton();
 

@@ -48,6 +48,14 @@ const char* const typeNames[] = {
     QT_TRANSLATE_NOOP("ConceptParametersDialog", "String"), QT_TRANSLATE_NOOP("ConceptParametersDialog", "int"),
     QT_TRANSLATE_NOOP("ConceptParametersDialog", "double"), QT_TRANSLATE_NOOP("ConceptParametersDialog", "DateTime")};
 
+QPushButton* makeButton(QDialog* dialog, const QString& text, const QString& name, int minimumWidth)
+{
+    auto* button = new QPushButton(text, dialog);
+    button->setObjectName(name);
+    button->setMinimumWidth(minimumWidth);
+    return button;
+}
+
 } // namespace
 
 void Ui_ConceptParametersDialog::setupUi(QDialog* dialog)
@@ -69,7 +77,19 @@ void Ui_ConceptParametersDialog::setupUi(QDialog* dialog)
     paramList->setObjectName(QStringLiteral("paramList"));
     paramList->setMaximumWidth(200);
     horizontalLayout_2->addWidget(paramList);
+    horizontalLayout_2->addLayout(setupFields(dialog), 100);
+    verticalLayout->addLayout(horizontalLayout_2);
+    verticalLayout->addLayout(setupListButtons(dialog));
+    verticalLayout_2->addLayout(verticalLayout);
+    verticalLayout_2->addLayout(setupFooter(dialog));
 
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
+    setupTabOrder();
+}
+
+QGridLayout* Ui_ConceptParametersDialog::setupFields(QDialog* dialog)
+{
     auto* gridLayout = new QGridLayout;
     gridLayout->setSpacing(10);
     auto addRow = [&](int row, const char* labelText, const QString& labelName, QWidget* field) {
@@ -101,45 +121,43 @@ void Ui_ConceptParametersDialog::setupUi(QDialog* dialog)
     exampleEdit = new QLineEdit(dialog);
     exampleEdit->setObjectName(QStringLiteral("exampleEdit"));
     addRow(5, "Example:", QStringLiteral("label_7"), exampleEdit);
-    horizontalLayout_2->addLayout(gridLayout, 100);
-    verticalLayout->addLayout(horizontalLayout_2);
+    return gridLayout;
+}
 
+QHBoxLayout* Ui_ConceptParametersDialog::setupListButtons(QDialog* dialog)
+{
     auto* horizontalLayout = new QHBoxLayout;
     horizontalLayout->setSpacing(6);
-    auto makeButton = [&](const QString& text, const QString& name, int minimumWidth) {
-        auto* button = new QPushButton(text, dialog);
-        button->setObjectName(name);
-        button->setMinimumWidth(minimumWidth);
-        return button;
-    };
-    addButton = makeButton(QStringLiteral("+"), QStringLiteral("addButton"), 45);
-    removeButton = makeButton(QStringLiteral("\u2212"), QStringLiteral("removeButton"), 45);
-    upButton = makeButton(QStringLiteral("\u2B06\uFE0E"), QStringLiteral("upButton"), 45);
-    downButton = makeButton(QStringLiteral("\u2B07\uFE0E"), QStringLiteral("downButton"), 45);
+    addButton = makeButton(dialog, QStringLiteral("+"), QStringLiteral("addButton"), 45);
+    removeButton = makeButton(dialog, QStringLiteral("\u2212"), QStringLiteral("removeButton"), 45);
+    upButton = makeButton(dialog, QStringLiteral("\u2B06\uFE0E"), QStringLiteral("upButton"), 45);
+    downButton = makeButton(dialog, QStringLiteral("\u2B07\uFE0E"), QStringLiteral("downButton"), 45);
     horizontalLayout->addWidget(addButton);
     horizontalLayout->addWidget(removeButton);
     horizontalLayout->addWidget(upButton);
     horizontalLayout->addWidget(downButton);
     horizontalLayout->addStretch();
-    verticalLayout->addLayout(horizontalLayout);
-    verticalLayout_2->addLayout(verticalLayout);
+    return horizontalLayout;
+}
 
+QHBoxLayout* Ui_ConceptParametersDialog::setupFooter(QDialog* dialog)
+{
     auto* horizontalLayout_3 = new QHBoxLayout;
     errorLabel = new QLabel(tr("Error message."), dialog);
     errorLabel->setObjectName(QStringLiteral("errorLabel"));
     errorLabel->setStyleSheet(QStringLiteral("color: red"));
     horizontalLayout_3->addWidget(errorLabel, 100);
-    cancelButton = makeButton(tr("Cancel"), QStringLiteral("cancelButton"), 80);
-    okButton = makeButton(tr("Ok"), QStringLiteral("okButton"), 80);
+    cancelButton = makeButton(dialog, tr("Cancel"), QStringLiteral("cancelButton"), 80);
+    okButton = makeButton(dialog, tr("Ok"), QStringLiteral("okButton"), 80);
     okButton->setAutoDefault(false);
     okButton->setDefault(true);
     horizontalLayout_3->addWidget(cancelButton);
     horizontalLayout_3->addWidget(okButton);
-    verticalLayout_2->addLayout(horizontalLayout_3);
+    return horizontalLayout_3;
+}
 
-    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
-
+void Ui_ConceptParametersDialog::setupTabOrder()
+{
     QWidget::setTabOrder(paramList, addButton);
     QWidget::setTabOrder(addButton, removeButton);
     QWidget::setTabOrder(removeButton, nameEdit);

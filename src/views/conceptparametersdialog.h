@@ -7,6 +7,8 @@
 
 class ConceptParameters;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,6 +34,12 @@ struct Ui_ConceptParametersDialog
     QPushButton* okButton = nullptr;
 
     void setupUi(QDialog* dialog);
+
+private:
+    QGridLayout* setupFields(QDialog* dialog);
+    QHBoxLayout* setupListButtons(QDialog* dialog);
+    QHBoxLayout* setupFooter(QDialog* dialog);
+    void setupTabOrder();
 };
 
 /// Edits the parameter definitions of one translation ID on a working copy; "Ok" stores the

@@ -8,7 +8,9 @@
 #include "support/recordingreporter.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QDir>
 #include <QDirIterator>
@@ -185,6 +187,37 @@ bool chooseMenuItem(QWidget* window, const QString& menuName, const QString& pat
     return false;
 }
 
+bool chooseInCombo(QComboBox* combo, const QString& text)
+{
+    if (!combo || !combo->isEnabled())
+        return false;
+    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+    QAbstractItemView* list = combo->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 3000))
+        return false;
+    const int row = combo->findText(text);
+    if (row < 0)
+        return false;
+    const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+    list->scrollTo(index);
+    const QPoint centre = list->visualRect(index).center();
+    QTest::mouseMove(list->viewport(), centre);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    return QTest::qWaitFor([list] { return !list->isVisible(); }, 3000) && combo->currentText() == text;
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text) {
+        if (character.unicode() < 0x7f && character.unicode() >= 0x20) {
+            QTest::keyClick(widget, char(character.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        }
+    }
+}
+
 void click(QAbstractButton* button)
 {
     QVERIFY(button);
@@ -231,6 +264,53 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QHash<QString, QByteArray> poEntries(const QByteArray& bytes, QStringList* order)
+{
+    QHash<QString, QByteArray> entries;
+    // An entry is a paragraph: its comments, context, message and translations.
+    QByteArray block;
+    QString context;
+    QString id;
+    QString* field = nullptr;
+    bool hasId = false;
+    const auto finish = [&] {
+        if (hasId) {
+            const QString key = context.isEmpty() && id == QLatin1String("\"\"") ? QString() : context + QChar(4) + id;
+            entries.insert(key, block);
+            if (order)
+                order->append(key);
+        }
+        block.clear();
+        context.clear();
+        id.clear();
+        field = nullptr;
+        hasId = false;
+    };
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (const QByteArray& raw : lines) {
+        if (raw.trimmed().isEmpty()) {
+            finish();
+            continue;
+        }
+        block += raw + '\n';
+        const QString line = QString::fromUtf8(raw);
+        if (line.startsWith(QLatin1String("msgctxt "))) {
+            field = &context;
+            *field = line.mid(8);
+        } else if (line.startsWith(QLatin1String("msgid "))) {
+            field = &id;
+            *field = line.mid(6);
+            hasId = true;
+        } else if (line.startsWith(QLatin1Char('"')) && field) {
+            *field += line;
+        } else {
+            field = nullptr;
+        }
+    }
+    finish();
+    return entries;
 }
 
 QString makeCatalogueFolder(const QString& folder, const QStringList& domains, int minimumLanguages, QString* why)

@@ -18,6 +18,7 @@
 
 class MainWindow;
 class QAbstractButton;
+class QComboBox;
 class QMenu;
 class QObject;
 class QWidget;
@@ -48,6 +49,12 @@ bool shoot(QWidget* widget, const QString& name);
 /// given as "submenu > item" with the submenu's title. False, with a warning saying why,
 /// when a menu or an item is missing or disabled: `QVERIFY(chooseMenuItem(...))`.
 bool chooseMenuItem(QWidget* window, const QString& menu, const QString& action);
+/// Opens the combo box's list with a click and clicks the item of the text; false when the
+/// list did not open or holds no such item.
+bool chooseInCombo(QComboBox* combo, const QString& text);
+/// Types the text into the widget key by key; characters beyond ASCII come as key events
+/// that carry the character, as a keyboard layout gives them.
+void typeText(QWidget* widget, const QString& text);
 /// Clicks the button in its middle with the left mouse button.
 void click(QAbstractButton* button);
 /// The child of `parent` of the object name, of type T; null when none.
@@ -65,6 +72,11 @@ QStringList changedFiles(const QString& folder, const QHash<QString, QByteArray>
 QByteArray readFile(const QString& path);
 /// Writes the bytes; false when that failed.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+/// The entries of a PO file by key (context, U+0004, message ID, as the quoted strings
+/// stand in the file; the header's key is empty), each with its lines as they are in the
+/// file; `order` (when given) gets the keys in file order.
+QHash<QString, QByteArray> poEntries(const QByteArray& bytes, QStringList* order = nullptr);
 
 /// A folder of PO catalogues "<language>.po" as users have them: the system's compiled
 /// catalogues of one text domain turned back into PO files (msgunfmt | msgcat), in every

@@ -28,42 +28,13 @@ using namespace journey;
 
 namespace {
 
-/// The IDs of a PO file as the program keys them: context and message, the header left out.
+/// The IDs of a PO file: context and message, the header left out.
 QSet<QString> poIds(const QByteArray& bytes)
 {
-    QSet<QString> ids;
-    QString context;
-    QString id;
-    QString* field = nullptr;
-    const auto finish = [&] {
-        if (!id.isEmpty())
-            ids.insert(context + QChar(4) + id);
-        context.clear();
-        id.clear();
-        field = nullptr;
-    };
-    for (const QByteArray& raw : bytes.split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        if (line.startsWith(QLatin1String("msgctxt "))) {
-            finish();
-            field = &context;
-            *field = line.mid(8);
-        } else if (line.startsWith(QLatin1String("msgid "))) {
-            if (!context.isEmpty() && id.isEmpty())
-                field = &id;
-            else
-                finish(), field = &id;
-            *field = line.mid(6);
-        } else if (line.startsWith(QLatin1Char('"')) && field) {
-            *field += line;
-        } else if (!line.startsWith(QLatin1String("msgid_plural"))) {
-            field = nullptr;
-        }
-        if (id == QLatin1String("\"\""))
-            id.clear();
-    }
-    finish();
-    return ids;
+    QHash<QString, QByteArray> entries = poEntries(bytes);
+    entries.remove(QString());
+    const QList<QString> keys = entries.keys();
+    return QSet<QString>(keys.cbegin(), keys.cend());
 }
 
 QStringList languagesOf(const MainWindow* window)

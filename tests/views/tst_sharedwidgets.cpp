@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -126,6 +127,8 @@ private slots:
         QCOMPARE(ui.exampleEdit->text(), QString()); // not a string
         QVERIFY(ui.errorLabel->text().isEmpty());
         QVERIFY(!ui.upButton->isEnabled());
+        QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
+        QVERIFY(dialog.grab().save(QStringLiteral(LX_BINARY_DIR "/screenshots/conceptparametersdialog.png")));
 
         // Editing one field rewrites only its own key.
         type(ui.formatEdit, "%d");

@@ -122,8 +122,7 @@ PreTranslateDialog::PreTranslateDialog(QWidget* parent, QSharedPointer<Project> 
     connect(overwriteExisting, &QCheckBox::stateChanged, this, &PreTranslateDialog::updateEstimate);
     connect(translateSelectedOnly, &QCheckBox::stateChanged, this, &PreTranslateDialog::updateEstimate);
     connect(service.get(), &TranslationService::accountInfo, this, &PreTranslateDialog::accountInfo);
-    connect(service.get(), &TranslationService::availableTranslators, this,
-            &PreTranslateDialog::availableTranslators);
+    connect(service.get(), &TranslationService::availableTranslators, this, &PreTranslateDialog::availableTranslators);
     connect(service.get(), &TranslationService::translationError, this, &PreTranslateDialog::translationError);
 
     service->requestAccountInfo();
@@ -145,6 +144,23 @@ void PreTranslateDialog::setupForm()
     auto* verticalLayout = new QVBoxLayout;
     verticalLayout->setSpacing(20);
 
+    verticalLayout->addLayout(setupHeading());
+    verticalLayout->addLayout(setupTranslators());
+    verticalLayout->addLayout(setupLanguages());
+    verticalLayout->addLayout(setupOptions());
+    verticalLayout_2->addLayout(verticalLayout);
+    verticalLayout_2->addStretch(100);
+
+    statusLabel = label(this, QStringLiteral("statusLabel"), tr("Trying to connect translation server..."));
+    verticalLayout_2->addWidget(statusLabel);
+
+    verticalLayout_2->addLayout(setupButtons());
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(translateButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QVBoxLayout* PreTranslateDialog::setupHeading()
+{
     auto* formatLayout = new QVBoxLayout;
     formatLayout->setSpacing(15);
     auto* titleLayout = new QHBoxLayout;
@@ -161,8 +177,11 @@ void PreTranslateDialog::setupForm()
                                 "Have a look in our <a href=\"POLICY_URL\">privacy policy</a> for details!</small>"));
     descriptionLabel->setOpenExternalLinks(true);
     formatLayout->addWidget(descriptionLabel);
-    verticalLayout->addLayout(formatLayout);
+    return formatLayout;
+}
 
+QVBoxLayout* PreTranslateDialog::setupTranslators()
+{
     auto* translatorsLayout = new QVBoxLayout;
     translatorsLayout->setSpacing(4);
     translatorsLayout->addWidget(label(this, QStringLiteral("label_4"), tr("Translation service:")));
@@ -193,8 +212,11 @@ void PreTranslateDialog::setupForm()
     setThemeAwareStyleSheet(configureButton, flatHoverButtonStyleSheet);
     horizontalLayout->addWidget(configureButton);
     translatorsLayout->addWidget(mTranslatorsBox);
-    verticalLayout->addLayout(translatorsLayout);
+    return translatorsLayout;
+}
 
+QVBoxLayout* PreTranslateDialog::setupLanguages()
+{
     auto* languagesLayout = new QVBoxLayout;
     languagesLayout->setSpacing(4);
     languagesLayout->addWidget(label(this, QStringLiteral("label_3"), tr("Languages to translate:")));
@@ -203,8 +225,11 @@ void PreTranslateDialog::setupForm()
     mLanguages->setFrameShape(QFrame::StyledPanel);
     mLanguages->setFrameShadow(QFrame::Raised);
     languagesLayout->addWidget(mLanguages);
-    verticalLayout->addLayout(languagesLayout);
+    return languagesLayout;
+}
 
+QVBoxLayout* PreTranslateDialog::setupOptions()
+{
     auto* optionsLayout = new QVBoxLayout;
     const auto check = [this, optionsLayout](const QString& name, const QString& text, bool checked) {
         auto* box = new QCheckBox(text, this);
@@ -216,13 +241,11 @@ void PreTranslateDialog::setupForm()
     resetApproved = check(QStringLiteral("resetApproved"), tr("Reset Approved flag"), true);
     translateSelectedOnly = check(QStringLiteral("translateSelectedOnly"), tr("Translate selected items only"), true);
     overwriteExisting = check(QStringLiteral("overwriteExisting"), tr("Overwrite existing translations"), false);
-    verticalLayout->addLayout(optionsLayout);
-    verticalLayout_2->addLayout(verticalLayout);
-    verticalLayout_2->addStretch(100);
+    return optionsLayout;
+}
 
-    statusLabel = label(this, QStringLiteral("statusLabel"), tr("Trying to connect translation server..."));
-    verticalLayout_2->addWidget(statusLabel);
-
+QHBoxLayout* PreTranslateDialog::setupButtons()
+{
     auto* buttonLayout = new QHBoxLayout;
     buttonLayout->addStretch();
     cancelButton = new QPushButton(tr("Cancel"), this);
@@ -234,9 +257,7 @@ void PreTranslateDialog::setupForm()
     translateButton->setDefault(true);
     buttonLayout->addWidget(cancelButton);
     buttonLayout->addWidget(translateButton);
-    verticalLayout_2->addLayout(buttonLayout);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(translateButton, &QPushButton::clicked, this, &QDialog::accept);
+    return buttonLayout;
 }
 
 QString PreTranslateDialog::machineTranslationCode(const QString& code) const

@@ -17,9 +17,11 @@ class ItemSelectionModel;
 class LanguageSelectionWidget;
 class Project;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class TranslationService;
 
 /// The pre-translate command and its dialog: the user picks the engine, the target languages
@@ -45,6 +47,11 @@ public:
 
 private:
     void setupForm();
+    QVBoxLayout* setupHeading();
+    QVBoxLayout* setupTranslators();
+    QVBoxLayout* setupLanguages();
+    QVBoxLayout* setupOptions();
+    QHBoxLayout* setupButtons();
     void selectService(const QString& id);
     void availableTranslators(const Translators& translators);
     void accountInfo(const AccountInfo& info);

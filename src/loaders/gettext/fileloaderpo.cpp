@@ -2,34 +2,29 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "core/metrics.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
-#include "core/metrics.h"
 #include "loaders/gettext/pofile.h"
-#include "loaders/gettext/savetranslationfilevisitor.h"
 #include "model/classifyidsbyspaces.h"
-#include "model/compositename.h"
 #include "model/collectnodesvisitor.h"
+#include "model/compositename.h"
 #include "model/conceptnode.h"
-#include "model/encodingchangedwarning.h"
 #include "model/foldernode.h"
 #include "model/frameworkinfo.h"
-#include "model/iframeworkinfo.h"
 #include "model/ierrorreporter.h"
+#include "model/iframeworkinfo.h"
 #include "model/lexonwarning.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationimporterobject.h"
-#include "model/translationsbylanguage.h"
 #include "properties/propertylistt.h"
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <optional>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QObject>
+#include <QScopeGuard>
 
 const QString gettextInfoScript = QStringLiteral(R"js(info = {
     "name": "gettext",
@@ -59,164 +54,6 @@ const QString gettextInfoScript = QStringLiteral(R"js(info = {
         }
     }
 };)js");
-
-namespace {
-
-const QString fuzzyFlag = QStringLiteral("fuzzy");
-/// No language has more than six plural forms; a file that names no number of forms takes
-/// this many, so that a wrong plural form cannot make an entry of any size.
-constexpr int maxPluralForms = 100;
-
-/// The concepts below a node, depth-first in list order.
-/// What identifies a message of a PO file: its context and its msgid. An absent context
-/// equals an empty one, as strings do.
-using MessageKey = QPair<QString, QString>;
-
-struct MessageName
-{
-    QString msgid;
-    QString pluralId;
-    QString context;
-};
-
-/// The message of a translation ID: the path below the package, its last segment taken
-/// apart into msgid, plural msgid and context.
-MessageName messageName(const TreeNode* node, const QString& delimiter)
-{
-    QStringList segments = node->treePath().mid(1);
-    MessageName name;
-    if (segments.isEmpty())
-        return name;
-    const CompositeNameParts parts = splitCompositeName(segments.takeLast());
-    segments.append(parts.id);
-    name.msgid = segments.join(delimiter);
-    name.pluralId = parts.pluralId;
-    name.context = parts.context;
-    return name;
-}
-
-/// The index of a plural form among an entry's texts: 0 for the singular, 1 for "plural",
-/// n for "plural n"; -1 for a form that names no index.
-int pluralFormIndex(const QString& pluralForm)
-{
-    if (pluralForm.isEmpty())
-        return 0;
-    static const QString plural = QStringLiteral("plural");
-    if (pluralForm == plural)
-        return 1;
-    if (!pluralForm.startsWith(plural + u' '))
-        return -1;
-    bool ok = false;
-    const int index = pluralForm.mid(plural.size() + 1).toInt(&ok);
-    return ok && index >= 1 ? index : -1;
-}
-
-void setTextAt(QStringList& texts, int index, const QString& text)
-{
-    if (index < 0) {
-        texts.append(text);
-        return;
-    }
-    while (texts.size() <= index)
-        texts.append(QString(QLatin1String("")));
-    texts[index] = text;
-}
-
-QString messageForm(const POEntry& entry)
-{
-    return entry.hasPlural()
-        ? QCoreApplication::translate("FileLoaderPO", "with the plural \"%1\"").arg(entry.msgidPlural())
-        : QCoreApplication::translate("FileLoaderPO", "without a plural");
-}
-
-/// The warning for a translation that was not written because the file holds, or is given,
-/// the same message in another form. Names the files where the left-out form has texts.
-LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const POEntry& left, const POFile& file,
-                                 int existing, const POEntry& kept, const QString& path)
-{
-    QStringList files;
-    const QString delimiter = project.frameworkInfo() ? project.frameworkInfo()->delimiter() : QStringLiteral(".");
-    for (ConceptNode* conceptNode : collectConceptNodes(unit)) {
-        const MessageName name = messageName(conceptNode, delimiter);
-        if (name.msgid != left.msgid() || name.pluralId != left.msgidPlural() || name.context != left.msgctxt())
-            continue;
-        for (int i = 0; i < conceptNode->translations()->count(); ++i) {
-            const Translation* translation = conceptNode->translations()->at(i);
-            const QString other = project.translationFilePath(translation->language(), unit);
-            if (translation->hasText() && !other.isEmpty() && other != path)
-                files.append(QFileInfo(other).fileName());
-        }
-    }
-    files.removeDuplicates();
-    const QString here = existing >= 0 ? messageForm(file.entryAt(existing)) : messageForm(kept);
-    const QString message =
-        QCoreApplication::translate(
-            "FileLoaderPO",
-            "The translation of \"%1\" %2 was not written: this file holds that msgid %3%4, and a PO "
-            "file cannot hold one msgid in both forms.")
-            .arg(left.msgid(), messageForm(left), here,
-                 files.isEmpty() ? QString()
-                                 : QCoreApplication::translate("FileLoaderPO", " (the project has it %1 in %2)")
-                                       .arg(messageForm(left), files.join(QStringLiteral(", "))));
-    return LexonWarning(message, path, existing >= 0 ? file.entryAt(existing).line() : -1);
-}
-
-} // namespace
-
-struct FileLoaderPO::CachedName
-{
-    QStringList treePath;
-    QString delimiter;
-    QString msgid;
-    QString pluralId;
-    QString context;
-};
-
-/// The messages of the IDs for the preparation of one file. It looks them up in what the
-/// loader knew when it began, without a lock: the files of a save are prepared on several
-/// threads at once, each asking for every ID. What it had to work out joins the loader's
-/// names when it ends.
-class FileLoaderPO::NameLookup
-{
-public:
-    NameLookup(const FileLoaderPO* loader, const QString& delimiter)
-        : m_loader(loader)
-        , m_delimiter(delimiter)
-    {
-        const QMutexLocker locker(&loader->m_namesMutex);
-        m_known = loader->m_names;
-    }
-    ~NameLookup()
-    {
-        if (m_made.isEmpty())
-            return;
-        m_known.clear(); // Lets the loader's table change in place where it is no longer shared.
-        const QMutexLocker locker(&m_loader->m_namesMutex);
-        for (auto it = m_made.cbegin(); it != m_made.cend(); ++it)
-            m_loader->m_names.insert(it.key(), it.value());
-    }
-    NameLookup(const NameLookup&) = delete;
-    NameLookup& operator=(const NameLookup&) = delete;
-
-    const CachedName& name(const TreeNode* node)
-    {
-        const QStringList treePath = node->treePath();
-        const auto known = m_known.constFind(node);
-        if (known != m_known.constEnd() && known->treePath == treePath && known->delimiter == m_delimiter)
-            return known.value();
-        const auto made = m_made.constFind(node);
-        if (made != m_made.constEnd() && made->treePath == treePath)
-            return made.value();
-        const MessageName name = messageName(node, m_delimiter);
-        return m_made.insert(node, {treePath, m_delimiter, name.msgid, name.pluralId, name.context}).value();
-    }
-
-private:
-    const FileLoaderPO* m_loader;
-    const QString m_delimiter;
-    QHash<const TreeNode*, CachedName> m_known;
-    QHash<const TreeNode*, CachedName> m_made;
-};
 
 struct FileLoaderPO::Digest
 {
@@ -359,268 +196,9 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         if (!pluralId.isEmpty())
             importer->setSourceText(reported, QString(), pluralId, plural);
         importer->setComment(reported, entry.extractedComments().join(u'\n'));
-        if (entry.hasFlag(fuzzyFlag))
+        if (entry.hasFlag(POEntry::fuzzyFlag()))
             importer->setSourceChanged(reported);
     }
-}
-
-QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
-{
-    NameLookup names(this, m_frameworkInfo->delimiter());
-    return buildEntries(pairs, names, maxPluralForms, QString());
-}
-
-QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount,
-                                          const QString& path) const
-{
-    QList<POEntry> entries;
-    entries.reserve(pairs.size());
-    // A message written twice would make the file invalid, so every plural form of an ID
-    // joins its one entry wherever the order placed it.
-    QHash<QStringList, qsizetype> entryByName;
-    entryByName.reserve(pairs.size());
-    for (const TranslationToSave& pair : pairs) {
-        const CachedName& name = names.name(pair.node());
-        const Translation* translation = pair.translation();
-        const QStringList nameKey{name.context, name.msgid, name.pluralId};
-        const auto found = entryByName.constFind(nameKey);
-        const int index = pluralFormIndex(translation->pluralForm());
-        // An empty form the file's language does not have is no text to lose: other languages'
-        // forms reach every language's IDs.
-        if (index >= pluralCount && !translation->hasText())
-            continue;
-        if (index >= pluralCount)
-            throw Error(QCoreApplication::translate("FileLoaderPO",
-                                                    "The translation of \"%1\" is plural form %2, beyond the %3 "
-                                                    "plural forms of this file.")
-                            .arg(name.msgid, QString::number(index), QString::number(pluralCount)),
-                        path, -1);
-        if (found != entryByName.constEnd()) {
-            POEntry& entry = entries[found.value()];
-            QStringList texts = entry.msgstr();
-            setTextAt(texts, index, translation->text());
-            entry.setMsgstr(texts);
-            continue;
-        }
-        QStringList texts;
-        setTextAt(texts, index, translation->text());
-        QStringList flags;
-        if (translation->isSourceChanged())
-            flags.append(fuzzyFlag);
-        entryByName.insert(nameKey, entries.size());
-        entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
-    }
-    return entries;
-}
-
-void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
-                                       IErrorReporter* reporter)
-{
-    writePreparedTranslationFile(prepareTranslationFile(project, language, node), reporter);
-}
-
-PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointer<Project>& project,
-                                                             const QString& language, TreeNode* node)
-{
-    PreparedTranslationFile prepared;
-    const QString path = project->translationFilePath(language, node);
-    prepared.path = path;
-    if (path.isEmpty())
-        throw Error(
-            QCoreApplication::translate("FileLoaderPO", "No translation file is set for language '%1'.").arg(language));
-
-    const bool exists = QFileInfo::exists(path);
-    const QByteArray oldBytes = exists ? FileTools::readFile(path, false) : QByteArray();
-
-    // Within a save the walk over every ID is made once for all languages.
-    const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
-    const QList<TranslationToSave> pairs = index ? collectTranslationsToSave(*index, *project, language)
-                                                 : collectTranslationsToSave(node, *project, language);
-    // The IDs with a translation of the language, also those left out of the pairs.
-    QList<ConceptNode*> withTranslation;
-    if (index) {
-        for (const TranslationsByLanguage::Item& item : index->items(language)) {
-            if (withTranslation.isEmpty() || withTranslation.last() != item.node)
-                withTranslation.append(item.node);
-        }
-    } else {
-        for (ConceptNode* conceptNode : collectConceptNodes(node)) {
-            if (conceptNode->hasTranslationFor(language))
-                withTranslation.append(conceptNode);
-        }
-    }
-    const QByteArray inputs = saveInputs(path, language, exists ? &oldBytes : nullptr, pairs, withTranslation);
-    if (exists && m_keptFiles.contains(path, inputs)) {
-        // Worked out again, it would be the bytes the file holds, without a warning.
-        prepared.write = false;
-        return prepared;
-    }
-
-    POFile file;
-    if (exists)
-        file = parseBytes(oldBytes, path);
-
-    QHash<MessageKey, int> positionByKey;
-    positionByKey.reserve(file.entryCount());
-    for (int i = 0; i < file.entryCount(); ++i) {
-        const POEntry& entry = file.entryAt(i);
-        positionByKey.insert(MessageKey(entry.msgctxt(), entry.msgid()), i);
-    }
-
-    NameLookup names(this, m_frameworkInfo->delimiter());
-    const int pluralCount = POFile::headerPluralCount(file.header());
-    const QList<POEntry> entries = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
-    // gettext knows a message by context and msgid alone, while the project tells the
-    // singular and each plural msgid apart: one msgid may reach this file as several IDs.
-    // The file keeps one entry per message, the one of its own form; nothing is written twice.
-    QHash<MessageKey, QList<int>> entriesByKey;
-    entriesByKey.reserve(entries.size());
-    for (int i = 0; i < entries.size(); ++i)
-        entriesByKey[MessageKey(entries.at(i).msgctxt(), entries.at(i).msgid())].append(i);
-    const auto hasText = [](const POEntry& entry) {
-        return std::any_of(entry.msgstr().cbegin(), entry.msgstr().cend(),
-                           [](const QString& text) { return !text.isEmpty(); });
-    };
-    QSet<int> chosen;
-    chosen.reserve(entriesByKey.size());
-    for (auto it = entriesByKey.cbegin(); it != entriesByKey.cend(); ++it) {
-        const QList<int>& candidates = it.value();
-        const auto found = positionByKey.constFind(it.key());
-        int pick = -1;
-        if (found != positionByKey.constEnd()) {
-            const POEntry& existing = file.entryAt(found.value());
-            for (int i : candidates) {
-                const POEntry& entry = entries.at(i);
-                if (entry.hasPlural() != existing.hasPlural())
-                    continue;
-                if (pick < 0 || entry.msgidPlural() == existing.msgidPlural())
-                    pick = i;
-                if (entry.msgidPlural() == existing.msgidPlural())
-                    break;
-            }
-        } else {
-            pick = candidates.first();
-            for (int i : candidates) {
-                if (hasText(entries.at(i))) {
-                    pick = i;
-                    break;
-                }
-            }
-        }
-        if (pick >= 0)
-            chosen.insert(pick);
-        const int existingPosition = found != positionByKey.constEnd() ? found.value() : -1;
-        for (int i : candidates) {
-            if (i != pick && hasText(entries.at(i)))
-                prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(messageFormConflict(
-                    *project, node, entries.at(i), file, existingPosition, entries.value(pick), path)));
-        }
-    }
-
-    // Messages the file keeps as obsolete ("#~"): gettext refuses a live twin beside one.
-    // Read once a message new to the live entries is to be written.
-    std::optional<QHash<MessageKey, int>> obsoleteByKey;
-    const auto obsoleteIndex = [&file, &obsoleteByKey]() -> const QHash<MessageKey, int>& {
-        if (!obsoleteByKey) {
-            obsoleteByKey.emplace();
-            for (int i = 0; i < file.obsoleteEntryCount(); ++i) {
-                POEntry message;
-                if (file.obsoleteMessage(i, &message))
-                    obsoleteByKey->insert(MessageKey(message.msgctxt(), message.msgid()), i);
-            }
-        }
-        return *obsoleteByKey;
-    };
-    QList<int> revived;
-
-    QSet<MessageKey> written;
-    written.reserve(chosen.size());
-    for (int i = 0; i < entries.size(); ++i) {
-        if (!chosen.contains(i))
-            continue;
-        const POEntry& entry = entries.at(i);
-        const MessageKey key(entry.msgctxt(), entry.msgid());
-        written.insert(key);
-        const auto found = positionByKey.constFind(key);
-        if (found == positionByKey.constEnd()) {
-            const QHash<MessageKey, int>& obsoleteMessages = obsoleteIndex();
-            const auto obsolete = obsoleteMessages.constFind(key);
-            if (obsolete == obsoleteMessages.constEnd()) {
-                file.appendEntry(entry);
-                continue;
-            }
-            // Only a text given in this language brings the message back to life, with the
-            // comments and flags it had; otherwise it stays obsolete as it was.
-            POEntry message;
-            file.obsoleteMessage(obsolete.value(), &message);
-            if (!hasText(entry) || message.hasPlural() != entry.hasPlural())
-                continue;
-            QStringList texts = entry.msgstr();
-            while (texts.size() < message.msgstr().size())
-                texts.append(QString(QLatin1String("")));
-            message.setMsgstr(texts);
-            if (entry.hasFlag(fuzzyFlag))
-                message.addFlag(fuzzyFlag);
-            else
-                message.removeFlag(fuzzyFlag);
-            file.appendEntry(std::move(message));
-            revived.append(obsolete.value());
-            continue;
-        }
-        POEntry& existing = file.entryAt(found.value());
-        QStringList texts = entry.msgstr();
-        // Plural forms the project left out (untranslated ones) are written empty, so that
-        // the entry keeps the number of forms its language has.
-        while (texts.size() < existing.msgstr().size())
-            texts.append(QString(QLatin1String("")));
-        existing.setMsgstr(texts);
-        if (entry.hasFlag(fuzzyFlag))
-            existing.addFlag(fuzzyFlag);
-        else
-            existing.removeFlag(fuzzyFlag);
-    }
-
-    // A translation the user emptied is left out of the entries when empty texts are not
-    // saved; its message must not keep the old text, or the text would come back on reload.
-    // Only an ID of the entry's own form stands for it.
-    for (ConceptNode* conceptNode : std::as_const(withTranslation)) {
-        const CachedName& name = names.name(conceptNode);
-        const MessageKey key(name.context, name.msgid);
-        const auto found = positionByKey.constFind(key);
-        if (written.contains(key) || found == positionByKey.constEnd())
-            continue;
-        POEntry& existing = file.entryAt(found.value());
-        if (existing.hasPlural() != !name.pluralId.isEmpty())
-            continue;
-        QStringList texts;
-        for (qsizetype i = 0; i < std::max<qsizetype>(1, existing.msgstr().size()); ++i)
-            texts.append(QString(QLatin1String("")));
-        existing.setMsgstr(texts);
-    }
-
-    std::sort(revived.begin(), revived.end(), std::greater<int>());
-    for (int index : std::as_const(revived))
-        file.removeObsoleteEntry(index);
-
-    try {
-        prepared.bytes = file.encoded(path);
-    } catch (const EncoderError&) {
-        const QString previousCharset = file.charset();
-        const QString utf8 = QStringLiteral("UTF-8");
-        file.setCharset(utf8);
-        prepared.bytes = file.encoded(path);
-        prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
-            QCoreApplication::translate("FileLoaderPO",
-                                        "Translations contain characters which are not part of the currently "
-                                        "used %2 charset.\nChanged encoding of file '%1' to %3 to avoid data "
-                                        "loss."),
-            QFileInfo(path).fileName(), previousCharset, utf8));
-    }
-    // Warnings are the project's to hear at every save: a file that gave some is worked out again.
-    m_keptFiles.set(path, inputs,
-                    exists && prepared.bytes == oldBytes && prepared.warningsBeforeWrite.isEmpty()
-                        && prepared.warningsAfterWrite.isEmpty());
-    return prepared;
 }
 
 void FileLoaderPO::reportLoadedProject(const Project& project, IErrorReporter* reporter) const
@@ -667,37 +245,6 @@ void FileLoaderPO::reportLoadedProject(const Project& project, IErrorReporter* r
                 .arg(parts.id, names(singularFiles), parts.pluralId, names(pluralFiles)),
             singularFiles.first(), -1));
     }
-}
-
-QByteArray FileLoaderPO::saveInputs(const QString& path, const QString& language, const QByteArray* bytes,
-                                    const QList<TranslationToSave>& pairs,
-                                    const QList<ConceptNode*>& withTranslation) const
-{
-    SaveInputs inputs;
-    inputs.addText(path);
-    inputs.addText(language);
-    // The messages are made of the IDs' tree paths joined by the delimiter.
-    inputs.addText(m_frameworkInfo->delimiter());
-    inputs.addBytes(bytes);
-    // By reference: the threads that save other languages read the same nodes.
-    const auto addTreePath = [&inputs](const TreeNode* node) {
-        const QStringList& treePath = node->treePathProperty()->valueRef();
-        inputs.addNumber(treePath.size());
-        for (const QString& segment : treePath)
-            inputs.addText(segment);
-    };
-    inputs.addNumber(pairs.size());
-    for (const TranslationToSave& pair : pairs) {
-        const Translation* translation = pair.translation();
-        addTreePath(pair.node());
-        inputs.addText(translation->pluralFormRef());
-        inputs.addText(translation->text());
-        inputs.addFlag(translation->isSourceChanged());
-    }
-    inputs.addNumber(withTranslation.size());
-    for (const ConceptNode* conceptNode : withTranslation)
-        addTreePath(conceptNode);
-    return inputs.result();
 }
 
 QVariantHash FileLoaderPO::gettextFormatGuess(const Project& project)

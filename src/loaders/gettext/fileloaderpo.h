@@ -67,7 +67,15 @@ public:
     static QVariantHash gettextFormatGuess(const Project& project);
 
 private:
-    struct CachedName;
+    /// The message of an ID as worked out for its tree path and the delimiter.
+    struct CachedName
+    {
+        QStringList treePath;
+        QString delimiter;
+        QString msgid;
+        QString pluralId;
+        QString context;
+    };
     class NameLookup;
     struct Digest;
     struct KeptLayout;

@@ -21,6 +21,12 @@ void POEntry::setMsgidPlural(const QString& msgidPlural)
     m_msgidPlural = msgidPlural.isNull() ? QString(QLatin1String("")) : msgidPlural;
 }
 
+const QString& POEntry::fuzzyFlag()
+{
+    static const QString flag = QStringLiteral("fuzzy");
+    return flag;
+}
+
 void POEntry::addFlag(const QString& flag)
 {
     if (!hasFlag(flag))

@@ -40,6 +40,8 @@ public:
     void addReference(const QString& text) { m_references.append(text); }
     void addPrevious(const QString& text) { m_previous.append(text); }
 
+    /// The flag of a translation that waits for a translator's check.
+    static const QString& fuzzyFlag();
     bool hasFlag(const QString& flag) const { return m_flags.contains(flag); }
     void addFlag(const QString& flag);
     /// Removes the first occurrence only.

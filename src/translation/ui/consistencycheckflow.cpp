@@ -16,71 +16,76 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-void ConsistencyCheckFlow::run(QWidget* parent, const QSharedPointer<Project>& project,
-                               const QList<ConceptNode*>& selection)
+#include <optional>
+
+namespace {
+
+/// What the user asked the start dialog to check.
+struct CheckRequest
 {
-    Metrics::track(QStringLiteral("lx ai-check clicked"), {});
-
-    if (!GlobalSettings().consistencyCheckAgreementAccepted()) {
-        ConsistencyCheckInfoDialog notice(parent);
-        if (DialogAnswerer::runModal(notice) != QDialog::Accepted)
-            return;
-    }
-    Metrics::track(QStringLiteral("lx ai-check agreed"), {});
-
     QList<ConceptNode*> concepts;
     QString language;
     QString instructions;
-    {
-        StartConsistencyCheckDialog start(parent, project, selection);
-        if (DialogAnswerer::runModal(start) != QDialog::Accepted)
-            return;
-        concepts = start.conceptsToCheck();
-        language = start.languageToCheck();
-        instructions = start.instructions();
+};
+
+/// The notice until it is agreed to, then the start dialog; nothing when either is cancelled.
+std::optional<CheckRequest> askForCheck(QWidget* parent, const QSharedPointer<Project>& project,
+                                        const QList<ConceptNode*>& selection)
+{
+    if (!GlobalSettings().consistencyCheckAgreementAccepted()) {
+        ConsistencyCheckInfoDialog notice(parent);
+        if (DialogAnswerer::runModal(notice) != QDialog::Accepted)
+            return std::nullopt;
     }
-    const int conceptCount = int(concepts.size());
-    Metrics::track(QStringLiteral("lx ai-check started"),
-                   {{QStringLiteral("num concepts"), qint64(conceptCount)},
-                    {QStringLiteral("num concepts (seg)"), Metrics::bucketLabel(conceptCount, {1, 10, 100})}});
+    Metrics::track(QStringLiteral("lx ai-check agreed"), {});
 
-    const QSharedPointer<ConsistencyCheckService> service =
-        DependencyRegistry::instance().create<ConsistencyCheckService, ConsistencyCheckService>(
-            QString::fromLatin1(ServiceEntry));
+    StartConsistencyCheckDialog start(parent, project, selection);
+    if (DialogAnswerer::runModal(start) != QDialog::Accepted)
+        return std::nullopt;
+    return CheckRequest{start.conceptsToCheck(), start.languageToCheck(), start.instructions()};
+}
 
-    // How the check ended. A failure keeps its message, even an empty one or one that
-    // reads like a cancel; closing the progress window counts as a cancel.
-    enum class Outcome { Pending, Result, Failure, Aborted };
+/// How the check ended. A failure keeps its message, even an empty one or one that
+/// reads like a cancel; closing the progress window counts as a cancel.
+enum class Outcome { Pending, Result, Failure, Aborted };
+
+struct CheckRun
+{
     Outcome outcome = Outcome::Pending;
     QString failure;
     ConsistencyCheckResultList results;
-    bool cancelRequested = false;
+};
 
+/// Runs the check behind a progress window that can abort it, until the service answers or
+/// the window is closed.
+CheckRun runWithProgress(QWidget* parent, const QSharedPointer<Project>& project,
+                         const QSharedPointer<ConsistencyCheckService>& service, const CheckRequest& request)
+{
+    CheckRun run;
+    bool cancelRequested = false;
     QTimer timer;
-    QElapsedTimer elapsed;
-    elapsed.start();
 
     GProgressDialog progress(QStringLiteral("Checking translations..."), 0, 30, parent, Qt::Sheet);
     QObject::connect(service.data(), &ConsistencyCheckService::estimatedExecutionTime, &progress,
                      &GProgressDialog::setMaximum, Qt::QueuedConnection);
     QObject::connect(service.data(), &ConsistencyCheckService::resultAvailable, &progress,
                      [&](const ConsistencyCheckResultList& delivered) {
-                         if (outcome == Outcome::Pending) {
-                             outcome = Outcome::Result;
-                             results = delivered;
+                         if (run.outcome == Outcome::Pending) {
+                             run.outcome = Outcome::Result;
+                             run.results = delivered;
                          }
                          progress.close();
                      });
     QObject::connect(service.data(), &ConsistencyCheckService::checkFailed, &progress, [&](const LexonError& error) {
-        if (outcome == Outcome::Pending) {
-            outcome = Outcome::Failure;
-            failure = error.text();
+        if (run.outcome == Outcome::Pending) {
+            run.outcome = Outcome::Failure;
+            run.failure = error.text();
         }
         progress.close();
     });
     QObject::connect(service.data(), &ConsistencyCheckService::checkAborted, &progress, [&] {
-        if (outcome == Outcome::Pending)
-            outcome = Outcome::Aborted;
+        if (run.outcome == Outcome::Pending)
+            run.outcome = Outcome::Aborted;
         progress.close();
     });
     QObject::connect(&progress, &GProgressDialog::cancelClicked, &progress, [&] {
@@ -98,37 +103,62 @@ void ConsistencyCheckFlow::run(QWidget* parent, const QSharedPointer<Project>& p
         progress.setValue(value + 1);
     });
     // Wired before the request leaves, so an answer given at once is not lost.
-    service->startCheck(
-        ConsistencyCheckRequest{project->primaryLanguageProperty()->value(), language, concepts, instructions});
+    service->startCheck(ConsistencyCheckRequest{project->primaryLanguageProperty()->value(), request.language,
+                                                request.concepts, request.instructions});
     timer.start(1000);
-    if (outcome == Outcome::Pending)
+    if (run.outcome == Outcome::Pending)
         progress.exec();
     timer.stop();
 
-    if (outcome == Outcome::Pending) {
+    if (run.outcome == Outcome::Pending) {
         // The window was closed before the service answered: treated as a cancel.
         service->abort();
-        outcome = Outcome::Aborted;
+        run.outcome = Outcome::Aborted;
     }
+    return run;
+}
+
+/// Shows the failure or the review of the result; the status the usage event names.
+QString showOutcome(QWidget* parent, const QSharedPointer<Project>& project, const CheckRun& run)
+{
+    switch (run.outcome) {
+    case Outcome::Aborted:
+        return QStringLiteral("aborted");
+    case Outcome::Failure:
+        GMessageBox::critical(QStringLiteral("Online service failed"), run.failure);
+        return QStringLiteral("failed");
+    default: {
+        ReviewTranslationIssuesDialog review(parent, project, run.results);
+        DialogAnswerer::runModal(review);
+        return QStringLiteral("succeeded");
+    }
+    }
+}
+
+} // namespace
+
+void ConsistencyCheckFlow::run(QWidget* parent, const QSharedPointer<Project>& project,
+                               const QList<ConceptNode*>& selection)
+{
+    Metrics::track(QStringLiteral("lx ai-check clicked"), {});
+    const std::optional<CheckRequest> request = askForCheck(parent, project, selection);
+    if (!request)
+        return;
+    const int conceptCount = int(request->concepts.size());
+    Metrics::track(QStringLiteral("lx ai-check started"),
+                   {{QStringLiteral("num concepts"), qint64(conceptCount)},
+                    {QStringLiteral("num concepts (seg)"), Metrics::bucketLabel(conceptCount, {1, 10, 100})}});
+
+    const QSharedPointer<ConsistencyCheckService> service =
+        DependencyRegistry::instance().create<ConsistencyCheckService, ConsistencyCheckService>(
+            QString::fromLatin1(ServiceEntry));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const CheckRun checkRun = runWithProgress(parent, project, service, *request);
     const int seconds = int(elapsed.elapsed() / 1000);
 
-    QString status;
-    switch (outcome) {
-    case Outcome::Aborted:
-        status = QStringLiteral("aborted");
-        break;
-    case Outcome::Failure:
-        status = QStringLiteral("failed");
-        GMessageBox::critical(QStringLiteral("Online service failed"), failure);
-        break;
-    default: {
-        status = QStringLiteral("succeeded");
-        ReviewTranslationIssuesDialog review(parent, project, results);
-        DialogAnswerer::runModal(review);
-        break;
-    }
-    }
-    const int resultCount = results.size();
+    const QString status = showOutcome(parent, project, checkRun);
+    const int resultCount = checkRun.results.size();
     Metrics::track(QStringLiteral("lx ai-check finished"),
                    {{QStringLiteral("status"), status},
                     {QStringLiteral("num results"), resultCount},

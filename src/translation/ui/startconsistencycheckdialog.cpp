@@ -93,7 +93,26 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
     verticalLayout2->setContentsMargins(margins.left(), margins.top(), margins.right(), 6);
     auto* verticalLayout = new QVBoxLayout;
     verticalLayout->setSpacing(20);
+    verticalLayout->addLayout(setupDescription());
+    verticalLayout->addLayout(setupSourceLanguage());
+    verticalLayout->addLayout(setupLanguages(languages));
+    verticalLayout->addLayout(setupInstructions());
+    verticalLayout2->addLayout(verticalLayout);
 
+    m_checkSelectedOnly = new QCheckBox(tr("Check selected items only"), this);
+    m_checkSelectedOnly->setObjectName(QStringLiteral("checkSelectedOnly"));
+    m_checkSelectedOnly->setChecked(true);
+    verticalLayout2->addWidget(m_checkSelectedOnly);
+    verticalLayout2->addSpacerItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
+    verticalLayout2->setStretch(verticalLayout2->count() - 1, 100);
+
+    setupStatus(verticalLayout2);
+    verticalLayout2->addLayout(setupButtons());
+    setupStyle();
+}
+
+QVBoxLayout* StartConsistencyCheckDialog::setupDescription()
+{
     QVBoxLayout* formatLayout = group(15);
     formatLayout->addWidget(new QLabel(QStringLiteral("<h2>Verilux</h2>"), this));
     const QString description =
@@ -107,8 +126,11 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
         this);
     descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
     formatLayout->addWidget(descriptionLabel);
-    verticalLayout->addLayout(formatLayout);
+    return formatLayout;
+}
 
+QVBoxLayout* StartConsistencyCheckDialog::setupSourceLanguage()
+{
     QVBoxLayout* sourceLangLayout = group(4);
     sourceLangLayout->addWidget(new QLabel(tr("Source language:"), this));
     auto* sourceFrame = new QFrame(this);
@@ -120,8 +142,11 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
     m_sourceLanguage->setTextFormat(Qt::PlainText);
     sourceFrameLayout->addWidget(m_sourceLanguage);
     sourceLangLayout->addWidget(sourceFrame);
-    verticalLayout->addLayout(sourceLangLayout);
+    return sourceLangLayout;
+}
 
+QVBoxLayout* StartConsistencyCheckDialog::setupLanguages(const QStringList& languages)
+{
     QVBoxLayout* languagesLayout = group(4);
     languagesLayout->addWidget(new QLabel(tr("Language to check:"), this));
     // One radio button per language: a single language is checked at a time.
@@ -135,8 +160,11 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
     if (!checkable.isEmpty())
         m_languages->setSelectedLanguage(checkable.first());
     languagesLayout->addWidget(m_languages);
-    verticalLayout->addLayout(languagesLayout);
+    return languagesLayout;
+}
 
+QVBoxLayout* StartConsistencyCheckDialog::setupInstructions()
+{
     QVBoxLayout* instructionsLayout = group(4);
     m_instructionsLabel = new QLabel(tr("Instructions:"), this);
     m_instructionsLabel->setObjectName(QStringLiteral("mInstructionsLabel"));
@@ -147,29 +175,27 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
     m_instructions->setPlaceholderText(tr("use server defaults"));
     instructionsLayout->addWidget(m_instructionsLabel);
     instructionsLayout->addWidget(m_instructions);
-    verticalLayout->addLayout(instructionsLayout);
-    verticalLayout2->addLayout(verticalLayout);
+    return instructionsLayout;
+}
 
-    m_checkSelectedOnly = new QCheckBox(tr("Check selected items only"), this);
-    m_checkSelectedOnly->setObjectName(QStringLiteral("checkSelectedOnly"));
-    m_checkSelectedOnly->setChecked(true);
-    verticalLayout2->addWidget(m_checkSelectedOnly);
-    verticalLayout2->addSpacerItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
-    verticalLayout2->setStretch(verticalLayout2->count() - 1, 100);
-
+void StartConsistencyCheckDialog::setupStatus(QVBoxLayout* layout)
+{
     m_statusLabel = new QLabel(tr("Trying to connect server..."), this);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setTextFormat(Qt::RichText);
     // The link to more credits leaves through the kit's link rule.
     connect(m_statusLabel, &QLabel::linkActivated, this, [](const QString& link) { openClickedLink(QUrl(link)); });
-    verticalLayout2->addWidget(m_statusLabel);
+    layout->addWidget(m_statusLabel);
     m_warningLabel = new QLabel(this);
     m_warningLabel->setObjectName(QStringLiteral("mWarningLabel"));
     m_warningLabel->setWordWrap(true);
     // What the server warns of is shown as it is, never as markup.
     m_warningLabel->setTextFormat(Qt::PlainText);
-    verticalLayout2->addWidget(m_warningLabel);
+    layout->addWidget(m_warningLabel);
+}
 
+QHBoxLayout* StartConsistencyCheckDialog::setupButtons()
+{
     auto* buttonLayout = new QHBoxLayout;
     buttonLayout->addStretch(1);
     m_cancelButton = new QPushButton(tr("Cancel"), this);
@@ -181,10 +207,14 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
     m_checkButton->setDefault(true);
     buttonLayout->addWidget(m_cancelButton);
     buttonLayout->addWidget(m_checkButton);
-    verticalLayout2->addLayout(buttonLayout);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_checkButton, &QPushButton::clicked, this, &QDialog::accept);
 
+    return buttonLayout;
+}
+
+void StartConsistencyCheckDialog::setupStyle()
+{
     setThemeAwareStyleSheet(
         this,
         [] {
@@ -204,7 +234,8 @@ void StartConsistencyCheckDialog::setupDialog(const QStringList& languages)
     setThemeAwareStyleSheet(
         m_warningLabel,
         [] {
-            return QStringLiteral("QLabel { font-size: 10px; background-color: %1; padding: 5px; border: 1px solid %2; }")
+            return QStringLiteral(
+                       "QLabel { font-size: 10px; background-color: %1; padding: 5px; border: 1px solid %2; }")
                 .arg(severityColors().value(1), hintColor().name());
         },
         true);

@@ -13,9 +13,11 @@ class LanguageSelectionWidget;
 class Project;
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class QVBoxLayout;
 class TranslationService;
 
 /// The parameters of one consistency check (the language to check, optional instructions,
@@ -58,6 +60,15 @@ public:
 
 private:
     void setupDialog(const QStringList& languages);
+    QVBoxLayout* setupDescription();
+    QVBoxLayout* setupSourceLanguage();
+    QVBoxLayout* setupLanguages(const QStringList& languages);
+    QVBoxLayout* setupInstructions();
+    /// The server's answers: the credits and estimate, and its warning.
+    void setupStatus(QVBoxLayout* layout);
+    QHBoxLayout* setupButtons();
+    /// The style sheets, the shortcut that shows the instructions, the first size and focus.
+    void setupStyle();
     void onAccountInfo(const AccountInfo& info);
     void onTranslationError(const QString& message);
     void onEstimatedCost(int credits, const QString& warning);

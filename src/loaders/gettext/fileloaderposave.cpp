@@ -1,0 +1,540 @@
+#include "loaders/gettext/fileloaderpo.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "loaders/gettext/pofile.h"
+#include "loaders/gettext/savetranslationfilevisitor.h"
+#include "model/collectnodesvisitor.h"
+#include "model/compositename.h"
+#include "model/conceptnode.h"
+#include "model/encodingchangedwarning.h"
+#include "model/frameworkinfo.h"
+#include "model/iframeworkinfo.h"
+#include "model/lexonwarning.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "model/translationsbylanguage.h"
+#include "loaders/gettext/translationtosave.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutexLocker>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+// Saving merges the project's texts into the file as it is on disk.
+
+namespace {
+
+/// No language has more than six plural forms; a file that names no number of forms takes
+/// this many, so that a wrong plural form cannot make an entry of any size.
+constexpr int maxPluralForms = 100;
+
+/// What identifies a message of a PO file: its context and its msgid. An absent context
+/// equals an empty one, as strings do.
+using MessageKey = QPair<QString, QString>;
+
+struct MessageName
+{
+    QString msgid;
+    QString pluralId;
+    QString context;
+};
+
+/// The message of a translation ID: the path below the package, its last segment taken
+/// apart into msgid, plural msgid and context.
+MessageName messageName(const TreeNode* node, const QString& delimiter)
+{
+    QStringList segments = node->treePath().mid(1);
+    MessageName name;
+    if (segments.isEmpty())
+        return name;
+    const CompositeNameParts parts = splitCompositeName(segments.takeLast());
+    segments.append(parts.id);
+    name.msgid = segments.join(delimiter);
+    name.pluralId = parts.pluralId;
+    name.context = parts.context;
+    return name;
+}
+
+/// The index of a plural form among an entry's texts: 0 for the singular, 1 for "plural",
+/// n for "plural n"; -1 for a form that names no index.
+int pluralFormIndex(const QString& pluralForm)
+{
+    if (pluralForm.isEmpty())
+        return 0;
+    static const QString plural = QStringLiteral("plural");
+    if (pluralForm == plural)
+        return 1;
+    if (!pluralForm.startsWith(plural + u' '))
+        return -1;
+    bool ok = false;
+    const int index = pluralForm.mid(plural.size() + 1).toInt(&ok);
+    return ok && index >= 1 ? index : -1;
+}
+
+void setTextAt(QStringList& texts, int index, const QString& text)
+{
+    if (index < 0) {
+        texts.append(text);
+        return;
+    }
+    while (texts.size() <= index)
+        texts.append(QString(QLatin1String("")));
+    texts[index] = text;
+}
+
+QString messageForm(const POEntry& entry)
+{
+    return entry.hasPlural()
+        ? QCoreApplication::translate("FileLoaderPO", "with the plural \"%1\"").arg(entry.msgidPlural())
+        : QCoreApplication::translate("FileLoaderPO", "without a plural");
+}
+
+/// The warning for a translation that was not written because the file holds, or is given,
+/// the same message in another form. Names the files where the left-out form has texts.
+LexonWarning messageFormConflict(const Project& project, TreeNode* unit, const POEntry& left, const POFile& file,
+                                 int existing, const POEntry& kept, const QString& path)
+{
+    QStringList files;
+    const QString delimiter = project.frameworkInfo() ? project.frameworkInfo()->delimiter() : QStringLiteral(".");
+    for (ConceptNode* conceptNode : collectConceptNodes(unit)) {
+        const MessageName name = messageName(conceptNode, delimiter);
+        if (name.msgid != left.msgid() || name.pluralId != left.msgidPlural() || name.context != left.msgctxt())
+            continue;
+        for (int i = 0; i < conceptNode->translations()->count(); ++i) {
+            const Translation* translation = conceptNode->translations()->at(i);
+            const QString other = project.translationFilePath(translation->language(), unit);
+            if (translation->hasText() && !other.isEmpty() && other != path)
+                files.append(QFileInfo(other).fileName());
+        }
+    }
+    files.removeDuplicates();
+    const QString here = existing >= 0 ? messageForm(file.entryAt(existing)) : messageForm(kept);
+    const QString message =
+        QCoreApplication::translate(
+            "FileLoaderPO",
+            "The translation of \"%1\" %2 was not written: this file holds that msgid %3%4, and a PO "
+            "file cannot hold one msgid in both forms.")
+            .arg(left.msgid(), messageForm(left), here,
+                 files.isEmpty() ? QString()
+                                 : QCoreApplication::translate("FileLoaderPO", " (the project has it %1 in %2)")
+                                       .arg(messageForm(left), files.join(QStringLiteral(", "))));
+    return LexonWarning(message, path, existing >= 0 ? file.entryAt(existing).line() : -1);
+}
+
+bool hasAnyText(const POEntry& entry)
+{
+    return std::any_of(entry.msgstr().cbegin(), entry.msgstr().cend(),
+                       [](const QString& text) { return !text.isEmpty(); });
+}
+
+/// The IDs below node with a translation of the language, also those a save leaves out
+/// (empty ones); from the save's index when there is one.
+QList<ConceptNode*> idsWithTranslation(const TranslationsByLanguage* index, TreeNode* node, const QString& language)
+{
+    QList<ConceptNode*> result;
+    if (index) {
+        for (const TranslationsByLanguage::Item& item : index->items(language)) {
+            if (result.isEmpty() || result.last() != item.node)
+                result.append(item.node);
+        }
+        return result;
+    }
+    for (ConceptNode* conceptNode : collectConceptNodes(node)) {
+        if (conceptNode->hasTranslationFor(language))
+            result.append(conceptNode);
+    }
+    return result;
+}
+
+/// The positions of the file's live entries, by message.
+QHash<MessageKey, int> positionsByKey(const POFile& file)
+{
+    QHash<MessageKey, int> positions;
+    positions.reserve(file.entryCount());
+    for (int i = 0; i < file.entryCount(); ++i) {
+        const POEntry& entry = file.entryAt(i);
+        positions.insert(MessageKey(entry.msgctxt(), entry.msgid()), i);
+    }
+    return positions;
+}
+
+/// Among the candidates for a message the file has, the one of the file's form: the one with
+/// its plural msgid, else the first one that, as it, has a plural or has none; -1 for none.
+int candidateOfExistingForm(const QList<POEntry>& entries, const QList<int>& candidates, const POEntry& existing)
+{
+    int pick = -1;
+    for (int i : candidates) {
+        const POEntry& entry = entries.at(i);
+        if (entry.hasPlural() != existing.hasPlural())
+            continue;
+        if (entry.msgidPlural() == existing.msgidPlural())
+            return i;
+        if (pick < 0)
+            pick = i;
+    }
+    return pick;
+}
+
+/// Among the candidates for a message new to the file, the first with a text, else the first.
+int candidateForNewMessage(const QList<POEntry>& entries, const QList<int>& candidates)
+{
+    for (int i : candidates) {
+        if (hasAnyText(entries.at(i)))
+            return i;
+    }
+    return candidates.first();
+}
+
+/// Hears of an entry with a text that is not written: left, the file's entry of the message
+/// (-1 for none) and the entry written instead (-1 for none).
+using FormConflict = std::function<void(int left, int existing, int kept)>;
+
+/// gettext knows a message by context and msgid alone, while the project tells the
+/// singular and each plural msgid apart: one msgid may reach this file as several IDs.
+/// The file keeps one entry per message, the one of its own form; nothing is written twice.
+/// The indexes of the entries to write.
+QSet<int> chooseEntryPerMessage(const QList<POEntry>& entries, const POFile& file,
+                                const QHash<MessageKey, int>& positions, const FormConflict& conflict)
+{
+    QHash<MessageKey, QList<int>> entriesByKey;
+    entriesByKey.reserve(entries.size());
+    for (int i = 0; i < entries.size(); ++i)
+        entriesByKey[MessageKey(entries.at(i).msgctxt(), entries.at(i).msgid())].append(i);
+    QSet<int> chosen;
+    chosen.reserve(entriesByKey.size());
+    for (auto it = entriesByKey.cbegin(); it != entriesByKey.cend(); ++it) {
+        const QList<int>& candidates = it.value();
+        const int existing = positions.value(it.key(), -1);
+        const int pick = existing >= 0 ? candidateOfExistingForm(entries, candidates, file.entryAt(existing))
+                                       : candidateForNewMessage(entries, candidates);
+        if (pick >= 0)
+            chosen.insert(pick);
+        for (int i : candidates) {
+            if (i != pick && hasAnyText(entries.at(i)))
+                conflict(i, existing, pick);
+        }
+    }
+    return chosen;
+}
+
+/// The entry's texts and fuzzy flag go to target. Plural forms the project left out
+/// (untranslated ones) are written empty, so that target keeps the number of forms its
+/// language has.
+void takeTexts(POEntry& target, const POEntry& entry)
+{
+    QStringList texts = entry.msgstr();
+    while (texts.size() < target.msgstr().size())
+        texts.append(QString(QLatin1String("")));
+    target.setMsgstr(texts);
+    if (entry.hasFlag(POEntry::fuzzyFlag()))
+        target.addFlag(POEntry::fuzzyFlag());
+    else
+        target.removeFlag(POEntry::fuzzyFlag());
+}
+
+/// Writes the project's entries into a PO file as parsed, keeping what the file holds
+/// around them: comments, flags, the header, entries the project does not hold.
+class EntryMerge
+{
+public:
+    /// positions: the file's live entries by message, as parsed (see positionsByKey).
+    EntryMerge(POFile& file, const QHash<MessageKey, int>& positions, qsizetype expectedWrites)
+        : m_file(file)
+        , m_positions(positions)
+    {
+        m_written.reserve(expectedWrites);
+    }
+
+    /// The entry's texts go to the file's live entry of its message, to an obsolete one they
+    /// bring back to life, or to a new entry at the end.
+    void write(const POEntry& entry)
+    {
+        const MessageKey key(entry.msgctxt(), entry.msgid());
+        m_written.insert(key);
+        const auto found = m_positions.constFind(key);
+        if (found != m_positions.constEnd()) {
+            takeTexts(m_file.entryAt(found.value()), entry);
+            return;
+        }
+        const QHash<MessageKey, int>& obsoleteMessages = obsoleteIndex();
+        const auto obsolete = obsoleteMessages.constFind(key);
+        if (obsolete == obsoleteMessages.constEnd()) {
+            m_file.appendEntry(entry);
+            return;
+        }
+        // Only a text given in this language brings the message back to life, with the
+        // comments and flags it had; otherwise it stays obsolete as it was.
+        POEntry message;
+        m_file.obsoleteMessage(obsolete.value(), &message);
+        if (!hasAnyText(entry) || message.hasPlural() != entry.hasPlural())
+            return;
+        takeTexts(message, entry);
+        m_file.appendEntry(std::move(message));
+        m_revived.append(obsolete.value());
+    }
+
+    /// The file's live entry of a message that no entry was written for loses its texts when
+    /// it has the form (with or without a plural) of the ID that stands for it.
+    void emptyUnwritten(const MessageKey& key, bool plural)
+    {
+        const auto found = m_positions.constFind(key);
+        if (m_written.contains(key) || found == m_positions.constEnd())
+            return;
+        POEntry& existing = m_file.entryAt(found.value());
+        if (existing.hasPlural() != plural)
+            return;
+        QStringList texts;
+        for (qsizetype i = 0; i < std::max<qsizetype>(1, existing.msgstr().size()); ++i)
+            texts.append(QString(QLatin1String("")));
+        existing.setMsgstr(texts);
+    }
+
+    /// The obsolete messages brought back to life leave the file's obsolete ones; once, after
+    /// every write.
+    void removeRevivedObsolete()
+    {
+        std::sort(m_revived.begin(), m_revived.end(), std::greater<int>());
+        for (int index : std::as_const(m_revived))
+            m_file.removeObsoleteEntry(index);
+    }
+
+private:
+    /// Messages the file keeps as obsolete ("#~"): gettext refuses a live twin beside one.
+    /// Read once a message new to the live entries is to be written.
+    const QHash<MessageKey, int>& obsoleteIndex()
+    {
+        if (!m_obsoleteByKey) {
+            m_obsoleteByKey.emplace();
+            for (int i = 0; i < m_file.obsoleteEntryCount(); ++i) {
+                POEntry message;
+                if (m_file.obsoleteMessage(i, &message))
+                    m_obsoleteByKey->insert(MessageKey(message.msgctxt(), message.msgid()), i);
+            }
+        }
+        return *m_obsoleteByKey;
+    }
+
+    POFile& m_file;
+    const QHash<MessageKey, int>& m_positions;
+    std::optional<QHash<MessageKey, int>> m_obsoleteByKey;
+    QList<int> m_revived;
+    QSet<MessageKey> m_written;
+};
+
+/// The file's bytes in its charset, or in UTF-8 with a warning after the write when a text
+/// does not fit that.
+void encodeFallingBackToUtf8(POFile& file, const QString& path, PreparedTranslationFile& prepared)
+{
+    try {
+        prepared.bytes = file.encoded(path);
+    } catch (const EncoderError&) {
+        const QString previousCharset = file.charset();
+        const QString utf8 = QStringLiteral("UTF-8");
+        file.setCharset(utf8);
+        prepared.bytes = file.encoded(path);
+        prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
+            QCoreApplication::translate("FileLoaderPO",
+                                        "Translations contain characters which are not part of the currently "
+                                        "used %2 charset.\nChanged encoding of file '%1' to %3 to avoid data "
+                                        "loss."),
+            QFileInfo(path).fileName(), previousCharset, utf8));
+    }
+}
+
+} // namespace
+
+/// The messages of the IDs for the preparation of one file. It looks them up in what the
+/// loader knew when it began, without a lock: the files of a save are prepared on several
+/// threads at once, each asking for every ID. What it had to work out joins the loader's
+/// names when it ends.
+class FileLoaderPO::NameLookup
+{
+public:
+    NameLookup(const FileLoaderPO* loader, const QString& delimiter)
+        : m_loader(loader)
+        , m_delimiter(delimiter)
+    {
+        const QMutexLocker locker(&loader->m_namesMutex);
+        m_known = loader->m_names;
+    }
+    ~NameLookup()
+    {
+        if (m_made.isEmpty())
+            return;
+        m_known.clear(); // Lets the loader's table change in place where it is no longer shared.
+        const QMutexLocker locker(&m_loader->m_namesMutex);
+        for (auto it = m_made.cbegin(); it != m_made.cend(); ++it)
+            m_loader->m_names.insert(it.key(), it.value());
+    }
+    NameLookup(const NameLookup&) = delete;
+    NameLookup& operator=(const NameLookup&) = delete;
+
+    const CachedName& name(const TreeNode* node)
+    {
+        const QStringList treePath = node->treePath();
+        const auto known = m_known.constFind(node);
+        if (known != m_known.constEnd() && known->treePath == treePath && known->delimiter == m_delimiter)
+            return known.value();
+        const auto made = m_made.constFind(node);
+        if (made != m_made.constEnd() && made->treePath == treePath)
+            return made.value();
+        const MessageName name = messageName(node, m_delimiter);
+        return m_made.insert(node, {treePath, m_delimiter, name.msgid, name.pluralId, name.context}).value();
+    }
+
+private:
+    const FileLoaderPO* m_loader;
+    const QString m_delimiter;
+    QHash<const TreeNode*, CachedName> m_known;
+    QHash<const TreeNode*, CachedName> m_made;
+};
+
+QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
+{
+    NameLookup names(this, m_frameworkInfo->delimiter());
+    return buildEntries(pairs, names, maxPluralForms, QString());
+}
+
+QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount,
+                                          const QString& path) const
+{
+    QList<POEntry> entries;
+    entries.reserve(pairs.size());
+    // A message written twice would make the file invalid, so every plural form of an ID
+    // joins its one entry wherever the order placed it.
+    QHash<QStringList, qsizetype> entryByName;
+    entryByName.reserve(pairs.size());
+    for (const TranslationToSave& pair : pairs) {
+        const CachedName& name = names.name(pair.node());
+        const Translation* translation = pair.translation();
+        const QStringList nameKey{name.context, name.msgid, name.pluralId};
+        const auto found = entryByName.constFind(nameKey);
+        const int index = pluralFormIndex(translation->pluralForm());
+        // An empty form the file's language does not have is no text to lose: other languages'
+        // forms reach every language's IDs.
+        if (index >= pluralCount && !translation->hasText())
+            continue;
+        if (index >= pluralCount)
+            throw Error(QCoreApplication::translate("FileLoaderPO",
+                                                    "The translation of \"%1\" is plural form %2, beyond the %3 "
+                                                    "plural forms of this file.")
+                            .arg(name.msgid, QString::number(index), QString::number(pluralCount)),
+                        path, -1);
+        if (found != entryByName.constEnd()) {
+            POEntry& entry = entries[found.value()];
+            QStringList texts = entry.msgstr();
+            setTextAt(texts, index, translation->text());
+            entry.setMsgstr(texts);
+            continue;
+        }
+        QStringList texts;
+        setTextAt(texts, index, translation->text());
+        QStringList flags;
+        if (translation->isSourceChanged())
+            flags.append(POEntry::fuzzyFlag());
+        entryByName.insert(nameKey, entries.size());
+        entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
+    }
+    return entries;
+}
+
+void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
+                                       IErrorReporter* reporter)
+{
+    writePreparedTranslationFile(prepareTranslationFile(project, language, node), reporter);
+}
+
+PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointer<Project>& project,
+                                                             const QString& language, TreeNode* node)
+{
+    PreparedTranslationFile prepared;
+    const QString path = project->translationFilePath(language, node);
+    prepared.path = path;
+    if (path.isEmpty())
+        throw Error(
+            QCoreApplication::translate("FileLoaderPO", "No translation file is set for language '%1'.").arg(language));
+
+    const bool exists = QFileInfo::exists(path);
+    const QByteArray oldBytes = exists ? FileTools::readFile(path, false) : QByteArray();
+
+    // Within a save the walk over every ID is made once for all languages.
+    const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
+    const QList<TranslationToSave> pairs = index ? collectTranslationsToSave(*index, *project, language)
+                                                 : collectTranslationsToSave(node, *project, language);
+    const QList<ConceptNode*> withTranslation = idsWithTranslation(index, node, language);
+    const QByteArray inputs = saveInputs(path, language, exists ? &oldBytes : nullptr, pairs, withTranslation);
+    if (exists && m_keptFiles.contains(path, inputs)) {
+        // Worked out again, it would be the bytes the file holds, without a warning.
+        prepared.write = false;
+        return prepared;
+    }
+
+    POFile file;
+    if (exists)
+        file = parseBytes(oldBytes, path);
+    const QHash<MessageKey, int> positions = positionsByKey(file);
+
+    NameLookup names(this, m_frameworkInfo->delimiter());
+    const int pluralCount = POFile::headerPluralCount(file.header());
+    const QList<POEntry> entries = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
+    const QSet<int> chosen = chooseEntryPerMessage(entries, file, positions, [&](int left, int existing, int kept) {
+        prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
+            messageFormConflict(*project, node, entries.at(left), file, existing, entries.value(kept), path)));
+    });
+    EntryMerge merge(file, positions, chosen.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        if (chosen.contains(i))
+            merge.write(entries.at(i));
+    }
+    // A translation the user emptied is left out of the entries when empty texts are not
+    // saved; its message must not keep the old text, or the text would come back on reload.
+    for (ConceptNode* conceptNode : withTranslation) {
+        const CachedName& name = names.name(conceptNode);
+        merge.emptyUnwritten(MessageKey(name.context, name.msgid), !name.pluralId.isEmpty());
+    }
+    merge.removeRevivedObsolete();
+
+    encodeFallingBackToUtf8(file, path, prepared);
+    // Warnings are the project's to hear at every save: a file that gave some is worked out again.
+    m_keptFiles.set(path, inputs,
+                    exists && prepared.bytes == oldBytes && prepared.warningsBeforeWrite.isEmpty()
+                        && prepared.warningsAfterWrite.isEmpty());
+    return prepared;
+}
+
+QByteArray FileLoaderPO::saveInputs(const QString& path, const QString& language, const QByteArray* bytes,
+                                    const QList<TranslationToSave>& pairs,
+                                    const QList<ConceptNode*>& withTranslation) const
+{
+    SaveInputs inputs;
+    inputs.addText(path);
+    inputs.addText(language);
+    // The messages are made of the IDs' tree paths joined by the delimiter.
+    inputs.addText(m_frameworkInfo->delimiter());
+    inputs.addBytes(bytes);
+    // By reference: the threads that save other languages read the same nodes.
+    const auto addTreePath = [&inputs](const TreeNode* node) {
+        const QStringList& treePath = node->treePathProperty()->valueRef();
+        inputs.addNumber(treePath.size());
+        for (const QString& segment : treePath)
+            inputs.addText(segment);
+    };
+    inputs.addNumber(pairs.size());
+    for (const TranslationToSave& pair : pairs) {
+        const Translation* translation = pair.translation();
+        addTreePath(pair.node());
+        inputs.addText(translation->pluralFormRef());
+        inputs.addText(translation->text());
+        inputs.addFlag(translation->isSourceChanged());
+    }
+    inputs.addNumber(withTranslation.size());
+    for (const ConceptNode* conceptNode : withTranslation)
+        addTreePath(conceptNode);
+    return inputs.result();
+}

@@ -1,0 +1,113 @@
+#include "project/datamodelreader.h"
+
+#include "core/error.h"
+#include "properties/gproject.h"
+#include "properties/io/detectfileformat.h"
+#include "properties/io/propertyfilereadvisitor.h"
+#include "properties/io/propertyfilesourcexmldom.h"
+#include "properties/io/propertytextreadvisitor.h"
+#include "properties/io/propertytextsourcebuffer.h"
+#include "properties/io/xmlhelpers.h"
+
+#include <QDomDocument>
+#include <QObject>
+
+// Nodes of a clipboard payload: an XML fragment or PTF documents, one after the other.
+
+namespace {
+
+const QByteArray ptfSignature = QByteArrayLiteral("!ptf-");
+const QByteArray ptfDocumentStart = QByteArrayLiteral("\n!ptf-");
+
+/// Error messages quote a payload that failed to parse; a clipboard may hold megabytes.
+constexpr qsizetype maxQuotedPayload = 300;
+
+QString quotedPayload(const QString& text)
+{
+    if (text.size() <= maxQuotedPayload)
+        return text;
+    return text.left(maxQuotedPayload) + QStringLiteral("...");
+}
+
+} // namespace
+
+QList<QSharedPointer<Property>> DataModelReader::readNodesFromData(GProject* project, const QByteArray& data)
+{
+    if (data.size() > m_limits.maxPayloadBytes)
+        throw Error(QObject::tr("Clipboard payload is too large to paste"));
+    qint64 documents = 0;
+    if (!data.isEmpty()) {
+        documents = 1;
+        for (qsizetype at = data.indexOf(ptfDocumentStart, 5); at >= 0; at = data.indexOf(ptfDocumentStart, at + 6)) {
+            if (++documents > m_limits.maxPayloadItems)
+                break;
+        }
+    }
+    if (documents > m_limits.maxPayloadItems)
+        throw Error(QObject::tr("Clipboard payload holds too many items to paste"));
+    m_project = project;
+    return readNodes(data);
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readNodesFromText(GProject* project, const QString& text)
+{
+    m_project = project;
+    return readNodes(text.toUtf8());
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readNodes(const QByteArray& data)
+{
+    if (detectFileFormat(data) == DetectedFormat::Xml)
+        return readXmlFragment(QString::fromUtf8(data));
+    return readPtfPayload(data);
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QString& text)
+{
+    QDomDocument document;
+    try {
+        parseXml(document, text.toUtf8());
+    } catch (const Error&) {
+        throw Error(QObject::tr("Failed to parse XML: %1").arg(quotedPayload(text)));
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("properties"))
+        throw Error(QObject::tr("Not a valid property list: %1").arg(quotedPayload(text)));
+    QList<QSharedPointer<Property>> result;
+    PropertyFileReadVisitor visitor(m_project, this);
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        QSharedPointer<Property> item(createElement(element.tagName(), nullptr));
+        PropertyFileSourceXmlDom source(element);
+        visitor.read(&source, item.get(), QStringLiteral("/"));
+        result.append(item);
+    }
+    return result;
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readPtfPayload(const QByteArray& data)
+{
+    if (!data.startsWith(ptfSignature))
+        throw Error(QObject::tr("Not a valid clipboard payload"));
+    QList<QSharedPointer<Property>> result;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        const qsizetype boundary = data.indexOf(ptfDocumentStart, start + 1);
+        const qsizetype end = boundary < 0 ? data.size() : boundary + 1;
+        const QByteArray document = data.mid(start, end - start);
+        start = end;
+
+        PropertyTextSourceBuffer source(document);
+        QByteArrayView typeName;
+        QByteArrayView application;
+        int format = 0;
+        int schema = 0;
+        source.readHeader(typeName, format, schema, application);
+        if (schema > 1)
+            throw Error(QObject::tr("This clipboard payload was created with a newer version of LexonEdit"));
+        QSharedPointer<Property> item(createElement(QString::fromUtf8(typeName), nullptr));
+        PropertyTextReadVisitor visitor(m_project, this);
+        visitor.read(&source, item.get(), QStringLiteral("/"));
+        result.append(item);
+    }
+    return result;
+}

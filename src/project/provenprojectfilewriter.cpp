@@ -1,0 +1,149 @@
+#include "project/datamodelreader.h"
+
+#include "core/error.h"
+#include "core/filetools.h"
+#include "project/provenprojectfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include <algorithm>
+
+namespace {
+
+/// The hash of a project file's bytes, taken piece by piece: blocks of a fixed size, each
+/// hash seeding the next, so that any division of the bytes into pieces gives one result.
+class ProjectFileHash
+{
+public:
+    void add(const char* data, qsizetype size)
+    {
+        m_size += size;
+        if (!m_block.isEmpty()) {
+            const qsizetype taken = std::min(size, blockSize - m_block.size());
+            m_block.append(data, taken);
+            data += taken;
+            size -= taken;
+            if (m_block.size() < blockSize)
+                return;
+            m_hash = qHashBits(m_block.constData(), size_t(blockSize), m_hash);
+            m_block.resize(0);
+        }
+        for (; size >= blockSize; data += blockSize, size -= blockSize)
+            m_hash = qHashBits(data, size_t(blockSize), m_hash);
+        m_block.append(data, size);
+    }
+    size_t result() const
+    {
+        return m_block.isEmpty() ? m_hash : qHashBits(m_block.constData(), size_t(m_block.size()), m_hash);
+    }
+    qsizetype size() const { return m_size; }
+
+private:
+    static constexpr qsizetype blockSize = 1 << 20;
+    QByteArray m_block;
+    size_t m_hash = 0;
+    qsizetype m_size = 0;
+};
+
+} // namespace
+
+ProvenProjectFile ProvenProjectFile::of(const QString& fileName, const QByteArray& bytes)
+{
+    ProjectFileHash hash;
+    hash.add(bytes.constData(), bytes.size());
+    return {QFileInfo(fileName).absoluteFilePath(), bytes.size(), hash.result()};
+}
+
+void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes, const QSharedPointer<IFileLoader>& loader,
+                            ProvenProjectFile* proven)
+{
+    ProvenProjectFileWriter writer(fileName, loader, proven);
+    QByteArray piece = bytes;
+    writer.add(piece);
+    writer.finish();
+}
+
+struct ProvenProjectFileWriter::Private
+{
+    QString fileName;
+    QSharedPointer<IFileLoader> loader;
+    ProvenProjectFile* proven = nullptr;
+    ProjectFileHash hash;
+    /// The file on disk, open while every byte so far equals what it begins with.
+    QFile old;
+    bool same = false;
+    QByteArray oldPiece;
+    /// Every byte so far, once they differ from the file on disk.
+    QByteArray bytes;
+
+    /// The bytes so far, which the file on disk begins with, become the bytes.
+    void takeOldBytes(qsizetype size)
+    {
+        same = false;
+        if (!old.seek(0) || (bytes = old.read(size)).size() != size)
+            throw Error(QObject::tr("Failed to read file '%1'").arg(fileName));
+        old.close();
+    }
+};
+
+ProvenProjectFileWriter::ProvenProjectFileWriter(const QString& fileName, const QSharedPointer<IFileLoader>& loader,
+                                                 ProvenProjectFile* proven)
+    : d(std::make_unique<Private>())
+{
+    d->fileName = fileName;
+    d->loader = loader;
+    d->proven = proven;
+    d->old.setFileName(fileName);
+    d->same = d->old.open(QIODevice::ReadOnly);
+}
+
+ProvenProjectFileWriter::~ProvenProjectFileWriter() = default;
+
+void ProvenProjectFileWriter::add(QByteArray& piece)
+{
+    const qsizetype before = d->hash.size();
+    d->hash.add(piece.constData(), piece.size());
+    if (d->same) {
+        d->oldPiece.resize(piece.size());
+        if (d->old.read(d->oldPiece.data(), piece.size()) == piece.size() && d->oldPiece == piece) {
+            piece.resize(0);
+            return;
+        }
+        d->takeOldBytes(before);
+        d->oldPiece = QByteArray();
+    }
+    if (d->bytes.isEmpty())
+        d->bytes = std::move(piece);
+    else
+        d->bytes.append(piece);
+    piece = QByteArray();
+}
+
+void ProvenProjectFileWriter::finish()
+{
+    const qsizetype size = d->hash.size();
+    if (d->same) {
+        // The file on disk may go on beyond the bytes.
+        char more;
+        if (d->old.read(&more, 1) != 0)
+            d->takeOldBytes(size);
+    }
+    const ProvenProjectFile written{QFileInfo(d->fileName).absoluteFilePath(), size, d->hash.result()};
+    if (d->proven && *d->proven == written) {
+        // Saving a project whose tree did not change: the file is rewritten only when it no
+        // longer holds these bytes (changed or removed since).
+        if (!d->same)
+            FileTools::writeFile(d->fileName, d->bytes, false);
+        return;
+    }
+    // Bytes the file on disk holds already, but not proven: they are proven and written as any.
+    if (d->same)
+        d->takeOldBytes(size);
+    // Proven while it goes to disk; only a proven file replaces the old one.
+    FileTools::writeFileChecked(d->fileName, d->bytes,
+                                [&] { requireReadableProjectFile(d->bytes, d->fileName, d->loader); });
+    if (d->proven)
+        *d->proven = written;
+}
