@@ -92,7 +92,7 @@ void showLaunchError(const QString& text)
     GMessageBox box(GMessageBox::Critical);
     if (QMessageBox* messageBox = box.box()) {
         messageBox->setParent(nullptr, Qt::Dialog);
-        messageBox->setWindowTitle(QStringLiteral("Error"));
+        messageBox->setWindowTitle(LexonEditApplication::tr("Error"));
     }
     box.setTexts(text, QString());
     box.exec();

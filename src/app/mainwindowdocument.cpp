@@ -64,7 +64,7 @@ void MainWindow::restoreCustomWindowSettings(GSettings&)
 bool MainWindow::reportUpgrade(const QString& notice)
 {
     GMessageBox box(GMessageBox::Warning);
-    box.setTexts(QStringLiteral("Project has been upgraded"), notice);
+    box.setTexts(tr("Project has been upgraded"), notice);
     box.setButtons(QMessageBox::Save | QMessageBox::Abort, QMessageBox::Save);
     return box.exec() == QMessageBox::Save;
 }
@@ -92,8 +92,8 @@ bool MainWindow::reportMissingFilePaths()
 {
     if (!m_projectController->hasTranslationUrlWithoutFile())
         return false;
-    GMessageBox::critical(QStringLiteral("Failed to save project!"),
-                          QStringLiteral("File paths are not set for all languages, please set them and try again."));
+    GMessageBox::critical(tr("Failed to save project!"),
+                          tr("File paths are not set for all languages, please set them and try again."));
     m_projectUiActions->configureLanguages(false);
     return true;
 }

@@ -62,7 +62,7 @@ void ProjectUiActions::renameItem(TreeNode* node, const QString& newName)
 {
     const LexonError error = m_controller->renameNode(node, newName);
     if (error.isSet())
-        GMessageBox::critical(QObject::tr("Failed to rename item"), error.text());
+        GMessageBox::critical(tr("Failed to rename item"), error.text());
 }
 
 bool ProjectUiActions::addConcept(FolderNode* node)
@@ -80,7 +80,7 @@ bool ProjectUiActions::addConcept(FolderNode* node)
         m_controller->selectionModel()->setSelection({existing});
         return false;
     }
-    GUndoMacroGuard macro(project->undoStack(), QStringLiteral("add translation id"));
+    GUndoMacroGuard macro(project->undoStack(), tr("add translation id"));
     ConceptNode* created = m_controller->addTranslationId(path);
     if (!created)
         return false;
@@ -113,19 +113,19 @@ void ProjectUiActions::removeUnusedConcepts()
     const QList<ConceptNode*> unused = m_controller->unusedTranslations();
     const QSharedPointer<Project> project = this->project();
     if (!project || !project->hasPrimaryLanguage()) {
-        GMessageBox::critical(QObject::tr("No source language selected!"),
-                              QObject::tr("This function can be used to delete all translation IDs with empty "
-                                          "source language text."));
+        GMessageBox::critical(tr("No source language selected!"),
+                              tr("This function can be used to delete all translation IDs with empty "
+                                 "source language text."));
         return;
     }
     if (unused.isEmpty()) {
-        GMessageBox::information(QObject::tr("No unused translations found!"),
-                                 QObject::tr("You don't have translation IDs with empty source language text."));
+        GMessageBox::information(tr("No unused translations found!"),
+                                 tr("You don't have translation IDs with empty source language text."));
         return;
     }
-    if (GMessageBox::question(QObject::tr("Delete %1 unused translations?").arg(unused.size()),
-                              QObject::tr("Do you really want to delete all translation IDs with empty source "
-                                          "language text?"))
+    if (GMessageBox::question(tr("Delete %1 unused translations?").arg(unused.size()),
+                              tr("Do you really want to delete all translation IDs with empty source "
+                                 "language text?"))
         == QMessageBox::Yes)
         m_controller->deleteUnusedTranslations();
 }
@@ -135,9 +135,9 @@ void ProjectUiActions::reloadChangedFiles()
     if (!m_controller->translationFilesChanged())
         return;
     if (m_controller->hasUnsavedChanges()) {
-        if (GMessageBox::question(QStringLiteral("File change detected"),
-                                  QStringLiteral("Translation files changed on disk!\nReload files and dismiss "
-                                                 "local changes?"))
+        if (GMessageBox::question(tr("File change detected"),
+                                  tr("Translation files changed on disk!\nReload files and dismiss "
+                                     "local changes?"))
             == QMessageBox::Yes)
             m_controller->reloadTranslationFiles();
     } else {
@@ -178,7 +178,7 @@ void ProjectUiActions::addIdsFromSource()
     for (;;) {
         int result = 0;
         {
-            GUndoMacroGuard macro(project()->undoStack(), QStringLiteral("add ids from source"));
+            GUndoMacroGuard macro(project()->undoStack(), tr("add ids from source"));
             {
                 ExtractIDsFromSourceDialog dialog(m_parent, m_controller);
                 result = DialogAnswerer::runModal(dialog);
@@ -217,8 +217,7 @@ void ProjectUiActions::fillEmptyTranslations()
         FillEmptyTranslationsDialog::fillEmptyTranslations(m_parent, m_controller);
         return;
     }
-    if (warningOkCancel(QStringLiteral("Language configuration incomplete!"),
-                        QStringLiteral("Please configure at least two languages")))
+    if (warningOkCancel(tr("Language configuration incomplete!"), tr("Please configure at least two languages")))
         configureLanguages(false);
 }
 
@@ -235,9 +234,9 @@ void ProjectUiActions::addDroppedLanguageFiles(const QStringList& paths, const Q
     };
     const DroppedFilesResult result = m_controller->addDroppedLanguageFiles(paths, packageName, mapFiles);
     if (result.outcome == DroppedFilesResult::Outcome::NoFilesFound)
-        GMessageBox::warning(QStringLiteral("No valid files found"),
-                             QStringLiteral("No language files found with extension .")
-                                 + result.extensions.join(QStringLiteral("/.")));
+        GMessageBox::warning(
+            tr("No valid files found"),
+            tr("No language files found with extension .%1").arg(result.extensions.join(QStringLiteral("/."))));
 }
 
 void ProjectUiActions::languageFilesDropped(const QStringList& paths)
@@ -252,12 +251,12 @@ bool ProjectUiActions::requireSourceAndTargetLanguage(const QString& sourceExpla
 {
     const QSharedPointer<Project> project = this->project();
     if (!project->hasPrimaryLanguage()) {
-        if (warningOkCancel(QStringLiteral("No source language set!"),
-                            QStringLiteral("Please select a source language first. ") + sourceExplanation))
+        if (warningOkCancel(tr("No source language set!"),
+                            tr("Please select a source language first. %1").arg(sourceExplanation)))
             configureLanguages(true);
     } else if (project->languages()->count() <= 1) {
-        if (warningOkCancel(QStringLiteral("No target language available!"),
-                            QStringLiteral("Please configure a second language. ") + targetExplanation))
+        if (warningOkCancel(tr("No target language available!"),
+                            tr("Please configure a second language. %1").arg(targetExplanation)))
             configureLanguages(false);
     }
     return project->hasPrimaryLanguage() && project->languages()->count() > 1;

@@ -18,6 +18,7 @@ class TreeNode;
 /// the parent of every dialog the commands open.
 class ProjectUiActions : public QObject, public IProjectUiActions, public IChangedFilesQuestion
 {
+    Q_OBJECT
 public:
     ProjectUiActions(QWidget* parent, ProjectController* controller);
     ~ProjectUiActions() override;

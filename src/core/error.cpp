@@ -60,7 +60,9 @@ QString Error::htmlForm(const QString& message, const QString& fileName, int lin
     const QString link = QLatin1String("<a href='file://")
         + QString::fromLatin1(QUrl::toPercentEncoding(fileName, QByteArrayLiteral("/"))) + QLatin1String("'>")
         + fileName.toHtmlEscaped() + QLatin1String("</a><br> ");
-    if (lineNumber < 1)
+    // A message that names its line itself ("... (line 21)") is not told the line twice.
+    const QString ownLine = QLatin1String("(line ") + QString::number(lineNumber) + QLatin1Char(')');
+    if (lineNumber < 1 || message.endsWith(ownLine))
         return link + html;
     return link + QLatin1String("Line ") + QString::number(lineNumber) + QLatin1String(": ") + html;
 }

@@ -187,7 +187,7 @@ ImportResult Importer::importFile(const QStringList& languages, bool createMissi
     GUndoStack* stack = m_project->undoStack();
     TreeManipulator manipulator(m_project);
     {
-        GUndoMacroGuard guard(stack, QObject::tr("Import translations"), true);
+        GUndoMacroGuard guard(stack, tr("Import translations"), true);
         for (qsizetype i = 1; i < m_rows.size(); ++i) {
             const QStringList& row = m_rows.at(i);
             const QString id = rowTranslationId(row);
@@ -253,5 +253,5 @@ void Importer::importRow(ConceptNode* node, const QStringList& row, const QStrin
         }
     }
     if (importComments && m_commentColumn >= 0)
-        node->setComment(row.value(m_commentColumn), QObject::tr("import comment"));
+        node->setComment(row.value(m_commentColumn), tr("import comment"));
 }

@@ -2,6 +2,7 @@
 
 #include "model/lexonerror.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QMetaType>
@@ -29,6 +30,7 @@ struct [[nodiscard]] ImportResult
 /// once, then query, then import at most once.
 class Importer
 {
+    Q_DECLARE_TR_FUNCTIONS(Importer)
 public:
     /// What happens to the approved flag of each imported language.
     enum ApprovedFlag {

@@ -1,5 +1,6 @@
 #include "loaders/createfileloader.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
 
@@ -19,7 +20,7 @@ namespace {
 
 [[noreturn]] void unknownFramework(const QString& frameworkId)
 {
-    throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
+    throw Error(QCoreApplication::translate("CreateFileLoader", "Unknown framework '%1'").arg(frameworkId));
 }
 
 QString loaderScriptPath(const QString& scriptName)

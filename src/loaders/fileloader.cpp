@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +58,7 @@ bool isLatin1(const QString& encoding)
 
 [[noreturn]] void unknownEncoding(const QString& encoding, const QString& path)
 {
-    throw Error(QObject::tr("Unknown encoding '%1'").arg(encoding), path);
+    throw Error(QCoreApplication::translate("FileLoader", "Unknown encoding '%1'").arg(encoding), path);
 }
 
 // What a byte-order mark at the start of a file says about its encoding. A mark outweighs the
@@ -97,17 +98,19 @@ QStringConverter::Encoding utf16Encoding(ByteOrderMark mark)
 
 [[noreturn]] void notValidText(const QString& path, const QString& encoding)
 {
-    throw Error(FileTools::errorText(QObject::tr("Failed to read %1: %2"), path,
-                                     QObject::tr("the file is not valid %1 text").arg(encoding)),
-                path);
+    throw Error(
+        FileTools::errorText(QCoreApplication::translate("FileLoader", "Failed to read %1: %2"), path,
+                             QCoreApplication::translate("FileLoader", "the file is not valid %1 text").arg(encoding)),
+        path);
 }
 
 QString decode(const QByteArray& bytes, const QString& encoding, const QString& path)
 {
     const ByteOrderMark mark = byteOrderMark(bytes);
     if (mark == ByteOrderMark::Utf32)
-        throw Error(FileTools::errorText(QObject::tr("Failed to read %1: %2"), path,
-                                         QObject::tr("UTF-32 text is not supported; save the file as UTF-8")),
+        throw Error(FileTools::errorText(QCoreApplication::translate("FileLoader", "Failed to read %1: %2"), path,
+                                         QCoreApplication::translate(
+                                             "FileLoader", "UTF-32 text is not supported; save the file as UTF-8")),
                     path);
     const QByteArray body = bytes.mid(markLength(mark));
     if (mark == ByteOrderMark::Utf8)
@@ -152,10 +155,11 @@ QByteArray encode(const QString& text, const QString& encoding, const QString& p
     bool failed = false;
     const QByteArray bytes = encoder.encode(text, &failed);
     if (failed)
-        throw Error(
-            FileTools::errorText(QObject::tr("Failed to write %1: %2"), path,
-                                 QObject::tr("the text holds characters that %1 cannot represent").arg(encoding)),
-            path);
+        throw Error(FileTools::errorText(
+                        QCoreApplication::translate("FileLoader", "Failed to write %1: %2"), path,
+                        QCoreApplication::translate("FileLoader", "the text holds characters that %1 cannot represent")
+                            .arg(encoding)),
+                    path);
     return bytes;
 }
 
@@ -488,7 +492,7 @@ QList<LoaderScript::ConfigurationMember> FileLoader::configurationMembers(const 
     for (const QString& name : configuration->memberNames()) {
         const Property* member = configuration->member(name);
         if (!member)
-            throw ErrorDoesNotExist(QObject::tr("requested undefined property '%1'").arg(name));
+            throw ErrorDoesNotExist(tr("requested undefined property '%1'").arg(name));
         if (const auto* option = dynamic_cast<const PropertyEnum*>(member))
             members.append({name, option->value().name()});
         else if (const auto* text = dynamic_cast<const PropertyString*>(member))

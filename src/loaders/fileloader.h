@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ class Translation;
 /// and writing files, collecting what to save, turning script failures into errors).
 class FileLoader : public IFileLoader
 {
+    Q_DECLARE_TR_FUNCTIONS(FileLoader)
 public:
     /// One translation handed to the script while a file is saved.
     struct ExportItem

@@ -89,7 +89,7 @@ FileLoaderRESX::FileLoaderRESX(const QString& frameworkId)
     , m_document(std::make_unique<Document>())
 {
     if (frameworkId != QLatin1String("resx"))
-        throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
+        throw Error(tr("Unknown framework '%1'").arg(frameworkId));
     m_frameworkInfo->readBuiltInInfo(resxInfoScript);
 }
 

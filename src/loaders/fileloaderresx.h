@@ -2,6 +2,7 @@
 
 #include "model/ifileloader.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -20,6 +21,7 @@ extern const QString resxInfoScript;
 /// header, the schema, binary resources and everything else stay as they were.
 class FileLoaderRESX : public IFileLoader
 {
+    Q_DECLARE_TR_FUNCTIONS(FileLoaderRESX)
 public:
     /// Throws Error "Unknown framework '%1'" for any id but "resx".
     explicit FileLoaderRESX(const QString& frameworkId);

@@ -128,7 +128,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
     else if (frameworkId == QLatin1String("ng-xliff"))
         script = ngXliffInfoScript;
     else
-        throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
+        throw Error(tr("Unknown framework '%1'").arg(frameworkId));
     m_frameworkInfo->readBuiltInInfo(script);
 }
 

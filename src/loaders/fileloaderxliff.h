@@ -3,6 +3,7 @@
 #include "model/ifileloader.h"
 #include "properties/io/xmlhelpers.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,7 @@ extern const QString ngXliffInfoScript;
 /// does not own are written back as they were read.
 class FileLoaderXLIFF : public IFileLoader
 {
+    Q_DECLARE_TR_FUNCTIONS(FileLoaderXLIFF)
 public:
     /// Throws Error "Unknown framework '%1'" for any id but "xliff" and "ng-xliff".
     explicit FileLoaderXLIFF(const QString& frameworkId);

@@ -15,7 +15,7 @@ CreateEmptyTranslationsVisitor::CreateEmptyTranslationsVisitor(Project* project,
     : m_project(project)
     , m_languageCodes(languageCodes)
     , m_start(start ? start : project->folderNode())
-    , m_undoText(QObject::tr("create empty translation"))
+    , m_undoText(tr("create empty translation"))
 {
     for (qsizetype i = 0; i < m_languageCodes.size(); ++i)
         m_codeIndexes.insert(m_languageCodes.at(i), i);

@@ -3,6 +3,7 @@
 #include "model/lexonpropertyvisitor.h"
 #include "properties/propertylist.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
 
@@ -12,6 +13,7 @@ class Project;
 /// for each of a set of languages that it lacks.
 class CreateEmptyTranslationsVisitor : public LexonPropertyVisitor
 {
+    Q_DECLARE_TR_FUNCTIONS(CreateEmptyTranslationsVisitor)
 public:
     /// A null start node stands for the project's root folder.
     CreateEmptyTranslationsVisitor(Project* project, const QStringList& languageCodes, TreeNode* start);

@@ -50,7 +50,7 @@ FolderNode* CreateFolderPathVisitor::createFolder(FolderNode* parent, const QStr
         node = new FolderNode(m_project);
     node->nameProperty()->setValueWithoutUndo(name);
     node->treePathProperty()->setValueWithoutUndo(m_currentPath);
-    parent->children()->append(static_cast<TreeNode*>(node), QObject::tr("create folder node"));
+    parent->children()->append(static_cast<TreeNode*>(node), tr("create folder node"));
     return node;
 }
 

@@ -3,6 +3,7 @@
 #include "model/lexonerror.h"
 #include "properties/propertyvisitordefault.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 class FolderNode;
@@ -19,6 +20,7 @@ struct [[nodiscard]] FolderPathResult
 /// each as an undoable change inside the caller's macro.
 class CreateFolderPathVisitor : public PropertyVisitorDefault
 {
+    Q_DECLARE_TR_FUNCTIONS(CreateFolderPathVisitor)
 public:
     CreateFolderPathVisitor(Project* project, const QStringList& folderPath);
     ~CreateFolderPathVisitor() override;

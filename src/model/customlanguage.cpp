@@ -26,10 +26,9 @@ QString CustomLanguage::sortKey() const
 void CustomLanguage::update(const QString& name, const QString& code, const QString& codeForSpellchecker,
                             const QString& codeForMachineTranslation)
 {
-    GUndoMacroGuard guard(project()->undoStack(), QObject::tr("Update user-defined language"), true);
-    m_name->setValue(name, QObject::tr("change language name"));
-    m_code->setValue(code, QObject::tr("change language code"));
-    m_codeForSpellchecker->setValue(codeForSpellchecker, QObject::tr("change spellchecker language"));
-    m_codeForMachineTranslation->setValue(codeForMachineTranslation,
-                                          QObject::tr("change machine translation language"));
+    GUndoMacroGuard guard(project()->undoStack(), tr("Update user-defined language"), true);
+    m_name->setValue(name, tr("change language name"));
+    m_code->setValue(code, tr("change language code"));
+    m_codeForSpellchecker->setValue(codeForSpellchecker, tr("change spellchecker language"));
+    m_codeForMachineTranslation->setValue(codeForMachineTranslation, tr("change machine translation language"));
 }

@@ -3,10 +3,13 @@
 #include "properties/propertystring.h"
 #include "properties/propertystructdynamic.h"
 
+#include <QCoreApplication>
+
 /// A language code of the project's own, with the codes to use instead for spell
 /// checking and machine translation.
 class CustomLanguage : public PropertyStructDynamic
 {
+    Q_DECLARE_TR_FUNCTIONS(CustomLanguage)
 public:
     explicit CustomLanguage(GProject* project);
     ~CustomLanguage() override;

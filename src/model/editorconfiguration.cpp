@@ -10,6 +10,7 @@
 #include "properties/propertystring.h"
 #include "properties/propertystringlist.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <algorithm>
 #include <mutex>
@@ -18,7 +19,7 @@ namespace {
 
 const QString defaultConfigurationText()
 {
-    return QObject::tr("set default configuration");
+    return QCoreApplication::translate("EditorConfiguration", "set default configuration");
 }
 
 } // namespace
@@ -46,8 +47,8 @@ EditorConfiguration::~EditorConfiguration() = default;
 
 PropertyDescriptionEnum* EditorConfiguration::translationOrderDescription()
 {
-    static PropertyDescriptionEnum description(QStringLiteral("translation_order"), QObject::tr("Translation order"),
-                                               QObject::tr("Sort order of translation IDs in saved files"),
+    static PropertyDescriptionEnum description(QStringLiteral("translation_order"), tr("Translation order"),
+                                               tr("Sort order of translation IDs in saved files"),
                                                PropertyEnumElement());
     static std::once_flag filled;
     std::call_once(filled, [] {
@@ -62,7 +63,7 @@ PropertyDescriptionEnum* EditorConfiguration::translationOrderDescription()
             {"keep_original", QT_TR_NOOP("Keep original order for each file"), KeepOriginal},
         };
         for (const auto& e : elements) {
-            PropertyEnumElement element(QObject::tr(e.label), QString::fromLatin1(e.name));
+            PropertyEnumElement element(tr(e.label), QString::fromLatin1(e.name));
             element.number = e.value;
             description.addElement(element);
         }
@@ -94,18 +95,18 @@ QString EditorConfiguration::machineTranslationContext() const
 
 void EditorConfiguration::setMachineTranslationFormality(const QString& formality)
 {
-    m_machineTranslationFormality->setValue(formality, QObject::tr("set machine translation formality"));
+    m_machineTranslationFormality->setValue(formality, tr("set machine translation formality"));
 }
 
 void EditorConfiguration::setMachineTranslationContext(const QString& context)
 {
-    m_machineTranslationContext->setValue(context, QObject::tr("set machine translation context"));
+    m_machineTranslationContext->setValue(context, tr("set machine translation context"));
 }
 
 void EditorConfiguration::setTranslationOrder(int value)
 {
     const PropertyEnumElement element = translationOrderDescription()->elementByValue(value);
-    m_translationOrder->setValue(element, QObject::tr("Set translation order"));
+    m_translationOrder->setValue(element, tr("Set translation order"));
 }
 
 bool EditorConfiguration::isIdExtractorIgnored(const QString& id) const
@@ -121,7 +122,7 @@ void EditorConfiguration::addIdExtractorIgnore(const QString& id)
         return;
     ignores.append(simplified);
     std::sort(ignores.begin(), ignores.end());
-    m_idExtractorIgnores->setValue(ignores, QObject::tr("update ignore list"));
+    m_idExtractorIgnores->setValue(ignores, tr("update ignore list"));
 }
 
 void EditorConfiguration::addCopyTemplateDefaults(const IFrameworkInfo* info)

@@ -2,6 +2,8 @@
 
 #include "properties/propertystructdynamic.h"
 
+#include <QCoreApplication>
+
 class CustomLanguageList;
 class IFrameworkInfo;
 class PropertyBool;
@@ -17,6 +19,7 @@ class PropertyListT;
 /// extractor and the context given to machine translation.
 class EditorConfiguration : public PropertyStructDynamic
 {
+    Q_DECLARE_TR_FUNCTIONS(EditorConfiguration)
 public:
     /// Values of the "translation_order" elements.
     enum TranslationOrder : int {

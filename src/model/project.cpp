@@ -119,12 +119,12 @@ bool Project::isPrimaryLanguage(const QString& code) const
 
 void Project::setEmbeddedSourceTexts(bool embedded)
 {
-    m_embeddedSourceTexts->setValue(embedded, QObject::tr("change source text origin"));
+    m_embeddedSourceTexts->setValue(embedded, tr("change source text origin"));
 }
 
 void Project::setSourceRootDir(const GFileName& dir)
 {
-    m_sourceRootDir->setValue(dir, QObject::tr("set source root directory"));
+    m_sourceRootDir->setValue(dir, tr("set source root directory"));
 }
 
 QStringList Project::languageCodes(LanguageSet set) const

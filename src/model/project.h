@@ -5,6 +5,7 @@
 #include "model/translationfilestates.h"
 #include "properties/gproject.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSharedPointer>
 #include <QStringList>
@@ -53,6 +54,7 @@ struct LoaderHolder
 /// Shared by pointer between the controller, the views and the services.
 class Project : private ProjectDetail::LoaderHolder, public GProject
 {
+    Q_DECLARE_TR_FUNCTIONS(Project)
 public:
     explicit Project(QSharedPointer<IFileLoader> loader);
     ~Project() override;

@@ -48,8 +48,7 @@ void Project::setFileEncoding(const QString& name)
         return;
     try {
         const PropertyEnumElement element = description->element(name);
-        m_configuration->typedMember<PropertyEnum>(QStringLiteral("encoding"))
-            ->setValue(element, QObject::tr("set encoding"));
+        m_configuration->typedMember<PropertyEnum>(QStringLiteral("encoding"))->setValue(element, tr("set encoding"));
     } catch (const Error& e) {
         GLogStream("Project::setFileEncoding", WARN) << "Failed to set encoding" << name << e.text();
     }
@@ -83,7 +82,7 @@ bool Project::switchToListFallbackFormat()
         return false;
     try {
         PropertyEnum* format = fileFormatProperty();
-        format->setValue(format->description()->element(fallback), QObject::tr("set file format"));
+        format->setValue(format->description()->element(fallback), tr("set file format"));
     } catch (const Error&) {
         return false;
     }

@@ -64,7 +64,7 @@ void TreeNode::updateTreePaths(Project* project)
 
 void TreeNode::updateTreePathsUndoable(Project* project)
 {
-    GUndoMacroGuard guard(project->undoStack(), QObject::tr("update full name"), true);
+    GUndoMacroGuard guard(project->undoStack(), tr("update full name"), true);
     UpdateFullNameVisitor visitor(this, project->folderNode(), true);
     accept(&visitor);
 }

@@ -14,6 +14,6 @@ void RemoveEmptyFoldersVisitor::visitFolderNode(FolderNode* node)
     for (int i = children->count() - 1; i >= 0; --i) {
         auto* child = dynamic_cast<FolderNode*>(children->PropertyList::at(i));
         if (child && child->children()->isEmpty() && !child->isFile() && !child->isPackage())
-            children->removeAt(i, QObject::tr("remove empty folder"));
+            children->removeAt(i, tr("remove empty folder"));
     }
 }

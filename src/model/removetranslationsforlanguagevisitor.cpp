@@ -17,5 +17,5 @@ void RemoveTranslationsForLanguageVisitor::visitConceptNode(ConceptNode* node)
     LexonPropertyVisitor::visitConceptNode(node);
     const QList<Translation*> translations = node->translationsForLanguage(m_languageCode);
     for (Translation* translation : translations)
-        node->translations()->remove(translation, QObject::tr("remove translation"));
+        node->translations()->remove(translation, tr("remove translation"));
 }

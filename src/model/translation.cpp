@@ -164,7 +164,7 @@ void Translation::setPluralForm(const QString& form, const QString& undoText)
 void Translation::setText(const QString& text, const QString& undoText)
 {
     if (!textEquals(text))
-        members()->text.setValue(text, undoText.isEmpty() ? QObject::tr("change translation") : undoText);
+        members()->text.setValue(text, undoText.isEmpty() ? tr("change translation") : undoText);
 }
 
 void Translation::setSourceChanged(bool changed, const QString& undoText)
@@ -176,7 +176,7 @@ void Translation::setSourceChanged(bool changed, const QString& undoText)
 void Translation::setSortId(int sortId)
 {
     if (this->sortId() != sortId)
-        members()->sortId.setValue(sortId, QStringLiteral("update translation item position"));
+        members()->sortId.setValue(sortId, tr("update translation item position"));
 }
 
 void Translation::setApproved(bool approved, const QString& undoText)

@@ -8,10 +8,13 @@
 
 #include <atomic>
 
+#include <QCoreApplication>
+
 /// The text of one translation ID in one language and, for IDs with plural forms, one
 /// plural form, with its review flags. Sorted by language code (UTF-16 code units).
 class Translation : public PropertyStructStatic
 {
+    Q_DECLARE_TR_FUNCTIONS(Translation)
 public:
     /// The sort id of a translation that was never given a position.
     static constexpr int NoSortId = 2147483647;

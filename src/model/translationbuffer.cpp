@@ -274,7 +274,7 @@ bool TranslationBuffer::takeReading(const QString& package, const QString& langu
     for (const TranslationPathReading::FileReport& report : std::as_const(reading.reports)) {
         for (const QString& proposed : report.proposedSourceLanguages) {
             if (!m_project->hasPrimaryLanguage())
-                m_project->primaryLanguageProperty()->setValue(proposed, QObject::tr("set source language"));
+                m_project->primaryLanguageProperty()->setValue(proposed, tr("set source language"));
         }
         if (reading.exception && &report == &reading.reports.constLast())
             std::rethrow_exception(reading.exception);
@@ -282,7 +282,7 @@ bool TranslationBuffer::takeReading(const QString& package, const QString& langu
         if (!takeFileReport(report, &failure)) {
             // A path that failed keeps nothing of what it collected, so none of its files
             // may be written from the project: it holds none of their texts.
-            const QString reason = QObject::tr("it could not be read: %1").arg(failure);
+            const QString reason = tr("it could not be read: %1").arg(failure);
             for (const QString& unread : std::as_const(reading.files))
                 m_project->translationFileStates().setUnread(unread, reason);
             m_entries.erase(path);

@@ -5,6 +5,7 @@
 #include "model/lexonerror.h"
 #include "model/lexonwarning.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -233,6 +234,7 @@ private:
 /// translation file path, before any of it reaches the ID tree.
 class TranslationBuffer
 {
+    Q_DECLARE_TR_FUNCTIONS(TranslationBuffer)
 public:
     using Entries = std::map<QString, std::unique_ptr<BufferedTranslationUrl>>;
 

@@ -40,14 +40,14 @@ QString TranslationFileStates::writeBlocker(const QString& file) const
 {
     const QString name = key(file);
     if (m_missing.contains(name))
-        return QObject::tr("it was missing when the project was opened");
+        return tr("it was missing when the project was opened");
     const QFileInfo info(file);
     if (!info.exists())
         return QString();
     if (m_read.contains(name))
         return QString();
     const QString reason = m_unreadReasons.value(name);
-    return reason.isEmpty() ? QObject::tr("it was not read since the project was opened") : reason;
+    return reason.isEmpty() ? tr("it was not read since the project was opened") : reason;
 }
 
 void TranslationFileStates::clear()

@@ -3,6 +3,7 @@
 #include "model/translationfiles.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -19,6 +20,7 @@
 /// writes only the files the user's work since has reached.
 class TranslationFileStates
 {
+    Q_DECLARE_TR_FUNCTIONS(TranslationFileStates)
 public:
     /// The project holds what the file holds: it was read and merged, or just written.
     void setRead(const QString& file);

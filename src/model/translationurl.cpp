@@ -26,7 +26,7 @@ QString TranslationUrl::sortKey() const
 
 void TranslationUrl::setPath(const QString& path)
 {
-    m_path->setValue(GFileName(path), QObject::tr("change translation file path"));
+    m_path->setValue(GFileName(path), tr("change translation file path"));
 }
 
 QStringList TranslationUrl::files() const

@@ -3,6 +3,7 @@
 #include "model/translationfiles.h"
 #include "properties/propertyfilename.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
 #include "properties/propertystring.h"
@@ -14,6 +15,7 @@ class IFrameworkInfo;
 /// directory of files) of a package lies.
 class TranslationUrl : public PropertyStructDynamic
 {
+    Q_DECLARE_TR_FUNCTIONS(TranslationUrl)
 public:
     explicit TranslationUrl(GProject* project);
     ~TranslationUrl() override;

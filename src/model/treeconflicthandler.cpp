@@ -62,7 +62,7 @@ bool TreeConflictHandler::handleConflicts(Project* project, TranslationBuffer* b
             // A tree that cannot be flattened keeps its format: a list format over a nested tree
             // would write files the project cannot read back.
             gLog("TreeConflictHandler", WARN) << "cannot switch to the list format:" << flattened.text();
-            formatProperty->setValue(previousFormat, QObject::tr("set file format"));
+            formatProperty->setValue(previousFormat, tr("set file format"));
         }
     }
     if (m_errorReporter) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QSharedPointer>
 #include <QString>
 
@@ -11,6 +12,7 @@ class TranslationBuffer;
 /// (an ID that is also a prefix of another): switch to the format's list form, or stop.
 class TreeConflictHandler
 {
+    Q_DECLARE_TR_FUNCTIONS(TreeConflictHandler)
 public:
     explicit TreeConflictHandler(IErrorReporter* errorReporter);
     virtual ~TreeConflictHandler();

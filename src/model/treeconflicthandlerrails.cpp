@@ -110,7 +110,7 @@ bool TreeConflictHandlerRails::isPluralizationGroup(const QStringList& group, co
 
 void TreeConflictHandlerRails::convertPluralizationIds(Project* project, TranslationBuffer* buffer)
 {
-    GUndoMacroGuard guard(project->undoStack(), QObject::tr("Convert pluralization IDs"), true);
+    GUndoMacroGuard guard(project->undoStack(), tr("Convert pluralization IDs"), true);
     const QString other = QStringLiteral("other");
     for (const QStringList& group : std::as_const(m_existingGroups)) {
         // A stored path that reaches no folder leaves its group alone.
@@ -132,12 +132,12 @@ void TreeConflictHandlerRails::convertPluralizationIds(Project* project, Transla
             continue;
         children->removeAt(index, QStringLiteral("remove pluralization conceptNode"));
         auto* folder = new FolderNode(project);
-        folder->setName(group.last(), QObject::tr("set folder name"));
-        folder->setTreePath(group, QObject::tr("set folder path"));
-        children->append(static_cast<TreeNode*>(folder), QObject::tr("add pluralization folder"));
+        folder->setName(group.last(), tr("set folder name"));
+        folder->setTreePath(group, tr("set folder path"));
+        children->append(static_cast<TreeNode*>(folder), tr("add pluralization folder"));
         conceptNode->setName(other, QStringLiteral("set conceptNode name"));
-        conceptNode->setTreePath(QStringList(group) << other, QObject::tr("set folder path"));
-        folder->children()->append(conceptNode, QObject::tr("add pluralization id"));
+        conceptNode->setTreePath(QStringList(group) << other, tr("set folder path"));
+        folder->children()->append(conceptNode, tr("add pluralization id"));
     }
     buffer->extendIdPaths(m_loadedGroups, other);
 }

@@ -2,6 +2,7 @@
 
 #include "model/treeconflicthandler.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -12,6 +13,7 @@
 /// handling, and then no group is converted.
 class TreeConflictHandlerRails : public TreeConflictHandler
 {
+    Q_DECLARE_TR_FUNCTIONS(TreeConflictHandlerRails)
 public:
     explicit TreeConflictHandlerRails(IErrorReporter* errorReporter);
     ~TreeConflictHandlerRails() override;

@@ -151,7 +151,7 @@ TreeManipulator::ConceptResult TreeManipulator::addConcept(const QStringList& pa
     if (blocked.isSet())
         return {nullptr, blocked};
 
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("add translation id"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("add translation id"), true);
     const FolderPathResult folder = createFolderPath(m_project, folderPath, name);
     if (!folder.folder) {
         guard.revert();
@@ -161,7 +161,7 @@ TreeManipulator::ConceptResult TreeManipulator::addConcept(const QStringList& pa
     conceptNode->nameProperty()->setValueWithoutUndo(name);
     conceptNode->treePathProperty()->setValueWithoutUndo(path);
     ::createEmptyTranslations(m_project, conceptNode);
-    folder.folder->children()->append(static_cast<TreeNode*>(conceptNode), QObject::tr("add translation id"));
+    folder.folder->children()->append(static_cast<TreeNode*>(conceptNode), tr("add translation id"));
     return {conceptNode, LexonError::noError};
 }
 
@@ -221,7 +221,7 @@ void TreeManipulator::removeEmptyFolderChain(QList<FolderNode*> chain)
     FolderNode* folder = chain.takeLast();
     while (folder->children()->isEmpty() && !chain.isEmpty() && !folder->isPackage()) {
         FolderNode* parent = chain.takeLast();
-        parent->children()->remove(folder, QObject::tr("remove empty folder"));
+        parent->children()->remove(folder, tr("remove empty folder"));
         folder = parent;
     }
 }
@@ -243,7 +243,7 @@ void TreeManipulator::removeNode(TreeNode* node, bool removeEmptyFolders)
         held = children->PropertyList::at(i) == node;
     if (!held)
         return;
-    children->remove(node, QObject::tr("remove node"));
+    children->remove(node, tr("remove node"));
     if (removeEmptyFolders)
         removeEmptyFolderChain(chain);
 }
@@ -295,8 +295,8 @@ LexonError TreeManipulator::rename(const QStringList& path, const QString& newNa
     if (m_project->validatePath(newPath) == PathCheck::InvalidNamespace)
         return LexonError(LexonErrorCode::InvalidName, QStringLiteral("Invalid namespace!"), {newName});
 
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("rename id"), true);
-    node->setName(newName, QObject::tr("rename id"));
+    GUndoMacroGuard guard(m_project->undoStack(), tr("rename id"), true);
+    node->setName(newName, tr("rename id"));
     parent->children()->sort();
     node->updateTreePathsUndoable(m_project);
     return LexonError::noError;
@@ -324,7 +324,7 @@ TreeNode* TreeManipulator::duplicate(TreeNode* node, INodeTextCodec& codec)
         return nullptr;
     }
     makeNameUnique(copy, folder);
-    folder->children()->append(copy, QObject::tr("duplicate"));
+    folder->children()->append(copy, tr("duplicate"));
     folder->updateTreePaths(m_project);
     return copy.get();
 }

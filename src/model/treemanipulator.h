@@ -2,6 +2,7 @@
 
 #include "model/lexonerror.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <QSharedPointer>
@@ -18,6 +19,7 @@ class TreeNode;
 /// named undo macro.
 class TreeManipulator
 {
+    Q_DECLARE_TR_FUNCTIONS(TreeManipulator)
 public:
     using ConceptResult = QPair<ConceptNode*, LexonError>;
 

@@ -70,7 +70,7 @@ LexonError TreeManipulator::flattenTree()
     const LexonError check = checkTreeFlattenable();
     if (check.isSet())
         return check;
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("flatten tree"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("flatten tree"), true);
     for (FolderNode* top : topNodes())
         moveConceptsToTopLevel(top);
     m_project->removeEmptyFolders();
@@ -91,10 +91,10 @@ void TreeManipulator::moveConceptsToTopLevel(FolderNode* topNode)
             if (!conceptNode)
                 continue;
             const QString flatName = conceptNode->translationId(WithoutPackageAndFile);
-            conceptNode->setName(flatName, QObject::tr("extend name"));
-            conceptNode->setTreePath(QStringList(base) << flatName, QObject::tr("shorten tree path"));
-            children->removeAt(i, QObject::tr("remove conceptNode from folder"));
-            topNode->children()->append(child, QObject::tr("insert conceptNode at top level"));
+            conceptNode->setName(flatName, tr("extend name"));
+            conceptNode->setTreePath(QStringList(base) << flatName, tr("shorten tree path"));
+            children->removeAt(i, tr("remove conceptNode from folder"));
+            topNode->children()->append(child, tr("insert conceptNode at top level"));
         }
     }
 }
@@ -149,7 +149,7 @@ LexonError TreeManipulator::buildTree()
     const LexonError check = checkTreeBuildable();
     if (check.isSet())
         return check;
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("build tree"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("build tree"), true);
     LexonError result = LexonError::noError;
     for (FolderNode* top : topNodes()) {
         result = moveConceptsIntoTree(top);
@@ -171,7 +171,7 @@ LexonError TreeManipulator::moveConceptsIntoTree(FolderNode* topNode)
         QSharedPointer<TreeNode> child = topChildren->sharedNodeAt(i);
         if (!child->isConcept() || d.isEmpty() || !child->name().contains(d))
             continue;
-        topChildren->removeAt(i, QObject::tr("remove conceptNode from top level"));
+        topChildren->removeAt(i, tr("remove conceptNode from top level"));
         work.append(child);
     }
     for (const QSharedPointer<TreeNode>& conceptNode : std::as_const(work)) {
@@ -191,9 +191,9 @@ LexonError TreeManipulator::moveConceptsIntoTree(FolderNode* topNode)
             return LexonError(LexonErrorCode::InvalidId, QStringLiteral("Conflicting translation IDs: %2"),
                               {id + QStringLiteral(".*"), id});
         }
-        conceptNode->setName(newName, QObject::tr("shorten name"));
-        conceptNode->setTreePath(newPath, QObject::tr("extend tree path"));
-        folder.folder->children()->append(conceptNode, QObject::tr("insert conceptNode in folder"));
+        conceptNode->setName(newName, tr("shorten name"));
+        conceptNode->setTreePath(newPath, tr("extend tree path"));
+        folder.folder->children()->append(conceptNode, tr("insert conceptNode in folder"));
     }
     return LexonError::noError;
 }

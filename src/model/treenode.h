@@ -4,6 +4,7 @@
 #include "properties/propertystringlist.h"
 #include "properties/propertystructstatic.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 class FolderNode;
@@ -31,6 +32,7 @@ enum TranslationIdMode : int {
 /// down to the node.
 class TreeNode : public PropertyStructStatic
 {
+    Q_DECLARE_TR_FUNCTIONS(TreeNode)
 public:
     explicit TreeNode(GProject* project);
     ~TreeNode() override;

@@ -23,7 +23,7 @@ void UpdateFullNameVisitor::visitTreeNode(TreeNode* node)
     if (node->treePath() != m_path) {
         // Unchanged paths stay off the undo stack so that a rename pushes only real changes.
         if (m_undoable)
-            node->setTreePath(m_path, QObject::tr("update tree path"));
+            node->setTreePath(m_path, tr("update tree path"));
         else
             node->treePathProperty()->setValueWithoutUndo(m_path);
     }

@@ -2,11 +2,13 @@
 
 #include "model/lexonpropertyvisitor.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 /// Rewrites the stored tree path of a node and of every node below it from their names.
 class UpdateFullNameVisitor : public LexonPropertyVisitor
 {
+    Q_DECLARE_TR_FUNCTIONS(UpdateFullNameVisitor)
 public:
     /// The running path starts as the start node's stored path without its own segment.
     UpdateFullNameVisitor(TreeNode* start, TreeNode* root, bool undoable);

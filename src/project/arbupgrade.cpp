@@ -7,6 +7,7 @@
 #include "model/project.h"
 #include "properties/propertystring.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QVersionNumber>
@@ -24,7 +25,7 @@ bool upgradeArbDescriptionsInDom(const QDomDocument& document, Project* project)
     bool hadComment = false;
     const QList<ConceptNode*> nodes = CollectNodesVisitor(project->folderNode()).conceptNodes();
     for (ConceptNode* node : nodes) {
-        node->setDescription(QString(), QObject::tr("set description"));
+        node->setDescription(QString(), QCoreApplication::translate("ArbUpgrade", "set description"));
         if (!hadComment)
             hadComment = !node->comment().isEmpty();
     }
@@ -35,10 +36,11 @@ void mergeArbDescriptionIntoComment(ConceptNode* node, const QString& loadedComm
 {
     const QString comment = node->comment();
     if (comment.isEmpty())
-        node->setComment(loadedComment, QObject::tr("set comment"));
+        node->setComment(loadedComment, QCoreApplication::translate("ArbUpgrade", "set comment"));
     else if (!loadedComment.isEmpty())
-        node->setComment(loadedComment + QLatin1Char('\n') + comment, QObject::tr("set comment"));
+        node->setComment(loadedComment + QLatin1Char('\n') + comment,
+                         QCoreApplication::translate("ArbUpgrade", "set comment"));
     else
-        node->setComment(comment, QObject::tr("set comment"));
-    node->setDescription(QString(), QObject::tr("clear description"));
+        node->setComment(comment, QCoreApplication::translate("ArbUpgrade", "set comment"));
+    node->setDescription(QString(), QCoreApplication::translate("ArbUpgrade", "clear description"));
 }

@@ -72,7 +72,7 @@ Property* DataModelReader::createElement(const QString& tag, PropertyList* list)
         return new CustomLanguage(m_project);
     if (tag == ItemTags::copyTemplate())
         return new PropertyString(m_project, QString());
-    throw Error(QObject::tr("Unknown list element '%1'").arg(tag));
+    throw Error(tr("Unknown list element '%1'").arg(tag));
 }
 
 PropertyEnumElement DataModelReader::enumElement(const PropertyDescriptionEnum* description, const QString& name)

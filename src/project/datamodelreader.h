@@ -5,6 +5,7 @@
 #include "properties/io/propertyfactory.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -30,6 +31,7 @@ struct ReaderLimits
 /// element name stands for, for the project being read. Made on the stack for one read.
 class DataModelReader : public PropertyFactory
 {
+    Q_DECLARE_TR_FUNCTIONS(DataModelReader)
 public:
     explicit DataModelReader(const ReaderLimits& limits = ReaderLimits());
     ~DataModelReader() override;
@@ -115,6 +117,7 @@ void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes,
 /// let go: saving a project whose tree did not change holds no copy of its file.
 class ProvenProjectFileWriter
 {
+    Q_DECLARE_TR_FUNCTIONS(ProvenProjectFileWriter)
 public:
     ProvenProjectFileWriter(const QString& fileName, const QSharedPointer<IFileLoader>& loader,
                             ProvenProjectFile* proven);

@@ -34,7 +34,7 @@ QString quotedPayload(const QString& text)
 QList<QSharedPointer<Property>> DataModelReader::readNodesFromData(GProject* project, const QByteArray& data)
 {
     if (data.size() > m_limits.maxPayloadBytes)
-        throw Error(QObject::tr("Clipboard payload is too large to paste"));
+        throw Error(tr("Clipboard payload is too large to paste"));
     qint64 documents = 0;
     if (!data.isEmpty()) {
         documents = 1;
@@ -44,7 +44,7 @@ QList<QSharedPointer<Property>> DataModelReader::readNodesFromData(GProject* pro
         }
     }
     if (documents > m_limits.maxPayloadItems)
-        throw Error(QObject::tr("Clipboard payload holds too many items to paste"));
+        throw Error(tr("Clipboard payload holds too many items to paste"));
     m_project = project;
     return readNodes(data);
 }
@@ -68,11 +68,11 @@ QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QString& 
     try {
         parseXml(document, text.toUtf8());
     } catch (const Error&) {
-        throw Error(QObject::tr("Failed to parse XML: %1").arg(quotedPayload(text)));
+        throw Error(tr("Failed to parse XML: %1").arg(quotedPayload(text)));
     }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("properties"))
-        throw Error(QObject::tr("Not a valid property list: %1").arg(quotedPayload(text)));
+        throw Error(tr("Not a valid property list: %1").arg(quotedPayload(text)));
     QList<QSharedPointer<Property>> result;
     PropertyFileReadVisitor visitor(m_project, this);
     for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
@@ -87,7 +87,7 @@ QList<QSharedPointer<Property>> DataModelReader::readXmlFragment(const QString& 
 QList<QSharedPointer<Property>> DataModelReader::readPtfPayload(const QByteArray& data)
 {
     if (!data.startsWith(ptfSignature))
-        throw Error(QObject::tr("Not a valid clipboard payload"));
+        throw Error(tr("Not a valid clipboard payload"));
     QList<QSharedPointer<Property>> result;
     qsizetype start = 0;
     while (start < data.size()) {
@@ -103,7 +103,7 @@ QList<QSharedPointer<Property>> DataModelReader::readPtfPayload(const QByteArray
         int schema = 0;
         source.readHeader(typeName, format, schema, application);
         if (schema > 1)
-            throw Error(QObject::tr("This clipboard payload was created with a newer version of LexonEdit"));
+            throw Error(tr("This clipboard payload was created with a newer version of LexonEdit"));
         QSharedPointer<Property> item(createElement(QString::fromUtf8(typeName), nullptr));
         PropertyTextReadVisitor visitor(m_project, this);
         visitor.read(&source, item.get(), QStringLiteral("/"));

@@ -16,6 +16,7 @@
 #include "properties/io/propertyfilesinkxmlstream.h"
 #include "properties/propertyfilename.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QObject>
@@ -364,7 +365,7 @@ void writeProjectXml(DataModelWriter& writer, ProvenProjectFile* proven)
     Project* project = writer.project();
     const QString fileName = project->filenameProperty()->value().path();
     if (fileName.isEmpty())
-        throw Error(QObject::tr("No filename set on project"));
+        throw Error(QCoreApplication::translate("DataModelWriter", "No filename set on project"));
     writer.setBaseDirectory(QFileInfo(fileName).absolutePath());
 
     // Made and compared with the file on disk a piece at a time: a large project's file is
@@ -416,7 +417,8 @@ QList<TreeNode*> toTreeNodes(const QList<Property*>& nodes)
     for (Property* property : nodes) {
         auto* node = dynamic_cast<TreeNode*>(property);
         if (!node)
-            throw Error(QObject::tr("Cannot serialize a property that is not a tree node"));
+            throw Error(
+                QCoreApplication::translate("DataModelWriter", "Cannot serialize a property that is not a tree node"));
         result.append(node);
     }
     return result;

@@ -56,12 +56,12 @@ void LanguageTools::report(LexonErrorCode code, const QString& message, const QS
 bool LanguageTools::checkNewLanguage(const QString& code)
 {
     if (!LanguageCodes::forProject(m_project).codes().contains(code)) {
-        report(LexonErrorCode::UnknownLanguage, QObject::tr("Unknown language %1"), code);
+        report(LexonErrorCode::UnknownLanguage, tr("Unknown language %1"), code);
         return false;
     }
     // An embedded source language is not among these: adding it gives it files.
     if (m_project->languageCodes(LanguageSet::WithFiles).contains(code)) {
-        report(LexonErrorCode::AlreadyExists, QObject::tr("Language %1 already exists"), code);
+        report(LexonErrorCode::AlreadyExists, tr("Language %1 already exists"), code);
         return false;
     }
     return true;
@@ -78,12 +78,12 @@ Language* LanguageTools::addLanguage(const QString& code)
             return existing;
     }
     Language* language = nullptr;
-    inUndoMacro(m_project.data(), QObject::tr("add language"), [&] {
+    inUndoMacro(m_project.data(), tr("add language"), [&] {
         if (embeddedSource)
             m_sourceLanguageTools.clearSourceLanguage();
         language = new Language(m_project.data());
         language->codeProperty()->setValueWithoutUndo(code);
-        m_project->languages()->append(language, QObject::tr("add language"));
+        m_project->languages()->append(language, tr("add language"));
         addTranslationUrls(code);
         if (m_batchFilled) {
             // The source language's texts come in below.
@@ -106,16 +106,15 @@ void LanguageTools::removeLanguage(const QString& code)
     if (m_project->hasEmbeddedSourceTexts() && m_project->isPrimaryLanguage(code)) {
         // One step, so that a single undo cannot bring the entry back without its role
         // as source language (a language with files but no file in any package).
-        inUndoMacro(m_project.data(), QObject::tr("remove language"),
-                    [&] { m_sourceLanguageTools.clearSourceLanguage(); });
+        inUndoMacro(m_project.data(), tr("remove language"), [&] { m_sourceLanguageTools.clearSourceLanguage(); });
         return;
     }
     Language* language = m_project->findLanguage(code);
     if (!language) {
-        report(LexonErrorCode::DoesNotExist, QObject::tr("Language %1 does not exist"), code);
+        report(LexonErrorCode::DoesNotExist, tr("Language %1 does not exist"), code);
         return;
     }
-    inUndoMacro(m_project.data(), QObject::tr("remove language"), [&] {
+    inUndoMacro(m_project.data(), tr("remove language"), [&] {
         removeLanguageEntry(language);
         removeTranslationUrls(code);
         if (m_project->hasLanguages())
@@ -135,14 +134,14 @@ void LanguageTools::removeLanguageEntry(Language* language)
     } else if (m_project->isPrimaryLanguage(code)) {
         m_sourceLanguageTools.clearSourceLanguage();
     }
-    m_project->languages()->remove(language, QObject::tr("remove language"));
+    m_project->languages()->remove(language, tr("remove language"));
 }
 
 void LanguageTools::removeAllIds()
 {
     for (PackageNode* package : m_project->packageNodes()) {
         if (package)
-            package->children()->clear(QObject::tr("remove all translations"));
+            package->children()->clear(tr("remove all translations"));
     }
 }
 
@@ -151,7 +150,7 @@ void LanguageTools::removeAllIds()
 bool LanguageTools::checkPackageName(const QString& name)
 {
     if (name.trimmed().isEmpty()) {
-        report(LexonErrorCode::InvalidName, QObject::tr("Package name must not be empty"), name);
+        report(LexonErrorCode::InvalidName, tr("Package name must not be empty"), name);
         return false;
     }
     const IFrameworkInfo* info = m_project->frameworkInfo();
@@ -163,16 +162,15 @@ bool LanguageTools::checkPackageName(const QString& name)
         // Every name "contains" the empty string: a framework without a delimiter forbids nothing.
         if (part.isEmpty() || !name.contains(part))
             continue;
-        report(LexonErrorCode::InvalidName, QObject::tr("Package name must not contain '") + part + QLatin1Char('\''),
-               name);
+        report(LexonErrorCode::InvalidName, tr("Package name must not contain '") + part + QLatin1Char('\''), name);
         return false;
     }
     if (m_project->findTranslationPackage(name)) {
-        report(LexonErrorCode::AlreadyExists, QObject::tr("Package '%1' already exists"), name);
+        report(LexonErrorCode::AlreadyExists, tr("Package '%1' already exists"), name);
         return false;
     }
     if (m_project->folderNode()->findChildPackage(name)) {
-        report(LexonErrorCode::AlreadyExists, QObject::tr("Package node '%1' already exists"), name);
+        report(LexonErrorCode::AlreadyExists, tr("Package node '%1' already exists"), name);
         return false;
     }
     return true;
@@ -181,7 +179,7 @@ bool LanguageTools::checkPackageName(const QString& name)
 TranslationPackage* LanguageTools::addPackage(const QString& name)
 {
     TranslationPackage* package = nullptr;
-    inUndoMacro(m_project.data(), QObject::tr("add package"), [&] {
+    inUndoMacro(m_project.data(), tr("add package"), [&] {
         package = new TranslationPackage(m_project.data());
         package->nameProperty()->setValueWithoutUndo(name);
         for (const QString& code : m_project->languageCodes(LanguageSet::WithFiles)) {
@@ -189,11 +187,11 @@ TranslationPackage* LanguageTools::addPackage(const QString& name)
             url->languageProperty()->setValueWithoutUndo(code);
             package->translationUrls()->appendWithoutUndo(static_cast<Property*>(url));
         }
-        m_project->translationPackages()->append(package, QObject::tr("add translation package"));
+        m_project->translationPackages()->append(package, tr("add translation package"));
         auto* node = new PackageNode(m_project.data());
         node->nameProperty()->setValueWithoutUndo(name);
         node->treePathProperty()->setValueWithoutUndo(QStringList{name});
-        m_project->folderNode()->children()->append(static_cast<Property*>(node), QObject::tr("add package node"));
+        m_project->folderNode()->children()->append(static_cast<Property*>(node), tr("add package node"));
     });
     return package;
 }
@@ -208,10 +206,10 @@ bool LanguageTools::renamePackage(const QString& oldName, const QString& newName
         return false;
     if (!checkPackageName(newName))
         return false;
-    inUndoMacro(m_project.data(), QObject::tr("rename package"), [&] {
-        package->nameProperty()->setValue(newName, QObject::tr("Rename translation package"));
+    inUndoMacro(m_project.data(), tr("rename package"), [&] {
+        package->nameProperty()->setValue(newName, tr("Rename translation package"));
         m_project->translationPackages()->sort();
-        node->setName(newName, QObject::tr("Rename package node"));
+        node->setName(newName, tr("Rename package node"));
         m_project->folderNode()->children()->sort();
         node->updateTreePathsUndoable(m_project.data());
     });
@@ -223,12 +221,12 @@ void LanguageTools::removePackage(const QString& name)
     TranslationPackage* package = m_project->findTranslationPackage(name);
     if (!package)
         return;
-    inUndoMacro(m_project.data(), QObject::tr("remove package"), [&] {
+    inUndoMacro(m_project.data(), tr("remove package"), [&] {
         // Straight from the root's list: a node whose stored tree path went stale must
         // still go, or the package would leave its node behind.
         if (PackageNode* node = m_project->folderNode()->findChildPackage(name))
-            m_project->folderNode()->children()->remove(node, QObject::tr("remove node"));
-        m_project->translationPackages()->remove(package, QObject::tr("remove translation package"));
+            m_project->folderNode()->children()->remove(node, tr("remove node"));
+        m_project->translationPackages()->remove(package, tr("remove translation package"));
         if (m_project->translationPackages()->isEmpty()) {
             m_sourceLanguageTools.clearSourceLanguage();
             for (const QString& code : m_project->languageCodes(LanguageSet::WithFiles))
@@ -252,15 +250,14 @@ bool LanguageTools::checkTranslationPath(const QString& packageName, const QStri
     QString ownerPackage;
     if (TranslationUrl* url = m_project->findTranslationUrlByPath(path, &ownerPackage)) {
         if (ownerPackage != packageName || url->language() != code) {
-            report(LexonErrorCode::AlreadyExists, QObject::tr("Path '%1' already used for other package / language"),
-                   path);
+            report(LexonErrorCode::AlreadyExists, tr("Path '%1' already used for other package / language"), path);
             return false;
         }
     }
     if (!m_project->findTranslationPackage(packageName) && !checkPackageName(packageName))
         return false;
     if (!LanguageCodes::forProject(m_project).codes().contains(code)) {
-        report(LexonErrorCode::UnknownLanguage, QObject::tr("Unknown language %1"), code);
+        report(LexonErrorCode::UnknownLanguage, tr("Unknown language %1"), code);
         return false;
     }
     return true;

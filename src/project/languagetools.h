@@ -4,6 +4,7 @@
 #include "model/lexonerror.h"
 #include "project/sourcelanguagetools.h"
 
+#include <QCoreApplication>
 #include <QSharedPointer>
 #include <QString>
 
@@ -21,6 +22,7 @@ class TranslationPackage;
 /// every package with its package node below the root.
 class LanguageTools
 {
+    Q_DECLARE_TR_FUNCTIONS(LanguageTools)
 public:
     /// The reporter is not owned.
     LanguageTools(QSharedPointer<Project> project, IErrorReporter* errorReporter);

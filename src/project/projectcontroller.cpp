@@ -276,9 +276,9 @@ void ProjectController::writePtfProjectFile(const QString& fileName)
             FileTools::copyFile(fileName, backupName);
         } catch (const Error& error) {
             throw Error(
-                QObject::tr("Could not save '%1': the previous XML project could not be backed up to the backup "
-                            "file '%2' (%3). Nothing was written — your project file is unchanged. Remove or "
-                            "rename that backup file and save again.")
+                tr("Could not save '%1': the previous XML project could not be backed up to the backup "
+                   "file '%2' (%3). Nothing was written — your project file is unchanged. Remove or "
+                   "rename that backup file and save again.")
                     .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(backupName), error.message()));
         }
     }
@@ -351,7 +351,7 @@ bool ProjectController::reloadTranslationFiles()
         return false;
     bool result;
     {
-        GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("reloading translation files"), true);
+        GUndoMacroGuard guard(m_project->undoStack(), tr("reloading translation files"), true);
         m_project->undoStack()->push(new UndoMacroInfo(false));
         result = loadTranslationFiles(m_project->translationUrlPaths(), true);
         m_loadTools->recordFileStatesAfterLoad();
@@ -372,7 +372,7 @@ void ProjectController::changeSourceLanguage(const QString& languageCode, bool e
 {
     if (!requireProject())
         return;
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("change source language"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("change source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;
     tools.setSourceLanguage(languageCode, embeddedSourceTexts, needsReload);
@@ -385,7 +385,7 @@ void ProjectController::setSourceLanguage(const QStringList& filePaths, const QS
 {
     if (!requireProject())
         return;
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set source language"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("set source language"), true);
     SourceLanguageTools tools(m_project);
     bool needsReload = false;
     tools.proposeSourceLanguage(filePaths, languageCodes, finder, needsReload);
@@ -424,6 +424,6 @@ void ProjectController::convertDemoProject(const QString& fileName)
                 url->setPath(folder.filePath(QStringLiteral("%1.json").arg(url->language().left(2))));
         }
     }
-    m_project->isTemplateProjectProperty()->setValue(false, QObject::tr("disable demo mode"));
+    m_project->isTemplateProjectProperty()->setValue(false, tr("disable demo mode"));
     m_project->setWriteFormat(defaultProjectWriteFormat());
 }

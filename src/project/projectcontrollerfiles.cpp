@@ -135,7 +135,7 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
             return false;
     }
 
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set translation files"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("set translation files"), true);
     // The files are bound one by one, each its own load; what the loads before found out
     // about the tree's IDs and languages is not worked out again for each.
     const NestedBatch::Scope languageBatch(m_languageTools->batch());
@@ -225,7 +225,7 @@ bool ProjectController::setNewFile(const QString& packageName, const QString& la
         return false;
     bool ok;
     {
-        GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("set new file"), true);
+        GUndoMacroGuard guard(m_project->undoStack(), tr("set new file"), true);
         ok = m_languageTools->checkTranslationPath(packageName, languageCode, filePath);
         if (ok) {
             m_languageTools->ensureTranslationUrl(packageName, languageCode, filePath);
@@ -259,7 +259,7 @@ QList<ProjectController::ReplacedFile> ProjectController::setAsideFilesToReplace
                 aside = file + QStringLiteral(".replaced%1").arg(i);
             if (!QFile::rename(file, aside)) {
                 finishReplacedFiles(result, false);
-                throw Error(QObject::tr("Could not replace '%1': the file cannot be moved.").arg(file));
+                throw Error(tr("Could not replace '%1': the file cannot be moved.").arg(file));
             }
             result.append({file, aside});
         }

@@ -4,6 +4,7 @@
 #include "project/projectfileformat.h"
 #include "properties/io/propertytextsourcebuffer.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
 #include <QVersionNumber>
@@ -84,17 +85,18 @@ namespace ProjectFileReading {
 
 QString notAProjectFile(const QString& fileName)
 {
-    return QObject::tr("'%1' is not a LexonEdit project file").arg(fileName);
+    return QCoreApplication::translate("DataModelReader", "'%1' is not a LexonEdit project file").arg(fileName);
 }
 
 QString notAValidProjectFile(const QString& fileName)
 {
-    return QObject::tr("'%1' is not a valid LexonEdit project file").arg(fileName);
+    return QCoreApplication::translate("DataModelReader", "'%1' is not a valid LexonEdit project file").arg(fileName);
 }
 
 QString xmlParserError(const QString& message, int line)
 {
-    return QObject::tr("XML parser error: %1 (line %2)").arg(message, QString::number(line));
+    return QCoreApplication::translate("DataModelReader", "XML parser error: %1 (line %2)")
+        .arg(message, QString::number(line));
 }
 
 QString absoluteFolderOf(const QString& fileName)
@@ -130,7 +132,7 @@ QString frameworkFromPtf(const QByteArray& bytes, const QString& fileName)
         }
         source.skipValue();
     }
-    throw Error(QObject::tr("'%1' is missing its framework").arg(fileName));
+    throw Error(QCoreApplication::translate("DataModelReader", "'%1' is missing its framework").arg(fileName));
 }
 
 QString streamableFramework(const QByteArray& bytes)

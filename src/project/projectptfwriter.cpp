@@ -34,13 +34,17 @@ public:
         if (const auto* fixed = dynamic_cast<const PropertyStructStatic*>(s)) {
             const PropertyStructStatic* prototype = fixed->defaultPrototype();
             if (!prototype)
-                throw Error(QObject::tr("Cannot save the project: no default prototype is registered for '%1' "
-                                        "(internal error).")
-                                .arg(m_currentName));
+                throw Error(
+                    QCoreApplication::translate("ProjectPtfWriter",
+                                                "Cannot save the project: no default prototype is registered for '%1' "
+                                                "(internal error).")
+                        .arg(m_currentName));
             if (prototype->schema() != fixed->schema())
-                throw Error(QObject::tr("Cannot save the project: the default prototype registered for '%1' "
-                                        "belongs to a different schema (internal error).")
-                                .arg(m_currentName));
+                throw Error(
+                    QCoreApplication::translate("ProjectPtfWriter",
+                                                "Cannot save the project: the default prototype registered for '%1' "
+                                                "belongs to a different schema (internal error).")
+                        .arg(m_currentName));
         }
         s->forEachMember([this](const QString& name, Property* member) {
             const QString outer = m_currentName;
@@ -70,7 +74,7 @@ QString projectFileName(const Project* project)
 {
     const QString fileName = project->filenameProperty()->value().path();
     if (fileName.isEmpty())
-        throw Error(QObject::tr("No filename set on project"));
+        throw Error(QCoreApplication::translate("ProjectPtfWriter", "No filename set on project"));
     return fileName;
 }
 

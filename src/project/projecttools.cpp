@@ -62,8 +62,8 @@ void ProjectTools::removeIds(ItemSelectionModel* selection)
     if (nodes.isEmpty())
         return;
     const bool several = nodes.size() > 1 || (nodes.first() && nodes.first()->isFolder());
-    GUndoMacroGuard guard(m_project->undoStack(),
-                          several ? QObject::tr("remove translation ids") : QObject::tr("remove translation id"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), several ? tr("remove translation ids") : tr("remove translation id"),
+                          true);
     // Cleared inside the step, so that undoing the removal brings the selection back too.
     selection->clearSelection();
     TreeManipulator manipulator(m_project);
@@ -113,13 +113,13 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
             continue;
         if (!clipboard.hasCompatibleLanguages(node)) {
             m_errorReporter->reportError(
-                LexonError(LexonErrorCode::Other, QObject::tr("Incompatible languages."), QStringList()));
+                LexonError(LexonErrorCode::Other, tr("Incompatible languages."), QStringList()));
             return nullptr;
         }
         // A node the target cannot take would be left out of the paste: moved, it would be lost.
         if (!copy && clipboard.wouldSkip(node, targetPath.isEmpty(), targetPath.size() == 1)) {
-            m_errorReporter->reportError(LexonError(
-                LexonErrorCode::Other, QObject::tr("Select a package or folder as target for paste"), QStringList()));
+            m_errorReporter->reportError(
+                LexonError(LexonErrorCode::Other, tr("Select a package or folder as target for paste"), QStringList()));
             return nullptr;
         }
     }
@@ -132,8 +132,7 @@ TreeNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selection, cons
         return nullptr;
     }
 
-    GUndoMacroGuard guard(m_project->undoStack(),
-                          copy ? QObject::tr("copy translation ids") : QObject::tr("move translation ids"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), copy ? tr("copy translation ids") : tr("move translation ids"), true);
     if (!copy)
         removeIds(selection);
     const FolderPathResult folder = createFolderPath(m_project.data(), targetPath, firstName);
@@ -194,7 +193,7 @@ QList<ConceptNode*> ProjectTools::collectUnusedTranslations() const
 void ProjectTools::deleteUnusedTranslations()
 {
     const QList<ConceptNode*> unused = collectUnusedTranslations();
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("Delete unused translations"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("Delete unused translations"), true);
     TreeManipulator manipulator(m_project);
     for (ConceptNode* conceptNode : unused)
         manipulator.removeNode(conceptNode, true);
@@ -205,7 +204,7 @@ void ProjectTools::fillEmptyTranslations(const QString& sourceLanguage, const QS
 {
     if (sourceLanguage.isEmpty() || targetLanguages.isEmpty() || ids.isEmpty())
         return;
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("Fill empty translations"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("Fill empty translations"), true);
     for (ConceptNode* conceptNode : ids) {
         for (const QString& language : targetLanguages) {
             const QList<Translation*> translations = conceptNode->translationsForLanguage(language);

@@ -83,7 +83,7 @@ struct ProvenProjectFileWriter::Private
     {
         same = false;
         if (!old.seek(0) || (bytes = old.read(size)).size() != size)
-            throw Error(QObject::tr("Failed to read file '%1'").arg(fileName));
+            throw Error(tr("Failed to read file '%1'").arg(fileName));
         old.close();
     }
 };

@@ -7,6 +7,7 @@
 #include "properties/io/propertytextsourcebuffer.h"
 #include "properties/io/xmlhelpers.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QObject>
@@ -43,7 +44,8 @@ QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArr
             if (typeName != QByteArrayView("lexonedit_project"))
                 throw Error(notAProjectFile(fileName));
             if (schema > 1)
-                throw Error(QObject::tr("This file was created with a newer version of LexonEdit"));
+                throw Error(QCoreApplication::translate("DataModelReader",
+                                                        "This file was created with a newer version of LexonEdit"));
             return reader.readFromText(bytes, fileName);
         }
     }
@@ -69,7 +71,7 @@ QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& 
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QObject::tr("Failed to open file '%1'").arg(fileName));
+        throw Error(QCoreApplication::translate("DataModelReader", "Failed to open file '%1'").arg(fileName));
     const QByteArray bytes = file.readAll();
     file.close();
     if (read)
@@ -110,9 +112,11 @@ void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName
         const QSharedPointer<Project> project = readProjectBytes(reader, bytes, fileName);
         ValidateProjectVisitor().validate(project.data());
     } catch (const Error& error) {
-        throw Error(QObject::tr("The project was not saved, because the file written would not open again: %1\n"
-                                "The project file on disk is unchanged.")
-                        .arg(error.text()),
-                    fileName);
+        throw Error(
+            QCoreApplication::translate("DataModelReader",
+                                        "The project was not saved, because the file written would not open again: %1\n"
+                                        "The project file on disk is unchanged.")
+                .arg(error.text()),
+            fileName);
     }
 }

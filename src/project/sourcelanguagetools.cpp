@@ -37,7 +37,7 @@ void SourceLanguageTools::setSourceLanguage(const QString& code, bool embedded, 
         return;
 
     m_project->primaryLanguageProperty()->setValue(
-        code, code.isEmpty() ? QObject::tr("clear source language") : QObject::tr("set source language"));
+        code, code.isEmpty() ? tr("clear source language") : tr("set source language"));
     m_project->setEmbeddedSourceTexts(embedded);
     const IFrameworkInfo* info = m_project->frameworkInfo();
     needsReload = info && info->requiresReloadOnSourceLanguageChange();
@@ -126,8 +126,8 @@ void SourceLanguageTools::addTranslationUrls(Project* project, const QString& co
 void SourceLanguageTools::addTranslationUrl(Project* project, TranslationPackage* package, const QString& code)
 {
     auto* url = new TranslationUrl(project);
-    url->languageProperty()->setValue(code, QObject::tr("initialize translation URL"));
-    package->translationUrls()->append(url, QObject::tr("add translation URL to package ") + package->name());
+    url->languageProperty()->setValue(code, tr("initialize translation URL"));
+    package->translationUrls()->append(url, tr("add translation URL to package ") + package->name());
 }
 
 void SourceLanguageTools::removeTranslationUrls(Project* project, const QString& code)
@@ -136,7 +136,7 @@ void SourceLanguageTools::removeTranslationUrls(Project* project, const QString&
     for (int i = 0; i < packages->count(); ++i) {
         TranslationPackage* package = packages->at(i);
         if (TranslationUrl* url = package->findTranslationUrl(code))
-            package->translationUrls()->remove(url, QObject::tr("remove translation URL from package"));
+            package->translationUrls()->remove(url, tr("remove translation URL from package"));
     }
 }
 
@@ -146,7 +146,7 @@ void SourceLanguageTools::addLanguageStep(const QString& code)
         return;
     auto* language = new Language(m_project.data());
     language->codeProperty()->setValueWithoutUndo(code);
-    m_project->languages()->append(language, QObject::tr("add language"));
+    m_project->languages()->append(language, tr("add language"));
     createEmptyTranslationsForLanguage(m_project.data(), code, nullptr);
 }
 
@@ -156,7 +156,7 @@ void SourceLanguageTools::removeLanguageStep(const QString& code)
     if (!language)
         return;
     TreeManipulator(m_project).removeTranslationsForLanguage(code);
-    m_project->languages()->remove(language, QObject::tr("remove language"));
+    m_project->languages()->remove(language, tr("remove language"));
 }
 
 bool SourceLanguageTools::changeLanguage(const QString& oldCode, const QString& newCode)
@@ -164,7 +164,7 @@ bool SourceLanguageTools::changeLanguage(const QString& oldCode, const QString& 
     Language* language = m_project->findLanguage(oldCode);
     if (!language || m_project->findLanguage(newCode))
         return false;
-    language->codeProperty()->setValue(newCode, QObject::tr("change language"));
+    language->codeProperty()->setValue(newCode, tr("change language"));
     // Both lists are sorted by code and searched by bisection; a renamed entry must move
     // to its place, and every ID must list its languages in the project's order.
     m_project->languages()->sort();
@@ -172,7 +172,7 @@ bool SourceLanguageTools::changeLanguage(const QString& oldCode, const QString& 
     for (ConceptNode* conceptNode : concepts) {
         const QList<Translation*> translations = conceptNode->translationsForLanguage(oldCode);
         for (Translation* translation : translations)
-            translation->setLanguage(newCode, QObject::tr("change translation"));
+            translation->setLanguage(newCode, tr("change translation"));
         if (!translations.isEmpty())
             conceptNode->translations()->sort();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@ class TranslationPackage;
 /// project; the operations open no undo macro of their own, their callers hold one.
 class SourceLanguageTools
 {
+    Q_DECLARE_TR_FUNCTIONS(SourceLanguageTools)
 public:
     explicit SourceLanguageTools(QSharedPointer<Project> project);
 

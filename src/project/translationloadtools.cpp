@@ -248,7 +248,7 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
 {
     // One undo step for the whole load, whatever the caller holds open, and one refresh
     // of the views per loaded file (the per-file macros below are bulk operations too).
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load translations"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("load translations"), true);
     // Translated once per load, in the language the interface has now.
     m_undoTexts = UndoTexts();
     // What an earlier load left deferred when it was cut short by an exception is stale.
@@ -395,7 +395,7 @@ void TranslationLoadTools::clearBuffer()
             continue;
         for (const QString& file : entry->files)
             m_project->translationFileStates().setUnread(
-                file, QObject::tr("its contents could not be taken into the project when it was loaded"));
+                file, tr("its contents could not be taken into the project when it was loaded"));
     }
     m_appliedPaths.clear();
     // A large load's records take a while to free: the project is ready before that. Within
@@ -417,7 +417,7 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
     const BufferedTranslationUrl* entry = m_buffer->findEntry(path);
     if (!entry)
         return true;
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load translations"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("load translations"), true);
     // A path without files brought nothing that could replace the texts it stands for.
     // A language that holds nothing but new empty translations has nothing to empty.
     if (reset && !m_missingPaths.contains(path) && !holdsOnlyNewEmpty(entry->language)) {
@@ -448,7 +448,7 @@ bool TranslationLoadTools::loadSourceTexts()
     const QString sourceLanguage = m_project->primaryLanguageProperty()->value();
     if (sourceLanguage.isEmpty())
         return true;
-    GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("load source texts"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("load source texts"), true);
     return applyRecords(sourceLanguage, m_buffer->sourceTexts());
 }
 

@@ -4,6 +4,7 @@
 #include "model/translationbuffer.h"
 #include "project/workahead.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QObject>
 #include <QList>
@@ -37,6 +38,7 @@ LexonError skippedEntryWarning(const LexonError& error, const BufferedTranslatio
 /// test load through load(), which runs the steps below in their order.
 class TranslationLoadTools
 {
+    Q_DECLARE_TR_FUNCTIONS(TranslationLoadTools)
 public:
     TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter);
     ~TranslationLoadTools();
@@ -200,11 +202,11 @@ private:
     /// rather than once per record.
     struct UndoTexts
     {
-        QString text = QObject::tr("set translation text");
-        QString changeFlag = QObject::tr("set change flag");
-        QString description = QObject::tr("set description");
-        QString comment = QObject::tr("set comment");
-        QString clear = QObject::tr("clear translation");
+        QString text = tr("set translation text");
+        QString changeFlag = tr("set change flag");
+        QString description = tr("set description");
+        QString comment = tr("set comment");
+        QString clear = tr("clear translation");
     };
 
     QSharedPointer<Project> m_project;

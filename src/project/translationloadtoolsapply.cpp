@@ -151,11 +151,11 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
             if (!recordsUndo(conceptNode))
                 conceptNode->translations()->appendWithoutUndo(static_cast<Property*>(translation));
             else
-                conceptNode->translations()->append(translation, QObject::tr("add plural form"));
+                conceptNode->translations()->append(translation, tr("add plural form"));
         }
         applyRecord(conceptNode, translation, record, setsIdTexts, newTranslations);
     }
-    pending.commit(QObject::tr("add translation id"));
+    pending.commit(tr("add translation id"));
     return result;
 }
 
@@ -193,7 +193,7 @@ void TranslationLoadTools::setConceptTexts(ConceptNode* conceptNode, const Buffe
     if (record.hasParameters) {
         const QList<ConceptParameter> parameters = conceptParameters(record.parameters());
         if (undoable) {
-            conceptNode->parametersProperty()->setParameters(parameters, QObject::tr("set concept parameters"));
+            conceptNode->parametersProperty()->setParameters(parameters, tr("set concept parameters"));
         } else {
             QStringList texts;
             for (const ConceptParameter& parameter : parameters)
@@ -253,7 +253,7 @@ void TranslationLoadTools::resetRange(ConceptNode* conceptNode, int begin, int e
     PropertyList::Items remaining = translations->items();
     for (const qsizetype i : std::as_const(removals)) // from the back
         remaining.removeAt(i);
-    translations->setItemsUndoable(remaining, QObject::tr("remove plural form"));
+    translations->setItemsUndoable(remaining, tr("remove plural form"));
 }
 
 void TranslationLoadTools::clearTranslation(Translation* translation)
@@ -348,7 +348,7 @@ void TranslationLoadTools::removeIds(const QList<ConceptNode*>& ids)
     // Removing nodes one by one copies their folder's children once per node; grouped by
     // folder, each folder changes once, and so does each folder left empty above them.
     QList<TreeNode*> level(ids.cbegin(), ids.cend());
-    QString undoText = QObject::tr("remove node");
+    QString undoText = tr("remove node");
     while (!level.isEmpty()) {
         QList<FolderNode*> folders;
         QHash<FolderNode*, QSet<const Property*>> doomed;
@@ -373,6 +373,6 @@ void TranslationLoadTools::removeIds(const QList<ConceptNode*>& ids)
                 emptied.append(folder);
         }
         level = emptied;
-        undoText = QObject::tr("remove empty folder");
+        undoText = tr("remove empty folder");
     }
 }

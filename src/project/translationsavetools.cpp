@@ -260,7 +260,7 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         if (unreached)
             continue;
         if (!file.isEmpty() && !m_selection->overwriteChanged && m_selection->changed.contains(file)) {
-            reportNotSaved(file, QObject::tr("another program changed it since it was read"));
+            reportNotSaved(file, tr("another program changed it since it was read"));
             complete = false;
             continue;
         }
@@ -297,7 +297,7 @@ void TranslationSaveTools::reportNotSaved(const QString& file, const QString& re
 {
     if (m_errorReporter) {
         m_errorReporter->reportWarning(
-            LexonWarning(QObject::tr("Not saved, because %1. The file on disk is unchanged.").arg(reason),
+            LexonWarning(tr("Not saved, because %1. The file on disk is unchanged.").arg(reason),
                          QDir::toNativeSeparators(file), -1));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "project/workahead.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QHash>
 #include <QPair>
@@ -25,6 +26,7 @@ class TreeNode;
 /// One of the project controller's tool objects, remade for every project it binds.
 class TranslationSaveTools
 {
+    Q_DECLARE_TR_FUNCTIONS(TranslationSaveTools)
 public:
     /// The reporter is not owned and must outlive this object.
     TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter);

@@ -135,7 +135,7 @@ QList<QSharedPointer<TreeNode>> TreeNodeClipboard::readNodes() const
         const QByteArray bytes = data->data(mimeType());
         // Only the XML form is ever put on the clipboard; PTF there came from elsewhere.
         if (detectFileFormat(bytes) == DetectedFormat::Ptf)
-            throw Error(QObject::tr("Not a valid clipboard payload"));
+            throw Error(tr("Not a valid clipboard payload"));
         DataModelReader reader;
         const QList<QSharedPointer<Property>> objects = reader.readNodesFromData(m_project.data(), bytes);
         QList<QSharedPointer<TreeNode>> nodes;
@@ -158,9 +158,9 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
     if (!target) {
         const TreeNodeList* packages = m_project->folderNode()->children();
         if (packages->count() != 1) {
-            return {nullptr,
-                    LexonError(LexonErrorCode::Other, QObject::tr("Select a package or folder as target for paste"),
-                               QStringList())};
+            return {
+                nullptr,
+                LexonError(LexonErrorCode::Other, tr("Select a package or folder as target for paste"), QStringList())};
         }
         target = dynamic_cast<TreeNode*>(packages->PropertyList::at(0));
     }
@@ -175,20 +175,20 @@ TreeNodeClipboard::PasteResult TreeNodeClipboard::paste(TreeNode* target)
 
     PasteResult result{folder, LexonError::noError};
     {
-        GUndoMacroGuard guard(m_project->undoStack(), QObject::tr("paste from clipboard"), true);
+        GUndoMacroGuard guard(m_project->undoStack(), tr("paste from clipboard"), true);
         TreeManipulator manipulator(m_project);
         for (QSharedPointer<TreeNode> node : nodes) {
             if (!node)
                 continue;
             if (!hasCompatibleLanguages(node.data())) {
-                result.error = LexonError(LexonErrorCode::Other, QObject::tr("Incompatible languages."), QStringList());
+                result.error = LexonError(LexonErrorCode::Other, tr("Incompatible languages."), QStringList());
                 break;
             }
             node = fitNodeToTarget(node, folder);
             if (!node)
                 continue;
             manipulator.makeNameUnique(node, folder);
-            folder->children()->append(node, QObject::tr("paste item"));
+            folder->children()->append(node, tr("paste item"));
         }
         folder->updateTreePaths(m_project.data());
     }

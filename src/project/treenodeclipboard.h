@@ -2,6 +2,7 @@
 
 #include "model/lexonerror.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -17,6 +18,7 @@ class TreeNode;
 /// other programs. Every copy or paste needs a project set.
 class TreeNodeClipboard
 {
+    Q_DECLARE_TR_FUNCTIONS(TreeNodeClipboard)
 public:
     /// Works on the given clipboard; null means the process's (IClipboard::instance()).
     explicit TreeNodeClipboard(IClipboard* clipboard = nullptr);

@@ -1,7 +1,9 @@
 #include "project/undomacroinfo.h"
 
+#include <QCoreApplication>
+
 UndoMacroInfo::UndoMacroInfo(bool modifiesDocument)
-    : QUndoCommand(QStringLiteral("set macro info"))
+    : QUndoCommand(QCoreApplication::translate("UndoMacroInfo", "set macro info"))
     , m_modifiesDocument(modifiesDocument)
 {
 }

@@ -62,7 +62,7 @@ Property* ClonePropertyVisitor::clone(Property* source)
     GProject* project = source->project();
     std::unique_ptr<GUndoMacroGuard> guard;
     if (project)
-        guard = std::make_unique<GUndoMacroGuard>(project->undoStack(), QStringLiteral("copy '%1'").arg(QString()));
+        guard = std::make_unique<GUndoMacroGuard>(project->undoStack(), tr("copy '%1'").arg(QString()));
     try {
         source->accept(&visitor);
     } catch (...) {

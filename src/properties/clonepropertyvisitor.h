@@ -2,6 +2,7 @@
 
 #include "properties/propertyvisitor.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -16,6 +17,7 @@ class Property;
 /// be copied.
 class ClonePropertyVisitor : public PropertyVisitor
 {
+    Q_DECLARE_TR_FUNCTIONS(ClonePropertyVisitor)
 public:
     ~ClonePropertyVisitor() override;
 

@@ -43,7 +43,7 @@ bool Property::sortsBefore(const QString& key) const
 GUndoStack* Property::undoStack() const
 {
     if (!m_project)
-        throw Error(QObject::tr("cannot record an undoable change of a property that belongs to no project"));
+        throw Error(tr("cannot record an undoable change of a property that belongs to no project"));
     return m_project->undoStack();
 }
 

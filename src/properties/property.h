@@ -2,6 +2,7 @@
 
 #include "core/observable.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class GProject;
@@ -14,6 +15,7 @@ class QUndoCommand;
 /// that holds it, and tells its observers of every change.
 class Property : public Observable
 {
+    Q_DECLARE_TR_FUNCTIONS(Property)
 public:
     explicit Property(GProject* project);
     ~Property() override;

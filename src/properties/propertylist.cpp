@@ -239,7 +239,7 @@ void PropertyList::sort()
                      [](const QSharedPointer<Property>& a, const QSharedPointer<Property>& b) {
                          return a->sortsBefore(b->sortKey());
                      });
-    setItemsUndoable(copy, QObject::tr("sort list"));
+    setItemsUndoable(copy, tr("sort list"));
 }
 
 void PropertyList::setItemsUndoable(const Items& newItems, const QString& undoText)

@@ -2,6 +2,7 @@
 
 #include "properties/property.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -12,6 +13,7 @@
 /// its place, every other undoable change one step that replaces the whole item list.
 class PropertyList : public Property
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyList)
 public:
     using Items = QList<QSharedPointer<Property>>;
 

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "properties/propertylist.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <algorithm>
 #include <typeinfo>
@@ -12,6 +13,7 @@
 template<class T>
 class PropertyListT : public PropertyList
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyListT)
 public:
     PropertyListT(GProject* project, bool sorted, const QString& itemTag)
         : PropertyList(project, sorted, itemTag)
@@ -95,12 +97,11 @@ private:
     {
         if (!item)
             throw ErrorTypeConflict(
-                QObject::tr("cannot add property to list (expected item tag '%1'): wrong type").arg(itemTag()));
+                tr("cannot add property to list (expected item tag '%1'): wrong type").arg(itemTag()));
     }
     [[noreturn]] void throwWrongType(int index) const
     {
-        throw ErrorTypeConflict(QObject::tr("element at index %1 in list (expected item tag '%2') has wrong type")
-                                    .arg(index)
-                                    .arg(itemTag()));
+        throw ErrorTypeConflict(
+            tr("element at index %1 in list (expected item tag '%2') has wrong type").arg(index).arg(itemTag()));
     }
 };

@@ -35,8 +35,7 @@ void PropertyPresetCollection::append(Property* item, const QString& undoText)
 {
     auto* preset = dynamic_cast<PropertyPreset*>(item);
     if (!preset)
-        throw ErrorTypeConflict(
-            QObject::tr("cannot add property to list (expected item tag '%1'): wrong type").arg(itemTag()));
+        throw ErrorTypeConflict(tr("cannot add property to list (expected item tag '%1'): wrong type").arg(itemTag()));
     const QString name = preset->name();
     if (name.isEmpty())
         throw Error(tr("cannot add unnamed property preset to collection '%1'").arg(presetType()));

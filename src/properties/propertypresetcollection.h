@@ -3,12 +3,15 @@
 #include "properties/propertylistt.h"
 #include "properties/propertypreset.h"
 
+#include <QCoreApplication>
+
 class PropertyDescriptionPreset;
 
 /// The presets of one preset type in a project. Its undoable append keeps the names
 /// unique and non-empty; readers fill it without undo and without those checks.
 class PropertyPresetCollection : public PropertyListT<PropertyPreset>
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyPresetCollection)
 public:
     PropertyPresetCollection(GProject* project, PropertyDescriptionPreset* description);
     ~PropertyPresetCollection() override;

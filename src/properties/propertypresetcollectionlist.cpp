@@ -19,8 +19,7 @@ void PropertyPresetCollectionList::appendWithoutUndo(Property* item)
 {
     auto* collection = dynamic_cast<PropertyPresetCollection*>(item);
     if (!collection)
-        throw ErrorTypeConflict(
-            QObject::tr("cannot add property to list (expected item tag '%1'): wrong type").arg(itemTag()));
+        throw ErrorTypeConflict(tr("cannot add property to list (expected item tag '%1'): wrong type").arg(itemTag()));
     makeRoomFor(collection);
     PropertyList::appendWithoutUndo(item);
 }
@@ -40,7 +39,7 @@ void PropertyPresetCollectionList::makeRoomFor(const PropertyPresetCollection* c
         if (!existing || existing->presetType() != type)
             continue;
         if (existing == collection || !existing->isEmpty())
-            throw ErrorAlreadyExists(QObject::tr("preset collection of type '%1' already exists").arg(type));
+            throw ErrorAlreadyExists(tr("preset collection of type '%1' already exists").arg(type));
         emptyOnes.append(i);
     }
     // Checked first, so a refusal leaves the list as it was.

@@ -3,10 +3,13 @@
 #include "properties/propertylistt.h"
 #include "properties/propertypresetcollection.h"
 
+#include <QCoreApplication>
+
 /// The project's list of preset collections: at most one collection per preset type,
 /// each written under "<type>_list".
 class PropertyPresetCollectionList : public PropertyListT<PropertyPresetCollection>
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyPresetCollectionList)
 public:
     explicit PropertyPresetCollectionList(GProject* project);
     ~PropertyPresetCollectionList() override;

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "properties/property.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -11,6 +12,7 @@
 /// memberNames, member and forEachMember.
 class PropertyStruct : public Property
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyStruct)
 public:
     using MemberCallback = std::function<void(const QString& name, Property* member)>;
 
@@ -42,10 +44,10 @@ public:
     {
         Property* m = member(name);
         if (!m)
-            throw ErrorDoesNotExist(QObject::tr("requested undefined property '%1'").arg(name));
+            throw ErrorDoesNotExist(tr("requested undefined property '%1'").arg(name));
         P* typed = dynamic_cast<P*>(m);
         if (!typed)
-            throw ErrorTypeConflict(QObject::tr("requested property '%1' has wrong type").arg(name));
+            throw ErrorTypeConflict(tr("requested property '%1' has wrong type").arg(name));
         return typed;
     }
 };

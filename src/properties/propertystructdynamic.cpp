@@ -50,7 +50,7 @@ void PropertyStructDynamic::forEachMember(const MemberCallback& callback) const
     for (const QString& name : names) {
         Property* m = member(name);
         if (!m)
-            throw ErrorDoesNotExist(QObject::tr("requested undefined property '%1'").arg(name));
+            throw ErrorDoesNotExist(tr("requested undefined property '%1'").arg(name));
         callback(name, m);
     }
 }
@@ -58,8 +58,8 @@ void PropertyStructDynamic::forEachMember(const MemberCallback& callback) const
 void PropertyStructDynamic::checkNewMemberName(const QString& name) const
 {
     if (m_members.contains(name))
-        throw ErrorAlreadyExists(QObject::tr("property '%1' already exists in struct '%2'")
-                                     .arg(name, QString::fromLatin1(typeid(*this).name())));
+        throw ErrorAlreadyExists(
+            tr("property '%1' already exists in struct '%2'").arg(name, QString::fromLatin1(typeid(*this).name())));
 }
 
 void PropertyStructDynamic::insertMember(const QString& name, Property* member)

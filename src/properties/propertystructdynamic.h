@@ -2,6 +2,7 @@
 
 #include "properties/propertystruct.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -13,6 +14,7 @@ class PropertyDescription;
 /// the order in which they were added.
 class PropertyStructDynamic : public PropertyStruct
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyStructDynamic)
 public:
     /// One default-valued member per description, in list order. The descriptions stay
     /// the caller's and must outlive the struct.

@@ -8,6 +8,7 @@
 #include "properties/gundomacroguard.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
@@ -79,6 +80,7 @@ struct PropertyEditEquality<QSharedPointer<PropertyPreset>>
 template<class P, class T>
 class PropertyEditT : public PropertyEdit
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyEditT)
 public:
     PropertyEditT(PropertyDescription* description, GProject* project)
         : PropertyEdit(description, project)
@@ -91,7 +93,7 @@ public:
     {
         for (Property* property : properties) {
             if (!dynamic_cast<P*>(property))
-                throw ErrorTypeConflict(QObject::tr("property editor: type conflict in multi-selection'"));
+                throw ErrorTypeConflict(tr("property editor: type conflict in multi-selection'"));
         }
         PropertyEdit::setProperties(properties);
     }

@@ -161,7 +161,7 @@ void PropertyReferenceEdit::customize()
         QSharedPointer<PropertyPreset> copy(dynamic_cast<PropertyPreset*>(clone));
         if (!copy) {
             delete clone;
-            throw ErrorTypeConflict(QObject::tr("cannot copy preset '%1'").arg(reference->value()->name()));
+            throw ErrorTypeConflict(tr("cannot copy preset '%1'").arg(reference->value()->name()));
         }
         copy->nameProperty()->setValue(QString(), QString());
         reference->setValue(copy, text);

@@ -4,6 +4,7 @@
 #include "properties/propertyreference.h"
 #include "propertyedit/propertyeditt.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 class PropertyDescriptionPreset;
@@ -20,6 +21,7 @@ class QFrame;
 /// private copy of its own, in one undo step.
 class PropertyReferenceEdit : public PropertyEditT<PropertyReference, QSharedPointer<PropertyPreset>>
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyReferenceEdit)
 public:
     /// Throws ErrorDoesNotExist when the project has no collection of the preset type.
     PropertyReferenceEdit(QWidget* parent, PropertyDescriptionReference* description, GProject* project);

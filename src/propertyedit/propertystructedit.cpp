@@ -110,7 +110,7 @@ void PropertyStructEdit::setStructs(const QList<PropertyStruct*>& structs)
         for (PropertyStruct* structure : structs) {
             Property* member = structure->member(name);
             if (!member)
-                throw ErrorDoesNotExist(QObject::tr("requested undefined property '%1'").arg(name));
+                throw ErrorDoesNotExist(tr("requested undefined property '%1'").arg(name));
             members.append(member);
         }
         m_rowEditors.at(i)->setProperties(members);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 #include <QSharedPointer>
@@ -19,6 +20,7 @@ class QWidget;
 /// list) when the selection changes.
 class PropertyStructEdit
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyStructEdit)
 public:
     /// Throws what an editor's constructor throws (a reference editor without its preset
     /// collection: ErrorDoesNotExist); then no form is made.

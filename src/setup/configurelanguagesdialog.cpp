@@ -215,7 +215,7 @@ QString ConfigureLanguagesDialog::askPackageName(const QString& title, const QSt
     QInputDialog input(this);
     input.setObjectName(QStringLiteral("packageNameInput"));
     input.setWindowTitle(title);
-    input.setLabelText(QStringLiteral("Package name"));
+    input.setLabelText(tr("Package name"));
     input.setTextEchoMode(QLineEdit::Normal);
     input.setTextValue(proposal);
     if (DialogAnswerer::runModal(input) != QDialog::Accepted)
@@ -226,14 +226,13 @@ QString ConfigureLanguagesDialog::askPackageName(const QString& title, const QSt
 void ConfigureLanguagesDialog::addPackageClicked()
 {
     int number = m_project->translationPackages()->count() + 1;
-    while (m_project->findTranslationPackage(QStringLiteral("Package %1").arg(number)))
+    while (m_project->findTranslationPackage(tr("Package %1").arg(number)))
         ++number;
-    const QString name = askPackageName(QStringLiteral("Add new package"), QStringLiteral("Package %1").arg(number));
+    const QString name = askPackageName(tr("Add new package"), tr("Package %1").arg(number));
     if (name.isEmpty())
         return;
     if (m_project->findTranslationPackage(name)) {
-        GMessageBox::critical(QStringLiteral("Failed to add new package!"),
-                              QStringLiteral("Package '%1' already exists.").arg(name));
+        GMessageBox::critical(tr("Failed to add new package!"), tr("Package '%1' already exists.").arg(name));
         return;
     }
     m_controller->addPackage(name);
@@ -241,12 +240,11 @@ void ConfigureLanguagesDialog::addPackageClicked()
 
 void ConfigureLanguagesDialog::renamePackageClicked(const QString& currentPackageName)
 {
-    const QString name = askPackageName(QStringLiteral("Rename package"), currentPackageName);
+    const QString name = askPackageName(tr("Rename package"), currentPackageName);
     if (currentPackageName.isEmpty() || name.isEmpty() || name == currentPackageName)
         return;
     if (m_project->findTranslationPackage(name)) {
-        GMessageBox::critical(QStringLiteral("Failed to rename package!"),
-                              QStringLiteral("Package '%1' already exists.").arg(name));
+        GMessageBox::critical(tr("Failed to rename package!"), tr("Package '%1' already exists.").arg(name));
         return;
     }
     m_controller->renamePackage(currentPackageName, name);
@@ -256,9 +254,7 @@ void ConfigureLanguagesDialog::removePackageClicked(const QString& package)
 {
     if (package.isEmpty())
         return;
-    if (GMessageBox::question(QStringLiteral("Remove package '") + package + QStringLiteral("'"),
-                              QStringLiteral("Are you sure?"))
-        != QMessageBox::Yes)
+    if (GMessageBox::question(tr("Remove package '%1'").arg(package), tr("Are you sure?")) != QMessageBox::Yes)
         return;
     m_controller->removePackage(package);
 }

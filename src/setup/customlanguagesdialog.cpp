@@ -110,7 +110,7 @@ void CustomLanguagesDialog::newClicked()
     {
         CustomLanguageEditDialog dialog(this, language.data(), m_project);
         if (DialogAnswerer::runModal(dialog) == QDialog::Accepted)
-            m_project->editorConfiguration()->customLanguages()->append(language, QStringLiteral("add new language"));
+            m_project->editorConfiguration()->customLanguages()->append(language, tr("add new language"));
     }
     m_current = language.data();
     refreshList();

@@ -186,7 +186,7 @@ void LanguageMappingDialog::populate()
 
     if (m_entries.isEmpty()) {
         m_packageWidgets->hide();
-        m_importLabel->setText(QStringLiteral("No new files found!"));
+        m_importLabel->setText(tr("No new files found!"));
         m_customLanguagesLabel->hide();
         m_languageSelector->hide();
     }
@@ -314,7 +314,7 @@ void LanguageMappingDialog::skippedFilesNote(const QString& errorText)
     const int skipped = int(m_entries.size() - qMin(m_combos.size(), m_entries.size()));
     m_skippedFilesLabel->setVisible(skipped > 0);
     if (skipped == 1)
-        m_skippedFilesLabel->setText(QStringLiteral("There is one more %1 which has been skipped.").arg(m_itemWord));
+        m_skippedFilesLabel->setText(tr("There is one more %1 which has been skipped.").arg(m_itemWord));
     else
         m_skippedFilesLabel->setText(
             QStringLiteral("There are %1 more %2s which have been skipped.").arg(QString::number(skipped), m_itemWord));

@@ -269,9 +269,9 @@ void ProjectConfigurationDialog::updateCustomLanguagesLabel()
 {
     const int count = m_project->editorConfiguration()->customLanguages()->count();
     if (count == 0)
-        m_customLanguagesLabel->setText(QStringLiteral("No custom language codes defined."));
+        m_customLanguagesLabel->setText(tr("No custom language codes defined."));
     else if (count == 1)
-        m_customLanguagesLabel->setText(QStringLiteral("One custom language code defined."));
+        m_customLanguagesLabel->setText(tr("One custom language code defined."));
     else
         m_customLanguagesLabel->setText(QStringLiteral("%1 custom language codes defined.").arg(count));
 }
@@ -403,7 +403,7 @@ int ProjectConfigurationDialog::exec()
     ChangeManager::instance()->beginBulkOperation();
     // Whatever leaves this function, the views must not stay frozen.
     const auto endBulk = qScopeGuard([] { ChangeManager::instance()->endBulkOperation(); });
-    GUndoMacroGuard guard(m_project->undoStack(), QStringLiteral("change settings"), true);
+    GUndoMacroGuard guard(m_project->undoStack(), tr("change settings"), true);
     const bool nestedBefore = hasNestedKeys();
     int result = DialogAnswerer::current() ? DialogAnswerer::runModal(*this) : QDialog::exec();
     if (result == QDialog::Accepted) {

@@ -132,13 +132,13 @@ void SourceLanguageDialog::showFrameworkTexts()
 {
     const QString framework = frameworkId(m_project.data());
     if (framework == QLatin1String("ng-xliff")) {
-        m_description->setText(QStringLiteral("For this language LexonEdit will load the <source> elements from file.\n"
-                                              "All other languages are loaded from XLIFF's <target> elements."));
-        m_warning->setText(QStringLiteral("Changing the source language will reload all translation files.\n"
-                                          "Unsaved changes will be dismissed!"));
+        m_description->setText(tr("For this language LexonEdit will load the <source> elements from file.\n"
+                                  "All other languages are loaded from XLIFF's <target> elements."));
+        m_warning->setText(tr("Changing the source language will reload all translation files.\n"
+                              "Unsaved changes will be dismissed!"));
     } else {
-        m_description->setText(QStringLiteral("The source texts are used as input for\n"
-                                              "machine translation, and to find similar phrases."));
+        m_description->setText(tr("The source texts are used as input for\n"
+                                  "machine translation, and to find similar phrases."));
         m_warning->clear();
     }
     m_warning->setVisible(!m_warning->text().isEmpty());
@@ -252,7 +252,7 @@ void SourceLanguageDialog::updateSourceLanguageHint(QLabel* label, Project* proj
         explanation = QStringLiteral("The source texts are used as input for machine translation, and to find similar "
                                      "phrases.");
     label->setTextFormat(Qt::PlainText);
-    label->setText(QStringLiteral("Please select a source language!\n") + explanation);
+    label->setText(tr("Please select a source language!\n%1").arg(explanation));
     const IFrameworkInfo* info = project->frameworkInfo();
     const bool mandatory = info && info->sourceLanguageIsMandatory();
     setThemeAwareStyleSheet(label, mandatory ? &errorNoteStyleSheet : &warningNoteStyleSheet);

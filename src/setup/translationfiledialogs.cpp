@@ -112,15 +112,15 @@ QStringList TranslationFileDialogs::collectLanguageFiles(const QStringList& dire
     if (!found.isEmpty())
         return isLanguageDir() ? FoundLanguageFiles::folders(found) : found;
     const QStringList extensions = info ? info->fileExtensions() : QStringList();
-    GMessageBox::warning(QStringLiteral("No valid files found"),
-                         QStringLiteral("No language files found with extension .") + extensions.join(QStringLiteral("/.")));
+    GMessageBox::warning(tr("No valid files found"),
+                         tr("No language files found with extension .%1").arg(extensions.join(QStringLiteral("/."))));
     return {};
 }
 
 QStringList TranslationFileDialogs::selectTranslationDirectory()
 {
-    const QString directory = GFileDialog::getExistingDirectory(
-        m_parent, QObject::tr("Select translation directory"), defaultStartDirectory(), QFileDialog::ShowDirsOnly);
+    const QString directory = GFileDialog::getExistingDirectory(m_parent, tr("Select translation directory"),
+                                                                defaultStartDirectory(), QFileDialog::ShowDirsOnly);
     if (directory.isEmpty())
         return {};
     GlobalSettings().setLastAddLanguagePath(directory);
@@ -136,8 +136,8 @@ QString TranslationFileDialogs::proposedPath(const QString& packageName, const Q
 QString TranslationFileDialogs::selectTranslationFiles(const QString& packageName, const QString& languageCode)
 {
     const QString file =
-        GFileDialog::getOpenFileName(m_parent, QObject::tr("Select translation files"),
-                                     proposedPath(packageName, languageCode), translationFileTypes(), true, true);
+        GFileDialog::getOpenFileName(m_parent, tr("Select translation files"), proposedPath(packageName, languageCode),
+                                     translationFileTypes(), true, true);
     if (file.isEmpty())
         return {};
     GlobalSettings().setLastAddLanguagePath(QFileInfo(file).absolutePath());
@@ -148,9 +148,9 @@ QString TranslationFileDialogs::askTranslationFileName(const QString& packageNam
 {
     // The chooser asks before it takes an existing file's name: the new, empty file replaces
     // that file when the project is saved.
-    const QString file = GFileDialog::getSaveFileName(m_parent, QObject::tr("Set translation file name"),
-                                                      proposedPath(packageName, languageCode), translationFileTypes(),
-                                                      true, true);
+    const QString file =
+        GFileDialog::getSaveFileName(m_parent, tr("Set translation file name"), proposedPath(packageName, languageCode),
+                                     translationFileTypes(), true, true);
     if (file.isEmpty())
         return {};
     GlobalSettings().setLastAddLanguagePath(QFileInfo(file).absolutePath());
@@ -159,7 +159,7 @@ QString TranslationFileDialogs::askTranslationFileName(const QString& packageNam
 
 QString TranslationFileDialogs::addLanguageDirectory(const QString& packageName, const QString& languageCode)
 {
-    const QString directory = GFileDialog::getExistingDirectory(m_parent, QObject::tr("Add language directory"),
+    const QString directory = GFileDialog::getExistingDirectory(m_parent, tr("Add language directory"),
                                                                 proposedPath(packageName, languageCode), {});
     if (directory.isEmpty())
         return {};

@@ -2,6 +2,7 @@
 
 #include "widgets/gfiledialog.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,7 @@ class TranslationPackage;
 /// "lastAddLanguagePath", written only when the user picks something.
 class TranslationFileDialogs
 {
+    Q_DECLARE_TR_FUNCTIONS(TranslationFileDialogs)
 public:
     TranslationFileDialogs(Project* project, QWidget* parent);
 

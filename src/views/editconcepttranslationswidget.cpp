@@ -249,7 +249,7 @@ void EditCommentWidget::textChanged()
         return;
     const QString text = rawTextOf(m_edit);
     if (text != m_property->value())
-        m_property->setValue(text, QStringLiteral("change comment"));
+        m_property->setValue(text, tr("change comment"));
 }
 
 void EditCommentWidget::observableChanged(Observable* observable)

@@ -33,7 +33,7 @@ QuickSearchWidget::QuickSearchWidget(QWidget* parent)
     layout->addWidget(m_lineEdit);
 
     m_findButton = new QPushButton(this);
-    m_findButton->setText(QStringLiteral("Find"));
+    m_findButton->setText(tr("Find"));
     m_findButton->setAttribute(Qt::WA_MacSmallSize);
     m_findButton->setEnabled(false);
     connect(m_findButton, &QPushButton::clicked, this, &QuickSearchWidget::onFindRequested);

@@ -232,7 +232,7 @@ void TranslationEditor::updateUsageHints()
         return;
     if (!m_project->hasLanguages()) {
         setCurrentWidget(m_hintPage);
-        m_hintPage->setText(QStringLiteral("Please add your languages"));
+        m_hintPage->setText(tr("Please add your languages"));
         m_hintPage->setButton(QStringLiteral(":fnb_icons/toolbar/languages.svg"), QStringLiteral("Languages"), this,
                               [this] { emit configureLanguages(); });
         return;
@@ -249,11 +249,11 @@ void TranslationEditor::updateUsageHints()
     }
     setCurrentWidget(m_hintPage);
     if (projectAllowsIdEditing(m_project.data())) {
-        m_hintPage->setText(QStringLiteral("Add your first translation"));
+        m_hintPage->setText(tr("Add your first translation"));
         m_hintPage->setButton(QStringLiteral(":fnb_icons/toolbar/add-translation.svg"), QStringLiteral("Add ID"), this,
                               [this] { emit addConcept(); });
     } else {
-        m_hintPage->setText(QStringLiteral("Please add a file containing translation IDs\nand source language texts"));
+        m_hintPage->setText(tr("Please add a file containing translation IDs\nand source language texts"));
         m_hintPage->hideButton();
     }
 }

@@ -27,7 +27,7 @@ FolderNode* pasteFromClipboard(TreeNodeClipboard& clipboard, TreeNode* node)
     }
     if (!pasted.folder || pasted.error.isSet()) {
         // Nothing pasted without a reason leaves the message empty, as before.
-        GMessageBox::warning(QStringLiteral("Cannot paste clipboard content"),
+        GMessageBox::warning(TreeNodeContextMenu::tr("Cannot paste clipboard content"),
                              pasted.error.isSet() ? pasted.error.text() : QString());
         return nullptr;
     }

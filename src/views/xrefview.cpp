@@ -336,9 +336,9 @@ void XrefView::openReference(int index)
     if (openInExternalEditor(reference.filePath(), reference.line()))
         return;
     GMessageBox box(GMessageBox::Information);
-    box.setTexts(QStringLiteral("No valid editor set!"),
-                 QStringLiteral("You can set the editor for opening source files in \"Configuration\"."));
-    box.addButton(QStringLiteral("Configuration..."), QMessageBox::ActionRole);
+    box.setTexts(tr("No valid editor set!"),
+                 tr("You can set the editor for opening source files in \"Configuration\"."));
+    box.addButton(tr("Configuration..."), QMessageBox::ActionRole);
     box.exec();
     if (box.clickedButtonRole() == QMessageBox::ActionRole)
         emit configureXrefViewClicked(QStringLiteral("sourceCodeEditor"));

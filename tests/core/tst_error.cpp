@@ -46,6 +46,15 @@ void tst_Error::forms_data()
     QTest::newRow("line 1") << "a\nb"
                             << "/p/q r.po" << 1 << "/p/q r.po:1: a\nb"
                             << "<a href='file:///p/q%20r.po'>/p/q r.po</a><br> Line 1: a<br>b";
+    // The reader's message names the line already; the dialog does not say it twice.
+    QTest::newRow("line in the message") << "XML parser error: Premature end of document. (line 21)"
+                                         << "p.lexon" << 21
+                                         << "p.lexon:21: XML parser error: Premature end of document. (line 21)"
+                                         << "<a href='file://p.lexon'>p.lexon</a><br> XML parser error: Premature end "
+                                            "of document. (line 21)";
+    QTest::newRow("another line in the message") << "see (line 3)"
+                                                 << "p.lexon" << 4 << "p.lexon:4: see (line 3)"
+                                                 << "<a href='file://p.lexon'>p.lexon</a><br> Line 4: see (line 3)";
     // A file name cannot leave the link's address or inject markup into its text.
     QTest::newRow("crafted file name") << "x"
                                        << "/t/a'><img src=b>.po" << 2 << "/t/a'><img src=b>.po:2: x"

@@ -9,6 +9,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
@@ -397,10 +401,41 @@ void JourneyAnswerer::answerMessageBox(QMessageBox& box)
         activate(active);
 }
 
+QString visibleText(QWidget* widget)
+{
+    QStringList lines;
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(widget))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(child))
+            lines << label->text();
+        else if (auto* text = qobject_cast<QTextEdit*>(child))
+            lines << text->toPlainText();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(child))
+            lines << plain->toPlainText();
+        else if (auto* list = qobject_cast<QListWidget*>(child)) {
+            for (int i = 0; i < list->count(); ++i)
+                lines << list->item(i)->text();
+        }
+    }
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
 int JourneyAnswerer::answerDialog(QDialog& dialog)
 {
     const QPointer<QWidget> active = QApplication::activeWindow();
-    const int result = ActingAnswerer::answerDialog(dialog);
+    int result = 0;
+    if (pendingActs() > 0) {
+        result = ActingAnswerer::answerDialog(dialog);
+    } else {
+        dialog.show();
+        (void)QTest::qWaitForWindowExposed(&dialog);
+        m_dialogTexts << visibleText(&dialog);
+        shoot(&dialog, m_prefix + QStringLiteral("-dialog-") + QString::number(++m_dialogs));
+        result = ActingAnswerer::answerDialog(dialog);
+        dialog.hide();
+    }
     if (active && active != &dialog)
         activate(active);
     return result;

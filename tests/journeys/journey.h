@@ -90,9 +90,14 @@ QString makeCatalogueFolder(const QString& folder, const QStringList& domains, i
 /// reason in `why`. Made by the engine, so a journey starts from a project on disk.
 bool makeCatalogueProject(const QString& folder, const QString& projectFile, QString* why);
 
+/// The texts a user reads in the widget: its labels, text views and list items, one a line.
+QString visibleText(QWidget* widget);
+
 /// Answers the program's modal questions through the kit's seam as a user would: a queued act
-/// gets each dialog while it is shown; every message box is shown, photographed as
-/// journey-<prefix>-box-<n>.png and answered by the queued buttons (none: Escape). When a
+/// gets each dialog while it is shown; a dialog without an act is shown, photographed as
+/// journey-<prefix>-dialog-<n>.png and closed with the queued result (none: rejected); every
+/// message box is shown, photographed as journey-<prefix>-box-<n>.png and answered by the
+/// queued buttons (none: Escape). What each dialog without an act said is kept. When a
 /// dialog or box closes, the window that was active before is active again, as a window
 /// manager makes it (the virtual display has none).
 class JourneyAnswerer : public ActingAnswerer
@@ -105,9 +110,14 @@ public:
     void answerMessageBox(QMessageBox& box) override;
     int answerDialog(QDialog& dialog) override;
 
+    /// The `visibleText` of each dialog answered without an act, in order.
+    const QStringList& dialogTexts() const { return m_dialogTexts; }
+
 private:
     QString m_prefix;
     int m_boxes = 0;
+    int m_dialogs = 0;
+    QStringList m_dialogTexts;
 };
 
 } // namespace journey

@@ -159,7 +159,7 @@ void InstallDictionaryDialog::accept()
     try {
         m_installer->installFiles(Sonnet::Loader::instance()->userDictPath());
     } catch (const Error& error) {
-        GMessageBox::critical(QStringLiteral("Failed to install dictionary"), error.text());
+        GMessageBox::critical(tr("Failed to install dictionary"), error.text());
     }
     QDialog::accept();
 }

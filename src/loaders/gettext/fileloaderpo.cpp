@@ -98,7 +98,7 @@ FileLoaderPO::FileLoaderPO(const QString& frameworkId)
     : m_frameworkInfo(std::make_unique<FrameworkInfo>())
 {
     if (frameworkId != QLatin1String("gettext"))
-        throw Error(QObject::tr("Unknown framework '%1'").arg(frameworkId));
+        throw Error(tr("Unknown framework '%1'").arg(frameworkId));
     m_frameworkInfo->readBuiltInInfo(gettextInfoScript);
 }
 

@@ -4,6 +4,7 @@
 #include "loaders/gettext/pofile.h"
 #include "model/ifileloader.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -27,6 +28,7 @@ extern const QString gettextInfoScript;
 /// flags, the header and entries the project does not hold stay as they were.
 class FileLoaderPO : public IFileLoader
 {
+    Q_DECLARE_TR_FUNCTIONS(FileLoaderPO)
 public:
     /// Throws Error "Unknown framework '%1'" for any id but "gettext".
     explicit FileLoaderPO(const QString& frameworkId);

@@ -80,7 +80,7 @@ bool PropertyFileSourceXmlStream::nextChild()
         switch (m_reader->readNext()) {
         case QXmlStreamReader::StartElement:
             if (m_depth >= maxXmlNestingDepth) {
-                m_reader->raiseError(QObject::tr("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
+                m_reader->raiseError(tr("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
                 break;
             }
             enter();
@@ -111,7 +111,7 @@ void PropertyFileSourceXmlStream::skipToEnd(QString* text)
         switch (m_reader->readNext()) {
         case QXmlStreamReader::StartElement:
             if (m_depth + open >= maxXmlNestingDepth) {
-                m_reader->raiseError(QObject::tr("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
+                m_reader->raiseError(tr("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
                 break;
             }
             ++open;

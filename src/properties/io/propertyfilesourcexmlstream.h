@@ -2,6 +2,7 @@
 
 #include "properties/io/propertyfilesource.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QXmlStreamAttributes>
@@ -17,6 +18,7 @@ class QXmlStreamReader;
 /// reader afterwards (finish()).
 class PropertyFileSourceXmlStream : public PropertyFileSource
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyFileSourceXmlStream)
 public:
     /// reader stands on the start element of the root, which counts as entered;
     /// depth is that element's nesting depth (1 for a document element).

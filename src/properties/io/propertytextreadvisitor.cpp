@@ -81,7 +81,7 @@ QString PropertyTextReadVisitor::pooled(QByteArrayView text)
 
 void PropertyTextReadVisitor::malformedNumber(QByteArrayView text)
 {
-    m_source->error(QObject::tr("malformed number '%1'").arg(QString::fromUtf8(text)));
+    m_source->error(tr("malformed number '%1'").arg(QString::fromUtf8(text)));
     Q_UNREACHABLE();
 }
 
@@ -142,7 +142,7 @@ void PropertyTextReadVisitor::readStructMembers(PropertyStruct* s)
             continue;
         }
         if (seen.contains(key))
-            m_source->error(QObject::tr("duplicate key '%1'").arg(key));
+            m_source->error(tr("duplicate key '%1'").arg(key));
         seen.insert(key);
         member->accept(this);
     }
@@ -160,7 +160,7 @@ void PropertyTextReadVisitor::readList(PropertyList* list)
             tag = list->itemTag();
         std::unique_ptr<Property> item(m_factory->createElement(tag, list));
         if (!item)
-            m_source->error(QObject::tr("Unknown list element '%1'").arg(tag));
+            m_source->error(tr("Unknown list element '%1'").arg(tag));
         item->accept(this);
         // Appended only once read, so that a sorted list places it by what it read.
         list->appendWithoutUndo(item.get());
@@ -189,7 +189,7 @@ void PropertyTextReadVisitor::readComponents(std::initializer_list<const char*> 
             continue;
         }
         if (seen[index])
-            m_source->error(QObject::tr("duplicate key '%1'").arg(QString::fromUtf8(key)));
+            m_source->error(tr("duplicate key '%1'").arg(QString::fromUtf8(key)));
         seen[index] = true;
         values[index] = asFloat ? double(parseFloat(m_source->value())) : parseDouble(m_source->value());
     }
@@ -215,7 +215,7 @@ void PropertyTextReadVisitor::visit(PropertyBool* property)
     else if (m_source->valueKind() == PropertyTextSource::Scalar && text == "false")
         property->setValueWithoutUndo(false);
     else
-        m_source->error(QObject::tr("malformed boolean '%1'").arg(QString::fromUtf8(text)));
+        m_source->error(tr("malformed boolean '%1'").arg(QString::fromUtf8(text)));
 }
 
 void PropertyTextReadVisitor::visit(PropertyString* property)
@@ -318,7 +318,7 @@ void PropertyTextReadVisitor::visit(PropertyByteArray* property)
             continue;
         }
         if (seen)
-            m_source->error(QObject::tr("duplicate key '%1'").arg(QStringLiteral("datafile")));
+            m_source->error(tr("duplicate key '%1'").arg(QStringLiteral("datafile")));
         seen = true;
         id = QString::fromUtf8(m_source->value());
     }
@@ -337,7 +337,7 @@ void PropertyTextReadVisitor::visit(PropertyReference* property)
         if (!typeName.isEmpty()) {
             QSharedPointer<PropertyPreset> preset(m_factory->createPreset(typeName));
             if (!preset)
-                m_source->error(QObject::tr("no preset of type '%1' can be created for '%2'").arg(typeName, member));
+                m_source->error(tr("no preset of type '%1' can be created for '%2'").arg(typeName, member));
             readStructMembers(preset->data());
             property->setValueWithoutUndo(preset);
             return;
@@ -354,7 +354,7 @@ void PropertyTextReadVisitor::visit(PropertyReference* property)
             continue;
         }
         if (*seen)
-            m_source->error(QObject::tr("duplicate key '%1'").arg(QString::fromUtf8(key)));
+            m_source->error(tr("duplicate key '%1'").arg(QString::fromUtf8(key)));
         *seen = true;
         (seen == &typeSeen ? type : name) = QString::fromUtf8(m_source->value());
     }
@@ -365,10 +365,10 @@ void PropertyTextReadVisitor::visit(PropertyReference* property)
     QSharedPointer<PropertyPreset> preset;
     try {
         if (!m_project)
-            throw Error(QObject::tr("no project to look presets up in"));
+            throw Error(tr("no project to look presets up in"));
         preset = m_project->presetCollection(type)->preset(name);
     } catch (const Error& e) {
-        throw Error(QObject::tr("reference '%1' cannot be resolved: %2").arg(member, e.text()));
+        throw Error(tr("reference '%1' cannot be resolved: %2").arg(member, e.text()));
     }
     property->setValueWithoutUndo(preset);
 }
@@ -398,7 +398,7 @@ void PropertyTextReadVisitor::visit(PropertyIntList* property)
         }
         const int value = parseInt(m_source->value());
         if (value < 0)
-            m_source->error(QObject::tr("negative id '%1' in int list").arg(QString::fromUtf8(m_source->value())));
+            m_source->error(tr("negative id '%1' in int list").arg(QString::fromUtf8(m_source->value())));
         values.append(value);
     }
     m_source->leave();

@@ -3,6 +3,7 @@
 #include "properties/propertyvisitor.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 #include <QString>
@@ -20,6 +21,7 @@ class QPointF;
 /// values. Equal texts read by one reader share one string.
 class PropertyTextReadVisitor : private PropertyVisitor
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyTextReadVisitor)
 public:
     /// Neither is owned; project is where named presets are looked up.
     PropertyTextReadVisitor(GProject* project, PropertyFactory* factory);

@@ -122,19 +122,19 @@ int PropertyTextSourceBuffer::readHeaderNumber(QByteArrayView token, const char*
 {
     const QString name = QString::fromLatin1(field);
     if (token.isEmpty())
-        error(QObject::tr("header field '%1' is empty").arg(name));
+        error(tr("header field '%1' is empty").arg(name));
     for (const char c : token) {
         if (c < '0' || c > '9')
-            error(QObject::tr("header field '%1' is not a number").arg(name));
+            error(tr("header field '%1' is not a number").arg(name));
     }
     qint64 value = 0;
     for (const char c : token) {
         value = value * 10 + (c - '0');
         if (value > std::numeric_limits<qint32>::max())
-            error(QObject::tr("header field '%1' is out of range").arg(name));
+            error(tr("header field '%1' is out of range").arg(name));
     }
     if (value == 0)
-        error(QObject::tr("header field '%1' must be at least 1").arg(name));
+        error(tr("header field '%1' must be at least 1").arg(name));
     return int(value);
 }
 
@@ -236,7 +236,7 @@ void PropertyTextSourceBuffer::skipValue()
 
 void PropertyTextSourceBuffer::error(const QString& message)
 {
-    throw Error(QObject::tr("project file error: %1 (at %2)").arg(message, location()));
+    throw Error(tr("project file error: %1 (at %2)").arg(message, location()));
 }
 
 void PropertyTextSourceBuffer::clearEntry()

@@ -3,6 +3,7 @@
 #include "properties/io/propertytextsource.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 
 /// The tokenizer of PTF text. It keeps one private copy of the document, decodes
@@ -11,6 +12,7 @@
 /// line and the column.
 class PropertyTextSourceBuffer : public PropertyTextSource
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyTextSourceBuffer)
 public:
     struct ContainerFrame
     {

@@ -111,7 +111,7 @@ void PropertyTextWriteVisitor::checkFinite(double value)
     // The reader refuses numbers that are not finite; a file it cannot read back
     // must not be written.
     if (!std::isfinite(value))
-        throw Error(QObject::tr("cannot write the number '%1': it is not finite").arg(value));
+        throw Error(tr("cannot write the number '%1': it is not finite").arg(value));
 }
 
 void PropertyTextWriteVisitor::writeFiniteDouble(double value)
@@ -275,7 +275,7 @@ void PropertyTextWriteVisitor::visit(PropertyIntList* property)
     // The reader refuses negative ids; a file it cannot read back must not be written.
     for (int v : values) {
         if (v < 0)
-            throw Error(QObject::tr("negative id '%1' in int list").arg(v));
+            throw Error(tr("negative id '%1' in int list").arg(v));
     }
     m_emitter->beginList(PtfEmitter::SingleLine);
     for (int v : values) {

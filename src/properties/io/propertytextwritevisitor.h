@@ -3,6 +3,7 @@
 #include "properties/propertyvisitor.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 #include <QString>
@@ -18,6 +19,7 @@ class PtfEmitter;
 /// marked transient) are left out, unless the environment holds FNB_TEXT_NO_OMIT.
 class PropertyTextWriteVisitor : private PropertyVisitor
 {
+    Q_DECLARE_TR_FUNCTIONS(PropertyTextWriteVisitor)
 public:
     enum DefaultFields : int {
         OmitDefaults = 0,

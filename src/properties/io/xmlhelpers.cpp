@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QObject>
 #include <QRegularExpression>
@@ -144,9 +145,10 @@ void requireXmlStorable(const QString& text)
     const qsizetype at = firstNonXmlCharacter(text);
     if (at < 0)
         return;
-    throw Error(QObject::tr("The text '%1' holds a character that XML cannot store (U+%2)")
-                    .arg(shortenedForMessage(text),
-                         QStringLiteral("%1").arg(text.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+    throw Error(
+        QCoreApplication::translate("XmlHelpers", "The text '%1' holds a character that XML cannot store (U+%2)")
+            .arg(shortenedForMessage(text),
+                 QStringLiteral("%1").arg(text.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper()));
 }
 
 QStringList orderedAttributeNames(const QString& tagName, QStringList names, const XmlAttributeOrder& attributeOrder)
@@ -217,7 +219,7 @@ void XmlLayoutWriter::endDocument()
 void XmlLayoutWriter::finish()
 {
     if (m_writer.hasError())
-        throw Error(QObject::tr("The XML writer failed to write the document"));
+        throw Error(tr("The XML writer failed to write the document"));
 }
 
 void XmlLayoutWriter::startElement(const QString& tagName, bool preservesSpace)
@@ -354,7 +356,8 @@ void parseXml(QDomDocument& document, const QByteArray& data, XmlAttributeOrder*
     QList<QDomElement> open;
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && open.size() >= maxXmlNestingDepth) {
-            reader.raiseError(QObject::tr("Elements are nested deeper than %1 levels").arg(maxXmlNestingDepth));
+            reader.raiseError(QCoreApplication::translate("XmlHelpers", "Elements are nested deeper than %1 levels")
+                                  .arg(maxXmlNestingDepth));
             break;
         }
         const QDomElement closed = addToken(reader, document, open, attributeOrder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -68,6 +69,7 @@ QStringList orderedAttributeNames(const QString& tagName, QStringList names, con
 /// or comment XML cannot store throws Error, as there. The output must outlive the writer.
 class XmlLayoutWriter
 {
+    Q_DECLARE_TR_FUNCTIONS(XmlLayoutWriter)
 public:
     XmlLayoutWriter(QByteArray* output, const XmlAttributeOrder& attributeOrder, const QStringList& unformattedTags,
                     int indent);

@@ -13,6 +13,7 @@
 #include "widgets/gmessagebox.h"
 #include "widgets/gprogressdialog.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -125,7 +126,8 @@ QString showOutcome(QWidget* parent, const QSharedPointer<Project>& project, con
     case Outcome::Aborted:
         return QStringLiteral("aborted");
     case Outcome::Failure:
-        GMessageBox::critical(QStringLiteral("Online service failed"), run.failure);
+        GMessageBox::critical(QCoreApplication::translate("ConsistencyCheckFlow", "Online service failed"),
+                              run.failure);
         return QStringLiteral("failed");
     default: {
         ReviewTranslationIssuesDialog review(parent, project, run.results);
