@@ -278,11 +278,10 @@ bool TranslationBuffer::takeReading(const QString& package, const QString& langu
         }
         if (reading.exception && &report == &reading.reports.constLast())
             std::rethrow_exception(reading.exception);
-        QString failure;
-        if (!takeFileReport(report, &failure)) {
+        if (const LexonError failure = takeFileReport(report); failure.isSet()) {
             // A path that failed keeps nothing of what it collected, so none of its files
             // may be written from the project: it holds none of their texts.
-            const QString reason = tr("it could not be read: %1").arg(failure);
+            const QString reason = tr("it could not be read: %1").arg(failure.text());
             for (const QString& unread : std::as_const(reading.files))
                 m_project->translationFileStates().setUnread(unread, reason);
             m_entries.erase(path);
@@ -294,7 +293,7 @@ bool TranslationBuffer::takeReading(const QString& package, const QString& langu
     return true;
 }
 
-bool TranslationBuffer::takeFileReport(const TranslationPathReading::FileReport& report, QString* failure)
+LexonError TranslationBuffer::takeFileReport(const TranslationPathReading::FileReport& report)
 {
     for (const LexonWarning& warning : report.warnings) {
         if (m_errorReporter)
@@ -302,9 +301,7 @@ bool TranslationBuffer::takeFileReport(const TranslationPathReading::FileReport&
     }
     for (const LexonError& error : report.errors)
         reportTranslationFileError(this, error);
-    if (!report.errors.isEmpty())
-        *failure = report.errors.first().text();
-    return report.errors.isEmpty();
+    return report.errors.isEmpty() ? LexonError::noError : report.errors.first();
 }
 
 void TranslationBuffer::filterSourceTexts(BufferedTranslationUrl* entry, const TranslationPathReading& reading)

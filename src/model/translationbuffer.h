@@ -301,8 +301,8 @@ private:
                        BufferedTranslationUrl** entry) const;
     TranslationPathReading readInto(BufferedTranslationUrl* target, const QString& package, const QString& language,
                                     const QString& path, const TranslationPathReading::Settings& settings) const;
-    /// Passes on what reading one file reported; false when it failed.
-    bool takeFileReport(const TranslationPathReading::FileReport& report, QString* failure);
+    /// Passes on what reading one file reported; its first error when it failed.
+    LexonError takeFileReport(const TranslationPathReading::FileReport& report);
     /// Keeps the reading's source texts that are in the buffer's first source-text language.
     void filterSourceTexts(BufferedTranslationUrl* entry, const TranslationPathReading& reading);
 

@@ -37,8 +37,8 @@ bool TreeConflictHandler::handleConflicts(Project* project, TranslationBuffer* b
     paths.append(buffer->distinctIdPaths());
 
     TreeManipulator manipulator(project);
-    QString report;
-    if (!manipulator.findIdConflicts(paths, report))
+    const QString report = manipulator.findIdConflicts(paths);
+    if (report.isEmpty())
         return true;
 
     // A format the framework does not define is taken as flat: there is no list form to go to.

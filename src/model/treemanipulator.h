@@ -57,7 +57,9 @@ public:
     LexonError flattenTree();
     void moveConceptsToTopLevel(FolderNode* topNode);
     LexonError checkTreeBuildable() const;
-    bool findIdConflicts(const QList<QStringList>& paths, QString& report) const;
+    /// The IDs of the paths that are also folders of others, one line each ("  - a / a.*");
+    /// empty when there are none.
+    QString findIdConflicts(const QList<QStringList>& paths) const;
     LexonError buildTree();
     LexonError moveConceptsIntoTree(FolderNode* topNode);
 

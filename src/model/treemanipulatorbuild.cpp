@@ -122,26 +122,23 @@ LexonError TreeManipulator::checkTreeBuildable() const
                               {d, flatName});
         extended.append(path);
     }
-    QString report;
-    if (findIdConflicts(extended, report))
+    if (const QString report = findIdConflicts(extended); !report.isEmpty())
         return LexonError(LexonErrorCode::InvalidId, QStringLiteral("Conflicting translation IDs:\n\n") + report,
                           {QString(), QString()});
     return LexonError::noError;
 }
 
-bool TreeManipulator::findIdConflicts(const QList<QStringList>& paths, QString& report) const
+QString TreeManipulator::findIdConflicts(const QList<QStringList>& paths) const
 {
-    report.clear();
     IdConflictSets sets(m_project);
     if (sets.add(paths))
-        return false;
+        return QString();
     const QStringList conflicts = sets.conflicts();
     QStringList lines;
     lines.reserve(conflicts.size());
     for (const QString& id : conflicts)
         lines.append(QStringLiteral("  - %1 / %2").arg(id, id + QStringLiteral(".*")));
-    report = lines.join(QLatin1Char('\n'));
-    return !report.isEmpty();
+    return lines.join(QLatin1Char('\n'));
 }
 
 LexonError TreeManipulator::buildTree()

@@ -117,13 +117,13 @@ QNetworkReply* LexonEditOnlineAdapter::deleteResource(const QString& path)
     return networkAccessManager.deleteResource(request);
 }
 
-QJsonObject LexonEditOnlineAdapter::evaluateReply(QNetworkReply* reply, QString& error)
+LexonEditOnlineAdapter::EvaluatedReply LexonEditOnlineAdapter::evaluateReply(QNetworkReply* reply)
 {
     const QString path = replyPath(reply);
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.toInt();
     const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
-    error.clear();
+    QString error;
 
     if (!statusAttribute.isValid()) {
         switch (reply->error()) {
@@ -152,7 +152,7 @@ QJsonObject LexonEditOnlineAdapter::evaluateReply(QNetworkReply* reply, QString&
         error =
             tr("Received empty or invalid server response (path: %1, status: %2)").arg(path, QString::number(status));
     }
-    return object;
+    return {object, error.isEmpty() ? LexonError::noError : failure(error)};
 }
 
 QNetworkReply* LexonEditOnlineAdapter::requestAvailableTranslators(const QString& sourceLanguage)
@@ -162,11 +162,11 @@ QNetworkReply* LexonEditOnlineAdapter::requestAvailableTranslators(const QString
 
 TranslatorsReply LexonEditOnlineAdapter::parseAvailableTranslators(QNetworkReply* reply)
 {
-    QString message;
-    const QJsonObject object = evaluateReply(reply, message);
+    const EvaluatedReply evaluated = evaluateReply(reply);
+    const QJsonObject& object = evaluated.object;
     TranslatorsReply answer;
-    if (!message.isEmpty()) {
-        answer.error = failure(message);
+    if (evaluated.error.isSet()) {
+        answer.error = evaluated.error;
         return answer;
     }
     const QJsonObject languages = object.value(QStringLiteral("languages")).toObject();
@@ -187,11 +187,11 @@ QNetworkReply* LexonEditOnlineAdapter::requestAccountInfo()
 
 AccountInfoReply LexonEditOnlineAdapter::parseAccountInfo(QNetworkReply* reply)
 {
-    QString message;
-    const QJsonObject object = evaluateReply(reply, message);
+    const EvaluatedReply evaluated = evaluateReply(reply);
+    const QJsonObject& object = evaluated.object;
     AccountInfoReply answer;
-    if (!message.isEmpty()) {
-        answer.error = failure(message);
+    if (evaluated.error.isSet()) {
+        answer.error = evaluated.error;
         return answer;
     }
     const QJsonObject account = object.value(QStringLiteral("account")).toObject();
@@ -222,11 +222,11 @@ QNetworkReply* LexonEditOnlineAdapter::requestTranslation(const TranslationReque
 
 TranslationReply LexonEditOnlineAdapter::parseTranslation(const TranslationRequest& request, QNetworkReply* reply)
 {
-    QString message;
-    const QJsonObject object = evaluateReply(reply, message);
+    const EvaluatedReply evaluated = evaluateReply(reply);
+    const QJsonObject& object = evaluated.object;
     TranslationReply answer;
-    if (!message.isEmpty()) {
-        answer.error = failure(message);
+    if (evaluated.error.isSet()) {
+        answer.error = evaluated.error;
         return answer;
     }
     answer.result = TranslationResult(request);
@@ -276,10 +276,10 @@ QNetworkReply* LexonEditOnlineAdapter::cancelBatchTranslation(const QString& job
 BatchTranslationReply LexonEditOnlineAdapter::parseBatchTranslation(const QList<TranslationRequest>& requests,
                                                                     QNetworkReply* reply)
 {
-    QString message;
-    const QJsonObject object = evaluateReply(reply, message);
+    const EvaluatedReply evaluated = evaluateReply(reply);
+    const QJsonObject& object = evaluated.object;
     BatchTranslationReply answer;
-    if (message == QLatin1String("processing")) {
+    if (evaluated.error.isSet() && evaluated.error.text() == QLatin1String("processing")) {
         const QString jobId = object.value(QStringLiteral("job_id")).toString();
         // Without a job id there is nothing to poll: taking it for a finished job would end
         // the batch as if nothing had been translated.
@@ -292,8 +292,8 @@ BatchTranslationReply LexonEditOnlineAdapter::parseBatchTranslation(const QList<
         answer.result = BatchTranslationResult(jobId, processed.isDouble() ? processed.toInt() : 0);
         return answer;
     }
-    if (!message.isEmpty()) {
-        answer.error = failure(message);
+    if (evaluated.error.isSet()) {
+        answer.error = evaluated.error;
         return answer;
     }
     answer.result = BatchTranslationResult(requests);
@@ -332,11 +332,11 @@ QNetworkReply* LexonEditOnlineAdapter::requestConsistencyEstimate(const Consiste
 
 ConsistencyCheckEstimate LexonEditOnlineAdapter::parseConsistencyEstimate(QNetworkReply* reply)
 {
-    QString message;
-    const QJsonObject object = evaluateReply(reply, message);
+    const EvaluatedReply evaluated = evaluateReply(reply);
+    const QJsonObject& object = evaluated.object;
     ConsistencyCheckEstimate answer;
-    if (!message.isEmpty()) {
-        answer.error = failure(message);
+    if (evaluated.error.isSet()) {
+        answer.error = evaluated.error;
         return answer;
     }
     answer.estimatedQuota = object.value(QStringLiteral("estimated_quota")).toInt(0);
@@ -369,11 +369,11 @@ QNetworkReply* LexonEditOnlineAdapter::requestConsistencyCheck(const Consistency
 
 ConsistencyCheckJob LexonEditOnlineAdapter::parseConsistencyCheckJob(QNetworkReply* reply)
 {
-    QString message;
-    const QJsonObject object = evaluateReply(reply, message);
+    const EvaluatedReply evaluated = evaluateReply(reply);
+    const QJsonObject& object = evaluated.object;
     ConsistencyCheckJob answer;
-    if (!message.isEmpty()) {
-        answer.error = failure(message);
+    if (evaluated.error.isSet()) {
+        answer.error = evaluated.error;
         return answer;
     }
     answer.jobId = object.value(QStringLiteral("job_id")).toString();
@@ -393,11 +393,11 @@ QNetworkReply* LexonEditOnlineAdapter::pollConsistencyCheck(const QString& jobId
 
 ConsistencyCheckResultReply LexonEditOnlineAdapter::parseConsistencyCheckResults(QNetworkReply* reply)
 {
-    QString message;
-    const QJsonObject object = evaluateReply(reply, message);
+    const EvaluatedReply evaluated = evaluateReply(reply);
+    const QJsonObject& object = evaluated.object;
     ConsistencyCheckResultReply answer;
-    if (!message.isEmpty()) {
-        answer.error = failure(message);
+    if (evaluated.error.isSet()) {
+        answer.error = evaluated.error;
         return answer;
     }
     ConsistencyCheckResultList results(object.value(QStringLiteral("quota_used")).toInt(0),

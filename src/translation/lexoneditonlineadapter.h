@@ -41,10 +41,15 @@ public:
     QNetworkReply* post(const QString& path, const QJsonObject& body);
     QNetworkReply* deleteResource(const QString& path);
 
-    /// Reads the whole reply and judges it: the JSON object of its body, and in `error` an
-    /// empty text on success, else why it failed (a job that still runs says "processing").
-    /// A reply can be evaluated once.
-    static QJsonObject evaluateReply(QNetworkReply* reply, QString& error);
+    /// A judged reply: the JSON object of its body, and an error that is set when it failed
+    /// (a job that still runs says "processing").
+    struct EvaluatedReply
+    {
+        QJsonObject object;
+        LexonError error = LexonError::noError;
+    };
+    /// Reads the whole reply and judges it. A reply can be evaluated once.
+    static EvaluatedReply evaluateReply(QNetworkReply* reply);
 
 private:
     QNetworkAccessManager networkAccessManager;

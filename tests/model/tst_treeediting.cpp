@@ -420,12 +420,9 @@ private slots:
     void findIdConflictsEmpty()
     {
         auto project = makeProject();
-        QString report = QStringLiteral("stale");
         TreeManipulator manipulator(project);
-        QVERIFY(!manipulator.findIdConflicts({}, report));
-        QVERIFY(report.isEmpty());
-        QVERIFY(!manipulator.findIdConflicts({{"a"}, {"b"}, {"a"}}, report));
-        QVERIFY(report.isEmpty());
+        QVERIFY(manipulator.findIdConflicts({}).isEmpty());
+        QVERIFY(manipulator.findIdConflicts({{"a"}, {"b"}, {"a"}}).isEmpty());
     }
 
     void flattenPerFile()

@@ -17,13 +17,13 @@ TranslationRequest request(const QString& id, const QString& text, const QString
     return TranslationRequest(id, text, QStringLiteral("en"), target, service, mode, formality, context, requestId);
 }
 
+/// The reply's error text, empty when it succeeded.
 QString evaluate(QNetworkReply* reply, QJsonObject* object = nullptr)
 {
-    QString message;
-    const QJsonObject result = LexonEditOnlineAdapter::evaluateReply(reply, message);
+    const LexonEditOnlineAdapter::EvaluatedReply evaluated = LexonEditOnlineAdapter::evaluateReply(reply);
     if (object)
-        *object = result;
-    return message;
+        *object = evaluated.object;
+    return evaluated.error.isSet() ? evaluated.error.text() : QString();
 }
 
 } // namespace
