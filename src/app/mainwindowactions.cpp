@@ -306,8 +306,10 @@ void MainWindow::createUndoRedoActions()
         return;
     GUndoStack* stack = m_project->undoStack();
     m_undoAction = stack->createUndoAction(this, QString());
+    m_undoAction->setObjectName(QStringLiteral("undoAction"));
     m_undoAction->setShortcuts(QKeySequence::Undo);
     m_redoAction = stack->createRedoAction(this, QString());
+    m_redoAction->setObjectName(QStringLiteral("redoAction"));
     m_redoAction->setShortcuts(QKeySequence::Redo);
     m_projectEditMenu->insertAction(m_undoRedoAnchor, m_undoAction);
     m_projectEditMenu->insertAction(m_undoRedoAnchor, m_redoAction);

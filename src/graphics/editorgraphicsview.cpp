@@ -146,7 +146,7 @@ void EditorGraphicsView::setScene(EditorScene* scene)
     triggerAutoFit();
 }
 
-void EditorGraphicsView::setDragAndInteractivity(int mode)
+void EditorGraphicsView::setDragAndInteractivity(InteractionMode mode)
 {
     switch (mode) {
     case PanMode:
@@ -246,7 +246,7 @@ void EditorGraphicsView::mouseReleaseEvent(QMouseEvent* event)
         QGraphicsView::mouseReleaseEvent(&release);
         if (m_middlePanning) {
             m_middlePanning = false;
-            setInteractionMode(InteractionMode(m_savedMode));
+            setInteractionMode(m_savedMode);
         }
         return;
     }
@@ -356,7 +356,7 @@ void EditorGraphicsView::keyReleaseEvent(QKeyEvent* event)
     }
     if (m_spacePanning) {
         m_spacePanning = false;
-        setInteractionMode(InteractionMode(m_savedMode));
+        setInteractionMode(m_savedMode);
     }
 }
 

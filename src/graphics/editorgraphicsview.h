@@ -27,7 +27,8 @@ class EditorGraphicsView : public QGraphicsView
     Q_OBJECT
 
 public:
-    enum InteractionMode {
+    // A fixed underlying type: a stored mode may lie outside the enumeration.
+    enum InteractionMode : int {
         PanMode = 0, ///< hand drag, scene not interactive
         RubberBandMode = 1, ///< Qt's rubber band, scene interactive (the initial mode)
         InteractiveMode = 2, ///< no drag, scene interactive
@@ -42,7 +43,7 @@ public:
 
     double zoom() const { return m_zoom; }
     /// The stored mode, also one outside the enumeration.
-    int interactionMode() const { return m_interactionMode; }
+    int interactionMode() const { return int(m_interactionMode); }
     bool isAutoFit() const { return m_autoFitAllowed && m_autoFit; }
     /// The scene last given to `setScene`, while it exists.
     EditorScene* editorScene() const { return m_scene; }
@@ -98,7 +99,7 @@ protected:
 private:
     void startTemporaryPan();
     QPoint viewportCenter() const;
-    void setDragAndInteractivity(int mode);
+    void setDragAndInteractivity(InteractionMode mode);
 
     QPointer<EditorScene> m_scene;
     double m_zoom = 1.0;
@@ -109,8 +110,8 @@ private:
     bool m_autoFit = false;
     QList<QMetaObject::Connection> m_zoomWidgetConnections;
     QMetaObject::Connection m_sceneConnection;
-    int m_interactionMode = RubberBandMode;
-    int m_savedMode = RubberBandMode;
+    InteractionMode m_interactionMode = RubberBandMode;
+    InteractionMode m_savedMode = RubberBandMode;
     // Which press switched to the temporary pan: only its release returns to the saved mode.
     bool m_spacePanning = false;
     bool m_middlePanning = false;

@@ -56,8 +56,8 @@ PackageConfigListWidget::~PackageConfigListWidget() = default;
 void PackageConfigListWidget::setProject(Project* project)
 {
     const IFrameworkInfo* info = project ? project->frameworkInfo() : nullptr;
-    const int fileMode = info ? int(info->fileMode()) : 0;
-    if (fileMode == 1)
+    const FileMode fileMode = info ? info->fileMode() : FileMode::LanguageFile;
+    if (fileMode == FileMode::LanguageDir)
         m_dropHandler.setMode(DragDropHelper::Folders);
     m_content = new QWidget(this);
     auto* layout = new QVBoxLayout(m_content);
@@ -83,7 +83,7 @@ void PackageConfigListWidget::setProject(Project* project)
                     Qt::QueuedConnection);
         }
     }
-    addDropHint(fileMode == 1, packages > 0);
+    addDropHint(fileMode == FileMode::LanguageDir, packages > 0);
     layout->addStretch(100);
     // Every change rebuilds the list; the user keeps the place they were working at.
     const int scrolled = verticalScrollBar()->value();

@@ -46,11 +46,11 @@ QToolButton* iconButton(QWidget* parent, const QString& icon)
 
 } // namespace
 
-PackageConfigWidget::PackageConfigWidget(QWidget* parent, TranslationPackage* package, int fileMode)
+PackageConfigWidget::PackageConfigWidget(QWidget* parent, TranslationPackage* package, FileMode fileMode)
     : QFrame(parent)
     , m_grid(new QGridLayout(this))
     , m_packageName(package->name())
-    , m_dropHandler(this, fileMode != 0 ? DragDropHelper::Folders : DragDropHelper::AnyPath)
+    , m_dropHandler(this, fileMode == FileMode::LanguageDir ? DragDropHelper::Folders : DragDropHelper::AnyPath)
     , m_fileMode(fileMode)
 {
     setHighlighted(false);
@@ -133,7 +133,7 @@ void PackageConfigWidget::addLanguageRow(const QString& language, const QString&
 
 void PackageConfigWidget::pathButtonClicked(const QString& language, QAbstractButton* button)
 {
-    if (m_fileMode != 0) {
+    if (m_fileMode == FileMode::LanguageDir) {
         emit setDirectoryClicked(m_packageName, language);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/iframeworkinfo.h"
 #include "widgets/dragdrophelper.h"
 
 #include <QFrame>
@@ -17,8 +18,8 @@ class PackageConfigWidget : public QFrame
 {
     Q_OBJECT
 public:
-    /// `fileMode`: 0 one file per language, otherwise one folder per language.
-    PackageConfigWidget(QWidget* parent, TranslationPackage* package, int fileMode);
+    /// `fileMode`: one file or one folder per language.
+    PackageConfigWidget(QWidget* parent, TranslationPackage* package, FileMode fileMode);
     ~PackageConfigWidget() override;
 
     QString packageName() const { return m_packageName; }
@@ -49,5 +50,5 @@ private:
     QGridLayout* m_grid;
     QString m_packageName;
     DragDropHelper m_dropHandler;
-    int m_fileMode;
+    FileMode m_fileMode;
 };
