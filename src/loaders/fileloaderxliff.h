@@ -124,6 +124,15 @@ private:
     void writeDocument(const NodeIds* ids);
     /// False when the ID (the node's, without package and file) is left out of the file.
     bool writeNode(ConceptNode* node, const QString& id);
+    /// The node's text in the file's language (empty without one).
+    QString fileText(ConceptNode* node);
+    /// Whether the save leaves out the unit of an ID with this text: an empty text in another
+    /// language's file, unless the project saves empty translations.
+    bool leavesOut(const QString& text) const;
+    /// The attributes a file element gets from the save, given the source language it names:
+    /// the source language where it names none, and the file's language as its target in
+    /// another language's file.
+    QList<std::pair<QString, QString>> fileLanguages(const QString& sourceLanguage) const;
     QDomElement writeUnit(const QString& id, bool* created);
     /// Puts the texts of the ID into one of its units; previous is the unit of the language's
     /// old file, if any.
@@ -203,6 +212,8 @@ private:
     int m_fileLanguageHint = -1;
     int m_sourceLanguageHint = -1;
     QString m_sourceLanguage;
+    /// The project saves empty translations.
+    bool m_saveEmpty = false;
     /// The template keeps the source language's texts in targets (see Document).
     bool m_textsInTargets = false;
     /// The template is the file being written, not another language's file.

@@ -98,6 +98,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_node = node;
     m_sourceLanguage = project->primaryLanguageProperty()->value();
     m_fileLanguage = language;
+    m_saveEmpty = project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
     m_sourcesElsewhere.reset();
     m_warnings.clear();
 
@@ -260,7 +261,7 @@ QByteArray FileLoaderXLIFF::saveInputs(const QString& targetPath, const QString&
     inputs.addText(m_fileLanguage);
     inputs.addFlag(templateIsOwnFile);
     inputs.addFlag(m_shortcuts);
-    inputs.addFlag(m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value());
+    inputs.addFlag(m_saveEmpty);
     inputs.addBytes(templateBytes);
     inputs.addBytes(targetBytes);
     inputs.addFlag(ids != nullptr);

@@ -7,10 +7,7 @@
 #include "core/parallelruns.h"
 #include "loaders/fileloaderxliffinternal.h"
 #include "model/conceptnode.h"
-#include "model/editorconfiguration.h"
 #include "model/project.h"
-#include "model/translation.h"
-#include "properties/propertybool.h"
 
 #include <QSet>
 #include <QThread>
@@ -166,7 +163,6 @@ bool FileLoaderXLIFF::planStreamedSave(const StreamedFile& layout, const NodeIds
             return false;
         fileIds.insert(unit.id);
     }
-    const bool saveEmpty = m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
     plan.written.reserve(ids.size());
     QSet<QString> treeIds;
     treeIds.reserve(ids.size());
@@ -175,10 +171,8 @@ bool FileLoaderXLIFF::planStreamedSave(const StreamedFile& layout, const NodeIds
         if (treeIds.contains(id))
             return false;
         treeIds.insert(id);
-        const Translation* translation = conceptNode->findTranslation(m_fileLanguage, QString(), m_fileLanguageHint);
-        QString text = translation ? translation->text() : QString(QLatin1String(""));
-        // As writeNode decides.
-        if (!saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage)
+        QString text = fileText(conceptNode);
+        if (leavesOut(text))
             continue;
         if (!fileIds.contains(id)) {
             // Such a unit of the old file is copied from its document.
@@ -337,10 +331,8 @@ void FileLoaderXLIFF::StreamWriter::element(const QString& name)
     const FirstFileTracker::Start start = m_firstFile.start(m_depth, name);
     if (m_depth == 2 && name == fileTag) {
         const QString* sourceLanguage = valueOf(sourceLanguageAttribute);
-        if (!sourceLanguage || sourceLanguage->isEmpty())
-            set(sourceLanguageAttribute, m_loader.m_sourceLanguage);
-        if (m_loader.m_sourceLanguage != m_loader.m_fileLanguage)
-            set(targetLanguageAttribute, m_loader.m_fileLanguage);
+        for (const auto& [attribute, value] : m_loader.fileLanguages(sourceLanguage ? *sourceLanguage : QString()))
+            set(attribute, value);
     } else if (start == FirstFileTracker::Start::FirstFileBody && !m_bodySeen) {
         m_bodySeen = m_inBody = true;
     }
@@ -416,6 +408,7 @@ std::unique_ptr<FileLoaderXLIFF> FileLoaderXLIFF::runLoader() const
     loader->m_project = m_project;
     loader->m_sourceLanguage = m_sourceLanguage;
     loader->m_fileLanguage = m_fileLanguage;
+    loader->m_saveEmpty = m_saveEmpty;
     loader->m_textsInTargets = m_textsInTargets;
     loader->m_templateIsOwnFile = m_templateIsOwnFile;
     loader->m_previousFile = m_previousFile;

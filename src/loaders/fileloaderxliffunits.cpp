@@ -12,6 +12,27 @@
 
 using namespace xliff;
 
+QString FileLoaderXLIFF::fileText(ConceptNode* node)
+{
+    const Translation* translation = node->findTranslation(m_fileLanguage, QString(), m_fileLanguageHint);
+    return translation ? translation->text() : QString(QLatin1String(""));
+}
+
+bool FileLoaderXLIFF::leavesOut(const QString& text) const
+{
+    return !m_saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage;
+}
+
+QList<std::pair<QString, QString>> FileLoaderXLIFF::fileLanguages(const QString& sourceLanguage) const
+{
+    QList<std::pair<QString, QString>> languages;
+    if (sourceLanguage.isEmpty())
+        languages.append({sourceLanguageAttribute, m_sourceLanguage});
+    if (m_sourceLanguage != m_fileLanguage)
+        languages.append({targetLanguageAttribute, m_fileLanguage});
+    return languages;
+}
+
 bool FileLoaderXLIFF::previousUnit(const QString& id, PreviousUnit* unit) const
 {
     *unit = PreviousUnit();

@@ -7,11 +7,8 @@
 #include "core/filetools.h"
 #include "loaders/fileloaderxliffinternal.h"
 #include "model/conceptnode.h"
-#include "model/editorconfiguration.h"
 #include "model/lexonwarning.h"
 #include "model/project.h"
-#include "model/translation.h"
-#include "properties/propertybool.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,13 +19,9 @@ using namespace xliff;
 void FileLoaderXLIFF::writeDocument(const NodeIds* ids)
 {
     const QDomElement root = m_document->document.documentElement();
-    for (QDomElement file = root.firstChildElement(QStringLiteral("file")); !file.isNull();
-         file = file.nextSiblingElement(QStringLiteral("file"))) {
-        static const QString sourceLanguageAttribute = QStringLiteral("source-language");
-        if (file.attribute(sourceLanguageAttribute).isEmpty())
-            setAttributeKeepingOrder(file, sourceLanguageAttribute, m_sourceLanguage);
-        if (m_sourceLanguage != m_fileLanguage)
-            setAttributeKeepingOrder(file, QStringLiteral("target-language"), m_fileLanguage);
+    for (QDomElement file = root.firstChildElement(fileTag); !file.isNull(); file = file.nextSiblingElement(fileTag)) {
+        for (const auto& [name, value] : fileLanguages(file.attribute(sourceLanguageAttribute)))
+            setAttributeKeepingOrder(file, name, value);
     }
 
     QSet<QString> pending(m_document->ids.cbegin(), m_document->ids.cend());
@@ -53,13 +46,10 @@ void FileLoaderXLIFF::writeDocument(const NodeIds* ids)
 
 bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
 {
-    const Translation* translation = node->findTranslation(m_fileLanguage, QString(), m_fileLanguageHint);
-    const QString text = translation ? translation->text() : QString(QLatin1String(""));
-    const bool saveEmpty = m_project->editorConfiguration()->saveEmptyTranslationsProperty()->value();
-    if (!saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage) {
-        // Left pending, so that a unit of the template without a translation here goes.
+    const QString text = fileText(node);
+    // Left pending, so that a unit of the template without a translation here goes.
+    if (leavesOut(text))
         return false;
-    }
 
     if (m_templateIsOwnFile && m_document->shadowed.contains(id)) {
         keepRepeatedUnits(id, text);
