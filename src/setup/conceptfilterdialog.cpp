@@ -87,6 +87,26 @@ void ConceptFilterDialog::buildForm()
     resize(558, 397);
     auto* layout = named(new QVBoxLayout(this), "verticalLayout_2");
 
+    layout->addLayout(buildSubstringSearch());
+    layout->addLayout(buildStatusFilters());
+    layout->addStretch(1);
+
+    layout->addLayout(buildButtons());
+
+    setTabOrder(m_searchStringID, m_searchStringTranslation);
+    setTabOrder(m_searchStringTranslation, m_searchInLanguage);
+    setTabOrder(m_searchInLanguage, m_caseSensitive);
+    setTabOrder(m_caseSensitive, m_translationState);
+    setTabOrder(m_translationState, m_translationStateLanguage);
+    setTabOrder(m_translationStateLanguage, m_approvalState);
+    setTabOrder(m_approvalState, m_approvalStateLanguage);
+    setTabOrder(m_approvalStateLanguage, m_resetButton);
+    setTabOrder(m_resetButton, m_cancelButton);
+    setTabOrder(m_cancelButton, m_filterButton);
+}
+
+QVBoxLayout* ConceptFilterDialog::buildSubstringSearch()
+{
     auto* substringBlock = named(new QVBoxLayout, "verticalLayout_4");
     substringBlock->setSpacing(6);
     substringBlock->addWidget(named(new QLabel(tr("Substring search:"), this), "label_5"));
@@ -108,8 +128,11 @@ void ConceptFilterDialog::buildForm()
     m_caseSensitive = named(new QCheckBox(tr("Case sensitive"), m_substringGroupbox), "caseSensitive");
     grid->addWidget(m_caseSensitive, 3, 1);
     substringBlock->addWidget(m_substringGroupbox);
-    layout->addLayout(substringBlock);
+    return substringBlock;
+}
 
+QVBoxLayout* ConceptFilterDialog::buildStatusFilters()
+{
     auto* statusBlock = named(new QVBoxLayout, "verticalLayout");
     statusBlock->setSpacing(6);
     statusBlock->addWidget(named(new QLabel(tr("Status:"), this), "label_6"));
@@ -143,9 +166,11 @@ void ConceptFilterDialog::buildForm()
     status->addWidget(m_sourceChangedLabel, 3, 0);
     status->addWidget(m_sourceChangedCheckBox, 3, 1, 1, 4);
     statusBlock->addWidget(m_statusGroupbox);
-    layout->addLayout(statusBlock);
-    layout->addStretch(1);
+    return statusBlock;
+}
 
+QHBoxLayout* ConceptFilterDialog::buildButtons()
+{
     auto* buttons = named(new QHBoxLayout, "horizontalLayout");
     buttons->setSpacing(12);
     m_resetButton = named(new QPushButton(tr("Reset"), this), "resetButton");
@@ -156,18 +181,7 @@ void ConceptFilterDialog::buildForm()
     buttons->addStretch(1);
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_filterButton);
-    layout->addLayout(buttons);
-
-    setTabOrder(m_searchStringID, m_searchStringTranslation);
-    setTabOrder(m_searchStringTranslation, m_searchInLanguage);
-    setTabOrder(m_searchInLanguage, m_caseSensitive);
-    setTabOrder(m_caseSensitive, m_translationState);
-    setTabOrder(m_translationState, m_translationStateLanguage);
-    setTabOrder(m_translationStateLanguage, m_approvalState);
-    setTabOrder(m_approvalState, m_approvalStateLanguage);
-    setTabOrder(m_approvalStateLanguage, m_resetButton);
-    setTabOrder(m_resetButton, m_cancelButton);
-    setTabOrder(m_cancelButton, m_filterButton);
+    return buttons;
 }
 
 void ConceptFilterDialog::fillChoices()

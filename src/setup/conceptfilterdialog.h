@@ -10,9 +10,11 @@ class Project;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 /// Edits a copy of the ID filter: substrings of the ID and of translation texts, the state
 /// and approval of translations (each for all, any or one language), use in the source code
@@ -61,6 +63,10 @@ public slots:
 
 private:
     void buildForm();
+    QVBoxLayout* buildSubstringSearch();
+    /// The translation, approval, usage and source-changed filters.
+    QVBoxLayout* buildStatusFilters();
+    QHBoxLayout* buildButtons();
     void fillChoices();
     void updateRow(QComboBox* state, QLabel* label, QComboBox* language, int offValue);
 

@@ -67,6 +67,24 @@ LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, QSharedPointer<Pro
     m_header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     layout->addWidget(m_header);
 
+    setupPackageRow();
+    layout->addWidget(m_packageWidgets);
+
+    m_importLabel->setObjectName(QStringLiteral("importLabel"));
+    m_importLabel->setTextFormat(Qt::PlainText);
+    m_importLabel->setText(tr("Please select the language for each %1:"));
+    layout->addWidget(m_importLabel);
+    m_languageSelector->setObjectName(QStringLiteral("languageSelector"));
+    layout->addWidget(m_languageSelector);
+
+    setupMessages(layout);
+    layout->addStretch(1);
+
+    layout->addLayout(setupButtons());
+}
+
+void LanguageMappingDialog::setupPackageRow()
+{
     m_packageWidgets->setObjectName(QStringLiteral("packageWidgets"));
     auto* packageRow = new QHBoxLayout(m_packageWidgets);
     packageRow->setSpacing(12);
@@ -79,15 +97,10 @@ LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, QSharedPointer<Pro
     m_packageCombobox->setMinimumWidth(160);
     packageRow->addWidget(m_packageCombobox);
     packageRow->addStretch(1);
-    layout->addWidget(m_packageWidgets);
+}
 
-    m_importLabel->setObjectName(QStringLiteral("importLabel"));
-    m_importLabel->setTextFormat(Qt::PlainText);
-    m_importLabel->setText(tr("Please select the language for each %1:"));
-    layout->addWidget(m_importLabel);
-    m_languageSelector->setObjectName(QStringLiteral("languageSelector"));
-    layout->addWidget(m_languageSelector);
-
+void LanguageMappingDialog::setupMessages(QVBoxLayout* layout)
+{
     m_customLanguagesLabel->setObjectName(QStringLiteral("customLanguagesLabel"));
     m_customLanguagesLabel->setTextFormat(Qt::RichText);
     m_customLanguagesLabel->setText(
@@ -109,8 +122,10 @@ LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, QSharedPointer<Pro
     m_errorLabel->setTextFormat(Qt::RichText);
     m_errorLabel->setText(tr("ERROR"));
     layout->addWidget(m_errorLabel);
-    layout->addStretch(1);
+}
 
+QHBoxLayout* LanguageMappingDialog::setupButtons()
+{
     auto* buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
     buttons->addStretch(1);
@@ -122,7 +137,7 @@ LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, QSharedPointer<Pro
         buttons->addWidget(button);
     }
     m_okButton->setDefault(true);
-    layout->addLayout(buttons);
+    return buttons;
 }
 
 LanguageMappingDialog::~LanguageMappingDialog()

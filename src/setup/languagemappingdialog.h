@@ -12,8 +12,10 @@ class LanguageComboBox;
 class Project;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 /// Maps found translation files (or, in frameworks with one folder per language, folders)
 /// to languages and a package before they are added. Lists at most 19 of them, each with a
@@ -49,6 +51,10 @@ public slots:
     void showCustomLanguagesDialog();
 
 private:
+    void setupPackageRow();
+    /// The link to the custom languages and the labels of skipped files, files in use and errors.
+    void setupMessages(QVBoxLayout* layout);
+    QHBoxLayout* setupButtons();
     void populate();
     void addFileRow(const FoundLanguageFile& entry, const QString& code, QGridLayout* grid);
     void proposePackage(const QStringList& codes);

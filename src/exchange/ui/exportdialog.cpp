@@ -74,6 +74,29 @@ void ExportDialog::setupForm()
     verticalLayout->setSpacing(15);
     verticalLayout->addWidget(label(this, QStringLiteral("label"), tr("<h2>Export translations</h2>")));
 
+    verticalLayout->addLayout(setupFormats());
+    verticalLayout->addLayout(setupLanguages());
+    verticalLayout->addLayout(setupMetadata());
+    verticalLayout_2->addLayout(verticalLayout);
+
+    exportSelected = new QCheckBox(tr("export selected translation ids only"), this);
+    exportSelected->setObjectName(QStringLiteral("exportSelected"));
+    verticalLayout_2->addWidget(exportSelected);
+    verticalLayout_2->addStretch(100);
+
+    verticalLayout_2->addLayout(setupButtons());
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(nextButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    setTabOrder(cancelButton, nextButton);
+    setTabOrder(nextButton, excelCsvFormat);
+    setTabOrder(excelCsvFormat, googleCsvFormat);
+    setTabOrder(googleCsvFormat, mLanguages);
+    setTabOrder(mLanguages, exportSelected);
+}
+
+QVBoxLayout* ExportDialog::setupFormats()
+{
     auto* formatLayout = new QVBoxLayout;
     formatLayout->setSpacing(6);
     formatLayout->addWidget(label(this, QStringLiteral("label_2"), tr("Format:")));
@@ -92,8 +115,11 @@ void ExportDialog::setupForm()
     for (QRadioButton* button : {excelXlsxFormat, excelCsvFormat, googleCsvFormat})
         verticalLayout_3->addWidget(button);
     formatLayout->addWidget(formatGroupBox);
-    verticalLayout->addLayout(formatLayout);
+    return formatLayout;
+}
 
+QVBoxLayout* ExportDialog::setupLanguages()
+{
     auto* languagesLayout = new QVBoxLayout;
     languagesLayout->setSpacing(6);
     languagesLayout->addWidget(label(this, QStringLiteral("mLanguagesLabel"), tr("Languages:")));
@@ -101,8 +127,11 @@ void ExportDialog::setupForm()
     mLanguages->setObjectName(QStringLiteral("mLanguages"));
     mLanguages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     languagesLayout->addWidget(mLanguages);
-    verticalLayout->addLayout(languagesLayout);
+    return languagesLayout;
+}
 
+QVBoxLayout* ExportDialog::setupMetadata()
+{
     auto* metadataLayout = new QVBoxLayout;
     metadataLayout->setSpacing(6);
     metadataLayout->addWidget(label(this, QStringLiteral("label_3"), tr("Include metadata:")));
@@ -116,14 +145,11 @@ void ExportDialog::setupForm()
     verticalLayout_4->addWidget(exportApprovedFlags);
     verticalLayout_4->addWidget(exportComments);
     metadataLayout->addWidget(metadataGroupBox);
-    verticalLayout->addLayout(metadataLayout);
-    verticalLayout_2->addLayout(verticalLayout);
+    return metadataLayout;
+}
 
-    exportSelected = new QCheckBox(tr("export selected translation ids only"), this);
-    exportSelected->setObjectName(QStringLiteral("exportSelected"));
-    verticalLayout_2->addWidget(exportSelected);
-    verticalLayout_2->addStretch(100);
-
+QHBoxLayout* ExportDialog::setupButtons()
+{
     auto* buttonLayout = new QHBoxLayout;
     buttonLayout->addStretch();
     cancelButton = new QPushButton(tr("Cancel"), this);
@@ -134,15 +160,7 @@ void ExportDialog::setupForm()
     nextButton->setDefault(true);
     buttonLayout->addWidget(cancelButton);
     buttonLayout->addWidget(nextButton);
-    verticalLayout_2->addLayout(buttonLayout);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(nextButton, &QPushButton::clicked, this, &QDialog::accept);
-
-    setTabOrder(cancelButton, nextButton);
-    setTabOrder(nextButton, excelCsvFormat);
-    setTabOrder(excelCsvFormat, googleCsvFormat);
-    setTabOrder(googleCsvFormat, mLanguages);
-    setTabOrder(mLanguages, exportSelected);
+    return buttonLayout;
 }
 
 void ExportDialog::setSelectionAvailable(bool hasSelection)
@@ -202,8 +220,8 @@ void ExportDialog::fileTypesAndPath(GFileTypes& types, QString& path) const
 {
     const QString extension = excelXlsxFormat->isChecked() ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
     types.extensions = {extension};
-    types.descriptions = {{extension, excelXlsxFormat->isChecked() ? tr("Excel Workbook")
-                                                                   : tr("Comma separated values")}};
+    types.descriptions = {
+        {extension, excelXlsxFormat->isChecked() ? tr("Excel Workbook") : tr("Comma separated values")}};
     path = withExtension(settings.lastImportExportPath(), extension);
 }
 

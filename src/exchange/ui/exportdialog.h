@@ -14,9 +14,11 @@ class ItemSelectionModel;
 class LanguageSelectionWidget;
 class Project;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 /// The export command and its dialog: the file kind, the languages, the metadata columns and
 /// whether only the selected IDs go out. The choices are remembered only after an export
@@ -50,6 +52,10 @@ public:
 
 private:
     void setupForm();
+    QVBoxLayout* setupFormats();
+    QVBoxLayout* setupLanguages();
+    QVBoxLayout* setupMetadata();
+    QHBoxLayout* setupButtons();
     void scanMetadata();
     /// The languages checked in the dialog.
     QStringList selectedLanguages() const;

@@ -75,6 +75,20 @@ void ImportDialog::setupForm()
     auto* verticalLayout_2 = new QVBoxLayout;
     verticalLayout_2->setSpacing(15);
 
+    verticalLayout_2->addLayout(setupContent());
+    verticalLayout_2->addLayout(setupLanguages());
+    verticalLayout_2->addLayout(setupMetadata());
+
+    verticalLayout->addLayout(verticalLayout_2);
+    verticalLayout->addStretch(100);
+
+    verticalLayout->addLayout(setupButtons());
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(importButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QVBoxLayout* ImportDialog::setupContent()
+{
     auto* contentLayout = new QVBoxLayout;
     contentLayout->setSpacing(4);
     contentLayout->addWidget(label(this, QStringLiteral("label_5"), tr("File content:")));
@@ -99,9 +113,12 @@ void ImportDialog::setupForm()
     gridLayout->addWidget(importUnknownConcepts, 3, 0, 1, 2);
     gridLayout->setColumnStretch(1, 1);
     contentLayout->addWidget(infoBox);
-    verticalLayout_2->addLayout(contentLayout);
     ToolTipOnEnter::install(infoBox);
+    return contentLayout;
+}
 
+QVBoxLayout* ImportDialog::setupLanguages()
+{
     auto* languagesLayout = new QVBoxLayout;
     languagesLayout->setSpacing(6);
     languagesLayout->addWidget(label(this, QStringLiteral("label_3"), tr("Select languages to import:")));
@@ -110,8 +127,11 @@ void ImportDialog::setupForm()
     mLanguages->setFrameShape(QFrame::StyledPanel);
     mLanguages->setFrameShadow(QFrame::Raised);
     languagesLayout->addWidget(mLanguages);
-    verticalLayout_2->addLayout(languagesLayout);
+    return languagesLayout;
+}
 
+QVBoxLayout* ImportDialog::setupMetadata()
+{
     auto* metadataLayout = new QVBoxLayout;
     metadataLayout->setSpacing(6);
     metadataLayout->addWidget(label(this, QStringLiteral("label_7"), tr("Metadata:")));
@@ -131,11 +151,11 @@ void ImportDialog::setupForm()
     gridLayout_2->addWidget(commentsComboBox, 1, 1, Qt::AlignLeft);
     gridLayout_2->setColumnStretch(1, 1);
     metadataLayout->addWidget(metadataBox);
-    verticalLayout_2->addLayout(metadataLayout);
+    return metadataLayout;
+}
 
-    verticalLayout->addLayout(verticalLayout_2);
-    verticalLayout->addStretch(100);
-
+QHBoxLayout* ImportDialog::setupButtons()
+{
     auto* buttonLayout = new QHBoxLayout;
     buttonLayout->addStretch();
     cancelButton = new QPushButton(tr("Cancel"), this);
@@ -146,9 +166,7 @@ void ImportDialog::setupForm()
     importButton->setDefault(true);
     buttonLayout->addWidget(cancelButton);
     buttonLayout->addWidget(importButton);
-    verticalLayout->addLayout(buttonLayout);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(importButton, &QPushButton::clicked, this, &QDialog::accept);
+    return buttonLayout;
 }
 
 bool ImportDialog::formatCanAddIds() const

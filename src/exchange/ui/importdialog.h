@@ -14,9 +14,11 @@ class Project;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpacerItem;
+class QVBoxLayout;
 class TreeNode;
 
 /// The import command and its preview: which IDs of the file the project knows and which it
@@ -46,6 +48,11 @@ public:
 
 private:
     void setupForm();
+    /// What the file holds: the counts of known and unknown IDs.
+    QVBoxLayout* setupContent();
+    QVBoxLayout* setupLanguages();
+    QVBoxLayout* setupMetadata();
+    QHBoxLayout* setupButtons();
     void createImporter(const QString& fileName);
     void updateFromImporter();
     void updateKnownIds();

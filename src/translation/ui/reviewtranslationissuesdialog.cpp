@@ -44,32 +44,10 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, QS
     setWindowTitle(QStringLiteral("Verilux results"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* title = new QLabel(QStringLiteral("<h2>Verilux results</h2>"), this);
-    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    m_feedbackButton = new QPushButton(this);
-    m_feedbackButton->setObjectName(QStringLiteral("feedbackButton"));
-    m_feedbackButton->setIcon(createSvgIcon(QStringLiteral(":fnb_icons/toolbar/comments.svg")));
-    m_feedbackButton->setToolTip(QStringLiteral("Send Feedback..."));
-    ToolTipOnEnter::install(m_feedbackButton);
-    setThemeAwareStyleSheet(m_feedbackButton, flatHoverButtonStyleSheet);
-    connect(m_feedbackButton, &QPushButton::clicked, this, &ReviewTranslationIssuesDialog::sendFeedback);
-    layout->addWidget(createHBoxContainer(this, title, m_feedbackButton));
+    layout->addWidget(createTitleRow());
 
-    if (!result.warning().isEmpty()) {
-        auto* warning = new QLabel(dialogText("Warning: ") + result.warning(), this);
-        warning->setTextFormat(Qt::PlainText);
-        warning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        warning->setAlignment(Qt::AlignLeft);
-        setThemeAwareStyleSheet(
-            warning,
-            [] {
-                return QStringLiteral(
-                           "QLabel { font-size: 10px; background-color: %1; padding: 5px; border: 1px solid %2; }")
-                    .arg(severityColors().value(1), hintColor().name());
-            },
-            true);
-        layout->addWidget(warning);
-    }
+    if (!result.warning().isEmpty())
+        layout->addWidget(createWarning(result.warning()));
     m_grid = createIssueArea();
     layout->addWidget(createButtonRow());
 
@@ -86,35 +64,71 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, QS
         m_grid->addWidget(m_messageLabel, 0, 0, 1, 4);
         resize(400, 200);
     } else {
-        auto* yours = new QLabel(dialogText("<h4>Your project</h4>"), m_grid->parentWidget());
-        auto* proposed = new QLabel(dialogText("<h4>Proposed change</h4>"), m_grid->parentWidget());
-        m_grid->addWidget(yours, 0, 1, Qt::AlignTop);
-        m_grid->addWidget(proposed, 0, 3, Qt::AlignTop);
-        const QString primary = this->project->primaryLanguageProperty()->value();
-        for (const QString& id : result.translationIds()) {
-            const QList<ConsistencyCheckIssue> issues = result.issues(id);
-            ConceptNode* conceptNode = issues.isEmpty() ? nullptr : issues.first().findConcept(this->project);
-            if (!conceptNode)
-                continue;
-            const int row = m_grid->rowCount();
-            auto* separator = new QFrame(m_grid->parentWidget());
-            separator->setFrameShape(QFrame::HLine);
-            setThemeAwareStyleSheet(
-                separator,
-                [] {
-                    return QStringLiteral("border: 1 solid %1; border-left: 0; border-right: 0; border-top: 0")
-                        .arg(hintColor().name());
-                },
-                true);
-            m_grid->addWidget(separator, row, 0, 1, 4);
-            m_grid->setRowMinimumHeight(row, 30);
-            auto* issueRow = new ReviewTranslationIssueWidget(m_grid);
-            issueRow->setIssues(conceptNode, primary, issues);
-            issueRows.append(issueRow);
-        }
+        addIssueRows(result);
         resize(800, 600);
     }
     m_grid->setRowStretch(m_grid->rowCount(), 100);
+}
+
+QWidget* ReviewTranslationIssuesDialog::createTitleRow()
+{
+    auto* title = new QLabel(QStringLiteral("<h2>Verilux results</h2>"), this);
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    m_feedbackButton = new QPushButton(this);
+    m_feedbackButton->setObjectName(QStringLiteral("feedbackButton"));
+    m_feedbackButton->setIcon(createSvgIcon(QStringLiteral(":fnb_icons/toolbar/comments.svg")));
+    m_feedbackButton->setToolTip(QStringLiteral("Send Feedback..."));
+    ToolTipOnEnter::install(m_feedbackButton);
+    setThemeAwareStyleSheet(m_feedbackButton, flatHoverButtonStyleSheet);
+    connect(m_feedbackButton, &QPushButton::clicked, this, &ReviewTranslationIssuesDialog::sendFeedback);
+    return createHBoxContainer(this, title, m_feedbackButton);
+}
+
+QLabel* ReviewTranslationIssuesDialog::createWarning(const QString& text)
+{
+    auto* warning = new QLabel(dialogText("Warning: ") + text, this);
+    warning->setTextFormat(Qt::PlainText);
+    warning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    warning->setAlignment(Qt::AlignLeft);
+    setThemeAwareStyleSheet(
+        warning,
+        [] {
+            return QStringLiteral(
+                       "QLabel { font-size: 10px; background-color: %1; padding: 5px; border: 1px solid %2; }")
+                .arg(severityColors().value(1), hintColor().name());
+        },
+        true);
+    return warning;
+}
+
+void ReviewTranslationIssuesDialog::addIssueRows(const ConsistencyCheckResultList& result)
+{
+    auto* yours = new QLabel(dialogText("<h4>Your project</h4>"), m_grid->parentWidget());
+    auto* proposed = new QLabel(dialogText("<h4>Proposed change</h4>"), m_grid->parentWidget());
+    m_grid->addWidget(yours, 0, 1, Qt::AlignTop);
+    m_grid->addWidget(proposed, 0, 3, Qt::AlignTop);
+    const QString primary = this->project->primaryLanguageProperty()->value();
+    for (const QString& id : result.translationIds()) {
+        const QList<ConsistencyCheckIssue> issues = result.issues(id);
+        ConceptNode* conceptNode = issues.isEmpty() ? nullptr : issues.first().findConcept(this->project);
+        if (!conceptNode)
+            continue;
+        const int row = m_grid->rowCount();
+        auto* separator = new QFrame(m_grid->parentWidget());
+        separator->setFrameShape(QFrame::HLine);
+        setThemeAwareStyleSheet(
+            separator,
+            [] {
+                return QStringLiteral("border: 1 solid %1; border-left: 0; border-right: 0; border-top: 0")
+                    .arg(hintColor().name());
+            },
+            true);
+        m_grid->addWidget(separator, row, 0, 1, 4);
+        m_grid->setRowMinimumHeight(row, 30);
+        auto* issueRow = new ReviewTranslationIssueWidget(m_grid);
+        issueRow->setIssues(conceptNode, primary, issues);
+        issueRows.append(issueRow);
+    }
 }
 
 ReviewTranslationIssuesDialog::~ReviewTranslationIssuesDialog()

@@ -36,6 +36,12 @@ public:
     QPushButton* feedbackButton() const { return m_feedbackButton; }
 
 private:
+    /// The title with the feedback button beside it.
+    QWidget* createTitleRow();
+    /// What the service warns of, as plain text.
+    QLabel* createWarning(const QString& text);
+    /// A row for each ID with issues, below the column titles.
+    void addIssueRows(const ConsistencyCheckResultList& result);
     QGridLayout* createIssueArea();
     QWidget* createButtonRow();
     void copyToClipboard();

@@ -98,6 +98,24 @@ void ExtractIDsFromSourceDialog::setupUi()
 
     auto* layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout_3"));
+    layout->addWidget(setupLists(), 100);
+
+    m_errorLabel = new QLabel(tr("error message"), this);
+    m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
+    // Messages and IDs are text: "<namespace>" must stay visible.
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->hide();
+    layout->addWidget(m_errorLabel);
+
+    layout->addLayout(setupButtons());
+    for (QPushButton* button :
+         {m_addIdsButton, m_addAllIdsButton, m_ignoreIdsButton, m_ignoreAllIdsButton, m_closeButton})
+        button->setAutoDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QSplitter* ExtractIDsFromSourceDialog::setupLists()
+{
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("splitter"));
     splitter->setChildrenCollapsible(false);
@@ -130,15 +148,11 @@ void ExtractIDsFromSourceDialog::setupUi()
     rightLayout->addWidget(m_xrefView);
     splitter->addWidget(left);
     splitter->addWidget(right);
-    layout->addWidget(splitter, 100);
+    return splitter;
+}
 
-    m_errorLabel = new QLabel(tr("error message"), this);
-    m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
-    // Messages and IDs are text: "<namespace>" must stay visible.
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->hide();
-    layout->addWidget(m_errorLabel);
-
+QGridLayout* ExtractIDsFromSourceDialog::setupButtons()
+{
     auto* grid = new QGridLayout;
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setHorizontalSpacing(10);
@@ -177,10 +191,7 @@ void ExtractIDsFromSourceDialog::setupUi()
     m_closeButton = new QPushButton(tr("Close"), this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     grid->addWidget(m_closeButton, 1, 5);
-    layout->addLayout(grid);
-    for (QPushButton* button : {m_addIdsButton, m_addAllIdsButton, m_ignoreIdsButton, m_ignoreAllIdsButton, m_closeButton})
-        button->setAutoDefault(false);
-    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    return grid;
 }
 
 void ExtractIDsFromSourceDialog::fillPackages()

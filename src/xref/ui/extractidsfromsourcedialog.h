@@ -11,9 +11,11 @@ class CustomListWidget;
 class Project;
 class ProjectController;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QListWidgetItem;
 class QPushButton;
+class QSplitter;
 class TreeNode;
 class XrefView;
 
@@ -52,6 +54,9 @@ public:
 
 private:
     void setupUi();
+    /// The list of new IDs beside the references of the selected one.
+    QSplitter* setupLists();
+    QGridLayout* setupButtons();
     void refill();
     void revalidate();
     void fillPackages();
