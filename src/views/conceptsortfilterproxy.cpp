@@ -47,64 +47,72 @@ bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& 
     // Until the scan ends, no ID passes a usage filter: skip the text tests.
     if (m_waitingForScan)
         return false;
-    const auto cs = m_filter.caseSensitivity ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (!matchesSubstrings(conceptNode))
+        return false;
+    if (m_filter.translationState != FilterOptions::TranslationAny && !matchesTranslationState(conceptNode))
+        return false;
+    if (!matchesFlags(conceptNode))
+        return false;
+    if (m_filter.usage == FilterOptions::UsedInSource || m_filter.usage == FilterOptions::NotUsedInSource) {
+        const bool used = m_xrefCheck && m_xrefCheck->hasReferences(conceptNode);
+        return used == (m_filter.usage == FilterOptions::UsedInSource);
+    }
+    return true;
+}
 
+bool ConceptSortFilterProxy::matchesSubstrings(ConceptNode* conceptNode) const
+{
+    const auto cs = m_filter.caseSensitivity ? Qt::CaseSensitive : Qt::CaseInsensitive;
     if (!m_filter.idSubstring.isEmpty()) {
         const QString text = conceptShowsTranslationText(conceptNode) ? conceptDisplayNameOf(conceptNode)
                                                                       : conceptNode->translationId(PackageWhenSeveral);
         if (text.indexOf(m_filter.idSubstring, 0, cs) < 0)
             return false;
     }
-
-    if (!m_filter.textSubstring.isEmpty()) {
-        bool found = false;
-        const PropertyListT<Translation>* translations = conceptNode->translations();
-        for (int i = 0; i < translations->count() && !found; ++i) {
-            const Translation* translation = translations->at(i);
-            if (!translation)
-                continue;
-            if (m_filter.textLanguageMode != FilterOptions::AtLeastOneLanguage
-                && translation->language() != m_filter.textLanguage)
-                continue;
-            found = translation->text().indexOf(m_filter.textSubstring, 0, cs) >= 0;
-        }
-        if (!found)
-            return false;
+    if (m_filter.textSubstring.isEmpty())
+        return true;
+    bool found = false;
+    const PropertyListT<Translation>* translations = conceptNode->translations();
+    for (int i = 0; i < translations->count() && !found; ++i) {
+        const Translation* translation = translations->at(i);
+        if (!translation)
+            continue;
+        if (m_filter.textLanguageMode != FilterOptions::AtLeastOneLanguage
+            && translation->language() != m_filter.textLanguage)
+            continue;
+        found = translation->text().indexOf(m_filter.textSubstring, 0, cs) >= 0;
     }
+    return found;
+}
 
-    if (m_filter.translationState != FilterOptions::TranslationAny) {
-        bool matches = false;
-        switch (m_filter.translationState) {
-        case FilterOptions::TranslationSet:
-            matches = languagesMatch(
-                conceptNode, FilterOptions::LanguageMode(m_filter.translationLanguageMode),
-                m_filter.translationLanguage, [](const Translation* t) { return !t->text().isEmpty(); },
-                m_skipSourceLanguage, EveryPluralForm);
-            break;
-        case FilterOptions::TranslationEmpty:
-            matches = languagesMatch(
-                conceptNode, FilterOptions::LanguageMode(m_filter.translationLanguageMode),
-                m_filter.translationLanguage, [](const Translation* t) { return t->text().isEmpty(); },
-                m_skipSourceLanguage, AnyPluralForm);
-            break;
-        case FilterOptions::TranslationEqualsSource:
-            if (m_sourceLanguage.isEmpty())
-                return false;
-            matches = languagesMatch(
-                conceptNode, FilterOptions::LanguageMode(m_filter.translationLanguageMode),
-                m_filter.translationLanguage,
-                [conceptNode](const Translation* t) {
-                    return t->text() == conceptNode->translationText(t->pluralForm(), QString());
-                },
-                true, EveryPluralForm);
-            break;
-        default:
-            break;
-        }
-        if (!matches)
+bool ConceptSortFilterProxy::matchesTranslationState(ConceptNode* conceptNode) const
+{
+    const auto mode = FilterOptions::LanguageMode(m_filter.translationLanguageMode);
+    switch (m_filter.translationState) {
+    case FilterOptions::TranslationSet:
+        return languagesMatch(
+            conceptNode, mode, m_filter.translationLanguage, [](const Translation* t) { return !t->text().isEmpty(); },
+            m_skipSourceLanguage, EveryPluralForm);
+    case FilterOptions::TranslationEmpty:
+        return languagesMatch(
+            conceptNode, mode, m_filter.translationLanguage, [](const Translation* t) { return t->text().isEmpty(); },
+            m_skipSourceLanguage, AnyPluralForm);
+    case FilterOptions::TranslationEqualsSource:
+        if (m_sourceLanguage.isEmpty())
             return false;
+        return languagesMatch(
+            conceptNode, mode, m_filter.translationLanguage,
+            [conceptNode](const Translation* t) {
+                return t->text() == conceptNode->translationText(t->pluralForm(), QString());
+            },
+            true, EveryPluralForm);
+    default:
+        return false;
     }
+}
 
+bool ConceptSortFilterProxy::matchesFlags(ConceptNode* conceptNode) const
+{
     if (m_filter.approvalState != FilterOptions::ApprovalAny) {
         const bool wanted = m_filter.approvalState == FilterOptions::StateApproved;
         if (!languagesMatch(
@@ -112,18 +120,12 @@ bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& 
                 [wanted](const Translation* t) { return t->isApproved() == wanted; }, false, FirstTranslation))
             return false;
     }
-
     if (m_filter.sourceChanged != 0) {
         if (!languagesMatch(
                 conceptNode, FilterOptions::LanguageMode(m_filter.sourceChangedLanguageMode),
                 m_filter.sourceChangedLanguage, [](const Translation* t) { return t->isSourceChanged(); }, true,
                 FirstTranslation))
             return false;
-    }
-
-    if (m_filter.usage == FilterOptions::UsedInSource || m_filter.usage == FilterOptions::NotUsedInSource) {
-        const bool used = m_xrefCheck && m_xrefCheck->hasReferences(conceptNode);
-        return used == (m_filter.usage == FilterOptions::UsedInSource);
     }
     return true;
 }

@@ -40,6 +40,12 @@ protected:
 
 private:
     /// Whether enough of the node's languages (all, one, or the named one) pass the test.
+    /// The ID's and the translations' substring filters.
+    bool matchesSubstrings(ConceptNode* conceptNode) const;
+    /// The translation state filter; false for the state "any", which the caller skips.
+    bool matchesTranslationState(ConceptNode* conceptNode) const;
+    /// The approval and source-changed filters.
+    bool matchesFlags(ConceptNode* conceptNode) const;
     bool languagesMatch(ConceptNode* node, FilterOptions::LanguageMode mode, const QString& language,
                         const std::function<bool(const Translation*)>& test, bool skip, PluralRule rule) const;
     TreeNode* nodeAt(const QModelIndex& sourceIndex) const;
