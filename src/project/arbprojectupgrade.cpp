@@ -7,6 +7,8 @@
 #include "properties/gfilename.h"
 #include "properties/propertyfilename.h"
 
+#include <QCoreApplication>
+
 void upgradeArbProject(ProjectController* controller)
 {
     const QSharedPointer<Project> project = controller->project();
@@ -21,7 +23,8 @@ void upgradeArbProject(ProjectController* controller)
     const bool accepted = question && question->acceptArbUpgrade(notice);
     const QString fileName = project->filenameProperty()->value().path();
     if (!accepted)
-        throw LexonError(LexonErrorCode::Unusable, QStringLiteral("Cannot load outdated lexon project:\n%1"),
+        throw LexonError(LexonErrorCode::Unusable,
+                         QCoreApplication::translate("ArbUpgrade", "Cannot load outdated lexon project:\n%1"),
                          QStringList{fileName});
 
     // The files are written in the new form, whatever else reached them.

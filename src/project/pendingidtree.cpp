@@ -67,14 +67,13 @@ LexonError PendingIdTree::checkPath(const QStringList& path) const
         TreeNode* child = findChild(folder, path.at(i));
         if (!child) {
             if (i == 0)
-                return LexonError(LexonErrorCode::PackageNotFound, QStringLiteral("Package %1 not found"),
-                                  {path.at(i)});
+                return LexonError(LexonErrorCode::PackageNotFound, tr("Package %1 not found"), {path.at(i)});
             return LexonError::noError; // the rest of the path is created, so the name is free
         }
         if (!child->isFolder()) {
             return LexonError(
                 LexonErrorCode::InvalidId,
-                QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
+                tr("Failed to create translation '%2': There is already a translation ID '%1'."),
                 {child->translationId(PackageWhenSeveral), m_project->translationIdForPath(path, PackageWhenSeveral)});
         }
         folder = static_cast<FolderNode*>(child);
@@ -82,8 +81,8 @@ LexonError PendingIdTree::checkPath(const QStringList& path) const
     if (TreeNode* existing = findChild(folder, path.at(last)); existing && existing->isFolder()) {
         const QString folderId = existing->translationId(PackageWhenSeveral);
         return LexonError(LexonErrorCode::InvalidId,
-                          QStringLiteral("Failed to create translation '%2': There are already other "
-                                         "translation IDs starting with '%1'"),
+                          tr("Failed to create translation '%2': There are already other "
+                             "translation IDs starting with '%1'"),
                           {folderId + QStringLiteral(".*"), folderId});
     }
     return LexonError::noError;

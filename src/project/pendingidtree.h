@@ -3,6 +3,7 @@
 #include "model/lexonerror.h"
 #include "model/treemanipulator.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -22,6 +23,7 @@ class TreeNode;
 /// the same conflicts in the same order as when every ID entered the tree at once.
 class PendingIdTree
 {
+    Q_DECLARE_TR_FUNCTIONS(PendingIdTree)
 public:
     /// With found given, IDs are looked up there first and every ID found or created goes
     /// there: a load that meets each ID once per language walks the tree once per ID. It

@@ -4,6 +4,7 @@
 #include "project/projectfileformat.h"
 #include "project/projectfilereading.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QVersionNumber>
 
@@ -49,8 +50,8 @@ void moveTranslationFilesToLanguages(QDomDocument& document, QDomElement& root)
 void refuseUnreadable(const QDomElement& root, const QVersionNumber& version)
 {
     if (version > projectFormatVersion())
-        throw Error(
-            QStringLiteral("This file cannot be loaded because it was created with a newer version of LexonEdit"));
+        throw Error(QCoreApplication::translate(
+            "DataModelReader", "This file cannot be loaded because it was created with a newer version of LexonEdit"));
 
     const QString framework = root.firstChildElement(QStringLiteral("framework")).text().trimmed();
     if (ProjectFileReading::isRetiredReactIntlFramework(framework))

@@ -162,10 +162,9 @@ LexonError ProjectTools::checkTargetFolder(const QList<TreeNode*>& selection, co
         if (!child->isFolder()) {
             const QString newId =
                 m_project->translationIdForPath(QStringList(targetPath) << firstName, PackageWhenSeveral);
-            return LexonError(
-                LexonErrorCode::InvalidId,
-                QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
-                {child->translationId(PackageWhenSeveral), newId});
+            return LexonError(LexonErrorCode::InvalidId,
+                              tr("Failed to create translation '%2': There is already a translation ID '%1'."),
+                              {child->translationId(PackageWhenSeveral), newId});
         }
         folder = static_cast<FolderNode*>(child);
     }
