@@ -90,6 +90,29 @@ QString copyFolder(const QString& from, const QString& to)
     return to;
 }
 
+/// Answers like its base after saving a picture of each message box as it would be seen.
+class PictureTakingAnswerer : public ScriptedDialogAnswerer
+{
+public:
+    explicit PictureTakingAnswerer(const QString& name)
+        : m_name(name)
+    {
+    }
+    void answerMessageBox(QMessageBox& box) override
+    {
+        box.show();
+        if (QTest::qWaitForWindowExposed(&box))
+            m_saved = saveScreenshot(box, m_name);
+        ScriptedDialogAnswerer::answerMessageBox(box);
+        box.hide();
+    }
+    bool saved() const { return m_saved; }
+
+private:
+    QString m_name;
+    bool m_saved = false;
+};
+
 QToolButton* buttonWithText(QWidget* parent, const QString& text)
 {
     for (QToolButton* button : parent->findChildren<QToolButton*>()) {
@@ -444,9 +467,11 @@ private slots:
         const auto restore = qScopeGuard([] { setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR)); });
 
         const QSharedPointer<Project> before = m_controller->newProject(QStringLiteral("gettext")).project;
+        PictureTakingAnswerer answers(QStringLiteral("wizard-unusable-loader"));
         QVERIFY(QMetaObject::invokeMethod(startPage(), "onFrameworkSelected", Q_ARG(QString, "half-written")));
-        QCOMPARE(m_answers->messages().size(), 1);
-        const QString shown = m_answers->messages().first();
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.saved());
+        const QString shown = answers.messages().first();
         QVERIFY2(shown.startsWith(QStringLiteral("Failed to create the project!\n")), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("half-written.mjs")), qPrintable(shown));
         QVERIFY(m_log.isEmpty());
