@@ -77,13 +77,8 @@ public:
     /// "removeIdsAction"); null when none.
     QAction* findProjectAction(const QString& name) const;
 
-    /// The framework and the ID extractor that the project's translation files suggest,
-    /// for the save event.
-    QPair<QString, QString> detectedFrameworkForMetrics() const;
-
 public slots:
     void save() override;
-    void saveAs() override;
 
     void addConcept(FolderNode* folder = nullptr);
     void changeApprovedFlags();
@@ -106,6 +101,11 @@ public slots:
     bool reportUpgrade(const QString& notice);
 
 protected:
+    /// Shows the box about translation files without path and opens the languages dialog
+    /// when there are such files: nothing may be written then.
+    bool canSaveDocument() override;
+    /// The information about saving, while the setting asks for it.
+    bool confirmSaveDialog() override;
     void saveCustomWindowSettings(GSettings& settings) override;
     void restoreCustomWindowSettings(GSettings& settings) override;
 
@@ -119,9 +119,6 @@ private:
     void createToolBar();
     void createUndoRedoActions();
     void showStatistics();
-    /// Shows the box about translation files without path and opens the languages dialog;
-    /// true when there were such files (nothing may be written then).
-    bool reportMissingFilePaths();
 
     GAction* newAction(const char* name, const QString& text, const QString& icon, const QString& statusTip);
 

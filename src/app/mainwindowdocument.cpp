@@ -3,19 +3,12 @@
 #include "app/mainwindow.h"
 
 #include "app/projectuiactions.h"
-#include "core/metrics.h"
-#include "core/programversion.h"
-#include "editing/icumessages.h"
 #include "exchange/ui/changeapprovedflagsdialog.h"
 #include "exchange/ui/exportdialog.h"
 #include "exchange/ui/importdialog.h"
 #include "exchange/ui/infoonsavedialog.h"
 #include "exchange/ui/installdictionarydialog.h"
 #include "exchange/ui/statisticsdialog.h"
-#include "loaders/frameworkdetector.h"
-#include "loaders/gettext/fileloaderpo.h"
-#include "model/customlanguagelist.h"
-#include "model/editorconfiguration.h"
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
@@ -26,6 +19,7 @@
 #include "properties/propertyfilename.h"
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
+#include "services/projectusage.h"
 #include "setup/conceptfilterdialog.h"
 #include "setup/projectconfigurationdialog.h"
 #include "setup/projectwizard.h"
@@ -88,90 +82,46 @@ bool MainWindow::loadDocument(const QString& path)
     return true;
 }
 
-bool MainWindow::reportMissingFilePaths()
+bool MainWindow::canSaveDocument()
 {
+    // Missing file paths: nothing is written, no path is recorded and no file dialog opens.
     if (!m_projectController->hasTranslationUrlWithoutFile())
-        return false;
+        return true;
     GMessageBox::critical(tr("Failed to save project!"),
                           tr("File paths are not set for all languages, please set them and try again."));
     m_projectUiActions->configureLanguages(false);
-    return true;
+    return false;
+}
+
+bool MainWindow::confirmSaveDialog()
+{
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    const QStringList extensions = info ? info->fileExtensions() : QStringList();
+    return InfoOnSaveDialog::showIfEnabled(this, extensions.value(0)) != QDialog::Rejected;
 }
 
 bool MainWindow::writeDocument(const QString& path)
 {
-    // Save and Save As stop before this point when file paths are missing; a write that
-    // reaches here without them is refused as not written.
-    if (reportMissingFilePaths())
-        return false;
     const bool saved = m_projectController->saveProject(path);
     if (saved)
         m_projectUiActions->addLanguagesToMetrics(QStringLiteral("lx saved project"));
     return saved;
 }
 
-QPair<QString, QString> MainWindow::detectedFrameworkForMetrics() const
-{
-    if (!documentPath().isEmpty())
-        return {QStringLiteral("skipped"), QStringLiteral("skipped")};
-    const QStringList paths = m_project ? m_project->translationUrlPaths() : QStringList();
-    if (paths.isEmpty())
-        return {QStringLiteral("no paths"), QStringLiteral("no paths")};
-    QStringList extractors;
-    FrameworkDetector detector;
-    const QStringList frameworks = detector.detectFramework(paths, &extractors);
-    return {frameworks.isEmpty() ? QStringLiteral("none") : frameworks.join(QLatin1Char(',')),
-            extractors.isEmpty() ? QStringLiteral("none") : extractors.join(QLatin1Char(','))};
-}
-
 void MainWindow::save()
 {
-    const IFrameworkInfo* info = m_project->frameworkInfo();
-    const QPair<QString, QString> detected = detectedFrameworkForMetrics();
-    const QString sourceLanguage = m_project->primaryLanguageProperty()->value();
-    const QList<int> bounds{0, 1, 5};
-    Metrics::track(
-        QStringLiteral("lx save project"),
-        {{QStringLiteral("version number"), programVersionNumber()},
-         {QStringLiteral("framework"), m_project->frameworkProperty()->value()},
-         {QStringLiteral("detected framework"), detected.first},
-         {QStringLiteral("detected extractor"), detected.second},
-         {QStringLiteral("num icu concepts"), countIcuMessages(m_project)},
-         {QStringLiteral("num packages"), Metrics::bucketLabel(m_project->translationPackages()->count(), bounds)},
-         {QStringLiteral("num custom languages"),
-          Metrics::bucketLabel(m_project->editorConfiguration()->customLanguages()->count(), bounds)},
-         {QStringLiteral("source language"), sourceLanguage.isEmpty() ? QStringLiteral("none") : sourceLanguage},
-         {QStringLiteral("xref view"),
-          m_xrefView->isVisible() ? QStringLiteral("visible") : QStringLiteral("not visible")},
-         {QStringLiteral("xref db"), m_xrefView->xrefStateName()},
-         {QStringLiteral("id extraction"),
-          info && info->enableIdExtraction() ? QStringLiteral("enabled") : QStringLiteral("disabled")}});
+    ProjectUsage::trackSave(m_project, {!documentPath().isEmpty(), m_xrefView->isVisible(), m_xrefView->xrefStateName()});
 
-    if (auto* poLoader = dynamic_cast<FileLoaderPO*>(m_project->fileLoader().data()))
-        poLoader->reportGettextFormatGuess(m_project);
-
-    // Missing file paths: nothing is written, no path is recorded and no file dialog opens.
-    if (reportMissingFilePaths())
-        return;
-
-    if (m_project->isTemplateProjectProperty()->value()) {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        setDocumentPath(QDir(documents).absoluteFilePath(QStringLiteral("lexonedit-demo.lexon")));
-        saveAs();
+    if (!m_project->isTemplateProjectProperty()->value()) {
+        GMainWindow::save();
         return;
     }
-    GMainWindow::save();
-}
-
-void MainWindow::saveAs()
-{
-    const IFrameworkInfo* info = m_project->frameworkInfo();
-    const QStringList extensions = info ? info->fileExtensions() : QStringList();
-    if (InfoOnSaveDialog::showIfEnabled(this, extensions.value(0)) == QDialog::Rejected)
+    // The demo is saved under a path the user chooses, proposed in the documents folder.
+    if (!canSaveDocument())
         return;
-    if (reportMissingFilePaths())
-        return;
-    GMainWindow::saveAs();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    setDocumentPath(QDir(documents).absoluteFilePath(QStringLiteral("lexonedit-demo.lexon")));
+    saveUnderChosenPath();
 }
 
 void MainWindow::detectChangesOnDisk()

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <QVariantHash>
 
 #include <memory>
 
@@ -34,6 +35,13 @@ struct PreparedTranslationFile
 /// written, and reports the rest.
 void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter);
 
+/// A usage event: its name (none when empty) and its properties.
+struct UsageEvent
+{
+    QString name;
+    QVariantHash properties;
+};
+
 /// Inspects, reads and writes the translation files of one framework. A project holds its
 /// loader for its whole life; the loader owns its framework definition and nothing else.
 class IFileLoader
@@ -43,6 +51,13 @@ public:
 
     /// The loader's framework definition; valid as long as the loader lives, never null.
     virtual IFrameworkInfo* frameworkInfo() = 0;
+
+    /// The usage event the framework adds to the save of a project; none by default.
+    virtual UsageEvent saveUsageEvent(const Project& project) const
+    {
+        Q_UNUSED(project)
+        return {};
+    }
 
     /// Looks at one existing file without touching the project. Returns whether the file
     /// could be inspected; the out-parameters mean something only then. An empty

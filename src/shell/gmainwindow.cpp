@@ -114,16 +114,26 @@ bool GMainWindow::canOpenFile(const QString& path) const
 
 void GMainWindow::save()
 {
+    if (!canSaveDocument())
+        return;
     if (!m_documentPath.isEmpty()) {
         saveWindowSettings(QString());
         if (writeDocument(m_documentPath))
             return;
     }
-    saveAs();
+    saveUnderChosenPath();
 }
 
 void GMainWindow::saveAs()
 {
+    if (canSaveDocument())
+        saveUnderChosenPath();
+}
+
+void GMainWindow::saveUnderChosenPath()
+{
+    if (!confirmSaveDialog())
+        return;
     // The document path changes only once the document was written there: a failed write
     // followed by Cancel leaves the window on its previous file.
     QString startLocation = m_documentPath;

@@ -62,6 +62,16 @@ public slots:
     void editMenuAboutToShow();
 
 protected:
+    /// Asked once at the start of each Save and Save As, before anything is written or a
+    /// file dialog opens: whether the document can be saved now. A window that answers no
+    /// has told the user why.
+    virtual bool canSaveDocument() { return true; }
+    /// Asked each time before the file dialog of a save opens; whether to open it.
+    virtual bool confirmSaveDialog() { return true; }
+    /// Asks for a path and writes the document there until a write succeeds or the user
+    /// cancels; the path is recorded only once written. canSaveDocument was asked already.
+    void saveUnderChosenPath();
+
     virtual void saveCustomWindowSettings(GSettings& settings) = 0;
     virtual void restoreCustomWindowSettings(GSettings& settings) = 0;
     /// Called last in an accepted close.

@@ -1,4 +1,4 @@
-#include "editing/icumessages.h"
+#include "model/icumessages.h"
 #include "editing/textedittools.h"
 #include "editingfixture.h"
 

@@ -29,6 +29,10 @@ public:
     QStringList calls;
     bool modified = false;
     bool writeSucceeds = true;
+    bool saveAllowed = true;
+    bool dialogConfirmed = true;
+    int saveChecks = 0;
+    int dialogConfirmations = 0;
     QString customValue = QStringLiteral("custom");
     QString restoredCustomValue;
 
@@ -66,6 +70,16 @@ public:
     }
 
 protected:
+    bool canSaveDocument() override
+    {
+        ++saveChecks;
+        return saveAllowed;
+    }
+    bool confirmSaveDialog() override
+    {
+        ++dialogConfirmations;
+        return dialogConfirmed;
+    }
     void saveCustomWindowSettings(GSettings& settings) override
     {
         settings.setValue(QStringLiteral("custom"), customValue);

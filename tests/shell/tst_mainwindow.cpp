@@ -130,6 +130,59 @@ private slots:
                               QStringLiteral("setDocumentPath ") + path(QStringLiteral("good.lxtest"))}));
     }
 
+    // Whether the document can be saved is asked once per command, also when a failed
+    // write goes on to the file dialog; a "no" stops the command before anything else.
+    void saveChecksOnce_data()
+    {
+        QTest::addColumn<bool>("saveAs");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("save") << false << true;
+        QTest::newRow("save as") << true << true;
+        QTest::newRow("save refused") << false << false;
+        QTest::newRow("save as refused") << true << false;
+    }
+
+    void saveChecksOnce()
+    {
+        QFETCH(bool, saveAs);
+        QFETCH(bool, allowed);
+        auto* window = new TestWindow;
+        window->setDocumentPath(path(QStringLiteral("doc.lxtest")));
+        window->calls.clear();
+        window->writeSucceeds = false;
+        window->saveAllowed = allowed;
+        ScriptedDialogAnswerer answers;
+        answers.queueFiles({path(QStringLiteral("other.lxtest"))});
+        answers.queueFiles({}); // cancel the dialog that follows the failed write
+        if (saveAs)
+            window->saveAs();
+        else
+            window->save();
+        QCOMPARE(window->saveChecks, 1);
+        if (!allowed) {
+            QVERIFY(window->calls.isEmpty());
+            QVERIFY(answers.fileRequests().isEmpty());
+            QCOMPARE(window->dialogConfirmations, 0);
+            return;
+        }
+        // Save writes to its path first; both then ask for another path twice.
+        QCOMPARE(window->calls.count(QStringLiteral("write ") + path(QStringLiteral("doc.lxtest"))), saveAs ? 0 : 1);
+        QCOMPARE(answers.fileRequests().size(), 2);
+        QCOMPARE(window->dialogConfirmations, 1);
+    }
+
+    void declinedSaveDialogAsksNothing()
+    {
+        auto* window = new TestWindow;
+        window->dialogConfirmed = false;
+        ScriptedDialogAnswerer answers;
+        window->save();
+        window->saveAs();
+        QVERIFY(answers.fileRequests().isEmpty());
+        QVERIFY(window->calls.isEmpty());
+        QCOMPARE(window->dialogConfirmations, 2);
+    }
+
     void saveOfATitledWindowStoresSettingsBeforeWriting()
     {
         auto* window = new TestWindow;

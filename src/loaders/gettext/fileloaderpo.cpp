@@ -2,7 +2,6 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
-#include "core/metrics.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
 #include "loaders/gettext/pofile.h"
@@ -281,7 +280,7 @@ QVariantHash FileLoaderPO::gettextFormatGuess(const Project& project)
     return QVariantHash{{QStringLiteral("format guess"), guess}, {QStringLiteral("source language"), source}};
 }
 
-void FileLoaderPO::reportGettextFormatGuess(const QSharedPointer<Project>& project)
+UsageEvent FileLoaderPO::saveUsageEvent(const Project& project) const
 {
-    Metrics::track(QStringLiteral("lx gettext info"), gettextFormatGuess(*project));
+    return {QStringLiteral("lx gettext info"), gettextFormatGuess(project)};
 }

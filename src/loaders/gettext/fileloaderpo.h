@@ -63,8 +63,8 @@ public:
     /// each at the index its plural form names.
     QList<POEntry> buildEntries(const QList<TranslationToSave>& pairs) const;
 
-    /// Sends the usage event telling what the project's IDs look like.
-    void reportGettextFormatGuess(const QSharedPointer<Project>& project);
+    /// "lx gettext info": what the project's IDs look like (gettextFormatGuess).
+    UsageEvent saveUsageEvent(const Project& project) const override;
     /// The properties of that event: "format guess" and "source language".
     static QVariantHash gettextFormatGuess(const Project& project);
 

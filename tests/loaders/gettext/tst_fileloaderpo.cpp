@@ -671,8 +671,10 @@ private slots:
         QCOMPARE(properties.size(), 2);
         QCOMPARE(properties.value("format guess").toString(), guess);
         QCOMPARE(properties.value("source language").toString(), source);
-        // Without a usage-statistics client the report goes nowhere and raises nothing.
-        static_cast<FileLoaderPO*>(project->fileLoader().data())->reportGettextFormatGuess(project);
+        // The save's usage event of the loader carries the guess, asked through the interface.
+        const UsageEvent event = project->fileLoader()->saveUsageEvent(*project);
+        QCOMPARE(event.name, QStringLiteral("lx gettext info"));
+        QCOMPARE(event.properties, properties);
     }
 };
 

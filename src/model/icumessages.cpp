@@ -1,4 +1,4 @@
-#include "editing/icumessages.h"
+#include "model/icumessages.h"
 
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
