@@ -11,7 +11,6 @@
 #include "properties/propertylistt.h"
 #include "project/projectcontroller.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,7 +111,7 @@ int editEveryLanguage(Project& project, int round)
             if (!left.remove(translation->language()))
                 continue;
             // Another text than any earlier run left in the file.
-            translation->setText(QStringLiteral("Edited %1 (%2)").arg(round).arg(translation->language()),
+            translation->setText(translation->text() + QStringLiteral(" (edited %1)").arg(round),
                                  QStringLiteral("edit"));
             ++edited;
         }
@@ -155,8 +154,9 @@ int runEditAllChild(const QString& projectFile)
     const QSharedPointer<Project> project = openMeasured(controller, reporter, projectFile, &figures.open);
     if (project.isNull())
         return 1;
-    // Each run's texts differ from the last run's, which its save left in the files.
-    figures.languagesEdited = editEveryLanguage(*project, int(QDateTime::currentMSecsSinceEpoch() % 1000000));
+    // Each run's texts differ from the last run's, which its save left in the files, and
+    // the same files give the same texts.
+    figures.languagesEdited = editEveryLanguage(*project, 1);
     if (!measureSave(controller, projectFile, &figures) || reporter.errors)
         return 1;
     printSaveChildResult(figures);

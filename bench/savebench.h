@@ -15,8 +15,8 @@ double childrenCpuMs();
 /// peak read is that of what runs from here on. False where the system does not allow it.
 bool resetPeakResident();
 
-/// Gives one text in every language with files but the source language a new text: every
-/// translation file but the source's is then reached. round makes each call's texts new.
+/// Gives one text in every language with files but the source language a new text (round
+/// appended to it): every translation file but the source's is then reached.
 /// Returns the number of languages edited.
 int editEveryLanguage(Project& project, int round);
 

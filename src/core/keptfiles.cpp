@@ -68,6 +68,12 @@ bool KeptFiles::contains(const QString& path, const QByteArray& inputs)
     return it != m_inputs.constEnd() && *it == inputs;
 }
 
+bool KeptFiles::has(const QString& path)
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_inputs.contains(path);
+}
+
 void KeptFiles::set(const QString& path, const QByteArray& inputs, bool kept)
 {
     const QMutexLocker lock(&m_mutex);

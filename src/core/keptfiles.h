@@ -42,6 +42,9 @@ class KeptFiles
 {
 public:
     bool contains(const QString& path, const QByteArray& inputs);
+    /// Whether any inputs are kept for the file: without them contains answers false
+    /// whatever the inputs, which then need not be worked out before the save.
+    bool has(const QString& path);
     /// Records the inputs when the save gave back the file's bytes (kept), else forgets the file.
     void set(const QString& path, const QByteArray& inputs, bool kept);
 

@@ -92,9 +92,22 @@ private:
     /// order, and the IDs that have a translation of the language.
     QByteArray saveInputs(const QString& path, const QString& language, const QByteArray* bytes,
                           const QList<TranslationToSave>& pairs, const QList<ConceptNode*>& withTranslation) const;
+    /// The entries of one file, and which of them share a context and msgid.
+    struct BuiltEntries
+    {
+        QList<POEntry> entries;
+        /// The first entry of each context and msgid, in the order of the entries.
+        QList<qsizetype> firstOfKey;
+        /// For each entry, the next of its context and msgid (-1 after the last), and the
+        /// index of its context and msgid in firstOfKey.
+        QList<qsizetype> nextOfKey;
+        QList<qsizetype> keyOf;
+        /// The entry each ID's translations went to.
+        QHash<const TreeNode*, qsizetype> entryOfNode;
+    };
     /// Throws Error (naming path) for a plural form beyond the pluralCount forms a message may have.
-    QList<POEntry> buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount,
-                                const QString& path) const;
+    BuiltEntries buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount,
+                              const QString& path) const;
 
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;
     /// The message of each ID, worked out once per tree path: every file of a save asks for

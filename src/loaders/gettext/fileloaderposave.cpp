@@ -164,12 +164,18 @@ QHash<MessageKey, int> positionsByKey(const POFile& file)
     return positions;
 }
 
-/// Among the candidates for a message the file has, the one of the file's form: the one with
-/// its plural msgid, else the first one that, as it, has a plural or has none; -1 for none.
-int candidateOfExistingForm(const QList<POEntry>& entries, const QList<int>& candidates, const POEntry& existing)
+/// Hears of an entry with a text that is not written: left, the file's entry of the message
+/// (-1 for none) and the entry written instead (-1 for none).
+using FormConflict = std::function<void(qsizetype left, int existing, qsizetype kept)>;
+
+/// Among the entries of a message the file has (first and those chained after it), the one
+/// of the file's form: the one with its plural msgid, else the first one that, as it, has a
+/// plural or has none; -1 for none.
+qsizetype candidateOfExistingForm(const QList<POEntry>& entries, const QList<qsizetype>& next, qsizetype first,
+                                  const POEntry& existing)
 {
-    int pick = -1;
-    for (int i : candidates) {
+    qsizetype pick = -1;
+    for (qsizetype i = first; i >= 0; i = next.at(i)) {
         const POEntry& entry = entries.at(i);
         if (entry.hasPlural() != existing.hasPlural())
             continue;
@@ -181,46 +187,47 @@ int candidateOfExistingForm(const QList<POEntry>& entries, const QList<int>& can
     return pick;
 }
 
-/// Among the candidates for a message new to the file, the first with a text, else the first.
-int candidateForNewMessage(const QList<POEntry>& entries, const QList<int>& candidates)
+/// Among the entries of a message new to the file, the first with a text, else the first.
+qsizetype candidateForNewMessage(const QList<POEntry>& entries, const QList<qsizetype>& next, qsizetype first)
 {
-    for (int i : candidates) {
+    for (qsizetype i = first; i >= 0; i = next.at(i)) {
         if (hasAnyText(entries.at(i)))
             return i;
     }
-    return candidates.first();
+    return first;
 }
 
-/// Hears of an entry with a text that is not written: left, the file's entry of the message
-/// (-1 for none) and the entry written instead (-1 for none).
-using FormConflict = std::function<void(int left, int existing, int kept)>;
+/// Which entry of each message is written, and where each message stands in the file.
+struct ChosenEntries
+{
+    QList<bool> chosen;
+    /// The position of each entry's message among the file's live entries; -1 for a new one.
+    QList<int> positions;
+};
 
 /// gettext knows a message by context and msgid alone, while the project tells the
 /// singular and each plural msgid apart: one msgid may reach this file as several IDs.
 /// The file keeps one entry per message, the one of its own form; nothing is written twice.
-/// The indexes of the entries to write.
-QSet<int> chooseEntryPerMessage(const QList<POEntry>& entries, const POFile& file,
-                                const QHash<MessageKey, int>& positions, const FormConflict& conflict)
+/// Each message is looked up in the file once; its entries are chained (first, next).
+ChosenEntries chooseEntryPerMessage(const QList<POEntry>& entries, const QList<qsizetype>& firstOfKey,
+                                    const QList<qsizetype>& next, const POFile& file,
+                                    const QHash<MessageKey, int>& positions, const FormConflict& conflict)
 {
-    QHash<MessageKey, QList<int>> entriesByKey;
-    entriesByKey.reserve(entries.size());
-    for (int i = 0; i < entries.size(); ++i)
-        entriesByKey[MessageKey(entries.at(i).msgctxt(), entries.at(i).msgid())].append(i);
-    QSet<int> chosen;
-    chosen.reserve(entriesByKey.size());
-    for (auto it = entriesByKey.cbegin(); it != entriesByKey.cend(); ++it) {
-        const QList<int>& candidates = it.value();
-        const int existing = positions.value(it.key(), -1);
-        const int pick = existing >= 0 ? candidateOfExistingForm(entries, candidates, file.entryAt(existing))
-                                       : candidateForNewMessage(entries, candidates);
+    ChosenEntries result{QList<bool>(entries.size(), false), QList<int>(entries.size(), -1)};
+    for (const qsizetype first : firstOfKey) {
+        const POEntry& firstEntry = entries.at(first);
+        const int existing = positions.value(MessageKey(firstEntry.msgctxt(), firstEntry.msgid()), -1);
+        const qsizetype pick = existing >= 0 ? candidateOfExistingForm(entries, next, first, file.entryAt(existing))
+                                             : candidateForNewMessage(entries, next, first);
         if (pick >= 0)
-            chosen.insert(pick);
-        for (int i : candidates) {
+            result.chosen[pick] = true;
+        for (qsizetype i = first; i >= 0; i = next.at(i)) {
+            result.positions[i] = existing;
             if (i != pick && hasAnyText(entries.at(i)))
                 conflict(i, existing, pick);
         }
     }
-    return chosen;
+    return result;
 }
 
 /// The entry's texts and fuzzy flag go to target. Plural forms the project left out
@@ -243,27 +250,24 @@ void takeTexts(POEntry& target, const POEntry& entry)
 class EntryMerge
 {
 public:
-    /// positions: the file's live entries by message, as parsed (see positionsByKey).
-    EntryMerge(POFile& file, const QHash<MessageKey, int>& positions, qsizetype expectedWrites)
+    explicit EntryMerge(POFile& file)
         : m_file(file)
-        , m_positions(positions)
+        , m_written(file.entryCount(), false)
     {
-        m_written.reserve(expectedWrites);
     }
 
-    /// The entry's texts go to the file's live entry of its message, to an obsolete one they
-    /// bring back to life, or to a new entry at the end.
-    void write(const POEntry& entry)
+    /// The entry's texts go to the file's live entry of its message (at position, -1 for a
+    /// message the live entries lack), to an obsolete one they bring back to life, or to a
+    /// new entry at the end.
+    void write(const POEntry& entry, int position)
     {
-        const MessageKey key(entry.msgctxt(), entry.msgid());
-        m_written.insert(key);
-        const auto found = m_positions.constFind(key);
-        if (found != m_positions.constEnd()) {
-            takeTexts(m_file.entryAt(found.value()), entry);
+        if (position >= 0) {
+            m_written[position] = true;
+            takeTexts(m_file.entryAt(position), entry);
             return;
         }
         const QHash<MessageKey, int>& obsoleteMessages = obsoleteIndex();
-        const auto obsolete = obsoleteMessages.constFind(key);
+        const auto obsolete = obsoleteMessages.constFind(MessageKey(entry.msgctxt(), entry.msgid()));
         if (obsolete == obsoleteMessages.constEnd()) {
             m_file.appendEntry(entry);
             return;
@@ -279,14 +283,16 @@ public:
         m_revived.append(obsolete.value());
     }
 
-    /// The file's live entry of a message that no entry was written for loses its texts when
-    /// it has the form (with or without a plural) of the ID that stands for it.
-    void emptyUnwritten(const MessageKey& key, bool plural)
+    /// Whether a message of the file at that position (-1 for none) had no entry written.
+    bool unwritten(int position) const { return position >= 0 && !m_written.at(position); }
+
+    /// The file's live entry at position, a message that no entry was written for, loses its
+    /// texts when it has the form (with or without a plural) of the ID that stands for it.
+    void emptyUnwritten(int position, bool plural)
     {
-        const auto found = m_positions.constFind(key);
-        if (m_written.contains(key) || found == m_positions.constEnd())
+        if (!unwritten(position))
             return;
-        POEntry& existing = m_file.entryAt(found.value());
+        POEntry& existing = m_file.entryAt(position);
         if (existing.hasPlural() != plural)
             return;
         QStringList texts;
@@ -321,10 +327,10 @@ private:
     }
 
     POFile& m_file;
-    const QHash<MessageKey, int>& m_positions;
     std::optional<QHash<MessageKey, int>> m_obsoleteByKey;
     QList<int> m_revived;
-    QSet<MessageKey> m_written;
+    /// By position among the file's live entries as parsed.
+    QList<bool> m_written;
 };
 
 /// The file's bytes in its charset, or in UTF-8 with a warning after the write when a text
@@ -398,50 +404,83 @@ private:
 QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
 {
     NameLookup names(this, m_frameworkInfo->delimiter());
-    return buildEntries(pairs, names, maxPluralForms, QString());
+    return buildEntries(pairs, names, maxPluralForms, QString()).entries;
 }
 
-QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount,
-                                          const QString& path) const
+FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names,
+                                                      int pluralCount, const QString& path) const
 {
-    QList<POEntry> entries;
-    entries.reserve(pairs.size());
+    BuiltEntries built;
+    built.entries.reserve(pairs.size());
+    built.nextOfKey.reserve(pairs.size());
+    built.entryOfNode.reserve(pairs.size());
     // A message written twice would make the file invalid, so every plural form of an ID
-    // joins its one entry wherever the order placed it.
-    QHash<QStringList, qsizetype> entryByName;
-    entryByName.reserve(pairs.size());
+    // joins its one entry wherever the order placed it. Entries of one context and msgid
+    // are chained in order; an ID's forms mostly follow each other, so the entry of the ID
+    // before is tried first.
+    QHash<MessageKey, qsizetype> lastOfKey;
+    lastOfKey.reserve(pairs.size());
+    const TreeNode* lastNode = nullptr;
+    qsizetype lastIndex = -1;
     for (const TranslationToSave& pair : pairs) {
-        const CachedName& name = names.name(pair.node());
         const Translation* translation = pair.translation();
-        const QStringList nameKey{name.context, name.msgid, name.pluralId};
-        const auto found = entryByName.constFind(nameKey);
-        const int index = pluralFormIndex(translation->pluralForm());
+        const int index = pluralFormIndex(translation->pluralFormRef());
         // An empty form the file's language does not have is no text to lose: other languages'
         // forms reach every language's IDs.
         if (index >= pluralCount && !translation->hasText())
             continue;
+        const CachedName& name = names.name(pair.node());
         if (index >= pluralCount)
             throw Error(QCoreApplication::translate("FileLoaderPO",
                                                     "The translation of \"%1\" is plural form %2, beyond the %3 "
                                                     "plural forms of this file.")
                             .arg(name.msgid, QString::number(index), QString::number(pluralCount)),
                         path, -1);
-        if (found != entryByName.constEnd()) {
-            POEntry& entry = entries[found.value()];
+        qsizetype found = -1;
+        MessageKey key;
+        if (pair.node() == lastNode) {
+            found = lastIndex;
+        } else {
+            key = MessageKey(name.context, name.msgid);
+            const auto last = lastOfKey.constFind(key);
+            if (last != lastOfKey.constEnd()) {
+                // At most one entry of the key has the ID's plural msgid.
+                found = built.firstOfKey.at(built.keyOf.at(last.value()));
+                while (found >= 0 && built.entries.at(found).msgidPlural() != name.pluralId)
+                    found = built.nextOfKey.at(found);
+            }
+        }
+        if (found >= 0) {
+            POEntry& entry = built.entries[found];
             QStringList texts = entry.msgstr();
             setTextAt(texts, index, translation->text());
             entry.setMsgstr(texts);
-            continue;
+        } else {
+            QStringList texts;
+            setTextAt(texts, index, translation->text());
+            QStringList flags;
+            if (translation->isSourceChanged())
+                flags.append(POEntry::fuzzyFlag());
+            found = built.entries.size();
+            built.entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
+            built.nextOfKey.append(-1);
+            const auto last = lastOfKey.find(key);
+            if (last == lastOfKey.end()) {
+                built.keyOf.append(built.firstOfKey.size());
+                built.firstOfKey.append(found);
+                lastOfKey.insert(key, found);
+            } else {
+                built.keyOf.append(built.keyOf.at(last.value()));
+                built.nextOfKey[last.value()] = found;
+                last.value() = found;
+            }
         }
-        QStringList texts;
-        setTextAt(texts, index, translation->text());
-        QStringList flags;
-        if (translation->isSourceChanged())
-            flags.append(POEntry::fuzzyFlag());
-        entryByName.insert(nameKey, entries.size());
-        entries.emplace_back(name.msgid, name.pluralId, name.context, texts, flags);
+        if (pair.node() != lastNode)
+            built.entryOfNode.insert(pair.node(), found);
+        lastNode = pair.node();
+        lastIndex = found;
     }
-    return entries;
+    return built;
 }
 
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
@@ -468,8 +507,10 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     const QList<TranslationToSave> pairs = index ? collectTranslationsToSave(*index, *project, language)
                                                  : collectTranslationsToSave(node, *project, language);
     const QList<ConceptNode*> withTranslation = idsWithTranslation(index, node, language);
-    const QByteArray inputs = saveInputs(path, language, exists ? &oldBytes : nullptr, pairs, withTranslation);
-    if (exists && m_keptFiles.contains(path, inputs)) {
+    // Worked out only where a save from the same inputs may leave the file alone, or once this
+    // one gave back the file's bytes.
+    const auto inputs = [&] { return saveInputs(path, language, exists ? &oldBytes : nullptr, pairs, withTranslation); };
+    if (exists && m_keptFiles.has(path) && m_keptFiles.contains(path, inputs())) {
         // Worked out again, it would be the bytes the file holds, without a warning.
         prepared.write = false;
         return prepared;
@@ -482,29 +523,41 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
 
     NameLookup names(this, m_frameworkInfo->delimiter());
     const int pluralCount = POFile::headerPluralCount(file.header());
-    const QList<POEntry> entries = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
-    const QSet<int> chosen = chooseEntryPerMessage(entries, file, positions, [&](int left, int existing, int kept) {
-        prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
-            messageFormConflict(*project, node, entries.at(left), file, existing, entries.value(kept), path)));
-    });
-    EntryMerge merge(file, positions, chosen.size());
-    for (int i = 0; i < entries.size(); ++i) {
-        if (chosen.contains(i))
-            merge.write(entries.at(i));
+    const BuiltEntries built = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
+    const QList<POEntry>& entries = built.entries;
+    const ChosenEntries chosen = chooseEntryPerMessage(
+        entries, built.firstOfKey, built.nextOfKey, file, positions, [&](qsizetype left, int existing, qsizetype kept) {
+            prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
+                messageFormConflict(*project, node, entries.at(left), file, existing, entries.value(kept), path)));
+        });
+    EntryMerge merge(file);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (chosen.chosen.at(i))
+            merge.write(entries.at(i), chosen.positions.at(i));
     }
     // A translation the user emptied is left out of the entries when empty texts are not
     // saved; its message must not keep the old text, or the text would come back on reload.
     for (ConceptNode* conceptNode : withTranslation) {
-        const CachedName& name = names.name(conceptNode);
-        merge.emptyUnwritten(MessageKey(name.context, name.msgid), !name.pluralId.isEmpty());
+        const qsizetype entry = built.entryOfNode.value(conceptNode, -1);
+        int position = -1;
+        if (entry >= 0) {
+            position = chosen.positions.at(entry);
+        } else {
+            const CachedName& name = names.name(conceptNode);
+            position = positions.value(MessageKey(name.context, name.msgid), -1);
+        }
+        if (merge.unwritten(position))
+            merge.emptyUnwritten(position, !names.name(conceptNode).pluralId.isEmpty());
     }
     merge.removeRevivedObsolete();
 
     encodeFallingBackToUtf8(file, path, prepared);
     // Warnings are the project's to hear at every save: a file that gave some is worked out again.
-    m_keptFiles.set(path, inputs,
-                    exists && prepared.bytes == oldBytes && prepared.warningsBeforeWrite.isEmpty()
-                        && prepared.warningsAfterWrite.isEmpty());
+    if (exists && prepared.bytes == oldBytes && prepared.warningsBeforeWrite.isEmpty()
+        && prepared.warningsAfterWrite.isEmpty())
+        m_keptFiles.set(path, inputs(), true);
+    else
+        m_keptFiles.set(path, QByteArray(), false);
     return prepared;
 }
 
