@@ -50,7 +50,7 @@ struct WindowRun
 {
     double shownMs = 0; ///< the open until the ID tree's first paint with rows
     double shownCpuMs = 0;
-    double selectMs = 0; ///< the selection until the editor painted its last row
+    double selectMs = 0; ///< the selection until the editor painted its first row
     double selectCpuMs = 0;
     double peakKiB = 0;
     double beforeKiB = 0;
@@ -200,7 +200,8 @@ int runWindowChild(int& argc, char** argv)
     }
     const QList<EditSingleTranslationWidget*>& rows = editor->blocks().first()->rows();
     run.rows = int(rows.size());
-    watch.watched = rows.isEmpty() ? static_cast<QWidget*>(editor) : static_cast<QWidget*>(rows.last()->textEdit());
+    // Rows below the scroll area's view are not painted: the first one is.
+    watch.watched = rows.isEmpty() ? static_cast<QWidget*>(editor) : static_cast<QWidget*>(rows.first()->textEdit());
     if (!waitFor(watch, watch.watchedPainted)) {
         std::fprintf(stderr, "the editor was not painted\n");
         return 1;

@@ -7,7 +7,7 @@ struct BenchProjectSpec;
 /// Measures the program's own window on a generated project: each run is a process of its
 /// own that starts the application as the program does (on the offscreen platform), opens the
 /// project into a `MainWindow` until the ID tree is painted, then selects an ID deep in the
-/// tree until the editor paints its row of every language. Beside it, in the same series, the
+/// tree until the editor, with a row for every language, paints its first. Beside it, in the same series, the
 /// engine-only open (`measureOpenInChild`). With growth, the same at twice the IDs,
 /// alternating, and the factors.
 void benchWindow(const QString& framework, const BenchProjectSpec& base, int runs, bool growth);

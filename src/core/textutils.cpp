@@ -172,6 +172,9 @@ bool pathListLessThan(const QStringList& a, const QStringList& b, NameCompareMod
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (i == b.size())
             return false;
+        // Paths of one tree share their leading names: equal ones need no collation.
+        if (a.at(i) == b.at(i))
+            continue;
         const int order = compareNames(a.at(i), b.at(i), mode);
         if (order != 0)
             return order < 0;

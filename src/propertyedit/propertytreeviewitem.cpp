@@ -16,21 +16,38 @@ PropertyTreeViewItem::PropertyTreeViewItem(PropertyTreeViewModel* model, Propert
     // Also told of the property's own end, so that a destroyed property is never read.
     property->addObserver(this);
     m_rules->observeProperty(property, this);
-    const QList<Property*> children = m_rules->children(property);
+    m_model->registerItem(this);
+}
+
+void PropertyTreeViewItem::ensureChildren() const
+{
+    // Children are a cache of what the rules show: making them changes no row anybody saw.
+    if (!m_childrenBuilt)
+        const_cast<PropertyTreeViewItem*>(this)->buildChildren();
+}
+
+void PropertyTreeViewItem::buildChildren()
+{
+    m_childrenBuilt = true;
+    if (!m_property)
+        return;
+    const QList<Property*> children = m_rules->children(m_property);
     for (Property* child : children) {
         if (auto* list = dynamic_cast<PropertyList*>(child)) {
             QList<PropertyTreeViewItem*> group;
             group.reserve(list->count());
-            for (int i = 0; i < list->count(); ++i)
+            for (int i = 0; i < list->count(); ++i) {
                 group.append(new PropertyTreeViewItem(m_model, this, list->at(i), m_rules));
+                group.last()->m_indexHint = i;
+            }
             m_childGroups.append(group);
             m_childLists.append(list);
             list->addObserver(this);
         } else if (child) {
             m_childGroups[0].append(new PropertyTreeViewItem(m_model, this, child, m_rules));
+            m_childGroups[0].last()->m_indexHint = m_childGroups[0].size() - 1;
         }
     }
-    m_model->registerItem(this);
 }
 
 PropertyTreeViewItem::~PropertyTreeViewItem()
@@ -42,6 +59,7 @@ PropertyTreeViewItem::~PropertyTreeViewItem()
 
 int PropertyTreeViewItem::childCount() const
 {
+    ensureChildren();
     int count = 0;
     for (const QList<PropertyTreeViewItem*>& group : m_childGroups)
         count += int(group.size());
@@ -52,6 +70,7 @@ PropertyTreeViewItem* PropertyTreeViewItem::childAt(int row) const
 {
     if (row < 0)
         return nullptr;
+    ensureChildren();
     for (const QList<PropertyTreeViewItem*>& group : m_childGroups) {
         if (row < group.size())
             return group.at(row);
@@ -62,11 +81,23 @@ PropertyTreeViewItem* PropertyTreeViewItem::childAt(int row) const
 
 int PropertyTreeViewItem::rowOf(const PropertyTreeViewItem* child) const
 {
+    if (!child)
+        return -1;
+    ensureChildren();
+    const qsizetype hint = child->m_indexHint;
     int offset = 0;
     for (const QList<PropertyTreeViewItem*>& group : m_childGroups) {
+        if (hint < group.size() && group.at(hint) == child)
+            return offset + int(hint);
+        offset += int(group.size());
+    }
+    offset = 0;
+    for (const QList<PropertyTreeViewItem*>& group : m_childGroups) {
         const qsizetype i = group.indexOf(child);
-        if (i >= 0)
+        if (i >= 0) {
+            child->m_indexHint = i;
             return offset + int(i);
+        }
         offset += int(group.size());
     }
     return -1;

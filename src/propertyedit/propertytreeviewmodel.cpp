@@ -31,7 +31,33 @@ Property* PropertyTreeViewModel::propertyForIndex(const QModelIndex& index) cons
 
 QModelIndex PropertyTreeViewModel::indexOfProperty(Property* property) const
 {
-    return indexOfItem(m_itemsByProperty.value(property));
+    return indexOfItem(itemOfProperty(property));
+}
+
+PropertyTreeViewItem* PropertyTreeViewModel::itemOfProperty(Property* property) const
+{
+    if (!property || !m_rootItem)
+        return nullptr;
+    if (PropertyTreeViewItem* item = m_itemsByProperty.value(property))
+        return item;
+    // Rows are made as their parents are asked for: make those on the way down from the
+    // nearest ancestor that has an item. Properties between (the lists that stand for their
+    // elements) have none.
+    QList<Property*> path;
+    PropertyTreeViewItem* known = nullptr;
+    for (Property* ancestor = property->parent(); ancestor && !known; ancestor = ancestor->parent()) {
+        known = m_itemsByProperty.value(ancestor);
+        if (!known)
+            path.prepend(ancestor);
+    }
+    if (!known)
+        return nullptr;
+    known->ensureChildren();
+    for (Property* ancestor : std::as_const(path)) {
+        if (PropertyTreeViewItem* item = m_itemsByProperty.value(ancestor))
+            item->ensureChildren();
+    }
+    return m_itemsByProperty.value(property);
 }
 
 QModelIndex PropertyTreeViewModel::index(int row, int column, const QModelIndex& parent) const

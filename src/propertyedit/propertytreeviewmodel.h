@@ -30,6 +30,7 @@ public:
     void setRootProperty(Property* property);
 
     Property* propertyForIndex(const QModelIndex& index) const;
+    /// The property's row, made if it was not yet; invalid when the property is not shown.
     QModelIndex indexOfProperty(Property* property) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -51,6 +52,9 @@ private:
     friend class PropertyTreeViewItem;
 
     PropertyTreeViewItem* itemOf(const QModelIndex& index) const;
+    /// The property's item, made (with the rows above it) when the property is shown but its
+    /// row was not made yet; null when it is not shown.
+    PropertyTreeViewItem* itemOfProperty(Property* property) const;
     QModelIndex indexOfItem(const PropertyTreeViewItem* item) const;
     void registerItem(PropertyTreeViewItem* item);
     void unregisterItem(PropertyTreeViewItem* item);

@@ -120,7 +120,8 @@ void ConceptTreeView::rebuildModel()
         m_sortTrigger->attach(m_project.data(), m_proxy);
     }
     m_proxy->setSourceModel(m_model);
-    m_proxy->sort(0, Qt::AscendingOrder);
+    // The proxy sorts each parent's rows as it first maps them (its sort column is set):
+    // sorting the whole again here would only repeat that.
     delete oldModel;
     delete oldRules;
 }

@@ -32,6 +32,7 @@ private slots:
     void usageWhileScanning();
     void treeOrder();
     void resortOncePerBulkOperation();
+    void rowsMadeAsParentsAreShown();
     void flatList();
     void flatListRebuildsOncePerBulkOperation();
     void noFormatIsNeitherEditableNorNested();
@@ -391,6 +392,58 @@ void tst_ConceptModel::resortOncePerBulkOperation()
     sorts.clear();
     added->nameProperty()->setValueWithoutUndo(QStringLiteral("n"));
     QTRY_COMPARE(sorts.count(), 1);
+}
+
+// Rows are made as a view asks for a parent's children; an ID nobody showed yet is still
+// found (its folders' rows are made on the way), in order, and follows changes from then on.
+void tst_ConceptModel::rowsMadeAsParentsAreShown()
+{
+    QSharedPointer<Project> project = makeViewsProject({});
+    setLanguages(project.data(), {"en"}, "en");
+    treefixture::addPackage(project.data(), "app");
+    Project* p = project.data();
+    for (const char* name : {"b", "a", "c"})
+        treefixture::addConceptAt(p, {"app", "menu", "file", QString::fromLatin1(name)});
+    treefixture::addConceptAt(p, {"app", "title"});
+    auto* deep = dynamic_cast<ConceptNode*>(p->findNode({"app", "menu", "file", "c"}));
+    QVERIFY(deep);
+
+    ConceptTreeViewRules rules(project);
+    ConceptTreeViewModel model(project->folderNode(), &rules);
+    ConceptSortFilterProxy proxy(nullptr, nullptr);
+    proxy.setSourceModel(&model);
+    proxy.sort(0);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    // Found before any folder above it was asked for: its row, its parents', in tree order.
+    const QModelIndex source = model.indexOfProperty(deep);
+    QVERIFY(source.isValid());
+    QCOMPARE(model.propertyForIndex(source), static_cast<Property*>(deep));
+    QCOMPARE(source.row(), 2);
+    QCOMPARE(source.parent().data().toString(), QStringLiteral("file"));
+    QCOMPARE(source.parent().parent().data().toString(), QStringLiteral("menu"));
+    const QModelIndex shown = proxy.mapFromSource(source);
+    QVERIFY(shown.isValid());
+    QCOMPARE(shown.row(), 2);
+    QCOMPARE(proxy.index(0, 0, shown.parent()).data().toString(), QStringLiteral("a"));
+    QCOMPARE(inserted.count(), 0); // made, not inserted: no view knew of them
+    QCOMPARE(rows(&proxy), (QStringList{"menu", "menu/file", "menu/file/a", "menu/file/b", "menu/file/c", "title"}));
+
+    // Changes below a parent whose rows were made are reported as rows.
+    treefixture::addConceptAt(p, {"app", "menu", "file", "d"});
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(model.indexOfProperty(p->findNode({"app", "menu", "file", "d"})).row(), 3);
+
+    // A filter finds IDs deep in a tree whose rows were never made.
+    ConceptTreeViewModel fresh(project->folderNode(), &rules);
+    ConceptSortFilterProxy filtered(nullptr, nullptr);
+    filtered.setSourceModel(&fresh);
+    FilterOptions filter;
+    filter.idSubstring = QStringLiteral("c"); // only the ID "c" has one
+    filtered.setFilter(filter, QStringLiteral("en"), false);
+    filtered.sort(0);
+    QCOMPARE(rows(&filtered), (QStringList{"menu", "menu/file", "menu/file/c"}));
+    QVERIFY(!model.indexOfProperty(p->languages()).isValid()); // not shown at all
 }
 
 void tst_ConceptModel::flatList()
