@@ -184,6 +184,26 @@ void ChangeManager::beginBulkOperation()
     ++m_bulkDepth;
 }
 
+namespace {
+
+/// The queued observables still pending, each once, at the place of its last change.
+QList<Observable*> lastChangeOrder(const QList<Observable*>& queued, const QSet<Observable*>& pending)
+{
+    QList<Observable*> order;
+    QSet<Observable*> taken;
+    for (auto it = queued.crbegin(); it != queued.crend(); ++it) {
+        Observable* observable = *it;
+        if (pending.contains(observable) && !taken.contains(observable)) {
+            taken.insert(observable);
+            order.append(observable);
+        }
+    }
+    std::reverse(order.begin(), order.end());
+    return order;
+}
+
+} // namespace
+
 void ChangeManager::endBulkOperation()
 {
     if (m_removedLinkCount > compactionThreshold) {
@@ -206,19 +226,7 @@ void ChangeManager::endBulkOperation()
     // operation of its own then delivers only what it queued itself. Were the whole
     // queue delivered again, an observer that reacts with a bulk operation would be
     // called again and again until the stack runs out.
-    const QList<Observable*> queued = std::exchange(m_pendingList, {});
-    QList<Observable*> order;
-    {
-        QSet<Observable*> taken;
-        for (auto it = queued.crbegin(); it != queued.crend(); ++it) {
-            Observable* observable = *it;
-            if (m_pendingSet.contains(observable) && !taken.contains(observable)) {
-                taken.insert(observable);
-                order.append(observable);
-            }
-        }
-        std::reverse(order.begin(), order.end());
-    }
+    const QList<Observable*> order = lastChangeOrder(std::exchange(m_pendingList, {}), m_pendingSet);
 
     struct DispatchScope
     {
