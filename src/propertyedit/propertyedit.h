@@ -21,6 +21,8 @@ class QWidget;
 /// editor then shows the others, or its unbound state.
 class PropertyEdit : public QObject, public Observer
 {
+    Q_OBJECT
+
 public:
     PropertyEdit(PropertyDescription* description, GProject* project);
     ~PropertyEdit() override;

@@ -14,6 +14,8 @@ class QPushButton;
 /// code the project uses cannot be removed.
 class CustomLanguagesDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     CustomLanguagesDialog(QWidget* parent, QSharedPointer<Project> project);
     ~CustomLanguagesDialog() override;

@@ -28,6 +28,8 @@ class TranslationService;
 /// format switch between nested and flat keys builds or flattens the ID tree in that step.
 class ProjectConfigurationDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     ProjectConfigurationDialog(QWidget* parent, QSharedPointer<Project> project);
     ~ProjectConfigurationDialog() override;

@@ -20,6 +20,8 @@ class QVBoxLayout;
 /// the choice; the caller applies it after the dialog was accepted.
 class SourceLanguageDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     SourceLanguageDialog(QWidget* parent, QSharedPointer<Project> project);
     ~SourceLanguageDialog() override;
