@@ -125,8 +125,8 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
     if (paths.size() < files.size())
         std::fprintf(stderr, "warning: %lld of %lld files bound (no or a repeated language)\n", qint64(paths.size()),
                      qint64(files.size()));
-    const double bindSaveMs =
-        medianMs(1, nullptr, [&] { check(binding->controller().saveProject(projectFile), "the new project does not save"); });
+    const double bindSaveMs = medianMs(
+        1, nullptr, [&] { check(binding->controller().saveProject(projectFile), "the new project does not save"); });
     binding.reset();
     printFigure(QStringLiteral("bind files to a new project"), size, bindMs);
     printFigure(QStringLiteral("bind: first in the process"), size, firstBindMs);
@@ -190,7 +190,8 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
          }},
         {QStringLiteral("lconvert"), qtTool(QStringLiteral("lconvert")),
          [](const QString& file) {
-             return QStringList{QStringLiteral("-i"), file, QStringLiteral("-o"), file + QStringLiteral(".lconvert.po")};
+             return QStringList{QStringLiteral("-i"), file, QStringLiteral("-o"),
+                                file + QStringLiteral(".lconvert.po")};
          }},
     };
     for (const Tool& tool : tools) {
@@ -207,7 +208,8 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
             });
         } catch (const std::runtime_error& error) {
             // A tool that cannot take every file has no figure to compare with.
-            std::printf("%s: no comparison (%s)\n", qPrintable(tool.name), QByteArray(error.what()).trimmed().constData());
+            std::printf("%s: no comparison (%s)\n", qPrintable(tool.name),
+                        QByteArray(error.what()).trimmed().constData());
             continue;
         }
         const double toolCpuMs = (childrenCpuMs() - cpuBefore) / std::max(1, runs);

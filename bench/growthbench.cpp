@@ -38,8 +38,8 @@ struct Cycle
 
 Cycle runCycle(const QString& projectFile)
 {
-    const QList<QByteArray> fields = runSelfForResult({QStringLiteral("--") + QLatin1String(cycleChildOption), projectFile},
-                                                      cycleResultTag, 7);
+    const QList<QByteArray> fields =
+        runSelfForResult({QStringLiteral("--") + QLatin1String(cycleChildOption), projectFile}, cycleResultTag, 7);
     Cycle cycle;
     cycle.open.openMs = fields.at(0).toDouble();
     cycle.open.peakKiB = fields.at(1).toDouble();
@@ -147,23 +147,39 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
         std::printf("growth: %-26s %-10s %10.1f %-4s %10.1f %-4s %6.2f\n", name, qPrintable(framework), a, unit, b,
                     unit, factor);
     };
-    line("open", [](const Cycle& c) { return c.open.openMs; }, false, "ms");
-    line("open: peak resident", [](const Cycle& c) { return c.open.peakKiB; }, true, "B/tr");
-    line("open: resident after", [](const Cycle& c) { return c.open.afterKiB; }, true, "B/tr");
-    line("save: first after the open", [](const Cycle& c) { return c.firstSaveMs; }, false, "ms");
-    line("save unchanged", [](const Cycle& c) { return c.saveMs; }, false, "ms");
-    line("edit one and save", [](const Cycle& c) { return c.editMs; }, false, "ms");
-    line("edit all: save", [](const Cycle& c) { return c.editAll.saveMs; }, false, "ms");
-    line("edit all: save CPU", [](const Cycle& c) { return c.editAll.saveCpuMs; }, false, "ms");
-    line("edit all: save peak", [](const Cycle& c) { return c.editAll.savePeakKiB; }, true, "B/tr");
-    line("edit all: open+save CPU", [](const Cycle& c) { return c.editAll.processCpuMs; }, false, "ms");
+    line(
+        "open", [](const Cycle& c) { return c.open.openMs; }, false, "ms");
+    line(
+        "open: peak resident", [](const Cycle& c) { return c.open.peakKiB; }, true, "B/tr");
+    line(
+        "open: resident after", [](const Cycle& c) { return c.open.afterKiB; }, true, "B/tr");
+    line(
+        "save: first after the open", [](const Cycle& c) { return c.firstSaveMs; }, false, "ms");
+    line(
+        "save unchanged", [](const Cycle& c) { return c.saveMs; }, false, "ms");
+    line(
+        "edit one and save", [](const Cycle& c) { return c.editMs; }, false, "ms");
+    line(
+        "edit all: save", [](const Cycle& c) { return c.editAll.saveMs; }, false, "ms");
+    line(
+        "edit all: save CPU", [](const Cycle& c) { return c.editAll.saveCpuMs; }, false, "ms");
+    line(
+        "edit all: save peak", [](const Cycle& c) { return c.editAll.savePeakKiB; }, true, "B/tr");
+    line(
+        "edit all: open+save CPU", [](const Cycle& c) { return c.editAll.processCpuMs; }, false, "ms");
     if (binds) {
-        line("bind alone", [](const Cycle& c) { return c.bind.open.openMs; }, false, "ms");
-        line("bind: first save", [](const Cycle& c) { return c.bind.saveMs; }, false, "ms");
-        line("bind + first save", [](const Cycle& c) { return c.bind.open.openMs + c.bind.saveMs; }, false, "ms");
-        line("bind + first save: CPU", [](const Cycle& c) { return c.bind.processCpuMs; }, false, "ms");
-        line("bind: peak", [](const Cycle& c) { return c.bind.open.peakKiB; }, true, "B/tr");
-        line("bind: first save peak", [](const Cycle& c) { return c.bind.savePeakKiB; }, true, "B/tr");
+        line(
+            "bind alone", [](const Cycle& c) { return c.bind.open.openMs; }, false, "ms");
+        line(
+            "bind: first save", [](const Cycle& c) { return c.bind.saveMs; }, false, "ms");
+        line(
+            "bind + first save", [](const Cycle& c) { return c.bind.open.openMs + c.bind.saveMs; }, false, "ms");
+        line(
+            "bind + first save: CPU", [](const Cycle& c) { return c.bind.processCpuMs; }, false, "ms");
+        line(
+            "bind: peak", [](const Cycle& c) { return c.bind.open.peakKiB; }, true, "B/tr");
+        line(
+            "bind: first save peak", [](const Cycle& c) { return c.bind.savePeakKiB; }, true, "B/tr");
     }
     std::fflush(stdout);
     if (reporter.errors)

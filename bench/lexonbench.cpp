@@ -87,9 +87,10 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
     require(!project.isNull(), "open failed");
 
     double firstSaveMs = 0;
-    printFigure(QStringLiteral("save unchanged"), size, medianMs(runs, nullptr, [&] {
-                    require(controller.saveProject(generated.projectFile), "save failed");
-                }, &firstSaveMs));
+    printFigure(QStringLiteral("save unchanged"), size,
+                medianMs(
+                    runs, nullptr, [&] { require(controller.saveProject(generated.projectFile), "save failed"); },
+                    &firstSaveMs));
     // The first save after the open works out every file; later ones only the files whose
     // inputs changed, where the loader knows them.
     printFigure(QStringLiteral("save: first after the open"), size, firstSaveMs);
@@ -282,17 +283,20 @@ int main(int argc, char** argv)
     QCommandLineOption runsOption(QStringLiteral("runs"),
                                   QStringLiteral("Runs per figure; the median is printed (default 3)."),
                                   QStringLiteral("n"), QStringLiteral("3"));
-    QCommandLineOption frameworkOption(QStringLiteral("framework"),
-                                       QStringLiteral("gettext, i18next, xliff, generic-yaml, laravel or prop-files; repeatable (default: the first three)."),
-                                       QStringLiteral("id"));
+    QCommandLineOption frameworkOption(
+        QStringLiteral("framework"),
+        QStringLiteral(
+            "gettext, i18next, xliff, generic-yaml, laravel or prop-files; repeatable (default: the first three)."),
+        QStringLiteral("id"));
     QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("The data folder with the loader scripts."),
                                   QStringLiteral("dir"));
     QCommandLineOption longValueOption(QStringLiteral("long-value"),
                                        QStringLiteral("Also load and save a .properties file with one value of n MB."),
                                        QStringLiteral("n"));
-    QCommandLineOption onlyOption(QStringLiteral("only"),
-                                  QStringLiteral("Stops after the figure named: open, save or edit (for profiling and growth)."),
-                                  QStringLiteral("figure"));
+    QCommandLineOption onlyOption(
+        QStringLiteral("only"),
+        QStringLiteral("Stops after the figure named: open, save or edit (for profiling and growth)."),
+        QStringLiteral("figure"));
     QCommandLineOption poFolderOption(
         QStringLiteral("po-folder"),
         QStringLiteral("Also measures this folder of PO files (one domain in many languages): binding, open, save, "
@@ -315,9 +319,10 @@ int main(int argc, char** argv)
         QStringLiteral("growth"),
         QStringLiteral("Measures each framework at --ids and at twice as many IDs instead, alternating between them, "
                        "one process per run: open, memory, saves and an edit, with the factors."));
-    QCommandLineOption cycleChild(QLatin1String(cycleChildOption),
-                                  QStringLiteral("Opens, saves and edits the project and prints the figures (internal)."),
-                                  QStringLiteral("project"));
+    QCommandLineOption cycleChild(
+        QLatin1String(cycleChildOption),
+        QStringLiteral("Opens, saves and edits the project and prints the figures (internal)."),
+        QStringLiteral("project"));
     cycleChild.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption windowOption(
         QStringLiteral("window"),
@@ -345,8 +350,8 @@ int main(int argc, char** argv)
         QStringLiteral("name"));
     parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption,
                        noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption, growthOption, openChild,
-                       cycleChild, openWrapperOption, editAllChild, bindChild, moDomainOption,
-                       writeProjectOption, windowOption});
+                       cycleChild, openWrapperOption, editAllChild, bindChild, moDomainOption, writeProjectOption,
+                       windowOption});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));

@@ -282,8 +282,8 @@ QString propertiesFile(const QList<Entry>& entries, int language)
             else if (c == QLatin1Char('\n'))
                 out += QLatin1String("\\n");
             else if (c.unicode() > 0x7e)
-                out += QLatin1String("\\u") +
-                       QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
+                out += QLatin1String("\\u")
+                    + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
             else
                 out += c;
         }
@@ -405,7 +405,8 @@ BenchProject generateBenchProject(const QString& folder, const BenchProjectSpec&
             urls.append(url);
             project.translationFiles.append(file);
         } else if (spec.framework == QLatin1String("prop-files")) {
-            const QString url = QStringLiteral("locales/messages_%1.properties").arg(QString(code).replace(QLatin1Char('-'), QLatin1Char('_')));
+            const QString url = QStringLiteral("locales/messages_%1.properties")
+                                    .arg(QString(code).replace(QLatin1Char('-'), QLatin1Char('_')));
             writeText(dir.filePath(url), propertiesFile(entries, l));
             urls.append(url);
             project.translationFiles.append(dir.filePath(url));

@@ -204,8 +204,9 @@ void printSaveFigures(const QString& name, const QString& size, const SaveFigure
     memory(before + QStringLiteral(" peak"), figures.open.peakKiB);
     if (figures.savePeakKiB >= 0) {
         memory(QStringLiteral("save peak"), figures.savePeakKiB);
-        std::printf("%-34s %-22s %12.2f\n", qPrintable(name + QStringLiteral(": save/") + before + QStringLiteral(" peak")),
-                    qPrintable(size), figures.savePeakKiB / figures.open.peakKiB);
+        std::printf("%-34s %-22s %12.2f\n",
+                    qPrintable(name + QStringLiteral(": save/") + before + QStringLiteral(" peak")), qPrintable(size),
+                    figures.savePeakKiB / figures.open.peakKiB);
     }
     if (!bind)
         std::printf("%-34s %-22s %12d\n", qPrintable(name + QStringLiteral(": languages")), qPrintable(size),
@@ -232,8 +233,8 @@ int writeCatalogueFolder(const QString& folder, const QString& domain)
         QProcess lay;
         unpack.setStandardOutputProcess(&lay);
         unpack.start(msgunfmt, {catalogue});
-        lay.start(msgcat, {QStringLiteral("-o"), QDir(folder).filePath(language + QStringLiteral(".po")),
-                           QStringLiteral("-")});
+        lay.start(msgcat,
+                  {QStringLiteral("-o"), QDir(folder).filePath(language + QStringLiteral(".po")), QStringLiteral("-")});
         if (!unpack.waitForFinished(-1) || !lay.waitForFinished(-1) || unpack.exitCode() != 0 || lay.exitCode() != 0)
             throw std::runtime_error("cannot make a PO file of " + catalogue.toStdString());
         ++made;

@@ -294,9 +294,12 @@ void benchWindow(const QString& framework, const BenchProjectSpec& base, int run
         medians[which] = {median(engineMs), shown, select, shown + select, enginePeakMiB, peak};
     }
     if (sizes == 2) {
-        static const char* const names[] = {"engine: open alone", "window: open to painted tree",
-                                            "window: select, editor painted", "window: shown in all",
-                                            "engine: peak", "window: peak"};
+        static const char* const names[] = {"engine: open alone",
+                                            "window: open to painted tree",
+                                            "window: select, editor painted",
+                                            "window: shown in all",
+                                            "engine: peak",
+                                            "window: peak"};
         for (int i = 0; i < medians[0].size(); ++i)
             std::printf("growth: %-34s %6.2f\n", names[i], medians[1].at(i) / medians[0].at(i));
     }

@@ -110,7 +110,8 @@ bool MainWindow::writeDocument(const QString& path)
 
 void MainWindow::save()
 {
-    ProjectUsage::trackSave(m_project, {!documentPath().isEmpty(), m_xrefView->isVisible(), m_xrefView->xrefStateName()});
+    ProjectUsage::trackSave(m_project,
+                            {!documentPath().isEmpty(), m_xrefView->isVisible(), m_xrefView->xrefStateName()});
 
     if (!m_project->isTemplateProjectProperty()->value()) {
         GMainWindow::save();

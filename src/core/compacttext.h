@@ -20,10 +20,7 @@ public:
     bool operator==(QStringView text) const;
     bool operator!=(QStringView text) const { return !(*this == text); }
     /// The same, between two compact texts: one text has one form, so the bytes tell.
-    bool operator==(const CompactText& other) const
-    {
-        return isEmpty() ? other.isEmpty() : m_bytes == other.m_bytes;
-    }
+    bool operator==(const CompactText& other) const { return isEmpty() ? other.isEmpty() : m_bytes == other.m_bytes; }
     bool operator!=(const CompactText& other) const { return !(*this == other); }
     /// A copy in memory of its own, not shared with this one: for a text kept long after
     /// the one it came from is gone, allocated where the one keeping it lives.

@@ -536,7 +536,7 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
             texts.append(item.text);
         }
         return script.scriptSaveFile(script.configurationToScript(configuration), path, language, segments,
-                                       segmentCounts, texts, existingContent);
+                                     segmentCounts, texts, existingContent);
     }
     script.scriptPrepareExport(script.configurationToScript(configuration), path, language);
     for (const ExportItem& item : items) {

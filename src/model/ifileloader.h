@@ -82,10 +82,10 @@ public:
     virtual int loadsAtOnce() const { return 0; }
     /// Frees what the loader kept per worker thread for the loads and saves that ran
     /// concurrently; called once none of them runs any longer.
-    virtual void releaseConcurrentResources() {}
+    virtual void releaseConcurrentResources() { }
     /// Frees what the loader kept for the calling worker thread alone, once it is to read or
     /// write nothing more; a later use on the thread makes it again.
-    virtual void releaseThreadResources() {}
+    virtual void releaseThreadResources() { }
 
     /// Writes the file of `language` for a package or file node. Throws Error or LexonError;
     /// warnings that do not stop the write go to `reporter`.
@@ -97,7 +97,7 @@ public:
     virtual bool savesConcurrently() const { return false; }
     /// Tells the reporter what the loaded files say together that none says alone, once a
     /// load of the project's files has merged them; nothing by default.
-    virtual void reportLoadedProject(const Project& project, IErrorReporter* reporter) const {}
+    virtual void reportLoadedProject(const Project& project, IErrorReporter* reporter) const { }
     /// What saveTranslationFile would write and report, without writing; throws what it
     /// would throw before writing. This default throws Error: the loader does not prepare.
     virtual PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project,

@@ -185,8 +185,8 @@ void Translation::setApproved(bool approved, const QString& undoText)
         return;
     PropertyBool* property = &members()->approved;
     using Command = PropertyT<bool>::UndoCommand;
-    project()->undoStack()->push(new Command(property, &PropertyT<bool>::setValueWithoutUndo, property->value(),
-                                             approved, undoText, -1, true));
+    project()->undoStack()->push(
+        new Command(property, &PropertyT<bool>::setValueWithoutUndo, property->value(), approved, undoText, -1, true));
 }
 
 // Without members nothing can observe the values: they are set in place, as a member's

@@ -29,7 +29,7 @@ class TranslationImporterObject;
 
 /// A value most holders leave empty, kept out of line: one pointer, null while the value is
 /// empty. Reads as a const T&.
-template <typename T>
+template<typename T>
 class OutOfLine
 {
 public:
@@ -58,7 +58,7 @@ public:
 private:
     // A null string is empty, an empty one that is not null is not: loaders tell the two apart.
     static bool isEmpty(const QString& value) { return value.isNull(); }
-    template <typename U>
+    template<typename U>
     static bool isEmpty(const U& value)
     {
         return value.isEmpty();
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<T> m_value;
 };
 
-template <typename T>
+template<typename T>
 bool operator==(const OutOfLine<T>& a, const T& b)
 {
     return a.value() == b;

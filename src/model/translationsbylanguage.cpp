@@ -20,9 +20,8 @@ constexpr qsizetype idsPerRun = 2048;
 /// Calls work(first, end) for runs of the nodes, on several threads.
 void forEachRunOfIds(const QList<ConceptNode*>& nodes, const std::function<void(qsizetype, qsizetype)>& work)
 {
-    forEachRunInParallel((nodes.size() + idsPerRun - 1) / idsPerRun, [&](qsizetype run) {
-        work(run * idsPerRun, std::min(nodes.size(), (run + 1) * idsPerRun));
-    });
+    forEachRunInParallel((nodes.size() + idsPerRun - 1) / idsPerRun,
+                         [&](qsizetype run) { work(run * idsPerRun, std::min(nodes.size(), (run + 1) * idsPerRun)); });
 }
 
 /// The lists of one run of IDs, by language in the order the languages first came.
@@ -60,9 +59,8 @@ TranslationsByLanguage::TranslationsByLanguage(TreeNode* root)
 {
     const QList<ConceptNode*> nodes = collectConceptNodes(root);
     QList<RunLists> lists((nodes.size() + idsPerRun - 1) / idsPerRun);
-    forEachRunOfIds(nodes, [&](qsizetype first, qsizetype end) {
-        collectRun(nodes, first, end, lists[first / idsPerRun]);
-    });
+    forEachRunOfIds(nodes,
+                    [&](qsizetype first, qsizetype end) { collectRun(nodes, first, end, lists[first / idsPerRun]); });
     // Joined in the order of the runs, which is the tree's.
     QHash<QString, qsizetype> sizes;
     for (const RunLists& runLists : std::as_const(lists)) {

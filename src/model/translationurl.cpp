@@ -39,7 +39,8 @@ void TranslationUrl::rememberFileState()
     setFileState(fileStateOf(files()));
 }
 
-void TranslationUrl::rememberFileStates(const QList<TranslationUrl*>& urls, QHash<QString, FileContentState>* fileStates)
+void TranslationUrl::rememberFileStates(const QList<TranslationUrl*>& urls,
+                                        QHash<QString, FileContentState>* fileStates)
 {
     QList<QStringList> files;
     files.reserve(urls.size());

@@ -109,8 +109,8 @@ void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName
 /// has proven them; the old file stays when they fail. Bytes equal to the proven ones (when
 /// given) need no proof, and are not written at all while the file holds them still. proven
 /// then describes these bytes.
-void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes,
-                            const QSharedPointer<IFileLoader>& loader, ProvenProjectFile* proven);
+void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes, const QSharedPointer<IFileLoader>& loader,
+                            ProvenProjectFile* proven);
 
 /// Writes a project file as writeProvenProjectFile does, taking its bytes piece by piece as
 /// a writer makes them. While they equal what the file on disk holds, they are compared and

@@ -49,8 +49,8 @@ constexpr qsizetype handOnSize = 1 << 20;
 class DataModelWriter::Pieces
 {
 public:
-    Pieces(DataModelWriter* walker, PropertyFileSinkXmlStream* sink, QByteArray* output,
-           ProvenProjectFileWriter* file, const QString& baseDirectory)
+    Pieces(DataModelWriter* walker, PropertyFileSinkXmlStream* sink, QByteArray* output, ProvenProjectFileWriter* file,
+           const QString& baseDirectory)
         : m_project(walker->project())
         , m_sink(sink)
         , m_output(output)
@@ -101,8 +101,8 @@ public:
         auto output = std::make_shared<QByteArray>();
         std::shared_ptr<PropertyFileSinkXmlStream> branch = m_sink->branch(output.get());
         handOn(*m_output);
-        std::function<WrittenPiece()> job = [project = m_project, base = m_baseDirectory, list, begin, end,
-                                             output, branch] {
+        std::function<WrittenPiece()> job = [project = m_project, base = m_baseDirectory, list, begin, end, output,
+                                             branch] {
             WrittenPiece piece;
             try {
                 DataModelWriter writer(project);

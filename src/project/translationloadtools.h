@@ -72,7 +72,10 @@ public:
         QString language;
         QString path;
         bool operator==(const PathToRead&) const = default;
-        friend size_t qHash(const PathToRead& p, size_t seed = 0) { return qHashMulti(seed, p.package, p.language, p.path); }
+        friend size_t qHash(const PathToRead& p, size_t seed = 0)
+        {
+            return qHashMulti(seed, p.package, p.language, p.path);
+        }
     };
     /// Starts reading the paths on worker threads, when the project's loader allows it, at
     /// most window readings ahead of the loads that take them (all at once for 0). A load

@@ -227,8 +227,7 @@ void TranslationLoadTools::resetTranslationsWhere(const QList<ConceptNode*>& ids
 }
 
 void TranslationLoadTools::resetRange(ConceptNode* conceptNode, int begin, int end,
-                                      const std::function<bool(const ConceptNode*, const QString&)>* resets,
-                                      bool defer)
+                                      const std::function<bool(const ConceptNode*, const QString&)>* resets, bool defer)
 {
     PropertyListT<Translation>* translations = conceptNode->translations();
     QList<qsizetype> removals;
@@ -309,7 +308,8 @@ QList<ConceptNode*> TranslationLoadTools::removeIdsNotLoaded(QList<ConceptNode*>
         bool unread = true;
         for (int j = 0; j < urls->count() && unread; ++j) {
             const TranslationUrl* url = urls->at(j);
-            unread = url->path().isEmpty() || m_keptLanguages.contains(PackageLanguage(package->name(), url->language()));
+            unread =
+                url->path().isEmpty() || m_keptLanguages.contains(PackageLanguage(package->name(), url->language()));
         }
         if (unread)
             unreadPackages.insert(package->name());

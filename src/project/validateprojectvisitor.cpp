@@ -33,16 +33,16 @@ ValidateProjectVisitor::ValidateProjectVisitor() = default;
 void ValidateProjectVisitor::fail(const QString& check, const QString& argument, const QString& hint) const
 {
     const QString detail = check.contains(QLatin1String("%1")) ? check.arg(argument) : check;
-    const QString headline =
-        m_fileName.isEmpty()
-            ? tr("The .lexon project file is inconsistent and can't be opened.")
-            : tr("The project file %1 is inconsistent and can't be opened.").arg(QDir::toNativeSeparators(m_fileName));
+    const QString headline = m_fileName.isEmpty()
+        ? tr("The .lexon project file is inconsistent and can't be opened.")
+        : tr("The project file %1 is inconsistent and can't be opened.").arg(QDir::toNativeSeparators(m_fileName));
     QString message = headline + QLatin1Char('\n')
         + tr("This might happen if two files have been merged by your version control system.")
         + QStringLiteral("\n\n(") + detail + QLatin1Char(')');
     if (!hint.isEmpty())
         message += QStringLiteral("\n\n") + hint;
-    throw LexonError(LexonErrorCode::Unusable, message, QStringList(), m_fileName.isEmpty() ? QString() : m_fileName, -1);
+    throw LexonError(LexonErrorCode::Unusable, message, QStringList(), m_fileName.isEmpty() ? QString() : m_fileName,
+                     -1);
 }
 
 ValidateProjectVisitor::~ValidateProjectVisitor() = default;
@@ -66,8 +66,7 @@ void ValidateProjectVisitor::visitFolderNode(FolderNode* node)
         const TreeNode* child = children->at(i);
         const QString name = child->name();
         if (name.isEmpty())
-            fail(QStringLiteral("Node with empty name detected in '%1'"),
-                                     node->translationId(FullId));
+            fail(QStringLiteral("Node with empty name detected in '%1'"), node->translationId(FullId));
         if (names.contains(name))
             fail(QStringLiteral("Duplicate node name detected: %1"), child->translationId(FullId));
         names.insert(name);
@@ -108,12 +107,10 @@ void ValidateProjectVisitor::visitConceptNode(ConceptNode* node)
         if (isNew)
             languages.append(language);
         if (translation->pluralForm().isEmpty() != isNew)
-            fail(QStringLiteral("Invalid plural forms for translation id '%1'"),
-                                     node->translationId(FullId));
+            fail(QStringLiteral("Invalid plural forms for translation id '%1'"), node->translationId(FullId));
     }
     if (languages != m_projectLanguages)
-        fail(QStringLiteral("Languages of id '%1' do not match project languages"),
-                                 node->translationId(FullId));
+        fail(QStringLiteral("Languages of id '%1' do not match project languages"), node->translationId(FullId));
 }
 
 void ValidateProjectVisitor::validatePackages(Project* project)
@@ -138,8 +135,7 @@ void ValidateProjectVisitor::validatePackages(Project* project)
         for (int j = 0; j < urls->count(); ++j)
             urlLanguages.append(urls->at(j)->languageProperty()->value());
         if (sorted(urlLanguages) != expected)
-            fail(QStringLiteral("Languages of package '%1' do not match project languages"),
-                                     package->name());
+            fail(QStringLiteral("Languages of package '%1' do not match project languages"), package->name());
         packageNames.append(package->name());
     }
     if (sorted(packageNames) != nodeNames)

@@ -72,15 +72,15 @@ public:
         while (m_started < m_entries.size() && m_started < m_taken + window) {
             Entry& entry = m_entries[m_started++];
             if (entry.makeJob && !m_repeated.contains(entry.key)) {
-                entry.result = QtConcurrent::run(
-                    m_pool ? m_pool.get() : QThreadPool::globalInstance(),
-                    [job = entry.makeJob(), notBegun = m_notBegun, release = m_threadRelease] {
-                        --*notBegun;
-                        Result result = job();
-                        if (release && *notBegun == 0)
-                            release();
-                        return result;
-                    });
+                entry.result =
+                    QtConcurrent::run(m_pool ? m_pool.get() : QThreadPool::globalInstance(),
+                                      [job = entry.makeJob(), notBegun = m_notBegun, release = m_threadRelease] {
+                                          --*notBegun;
+                                          Result result = job();
+                                          if (release && *notBegun == 0)
+                                              release();
+                                          return result;
+                                      });
             }
         }
     }

@@ -10,8 +10,9 @@ PropertyFilenameEdit::PropertyFilenameEdit(QWidget* parent, PropertyDescriptionF
     : PropertyEditT(description, project)
     , m_edit(new GSimpleFilePathEdit(parent))
 {
-    m_edit->setDialogMode(description->mode() == PropertyDescriptionFilename::Directory ? GSimpleFilePathEdit::Directory
-                                                                                    : GSimpleFilePathEdit::SaveFile);
+    m_edit->setDialogMode(description->mode() == PropertyDescriptionFilename::Directory
+                              ? GSimpleFilePathEdit::Directory
+                              : GSimpleFilePathEdit::SaveFile);
     m_edit->setSettingsKey(QStringLiteral("last_") + description->name());
     EventEater::eatShortcutOverride(m_edit);
     m_edit->setObjectName(QStringLiteral("PropertyFilenameEdit(%1)").arg(description->name()));

@@ -109,10 +109,10 @@ bool openPage(const QUrl& url)
     }
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
         gWarning() << "Not opening" << url.toLocalFile() << ": the file does not exist";
-        GMessageBox::warning(QCoreApplication::translate("DesktopInteraction", "The document cannot be found."),
-                             QCoreApplication::translate("DesktopInteraction",
-                                                         "The file %1 is missing from the installation.")
-                                 .arg(QDir::toNativeSeparators(url.toLocalFile())));
+        GMessageBox::warning(
+            QCoreApplication::translate("DesktopInteraction", "The document cannot be found."),
+            QCoreApplication::translate("DesktopInteraction", "The file %1 is missing from the installation.")
+                .arg(QDir::toNativeSeparators(url.toLocalFile())));
         return false;
     }
     return QDesktopServices::openUrl(url);

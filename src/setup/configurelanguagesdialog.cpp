@@ -70,7 +70,8 @@ ConfigureLanguagesDialog::ConfigureLanguagesDialog(QWidget* parent, ProjectContr
         m_project->languages()->addObserver(this);
         m_project->translationPackages()->addObserver(this);
     }
-    connect(m_sourceLanguageButton, &QPushButton::clicked, this, &ConfigureLanguagesDialog::changeSourceLanguageClicked);
+    connect(m_sourceLanguageButton, &QPushButton::clicked, this,
+            &ConfigureLanguagesDialog::changeSourceLanguageClicked);
     connect(m_addLanguageButton, &QPushButton::clicked, this, &ConfigureLanguagesDialog::addLanguageClicked);
     connect(m_removeLanguageButton, &QPushButton::clicked, this, &ConfigureLanguagesDialog::removeLanguageClicked);
     connect(m_closeButton, &QPushButton::clicked, this, [this] { reject(); });
@@ -86,7 +87,8 @@ ConfigureLanguagesDialog::ConfigureLanguagesDialog(QWidget* parent, ProjectContr
             &ConfigureLanguagesDialog::setNewFileClicked);
     connect(m_packagesWidget, &PackageConfigListWidget::setDirectoryClicked, this,
             &ConfigureLanguagesDialog::setDirectoryClicked);
-    connect(m_packagesWidget, &PackageConfigListWidget::selectFilePath, this, &ConfigureLanguagesDialog::selectFilePath);
+    connect(m_packagesWidget, &PackageConfigListWidget::selectFilePath, this,
+            &ConfigureLanguagesDialog::selectFilePath);
     connect(m_packagesWidget, &PackageConfigListWidget::filesDropped, this,
             &ConfigureLanguagesDialog::handleFilesDropped);
     m_undoIndexAtStart = m_project ? m_project->undoStack()->index() : 0;
@@ -205,8 +207,7 @@ void ConfigureLanguagesDialog::updateUi()
     m_sourceLanguageButton->setText(source.isEmpty() ? QStringLiteral("<none>") : source);
     m_packagesWidget->setProject(m_project.data());
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    m_closingAllowed =
-        !(hasLanguages && !m_project->hasPrimaryLanguage() && info && info->sourceLanguageIsMandatory());
+    m_closingAllowed = !(hasLanguages && !m_project->hasPrimaryLanguage() && info && info->sourceLanguageIsMandatory());
     m_closeButton->setEnabled(m_closingAllowed);
 }
 

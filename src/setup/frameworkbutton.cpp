@@ -42,11 +42,14 @@ const QMap<QString, QStringList>& FrameworkButton::frameworkButtonTable()
          {QStringLiteral("Laravel\n(php files)"), FrameworkLaravel, QStringLiteral("php files")}},
         {QStringLiteral("laravel-json"),
          {QStringLiteral("Laravel\n(json files)"), FrameworkLaravel, QStringLiteral("json files")}},
-        {QStringLiteral("ember-yaml"), {QStringLiteral("Ember\n(yaml files)"), FrameworkEmber, QStringLiteral("yaml files")}},
-        {QStringLiteral("ember-json"), {QStringLiteral("Ember\n(json files)"), FrameworkEmber, QStringLiteral("json files")}},
+        {QStringLiteral("ember-yaml"),
+         {QStringLiteral("Ember\n(yaml files)"), FrameworkEmber, QStringLiteral("yaml files")}},
+        {QStringLiteral("ember-json"),
+         {QStringLiteral("Ember\n(json files)"), FrameworkEmber, QStringLiteral("json files")}},
         {QStringLiteral("react-formatjs-extract"),
          {QStringLiteral("React\n(formatjs extract)"), FrameworkReact, QStringLiteral("formatjs extract")}},
-        {QStringLiteral("react-json"), {QStringLiteral("React\n(json files)"), FrameworkReact, QStringLiteral("json files")}},
+        {QStringLiteral("react-json"),
+         {QStringLiteral("React\n(json files)"), FrameworkReact, QStringLiteral("json files")}},
     };
     return table;
 }

@@ -29,11 +29,11 @@ QStringList detectWithFiles(const QStringList& paths)
 const QStringList& NewProjectPage::frameworkButtonIds()
 {
     static const QStringList ids{
-        QStringLiteral("angular-group"), QStringLiteral("vue-json"),     QStringLiteral("i18next"),
-        QStringLiteral("react-refinement"), QStringLiteral("arb"),       QStringLiteral("laravel-group"),
-        QStringLiteral("ember-group"),   QStringLiteral("rails-yaml"),   QStringLiteral("svelte-i18n"),
-        QStringLiteral("prop-group"),    QStringLiteral("resx"),         QStringLiteral("gettext"),
-        QStringLiteral("generic-json"),  QStringLiteral("generic-yaml")};
+        QStringLiteral("angular-group"),    QStringLiteral("vue-json"),    QStringLiteral("i18next"),
+        QStringLiteral("react-refinement"), QStringLiteral("arb"),         QStringLiteral("laravel-group"),
+        QStringLiteral("ember-group"),      QStringLiteral("rails-yaml"),  QStringLiteral("svelte-i18n"),
+        QStringLiteral("prop-group"),       QStringLiteral("resx"),        QStringLiteral("gettext"),
+        QStringLiteral("generic-json"),     QStringLiteral("generic-yaml")};
     return ids;
 }
 

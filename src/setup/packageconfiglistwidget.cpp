@@ -34,7 +34,8 @@ QString dropZoneTextStyleSheet()
 
 QString buttonStyleSheet()
 {
-    return QStringLiteral("QPushButton:hover, QToolButton:hover { background:palette(light) }") + flatButtonStyleSheet();
+    return QStringLiteral("QPushButton:hover, QToolButton:hover { background:palette(light) }")
+        + flatButtonStyleSheet();
 }
 
 } // namespace
@@ -45,8 +46,8 @@ PackageConfigListWidget::PackageConfigListWidget(QWidget* parent)
 {
     setWidgetResizable(true);
     viewport()->setAcceptDrops(true);
-    setThemeAwareStyleSheet(this, [] { return QStringLiteral("QAbstractScrollArea { border: 1px solid palette(dark); }"); },
-                            true);
+    setThemeAwareStyleSheet(
+        this, [] { return QStringLiteral("QAbstractScrollArea { border: 1px solid palette(dark); }"); }, true);
     connect(&m_dropHandler, &DragDropHelper::filesDropped, this,
             [this](const QStringList& paths) { emit filesDropped(paths, QString()); });
 }
@@ -75,8 +76,8 @@ void PackageConfigListWidget::setProject(Project* project)
                     &PackageConfigListWidget::removePackageClicked, Qt::QueuedConnection);
             connect(frame, &PackageConfigWidget::setExistingFileClicked, this,
                     &PackageConfigListWidget::setExistingFileClicked, Qt::QueuedConnection);
-            connect(frame, &PackageConfigWidget::setNewFileClicked, this,
-                    &PackageConfigListWidget::setNewFileClicked, Qt::QueuedConnection);
+            connect(frame, &PackageConfigWidget::setNewFileClicked, this, &PackageConfigListWidget::setNewFileClicked,
+                    Qt::QueuedConnection);
             connect(frame, &PackageConfigWidget::setDirectoryClicked, this,
                     &PackageConfigListWidget::setDirectoryClicked, Qt::QueuedConnection);
             connect(frame, &PackageConfigWidget::filesDropped, this, &PackageConfigListWidget::filesDropped,
@@ -99,8 +100,8 @@ void PackageConfigListWidget::addDropHint(bool directories, bool showAddPackage)
     m_dropZone->setObjectName(QStringLiteral("dropZone"));
     setDropZoneHighlighted(false);
     auto* layout = new QVBoxLayout(m_dropZone);
-    auto* text = new QLabel(directories ? tr("Drop your language directories here") : tr("Drop your language files here"),
-                            m_dropZone);
+    auto* text = new QLabel(
+        directories ? tr("Drop your language directories here") : tr("Drop your language files here"), m_dropZone);
     setThemeAwareStyleSheet(text, dropZoneTextStyleSheet, true);
     layout->addWidget(text, 0, Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout;
@@ -133,7 +134,8 @@ void PackageConfigListWidget::addDropHint(bool directories, bool showAddPackage)
 void PackageConfigListWidget::setDropZoneHighlighted(bool highlighted)
 {
     if (m_dropZone)
-        setThemeAwareStyleSheet(m_dropZone, [highlighted] { return dropZoneStyleSheet(highlighted); }, true);
+        setThemeAwareStyleSheet(
+            m_dropZone, [highlighted] { return dropZoneStyleSheet(highlighted); }, true);
 }
 
 void PackageConfigListWidget::dragEnterEvent(QDragEnterEvent* event)

@@ -23,7 +23,8 @@ namespace {
 
 QString frameStyleSheet(bool highlighted)
 {
-    return QStringLiteral(".QFrame, .LanguageSelectionWidget, .PackageConfigWidget { background: %1; border-radius: 6px }")
+    return QStringLiteral(
+               ".QFrame, .LanguageSelectionWidget, .PackageConfigWidget { background: %1; border-radius: 6px }")
         .arg(highlighted ? severityColors().value(1) : themePanelColor());
 }
 
@@ -34,7 +35,8 @@ QString labelStyleSheet()
 
 QString buttonStyleSheet()
 {
-    return QStringLiteral("QPushButton:hover, QToolButton:hover { background:palette(light) }") + flatButtonStyleSheet();
+    return QStringLiteral("QPushButton:hover, QToolButton:hover { background:palette(light) }")
+        + flatButtonStyleSheet();
 }
 
 QToolButton* iconButton(QWidget* parent, const QString& icon)
@@ -69,7 +71,8 @@ PackageConfigWidget::~PackageConfigWidget() = default;
 
 void PackageConfigWidget::setHighlighted(bool highlighted)
 {
-    setThemeAwareStyleSheet(this, [highlighted] { return frameStyleSheet(highlighted); }, true);
+    setThemeAwareStyleSheet(
+        this, [highlighted] { return frameStyleSheet(highlighted); }, true);
 }
 
 void PackageConfigWidget::addGridRow(QWidget* first, QWidget* second, QWidget* third, QWidget* fourth)
@@ -109,8 +112,8 @@ void PackageConfigWidget::addLanguageRow(const QString& language, const QString&
     auto* code = new QLabel(this);
     code->setTextFormat(Qt::PlainText);
     code->setText(language);
-    auto* pathLabel = new ElidedLabel(path.isEmpty() ? QStringLiteral("<please select path>") : path, this,
-                                      Qt::ElideLeft);
+    auto* pathLabel =
+        new ElidedLabel(path.isEmpty() ? QStringLiteral("<please select path>") : path, this, Qt::ElideLeft);
     pathLabel->setObjectName(QStringLiteral("path_") + language);
     pathLabel->setTextFormat(Qt::PlainText);
     if (path.isEmpty()) {
@@ -120,10 +123,9 @@ void PackageConfigWidget::addLanguageRow(const QString& language, const QString&
         pathLabel->setPalette(palette);
     } else {
         pathLabel->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(pathLabel, &QWidget::customContextMenuRequested, this,
-                [this, pathLabel, path](const QPoint& position) {
-                    showPathContextMenu(path, pathLabel->mapToGlobal(position));
-                });
+        connect(pathLabel, &QWidget::customContextMenuRequested, this, [this, pathLabel, path](const QPoint& position) {
+            showPathContextMenu(path, pathLabel->mapToGlobal(position));
+        });
     }
     QToolButton* button = iconButton(this, IconPaths::SmallFolder);
     button->setObjectName(QStringLiteral("pathButton_") + language);

@@ -65,7 +65,6 @@ void ProjectInfoPage::enterPage(ProjectController* controller, const QVariant& p
     const QString file = project->filenameProperty()->value().path();
     m_projectLabel->setText(file.isEmpty() ? dash : file);
     m_sourceLanguageLabel->setText(project->hasPrimaryLanguage() ? project->primaryLanguageProperty()->value() : dash);
-    m_languagesLabel->setText(project->hasLanguages()
-                                  ? project->languageCodes(LanguageSet::WithFiles).join(QStringLiteral(", "))
-                                  : dash);
+    m_languagesLabel->setText(
+        project->hasLanguages() ? project->languageCodes(LanguageSet::WithFiles).join(QStringLiteral(", ")) : dash);
 }

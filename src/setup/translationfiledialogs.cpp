@@ -82,7 +82,8 @@ QString TranslationFileDialogs::languageCodePathPattern(const TranslationPackage
         return directory;
     const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
     const QString extension = info ? info->defaultFileExtension() : QString();
-    const QString name = (directory.endsWith(QLatin1Char('/')) ? QStringLiteral("%1.") : QStringLiteral("/%1.")) + extension;
+    const QString name =
+        (directory.endsWith(QLatin1Char('/')) ? QStringLiteral("%1.") : QStringLiteral("/%1.")) + extension;
     return directory + name.arg(code);
 }
 

@@ -28,8 +28,7 @@ const QString NotFound = QStringLiteral("<not found>");
 } // namespace
 
 ConsistencyCheckIssue::ConsistencyCheckIssue(const QString& translationId, const QString& language,
-                                             const QString& pluralForm, const QString& text,
-                                             const QString& explanation)
+                                             const QString& pluralForm, const QString& text, const QString& explanation)
     : m_translationId(translationId)
     , m_language(language)
     , m_pluralForm(pluralForm)
@@ -100,8 +99,7 @@ QString ConsistencyCheckResultList::costText() const
 
 QString ConsistencyCheckResultList::toText(const QSharedPointer<Project>& project) const
 {
-    const QString warningSuffix =
-        m_warning.isEmpty() ? QString() : QStringLiteral(" (warning: '%1')").arg(m_warning);
+    const QString warningSuffix = m_warning.isEmpty() ? QString() : QStringLiteral(" (warning: '%1')").arg(m_warning);
     if (isEmpty())
         return QStringLiteral("<empty>") + warningSuffix;
     const QString primary = project ? project->primaryLanguageProperty()->value() : QString();

@@ -119,8 +119,7 @@ void TranslationEditorTitleBar::updateOverflow()
     m_buttonContainer->setVisible(!overflow);
     m_overflowButton->setVisible(overflow);
     if (overflow)
-        m_overflowButton->setText(
-            tr("Languages: %1 of %2").arg(m_visibleLanguages.size()).arg(m_buttons.size()));
+        m_overflowButton->setText(tr("Languages: %1 of %2").arg(m_visibleLanguages.size()).arg(m_buttons.size()));
 }
 
 void TranslationEditorTitleBar::fillOverflowList()

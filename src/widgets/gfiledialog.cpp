@@ -20,8 +20,7 @@ void callClosedHook(const QString& result)
 }
 
 QStringList askAnswerer(FileDialogRequest::Kind kind, const QString& caption, const QString& directory,
-                        const QString& filter, QFileDialog::Options options,
-                        const QString& defaultSuffix = QString())
+                        const QString& filter, QFileDialog::Options options, const QString& defaultSuffix = QString())
 {
     FileDialogRequest request;
     request.options = options;

@@ -24,8 +24,11 @@ class StyleSheetGenerator : public std::function<QString()>
 public:
     StyleSheetGenerator() = default;
     /// A lambda that does not convert here wants `-> QString`.
-    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, StyleSheetGenerator>
-                                                      && std::is_same_v<std::invoke_result_t<std::decay_t<F>&>, QString>>>
+    template<
+        typename F,
+        typename = std::enable_if_t<
+            !std::is_same_v<std::decay_t<F>,
+                            StyleSheetGenerator> && std::is_same_v<std::invoke_result_t<std::decay_t<F>&>, QString>>>
     StyleSheetGenerator(F&& generator)
         : std::function<QString()>(std::forward<F>(generator))
     {

@@ -243,7 +243,7 @@ private slots:
         QTest::newRow("no languages") << QStringLiteral("generic-json") << QStringList()
                                       << QStringList{"languagesAction", "treeViewAction", "showSourceReferencesAction"}
                                       << QStringList{"importAction", "addIdAction", "cutAction",
-                                                     "copyAction",      "findAction",    "addIdsFromSourceAction"};
+                                                     "copyAction",   "findAction",  "addIdsFromSourceAction"};
         QTest::newRow("format without adding IDs")
             << QStringLiteral("react-formatjs-extract") << QStringList{"en-US", "de-DE"}
             << QStringList{"copyAction", "importAction", "findAction", "consistencyCheckAction"}

@@ -74,13 +74,14 @@ public:
     }
 };
 
-
 /// A result with issues for two IDs.
 ConsistencyCheckResultList twoIds()
 {
     ConsistencyCheckResultList result;
-    result.addIssue(ConsistencyCheckIssue(QStringLiteral("a"), QStringLiteral("de-DE"), QString(), QString(), QString()));
-    result.addIssue(ConsistencyCheckIssue(QStringLiteral("b"), QStringLiteral("de-DE"), QString(), QString(), QString()));
+    result.addIssue(
+        ConsistencyCheckIssue(QStringLiteral("a"), QStringLiteral("de-DE"), QString(), QString(), QString()));
+    result.addIssue(
+        ConsistencyCheckIssue(QStringLiteral("b"), QStringLiteral("de-DE"), QString(), QString(), QString()));
     return result;
 }
 
@@ -532,7 +533,9 @@ private slots:
         action->trigger();
 
         QCOMPARE(answers.pendingActs(), 0);
-        QCOMPARE(answers.dialogsRun(), QStringList({"ConsistencyCheckInfoDialog", "StartConsistencyCheckDialog", "ReviewTranslationIssuesDialog"}));
+        QCOMPARE(answers.dialogsRun(),
+                 QStringList(
+                     {"ConsistencyCheckInfoDialog", "StartConsistencyCheckDialog", "ReviewTranslationIssuesDialog"}));
         QVERIFY(answers.messages().isEmpty());
         QVERIFY(GlobalSettings().consistencyCheckAgreementAccepted());
         QCOMPARE(costText, QStringLiteral("Incurred costs: 42 translation credits"));
@@ -547,7 +550,8 @@ private slots:
         QCOMPARE(calls.count(QStringLiteral("GET /api/v1/consistency-check/job-1")), 2);
         const QJsonObject body = ServiceStandIn::bodies(server, QStringLiteral("/api/v1/consistency-check")).first();
         QCOMPARE(body.value(QStringLiteral("source")).toString(), QStringLiteral("en-US"));
-        QCOMPARE(body.value(QStringLiteral("translations")).toObject().keys(), QStringList({id->translationId(FullId)}));
+        QCOMPARE(body.value(QStringLiteral("translations")).toObject().keys(),
+                 QStringList({id->translationId(FullId)}));
         server.stop();
         qunsetenv("LX_SERVICE_URL");
         qunsetenv("LX_WEBSITE_URL");

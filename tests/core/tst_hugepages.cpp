@@ -87,11 +87,13 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         const bool restarted = restarts && systemOffersHugePages();
-        QCOMPARE(lines, (QStringList{QStringLiteral("arg=two words"), QStringLiteral("arg="),
-                                     QStringLiteral("tunables=") + (tunables.isNull() ? QStringLiteral("<unset>") : tunables),
-                                     QStringLiteral("marker=<unset>"),
-                                     restarted ? QStringLiteral("restarted=yes") : QStringLiteral("restarted=no"),
-                                     QStringLiteral("name=") + QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15)}));
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("arg=two words"), QStringLiteral("arg="),
+                              QStringLiteral("tunables=") + (tunables.isNull() ? QStringLiteral("<unset>") : tunables),
+                              QStringLiteral("marker=<unset>"),
+                              restarted ? QStringLiteral("restarted=yes") : QStringLiteral("restarted=no"),
+                              QStringLiteral("name=")
+                                  + QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15)}));
     }
 };
 

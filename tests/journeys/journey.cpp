@@ -330,7 +330,8 @@ QString makeCatalogueFolder(const QString& folder, const QStringList& domains, i
     for (const QString& domain : domains) {
         QStringList catalogues;
         for (const QString& language : locales.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QString mo = locales.filePath(language + QStringLiteral("/LC_MESSAGES/") + domain + QStringLiteral(".mo"));
+            const QString mo =
+                locales.filePath(language + QStringLiteral("/LC_MESSAGES/") + domain + QStringLiteral(".mo"));
             if (plainCode.match(language).hasMatch() && QFileInfo::exists(mo))
                 catalogues.append(mo);
         }
@@ -342,20 +343,21 @@ QString makeCatalogueFolder(const QString& folder, const QStringList& domains, i
             QProcess unformat;
             QProcess concatenate;
             unformat.setStandardOutputProcess(&concatenate);
-            concatenate.start(msgcat, {QStringLiteral("-o"), QDir(folder).filePath(language + QStringLiteral(".po")),
-                                       QStringLiteral("-")});
+            concatenate.start(
+                msgcat,
+                {QStringLiteral("-o"), QDir(folder).filePath(language + QStringLiteral(".po")), QStringLiteral("-")});
             unformat.start(msgunfmt, {mo});
             if (!unformat.waitForFinished(30000) || unformat.exitCode() != 0 || !concatenate.waitForFinished(30000)
                 || concatenate.exitCode() != 0) {
                 *why = QStringLiteral("msgunfmt | msgcat failed on ") + mo + QLatin1Char(' ')
-                       + QString::fromLocal8Bit(unformat.readAllStandardError() + concatenate.readAllStandardError());
+                    + QString::fromLocal8Bit(unformat.readAllStandardError() + concatenate.readAllStandardError());
                 return {};
             }
         }
         return domain;
     }
     *why = QStringLiteral("no text domain of ") + domains.join(QStringLiteral(", ")) + QStringLiteral(" has ")
-           + QString::number(minimumLanguages) + QStringLiteral(" languages below /usr/share/locale");
+        + QString::number(minimumLanguages) + QStringLiteral(" languages below /usr/share/locale");
     return {};
 }
 

@@ -126,5 +126,5 @@ private:
 #define LX_JOURNEY_MAIN(Test)                                                                                          \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
-        return journey::run(argc, argv, [] { return std::unique_ptr<QObject>(new Test); });                          \
+        return journey::run(argc, argv, [] { return std::unique_ptr<QObject>(new Test); });                            \
     }

@@ -99,7 +99,8 @@ private slots:
             [&] {
                 QCOMPARE(dialog.objectName(), QStringLiteral("LanguageMappingDialog"));
                 QVERIFY(shoot(&dialog, QStringLiteral("1-mapping-%1").arg(++mappings)));
-                auto* grid = qobject_cast<QGridLayout*>(find<QWidget>(&dialog, QStringLiteral("languageSelector"))->layout());
+                auto* grid =
+                    qobject_cast<QGridLayout*>(find<QWidget>(&dialog, QStringLiteral("languageSelector"))->layout());
                 QVERIFY(grid);
                 newlyMapped = 0;
                 for (int row = 0; row < grid->rowCount(); ++row) {
@@ -196,8 +197,7 @@ private slots:
         // Reopened from the recent files of the File menu.
         start = waitForMainWindows(1);
         QVERIFY(start);
-        QVERIFY(chooseMenuItem(start, QStringLiteral("fileMenu"),
-                       QStringLiteral("Open recent > ") + projectFile));
+        QVERIFY(chooseMenuItem(start, QStringLiteral("fileMenu"), QStringLiteral("Open recent > ") + projectFile));
         QTRY_VERIFY(!mainWindows().isEmpty() && mainWindows().constLast()->documentPath() == projectFile);
         MainWindow* reopened = mainWindows().constLast();
         QTRY_COMPARE(reopened->pages()->currentIndex(), 1);

@@ -179,7 +179,8 @@ private slots:
         const QString folder = m_work.filePath(QStringLiteral("catalogues"));
         QString why;
         const QString domain = makeCatalogueFolder(
-            folder, {QStringLiteral("grep"), QStringLiteral("gdk-pixbuf"), QStringLiteral("glib20"), QStringLiteral("gtk30")},
+            folder,
+            {QStringLiteral("grep"), QStringLiteral("gdk-pixbuf"), QStringLiteral("glib20"), QStringLiteral("gtk30")},
             10, &why);
         if (domain.isEmpty())
             QSKIP(qPrintable(why));
@@ -303,7 +304,8 @@ private slots:
         QVERIFY(!window->isWindowModified());
         QCOMPARE(window->windowHandle()->title(), domain + QStringLiteral(".lexon"));
         QCOMPARE(secondB->text(), oldB);
-        QCOMPARE((QStringList{textOf(firstNode, codeA), textOf(firstNode, codeB), textOf(firstNode, codeC)}), originals);
+        QCOMPARE((QStringList{textOf(firstNode, codeA), textOf(firstNode, codeB), textOf(firstNode, codeC)}),
+                 originals);
         int redone = 0;
         while (window->redoAction()->isEnabled() && redone < 500) {
             QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -344,8 +346,9 @@ private slots:
             if (projectAfter.at(i) != projectBefore.at(i))
                 projectChanges.append(QString::fromUtf8(projectAfter.at(i).trimmed()));
         }
-        QCOMPARE(projectChanges, QStringList{approvedBefore ? QStringLiteral("<approved>false</approved>")
-                                                            : QStringLiteral("<approved>true</approved>")});
+        QCOMPARE(projectChanges,
+                 QStringList{approvedBefore ? QStringLiteral("<approved>false</approved>")
+                                            : QStringLiteral("<approved>true</approved>")});
         // Each file keeps its character set.
         const auto holds = [&](const QString& file, const QString& text) {
             const QByteArray bytes = readFile(QDir(folder).filePath(file));

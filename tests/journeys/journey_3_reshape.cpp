@@ -112,13 +112,15 @@ private slots:
         answers.queueFiles({generated.projectFile});
         QVERIFY(chooseMenuItem(m_start, QStringLiteral("fileMenu"), QStringLiteral("Open project...")));
         MainWindow* window = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((window = [&] {
-                                     for (MainWindow* shown : mainWindows()) {
-                                         if (shown->documentPath() == generated.projectFile)
-                                             return shown;
-                                     }
-                                     return static_cast<MainWindow*>(nullptr);
-                                 }()) != nullptr,
+        QTRY_VERIFY_WITH_TIMEOUT((window =
+                                      [&] {
+                                          for (MainWindow* shown : mainWindows()) {
+                                              if (shown->documentPath() == generated.projectFile)
+                                                  return shown;
+                                          }
+                                          return static_cast<MainWindow*>(nullptr);
+                                      }())
+                                     != nullptr,
                                  5000);
         QVERIFY(activate(window));
         Project* project = window->currentProject().data();
@@ -279,10 +281,12 @@ private slots:
                 select.filter()->setFocus();
                 typeText(select.filter(), QStringLiteral("fr-FR"));
                 // The list follows the filter on the event loop; Down selects its first match.
-                QTest::qWaitFor([&] {
-                    QTest::keyClick(select.filter(), Qt::Key_Down);
-                    return select.selectedLanguage() == QStringLiteral("fr-FR");
-                }, 3000);
+                QTest::qWaitFor(
+                    [&] {
+                        QTest::keyClick(select.filter(), Qt::Key_Down);
+                        return select.selectedLanguage() == QStringLiteral("fr-FR");
+                    },
+                    3000);
                 shoot(&select, QStringLiteral("3-select-language"));
                 return select.selectedLanguage() == QStringLiteral("fr-FR") ? int(QDialog::Accepted) : -1;
             });

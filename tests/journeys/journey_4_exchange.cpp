@@ -108,13 +108,15 @@ private slots:
         answers.queueFiles({project.projectFile});
         QVERIFY(chooseMenuItem(m_start, QStringLiteral("fileMenu"), QStringLiteral("Open project...")));
         MainWindow* window = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((window = [&] {
-                                     for (MainWindow* shown : mainWindows()) {
-                                         if (shown->documentPath() == project.projectFile)
-                                             return shown;
-                                     }
-                                     return static_cast<MainWindow*>(nullptr);
-                                 }()) != nullptr,
+        QTRY_VERIFY_WITH_TIMEOUT((window =
+                                      [&] {
+                                          for (MainWindow* shown : mainWindows()) {
+                                              if (shown->documentPath() == project.projectFile)
+                                                  return shown;
+                                          }
+                                          return static_cast<MainWindow*>(nullptr);
+                                      }())
+                                     != nullptr,
                                  5000);
         QVERIFY(activate(window));
         // The first save of generated catalogues may reorder or complete them: start from saved files.
@@ -190,7 +192,8 @@ private slots:
         // One undo step from the Edit menu takes the whole import back; redo brings it again.
         QVERIFY(activate(window));
         // The import selected what it changed, itself a step of the history, undone first.
-        for (int steps = 0; steps < 3 && window->undoAction()->text() != QStringLiteral("Undo Import translations"); ++steps)
+        for (int steps = 0; steps < 3 && window->undoAction()->text() != QStringLiteral("Undo Import translations");
+             ++steps)
             QVERIFY(chooseMenuItem(window, QStringLiteral("projectEditMenu"), QStringLiteral("undoAction")));
         QCOMPARE(window->undoAction()->text(), QStringLiteral("Undo Import translations"));
         QVERIFY(chooseMenuItem(window, QStringLiteral("projectEditMenu"), QStringLiteral("undoAction")));

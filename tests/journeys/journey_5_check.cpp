@@ -87,13 +87,15 @@ private slots:
         answers.queueFiles({projectFile});
         QVERIFY(chooseMenuItem(m_start, QStringLiteral("fileMenu"), QStringLiteral("Open project...")));
         MainWindow* window = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((window = [&] {
-                                     for (MainWindow* shown : mainWindows()) {
-                                         if (shown->documentPath() == projectFile)
-                                             return shown;
-                                     }
-                                     return static_cast<MainWindow*>(nullptr);
-                                 }()) != nullptr,
+        QTRY_VERIFY_WITH_TIMEOUT((window =
+                                      [&] {
+                                          for (MainWindow* shown : mainWindows()) {
+                                              if (shown->documentPath() == projectFile)
+                                                  return shown;
+                                          }
+                                          return static_cast<MainWindow*>(nullptr);
+                                      }())
+                                     != nullptr,
                                  5000);
         QVERIFY(activate(window));
         Project* project = window->currentProject().data();

@@ -127,13 +127,15 @@ private slots:
         answers.queueFiles({project.projectFile});
         QVERIFY(chooseMenuItem(m_start, QStringLiteral("fileMenu"), QStringLiteral("Open project...")));
         MainWindow* window = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((window = [] {
-                                     for (MainWindow* shown : mainWindows()) {
-                                         if (!shown->documentPath().isEmpty())
-                                             return shown;
-                                     }
-                                     return static_cast<MainWindow*>(nullptr);
-                                 }()) != nullptr,
+        QTRY_VERIFY_WITH_TIMEOUT((window =
+                                      [] {
+                                          for (MainWindow* shown : mainWindows()) {
+                                              if (!shown->documentPath().isEmpty())
+                                                  return shown;
+                                          }
+                                          return static_cast<MainWindow*>(nullptr);
+                                      }())
+                                     != nullptr,
                                  5000);
         QVERIFY(activate(window));
 

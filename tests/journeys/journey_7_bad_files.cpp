@@ -168,9 +168,8 @@ private slots:
     {
         const QString folder = m_work.filePath(QStringLiteral("po"));
         QString why;
-        const QString domain =
-            makeCatalogueFolder(folder, {QStringLiteral("grep"), QStringLiteral("gdk-pixbuf"), QStringLiteral("glib20")},
-                                3, &why);
+        const QString domain = makeCatalogueFolder(
+            folder, {QStringLiteral("grep"), QStringLiteral("gdk-pixbuf"), QStringLiteral("glib20")}, 3, &why);
         if (domain.isEmpty())
             QSKIP(qPrintable(why));
         const QString projectFile = QDir(folder).filePath(domain + QStringLiteral(".lexon"));

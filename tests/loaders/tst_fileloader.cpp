@@ -123,8 +123,8 @@ private slots:
         for (const char* name : {"ISO-8859-1", "latin1", "ISO_8859-1"})
             QTest::newRow(qPrintable(QStringLiteral("every byte, %1").arg(QLatin1String(name))))
                 << everyByte << QString::fromLatin1(name) << everyCode;
-        QTest::newRow("Windows-1252 is not Latin-1") << QByteArray("k=\x80") << QStringLiteral("windows-1252")
-                                                     << QStringLiteral("k=€");
+        QTest::newRow("Windows-1252 is not Latin-1")
+            << QByteArray("k=\x80") << QStringLiteral("windows-1252") << QStringLiteral("k=€");
         QTest::newRow("a UTF-8 mark outweighs Latin-1")
             << QByteArray("\xEF\xBB\xBFk=\xC3\xBC") << QStringLiteral("ISO-8859-1") << QStringLiteral("k=ü");
         QTest::newRow("UTF-16LE with its mark") << (QByteArray("\xFF\xFE") + utf16(u"k=€\r\nb=2", false))

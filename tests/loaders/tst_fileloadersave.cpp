@@ -169,7 +169,8 @@ private slots:
     void unchangedInputsLeaveTheFile()
     {
         QFETCH(Change, change);
-        const QString path = m_dir.filePath(QStringLiteral("kept-%1.txt").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const QString path =
+            m_dir.filePath(QStringLiteral("kept-%1.txt").arg(QString::fromLatin1(QTest::currentDataTag())));
         const SmallProject small = smallProject(QStringLiteral("rewriting.mjs"), path);
         ConceptNode* title = addConceptAt(small.project.data(), {"app", "title"});
         addTranslation(small.project.data(), title, QStringLiteral("de"), QStringLiteral("Titel"));

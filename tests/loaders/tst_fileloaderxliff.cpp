@@ -692,39 +692,47 @@ void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
                                      << file("de",
                                              unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\"")
                                                  + unit("b", "<source>B</source><target>Be</target>",
-                                                        " approved=\"no\" resname=\"b\"")) << false;
+                                                        " approved=\"no\" resname=\"b\""))
+                                     << false;
     QTest::newRow("two attributes gained")
         << file("en", en)
         << file("de",
                 unit("b", "<source>B</source><target>Be</target>", " translate=\"yes\" approved=\"no\"")
-                    + unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\"")) << false;
+                    + unit("a", "<source>A</source><target>Ah</target>", " approved=\"yes\""))
+        << false;
     QTest::newRow("translator's note")
         << file("en", en)
         << file("de",
                 unit("a", "<source>A</source><target>Ah</target>")
                     + unit("b", "<source>B</source><target>Be</target><note from=\"translator\">mine</note>")
-                    + unit("c", "<source>C</source><target>Zeh</target>")) << false;
+                    + unit("c", "<source>C</source><target>Zeh</target>"))
+        << false;
     QTest::newRow("unit only in the translation")
         << file("en", en)
         << file("de",
                 unit("a", "<source>A</source><target>Ah</target>")
                     + unit("z", "<source>Z</source><target state=\"new\">Zett</target>", " translate=\"no\"")
-                    + unit("b", "<source>B</source><target>Be</target>")) << false;
+                    + unit("b", "<source>B</source><target>Be</target>"))
+        << false;
     QTest::newRow("template with targets")
         << file("en",
                 unit("a", "<source>A</source><target state=\"new\">A</target>")
                     + en.mid(en.indexOf("<trans-unit id=\"b\"")))
         << file("de",
                 unit("a", "<source>A</source><target state=\"translated\">Ah</target>")
-                    + unit("b", "<source>B</source><target>Be</target>")) << false;
+                    + unit("b", "<source>B</source><target>Be</target>"))
+        << false;
     // The language's old file holds what only its document reads (a document type), beside a
     // template the stream reads; what the translator added stays.
     QTest::newRow("old file only a document reads")
         << file("en", en)
-        << QByteArray(file("de", unit("a", "<source>A</source><target>Ah</target>")
-                                     + unit("b", "<source>B</source><target>Be</target>"
-                                                 "<note from=\"translator\">mine</note>")))
-               .replace("<xliff version", "<!DOCTYPE xliff>\n<xliff version") << false;
+        << QByteArray(file("de",
+                           unit("a", "<source>A</source><target>Ah</target>")
+                               + unit("b",
+                                      "<source>B</source><target>Be</target>"
+                                      "<note from=\"translator\">mine</note>")))
+               .replace("<xliff version", "<!DOCTYPE xliff>\n<xliff version")
+        << false;
     QTest::newRow("fixtures") << readBytes(dataPath(QStringLiteral("en.xlf")))
                               << readBytes(dataPath(QStringLiteral("de.xlf"))) << false;
     // What lies around the units: outside the root, in the header, in groups and in a later
@@ -747,9 +755,9 @@ void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
               "<body><trans-unit id=\"d\"><source>D</source>"
             + a + "</trans-unit></body></file>\n</xliff>\n";
     };
-    QTest::newRow("around the units")
-        << laidOut("en", "", "", "")
-        << laidOut("de", "<target>Ah</target>", "<target><![CDATA[Be <b>]]></target>", "") << true;
+    QTest::newRow("around the units") << laidOut("en", "", "", "")
+                                      << laidOut("de", "<target>Ah</target>", "<target><![CDATA[Be <b>]]></target>", "")
+                                      << true;
     QTest::newRow("no template") << QByteArray()
                                  << laidOut("de", "<target state=\"final\">Ah</target>", "<target>Be</target>", "")
                                  << true;
@@ -764,8 +772,9 @@ void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
         + "<!-- \xF0\x9F\x98\x80 -->\n" + unit("a", "<source>A</source>");
     QTest::newRow("beyond ASCII") << "\xEF\xBB\xBF" + file("en", beyondAscii)
                                   << file("de",
-                                          unit("\xF0\x9F\x98\x80", "<source>\xE2\x82\xAC</source><target>"
-                                                                     "\xC3\xA9</target>")
+                                          unit("\xF0\x9F\x98\x80",
+                                               "<source>\xE2\x82\xAC</source><target>"
+                                               "\xC3\xA9</target>")
                                               + unit("a", "<source>A</source><target state=\"final\">Ah</target>"))
                                   << true;
     // Enough units for several runs, among them units without a German text (which leave
@@ -776,7 +785,8 @@ void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
         const QByteArray id = "u" + QByteArray::number(i);
         manyEn += unit(id, "<source>S" + QByteArray::number(i) + "</source>");
         if (i % 7 != 3)
-            manyDe += unit(id, "<source>S</source><target state=\"translated\">T" + QByteArray::number(i) + "</target>");
+            manyDe +=
+                unit(id, "<source>S</source><target state=\"translated\">T" + QByteArray::number(i) + "</target>");
         if (i == 100)
             manyEn += "<!-- half way -->\n<trans-unit><source>no id</source></trans-unit>\n";
         if (i == 200)
@@ -909,8 +919,8 @@ void tst_FileLoaderXLIFF::unchangedInputsLeaveTheFile_data()
     QTest::newRow("nothing") << std::function<void()>([] {});
     QTest::newRow("a text of the file's language")
         << std::function<void()>([=] { setText(QStringLiteral("space"), de, QStringLiteral("gepolstert")); });
-    QTest::newRow("a source text")
-        << std::function<void()>([=] { setText(QStringLiteral("space"), en, QStringLiteral("padded")); });
+    QTest::newRow("a source text") << std::function<void()>(
+        [=] { setText(QStringLiteral("space"), en, QStringLiteral("padded")); });
     QTest::newRow("a new ID") << std::function<void()>([this] {
         auto* node = addTreeNode<ConceptNode>(m_project.data(), m_package, QStringLiteral("zeta"));
         addTranslation(node, QStringLiteral("en"), QString(), QStringLiteral("Zeta"));
@@ -921,9 +931,8 @@ void tst_FileLoaderXLIFF::unchangedInputsLeaveTheFile_data()
         node->nameProperty()->setValueWithoutUndo(QStringLiteral("spaces"));
         node->treePathProperty()->setValueWithoutUndo({QStringLiteral("main"), QStringLiteral("spaces")});
     });
-    QTest::newRow("empty translations saved") << std::function<void()>([this] {
-        m_project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true);
-    });
+    QTest::newRow("empty translations saved") << std::function<void()>(
+        [this] { m_project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true); });
     QTest::newRow("the template changed on disk") << std::function<void()>([this, replaceInFile] {
         replaceInFile(&m_enPath, "inline markup of every kind", "inline markup of all kinds");
     });

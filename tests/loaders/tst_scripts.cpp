@@ -696,8 +696,10 @@ private slots:
                                             << "multi = first secondthird\nnext = n";
         QTest::newRow("an even number of backslashes ends the line") << "a=x\\\\\nb=y\n"
                                                                      << "a = x\\\nb = y";
-        QTest::newRow("a backslash at the end of the file") << "k=v\\" << "k = v";
-        QTest::newRow("a key of one escape") << "\\=\n" << "= = ";
+        QTest::newRow("a backslash at the end of the file") << "k=v\\"
+                                                            << "k = v";
+        QTest::newRow("a key of one escape") << "\\=\n"
+                                             << "= = ";
     }
 
     // Keys, separators and values are told apart as Java reads them; an unchanged save gives
@@ -836,36 +838,39 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        const QString file = QStringLiteral(
-            "# Shared texts\n"
-            "defaults: &defaults\n"
-            "  ok: OK   # confirm\n"
-            "  cancel: 'Abbrechen'\n"
-            "dialog:\n"
-            "  <<: *defaults\n"
-            "  title: \"Dialog\"\n"
-            "save: &save Speichern\n"
-            "toolbar:\n"
-            "  save: *save   # same as above\n"
-            "  open: Öffnen\n"
-            "copy: *defaults\n");
+        const QString file = QStringLiteral("# Shared texts\n"
+                                            "defaults: &defaults\n"
+                                            "  ok: OK   # confirm\n"
+                                            "  cancel: 'Abbrechen'\n"
+                                            "dialog:\n"
+                                            "  <<: *defaults\n"
+                                            "  title: \"Dialog\"\n"
+                                            "save: &save Speichern\n"
+                                            "toolbar:\n"
+                                            "  save: *save   # same as above\n"
+                                            "  open: Öffnen\n"
+                                            "copy: *defaults\n");
         QTest::newRow("unchanged") << file << QString() << QString() << file;
-        QTest::newRow("a text beside them") << file << "dialog/title" << "Fenster"
-                                            << QString(file).replace("\"Dialog\"", "Fenster");
-        QTest::newRow("the anchor's text, its alias keeps the old one") << file
-            << "save" << "Sichern"
+        QTest::newRow("a text beside them") << file << "dialog/title"
+                                            << "Fenster" << QString(file).replace("\"Dialog\"", "Fenster");
+        QTest::newRow("the anchor's text, its alias keeps the old one")
+            << file << "save"
+            << "Sichern"
             << QString(file)
                    .replace("&save Speichern", "&save Sichern")
                    .replace("save: *save   # same as above", "save: Speichern   # same as above");
-        QTest::newRow("the alias's text, the anchor keeps its own") << file
-            << "toolbar/save" << "Ablegen" << QString(file).replace("save: *save", "save: Ablegen");
-        QTest::newRow("a merged text, the mapping gets its own") << file
-            << "dialog/ok" << "Gut" << QString(file).replace("  <<: *defaults\n  title", "  <<: *defaults\n  ok: Gut\n  title");
-        QTest::newRow("a text of an aliased mapping, which becomes a merge") << file
-            << "copy/cancel" << "Zurück"
-            << QString(file).replace("copy: *defaults\n", "copy:\n  <<: *defaults\n  cancel: Zurück\n");
-        QTest::newRow("the merged mapping's text, the merging ones keep theirs") << file
-            << "defaults/ok" << "Okay"
+        QTest::newRow("the alias's text, the anchor keeps its own")
+            << file << "toolbar/save"
+            << "Ablegen" << QString(file).replace("save: *save", "save: Ablegen");
+        QTest::newRow("a merged text, the mapping gets its own")
+            << file << "dialog/ok"
+            << "Gut" << QString(file).replace("  <<: *defaults\n  title", "  <<: *defaults\n  ok: Gut\n  title");
+        QTest::newRow("a text of an aliased mapping, which becomes a merge")
+            << file << "copy/cancel"
+            << "Zurück" << QString(file).replace("copy: *defaults\n", "copy:\n  <<: *defaults\n  cancel: Zurück\n");
+        QTest::newRow("the merged mapping's text, the merging ones keep theirs")
+            << file << "defaults/ok"
+            << "Okay"
             << QString(file)
                    .replace("  ok: OK   # confirm", "  ok: Okay   # confirm")
                    .replace("  <<: *defaults\n  title", "  <<: *defaults\n  ok: OK\n  title")
@@ -1080,9 +1085,7 @@ private slots:
         QTest::addColumn<QString>("text");
         // Whether the simple reader reads the text (else it must refuse it).
         QTest::addColumn<bool>("read");
-        const auto row = [](const char* name, const QString& text, bool read) {
-            QTest::newRow(name) << text << read;
-        };
+        const auto row = [](const char* name, const QString& text, bool read) { QTest::newRow(name) << text << read; };
         const auto utf8 = [](const char* text) { return QString::fromUtf8(text); };
         row("nesting", utf8("a:\n  b:\n    c: p\n  d: q\ne:\n      f: r\ng: s\n"), true);
         row("comments in every place",
@@ -1110,10 +1113,35 @@ private slots:
         row("empty values", utf8("a:\nb: # c\nc:\n  d:\ne: x\nf:"), true);
 
         // Plain values js-yaml reads as something else, or that the writer would quote.
-        for (const char* value : {"yes", "No", "on", "y", "~", "null", "NULL", "true", "False", "1", "-1", "+1", "1.0",
-                                  "1e3", "1_000", "0x1F", "+0x1F", "0o17", "0b101", ".5", "._5", ".inf", "-.Inf",
-                                  ".NaN", "2001-12-14", "2001-12-14t21:59:43.10-05:00", "2001-12-14 21:59:43.10 -5",
-                                  "<<", "="}) {
+        for (const char* value : {"yes",
+                                  "No",
+                                  "on",
+                                  "y",
+                                  "~",
+                                  "null",
+                                  "NULL",
+                                  "true",
+                                  "False",
+                                  "1",
+                                  "-1",
+                                  "+1",
+                                  "1.0",
+                                  "1e3",
+                                  "1_000",
+                                  "0x1F",
+                                  "+0x1F",
+                                  "0o17",
+                                  "0b101",
+                                  ".5",
+                                  "._5",
+                                  ".inf",
+                                  "-.Inf",
+                                  ".NaN",
+                                  "2001-12-14",
+                                  "2001-12-14t21:59:43.10-05:00",
+                                  "2001-12-14 21:59:43.10 -5",
+                                  "<<",
+                                  "="}) {
             row(QByteArray("the value ").append(value), utf8("a: ") + utf8(value) + u'\n', false);
         }
         // Keys js-yaml stores otherwise than written, or not as a plain key.
@@ -1204,8 +1232,8 @@ private slots:
     void yamlTextsReadBackAsWritten_data()
     {
         QTest::addColumn<QString>("text");
-        for (const char* text : {"+0x1F", "._5", "2001-12-14T21:59:43Z", "2001-12-14 21:59:43", "1_000", "0o17",
-                                 ".5e3", "3 Dateien", "Version 2", "yes", "~", "a: b", "#1", "- item"})
+        for (const char* text : {"+0x1F", "._5", "2001-12-14T21:59:43Z", "2001-12-14 21:59:43", "1_000", "0o17", ".5e3",
+                                 "3 Dateien", "Version 2", "yes", "~", "a: b", "#1", "- item"})
             QTest::newRow(text) << QString::fromUtf8(text);
     }
 
@@ -1219,9 +1247,8 @@ private slots:
         c.format = QStringLiteral("nested-yaml");
         try {
             Harness h(c);
-            const QString saved =
-                h.save(QStringLiteral("/tmp/de.yml"), {saveItem({QStringLiteral("app"), QStringLiteral("t")}, text)},
-                       QString());
+            const QString saved = h.save(QStringLiteral("/tmp/de.yml"),
+                                         {saveItem({QStringLiteral("app"), QStringLiteral("t")}, text)}, QString());
             const Loaded again = h.loadText(saved);
             QVERIFY2(again.errors.isEmpty(), qPrintable(saved));
             QCOMPARE(again.entries.size(), 1);
@@ -1249,7 +1276,8 @@ private slots:
             "    const doc = yaml.parseYaml(text);\n"
             "    const merger = new merge.TreeMerger(doc.root, {\n"
             "        delimiter: '.', nestNew: true, isText: n => n.type === 'string', textOf: n => n.value,\n"
-            "        makeText: (t, old) => ({ type: 'string', value: t, tail: null, comment: yaml.trailingComment(old) }),\n"
+            "        makeText: (t, old) => ({ type: 'string', value: t, tail: null, comment: yaml.trailingComment(old) "
+            "}),\n"
             "        makeObject: () => ({ type: 'object', entries: [], tail: '' }),\n"
             "        makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value })\n"
             "    });\n"
@@ -1549,10 +1577,10 @@ private slots:
         QStringList paths;
         QStringList texts;
         splitItems(items, &paths, &texts);
-        const QJSValue make = engine.evaluate(QStringLiteral(
-            "(function (paths, texts) {\n"
-            "    return paths.map((p, i) => ({ segments: p.split('/'), text: texts[i], meta: {} }));\n"
-            "})"));
+        const QJSValue make = engine.evaluate(
+            QStringLiteral("(function (paths, texts) {\n"
+                           "    return paths.map((p, i) => ({ segments: p.split('/'), text: texts[i], meta: {} }));\n"
+                           "})"));
         return make.call({engine.toScriptValue(paths), engine.toScriptValue(texts)});
     }
 
@@ -1566,22 +1594,22 @@ private slots:
         QStringList paths;
         QStringList texts;
         splitItems(items, &paths, &texts);
-        const QJSValue both = engine.evaluate(QStringLiteral(
-            "(function (fileio, text, paths, texts, config) {\n"
-            "    const segments = [], items = [];\n"
-            "    let counts = '';\n"
-            "    for (let i = 0; i < paths.length; ++i) {\n"
-            "        const keys = paths[i].split('/');\n"
-            "        for (let j = 0; j < keys.length; ++j)\n"
-            "            segments.push(keys[j]);\n"
-            "        counts += String.fromCharCode(keys.length);\n"
-            "        items.push({ segments: keys, text: texts[i], meta: {} });\n"
-            "    }\n"
-            "    let saved;\n"
-            "    try { saved = fileio.saveFile('x', config, 'de', items, text); }\n"
-            "    catch (e) { saved = 'refused: ' + e.message; }\n"
-            "    return [fileio.rewriteTexts(segments, counts, texts, text, config), saved];\n"
-            "})"));
+        const QJSValue both = engine.evaluate(
+            QStringLiteral("(function (fileio, text, paths, texts, config) {\n"
+                           "    const segments = [], items = [];\n"
+                           "    let counts = '';\n"
+                           "    for (let i = 0; i < paths.length; ++i) {\n"
+                           "        const keys = paths[i].split('/');\n"
+                           "        for (let j = 0; j < keys.length; ++j)\n"
+                           "            segments.push(keys[j]);\n"
+                           "        counts += String.fromCharCode(keys.length);\n"
+                           "        items.push({ segments: keys, text: texts[i], meta: {} });\n"
+                           "    }\n"
+                           "    let saved;\n"
+                           "    try { saved = fileio.saveFile('x', config, 'de', items, text); }\n"
+                           "    catch (e) { saved = 'refused: ' + e.message; }\n"
+                           "    return [fileio.rewriteTexts(segments, counts, texts, text, config), saved];\n"
+                           "})"));
         const QJSValue result = both.call({host.fileio(), QJSValue(text), engine.toScriptValue(paths),
                                            engine.toScriptValue(texts), engine.toScriptValue(config)});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
@@ -1609,8 +1637,8 @@ private slots:
         row("nested", "{\"a\": {\"b\": \"x\", \"e\": {}, \"n\": 1, \"t\": true}, \"c\": \"y\"}", true);
         row("lists hold no texts", "{\"l\": [{\"c\": \"in a list\"}, \"s\", []], \"k\": \"v\"}", true);
         row("escapes", "{\"k\\u00e9y\": \"v\\n\\\"q\\\"\", \"p\": \"\\ud83d\\ude00 \\/\"}", true);
-        row("integer-like keys keep their order", "{\"2\": \"two\", \"1\": \"one\", \"b\": {\"10\": \"x\", \"9\": \"y\"}}",
-            true);
+        row("integer-like keys keep their order",
+            "{\"2\": \"two\", \"1\": \"one\", \"b\": {\"10\": \"x\", \"9\": \"y\"}}", true);
         row("flat", "{\"a.b\": \"x\", \"c\": \"y\"}", true);
         row("only empty objects nest", "{\"a\": \"x\", \"b\": {}}", true);
         row("empty", "  {}  ", true);
@@ -1662,7 +1690,8 @@ private slots:
             "        const paths = [], values = [];\n"
             "        const object = d.root.type === 'object';\n"
             "        if (object)\n"
-            "            merge.walkTexts(d.root, isText, (keys, node) => { paths.push(keys.slice()); values.push(node.value); });\n"
+            "            merge.walkTexts(d.root, isText, (keys, node) => { paths.push(keys.slice()); "
+            "values.push(node.value); });\n"
             "        return { type: d.root.type, line: d.root.line, paths: paths, values: values,\n"
             "                 nests: object && merge.hasNesting(d.root, isText) };\n"
             "    });\n"
@@ -1699,9 +1728,11 @@ private slots:
         row("compact", "{\"a\": \"x\", \"b\": {\"c\": \"y\"}}", {"a=x", "b/c=z"}, true);
         row("compact without spaces", "{\"a\":\"x\",\"b\":\"y\"}", {"a=x", "b=z"}, true);
         row("space before the colon", "{\n  \"a\" : \"x\",\n  \"b\" : \"y\"\n}", {"a=x", "b=z"}, true);
-        row("escapes kept where the text stays", "{\n  \"k\\u00e9y\": \"v\\n\",\n  \"p\": \"\\u00e9\",\n  \"q\": \"r\"\n}",
+        row("escapes kept where the text stays",
+            "{\n  \"k\\u00e9y\": \"v\\n\",\n  \"p\": \"\\u00e9\",\n  \"q\": \"r\"\n}",
             {"k\u00e9y=v\n", "p=\u00e9", "q=s"}, true);
-        row("a file of ASCII escapes", "{\n  \"a\": \"caf\\u00e9\",\n  \"b\": \"x\"\n}", {"a=caf\u00e9", "b=\u00fcber"}, true);
+        row("a file of ASCII escapes", "{\n  \"a\": \"caf\\u00e9\",\n  \"b\": \"x\"\n}", {"a=caf\u00e9", "b=\u00fcber"},
+            true);
         row("escaped slashes", "{\n  \"u\": \"a\\/b\",\n  \"v\": \"x\"\n}", {"u=a/b", "v=c/d"}, true);
         row("numbers and empty objects stay", "{\n  \"n\": 1.5e3,\n  \"e\": {},\n  \"a\": \"x\",\n  \"t\": null\n}",
             {"a=y"}, true);
@@ -1709,8 +1740,8 @@ private slots:
         row("an empty file object", "{}", {}, true);
         row("a dotted key saved whole", "{\n  \"a.b\": \"x\"\n}", {"a.b=y"}, true);
         row("keys that name object properties",
-            "{\n  \"__proto__\": {\n    \"x\": \"1\"\n  },\n  \"constructor\": \"c\"\n}", {"__proto__/x=2", "constructor=c"},
-            true);
+            "{\n  \"__proto__\": {\n    \"x\": \"1\"\n  },\n  \"constructor\": \"c\"\n}",
+            {"__proto__/x=2", "constructor=c"}, true);
         row("a dotted key saved split", "{\n  \"a.b\": \"x\"\n}", {"a/b=y"}, false);
         row("a text where the file holds a group", nested, {"a=x", "d=z"}, false);
         row("a number where a text is saved", "{\n  \"a\": 1\n}", {"a=x"}, false);
@@ -1719,8 +1750,8 @@ private slots:
         row("indentation the writer changes", "{\n  \"a\": \"x\",\n   \"b\": \"y\"\n}", {"a=x", "b=y"}, false);
         row("separators that differ", "{\n  \"a\": \"x\",\n  \"b\":\"y\"\n}", {"a=x", "b=y"}, false);
         row("a line break after the colon", "{\n  \"a\":\n    \"x\"\n}", {"a=x"}, false);
-        QTest::newRow("a byte order mark") << QChar(0xFEFF) + QStringLiteral("{\n  \"a\": \"x\"\n}") << QStringList{"a=x"}
-                                           << false;
+        QTest::newRow("a byte order mark")
+            << QChar(0xFEFF) + QStringLiteral("{\n  \"a\": \"x\"\n}") << QStringList{"a=x"} << false;
         row("a top-level list", "[\"x\"]", {}, false);
         // Files the document refuses: the document must say why.
         row("an object key twice", "{\n  \"a\": {\n    \"x\": \"1\"\n  },\n  \"a\": {\n    \"y\": \"2\"\n  }\n}",
@@ -1735,11 +1766,10 @@ private slots:
             many += QStringLiteral("  \"k%1\": {\n    \"t\": \"v\"\n  },\n").arg(i);
             manyItems << QStringLiteral("k%1/t=v").arg(i);
         }
-        QTest::newRow("many objects") << many + QStringLiteral("  \"last\": \"v\"\n}") << (manyItems + QStringList{"last=w"})
-                                      << true;
-        QTest::newRow("many objects, one twice")
-            << many + QStringLiteral("  \"k3\": {\n    \"u\": \"v\"\n  }\n}") << (manyItems + QStringList{"k3/u=v"})
-            << false;
+        QTest::newRow("many objects") << many + QStringLiteral("  \"last\": \"v\"\n}")
+                                      << (manyItems + QStringList{"last=w"}) << true;
+        QTest::newRow("many objects, one twice") << many + QStringLiteral("  \"k3\": {\n    \"u\": \"v\"\n  }\n}")
+                                                 << (manyItems + QStringList{"k3/u=v"}) << false;
     }
 
     void rewriteAgreesWithTheDocument()
@@ -1863,12 +1893,14 @@ private slots:
             "    const walked = [], sent = [];\n"
             "    (function walk(obj, keys) {\n"
             "        for (const e of obj.entries) {\n"
-            "            if (e.value.type === 'string') walked.push(keys.concat([e.key]).join('/') + '=' + e.value.value);\n"
+            "            if (e.value.type === 'string') walked.push(keys.concat([e.key]).join('/') + '=' + "
+            "e.value.value);\n"
             "            else if (e.value.type === 'object') walk(e.value, keys.concat([e.key]));\n"
             "        }\n"
             "    })(doc ? doc.root : { entries: [] }, []);\n"
             "    const read = php.scanDocument(text, null, (keys, t) => sent.push(keys.join('/') + '=' + t));\n"
-            "    return [doc === null ? null : JSON.stringify(doc), parsed, read === true, walked.join('|'), sent.join('|')];\n"
+            "    return [doc === null ? null : JSON.stringify(doc), parsed, read === true, walked.join('|'), "
+            "sent.join('|')];\n"
             "})"));
         const QJSValue result = compare.call({php, text});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
@@ -1890,8 +1922,8 @@ private slots:
         c.encoding = QStringLiteral("UTF-8");
         try {
             Harness h(c);
-            const Loaded loaded =
-                h.loadText(QStringLiteral("<?php return ['a' => 'x', 'b' => ['c' => 'y'], 'd' => \"Hi $name\", 'e' => 'z'];"));
+            const Loaded loaded = h.loadText(
+                QStringLiteral("<?php return ['a' => 'x', 'b' => ['c' => 'y'], 'd' => \"Hi $name\", 'e' => 'z'];"));
             QVERIFY(loaded.errors.isEmpty());
             QCOMPARE(describe(loaded.entries), QStringLiteral("a = x\nb/c = y\ne = z"));
         } catch (const ScriptFailure& f) {
@@ -1908,12 +1940,14 @@ private slots:
         const char* nested = "<?php\n\n// head\nreturn [\n    'a' => [\n        'b' => 'x', // note\n"
                              "        'c' => \"y\\n\",\n    ],\n    'd' => 'z' . 'w'\n    , 'e' => [],\n];\n";
         row("unchanged", nested, {"a/b=x", "a/c=y\n", "d=zw"}, true);
-        row("changed, also a concatenation and one in double quotes", nested,
-            {"a/b=it's \\ x", "a/c=y", "d=new"}, true);
-        row("long form, CR LF, integer keys", "<?php\r\nreturn array(\r\n\t0 => 'x', # c\r\n\t'b' => array(12 => 'y')\r\n);\r\n",
-            {"0=1", "b/12=2"}, true);
+        row("changed, also a concatenation and one in double quotes", nested, {"a/b=it's \\ x", "a/c=y", "d=new"},
+            true);
+        row("long form, CR LF, integer keys",
+            "<?php\r\nreturn array(\r\n\t0 => 'x', # c\r\n\t'b' => array(12 => 'y')\r\n);\r\n", {"0=1", "b/12=2"},
+            true);
         row("a dotted key saved whole", "<?php return ['a.b' => 'x'];", {"a.b=y"}, true);
-        row("keys that name object properties", "<?php return ['__proto__' => 'x', 'constructor' => ['toString' => 'y']];",
+        row("keys that name object properties",
+            "<?php return ['__proto__' => 'x', 'constructor' => ['toString' => 'y']];",
             {"__proto__=a", "constructor/toString=b"}, true);
         row("a new text", nested, {"a/b=x", "a/c=y\n", "d=zw", "f=n"}, false);
         row("a text no longer saved", nested, {"a/b=x", "d=zw"}, false);
@@ -1924,7 +1958,8 @@ private slots:
         row("a file only php-parser reads", "<?php return ['a' => \"Hi $x\", 'b' => 'y'];", {"a=Hi $x", "b=z"}, false);
         // The merge finds the first entry of a key: one that another entry holding an array has
         // too keeps the document's say, in a small array and in one looked up by an index.
-        row("an array key twice", "<?php return ['a' => ['x' => '1'], 'a' => ['y' => '2']];", {"a/x=1", "a/y=3"}, false);
+        row("an array key twice", "<?php return ['a' => ['x' => '1'], 'a' => ['y' => '2']];", {"a/x=1", "a/y=3"},
+            false);
         row("a text and an array under one key", "<?php return ['a' => '1', 'a' => ['y' => '2']];", {"a=1", "a/y=3"},
             false);
         row("an empty array and one with texts under one key", "<?php return ['a' => [], 'a' => ['y' => '2']];",
@@ -1935,8 +1970,8 @@ private slots:
             many += QByteArray("  'k") + QByteArray::number(i) + "' => ['t' => 'v'],\n";
             manyItems << QStringLiteral("k%1/t=v").arg(i);
         }
-        QTest::newRow("many arrays") << QString::fromUtf8(many + "  'last' => 'v'];") << (manyItems + QStringList{"last=w"})
-                                     << true;
+        QTest::newRow("many arrays") << QString::fromUtf8(many + "  'last' => 'v'];")
+                                     << (manyItems + QStringList{"last=w"}) << true;
         QTest::newRow("many arrays, one key twice")
             << QString::fromUtf8(many + "  'k3' => ['u' => 'v']];") << (manyItems + QStringList{"k3/u=w"}) << false;
     }
@@ -1946,8 +1981,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, items);
         QFETCH(bool, rewrites);
-        checkRewrite(QStringLiteral("laravel"), QVariantMap{{QStringLiteral("format"), QStringLiteral("php-tree")}}, text,
-                     items, rewrites);
+        checkRewrite(QStringLiteral("laravel"), QVariantMap{{QStringLiteral("format"), QStringLiteral("php-tree")}},
+                     text, items, rewrites);
     }
 
     // A comma after a comment or on the next line belongs to the next entry's lead; a save
@@ -1971,7 +2006,8 @@ private slots:
             "<?php\nreturn [\n    'b' => 'y',\n    'a' => 'x',\n];\n");
         row("the entry before it dropped", nextLine, {"b=y"}, "<?php\nreturn [\n    'b' => 'y',\n];\n");
         row("in the closing, a text added", "<?php\nreturn [\n    'a' => 'x'\n    ,'b' => 'y' // c\n    ,\n];\n",
-            {"a=x", "b=y", "c=z"}, "<?php\nreturn [\n    'a' => 'x'\n    ,'b' => 'y', // c\n    'c' => 'z'\n    ,\n];\n");
+            {"a=x", "b=y", "c=z"},
+            "<?php\nreturn [\n    'a' => 'x'\n    ,'b' => 'y', // c\n    'c' => 'z'\n    ,\n];\n");
     }
 
     void phpCommasBetweenEntries()
@@ -1983,13 +2019,13 @@ private slots:
         QJSEngine& engine = host.engine();
         QJSValue php;
         QVERIFY(importPhpModule(engine, &php));
-        const QJSValue save = engine.evaluate(QStringLiteral(
-            "(function (php, text, items) {\n"
-            "    const saved = php.fileio.saveFile('x', { format: 'php-tree' }, 'de', items, text);\n"
-            "    let parsed = 'parses';\n"
-            "    try { php.parseWithPhpParser(saved); } catch (e) { parsed = 'error: ' + e.message; }\n"
-            "    return [saved, parsed];\n"
-            "})"));
+        const QJSValue save = engine.evaluate(
+            QStringLiteral("(function (php, text, items) {\n"
+                           "    const saved = php.fileio.saveFile('x', { format: 'php-tree' }, 'de', items, text);\n"
+                           "    let parsed = 'parses';\n"
+                           "    try { php.parseWithPhpParser(saved); } catch (e) { parsed = 'error: ' + e.message; }\n"
+                           "    return [saved, parsed];\n"
+                           "})"));
         const QJSValue result = save.call({php, QJSValue(text), jsItems(engine, items)});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         QCOMPARE(result.property(0).toString(), expected);
@@ -2012,7 +2048,8 @@ private slots:
         row("four spaces", "a:\n    b: x\n    c:\n        d: w\n", {"a/b=x", "a/c/d=z\n"}, true);
         // The comment names the block style, which a text over lines then takes, indented
         // by the file's nesting (not by its first indentation).
-        row("a block style named in a comment", " a:\n     b: x # see: |\n     c: z\n", {"a/b=one\ntwo", "a/c=z"}, true);
+        row("a block style named in a comment", " a:\n     b: x # see: |\n     c: z\n", {"a/b=one\ntwo", "a/c=z"},
+            true);
         row("quoted keys and escapes", "\"k y\": \"caf\\u00e9\"\n'it''s': x\n", {"k y=caf\u00e9", "it's=y"}, true);
         row("a document start and no final line break", "---\na: x\nb: w", {"a=x", "b=z"}, true);
         row("a new text", nested, {"a/b=x", "a/c=y", "d=z", "e=new"}, false);
@@ -2064,8 +2101,8 @@ private slots:
         const auto row = rewriteRow;
         row("unchanged", "a.b=1\nc=2\n", {"a/b=1", "c=2"}, true);
         row("changed", "a.b=1\nc=2\n", {"a/b=x", "c=2"}, true);
-        row("comments, blank lines and separators kept", "# head\n\n  a.b = 1\n! mid\nc:2\n# tail\n",
-            {"a/b=1", "c=3"}, true);
+        row("comments, blank lines and separators kept", "# head\n\n  a.b = 1\n! mid\nc:2\n# tail\n", {"a/b=1", "c=3"},
+            true);
         row("escapes of an unchanged text kept", "a=\\u00e4x\\tz\n", {"a=äx\tz"}, true);
         row("a changed text in the file's escapes", "a=\\u00e4x\nb=1\n", {"a=ö€", "b=1"}, true);
         row("a backslash written as it is reads otherwise", "a=x\\ny\n", {"a=x\\ny"}, true);
@@ -2106,8 +2143,8 @@ private slots:
         c.language = QStringLiteral("de");
         try {
             Harness h(c);
-            const QString existing = QStringLiteral(
-                "{\n  \"__proto__\": \"a\",\n  \"constructor\": {\n    \"toString\": \"b\"\n  }\n}\n");
+            const QString existing =
+                QStringLiteral("{\n  \"__proto__\": \"a\",\n  \"constructor\": {\n    \"toString\": \"b\"\n  }\n}\n");
             const Loaded loaded = h.loadText(existing);
             QVERIFY(loaded.errors.isEmpty());
             QCOMPARE(describe(loaded.entries), QStringLiteral("__proto__ = a\nconstructor/toString = b"));
@@ -2117,8 +2154,9 @@ private slots:
                         saveItem({QStringLiteral("constructor"), QStringLiteral("toString")}, QStringLiteral("b")),
                         saveItem({QStringLiteral("constructor"), QStringLiteral("valueOf")}, QStringLiteral("c"))},
                        existing);
-            QCOMPARE(saved, QStringLiteral("{\n  \"__proto__\": \"A\",\n  \"constructor\": {\n    \"toString\": \"b\",\n"
-                                           "    \"valueOf\": \"c\"\n  }\n}\n"));
+            QCOMPARE(saved,
+                     QStringLiteral("{\n  \"__proto__\": \"A\",\n  \"constructor\": {\n    \"toString\": \"b\",\n"
+                                    "    \"valueOf\": \"c\"\n  }\n}\n"));
         } catch (const ScriptFailure& f) {
             QFAIL(qPrintable(f.toString()));
         }
@@ -2132,7 +2170,7 @@ private slots:
         // Each item: its segments joined by '/', '=', its text; items separated by ';'.
         QTest::addColumn<QString>("items");
         QTest::newRow("nested, in order") << "{\"a\": {\"b\": {\"c\": \"1\", \"d\": \"2\"}, \"e\": \"3\"}}"
-                                         << "a/b/c=1;a/b/d=X;a/e=3;a/b/f=new";
+                                          << "a/b/c=1;a/b/d=X;a/e=3;a/b/f=new";
         QTest::newRow("dotted and nested keys side by side")
             << "{\"a.b\": \"1\", \"a\": {\"b\": \"2\", \"c\": \"3\"}, \"x\": {\"y.z\": \"4\"}}"
             << "a/b=A;a/c=C;a.b=D;x/y/z=Z;x/y.z=W";
@@ -2182,10 +2220,17 @@ private slots:
         QTest::addColumn<QString>("framework");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("format");
-        QTest::newRow("nested") << "generic-json" << "{\"a\": {\"b\": \"x\"}}" << "nested-json";
-        QTest::newRow("dotted keys") << "generic-json" << "{\"a.b\": \"x\", \"c\": \"y\"}" << "nested-json";
-        QTest::newRow("texts as keys") << "generic-json" << "{\"Hello world.\": \"Hallo Welt.\"}" << "flat-json";
-        QTest::newRow("react") << "react-json" << "{\"Save file\": \"Datei speichern\"}" << QString();
+        QTest::newRow("nested") << "generic-json"
+                                << "{\"a\": {\"b\": \"x\"}}"
+                                << "nested-json";
+        QTest::newRow("dotted keys") << "generic-json"
+                                     << "{\"a.b\": \"x\", \"c\": \"y\"}"
+                                     << "nested-json";
+        QTest::newRow("texts as keys") << "generic-json"
+                                       << "{\"Hello world.\": \"Hallo Welt.\"}"
+                                       << "flat-json";
+        QTest::newRow("react") << "react-json"
+                               << "{\"Save file\": \"Datei speichern\"}" << QString();
     }
 
     void importTellsTheFormatAsInspectionDoes()

@@ -250,8 +250,8 @@ private slots:
         addTranslation(&node, "de", "plural", "de-plural again");
         addTranslation(&node, "fr", "", "fr");
         addTranslation(&node, "it", "", "it");
-        const QList<QPair<QString, QString>> wanted{
-            {"de", ""}, {"de", "plural"}, {"fr", ""}, {"it", ""}, {"it", "plural"}, {"xx", ""}};
+        const QList<QPair<QString, QString>> wanted{{"de", ""}, {"de", "plural"}, {"fr", ""},
+                                                    {"it", ""}, {"it", "plural"}, {"xx", ""}};
         for (const auto& [language, form] : wanted) {
             Translation* plain = node.findTranslation(language, form);
             for (int hint = -1; hint <= node.translations()->count(); ++hint) {

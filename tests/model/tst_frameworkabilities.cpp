@@ -67,8 +67,8 @@ void tst_FrameworkAbilities::windowAbilities()
     loader->info.extraction = extraction;
     loader->info.scanner = scanner;
     loader->info.addFormatOption({{QStringLiteral("default"), true, QString()}});
-    loader->info.formats[QStringLiteral("default")] = std::make_shared<FrameworkFileFormat>(
-        QStringLiteral("default"), true, true, false, formatEditable, QString());
+    loader->info.formats[QStringLiteral("default")] =
+        std::make_shared<FrameworkFileFormat>(QStringLiteral("default"), true, true, false, formatEditable, QString());
     const Project project(loader);
 
     const FrameworkAbilities abilities = FrameworkAbilities::of(&project);

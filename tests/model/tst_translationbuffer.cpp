@@ -55,9 +55,9 @@ QStringList dump(const TranslationBuffer& buffer)
                          .arg(entry->package, entry->language, entry->path, entry->files.join(u',')));
         for (const auto* records : {&entry->translations, &entry->sourceTexts}) {
             for (const BufferedTranslation& r : *records) {
-                lines.append(QStringList{idPathSegments(r).join(u'/'), r.pluralForm, r.text.toString(), r.description(), r.comment(),
-                                         QString::number(r.hasParameters), QString::number(r.sourceChanged), r.file(),
-                                         QString::number(r.line)}
+                lines.append(QStringList{idPathSegments(r).join(u'/'), r.pluralForm, r.text.toString(), r.description(),
+                                         r.comment(), QString::number(r.hasParameters),
+                                         QString::number(r.sourceChanged), r.file(), QString::number(r.line)}
                                  .join(u'|'));
             }
         }
@@ -169,7 +169,8 @@ private slots:
         };
         const QList<QList<QStringList>> byThread = QtConcurrent::blockingMapped(QList<int>{0, 1, 2, 3}, take);
         for (int i = 0; i < kPaths; ++i) {
-            QCOMPARE(byThread.at(0).at(i), (QStringList{QStringLiteral("group%1").arg(i % 7), QStringLiteral("id%1").arg(i)}));
+            QCOMPARE(byThread.at(0).at(i),
+                     (QStringList{QStringLiteral("group%1").arg(i % 7), QStringLiteral("id%1").arg(i)}));
             for (int t = 1; t < byThread.size(); ++t)
                 QCOMPARE(byThread.at(t).at(i).constData(), byThread.at(0).at(i).constData());
         }
@@ -254,14 +255,15 @@ private slots:
                 const QStringList parts = spec.split(u':');
                 if (readFirst)
                     readings.push_back(buffer.readPath(parts.at(0), parts.at(1), dir.filePath(parts.at(2)),
-                                                    buffer.readSettings(parts.at(1))));
+                                                       buffer.readSettings(parts.at(1))));
             }
             QList<bool> results;
             for (qsizetype i = 0; i < paths.size(); ++i) {
                 const QStringList parts = paths.at(i).split(u':');
                 const QString path = dir.filePath(parts.at(2));
-                results.append(readFirst ? buffer.takeReading(parts.at(0), parts.at(1), path, std::move(readings[size_t(i)]))
-                                         : buffer.loadFile(parts.at(0), parts.at(1), path));
+                results.append(readFirst
+                                   ? buffer.takeReading(parts.at(0), parts.at(1), path, std::move(readings[size_t(i)]))
+                                   : buffer.loadFile(parts.at(0), parts.at(1), path));
             }
             QStringList state = dump(buffer);
             buffer.collectSourceTexts();

@@ -161,11 +161,10 @@ void tst_LanguageTools::addLanguage()
     QCOMPARE(project->findTranslationUrl(u"a"_s, u"fr-FR"_s)->path(), QString());
     QCOMPARE(project->findTranslationUrl(u"b"_s, u"fr-FR"_s)->path(), QString());
     QVERIFY(idLines(project.data()).contains(u"a/x {de-DE[]=x-de-DE en-US[]=x-en-US fr-FR[]=}"_s));
-    QCOMPARE(
-        stepTexts(project->undoStack(), 0),
-        (QStringList{u"add language"_s, u"initialize translation URL"_s, u"add translation URL to package a"_s,
-                     u"initialize translation URL"_s, u"add translation URL to package b"_s,
-                     u"create empty translation"_s}));
+    QCOMPARE(stepTexts(project->undoStack(), 0),
+             (QStringList{u"add language"_s, u"initialize translation URL"_s, u"add translation URL to package a"_s,
+                          u"initialize translation URL"_s, u"add translation URL to package b"_s,
+                          u"create empty translation"_s}));
 }
 
 void tst_LanguageTools::addEmbeddedSourceLanguageGivesItFiles()

@@ -141,7 +141,9 @@ private:
             const PropertyListT<Translation>* translations = id->translations();
             for (int i = 0; i < translations->count(); ++i) {
                 const Translation* t = translations->at(i);
-                lines << QStringLiteral("  %1 [%2] %3 %4").arg(t->language(), t->pluralForm(), t->text()).arg(t->sortId());
+                lines << QStringLiteral("  %1 [%2] %3 %4")
+                             .arg(t->language(), t->pluralForm(), t->text())
+                             .arg(t->sortId());
             }
         }
         return lines;
@@ -185,7 +187,8 @@ private:
         const QStringList before = dumpTree(project);
         QStringList outcome;
         if (together) {
-            outcome << QStringLiteral("bound: %1").arg(controller.addLanguageFiles(QStringLiteral("main"), codes, paths));
+            outcome
+                << QStringLiteral("bound: %1").arg(controller.addLanguageFiles(QStringLiteral("main"), codes, paths));
         } else {
             bool bound = true;
             for (qsizetype i = 0; i < codes.size(); ++i)
@@ -424,7 +427,9 @@ private slots:
         const QByteArray saved = readAll(projectFile);
         // Writing through a save file gives the name a new inode.
         const auto inode = [&] {
-            struct stat info {};
+            struct stat info
+            {
+            };
             return ::stat(QFile::encodeName(projectFile).constData(), &info) == 0 ? info.st_ino : ino_t(0);
         };
         const auto before = inode();
@@ -956,10 +961,11 @@ private slots:
             return QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: ") + code
                 + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entry;
         };
-        const BoundFiles files{
-            {"fr-FR.po", poFile("fr-FR", "msgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"pomme\"\n"
-                                         "msgstr[1] \"pommes\"\n")},
-            {"sv-SE.po", poFile("sv-SE", "msgid \"apple\"\nmsgstr \"äpple\"\n")}};
+        const BoundFiles files{{"fr-FR.po",
+                                poFile("fr-FR",
+                                       "msgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"pomme\"\n"
+                                       "msgstr[1] \"pommes\"\n")},
+                               {"sv-SE.po", poFile("sv-SE", "msgid \"apple\"\nmsgstr \"äpple\"\n")}};
         const QStringList outcome = bindFiles(QStringLiteral("po"), files, true);
         QCOMPARE(outcome.first(), QStringLiteral("bound: 1"));
         const QStringList warned = outcome.filter(QStringLiteral("is without a plural in"));
@@ -972,18 +978,22 @@ private slots:
     void bindingManyFilesFindsTheirConflicts_data()
     {
         QTest::addColumn<BoundFiles>("files");
-        const QByteArray french = "{\n    \"greeting\": \"Bonjour\",\n    \"menu\": {\n        \"open\": \"Ouvrir\"\n    }\n}\n";
+        const QByteArray french =
+            "{\n    \"greeting\": \"Bonjour\",\n    \"menu\": {\n        \"open\": \"Ouvrir\"\n    }\n}\n";
         QTest::newRow("with an earlier file of the same binding")
             << BoundFiles{{"fr-FR.json", french}, {"it-IT.json", "{\n    \"menu\": \"Menu\"\n}\n"}};
         // The conflict turns the tree into a list: a later file naming the first file's IDs
         // again must find them as they are after that, not as the first file found them.
-        QTest::newRow("then the first file's IDs again")
-            << BoundFiles{{"fr-FR.json", french},
-                          {"it-IT.json", "{\n    \"menu\": \"Menu\"\n}\n"},
-                          {"es-ES.json", "{\n    \"greeting\": \"Hola\",\n    \"menu\": {\n        \"open\": \"Abrir\"\n    }\n}\n"}};
-        QTest::newRow("with the tree")
-            << BoundFiles{{"fr-FR.json", french}, {"es-ES.json", "{\n    \"app\": {\n        \"quit\": {\n            \"now\": \"Ya\"\n        }\n    }\n}\n"}};
-        QTest::newRow("none") << BoundFiles{{"fr-FR.json", french}, {"it-IT.json", "{\n    \"menu\": {\n        \"close\": \"Chiudi\"\n    }\n}\n"}};
+        QTest::newRow("then the first file's IDs again") << BoundFiles{
+            {"fr-FR.json", french},
+            {"it-IT.json", "{\n    \"menu\": \"Menu\"\n}\n"},
+            {"es-ES.json", "{\n    \"greeting\": \"Hola\",\n    \"menu\": {\n        \"open\": \"Abrir\"\n    }\n}\n"}};
+        QTest::newRow("with the tree") << BoundFiles{
+            {"fr-FR.json", french},
+            {"es-ES.json",
+             "{\n    \"app\": {\n        \"quit\": {\n            \"now\": \"Ya\"\n        }\n    }\n}\n"}};
+        QTest::newRow("none") << BoundFiles{
+            {"fr-FR.json", french}, {"it-IT.json", "{\n    \"menu\": {\n        \"close\": \"Chiudi\"\n    }\n}\n"}};
     }
     void bindingManyFilesFindsTheirConflicts()
     {
@@ -1146,7 +1156,8 @@ private slots:
         ProjectController controller(&reporter);
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
         QVERIFY2(project, qPrintable(reporter.describe()));
-        QVERIFY2(reporter.errorTexts().join(u'\n').contains(QStringLiteral("de-DE.json")), qPrintable(reporter.describe()));
+        QVERIFY2(reporter.errorTexts().join(u'\n').contains(QStringLiteral("de-DE.json")),
+                 qPrintable(reporter.describe()));
         QVERIFY(conceptAt(project, {"main", "greeting"}));
         reporter.clear();
 
@@ -1199,8 +1210,10 @@ private slots:
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
         QVERIFY2(project, qPrintable(reporter.describe()));
         const QString warnings = reporter.warningTexts().join(u'\n');
-        QVERIFY2(warnings.contains(QStringLiteral("de-DE.json: The translation file is missing")), qPrintable(warnings));
-        QVERIFY2(warnings.contains(QStringLiteral("en-US.json: The translation file is missing")), qPrintable(warnings));
+        QVERIFY2(warnings.contains(QStringLiteral("de-DE.json: The translation file is missing")),
+                 qPrintable(warnings));
+        QVERIFY2(warnings.contains(QStringLiteral("en-US.json: The translation file is missing")),
+                 qPrintable(warnings));
         QCOMPARE(CollectNodesVisitor(project->folderNode()).conceptTreePaths(), tree);
         QCOMPARE(conceptAt(project, {"main", "greeting"})->description(), QStringLiteral("On the start page"));
 

@@ -204,8 +204,8 @@ private slots:
                 for (const FoundLanguageFile& entry : finder.entries())
                     offered << QFileInfo(entry.path).fileName();
                 proposedPackage = package;
-                return LanguageFileMapping{QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")},
-                                           {german, english}};
+                return LanguageFileMapping{
+                    QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")}, {german, english}};
             });
         QCOMPARE(reporter.errorTexts(), QStringList());
         QCOMPARE(result.outcome, DroppedFilesResult::Outcome::Bound);

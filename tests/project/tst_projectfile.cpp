@@ -403,10 +403,8 @@ void tst_ProjectFile::treeWrittenInPiecesGivesTheSameBytes_data()
     // Names XML cannot store, in a piece or in a folder the walker opens (heavier than a
     // piece of 9): the first in the file's order (listed first) is reported.
     QTest::newRow("bad ID in a piece") << qsizetype(9) << QStringList{"main/a/id03"};
-    QTest::newRow("bad ID in a piece, then a bad folder")
-        << qsizetype(9) << QStringList{"main/a/id03", "main/c"};
-    QTest::newRow("bad folder, then a bad ID in a piece")
-        << qsizetype(9) << QStringList{"main/b/x", "main/c/id40"};
+    QTest::newRow("bad ID in a piece, then a bad folder") << qsizetype(9) << QStringList{"main/a/id03", "main/c"};
+    QTest::newRow("bad folder, then a bad ID in a piece") << qsizetype(9) << QStringList{"main/b/x", "main/c/id40"};
     QTest::newRow("bad IDs in two pieces") << qsizetype(9) << QStringList{"main/c/id02", "main/c/id40"};
 }
 
@@ -793,7 +791,7 @@ void tst_ProjectFile::frameworkIsFoundWhereverItStands()
     const qsizetype padding = textStart - head.size() - comment.size() - tag.size();
     QVERIFY(padding >= 0);
     const QByteArray bytes = head + "<!-- " + QByteArray(padding, 'x') + " -->" + tag
-                             + "gettext</framework><primary_language>de</primary_language></lexonedit_project>";
+        + "gettext</framework><primary_language>de</primary_language></lexonedit_project>";
     QCOMPARE(bytes.indexOf("gettext"), textStart);
     const QString path = m_dir.filePath(QStringLiteral("framework-down.lexon"));
     QVERIFY(writeBytes(path, bytes));

@@ -387,8 +387,9 @@ private slots:
         QStringList changes;
         for (int i = 0; i < macro->childCount(); ++i)
             changes << macro->child(i)->text();
-        QCOMPARE(changes, QStringList({"start bulk operation", "Change approved flag", "Change approved flag",
-                                       "finish bulk operation"}));
+        QCOMPARE(changes,
+                 QStringList({"start bulk operation", "Change approved flag", "Change approved flag",
+                              "finish bulk operation"}));
         QVERIFY(deep->findTranslation("de", QString())->isApproved());
         QVERIFY(static_cast<ConceptNode*>(node("app/menu/close"))->findTranslation("de", QString())->isApproved());
         QVERIFY(!pluralDe->isApproved());

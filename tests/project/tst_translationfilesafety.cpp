@@ -53,7 +53,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 using RecordingReporter = RecordingErrorReporter;
 
-
 /// A reload, as the controller runs it.
 bool load(const QSharedPointer<Project>& project, IErrorReporter* reporter)
 {
@@ -185,8 +184,9 @@ void tst_TranslationFileSafety::loadAndSave_data()
     QTest::newRow("po: obsolete entry revived by a text in its language")
         << "gettext" << deFr << QList<QByteArray>{deObsolete, frLive} << true << QStringList() << QByteArray()
         << QStringList{"de", "x %d", "", "X %d neu"} << true
-        << QList<QByteArray>{po("de", "msgid \"a\"\nmsgstr \"A\"\n\n# Notiz\n#, c-format\nmsgid \"x %d\"\nmsgstr "
-                                      "\"X %d neu\"\n"),
+        << QList<QByteArray>{po("de",
+                                "msgid \"a\"\nmsgstr \"A\"\n\n# Notiz\n#, c-format\nmsgid \"x %d\"\nmsgstr "
+                                "\"X %d neu\"\n"),
                              same}
         << QStringList();
     QTest::newRow("po: msgid twice warned with both lines")
@@ -208,9 +208,9 @@ void tst_TranslationFileSafety::loadAndSave_data()
                                 "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d plik\"\n"
                                 "msgstr[1] \"%d pliki\"\nmsgstr[2] \"%d plików\"\n";
     QTest::newRow("po: plural forms of another language are not added")
-        << "gettext" << QStringList{"de.po", "pl.po"} << QList<QByteArray>{dePlural, plPlural} << true
-        << QStringList() << QByteArray() << QStringList{"de", "%d file | %d files", "plural", "%d Dateien!"}
-        << true << QList<QByteArray>{QByteArray(dePlural).replace("Dateien", "Dateien!"), same} << QStringList();
+        << "gettext" << QStringList{"de.po", "pl.po"} << QList<QByteArray>{dePlural, plPlural} << true << QStringList()
+        << QByteArray() << QStringList{"de", "%d file | %d files", "plural", "%d Dateien!"} << true
+        << QList<QByteArray>{QByteArray(dePlural).replace("Dateien", "Dateien!"), same} << QStringList();
 
     // Characters and escapes: every character kept, every escape read as gettext reads it.
     // Wrapped at 79 columns; the second continuation line begins with U+FEFF. A writer may not
@@ -240,8 +240,8 @@ void tst_TranslationFileSafety::loadAndSave_data()
         << "gettext" << QStringList{"de.po"}
         << QList<QByteArray>{po("de", "msgid \"\\x41\"\nmsgstr \"\\102\\303\\244\\\\x41\"\n" + editedEntry)} << true
         << QStringList() << QByteArray() << QStringList{"de", "z", "", "Z2"} << true
-        << QList<QByteArray>{po("de", "msgid \"A\"\nmsgstr \"B\xC3\xA4\\\\x41\"\n"
-                                          + QByteArray(editedEntry).replace("Z\"", "Z2\""))}
+        << QList<QByteArray>{po(
+               "de", "msgid \"A\"\nmsgstr \"B\xC3\xA4\\\\x41\"\n" + QByteArray(editedEntry).replace("Z\"", "Z2\""))}
         << QStringList();
     QTest::newRow("po: CR LF line ends kept")
         << "gettext" << QStringList{"de.po"}
@@ -347,17 +347,19 @@ void tst_TranslationFileSafety::loadAndSave_data()
     };
     const QByteArray unitOne = "      <trans-unit xml:space=\"preserve\" id=\"1\">\n"
                                "        <source>One</source>\n        <target>%1</target>\n      </trans-unit>\n";
-    const QByteArray unitTwo = "      <trans-unit xml:space=\"preserve\" id=\"2\">\n"
-                               "        <source>Two  spaced</source>\n        <target>%1</target>\n      </trans-unit>\n";
+    const QByteArray unitTwo =
+        "      <trans-unit xml:space=\"preserve\" id=\"2\">\n"
+        "        <source>Two  spaced</source>\n        <target>%1</target>\n      </trans-unit>\n";
     QTest::newRow("xliff: a unit one file lacks comes with its source and xml:space")
         << "xliff" << QStringList{"de.xlf", "fr.xlf"}
         << QList<QByteArray>{valid("de", QByteArray(unitOne).replace("%1", "Eins")),
-                             valid("fr", QByteArray(unitOne).replace("%1", "Un")
-                                             + QByteArray(unitTwo).replace("%1", "Deux"))}
+                             valid("fr",
+                                   QByteArray(unitOne).replace("%1", "Un") + QByteArray(unitTwo).replace("%1", "Deux"))}
         << true << QStringList() << QByteArray() << QStringList{"de", "1", "", "Eins!"} << true
-        << QList<QByteArray>{valid("de", QByteArray(unitOne).replace("%1", "Eins!")
-                                             + "      <trans-unit xml:space=\"preserve\" id=\"2\"><source>Two  "
-                                               "spaced</source><target/></trans-unit>\n"),
+        << QList<QByteArray>{valid("de",
+                                   QByteArray(unitOne).replace("%1", "Eins!")
+                                       + "      <trans-unit xml:space=\"preserve\" id=\"2\"><source>Two  "
+                                         "spaced</source><target/></trans-unit>\n"),
                              same}
         << QStringList();
     const QByteArray twice = "      <trans-unit id=\"a\">\n        <source>A</source>\n        <target>Eins</target>\n"
@@ -396,8 +398,9 @@ void tst_TranslationFileSafety::loadAndSave_data()
          [](const char*, const char* text) -> QByteArray { return "{\"a\": \"" + QByteArray(text) + "\"}\n"; }},
         {"xliff", "xliff", "xlf",
          [&](const char* language, const char* text) -> QByteArray {
-             return xliff(language, "<trans-unit id=\"a\"><source>A</source><target>" + QByteArray(text)
-                                        + "</target></trans-unit>\n");
+             return xliff(language,
+                          "<trans-unit id=\"a\"><source>A</source><target>" + QByteArray(text)
+                              + "</target></trans-unit>\n");
          }},
         {"resx", "resx", "resx",
          [&](const char*, const char* text) -> QByteArray {
@@ -407,7 +410,8 @@ void tst_TranslationFileSafety::loadAndSave_data()
     for (const Format& format : formats) {
         const QString de = QStringLiteral("de.") + QLatin1String(format.extension);
         const QString fr = QStringLiteral("fr.") + QLatin1String(format.extension);
-        const QString notSaved = de + QStringLiteral(": Not saved, because another program changed it since it was read");
+        const QString notSaved =
+            de + QStringLiteral(": Not saved, because another program changed it since it was read");
         for (const bool keepTime : {true, false}) {
             QStringList written{de};
             if (keepTime)

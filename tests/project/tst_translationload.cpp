@@ -269,7 +269,8 @@ private slots:
         // The ID the French file names twice is the one warning.
         QCOMPARE(reporter.errorTexts(), QStringList());
         QCOMPARE(reporter.warningTexts().size(), 1);
-        QVERIFY2(reporter.warningTexts().value(0).contains(QStringLiteral("The msgid \"id 42\" is in the file more than once")),
+        QVERIFY2(reporter.warningTexts().value(0).contains(
+                     QStringLiteral("The msgid \"id 42\" is in the file more than once")),
                  qPrintable(reporter.describe()));
         for (int id = 0; id < 40; ++id) {
             const QStringList idPath{QStringLiteral("main"), QStringLiteral("id %1").arg(id)};

@@ -453,7 +453,8 @@ private slots:
         const QStringList languages{"de", "fr", "it"};
         const QStringList packages{"a", "b", "c", "d"};
         const QStringList outcomes = saveBothWays([&](bool concurrent, const QDir& dir) {
-            auto loader = QSharedPointer<PreparingLoader>::create(infoText(QStringLiteral("language-file"), false, true));
+            auto loader =
+                QSharedPointer<PreparingLoader>::create(infoText(QStringLiteral("language-file"), false, true));
             loader->concurrent = concurrent;
             for (const QString& unit : failing)
                 loader->failing.insert(unit);
@@ -464,7 +465,8 @@ private slots:
                 TranslationPackage* package = addPackage(project.data(), name);
                 for (const QString& code : languages) {
                     QString path = dir.filePath(name + u'-' + code + QStringLiteral(".json"));
-                    if (special == QLatin1String("unwritable") && name == QLatin1String("c") && code == QLatin1String("fr"))
+                    if (special == QLatin1String("unwritable") && name == QLatin1String("c")
+                        && code == QLatin1String("fr"))
                         path = dir.filePath(QStringLiteral("plain-file/c-fr.json"));
                     if (special == QLatin1String("shared") && name == QLatin1String("d") && code == QLatin1String("it"))
                         path = dir.filePath(QStringLiteral("a-it.json"));
@@ -502,15 +504,16 @@ private slots:
             QList<ConceptNode*> ids;
             for (int i = 0; i < 40; ++i)
                 ids.append(addConceptAt(project.data(), {QStringLiteral("main"), QStringLiteral("Message %1").arg(i)}));
-            ConceptNode* plural = addConceptAt(project.data(), {QStringLiteral("main"), QStringLiteral("apple | apples")});
+            ConceptNode* plural =
+                addConceptAt(project.data(), {QStringLiteral("main"), QStringLiteral("apple | apples")});
             ConceptNode* single = addConceptAt(project.data(), {QStringLiteral("main"), QStringLiteral("apple")});
             for (const QString& code : std::as_const(languages)) {
                 const QString path = dir.filePath(code + QStringLiteral(".po"));
                 addUrl(project.data(), package, code, path);
                 const QByteArray charset = code == QLatin1String("l3") ? "ISO-8859-1" : "UTF-8";
                 QByteArray old = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" + charset
-                                 + "\\n\"\n\n# kept comment\nmsgid \"Message 1\"\nmsgstr \"old\"\n"
-                                   "\nmsgid \"apple\"\nmsgstr \"Apfel\"\n\nmsgid \"Gone\"\nmsgstr \"stays\"\n";
+                    + "\\n\"\n\n# kept comment\nmsgid \"Message 1\"\nmsgstr \"old\"\n"
+                      "\nmsgid \"apple\"\nmsgstr \"Apfel\"\n\nmsgid \"Gone\"\nmsgstr \"stays\"\n";
                 put(path, old);
                 project->translationFileStates().setRead(path);
                 for (int i = 0; i < ids.size(); ++i)
@@ -523,7 +526,8 @@ private slots:
         });
         QCOMPARE(outcomes.at(1), outcomes.at(0));
         QVERIFY(outcomes.at(0).startsWith(QStringLiteral("saved\n")));
-        QVERIFY2(outcomes.at(0).contains(QStringLiteral("Changed encoding of file 'l3.po'")), qPrintable(outcomes.at(0)));
+        QVERIFY2(outcomes.at(0).contains(QStringLiteral("Changed encoding of file 'l3.po'")),
+                 qPrintable(outcomes.at(0)));
         QVERIFY(outcomes.at(0).contains(QStringLiteral("# kept comment")));
         QCOMPARE(outcomes.at(0).count(QStringLiteral("cannot hold one msgid in both forms")), languages.size());
     }
@@ -550,8 +554,9 @@ private slots:
                 const QString path = dir.filePath(code + QStringLiteral(".xlf"));
                 addUrl(project.data(), package, code, path);
                 // Every other language has an old file of its own.
-                const QString old = code == QLatin1String("en") ? QStringLiteral("en.xlf")
-                                                                : (code.endsWith(u'1') ? QString() : QStringLiteral("de.xlf"));
+                const QString old = code == QLatin1String("en")
+                    ? QStringLiteral("en.xlf")
+                    : (code.endsWith(u'1') ? QString() : QStringLiteral("de.xlf"));
                 if (!old.isEmpty()) {
                     put(path, contents(data + old));
                     project->translationFileStates().setRead(path);

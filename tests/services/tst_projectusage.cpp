@@ -39,12 +39,12 @@ private slots:
                 .languages({QStringLiteral("en-US"), QStringLiteral("de-DE")})
                 .package(QStringLiteral("main"), {{QStringLiteral("de-DE"), QStringLiteral("/nowhere/de.json")}})
                 .package(QStringLiteral("help"))
-                .id({"main", "count"}, {{QStringLiteral("en-US"), QStringLiteral("{n, plural, one {# file} other {# files}}")}})
+                .id({"main", "count"},
+                    {{QStringLiteral("en-US"), QStringLiteral("{n, plural, one {# file} other {# files}}")}})
                 .id({"main", "plain"}, {{QStringLiteral("en-US"), QStringLiteral("Hello")}})
                 .build();
         project->frameworkProperty()->setValueWithoutUndo(QStringLiteral("json"));
-        const QVariantHash properties =
-            ProjectUsage::saveProperties(project, {true, true, QStringLiteral("active")});
+        const QVariantHash properties = ProjectUsage::saveProperties(project, {true, true, QStringLiteral("active")});
         QCOMPARE(properties.value("version number"), QVariant(programVersionNumber()));
         QCOMPARE(properties.value("framework").toString(), QStringLiteral("json"));
         QCOMPARE(properties.value("detected framework").toString(), QStringLiteral("skipped"));
@@ -62,7 +62,8 @@ private slots:
     void newProjectWithoutPathsDetectsNothing()
     {
         const QSharedPointer<Project> project = ProjectBuilder().package(QStringLiteral("main")).build();
-        const QVariantHash properties = ProjectUsage::saveProperties(project, {false, false, QStringLiteral("no sources")});
+        const QVariantHash properties =
+            ProjectUsage::saveProperties(project, {false, false, QStringLiteral("no sources")});
         QCOMPARE(properties.value("detected framework").toString(), QStringLiteral("no paths"));
         QCOMPARE(properties.value("source language").toString(), QStringLiteral("none"));
         QCOMPARE(properties.value("xref view").toString(), QStringLiteral("not visible"));

@@ -157,7 +157,8 @@ private slots:
         QVERIFY2(acknowledgements.open(QIODevice::ReadOnly), qPrintable(acknowledgements.fileName()));
         const QString text = QString::fromUtf8(acknowledgements.readAll());
 
-        for (const char* library : {"Qt 6", "yaml-cpp", "CLD2", "Hunspell", "libsodium", "libunistring", "ICU", "iconv"})
+        for (const char* library :
+             {"Qt 6", "yaml-cpp", "CLD2", "Hunspell", "libsodium", "libunistring", "ICU", "iconv"})
             QVERIFY2(text.contains(QLatin1String(library)), library);
 
         // Every package the bundles are made from (not the tools that make them).
@@ -170,7 +171,8 @@ private slots:
             if (it.key().isEmpty() || package.value("dev").toBool())
                 continue;
             const QString name = it.key().mid(it.key().lastIndexOf(QLatin1String("node_modules/")) + 13);
-            const QString row = QStringLiteral("<tr><td>%1</td><td>%2</td>").arg(name, package.value("version").toString());
+            const QString row =
+                QStringLiteral("<tr><td>%1</td><td>%2</td>").arg(name, package.value("version").toString());
             QVERIFY2(text.contains(row), qPrintable(row));
             ++bundled;
         }

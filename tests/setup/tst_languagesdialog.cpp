@@ -100,7 +100,6 @@ void dropOn(QWidget* target, const QStringList& paths)
     QApplication::sendEvent(target, &drop);
 }
 
-
 /// Cancels every file chooser, noting how many usage events were sent before it was asked.
 class CountingAnswerer : public ScriptedDialogAnswerer
 {
@@ -253,8 +252,9 @@ private slots:
         ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
         // Two packages: the proposal starts at 3, which is taken.
         m_answers->queueAct(answerName(QStringLiteral("Package 4"), answer));
-        QTest::mouseClick(dialog.packagesWidget()->dropZone()->findChild<QPushButton*>(QStringLiteral("addPackageButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            dialog.packagesWidget()->dropZone()->findChild<QPushButton*>(QStringLiteral("addPackageButton")),
+            Qt::LeftButton);
         QCOMPARE(m_answers->pendingActs(), 0);
         QCOMPARE(namesOfPackages(*p), packages);
         QCOMPARE(m_answers->messages(), messages);
@@ -280,7 +280,8 @@ private slots:
         m_answers->queueAct(answerName(QStringLiteral("a"), QStringLiteral("b")));
         QTest::mouseClick(frameButton(0, QStringLiteral("renamePackageButton")), Qt::LeftButton);
         QTRY_COMPARE(m_answers->messages().size(), 1);
-        QCOMPARE(m_answers->messages().first(), QStringLiteral("Failed to rename package!\nPackage 'b' already exists.\n"));
+        QCOMPARE(m_answers->messages().first(),
+                 QStringLiteral("Failed to rename package!\nPackage 'b' already exists.\n"));
         // A new name: the frame that asked is rebuilt away after its click returned.
         m_answers->queueAct(answerName(QStringLiteral("a"), QStringLiteral("app")));
         QTest::mouseClick(frameButton(0, QStringLiteral("renamePackageButton")), Qt::LeftButton);
@@ -373,7 +374,8 @@ private slots:
         const QSharedPointer<Project> p = project(QStringLiteral("i18next"), {"main"}, {"de-DE"});
         ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
         QVERIFY(dialog.subtitle()->text().contains(QStringLiteral("translation directories")));
-        QVERIFY(dialog.packagesWidget()->dropZone()->findChild<QLabel*>()->text().contains(QStringLiteral("directories")));
+        QVERIFY(
+            dialog.packagesWidget()->dropZone()->findChild<QLabel*>()->text().contains(QStringLiteral("directories")));
         // No menu: the folder chooser at once.
         m_answers->queueFiles({locales + QStringLiteral("/de-DE")});
         QTest::mouseClick(frames(dialog).first()->findChild<QToolButton*>(QStringLiteral("pathButton_de-DE")),
@@ -412,11 +414,21 @@ private slots:
         const QString package = QStringLiteral("main");
         const QString language = QStringLiteral("de-DE");
         switch (slot) {
-        case 0: dialog.setExistingFileClicked(package, language); break;
-        case 1: dialog.setNewFileClicked(package, language); break;
-        case 2: dialog.setDirectoryClicked(package, language); break;
-        case 3: dialog.selectFilePath(); break;
-        default: dialog.handleFilesDropped({m_dir.filePath(QStringLiteral("x.json"))}, package); break;
+        case 0:
+            dialog.setExistingFileClicked(package, language);
+            break;
+        case 1:
+            dialog.setNewFileClicked(package, language);
+            break;
+        case 2:
+            dialog.setDirectoryClicked(package, language);
+            break;
+        case 3:
+            dialog.selectFilePath();
+            break;
+        default:
+            dialog.handleFilesDropped({m_dir.filePath(QStringLiteral("x.json"))}, package);
+            break;
         }
         QCOMPARE(events.events.size(), 1);
         QCOMPARE(events.events.first().first, QStringLiteral("lx add language"));
@@ -451,7 +463,8 @@ private slots:
 
     void bindingANewFile()
     {
-        const QSharedPointer<Project> p = project(QStringLiteral("generic-json"), {"main"}, {"de-DE"}, QStringLiteral("de-DE"));
+        const QSharedPointer<Project> p =
+            project(QStringLiteral("generic-json"), {"main"}, {"de-DE"}, QStringLiteral("de-DE"));
         ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
         const QString path = m_dir.filePath(QStringLiteral("new/de.json"));
         m_answers->queueFiles({path});
@@ -495,8 +508,9 @@ private slots:
         QCOMPARE(dropped.at(1).at(1).toString(), QString());
         // The folder scan from the drop zone's button.
         m_answers->queueFiles({folder});
-        QTest::mouseClick(dialog.packagesWidget()->dropZone()->findChild<QPushButton*>(QStringLiteral("scanFolderButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            dialog.packagesWidget()->dropZone()->findChild<QPushButton*>(QStringLiteral("scanFolderButton")),
+            Qt::LeftButton);
         QCOMPARE(dropped.size(), 3);
         QStringList scanned = dropped.at(2).at(0).toStringList();
         std::sort(scanned.begin(), scanned.end());
@@ -521,8 +535,8 @@ private slots:
     void screenshot()
     {
         const QString folder = m_dir.filePath(QStringLiteral("shot/a/very/long/path/to/the/project/locales"));
-        const QSharedPointer<Project> p =
-            project(QStringLiteral("generic-json"), {"main", "admin"}, {"de-DE", "en-US", "fr-FR"}, QStringLiteral("en-US"));
+        const QSharedPointer<Project> p = project(QStringLiteral("generic-json"), {"main", "admin"},
+                                                  {"de-DE", "en-US", "fr-FR"}, QStringLiteral("en-US"));
         for (const QString& code : {QStringLiteral("de-DE"), QStringLiteral("en-US")})
             p->findTranslationUrl(QStringLiteral("main"), code)
                 ->pathProperty()

@@ -157,8 +157,8 @@ private slots:
             ProjectConfigurationDialog& settings = settingsOf(dialog);
             emit settings.customLanguagesLink()->linkActivated(QStringLiteral("#"));
             return settings.customLanguagesLabel()->text() == QStringLiteral("One custom language code defined.")
-                       ? int(QDialog::Rejected)
-                       : -1;
+                ? int(QDialog::Rejected)
+                : -1;
         });
         m_answers->queueAct([](QDialog& dialog) {
             // The list of custom languages: New...
@@ -200,9 +200,8 @@ private slots:
         QFETCH(QStringList, after);
         const QSharedPointer<Project> project = jsonProject(from, ids);
         const QStringList before = treefixture::dump(project.data());
-        m_answers->queueAct([to](QDialog& dialog) {
-            return chooseFormat(settingsOf(dialog), to) ? int(QDialog::Accepted) : -1;
-        });
+        m_answers->queueAct(
+            [to](QDialog& dialog) { return chooseFormat(settingsOf(dialog), to) ? int(QDialog::Accepted) : -1; });
         ProjectConfigurationDialog dialog(nullptr, project);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(formatName(*project), to);
@@ -271,8 +270,8 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("one stored, third typed") << QStringList{"a %1"} << 3 << 2 << QStringLiteral("c %1")
-                                                 << QStringList{"a %1", "c %1"};
+        QTest::newRow("one stored, third typed")
+            << QStringList{"a %1"} << 3 << 2 << QStringLiteral("c %1") << QStringList{"a %1", "c %1"};
         QTest::newRow("one stored, first cleared") << QStringList{"a %1"} << 3 << 0 << QString() << QStringList{""};
         QTest::newRow("five stored") << QStringList{"1", "2", "3", "4", "5"} << 5 << 4 << QStringLiteral("five")
                                      << QStringList{"1", "2", "3", "4", "five"};
@@ -379,8 +378,8 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("field");
         QTest::newRow("source root") << QStringLiteral("sourceRoot") << QStringLiteral(" Source root ") << true;
-        QTest::newRow("machine translation") << QStringLiteral("machineTranslation")
-                                             << QStringLiteral(" Machine Translation ") << false;
+        QTest::newRow("machine translation")
+            << QStringLiteral("machineTranslation") << QStringLiteral(" Machine Translation ") << false;
     }
 
     void highlight()

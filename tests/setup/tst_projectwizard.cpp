@@ -43,16 +43,16 @@ public:
         : m_log(log)
     {
     }
-    void renameItem(TreeNode*, const QString&) override {}
+    void renameItem(TreeNode*, const QString&) override { }
     bool addConcept(FolderNode*) override { return false; }
     bool moveSelectedConcepts(bool) override { return false; }
-    void removeSelectedIds() override {}
-    void removeUnusedConcepts() override {}
+    void removeSelectedIds() override { }
+    void removeUnusedConcepts() override { }
     void languageFilesDropped(const QStringList& paths) override
     {
         m_log->append(QStringLiteral("files ") + paths.join(QLatin1Char('|')));
     }
-    void configureLanguages(bool) override {}
+    void configureLanguages(bool) override { }
 
 private:
     QStringList* m_log;
@@ -157,7 +157,10 @@ class tst_ProjectWizard : public QObject
         m_wizard->restart();
     }
 
-    NewProjectPage* startPage() const { return qobject_cast<NewProjectPage*>(m_wizard->page(QStringLiteral("NewProject"))); }
+    NewProjectPage* startPage() const
+    {
+        return qobject_cast<NewProjectPage*>(m_wizard->page(QStringLiteral("NewProject")));
+    }
 
     void setDetection(const QStringList& frameworks)
     {
@@ -166,7 +169,8 @@ class tst_ProjectWizard : public QObject
 
     QString demoCopy()
     {
-        const QString folder = copyFolder(QStringLiteral(LX_SOURCE_DIR "/examples/demo"), m_dir.filePath(QStringLiteral("demo")));
+        const QString folder =
+            copyFolder(QStringLiteral(LX_SOURCE_DIR "/examples/demo"), m_dir.filePath(QStringLiteral("demo")));
         return QDir(folder).filePath(QStringLiteral("demo.lexon"));
     }
 
@@ -218,7 +222,8 @@ private slots:
             QVERIFY2(QFile::exists(entry.at(1)), qPrintable(entry.at(1)));
         // The same icon stands for a family.
         QCOMPARE(buttons.value(QStringLiteral("laravel")).at(1), buttons.value(QStringLiteral("laravel-json")).at(1));
-        QCOMPARE(buttons.value(QStringLiteral("react-json")).at(1), buttons.value(QStringLiteral("react-refinement")).at(1));
+        QCOMPARE(buttons.value(QStringLiteral("react-json")).at(1),
+                 buttons.value(QStringLiteral("react-refinement")).at(1));
     }
 
     void groupUnfoldsVariants_data()
@@ -344,8 +349,9 @@ private slots:
         QVERIFY(m_log.isEmpty());
 
         // Entered again with two ids: exactly two buttons, the files of that entry.
-        refinement->enterPage(m_controller.get(), QVariantMap{{"frameworks", QStringList{"gettext", "resx"}},
-                                                              {"files", QStringList{files.first()}}});
+        refinement->enterPage(
+            m_controller.get(),
+            QVariantMap{{"frameworks", QStringList{"gettext", "resx"}}, {"files", QStringList{files.first()}}});
         QCOMPARE(refinement->candidateButtons().size(), 2);
         QCOMPARE(refinement->findChildren<FrameworkButton*>().size(), 2);
         refinement->enterPage(m_controller.get(), QVariant());
@@ -386,7 +392,8 @@ private slots:
         QCOMPARE(idAt(1, 0), QStringLiteral("rails-yaml"));
         QCOMPARE(idAt(1, 6), QStringLiteral("generic-yaml"));
         // No recent projects: the example button, no heading.
-        QVERIFY(startPage()->findChild<QToolButton*>(QStringLiteral("openDemoProjectButton"))->isVisibleTo(startPage()));
+        QVERIFY(
+            startPage()->findChild<QToolButton*>(QStringLiteral("openDemoProjectButton"))->isVisibleTo(startPage()));
         QVERIFY(!startPage()->findChild<QLabel*>(QStringLiteral("recentProjectsLabel"))->isVisibleTo(startPage()));
         saveShot(m_wizard.get(), QStringLiteral("wizard-start"));
     }
@@ -517,19 +524,18 @@ private slots:
                                        << QStringLiteral("ProjectInfo");
         QTest::newRow("nothing found") << QStringList{"a.txt"} << QStringList() << QStringList()
                                        << QStringLiteral("NewProject");
-        QTest::newRow("only react") << QStringList{"en.json"}
-                                    << QStringList{"react-formatjs-extract", "react-json"} << QStringList()
-                                    << QStringLiteral("ReactRefinement");
+        QTest::newRow("only react") << QStringList{"en.json"} << QStringList{"react-formatjs-extract", "react-json"}
+                                    << QStringList() << QStringLiteral("ReactRefinement");
         QTest::newRow("react and others") << QStringList{"en.json"} << QStringList{"i18next", "react-json"}
                                           << QStringList() << QStringLiteral("FrameworkRefinement");
         // Capital letters, or a project file among other paths: detection, not an open.
         QTest::newRow("capital suffix") << QStringList{"p.LEXON"} << QStringList{"gettext"}
                                         << QStringList{"project gettext", "files p.LEXON", "done 0"}
                                         << QStringLiteral("ProjectInfo");
-        QTest::newRow("project file and more") << QStringList{"p.lexon", "de.po"} << QStringList()
-                                               << QStringList() << QStringLiteral("NewProject");
-        QTest::newRow("unknown framework") << QStringList{"de.po"} << QStringList{"no-such-framework"}
-                                           << QStringList() << QStringLiteral("NewProject");
+        QTest::newRow("project file and more")
+            << QStringList{"p.lexon", "de.po"} << QStringList() << QStringList() << QStringLiteral("NewProject");
+        QTest::newRow("unknown framework") << QStringList{"de.po"} << QStringList{"no-such-framework"} << QStringList()
+                                           << QStringLiteral("NewProject");
     }
 
     void drops()
@@ -551,7 +557,9 @@ private slots:
         QCOMPARE(seen, paths);
         QStringList expected;
         for (const QString& line : log)
-            expected << (line.startsWith(QLatin1String("files ")) ? QStringLiteral("files ") + paths.join(QLatin1Char('|')) : line);
+            expected << (line.startsWith(QLatin1String("files "))
+                             ? QStringLiteral("files ") + paths.join(QLatin1Char('|'))
+                             : line);
         QCOMPARE(m_log, expected);
         QCOMPARE(m_wizard->currentPageName(), page);
         QCOMPARE(events.lines.value(0),

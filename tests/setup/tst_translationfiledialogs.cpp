@@ -96,20 +96,22 @@ private slots:
                                     << "/srv/de/app/locales/fr-FR.json";
         QTest::newRow("code not after a slash") << po << Urls{{"de", "/home/u/app/locale/messages_de.po"}} << "fr-FR"
                                                 << "/home/u/app/locale/fr-FR.po";
-        QTest::newRow("a URL without path") << po
-                                            << Urls{{"de", "/home/u/app/locale/messages_de.po"}, {"fr-FR", ""}}
-                                            << "fr-FR" << "/remembered/fr-FR.po";
+        QTest::newRow("a URL without path")
+            << po << Urls{{"de", "/home/u/app/locale/messages_de.po"}, {"fr-FR", ""}} << "fr-FR"
+            << "/remembered/fr-FR.po";
         QTest::newRow("case-sensitive") << json << Urls{{"de-DE", "/home/u/app/de-de.json"}} << "fr-FR"
                                         << "/home/u/app/fr-FR.json";
         // A code is text: its "." matches only a dot, so "/xzy/" is no match for "x.y".
         QTest::newRow("expression characters") << json << Urls{{"x.y", "/srv/xzy/app/messages.json"}} << "fr"
                                                << "/srv/xzy/app/fr.json";
-        QTest::newRow("parenthesis") << json << Urls{{"a(b", "/srv/a(b/app.json"}} << "fr" << "/srv/fr/app.json";
+        QTest::newRow("parenthesis") << json << Urls{{"a(b", "/srv/a(b/app.json"}} << "fr"
+                                     << "/srv/fr/app.json";
         QTest::newRow("folder per language") << dirs << Urls{{"de", "/home/u/app/locales/de"}} << "fr-FR"
                                              << "/home/u/app/locales/fr-FR";
         QTest::newRow("folder, no match") << dirs << Urls{{"de", "/home/u/app/locales/lang-de"}} << "fr-FR"
                                           << "/home/u/app/locales/";
-        QTest::newRow("no paths at all") << json << Urls() << "fr-FR" << "/remembered/fr-FR.json";
+        QTest::newRow("no paths at all") << json << Urls() << "fr-FR"
+                                         << "/remembered/fr-FR.json";
     }
 
     void proposal()
@@ -136,8 +138,8 @@ private slots:
 
     void commonDirectories()
     {
-        TranslationPackage* package = makeProject(
-            QStringLiteral("generic-json"), {{"de", "/p/locales/de.json"}, {"fr", "/p/locales/sub/fr.json"}});
+        TranslationPackage* package = makeProject(QStringLiteral("generic-json"),
+                                                  {{"de", "/p/locales/de.json"}, {"fr", "/p/locales/sub/fr.json"}});
         QCOMPARE(TranslationFileDialogs::packageCommonDirectory(package), QStringLiteral("/p/locales/"));
         TranslationFileDialogs dialogs(m_project.data(), nullptr);
         QCOMPARE(dialogs.defaultStartDirectory(), QStringLiteral("/p/locales/"));
@@ -164,15 +166,18 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("options");
-        QTest::newRow("existing file") << 0 << "/work/app/locales/fr.json" << "/work/app/locales"
-                                       << int(FileDialogRequest::OpenFile) << "Select translation files" << 0;
+        QTest::newRow("existing file") << 0 << "/work/app/locales/fr.json"
+                                       << "/work/app/locales" << int(FileDialogRequest::OpenFile)
+                                       << "Select translation files" << 0;
         // The name of an existing file is taken only after the chooser asked: that file is
         // replaced by an empty one when the project is saved.
-        QTest::newRow("new file") << 1 << "/work/app/new/fr.json" << "/work/app/new" << int(FileDialogRequest::SaveFile)
-                                  << "Set translation file name" << 0;
+        QTest::newRow("new file") << 1 << "/work/app/new/fr.json"
+                                  << "/work/app/new" << int(FileDialogRequest::SaveFile) << "Set translation file name"
+                                  << 0;
         // A language's folder: its parent is remembered, where the next language's folder goes.
-        QTest::newRow("language folder") << 2 << "/work/app/locales/fr-FR" << "/work/app/locales"
-                                         << int(FileDialogRequest::ExistingDirectory) << "Add language directory" << 0;
+        QTest::newRow("language folder") << 2 << "/work/app/locales/fr-FR"
+                                         << "/work/app/locales" << int(FileDialogRequest::ExistingDirectory)
+                                         << "Add language directory" << 0;
         QTest::newRow("cancelled") << 0 << QString() << "/before" << int(FileDialogRequest::OpenFile)
                                    << "Select translation files" << 0;
     }
@@ -215,8 +220,8 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("files") << "gettext" << QStringList{"de.po", "sub/fr.po", "readme.txt"}
                                << QStringList{"de.po", "sub/fr.po"} << QString();
-        QTest::newRow("folders per language") << "i18next" << QStringList{"de/app.json", "fr/app.json"}
-                                              << QStringList{"de/", "fr/"} << QString();
+        QTest::newRow("folders per language")
+            << "i18next" << QStringList{"de/app.json", "fr/app.json"} << QStringList{"de/", "fr/"} << QString();
         QTest::newRow("nothing") << "gettext" << QStringList{"readme.txt"} << QStringList()
                                  << "No valid files found\nNo language files found with extension .po/.pot\n";
     }

@@ -100,7 +100,8 @@ public:
             QJsonArray translations;
             for (const QString& text : std::as_const(texts))
                 translations.append(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("score"), 1}});
-            return json({{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("translations"), translations}});
+            return json(
+                {{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("translations"), translations}});
         }
         if (path == api + QStringLiteral("consistency-check-estimate")) {
             QJsonObject reply{{QStringLiteral("status"), QStringLiteral("ok")},

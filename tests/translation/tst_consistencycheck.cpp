@@ -79,8 +79,8 @@ private slots:
         result.addIssue(ConsistencyCheckIssue(QStringLiteral("b"), De, QString(), QStringLiteral("1"), QString()));
         result.addIssue(ConsistencyCheckIssue(QStringLiteral("a"), QStringLiteral("fr"), QString(), QStringLiteral("2"),
                                               QString()));
-        result.addIssue(ConsistencyCheckIssue(QStringLiteral("b"), QStringLiteral("DE"), QString(),
-                                              QStringLiteral("3"), QString()));
+        result.addIssue(ConsistencyCheckIssue(QStringLiteral("b"), QStringLiteral("DE"), QString(), QStringLiteral("3"),
+                                              QString()));
         result.addIssue(ConsistencyCheckIssue(QStringLiteral("B"), De, QString(), QStringLiteral("4"), QString()));
         QVERIFY(!result.isEmpty());
         QCOMPARE(result.size(), 3);
@@ -135,32 +135,31 @@ private slots:
                                               QStringLiteral("x"), QStringLiteral("y")));
         // One package: the display form leaves it out. The IDs in code-unit order; a missing
         // ID shows the name the service gave; an empty text stays an empty quotation.
-        const QString expected = QStringLiteral(
-            "en -> de (warning: 'partly checked')\n"
-            "\n"
-            "Translation ID:  \tfiles (other)\n"
-            "Reference text:  \t\"one file\"\n"
-            "Translation text:\t\"%1 Dateien\"\n"
-            "Proposed change: \t\"%1 Dateien.\"\n"
-            "Explanation:     \tPeriod\n"
-            "\n"
-            "Translation ID:  \tapp:gone (few)\n"
-            "Reference text:  \t\"<not found>\"\n"
-            "Translation text:\t\"<not found>\"\n"
-            "Proposed change: \t\"x\"\n"
-            "Explanation:     \ty\n"
-            "\n"
-            "Translation ID:  \topen\n"
-            "Reference text:  \t\"Open\"\n"
-            "Translation text:\t\"Öffnen\"\n"
-            "Proposed change: \t\"Öffnen…\"\n"
-            "Explanation:     \tEllipsis as in the source\n"
-            "\n"
-            "Translation ID:  \tsave\n"
-            "Reference text:  \t\"Save 😀\"\n"
-            "Translation text:\t\"\"\n"
-            "Proposed change: \t\"Sichern\"\n"
-            "Explanation:     \tEmpty\n");
+        const QString expected = QStringLiteral("en -> de (warning: 'partly checked')\n"
+                                                "\n"
+                                                "Translation ID:  \tfiles (other)\n"
+                                                "Reference text:  \t\"one file\"\n"
+                                                "Translation text:\t\"%1 Dateien\"\n"
+                                                "Proposed change: \t\"%1 Dateien.\"\n"
+                                                "Explanation:     \tPeriod\n"
+                                                "\n"
+                                                "Translation ID:  \tapp:gone (few)\n"
+                                                "Reference text:  \t\"<not found>\"\n"
+                                                "Translation text:\t\"<not found>\"\n"
+                                                "Proposed change: \t\"x\"\n"
+                                                "Explanation:     \ty\n"
+                                                "\n"
+                                                "Translation ID:  \topen\n"
+                                                "Reference text:  \t\"Open\"\n"
+                                                "Translation text:\t\"Öffnen\"\n"
+                                                "Proposed change: \t\"Öffnen…\"\n"
+                                                "Explanation:     \tEllipsis as in the source\n"
+                                                "\n"
+                                                "Translation ID:  \tsave\n"
+                                                "Reference text:  \t\"Save 😀\"\n"
+                                                "Translation text:\t\"\"\n"
+                                                "Proposed change: \t\"Sichern\"\n"
+                                                "Explanation:     \tEmpty\n");
         LX_COMPARE_TEXT(result.toText(project).toUtf8(), expected.toUtf8());
     }
 
@@ -185,8 +184,9 @@ private slots:
         QTest::addColumn<QString>("instructions");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("no IDs") << QStringList() << QString()
-                                << QByteArray(R"({"mode":"consistency-check-gpt4","num_ids":0,"source":"en",)"
-                                              R"("source_characters":0,"target_characters":{"de":0},"targets":["de"]})");
+                                << QByteArray(
+                                       R"({"mode":"consistency-check-gpt4","num_ids":0,"source":"en",)"
+                                       R"("source_characters":0,"target_characters":{"de":0},"targets":["de"]})");
         // UTF-16 units: the emoji counts twice; every plural form counts; an ID without
         // texts counts as an ID.
         QTest::newRow("IDs") << QStringList{"open", "save", "close", "files"} << QStringLiteral("be brief")
@@ -213,7 +213,8 @@ private slots:
         service.requestEstimate({En, De, concepts, instructions});
         QVERIFY(cost.wait());
         QCOMPARE(cost.first(), QVariantList({120, QStringLiteral("<b>costly</b>")}));
-        const QList<QJsonObject> bodies = ServiceStandIn::bodies(server, QStringLiteral("/api/v1/consistency-check-estimate"));
+        const QList<QJsonObject> bodies =
+            ServiceStandIn::bodies(server, QStringLiteral("/api/v1/consistency-check-estimate"));
         QCOMPARE(bodies.size(), 1);
         QCOMPARE(QJsonDocument(bodies.first()).toJson(QJsonDocument::Compact), body);
     }
@@ -295,17 +296,18 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("ids");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("empty changes") << QByteArray(R"({"status":"ok","changes":[],"quota_used":3})") << 0 << QString();
+        QTest::newRow("empty changes") << QByteArray(R"({"status":"ok","changes":[],"quota_used":3})") << 0
+                                       << QString();
         QTest::newRow("no changes") << QByteArray(R"({"status":"ok","quota_used":3})") << 0 << QString();
-        QTest::newRow("changes not a list") << QByteArray(R"({"status":"ok","changes":{},"quota_used":3})") << 0
-                                            << QString();
+        QTest::newRow("changes not a list")
+            << QByteArray(R"({"status":"ok","changes":{},"quota_used":3})") << 0 << QString();
         QTest::newRow("missing fields read empty")
             << QByteArray(R"({"status":"ok","changes":[{"translation_id":"a","language":"de","text":5}],)"
                           R"("quota_used":3})")
             << 1 << QString();
-        QTest::newRow("no language")
-            << QByteArray(R"({"status":"ok","changes":[{"translation_id":"a","language":"de"},{"translation_id":"b"}]})")
-            << 0 << QStringLiteral("received incomplete result from server");
+        QTest::newRow("no language") << QByteArray(
+            R"({"status":"ok","changes":[{"translation_id":"a","language":"de"},{"translation_id":"b"}]})")
+                                     << 0 << QStringLiteral("received incomplete result from server");
         QTest::newRow("not an object") << QByteArray(R"({"status":"ok","changes":["a"]})") << 0
                                        << QStringLiteral("received incomplete result from server");
         QTest::newRow("failed") << QByteArray(R"({"status":"job lost"})") << 0 << QStringLiteral("job lost");

@@ -34,8 +34,8 @@ FillEmptyTranslationsDialog::FillEmptyTranslationsDialog(QWidget* parent, const 
 {
     setupUi();
     const QStringList sources = project->languageCodes(LanguageSet::All);
-    const QString source = project->hasPrimaryLanguage() ? project->primaryLanguageProperty()->value()
-                                                         : sources.value(0);
+    const QString source =
+        project->hasPrimaryLanguage() ? project->primaryLanguageProperty()->value() : sources.value(0);
     m_copySource->setLanguages(sources, false, false);
     m_copySource->setSelectedLanguage(source);
 

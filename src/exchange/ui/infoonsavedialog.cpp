@@ -36,23 +36,22 @@ InfoOnSaveDialog::InfoOnSaveDialog(QWidget* parent, const QString& fileExtension
     m_infoText->setObjectName(QStringLiteral("infoText"));
     m_infoText->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     m_infoText->setTextFormat(Qt::RichText);
-    m_infoText->setText(
-        tr("<b>Save will...</b>\n"
-           "\n"
-           "<p>\n"
-           "1) save your translations in the %1 files you've added</li>         \n"
-           "</p>\n"
-           "\n"
-           "<p>                                                              \n"
-           "2) save a .lexon project file containing:                           \n"
-           "    <ul>\n"
-           "      <li>the path of the %1 files</li>                           \n"
-           "      <li>the comment and the 'approved' flag of each ID</li>     \n"
-           "      <li>editor + exporter configuration</li>                    \n"
-           "    </ul>\n"
-           "</p>\n"
-           "\n"
-           "Please select a file name for this project file!\n"));
+    m_infoText->setText(tr("<b>Save will...</b>\n"
+                           "\n"
+                           "<p>\n"
+                           "1) save your translations in the %1 files you've added</li>         \n"
+                           "</p>\n"
+                           "\n"
+                           "<p>                                                              \n"
+                           "2) save a .lexon project file containing:                           \n"
+                           "    <ul>\n"
+                           "      <li>the path of the %1 files</li>                           \n"
+                           "      <li>the comment and the 'approved' flag of each ID</li>     \n"
+                           "      <li>editor + exporter configuration</li>                    \n"
+                           "    </ul>\n"
+                           "</p>\n"
+                           "\n"
+                           "Please select a file name for this project file!\n"));
     // The extension comes from a framework definition: it is text, not markup.
     m_infoText->setText(m_infoText->text().arg(fileExtension.toHtmlEscaped()));
     textRow->addWidget(m_infoText);

@@ -211,11 +211,11 @@ QWidget* PreferencesDialog::createSpellTab()
     layout->addWidget(m_spellCheckerEnabled);
     layout->addWidget(m_showDownloadHint);
     layout->addWidget(horizontalLine(tab, QStringLiteral("line_2")));
-    auto* installed = named(
-        new QLabel(tr("<html><head/><body><p>Dictionaries for the following languages are installed: "
-                      "</p></body></html>"),
-                   tab),
-        QStringLiteral("label"));
+    auto* installed =
+        named(new QLabel(tr("<html><head/><body><p>Dictionaries for the following languages are installed: "
+                            "</p></body></html>"),
+                         tab),
+              QStringLiteral("label"));
     installed->setTextFormat(Qt::RichText);
     installed->setWordWrap(true);
     installed->setOpenExternalLinks(true);
@@ -247,8 +247,8 @@ QWidget* PreferencesDialog::createSpellTab()
     pathRow->addWidget(m_userDictPathEdit);
     pathRow->addWidget(m_openDictFolder);
     block->addLayout(pathRow);
-    auto* restart =
-        named(new QLabel(tr("Please restart LexonEdit after changing or adding files."), tab), QStringLiteral("label_3"));
+    auto* restart = named(new QLabel(tr("Please restart LexonEdit after changing or adding files."), tab),
+                          QStringLiteral("label_3"));
     restart->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     block->addWidget(restart, 10);
     layout->addLayout(block, 10);
@@ -264,7 +264,8 @@ QWidget* PreferencesDialog::createUpdatesAndPrivacyTab()
     updates->setSpacing(10);
     updates->addWidget(named(new QLabel(tr("<b>LexonEdit updates</b>"), tab), QStringLiteral("label_17")));
     auto* updateBoxes = named(new QVBoxLayout, QStringLiteral("verticalLayout_9"));
-    m_autoUpdates = named(new QCheckBox(tr("Automatically check for updates"), tab), QStringLiteral("autoUpdatesCheckBox"));
+    m_autoUpdates =
+        named(new QCheckBox(tr("Automatically check for updates"), tab), QStringLiteral("autoUpdatesCheckBox"));
     m_autoUpdates->setFocusPolicy(Qt::StrongFocus);
     m_includeBetaUpdates = named(new QCheckBox(tr("Include beta updates (always enabled for beta versions)"), tab),
                                  QStringLiteral("includeBetaUpdatesCheckBox"));
@@ -295,7 +296,8 @@ QWidget* PreferencesDialog::createUpdatesAndPrivacyTab()
     m_trackingDescription->setWordWrap(true);
     m_trackingDescription->setOpenExternalLinks(true);
     tracking->addWidget(m_trackingDescription);
-    m_sendStatistics = named(new QCheckBox(tr("Enable data collection"), tab), QStringLiteral("sendStatisticsCheckBox"));
+    m_sendStatistics =
+        named(new QCheckBox(tr("Enable data collection"), tab), QStringLiteral("sendStatisticsCheckBox"));
     m_sendStatistics->setFocusPolicy(Qt::StrongFocus);
     tracking->addWidget(m_sendStatistics);
     layout->addLayout(tracking);

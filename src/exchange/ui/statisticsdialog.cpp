@@ -52,8 +52,8 @@ void StatisticsDialog::setupUi()
     m_table->setRootIsDecorated(false);
     m_table->setUniformRowHeights(true);
     m_table->setAllColumnsShowFocus(true);
-    m_table->setHeaderLabels({tr("Language"), tr("Untranslated"), tr("Translated"), tr("Approved"), tr("Words"),
-                              tr("Characters")});
+    m_table->setHeaderLabels(
+        {tr("Language"), tr("Untranslated"), tr("Translated"), tr("Approved"), tr("Words"), tr("Characters")});
     setThemeAwareStyleSheet(m_table->header(), &headerViewStyleSheet);
     layout->addWidget(m_table);
 

@@ -509,7 +509,9 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     const QList<ConceptNode*> withTranslation = idsWithTranslation(index, node, language);
     // Worked out only where a save from the same inputs may leave the file alone, or once this
     // one gave back the file's bytes.
-    const auto inputs = [&] { return saveInputs(path, language, exists ? &oldBytes : nullptr, pairs, withTranslation); };
+    const auto inputs = [&] {
+        return saveInputs(path, language, exists ? &oldBytes : nullptr, pairs, withTranslation);
+    };
     if (exists && m_keptFiles.has(path) && m_keptFiles.contains(path, inputs())) {
         // Worked out again, it would be the bytes the file holds, without a warning.
         prepared.write = false;

@@ -21,7 +21,7 @@ QString pluralCategory(const IFrameworkInfo& info, const QString& id)
     const QString stripped = info.stripPluralSuffix(id);
     if (stripped.isNull())
         return QString();
-    static const QStringList categories{QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"),
+    static const QStringList categories{QStringLiteral("zero"), QStringLiteral("one"),  QStringLiteral("two"),
                                         QStringLiteral("few"),  QStringLiteral("many"), QStringLiteral("other")};
     QString suffix = id.mid(stripped.size());
     while (!suffix.isEmpty() && !suffix.front().isLetter())

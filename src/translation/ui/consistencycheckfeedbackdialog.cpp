@@ -68,7 +68,8 @@ ConsistencyCheckFeedbackDialog::ConsistencyCheckFeedbackDialog(QWidget* parent, 
 
     auto* attach = new QVBoxLayout;
     attach->setSpacing(4);
-    attach->addWidget(wrappedLabel(tr("Please send us the reported issues to better understand what went wrong:"), this));
+    attach->addWidget(
+        wrappedLabel(tr("Please send us the reported issues to better understand what went wrong:"), this));
     mAttachResults = new QCheckBox(tr("Attach AI results (content of previous dialog)"), this);
     mAttachResults->setObjectName(QStringLiteral("mAttachResults"));
     attach->addWidget(mAttachResults);
@@ -117,7 +118,8 @@ QByteArray ConsistencyCheckFeedbackDialog::message(const QString& text, const QS
 {
     QByteArray output;
     {
-        SimpleXmlWriter writer(&output, QStringLiteral("feedback"), {{QStringLiteral("version"), QStringLiteral("1.0")}});
+        SimpleXmlWriter writer(&output, QStringLiteral("feedback"),
+                               {{QStringLiteral("version"), QStringLiteral("1.0")}});
         const SystemInquiry* inquiry = SystemInquiry::instance();
         writer.addTextElement(QStringLiteral("os"), inquiry ? inquiry->osDescription() : QString());
         writer.addTextElement(QStringLiteral("mail"), mail);
@@ -176,8 +178,8 @@ void ConsistencyCheckFeedbackDialog::waitForReply(QNetworkReply* reply)
         reply->abort();
         return;
     }
-    const QString answer = reply->error() != QNetworkReply::NoError ? reply->errorString()
-                                                                     : QString::fromUtf8(reply->readAll()).trimmed();
+    const QString answer =
+        reply->error() != QNetworkReply::NoError ? reply->errorString() : QString::fromUtf8(reply->readAll()).trimmed();
     // Only the server's "OK" says the message arrived; an empty answer does not.
     if (answer != QLatin1String("OK")) {
         GMessageBox::critical(dialogText("Sending message failed"), answer);

@@ -47,8 +47,8 @@ public slots:
     /// Reads the suggestion agreement from the settings again; a new agreement asks for the
     /// engines and for suggestions.
     void updateInfoAcceptedFlag();
-    void setFocusedTranslation(ConceptNode* previousConcept, Translation* previousTranslation,
-                               ConceptNode* conceptNode, Translation* translation);
+    void setFocusedTranslation(ConceptNode* previousConcept, Translation* previousTranslation, ConceptNode* conceptNode,
+                               Translation* translation);
     void translatorChanged(const QString& service);
     void setTranslators(const Translators& translators);
     void showConfigurationDialog();

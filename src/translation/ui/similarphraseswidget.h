@@ -43,8 +43,8 @@ signals:
     void newResultAvailable(QString lines);
 
 public slots:
-    void setFocusedTranslation(ConceptNode* previousConcept, Translation* previousTranslation,
-                               ConceptNode* conceptNode, Translation* translation);
+    void setFocusedTranslation(ConceptNode* previousConcept, Translation* previousTranslation, ConceptNode* conceptNode,
+                               Translation* translation);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -22,8 +22,7 @@ SuggestionButton::SuggestionButton(QWidget* parent, int index, const QString& te
     initButton(index, text);
 }
 
-SuggestionButton* SuggestionButton::suggestion(QWidget* parent, int index, const QString& text,
-                                               const QString& service)
+SuggestionButton* SuggestionButton::suggestion(QWidget* parent, int index, const QString& text, const QString& service)
 {
     auto* button = new SuggestionButton(parent, index == 0 ? 0 : -1, text);
     if (service == QLatin1String("google")) {
@@ -64,9 +63,10 @@ void SuggestionButton::initButton(int index, const QString& text)
     setFocusPolicy(Qt::NoFocus);
     setFlat(true);
     setThemeAwareStyleSheet(this, [] {
-        return QStringLiteral("QPushButton { border: 0; padding: 2px }QPushButton:hover { background:palette(midlight) }"
-                              "QPushButton:pressed { background:palette(dark) }"
-                              "QTextEdit { border: 0; background:transparent }");
+        return QStringLiteral(
+            "QPushButton { border: 0; padding: 2px }QPushButton:hover { background:palette(midlight) }"
+            "QPushButton:pressed { background:palette(dark) }"
+            "QTextEdit { border: 0; background:transparent }");
     });
     buttonLayout = new QHBoxLayout(this);
     buttonLayout->setContentsMargins(0, 0, 0, 0);

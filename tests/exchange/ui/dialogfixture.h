@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QWidget>
 
-
 /// The object names of the widgets shown while it lives, in order.
 class ShownWidgets : public QObject
 {
@@ -23,8 +22,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isWindow())
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
             names << watched->objectName();
         return false;
     }

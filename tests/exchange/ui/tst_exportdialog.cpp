@@ -55,8 +55,8 @@ private slots:
         sandbox = std::make_unique<SettingsSandbox>();
         QVERIFY(sandbox->isValid());
         dir = std::make_unique<QTemporaryDir>();
-        project = exchangeProject(QStringLiteral("json"), {QStringLiteral("en"), QStringLiteral("de"),
-                                                           QStringLiteral("fr")});
+        project =
+            exchangeProject(QStringLiteral("json"), {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")});
         project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
         title = addId(project.data(), {"app", "menu", "title"}, {{"en", "Hello"}, {"de", "Hallo"}, {"fr", "Salut"}});
         quit = addId(project.data(), {"app", "quit"}, {{"en", "Quit"}, {"de", "Beenden"}});
@@ -138,17 +138,31 @@ private slots:
         QTest::addColumn<QString>("checkedButton");
         QTest::addColumn<QString>("startPath");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("office csv") << "excel" << "/home/u/out.xlsx" << "excelCsvFormat" << "/home/u/out.csv"
+        QTest::newRow("office csv") << "excel"
+                                    << "/home/u/out.xlsx"
+                                    << "excelCsvFormat"
+                                    << "/home/u/out.csv"
                                     << "Comma separated values (*.csv);;All files (*)";
-        QTest::newRow("online csv, dotted folder")
-            << "google" << "/home/a.b/out" << "googleCsvFormat" << "/home/a.b/out.csv"
-            << "Comma separated values (*.csv);;All files (*)";
-        QTest::newRow("workbook from csv path") << "xlsx" << "/home/u/out.csv" << "excelXlsxFormat"
-                                                << "/home/u/out.xlsx" << "Excel Workbook (*.xlsx);;All files (*)";
-        QTest::newRow("unknown kind, no suffix") << "bogus" << "/home/u/out" << "excelXlsxFormat"
-                                                 << "/home/u/out.xlsx" << "Excel Workbook (*.xlsx);;All files (*)";
-        QTest::newRow("suffix in capitals") << "excel" << "/home/u/OUT.CSV" << "excelCsvFormat"
-                                            << "/home/u/OUT.csv" << "Comma separated values (*.csv);;All files (*)";
+        QTest::newRow("online csv, dotted folder") << "google"
+                                                   << "/home/a.b/out"
+                                                   << "googleCsvFormat"
+                                                   << "/home/a.b/out.csv"
+                                                   << "Comma separated values (*.csv);;All files (*)";
+        QTest::newRow("workbook from csv path") << "xlsx"
+                                                << "/home/u/out.csv"
+                                                << "excelXlsxFormat"
+                                                << "/home/u/out.xlsx"
+                                                << "Excel Workbook (*.xlsx);;All files (*)";
+        QTest::newRow("unknown kind, no suffix") << "bogus"
+                                                 << "/home/u/out"
+                                                 << "excelXlsxFormat"
+                                                 << "/home/u/out.xlsx"
+                                                 << "Excel Workbook (*.xlsx);;All files (*)";
+        QTest::newRow("suffix in capitals") << "excel"
+                                            << "/home/u/OUT.CSV"
+                                            << "excelCsvFormat"
+                                            << "/home/u/OUT.csv"
+                                            << "Comma separated values (*.csv);;All files (*)";
     }
 
     void rememberedKindAndPath()
@@ -211,8 +225,9 @@ private slots:
 
         // The description column stands because an ID of the project has one, though the
         // exported ID has none.
-        QCOMPARE(readBytes(fileName), QByteArray("\xEF\xBB\xBF\"Package\",\"Translation ID\",\"Description\",\"de\",\"fr\"\n"
-                                                 "\"app\",\"quit\",\"\",\"Beenden\",\"\"\n"));
+        QCOMPARE(readBytes(fileName),
+                 QByteArray("\xEF\xBB\xBF\"Package\",\"Translation ID\",\"Description\",\"de\",\"fr\"\n"
+                            "\"app\",\"quit\",\"\",\"Beenden\",\"\"\n"));
         QCOMPARE(settings.lastImportExportPath(), fileName);
         QCOMPARE(settings.lastExportLanguages(QStringList()), QStringList({"de", "fr"}));
         QVERIFY(settings.lastExportSelectedOnly());

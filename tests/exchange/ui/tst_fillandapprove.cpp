@@ -33,8 +33,8 @@ QStringList dump(const QSharedPointer<Project>& project)
     for (const ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
         for (int i = 0; i < id->translations()->count(); ++i) {
             const Translation* t = id->translations()->at(i);
-            QString line = QStringLiteral("%1 %2[%3]=%4").arg(id->treePath().join(u'/'), t->language(),
-                                                              t->pluralForm(), t->text());
+            QString line = QStringLiteral("%1 %2[%3]=%4")
+                               .arg(id->treePath().join(u'/'), t->language(), t->pluralForm(), t->text());
             if (t->isApproved())
                 line += QStringLiteral(" approved");
             lines << line;
@@ -120,23 +120,24 @@ private slots:
         FillEmptyTranslationsDialog::fillEmptyTranslations(nullptr, controller.get());
         QCOMPARE(answers.pendingActs(), 0);
         QCOMPARE(project->undoStack()->count(), steps + 1);
-        QCOMPARE(dump(project), QStringList({
-                                    "main/Close de-DE[]=Schließen", // never overwritten
-                                    "main/Close en-US[]=Close",
-                                    "main/Close fr-FR[]=",
-                                    "main/One file | %d files de-DE[]=One file",
-                                    "main/One file | %d files de-DE[plural]=%d files",
-                                    "main/One file | %d files en-US[]=One file",
-                                    "main/One file | %d files en-US[plural]=%d files",
-                                    "main/One file | %d files fr-FR[]=",
-                                    "main/One file | %d files fr-FR[plural]=",
-                                    "main/Open de-DE[]=Open",
-                                    "main/Open en-US[]=Open",
-                                    "main/Open fr-FR[]=",
-                                    "other/Help de-DE[]=", // not selected
-                                    "other/Help en-US[]=Help",
-                                    "other/Help fr-FR[]=",
-                                }));
+        QCOMPARE(dump(project),
+                 QStringList({
+                     "main/Close de-DE[]=Schließen", // never overwritten
+                     "main/Close en-US[]=Close",
+                     "main/Close fr-FR[]=",
+                     "main/One file | %d files de-DE[]=One file",
+                     "main/One file | %d files de-DE[plural]=%d files",
+                     "main/One file | %d files en-US[]=One file",
+                     "main/One file | %d files en-US[plural]=%d files",
+                     "main/One file | %d files fr-FR[]=",
+                     "main/One file | %d files fr-FR[plural]=",
+                     "main/Open de-DE[]=Open",
+                     "main/Open en-US[]=Open",
+                     "main/Open fr-FR[]=",
+                     "other/Help de-DE[]=", // not selected
+                     "other/Help en-US[]=Help",
+                     "other/Help fr-FR[]=",
+                 }));
         project->undoStack()->undo();
         QVERIFY(!dump(project).contains("main/Open de-DE[]=Open"));
         QVERIFY(dump(project).contains("main/One file | %d files de-DE[plural]="));
@@ -200,9 +201,9 @@ private slots:
         ChangeApprovedFlagsDialog::changeApprovedFlags(nullptr, controller.get());
         QCOMPARE(project->undoStack()->count(), steps + 1);
         QStringList approved = dump(project).filter(" approved");
-        QCOMPARE(approved, QStringList({"main/Close de-DE[]=Schließen approved",
-                                        "main/One file | %d files de-DE[]= approved",
-                                        "main/Open de-DE[]= approved"}));
+        QCOMPARE(approved,
+                 QStringList({"main/Close de-DE[]=Schließen approved", "main/One file | %d files de-DE[]= approved",
+                              "main/Open de-DE[]= approved"}));
         project->undoStack()->undo();
         QCOMPARE(dump(project), before);
         project->undoStack()->redo();

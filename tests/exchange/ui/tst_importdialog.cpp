@@ -170,8 +170,10 @@ private slots:
                                                  : QStringLiteral("These IDs are not part of your project and "
                                                                   "will be skipped:")));
                     box->click();
-                    QVERIFY(child<QLabel>(dialog, "unknownCountText")->toolTip().contains(
-                        !checked ? QStringLiteral("newly created") : QStringLiteral("will be skipped")));
+                    QVERIFY(
+                        child<QLabel>(dialog, "unknownCountText")
+                            ->toolTip()
+                            .contains(!checked ? QStringLiteral("newly created") : QStringLiteral("will be skipped")));
                     // Without known IDs, nothing is left to import once new ones are skipped.
                     QCOMPARE(import->isEnabled(), known > 0);
                     box->click();
@@ -192,8 +194,9 @@ private slots:
         QCOMPARE(answers.dialogsRun(), QStringList({"ImportDialog"}));
         const FileDialogRequest request = answers.fileRequests().value(0);
         QCOMPARE(request.caption, QStringLiteral("Import file name"));
-        QCOMPARE(request.filter, QStringLiteral("All known types (*.xlsx *.csv *.txt);;Excel Workbook (*.xlsx);;"
-                                                "Comma separated values (*.csv);;Text file (*.txt)"));
+        QCOMPARE(request.filter,
+                 QStringLiteral("All known types (*.xlsx *.csv *.txt);;Excel Workbook (*.xlsx);;"
+                                "Comma separated values (*.csv);;Text file (*.txt)"));
         // Cancelled, yet the file is remembered.
         QCOMPARE(GlobalSettings().lastImportExportPath(), file);
         for (const ConceptNode* node : CollectNodesVisitor(project->folderNode()).conceptNodes())
@@ -208,10 +211,10 @@ private slots:
         QTest::addColumn<QList<int>>("approvedData");
         QTest::addColumn<QStringList>("commentItems");
         QTest::addColumn<bool>("commentsEnabled");
-        QTest::newRow("both columns")
-            << Rows{{"Package", "Translation ID", "de", "de approved", "Comment"}, {"app", "a", "A", "yes", "c"}}
-            << QStringList{"import", "don't import", "set", "clear"} << QList<int>{3, 0, 1, 2}
-            << QStringList{"import", "don't import"} << true;
+        QTest::newRow("both columns") << Rows{{"Package", "Translation ID", "de", "de approved", "Comment"},
+                                              {"app", "a", "A", "yes", "c"}}
+                                      << QStringList{"import", "don't import", "set", "clear"} << QList<int>{3, 0, 1, 2}
+                                      << QStringList{"import", "don't import"} << true;
         QTest::newRow("neither") << Rows{{"Package", "Translation ID", "de"}, {"app", "a", "A"}}
                                  << QStringList{"don't change", "set", "clear"} << QList<int>{0, 1, 2}
                                  << QStringList{"not found"} << false;
@@ -273,9 +276,9 @@ private slots:
         QCOMPARE(nodes.first(), static_cast<TreeNode*>(conceptAt(project.data(), {"app", "a"})));
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->text(0), QStringLiteral("Import translations"));
-        QCOMPARE(contents(project.data()), QStringList({"app/a comment=note <b>", "  de[] approved=A-de", "  fr[]=",
-                                                        "app/b comment=", "  de[]=", "  fr[]=", "app/new comment=",
-                                                        "  de[]=N-de", "  fr[]="}));
+        QCOMPARE(contents(project.data()),
+                 QStringList({"app/a comment=note <b>", "  de[] approved=A-de", "  fr[]=", "app/b comment=", "  de[]=",
+                              "  fr[]=", "app/new comment=", "  de[]=N-de", "  fr[]="}));
         QCOMPARE(events.names(), QStringList({"lx import"}));
         QCOMPARE(events.events.first().second.value("format").toString(), QStringLiteral("csv"));
         stack->undo();
@@ -332,8 +335,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("workbook in capitals") << QByteArray("PK\x03\x04\x14\x00\x08\x00\xb3\xff\xfe\x80", 12)
-                                              << ".XLSX";
+        QTest::newRow("workbook in capitals")
+            << QByteArray("PK\x03\x04\x14\x00\x08\x00\xb3\xff\xfe\x80", 12) << ".XLSX";
         QTest::newRow("no ID column") << csv({{"Package", "Key", "de"}, {"app", "a", "A"}}) << ".csv";
     }
 

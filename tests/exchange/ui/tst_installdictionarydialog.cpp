@@ -56,9 +56,9 @@ QByteArray dictionaryArchive(const QString& name, const QString& locales)
 
 bool waitForDownload(InstallDictionaryDialog& dialog)
 {
-    return QTest::qWaitFor([&] {
-        return dialog.installButton()->isEnabled() || dialog.downloadLabel()->text() == "Download failed!";
-    }, 10000);
+    return QTest::qWaitFor(
+        [&] { return dialog.installButton()->isEnabled() || dialog.downloadLabel()->text() == "Download failed!"; },
+        10000);
 }
 
 } // namespace
@@ -197,8 +197,8 @@ private slots:
         });
         InstallDictionaryDialog::installMissingDictionaries(project);
         QCOMPARE(answers.pendingActs(), 0);
-        QCOMPARE(requestedArchives(), QStringList({"/public/lexonedit/dictionaries/de.zip",
-                                                   "/public/lexonedit/dictionaries/de.zip"}));
+        QCOMPARE(requestedArchives(),
+                 QStringList({"/public/lexonedit/dictionaries/de.zip", "/public/lexonedit/dictionaries/de.zip"}));
         QCOMPARE(files, QStringList({"COPYING", "doc/README_de_DE.txt"}));
         // The text is shown as it is, not as markup.
         QCOMPARE(shown, QString("Licence <b>terms</b> of the dictionary\n"));

@@ -111,8 +111,8 @@ private slots:
         clickBox(dialog.sendStatisticsCheckBox());
         QCOMPARE(Metrics::instance()->isTrackingEnabled(), !tracking);
         QCOMPARE(GSettings().sendStatisticsEnabled(), !tracking);
-        QVERIFY(dialog.trackingDescriptionLabel()->text().contains(
-            "A random user identifier (" + GSettings().statisticsUUID() + ")"));
+        QVERIFY(dialog.trackingDescriptionLabel()->text().contains("A random user identifier ("
+                                                                   + GSettings().statisticsUUID() + ")"));
         QVERIFY(saveScreenshot(dialog, "preferencesdialog-updates"));
 
         showTab(dialog, 1);
@@ -164,7 +164,6 @@ private slots:
 
         QTest::mouseClick(dialog.resetFontButton(), Qt::LeftButton);
         QVERIFY(!GSettings().contains("editorFont"));
-
     }
 
     void resetAllSettings_data()
@@ -184,7 +183,7 @@ private slots:
         {
             GSettings settings;
             for (const QString key : {"firstStart", "firstStartDate", "statisticsUUID", "trackingSession",
-                                       "reopenLastProjects", "usageStatistics/extractIDsFromSource", "editorFont"})
+                                      "reopenLastProjects", "usageStatistics/extractIDsFromSource", "editorFont"})
                 settings.setValue(key, QStringLiteral("1"));
         }
         PreferencesDialog dialog(nullptr);
@@ -243,7 +242,8 @@ private slots:
         QTest::addColumn<QByteArray>("account");
         QTest::addColumn<QString>("label");
         QTest::addColumn<double>("share");
-        QTest::newRow("a quarter") << QByteArray("{\"quota\":1000,\"quota_used\":250,\"increase_quota_link\":\"https://buy.test/?a=1&b=2\"}")
+        QTest::newRow("a quarter") << QByteArray(
+            "{\"quota\":1000,\"quota_used\":250,\"increase_quota_link\":\"https://buy.test/?a=1&b=2\"}")
                                    << "250/1000" << 0.25;
         QTest::newRow("beyond int") << QByteArray(
             "{\"quota\":6000000000,\"quota_used\":4500000000,\"increase_quota_link\":\"https://buy.test/?a=1&b=2\"}")

@@ -38,10 +38,11 @@ QByteArray account(qint64 quota, qint64 used, int connections = 2,
                    const QString& link = QStringLiteral("https://shop.test/credits"))
 {
     return QJsonDocument(QJsonObject{{"status", "ok"},
-                                     {"account", QJsonObject{{"quota", quota},
-                                                             {"quota_used", used},
-                                                             {"increase_quota_link", link},
-                                                             {"max_parallel_connections", connections}}}})
+                                     {"account",
+                                      QJsonObject{{"quota", quota},
+                                                  {"quota_used", used},
+                                                  {"increase_quota_link", link},
+                                                  {"max_parallel_connections", connections}}}})
         .toJson();
 }
 
@@ -150,7 +151,8 @@ private slots:
         title = addId(project.data(), {"app", "title"}, {{source, "Hello"}, {"de", ""}, {"fr", ""}, {"x-custom", ""}});
         titleDe = title->findTranslation(QStringLiteral("de"), QString());
         titleDe->approvedProperty()->setValueWithoutUndo(true);
-        quit = addId(project.data(), {"app", "quit"}, {{source, "Quit"}, {"de", "Beenden"}, {"fr", ""}, {"x-custom", ""}});
+        quit =
+            addId(project.data(), {"app", "quit"}, {{source, "Quit"}, {"de", "Beenden"}, {"fr", ""}, {"x-custom", ""}});
         selection = QSharedPointer<ItemSelectionModel>::create();
         selection->setProject(project.data());
     }
@@ -218,11 +220,14 @@ private slots:
                 QCOMPARE(languages->selectedLanguages(), QStringList({"de", "fr"}));
                 QVERIFY(child<QRadioButton>(dialog, "mGoogle")->isChecked());
                 // "Hello" into German and French, "Quit" into French.
-                QCOMPARE(status->text(), QStringLiteral("<small>Estimated credits required: 14 / 990 characters</small>"));
-                QCOMPARE(status->toolTip(),
-                         QStringLiteral("LexonEdit caches machine translations, the real credits usage might be lower."));
+                QCOMPARE(status->text(),
+                         QStringLiteral("<small>Estimated credits required: 14 / 990 characters</small>"));
+                QCOMPARE(
+                    status->toolTip(),
+                    QStringLiteral("LexonEdit caches machine translations, the real credits usage might be lower."));
                 child<QCheckBox>(dialog, "overwriteExisting")->click();
-                QCOMPARE(status->text(), QStringLiteral("<small>Estimated credits required: 18 / 990 characters</small>"));
+                QCOMPARE(status->text(),
+                         QStringLiteral("<small>Estimated credits required: 18 / 990 characters</small>"));
                 languages->button(QStringLiteral("fr"))->click();
                 languages->button(QStringLiteral("de"))->click();
                 QVERIFY(!translate->isEnabled());
@@ -247,9 +252,12 @@ private slots:
         QTest::addColumn<QString>("remembered");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("deepl") << "deepl" << "mDeepL" << QStringList{"de", "x-custom"};
-        QTest::newRow("unknown") << "bogus" << "mGoogle" << QStringList{"de", "fr"};
-        QTest::newRow("engine offering none") << "openai" << "mOpenAI" << QStringList{};
+        QTest::newRow("deepl") << "deepl"
+                               << "mDeepL" << QStringList{"de", "x-custom"};
+        QTest::newRow("unknown") << "bogus"
+                                 << "mGoogle" << QStringList{"de", "fr"};
+        QTest::newRow("engine offering none") << "openai"
+                                              << "mOpenAI" << QStringList{};
     }
 
     void rememberedEngine()
@@ -501,12 +509,11 @@ private slots:
         QTest::addColumn<QStringList>("errors");
         QTest::addColumn<QString>("report");
         QTest::newRow("one") << QStringList{"timeout"} << "timeout";
-        QTest::newRow("one repeated") << QStringList{"timeout", "timeout"}
-                                      << "timeout<p>(Total number of errors: 2)";
+        QTest::newRow("one repeated") << QStringList{"timeout", "timeout"} << "timeout<p>(Total number of errors: 2)";
         QTest::newRow("two distinct") << QStringList{"timeout", "refused"}
                                       << "<ul><li>timeout</li><li>refused</li></ul>";
-        QTest::newRow("five, three alike")
-            << QStringList{"a", "b", "a", "c", "a"} << "<ul><li>a</li><li>b</li><li>c</li></ul><p>(Total number of errors: 5)";
+        QTest::newRow("five, three alike") << QStringList{"a", "b", "a", "c", "a"}
+                                           << "<ul><li>a</li><li>b</li><li>c</li></ul><p>(Total number of errors: 5)";
         QTest::newRow("server markup") << QStringList{"<b>bad</b> & worse"} << "&lt;b&gt;bad&lt;/b&gt; &amp; worse";
     }
 

@@ -65,8 +65,11 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, row);
-        const QSharedPointer<Project> project =
-            ProjectBuilder().languages({"en", "de"}).package("app").id({"app", "a"}, {{"en", "x"}, {"de", text}}).build();
+        const QSharedPointer<Project> project = ProjectBuilder()
+                                                    .languages({"en", "de"})
+                                                    .package("app")
+                                                    .id({"app", "a"}, {{"en", "x"}, {"de", text}})
+                                                    .build();
         StatisticsDialog dialog(nullptr, project);
         QCOMPARE(rows(dialog).value(1), row);
     }
@@ -96,11 +99,12 @@ private slots:
         StatisticsDialog dialog(nullptr, project);
         QCOMPARE(dialog.titleLabel()->text(), QString("3 translation IDs defined:"));
         QCOMPARE(StatisticsDialog::orderedLanguages(*project), QStringList({"fr", "de", "en"}));
-        QCOMPARE(rows(dialog), QStringList({
-                                   "fr 0 3 1 3 14",
-                                   "de 3 0 2 1 4",
-                                   "en 1 2 0 4 18",
-                               }));
+        QCOMPARE(rows(dialog),
+                 QStringList({
+                     "fr 0 3 1 3 14",
+                     "de 3 0 2 1 4",
+                     "en 1 2 0 4 18",
+                 }));
         QVERIFY(saveScreenshot(dialog, "statisticsdialog"));
     }
 

@@ -407,11 +407,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
         const QByteArray two = "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
-        QTest::newRow("a text beyond two forms")
-            << two << "plural 2" << "x" << "is plural form 2, beyond the 2 plural forms of this file.";
-        QTest::newRow("an empty form beyond two is left out") << two << "plural 2" << "" << QString();
-        QTest::newRow("a file without a number of forms")
-            << QByteArray() << "plural 1000000" << "x" << "is plural form 1000000, beyond the 100 plural forms";
+        QTest::newRow("a text beyond two forms") << two << "plural 2"
+                                                 << "x"
+                                                 << "is plural form 2, beyond the 2 plural forms of this file.";
+        QTest::newRow("an empty form beyond two is left out") << two << "plural 2"
+                                                              << "" << QString();
+        QTest::newRow("a file without a number of forms") << QByteArray() << "plural 1000000"
+                                                          << "x"
+                                                          << "is plural form 1000000, beyond the 100 plural forms";
     }
     // A plural form the file cannot hold is refused with the file's name; the file stays.
     void savePluralFormBeyondTheFile()
@@ -435,7 +438,8 @@ private slots:
         if (error.isEmpty())
             QCOMPARE(thrown, QString());
         else
-            QVERIFY2(thrown.startsWith(path + QStringLiteral(": The translation of \"apple\" ")) && thrown.contains(error),
+            QVERIFY2(thrown.startsWith(path + QStringLiteral(": The translation of \"apple\" "))
+                         && thrown.contains(error),
                      qPrintable(thrown));
         QCOMPARE(read(path), original);
     }
@@ -528,9 +532,7 @@ private slots:
                 ->setValueWithoutUndo(QStringLiteral("Äpfelchen"));
         }) << none;
         QTest::newRow("a text's plural form") << Change([=](const Fixture& f, const QString&) {
-            translation(f, QStringLiteral("apple | apples"), 1)
-                ->pluralFormProperty()
-                ->setValueWithoutUndo(QString());
+            translation(f, QStringLiteral("apple | apples"), 1)->pluralFormProperty()->setValueWithoutUndo(QString());
         }) << none;
         QTest::newRow("the source changed") << Change([=](const Fixture& f, const QString&) {
             translation(f, QStringLiteral("Kept"), 0)->sourceChangedProperty()->setValueWithoutUndo(true);
@@ -557,16 +559,13 @@ private slots:
         }) << none;
         // Nothing of the translations to write changes: only that the ID now has one of the
         // language, empty, which empties the message the file still holds for it.
-        QTest::newRow("an empty translation where there was none")
-            << Change([](const Fixture& f, const QString&) {
-                   addTranslation(conceptNamed(f.package, QStringLiteral("Kept")), QStringLiteral("de"), QString(),
-                                  QString());
-               })
-            << Change([](const Fixture& f, const QString&) {
-                   f.project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
-                   f.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
-                   conceptNamed(f.package, QStringLiteral("Kept"))->translations()->removeAtWithoutUndo(0);
-               });
+        QTest::newRow("an empty translation where there was none") << Change([](const Fixture& f, const QString&) {
+            addTranslation(conceptNamed(f.package, QStringLiteral("Kept")), QStringLiteral("de"), QString(), QString());
+        }) << Change([](const Fixture& f, const QString&) {
+            f.project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+            f.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+            conceptNamed(f.package, QStringLiteral("Kept"))->translations()->removeAtWithoutUndo(0);
+        });
     }
 
     void unchangedInputsLeaveTheFile()
@@ -580,8 +579,8 @@ private slots:
             + "\n#: main.c:1\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n"
               "\n#, fuzzy\nmsgid \"Fuzzy\"\nmsgstr \"Unscharf\"\n"
               "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"Apfel\"\nmsgstr[1] \"Äpfel\"\n";
-        const QString path = write(QStringLiteral("kept-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'-'),
-                                   original);
+        const QString path =
+            write(QStringLiteral("kept-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'-'), original);
         Fixture f = projectFor(path);
         const QSharedPointer<IFileLoader> loader = f.project->fileLoader();
         const QString de = QStringLiteral("de");

@@ -109,15 +109,14 @@ private slots:
         // brought them; a key with a text, or one the language's file held, stays.
         const QStringList kept{"item_zero/=0", "loaded_many/="};
         QTest::newRow("English: one, other") << "en" << QStringList{"item_one/=", "item_other/="} + kept;
-        QTest::newRow("Arabic: all six")
-            << "ar"
-            << QStringList{"item_few/=", "item_many/=", "item_one/=", "item_other/=", "item_two/=", "item_zero/=0",
-                           "loaded_many/="};
+        QTest::newRow("Arabic: all six") << "ar"
+                                         << QStringList{"item_few/=", "item_many/=",  "item_one/=",   "item_other/=",
+                                                        "item_two/=", "item_zero/=0", "loaded_many/="};
         QTest::newRow("Polish: one, few, many, other")
             << "pl" << QStringList{"item_few/=", "item_many/=", "item_one/=", "item_other/="} + kept;
         QTest::newRow("Japanese: other only") << "ja" << QStringList{"item_other/="} + kept;
-        QTest::newRow("region and underscore") << "pt_BR"
-                                               << QStringList{"item_many/=", "item_one/=", "item_other/="} + kept;
+        QTest::newRow("region and underscore")
+            << "pt_BR" << QStringList{"item_many/=", "item_one/=", "item_other/="} + kept;
         QTest::newRow("unknown language: other only") << "xx" << QStringList{"item_other/="} + kept;
     }
     // Keys that end in a plural category: a language gets only the categories its plural

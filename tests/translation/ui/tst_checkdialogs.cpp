@@ -196,7 +196,8 @@ private slots:
                      QStringLiteral("<small>Estimated credits required: 300 / 1000</small>"));
         QVERIFY(dialog.warningLabel()->isVisible());
         QCOMPARE(dialog.warningLabel()->textFormat(), Qt::PlainText);
-        const QJsonObject body = ServiceStandIn::bodies(server, QStringLiteral("/api/v1/consistency-check-estimate")).last();
+        const QJsonObject body =
+            ServiceStandIn::bodies(server, QStringLiteral("/api/v1/consistency-check-estimate")).last();
         QCOMPARE(body.value(QStringLiteral("num_ids")).toInt(), 3);
         QCOMPARE(dialog.conceptsToCheck().size(), 3);
         QVERIFY(dialog.chooseLanguage(QStringLiteral("fr-FR")));
@@ -270,8 +271,8 @@ private slots:
         QCOMPARE(files->translations().size(), 2);
         const QStringList labels = labelTexts(dialog.grid());
         QCOMPARE(labels.mid(0, 9),
-                 QStringList({"<h4>Your project</h4>", "<h4>Proposed change</h4>", "files", "en-US (one)", "en-US (other)",
-                              "de-DE (one)", "de-DE (other)", "Because of files", "open"}));
+                 QStringList({"<h4>Your project</h4>", "<h4>Proposed change</h4>", "files", "en-US (one)",
+                              "en-US (other)", "de-DE (one)", "de-DE (other)", "Because of files", "open"}));
         const QList<QPushButton*> copyButtons = dialog.findChildren<QPushButton*>(QStringLiteral("takeProposalButton"));
         QCOMPARE(copyButtons.size(), 2);
         QCOMPARE(dialog.findChildren<QLabel*>(QStringLiteral("explanation")).size(), 2);
@@ -340,7 +341,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("okShown");
         QTest::newRow("empty") << QStringList() << QStringLiteral("no issues found!") << false;
-        QTest::newRow("two languages") << QStringList{"de-DE", "fr-FR"} << QStringLiteral("invalid result received!") << true;
+        QTest::newRow("two languages") << QStringList{"de-DE", "fr-FR"} << QStringLiteral("invalid result received!")
+                                       << true;
         QTest::newRow("unknown language") << QStringList{"it-IT"} << QStringLiteral("invalid result received!") << true;
     }
 
@@ -370,7 +372,7 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("LexonEdit"));
         QCoreApplication::setApplicationVersion(QStringLiteral("5.7.0"));
         const QByteArray xml = ConsistencyCheckFeedbackDialog::message(QStringLiteral("Fine <&> \"ok\""),
-                                                                      QStringLiteral("me@example.test"));
+                                                                       QStringLiteral("me@example.test"));
         const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                     "<feedback version=\"1.0\">\n"
                                     "\t<os>OS</os>\n"
@@ -384,7 +386,9 @@ private slots:
                                     "</feedback>\n";
         const SystemInquiry* inquiry = SystemInquiry::instance();
         QByteArray withOs = expected;
-        withOs.replace("<os>OS</os>", inquiry ? QByteArray("<os>" + inquiry->osDescription().toUtf8() + "</os>") : QByteArray("<os></os>"));
+        withOs.replace("<os>OS</os>",
+                       inquiry ? QByteArray("<os>" + inquiry->osDescription().toUtf8() + "</os>")
+                               : QByteArray("<os></os>"));
         LX_COMPARE_TEXT(xml, withOs);
     }
 
@@ -410,8 +414,8 @@ private slots:
         QCOMPARE(request.header("Content-Type"), QByteArrayLiteral("text/xml"));
         QVERIFY(request.body.contains("<mail>new@example.test</mail>"));
         // The report goes in an enclosure whose end marker it may not hold itself.
-        QVERIFY(request.body.contains(
-            "<message>&lt;br&gt;&lt;hr&gt;&lt;br&gt;&lt;pre&gt;&lt;![CDATA[\nreport ] ] &gt; end]]&gt;&lt;/pre&gt;</message>"));
+        QVERIFY(request.body.contains("<message>&lt;br&gt;&lt;hr&gt;&lt;br&gt;&lt;pre&gt;&lt;![CDATA[\nreport ] ] &gt; "
+                                      "end]]&gt;&lt;/pre&gt;</message>"));
         QCOMPARE(dialog.resultsText(), QStringLiteral("report ] ] > end"));
     }
 

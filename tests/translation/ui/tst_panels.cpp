@@ -125,25 +125,31 @@ private slots:
         // Without a focus the engine buttons stay as they were.
         QTest::newRow("no focus") << QString() << QString() << QString()
                                   << QStringList{"Google", "DeepL", "Microsoft", "OpenAI"};
-        QTest::newRow("source language") << "hello" << "SOURCE"
+        QTest::newRow("source language") << "hello"
+                                         << "SOURCE"
                                          << "<i>Nothing to translate: This is your source language.</i>"
                                          << QStringList{};
         QTest::newRow("empty source text")
-            << "blank" << "de"
+            << "blank"
+            << "de"
             << "<i>The text in your <a href='lexonedit://show-source-language-dialog'>source language</a> (SOURCE) "
                "is empty.</i>"
             << QStringList{"Google", "DeepL"};
-        QTest::newRow("not offered") << "hello" << "fr"
+        QTest::newRow("not offered") << "hello"
+                                     << "fr"
                                      << "<i>Translations from SOURCE to fr are not supported by the translation "
                                         "service.</i>"
                                      << QStringList{};
         // A custom language translated as the source language: nothing to offer.
         QTest::newRow("custom as source")
-            << "hello" << "x-mine"
+            << "hello"
+            << "x-mine"
             << "<i>Translations from SOURCE to SOURCE are not supported by the translation service.</i>"
             << QStringList{};
         // A custom language asks for the suggestions of its alias.
-        QTest::newRow("custom alias") << "hello" << "x-de" << "<not a label>" << QStringList{"Google", "DeepL"};
+        QTest::newRow("custom alias") << "hello"
+                                      << "x-de"
+                                      << "<not a label>" << QStringList{"Google", "DeepL"};
     }
 
     void status()
@@ -337,15 +343,18 @@ private slots:
     void similarPhrases()
     {
         const QString de = QStringLiteral("de");
-        ConceptNode* focused = addId(project, QStringLiteral("a-open"),
-                                     {{de, QString()}, {source, QStringLiteral("Open the file")}});
+        ConceptNode* focused =
+            addId(project, QStringLiteral("a-open"), {{de, QString()}, {source, QStringLiteral("Open the file")}});
         for (int i = 1; i <= 12; ++i) {
-            addId(project, QStringLiteral("open%1").arg(i, 2, 10, QLatin1Char('0')),
-                  {{de, QStringLiteral("Datei %1 öffnen").arg(i)}, {source, QStringLiteral("Open the file %1").arg(i)}});
+            addId(
+                project, QStringLiteral("open%1").arg(i, 2, 10, QLatin1Char('0')),
+                {{de, QStringLiteral("Datei %1 öffnen").arg(i)}, {source, QStringLiteral("Open the file %1").arg(i)}});
         }
         // The same pair twice, and one without a text in the focused language.
-        addId(project, QStringLiteral("twin1"), {{de, QStringLiteral("Die Datei öffnen")}, {source, QStringLiteral("Open the files")}});
-        addId(project, QStringLiteral("twin2"), {{de, QStringLiteral("Die Datei öffnen")}, {source, QStringLiteral("Open the files")}});
+        addId(project, QStringLiteral("twin1"),
+              {{de, QStringLiteral("Die Datei öffnen")}, {source, QStringLiteral("Open the files")}});
+        addId(project, QStringLiteral("twin2"),
+              {{de, QStringLiteral("Die Datei öffnen")}, {source, QStringLiteral("Open the files")}});
         addId(project, QStringLiteral("untranslated"), {{de, QString()}, {source, QStringLiteral("Open a file")}});
 
         SimilarPhrasesWidget panel(nullptr, selection);
@@ -365,8 +374,8 @@ private slots:
         QVERIFY(!lines.join(QString()).contains(QStringLiteral("(Open a file)")));
         for (int i = 0; i < 8; ++i) {
             QCOMPARE(buttons.at(i)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_2 + i)));
-            QCOMPARE(buttons.at(i)->texts().join(QLatin1Char('|')), lines.at(i).chopped(1).replace(
-                                                                         QStringLiteral(" ("), QStringLiteral("|")));
+            QCOMPARE(buttons.at(i)->texts().join(QLatin1Char('|')),
+                     lines.at(i).chopped(1).replace(QStringLiteral(" ("), QStringLiteral("|")));
         }
         QVERIFY(uifixture::saveScreenshot(&panel, QStringLiteral("similarphrases-panel")));
 

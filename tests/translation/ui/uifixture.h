@@ -65,8 +65,7 @@ inline bool saveScreenshot(QWidget* widget, const QString& name)
     // Laid out and painted as the user would see it.
     QTest::qWait(50);
     QDir().mkpath(QStringLiteral(LX_BINARY_DIR "/screenshots"));
-    return widget->grab().toImage().save(QStringLiteral(LX_BINARY_DIR "/screenshots/") + name
-                                         + QStringLiteral(".png"));
+    return widget->grab().toImage().save(QStringLiteral(LX_BINARY_DIR "/screenshots/") + name + QStringLiteral(".png"));
 }
 
 } // namespace uifixture

@@ -254,8 +254,8 @@ private slots:
         QTest::mouseClick(again.ignoreAllIdsButton(), Qt::LeftButton);
         QCOMPARE(again.idList()->count(), 0);
         QCOMPARE(again.idList()->placeholderText(), QString("No new translation IDs found."));
-        for (QPushButton* button : {again.addIdsButton(), again.addAllIdsButton(), again.ignoreIdsButton(),
-                                    again.ignoreAllIdsButton()})
+        for (QPushButton* button :
+             {again.addIdsButton(), again.addAllIdsButton(), again.ignoreIdsButton(), again.ignoreAllIdsButton()})
             QVERIFY(!button->isEnabled());
         QVERIFY(again.errorLabel()->isHidden());
     }
@@ -297,7 +297,8 @@ private slots:
                 QSignalSpy refreshed(controller->xrefDatabase().data(), &XrefDatabase::refreshFinished);
                 controller->xrefDatabase()->refreshAsync();
                 QVERIFY(refreshed.wait(10000));
-                QCOMPARE(rows(dialog.idList()), QStringList({"about", "app.quit.now", "menu.close", "menu.open", "zoom"}));
+                QCOMPARE(rows(dialog.idList()),
+                         QStringList({"about", "app.quit.now", "menu.close", "menu.open", "zoom"}));
                 QVERIFY(selectedRows(dialog.idList()).isEmpty());
             }();
             emit dialog.xrefView()->configureXrefViewClicked(QStringLiteral("sourceRoot"));
