@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
     libyaml-cpp-dev libcld2-dev libhunspell-dev libsodium-dev libunistring-dev
     gettext translate-toolkit libxml2-utils libicu-dev hunspell-en-us
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core clang-format
 )
 missing=()
 for p in "${packages[@]}"; do
