@@ -6,13 +6,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("PropertyPresetCollection", text);
-}
-} // namespace
-
 PropertyPresetCollection::PropertyPresetCollection(GProject* project, PropertyDescriptionPreset* description)
     : PropertyListT<PropertyPreset>(project, false, QStringLiteral("preset"))
     , m_description(description)
