@@ -281,7 +281,7 @@ private slots:
                 select.filter()->setFocus();
                 typeText(select.filter(), QStringLiteral("fr-FR"));
                 // The list follows the filter on the event loop; Down selects its first match.
-                QTest::qWaitFor(
+                (void)QTest::qWaitFor(
                     [&] {
                         QTest::keyClick(select.filter(), Qt::Key_Down);
                         return select.selectedLanguage() == QStringLiteral("fr-FR");

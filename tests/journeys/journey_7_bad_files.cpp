@@ -107,7 +107,7 @@ MainWindow* openFromMenu(MainWindow* from, JourneyAnswerer& answers, const QStri
     if (!chooseMenuItem(from, QStringLiteral("fileMenu"), QStringLiteral("Open project...")))
         return nullptr;
     MainWindow* shown = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (MainWindow* window : mainWindows()) {
                 if (window->documentPath() == projectFile)
