@@ -273,7 +273,9 @@ private slots:
                 auto* languages = child<LanguageSelectionWidget>(dialog, "mLanguages");
                 QTRY_VERIFY(dialog.findChild<QRadioButton*>(button)->isChecked());
                 QTRY_VERIFY(!child<QLabel>(dialog, "statusLabel")->text().startsWith(Connecting));
-                QCOMPARE(languages->selectedLanguages(), offered);
+                // The first engine is checked before any reply; the account's reply may come
+                // before the languages'.
+                QTRY_COMPARE(languages->selectedLanguages(), offered);
                 for (const QString& code : languages->languages())
                     QCOMPARE(languages->button(code)->isEnabled(), offered.contains(code));
                 QCOMPARE(child<QPushButton>(dialog, "translateButton")->isEnabled(), !offered.isEmpty());
