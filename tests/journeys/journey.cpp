@@ -443,4 +443,24 @@ int JourneyAnswerer::answerDialog(QDialog& dialog)
     return result;
 }
 
+MainWindow* openFromMenu(MainWindow* from, JourneyAnswerer& answers, const QString& projectFile)
+{
+    answers.queueFiles({projectFile});
+    if (!chooseMenuItem(from, QStringLiteral("fileMenu"), QStringLiteral("Open project...")))
+        return nullptr;
+    MainWindow* shown = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (MainWindow* window : mainWindows()) {
+                if (window->documentPath() == projectFile)
+                    shown = window;
+            }
+            return shown != nullptr;
+        },
+        5000);
+    if (shown)
+        activate(shown);
+    return shown;
+}
+
 } // namespace journey

@@ -25,6 +25,8 @@ class QWidget;
 
 namespace journey {
 
+class JourneyAnswerer;
+
 /// Starts the program as main() does and runs the test object's slots inside it; the
 /// process's exit code. The settings live in a new temporary folder (HOME and the XDG
 /// folders), removed at the end.
@@ -42,6 +44,10 @@ MainWindow* waitForMainWindows(int count = 1);
 /// A picture of the widget's window as <build>/screenshots/journey-<name>.png; true when
 /// written.
 bool shoot(QWidget* widget, const QString& name);
+
+/// Opens the project from the window's File menu, the file chooser answered with it; the
+/// window that shows it afterwards, made active, or null.
+MainWindow* openFromMenu(MainWindow* from, JourneyAnswerer& answers, const QString& projectFile);
 
 /// Opens the top menu of the window's menu bar named `menu` with a click on its title and
 /// clicks the item `action`, as a user does. An item is named by its action's object name,

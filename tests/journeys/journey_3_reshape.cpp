@@ -109,20 +109,8 @@ private slots:
         const BenchProject generated = generateBenchProject(folder, spec);
 
         JourneyAnswerer answers(QStringLiteral("3"));
-        answers.queueFiles({generated.projectFile});
-        QVERIFY(chooseMenuItem(m_start, QStringLiteral("fileMenu"), QStringLiteral("Open project...")));
-        MainWindow* window = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((window =
-                                      [&] {
-                                          for (MainWindow* shown : mainWindows()) {
-                                              if (shown->documentPath() == generated.projectFile)
-                                                  return shown;
-                                          }
-                                          return static_cast<MainWindow*>(nullptr);
-                                      }())
-                                     != nullptr,
-                                 5000);
-        QVERIFY(activate(window));
+        MainWindow* window = openFromMenu(m_start, answers, generated.projectFile);
+        QVERIFY(window);
         Project* project = window->currentProject().data();
         // Saved once as opened, so the files are this program's writing.
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);

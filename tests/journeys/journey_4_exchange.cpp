@@ -105,20 +105,8 @@ private slots:
         const QString french = project.languages.at(2);
 
         JourneyAnswerer answers(QStringLiteral("4"));
-        answers.queueFiles({project.projectFile});
-        QVERIFY(chooseMenuItem(m_start, QStringLiteral("fileMenu"), QStringLiteral("Open project...")));
-        MainWindow* window = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((window =
-                                      [&] {
-                                          for (MainWindow* shown : mainWindows()) {
-                                              if (shown->documentPath() == project.projectFile)
-                                                  return shown;
-                                          }
-                                          return static_cast<MainWindow*>(nullptr);
-                                      }())
-                                     != nullptr,
-                                 5000);
-        QVERIFY(activate(window));
+        MainWindow* window = openFromMenu(m_start, answers, project.projectFile);
+        QVERIFY(window);
         // The first save of generated catalogues may reorder or complete them: start from saved files.
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(!window->isWindowModified());

@@ -84,20 +84,8 @@ private slots:
         const QHash<QString, QByteArray> before = snapshot(folder);
 
         JourneyAnswerer answers(QStringLiteral("5"));
-        answers.queueFiles({projectFile});
-        QVERIFY(chooseMenuItem(m_start, QStringLiteral("fileMenu"), QStringLiteral("Open project...")));
-        MainWindow* window = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((window =
-                                      [&] {
-                                          for (MainWindow* shown : mainWindows()) {
-                                              if (shown->documentPath() == projectFile)
-                                                  return shown;
-                                          }
-                                          return static_cast<MainWindow*>(nullptr);
-                                      }())
-                                     != nullptr,
-                                 5000);
-        QVERIFY(activate(window));
+        MainWindow* window = openFromMenu(m_start, answers, projectFile);
+        QVERIFY(window);
         Project* project = window->currentProject().data();
         const QStringList open = {QStringLiteral("main"), QStringLiteral("Open")};
         const QStringList close = {QStringLiteral("main"), QStringLiteral("Close")};

@@ -124,20 +124,8 @@ private slots:
         QCOMPARE(project.languages.value(1), QStringLiteral("de-DE"));
 
         JourneyAnswerer answers(QStringLiteral("6"));
-        answers.queueFiles({project.projectFile});
-        QVERIFY(chooseMenuItem(m_start, QStringLiteral("fileMenu"), QStringLiteral("Open project...")));
-        MainWindow* window = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((window =
-                                      [] {
-                                          for (MainWindow* shown : mainWindows()) {
-                                              if (!shown->documentPath().isEmpty())
-                                                  return shown;
-                                          }
-                                          return static_cast<MainWindow*>(nullptr);
-                                      }())
-                                     != nullptr,
-                                 5000);
-        QVERIFY(activate(window));
+        MainWindow* window = openFromMenu(m_start, answers, project.projectFile);
+        QVERIFY(window);
 
         // The hint offers the dictionary German lacks.
         QPushButton* install = nullptr;

@@ -99,28 +99,6 @@ bool editFirstId(MainWindow* window, const QString& code, const QString& text)
     return row->translation()->text() == text;
 }
 
-/// Opens the project from the window's File menu; the window that shows it afterwards, or
-/// null.
-MainWindow* openFromMenu(MainWindow* from, JourneyAnswerer& answers, const QString& projectFile)
-{
-    answers.queueFiles({projectFile});
-    if (!chooseMenuItem(from, QStringLiteral("fileMenu"), QStringLiteral("Open project...")))
-        return nullptr;
-    MainWindow* shown = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (MainWindow* window : mainWindows()) {
-                if (window->documentPath() == projectFile)
-                    shown = window;
-            }
-            return shown != nullptr;
-        },
-        5000);
-    if (shown)
-        activate(shown);
-    return shown;
-}
-
 } // namespace
 
 class Journey7 : public QObject
