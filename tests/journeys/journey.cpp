@@ -2,6 +2,7 @@
 
 #include "app/lexoneditapplication.h"
 #include "app/mainwindow.h"
+#include "setup/languageselectionwidget.h"
 #include "app/programstart.h"
 #include "loaders/gettext/languagefilefinder.h"
 #include "project/projectcontroller.h"
@@ -227,6 +228,21 @@ void click(QAbstractButton* button)
     QVERIFY(button);
     QVERIFY2(button->isEnabled(), qPrintable(button->objectName() + QStringLiteral(" is disabled")));
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+void tick(QAbstractButton* button)
+{
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
+}
+
+void choose(LanguageSelectionWidget* languages, const QStringList& codes)
+{
+    for (const QString& code : languages->languages()) {
+        QAbstractButton* button = languages->button(code);
+        if (button && button->isChecked() != codes.contains(code))
+            tick(button);
+    }
 }
 
 QHash<QString, QByteArray> snapshot(const QString& folder)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class LanguageSelectionWidget;
 class MainWindow;
 class QAbstractButton;
 class QComboBox;
@@ -63,6 +64,11 @@ bool chooseInCombo(QComboBox* combo, const QString& text);
 void typeText(QWidget* widget, const QString& text);
 /// Clicks the button in its middle with the left mouse button.
 void click(QAbstractButton* button);
+/// Clicks a check box or radio button on its mark, where a user clicks: such a button may
+/// reach across its dialog, and a click beside its text misses it.
+void tick(QAbstractButton* button);
+/// Ticks and unticks the buttons of a language selection until exactly the codes are chosen.
+void choose(LanguageSelectionWidget* languages, const QStringList& codes);
 /// The child of `parent` of the object name, of type T; null when none.
 template<class T>
 T* find(QObject* parent, const QString& name)

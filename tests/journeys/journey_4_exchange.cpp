@@ -67,16 +67,6 @@ QString textOf(const ConceptNode* id, const QString& code)
     return translation ? translation->text() : QString();
 }
 
-/// The button of the language in a language selection; the selection is by code.
-void choose(LanguageSelectionWidget* languages, const QStringList& codes)
-{
-    for (const QString& code : languages->languages()) {
-        QAbstractButton* button = languages->button(code);
-        if (button && button->isChecked() != codes.contains(code))
-            click(button);
-    }
-}
-
 } // namespace
 
 class Journey4 : public QObject
@@ -119,7 +109,7 @@ private slots:
                 auto* format = find<QRadioButton>(&dialog, QStringLiteral("googleCsvFormat"));
                 QVERIFY(format);
                 // On its circle, where a user clicks; the button reaches across the dialog.
-                QTest::mouseClick(format, Qt::LeftButton, Qt::NoModifier, QPoint(8, format->height() / 2));
+                tick(format);
                 QVERIFY(format->isChecked());
                 auto* languages = find<LanguageSelectionWidget>(&dialog, QStringLiteral("mLanguages"));
                 QVERIFY(languages);
@@ -208,7 +198,7 @@ private slots:
             [&] {
                 auto* format = find<QRadioButton>(&dialog, QStringLiteral("excelXlsxFormat"));
                 QVERIFY(format);
-                QTest::mouseClick(format, Qt::LeftButton, Qt::NoModifier, QPoint(8, format->height() / 2));
+                tick(format);
                 QVERIFY(format->isChecked());
             }();
             click(find<QPushButton>(&dialog, QStringLiteral("nextButton")));

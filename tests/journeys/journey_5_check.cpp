@@ -26,24 +26,6 @@ using namespace journey;
 
 namespace {
 
-/// Clicks a check box or radio button on its mark, where a user clicks; the button may
-/// reach across its dialog.
-void tick(QAbstractButton* button)
-{
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
-}
-
-/// Sets a language selection to exactly the codes.
-void choose(LanguageSelectionWidget* languages, const QStringList& codes)
-{
-    for (const QString& code : languages->languages()) {
-        QAbstractButton* button = languages->button(code);
-        if (button && button->isChecked() != codes.contains(code))
-            tick(button);
-    }
-}
-
 /// The translation of the ID at the path in the language; null when none.
 const Translation* translationAt(Project* project, const QStringList& path, const QString& code)
 {
