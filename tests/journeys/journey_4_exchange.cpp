@@ -401,6 +401,12 @@ private slots:
         QCOMPARE(project->undoStack()->count(), stepsBefore + 1);
         QCOMPARE(window->undoAction()->text(), QStringLiteral("Undo pre-translate"));
         QVERIFY(window->isWindowModified());
+        // The editor shows a pre-translated text of an ID clicked in the list.
+        const Fill shown = expected.value(chosen.first()).first();
+        QVERIFY(activate(window));
+        QVERIFY(clickId(window, shown.id));
+        QTRY_VERIFY(rowOf(window, chosen.first()));
+        QCOMPARE(rowOf(window, chosen.first())->textEdit()->toPlainText(), shown.translation->text());
         QVERIFY(shoot(window, QStringLiteral("4-pretranslated")));
 
         // The whole run undone from the Edit menu in one step, and redone.
