@@ -37,6 +37,11 @@ public:
     QJsonArray changes;
     QString resultWarning;
     int quotaCharged = 42;
+    /// How often a pre-translation job is answered "processing" (its start included) before
+    /// its translations, which are the texts with the target language and the engine
+    /// appended; the first "processing" counts none of the texts done, each further one half
+    /// of them more.
+    int batchProcessingPolls = 0;
     /// The body of the feedback endpoint's plain-text answer.
     QByteArray feedbackAnswer = QByteArrayLiteral("OK");
 
@@ -130,6 +135,36 @@ public:
                 reply.insert(QStringLiteral("warning"), resultWarning);
             return json(reply);
         }
+        if (path == api + QStringLiteral("batch-translate")
+            || path.startsWith(api + QStringLiteral("batch-translate/"))) {
+            if (method == QLatin1String("DELETE"))
+                return json({{QStringLiteral("status"), QStringLiteral("ok")}});
+            if (method == QLatin1String("POST")) {
+                batchTexts = body.value(QStringLiteral("texts")).toArray();
+                batchProcessingAnswers = 0;
+            }
+            if (batchProcessingPolls > 0) {
+                --batchProcessingPolls;
+                const int processed = int(qMin(batchTexts.size(), batchProcessingAnswers++ * batchTexts.size() / 2));
+                return json({{QStringLiteral("status"), QStringLiteral("processing")},
+                             {QStringLiteral("job_id"), jobId},
+                             {QStringLiteral("processed_translations"), processed}});
+            }
+            QJsonArray translations;
+            for (const QJsonValue& value : std::as_const(batchTexts)) {
+                const QJsonObject text = value.toObject();
+                const QString target = text.value(QStringLiteral("target")).toString();
+                const QString origin = text.value(QStringLiteral("origin")).toString();
+                const QString translated = text.value(QStringLiteral("text")).toString() + QStringLiteral(" [") + target
+                    + QLatin1Char(' ') + origin + QLatin1Char(']');
+                translations.append(QJsonObject{{QStringLiteral("id"), text.value(QStringLiteral("id"))},
+                                                {QStringLiteral("language"), target},
+                                                {QStringLiteral("origin"), origin},
+                                                {QStringLiteral("text"), translated}});
+            }
+            return json(
+                {{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("translations"), translations}});
+        }
         if (path == QLatin1String("/api/feedback")) {
             HttpTestServer::Reply reply;
             reply.body = feedbackAnswer;
@@ -151,6 +186,10 @@ public:
     }
 
 private:
+    /// The texts of the pre-translation job last started.
+    QJsonArray batchTexts;
+    int batchProcessingAnswers = 0;
+
     static HttpTestServer::Reply json(const QJsonObject& object, int status = 200)
     {
         return jsonReply(QJsonDocument(object).toJson(QJsonDocument::Compact), status);
