@@ -362,7 +362,8 @@ private slots:
                 QVERIFY(activate(&review));
                 // One row per ID in the order of their IDs: Close, One file, Open.
                 QCOMPARE(review.rows().size(), 3);
-                const QList<QPushButton*> take = review.findChildren<QPushButton*>(QStringLiteral("takeProposalButton"));
+                const QList<QPushButton*> take =
+                    review.findChildren<QPushButton*>(QStringLiteral("takeProposalButton"));
                 QCOMPARE(take.size(), 3);
                 auto* area = review.findChild<QScrollArea*>();
                 for (QPushButton* button : {take.at(1), take.at(2)}) {
@@ -386,7 +387,8 @@ private slots:
         QCOMPARE(reviewed, QStringList({"Schließen", "One file", "%d Dateien", "Öffnen"}));
         // The service was asked for the estimate, the job and its result twice.
         const QStringList calls = ServiceStandIn::calls(server);
-        QVERIFY2(calls.contains(QStringLiteral("POST /api/v1/consistency-check-estimate")), qPrintable(calls.join(',')));
+        QVERIFY2(calls.contains(QStringLiteral("POST /api/v1/consistency-check-estimate")),
+                 qPrintable(calls.join(',')));
         QCOMPARE(calls.count(QStringLiteral("POST /api/v1/consistency-check")), 1);
         QCOMPARE(calls.count(QStringLiteral("GET /api/v1/consistency-check/job-1")), 2);
         const QJsonObject sent = ServiceStandIn::bodies(server, QStringLiteral("/api/v1/consistency-check"))
@@ -398,7 +400,8 @@ private slots:
 
         // The model took the two proposals, one undo step.
         QCOMPARE(textAt(project, {QStringLiteral("main"), QStringLiteral("Open")}, german), QStringLiteral("Öffnen"));
-        QCOMPARE(textAt(project, {QStringLiteral("main"), QStringLiteral("Close")}, german), QStringLiteral("Schließen"));
+        QCOMPARE(textAt(project, {QStringLiteral("main"), QStringLiteral("Close")}, german),
+                 QStringLiteral("Schließen"));
         QCOMPARE(files->findTranslation(german, QStringLiteral("plural"))->text(), QStringLiteral("%d Dateien"));
         QVERIFY(window->isWindowModified());
 
@@ -407,17 +410,13 @@ private slots:
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(!window->isWindowModified());
         QCOMPARE(changedFiles(m_folder, before), QStringList({"main-de-DE.po"}));
-        QStringList order;
-        QStringList orderBefore;
-        const QHash<QString, QByteArray> now = poEntries(readFile(QDir(m_folder).filePath("main-de-DE.po")), &order);
-        const QHash<QString, QByteArray> was = poEntries(before.value(QStringLiteral("main-de-DE.po")), &orderBefore);
-        QCOMPARE(order, orderBefore);
-        QStringList differ;
-        for (const QString& key : std::as_const(order)) {
-            if (now.value(key) != was.value(key))
-                differ << key.section(QChar(4), 1);
-        }
-        QCOMPARE(differ, QStringList({"\"Open\"", "\"One file\""}));
+        const QByteArray saved = readFile(QDir(m_folder).filePath("main-de-DE.po"));
+        bool reordered = false;
+        const QStringList differ = changedEntries(before.value(QStringLiteral("main-de-DE.po")), saved, &reordered);
+        QVERIFY(!reordered);
+        QCOMPARE(differ,
+                 QStringList({QChar(4) + QStringLiteral("\"Open\""), QChar(4) + QStringLiteral("\"One file\"")}));
+        const QHash<QString, QByteArray> now = poEntries(saved);
         QVERIFY(now.value(QChar(4) + QStringLiteral("\"Open\"")).contains("msgstr \"Öffnen\""));
         QVERIFY(now.value(QChar(4) + QStringLiteral("\"One file\"")).contains("msgstr[1] \"%d Dateien\""));
         QVERIFY(shoot(window, QStringLiteral("5-check-saved")));
@@ -433,8 +432,9 @@ private slots:
         QVERIFY(writeFile(folder.filePath(QStringLiteral("project.lexon")), extractionProject));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("locales/en-US/translation.json")),
                           "{\n    \"menu\": {\n        \"close\": \"Close\",\n        \"open\": \"Open\"\n    }\n}\n"));
-        QVERIFY(writeFile(folder.filePath(QStringLiteral("locales/de-DE/translation.json")),
-                          "{\n    \"menu\": {\n        \"close\": \"Schließen\",\n        \"open\": \"Öffnen\"\n    }\n}\n"));
+        QVERIFY(writeFile(
+            folder.filePath(QStringLiteral("locales/de-DE/translation.json")),
+            "{\n    \"menu\": {\n        \"close\": \"Schließen\",\n        \"open\": \"Öffnen\"\n    }\n}\n"));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("src/app.js")), appSource));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("src/components/Buttons.jsx")), dialogSource));
         const QString sourceRoot = folder.filePath(QStringLiteral("src"));
@@ -443,7 +443,6 @@ private slots:
         MainWindow* window = openFromMenu(m_window, answers, folder.filePath(QStringLiteral("project.lexon")));
         QVERIFY(window);
         QVERIFY(window != m_window);
-        Project* project = window->currentProject().data();
         // Saved once as opened, so the files are this program's writing.
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(!window->isWindowModified());
@@ -517,7 +516,8 @@ private slots:
         QCOMPARE(firstHint, QStringLiteral("No source root set."));
         found.sort();
         QCOMPARE(found, QStringList({"dialog.cancel", "dialog.ok", "dialog.title", "menu.save"}));
-        QVERIFY2(referenced.join(QLatin1Char(',')).contains(QStringLiteral("app.js:4")), qPrintable(referenced.join(',')));
+        QVERIFY2(referenced.join(QLatin1Char(',')).contains(QStringLiteral("app.js:4")),
+                 qPrintable(referenced.join(',')));
         QCOMPARE(left, QStringList({"dialog.cancel"}));
         QVERIFY(window->isWindowModified());
 
@@ -529,8 +529,7 @@ private slots:
         QCOMPARE(changedFiles(folder.path(), before),
                  QStringList({"locales/de-DE/translation.json", "locales/en-US/translation.json", "project.lexon"}));
         for (const char* file : {"locales/de-DE/translation.json", "locales/en-US/translation.json"}) {
-            const QJsonObject keys =
-                QJsonDocument::fromJson(readFile(folder.filePath(QLatin1String(file)))).object();
+            const QJsonObject keys = QJsonDocument::fromJson(readFile(folder.filePath(QLatin1String(file)))).object();
             const QJsonObject was = QJsonDocument::fromJson(before.value(QLatin1String(file))).object();
             QVERIFY2(keys.value(QStringLiteral("menu")).toObject().contains(QStringLiteral("save")), file);
             QVERIFY2(keys.value(QStringLiteral("dialog")).toObject().keys() == QStringList({"title"}), file);
