@@ -45,6 +45,8 @@
 #include <QTemporaryDir>
 #include <QScrollArea>
 #include <QTest>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 using namespace journey;
@@ -396,7 +398,8 @@ private slots:
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('|'))));
         for (const QString& code : chosen) {
             for (const Fill& fill : expected.value(code))
-                QCOMPARE(fill.translation->text(), fill.sourceText + QStringLiteral(" [%1 google]").arg(code));
+                QCOMPARE(fill.translation->text(),
+                         ServiceStandIn::translated(fill.sourceText, code, QStringLiteral("google")));
         }
         QCOMPARE(project->undoStack()->count(), stepsBefore + 1);
         QCOMPARE(window->undoAction()->text(), QStringLiteral("Undo pre-translate"));
@@ -421,7 +424,8 @@ private slots:
         QTRY_VERIFY(window->isWindowModified());
         for (const QString& code : chosen) {
             for (const Fill& fill : expected.value(code))
-                QCOMPARE(fill.translation->text(), fill.sourceText + QStringLiteral(" [%1 google]").arg(code));
+                QCOMPARE(fill.translation->text(),
+                         ServiceStandIn::translated(fill.sourceText, code, QStringLiteral("google")));
         }
 
         // Save: the two catalogues alone differ, in the pre-translated entries alone.
@@ -457,6 +461,16 @@ private slots:
                 entry.replace("\"\n\"", ""); // a text broken over lines
                 QVERIFY2(entry.contains(mark), entry.constData());
             }
+            // The catalogue still compiles, line breaks at the ends of texts matched.
+            const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
+            if (!msgfmt.isEmpty()) {
+                QProcess check;
+                check.start(msgfmt,
+                            {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                             QDir(folder).filePath(file)});
+                QVERIFY(check.waitForFinished(30000));
+                QVERIFY2(check.exitCode() == 0, check.readAllStandardError().left(2000).constData());
+            }
         }
 
         // The suggestions, once enabled in the hint below the editor.
@@ -483,7 +497,8 @@ private slots:
         }
         QVERIFY(id);
         const QString oldText = id->translationText(QString(), code);
-        const QString suggestion = id->translationText(QString(), source) + QStringLiteral(" [%1 google]").arg(code);
+        const QString suggestion =
+            ServiceStandIn::translated(id->translationText(QString(), source), code, QStringLiteral("google"));
         QVERIFY(activate(window));
         QVERIFY(clickId(window, id));
         EditSingleTranslationWidget* row = nullptr;

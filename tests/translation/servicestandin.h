@@ -38,8 +38,7 @@ public:
     QString resultWarning;
     int quotaCharged = 42;
     /// How often a pre-translation job is answered "processing" (its start included) before
-    /// its translations, which are the texts with the target language and the engine
-    /// appended; the first "processing" counts none of the texts done, each further one half
+    /// its translations (`translated`); the first "processing" counts none of the texts done, each further one half
     /// of them more.
     int batchProcessingPolls = 0;
     /// The body of the feedback endpoint's plain-text answer.
@@ -98,9 +97,9 @@ public:
         if (path == api + QStringLiteral("translate")) {
             QStringList texts = suggestions;
             if (texts.isEmpty()) {
-                texts << body.value(QStringLiteral("text")).toString() + QStringLiteral(" [")
-                        + body.value(QStringLiteral("target")).toString() + QLatin1Char(' ')
-                        + body.value(QStringLiteral("origin")).toString() + QLatin1Char(']');
+                texts << translated(body.value(QStringLiteral("text")).toString(),
+                                    body.value(QStringLiteral("target")).toString(),
+                                    body.value(QStringLiteral("origin")).toString());
             }
             QJsonArray translations;
             for (const QString& text : std::as_const(texts))
@@ -155,12 +154,12 @@ public:
                 const QJsonObject text = value.toObject();
                 const QString target = text.value(QStringLiteral("target")).toString();
                 const QString origin = text.value(QStringLiteral("origin")).toString();
-                const QString translated = text.value(QStringLiteral("text")).toString() + QStringLiteral(" [") + target
-                    + QLatin1Char(' ') + origin + QLatin1Char(']');
-                translations.append(QJsonObject{{QStringLiteral("id"), text.value(QStringLiteral("id"))},
-                                                {QStringLiteral("language"), target},
-                                                {QStringLiteral("origin"), origin},
-                                                {QStringLiteral("text"), translated}});
+                translations.append(
+                    QJsonObject{{QStringLiteral("id"), text.value(QStringLiteral("id"))},
+                                {QStringLiteral("language"), target},
+                                {QStringLiteral("origin"), origin},
+                                {QStringLiteral("text"),
+                                 translated(text.value(QStringLiteral("text")).toString(), target, origin)}});
             }
             return json(
                 {{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("translations"), translations}});
@@ -172,6 +171,18 @@ public:
             return reply;
         }
         return json({{QStringLiteral("status"), QStringLiteral("not found")}}, 404);
+    }
+
+    /// The stand-in's machine translation of a text: the text with the target language and
+    /// the engine appended, in front of the line breaks that end it, which it keeps as a
+    /// translation keeps them.
+    static QString translated(const QString& text, const QString& target, const QString& origin)
+    {
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char('\n'))
+            --end;
+        return text.left(end) + QStringLiteral(" [") + target + QLatin1Char(' ') + origin + QLatin1Char(']')
+            + text.mid(end);
     }
 
     /// One proposed change as the service sends it.
