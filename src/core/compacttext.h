@@ -26,6 +26,16 @@ public:
     /// the one it came from is gone, allocated where the one keeping it lives.
     CompactText copied() const;
 
+    /// The characters as they are kept, for reading without making a string: Latin-1, or
+    /// (wide) UTF-16 code units; size counts characters.
+    struct Characters
+    {
+        const char* data = nullptr;
+        qsizetype size = 0;
+        bool wide = false;
+    };
+    Characters characters() const;
+
 private:
     bool isWide() const { return !m_bytes.isEmpty() && m_bytes.front() == Wide; }
 

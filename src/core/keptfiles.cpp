@@ -19,6 +19,20 @@ void SaveInputs::addText(const QString& text)
     add(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
 }
 
+void SaveInputs::addText(const CompactText& text)
+{
+    if (text.isNull()) {
+        addNumber(-1);
+        return;
+    }
+    const CompactText::Characters characters = text.characters();
+    addNumber(characters.size);
+    if (characters.wide)
+        add(characters.data, characters.size * qsizetype(sizeof(QChar)));
+    else
+        addWidened(characters.data, characters.size);
+}
+
 void SaveInputs::addFlag(bool flag)
 {
     add(flag ? "1" : "0", 1);
@@ -46,6 +60,27 @@ void SaveInputs::add(const char* data, qsizetype size)
     }
     std::memcpy(m_pending.data() + m_pendingSize, data, size_t(size));
     m_pendingSize += size;
+}
+
+void SaveInputs::addWidened(const char* latin1, qsizetype size)
+{
+    // The parts go to the hash as add would send the string's code units: a digest must not
+    // depend on the form a text is kept in.
+    const qsizetype bytes = size * qsizetype(sizeof(char16_t));
+    const qsizetype capacity = qsizetype(m_pending.size());
+    if (bytes > capacity / 2) {
+        const QString text = QString::fromLatin1(latin1, size);
+        add(reinterpret_cast<const char*>(text.constData()), bytes);
+        return;
+    }
+    if (m_pendingSize + bytes > capacity)
+        flush();
+    char* out = m_pending.data() + m_pendingSize;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = uchar(latin1[i]);
+        std::memcpy(out + 2 * i, &unit, sizeof unit);
+    }
+    m_pendingSize += bytes;
 }
 
 void SaveInputs::flush()

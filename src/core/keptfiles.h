@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/compacttext.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
@@ -20,12 +22,16 @@ public:
     void addBytes(const QByteArray* bytes);
     /// A null text differs from an empty one.
     void addText(const QString& text);
+    /// The same as the text's string would add, without making it.
+    void addText(const CompactText& text);
     void addFlag(bool flag);
     void addNumber(qint64 number);
     QByteArray result();
 
 private:
     void add(const char* data, qsizetype size);
+    /// What add gives for the UTF-16 code units of the Latin-1 characters.
+    void addWidened(const char* latin1, qsizetype size);
     void flush();
     void hash(const char* data, qsizetype size);
 

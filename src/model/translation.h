@@ -58,6 +58,13 @@ public:
         const Members* m = made();
         return m ? m->text.value() : m_values.text.toString();
     }
+    /// Calls f with the text as it is kept (a QString or a CompactText); no string is made.
+    template<class F>
+    decltype(auto) withText(F&& f) const
+    {
+        const Members* m = made();
+        return m ? f(m->text.valueRef()) : f(m_values.text);
+    }
     /// Whether the text is not empty; no string is made.
     bool hasText() const
     {

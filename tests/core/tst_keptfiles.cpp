@@ -76,6 +76,39 @@ private slots:
                        in.addText(QStringLiteral("bc"));
                    }));
     }
+
+    // A translation's text is kept compact or as a string: a digest must not tell which.
+    void compactTextAsItsString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("before");
+        QTest::newRow("null") << QString() << 10;
+        QTest::newRow("empty") << QString(QLatin1String("")) << 10;
+        QTest::newRow("Latin-1") << QStringLiteral("Gr\u00fc\u00dfe") << 10;
+        QTest::newRow("wide") << QStringLiteral("\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439") << 10;
+        // Parts fill a buffer before they go to the hash: one that ends just before it is full.
+        QTest::newRow("at the buffer's end") << QString(40, QLatin1Char('a')) << 1010;
+        QTest::newRow("half the buffer") << QString(2048, QLatin1Char('h')) << 10;
+        QTest::newRow("more than half the buffer") << QString(2049, QLatin1Char('m')) << 1010;
+        QTest::newRow("long wide") << QString(3000, QChar(0x416)) << 10;
+    }
+    void compactTextAsItsString()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, before);
+        const auto of = [&](const std::function<void(SaveInputs&)>& addText) {
+            SaveInputs inputs;
+            for (int i = 0; i < before; ++i)
+                inputs.addNumber(i);
+            addText(inputs);
+            inputs.addText(QStringLiteral("after"));
+            return inputs.result();
+        };
+        const CompactText compact(text);
+        QCOMPARE(of([&](SaveInputs& in) { in.addText(compact); }), of([&](SaveInputs& in) { in.addText(text); }));
+        QVERIFY(of([&](SaveInputs& in) { in.addText(CompactText(text + QLatin1Char('!'))); })
+                != of([&](SaveInputs& in) { in.addText(text); }));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_KeptFiles)
