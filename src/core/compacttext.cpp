@@ -56,12 +56,3 @@ CompactText CompactText::copied() const
         copy.m_bytes = QByteArray(m_bytes.constData(), m_bytes.size());
     return copy;
 }
-
-CompactText::Characters CompactText::characters() const
-{
-    if (m_bytes.size() <= 1)
-        return {};
-    if (!isWide())
-        return {m_bytes.constData() + 1, m_bytes.size() - 1, false};
-    return {m_bytes.constData() + 1, (m_bytes.size() - 1) / 2, true};
-}

@@ -21,16 +21,35 @@ void SaveInputs::addText(const QString& text)
 
 void SaveInputs::addText(const CompactText& text)
 {
+    const QByteArrayView kept = text.keptBytes();
     if (text.isNull()) {
         addNumber(-1);
         return;
     }
-    const CompactText::Characters characters = text.characters();
-    addNumber(characters.size);
-    if (characters.wide)
-        add(characters.data, characters.size * qsizetype(sizeof(QChar)));
-    else
-        addWidened(characters.data, characters.size);
+    if (text.isWide()) {
+        addNumber(kept.size() / qsizetype(sizeof(char16_t)));
+        add(kept.data(), kept.size());
+        return;
+    }
+    // Latin-1 widened to UTF-16 as it goes in, in the same pieces as add() would take the
+    // string's bytes: the digest is the string's.
+    addNumber(kept.size());
+    const qsizetype size = kept.size() * qsizetype(sizeof(char16_t));
+    const qsizetype capacity = qsizetype(m_pending.size());
+    if (m_pendingSize + size > capacity)
+        flush();
+    if (size > capacity / 2) {
+        const QString wide = QString::fromLatin1(kept);
+        hash(reinterpret_cast<const char*>(wide.constData()), size);
+        return;
+    }
+    char* out = m_pending.data() + m_pendingSize;
+    for (const char c : kept) {
+        const char16_t unit = uchar(c);
+        std::memcpy(out, &unit, sizeof unit);
+        out += sizeof unit;
+    }
+    m_pendingSize += size;
 }
 
 void SaveInputs::addFlag(bool flag)
@@ -60,27 +79,6 @@ void SaveInputs::add(const char* data, qsizetype size)
     }
     std::memcpy(m_pending.data() + m_pendingSize, data, size_t(size));
     m_pendingSize += size;
-}
-
-void SaveInputs::addWidened(const char* latin1, qsizetype size)
-{
-    // The parts go to the hash as add would send the string's code units: a digest must not
-    // depend on the form a text is kept in.
-    const qsizetype bytes = size * qsizetype(sizeof(char16_t));
-    const qsizetype capacity = qsizetype(m_pending.size());
-    if (bytes > capacity / 2) {
-        const QString text = QString::fromLatin1(latin1, size);
-        add(reinterpret_cast<const char*>(text.constData()), bytes);
-        return;
-    }
-    if (m_pendingSize + bytes > capacity)
-        flush();
-    char* out = m_pending.data() + m_pendingSize;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = uchar(latin1[i]);
-        std::memcpy(out + 2 * i, &unit, sizeof unit);
-    }
-    m_pendingSize += bytes;
 }
 
 void SaveInputs::flush()

@@ -22,7 +22,7 @@ public:
     void addBytes(const QByteArray* bytes);
     /// A null text differs from an empty one.
     void addText(const QString& text);
-    /// The same as the text's string would add, without making it.
+    /// The same as addText(text.toString()), without making the string.
     void addText(const CompactText& text);
     void addFlag(bool flag);
     void addNumber(qint64 number);
@@ -30,8 +30,6 @@ public:
 
 private:
     void add(const char* data, qsizetype size);
-    /// What add gives for the UTF-16 code units of the Latin-1 characters.
-    void addWidened(const char* latin1, qsizetype size);
     void flush();
     void hash(const char* data, qsizetype size);
 
