@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -26,9 +27,16 @@ public:
     /// the one it came from is gone, allocated where the one keeping it lives.
     CompactText copied() const;
 
-private:
+    /// Whether the characters are kept as UTF-16 code units rather than Latin-1 bytes.
     bool isWide() const { return !m_bytes.isEmpty() && m_bytes.front() == Wide; }
+    /// The characters as they are kept, without decoding: Latin-1 bytes, or the bytes of
+    /// UTF-16 code units as a QString holds them in memory.
+    QByteArrayView keptBytes() const
+    {
+        return m_bytes.size() <= 1 ? QByteArrayView() : QByteArrayView(m_bytes).sliced(1);
+    }
 
+private:
     static constexpr char Narrow = 'L';
     static constexpr char Wide = 'W';
     /// Null for a null text; else a tag byte, then the characters.

@@ -19,6 +19,39 @@ void SaveInputs::addText(const QString& text)
     add(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
 }
 
+void SaveInputs::addText(const CompactText& text)
+{
+    const QByteArrayView kept = text.keptBytes();
+    if (text.isNull()) {
+        addNumber(-1);
+        return;
+    }
+    if (text.isWide()) {
+        addNumber(kept.size() / qsizetype(sizeof(char16_t)));
+        add(kept.data(), kept.size());
+        return;
+    }
+    // Latin-1 widened to UTF-16 as it goes in, in the same pieces as add() would take the
+    // string's bytes: the digest is the string's.
+    addNumber(kept.size());
+    const qsizetype size = kept.size() * qsizetype(sizeof(char16_t));
+    const qsizetype capacity = qsizetype(m_pending.size());
+    if (m_pendingSize + size > capacity)
+        flush();
+    if (size > capacity / 2) {
+        const QString wide = QString::fromLatin1(kept);
+        hash(reinterpret_cast<const char*>(wide.constData()), size);
+        return;
+    }
+    char* out = m_pending.data() + m_pendingSize;
+    for (const char c : kept) {
+        const char16_t unit = uchar(c);
+        std::memcpy(out, &unit, sizeof unit);
+        out += sizeof unit;
+    }
+    m_pendingSize += size;
+}
+
 void SaveInputs::addFlag(bool flag)
 {
     add(flag ? "1" : "0", 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/compacttext.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
@@ -20,6 +22,8 @@ public:
     void addBytes(const QByteArray* bytes);
     /// A null text differs from an empty one.
     void addText(const QString& text);
+    /// The same as addText(text.toString()), without making the string.
+    void addText(const CompactText& text);
     void addFlag(bool flag);
     void addNumber(qint64 number);
     QByteArray result();

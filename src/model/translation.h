@@ -58,6 +58,9 @@ public:
         const Members* m = made();
         return m ? m->text.value() : m_values.text.toString();
     }
+    /// The text as the translation keeps it while it has no member properties; null once
+    /// it has them (text() then reads the property).
+    const CompactText* keptText() const { return made() ? nullptr : &m_values.text; }
     /// Whether the text is not empty; no string is made.
     bool hasText() const
     {

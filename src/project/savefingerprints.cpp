@@ -63,7 +63,10 @@ void addTranslation(SaveInputs& inputs, qint64 ordinal, const Translation* trans
 {
     inputs.addNumber(ordinal);
     inputs.addText(translation->pluralFormRef());
-    inputs.addText(translation->text());
+    if (const CompactText* kept = translation->keptText())
+        inputs.addText(*kept);
+    else
+        inputs.addText(translation->text());
     inputs.addFlag(translation->isApproved());
     inputs.addFlag(translation->isSourceChanged());
     inputs.addNumber(translation->sortId());

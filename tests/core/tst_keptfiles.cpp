@@ -55,6 +55,37 @@ private slots:
         QVERIFY(digest(changed, largeText) != base);
     }
 
+    // A translation's text goes into a digest as it is kept or as a string, whichever it
+    // has: both must give the same digest, in every position of the pending parts.
+    void compactTextAsItsString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("null") << QString();
+        QTest::newRow("empty") << QString(QLatin1String(""));
+        QTest::newRow("Latin-1") << QStringLiteral("Gr\u00fc\u00dfe, caf\u00e9");
+        QTest::newRow("beyond Latin-1") << QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u20ac");
+        QTest::newRow("Latin-1, longer than half the pending parts") << QString(3000, QChar(0xe9));
+        QTest::newRow("wide, longer than half the pending parts") << QString(3000, QChar(0x20ac));
+    }
+    void compactTextAsItsString()
+    {
+        QFETCH(QString, text);
+        // Parts of every size before it: the text meets the pending parts' end at every offset.
+        for (int before = 0; before < 40; ++before) {
+            SaveInputs asString;
+            SaveInputs asCompact;
+            for (SaveInputs* inputs : {&asString, &asCompact}) {
+                for (int i = 0; i < 200 + before; ++i)
+                    inputs->addText(QString(i % 37, QLatin1Char('p')));
+            }
+            asString.addText(text);
+            asCompact.addText(CompactText(text));
+            asString.addNumber(7);
+            asCompact.addNumber(7);
+            QCOMPARE(asCompact.result(), asString.result());
+        }
+    }
+
     void emptyAndNullDiffer()
     {
         const auto of = [](const std::function<void(SaveInputs&)>& parts) {

@@ -395,6 +395,15 @@ private slots:
         QCOMPARE(status,
                  QStringLiteral("<small>Estimated credits required: %1 / 1000000 characters</small>").arg(characters));
         QCOMPARE(progressLabel, QStringLiteral("Translating..."));
+        // One job of every empty text with a source, in the two languages, polled until done.
+        const QList<QJsonObject> jobs = ServiceStandIn::bodies(m_server, QStringLiteral("/api/v1/batch-translate"));
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.first().value(QStringLiteral("source")).toString(), source);
+        qsizetype fills = 0;
+        for (const QString& code : chosen)
+            fills += expected.value(code).size();
+        QCOMPARE(jobs.first().value(QStringLiteral("texts")).toArray().size(), fills);
+        QCOMPARE(ServiceStandIn::calls(m_server).count(QStringLiteral("GET /api/v1/batch-translate/job-1")), 2);
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('|'))));
         for (const QString& code : chosen) {
             for (const Fill& fill : expected.value(code))
