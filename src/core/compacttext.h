@@ -26,11 +26,15 @@ public:
     /// the one it came from is gone, allocated where the one keeping it lives.
     CompactText copied() const;
 
+    /// The text as kept: null for a null text, else the tag (Narrow or Wide), then the
+    /// characters in one byte each or in their UTF-16 code units.
+    const QByteArray& keptForm() const { return m_bytes; }
+    static constexpr char Narrow = 'L';
+    static constexpr char Wide = 'W';
+
 private:
     bool isWide() const { return !m_bytes.isEmpty() && m_bytes.front() == Wide; }
 
-    static constexpr char Narrow = 'L';
-    static constexpr char Wide = 'W';
     /// Null for a null text; else a tag byte, then the characters.
     QByteArray m_bytes;
 };

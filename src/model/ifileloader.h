@@ -9,6 +9,9 @@
 #include <memory>
 
 class Error;
+namespace FileTools {
+class PendingWrite;
+}
 class IErrorReporter;
 class IFrameworkInfo;
 class Project;
@@ -32,8 +35,10 @@ struct PreparedTranslationFile
 
 /// Reports the warnings before the write, writes the file through a save file (throws
 /// Error when that fails; the old file then stays as it was) unless it is not to be
-/// written, and reports the rest.
-void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter);
+/// written, and reports the rest. Bytes written ahead (writtenAhead, of this file's bytes)
+/// are committed instead of written.
+void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter,
+                                  FileTools::PendingWrite* writtenAhead = nullptr);
 
 /// A usage event: its name (none when empty) and its properties.
 struct UsageEvent

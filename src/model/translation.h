@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+class SaveInputs;
+
 /// The text of one translation ID in one language and, for IDs with plural forms, one
 /// plural form, with its review flags. Sorted by language code (UTF-16 code units).
 class Translation : public PropertyStructStatic
@@ -70,6 +72,9 @@ public:
         const Members* m = made();
         return m ? QStringView(m->text.valueRef()) == text : m_values.text == text;
     }
+    /// Adds the text to a save's digest as SaveInputs::addCompactText does, however the
+    /// translation keeps it; no string is made.
+    void addTextTo(SaveInputs& inputs) const;
     bool isApproved() const
     {
         const Members* m = made();

@@ -1,6 +1,7 @@
 #include "project/savefingerprints.h"
 
 #include "core/error.h"
+#include "core/parallelruns.h"
 #include "core/keptfiles.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
@@ -21,8 +22,9 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <map>
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -63,10 +65,70 @@ void addTranslation(SaveInputs& inputs, qint64 ordinal, const Translation* trans
 {
     inputs.addNumber(ordinal);
     inputs.addText(translation->pluralFormRef());
-    inputs.addText(translation->text());
+    translation->addTextTo(inputs);
     inputs.addFlag(translation->isApproved());
     inputs.addFlag(translation->isSourceChanged());
     inputs.addNumber(translation->sortId());
+}
+
+/// IDs per run of the walk, which goes on several threads: the GUI thread waits for it
+/// before the save's files are worked out.
+constexpr qsizetype idsPerRun = 2048;
+
+/// The digests of one run of IDs: of the IDs themselves (with the source texts), and of
+/// the texts of each language, by the language's place in the list.
+struct RunDigests
+{
+    QByteArray ids;
+    QList<QByteArray> texts;
+};
+
+RunDigests digestRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetype end, const QString& primary,
+                     const QStringList& languages)
+{
+    SaveInputs ids;
+    std::vector<SaveInputs> texts(size_t(languages.size()));
+    // Most IDs hold their languages in the same order: the place after the last one found
+    // is looked at first.
+    qsizetype hint = 0;
+    for (qsizetype n = first; n < end; ++n) {
+        const ConceptNode* node = nodes.at(n);
+        const qint64 ordinal = n;
+        // By reference: the threads of other runs read other nodes, but the strings may be shared.
+        const QStringList& path = node->treePathProperty()->valueRef();
+        ids.addNumber(path.size());
+        for (const QString& segment : path)
+            ids.addText(segment);
+        ids.addText(node->descriptionProperty()->valueRef());
+        ids.addText(node->commentProperty()->valueRef());
+        const QStringList& parameters = node->parametersProperty()->valueRef();
+        ids.addNumber(parameters.size());
+        for (const QString& parameter : parameters)
+            ids.addText(parameter);
+        const PropertyListT<Translation>* translations = node->translations();
+        for (int i = 0; i < translations->count(); ++i) {
+            const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
+            const QString& language = translation->languageRef();
+            // The source text is written into other languages' files in several formats.
+            if (!primary.isEmpty() && language == primary)
+                addTranslation(ids, ordinal, translation);
+            qsizetype at = hint < languages.size() && languages.at(hint) == language ? hint : -1;
+            for (qsizetype j = 0; at < 0 && j < languages.size(); ++j) {
+                if (languages.at(j) == language)
+                    at = j;
+            }
+            if (at >= 0) {
+                addTranslation(texts[size_t(at)], ordinal, translation);
+                hint = at + 1;
+            }
+        }
+    }
+    RunDigests digests;
+    digests.ids = ids.result();
+    digests.texts.reserve(languages.size());
+    for (SaveInputs& inputs : texts)
+        digests.texts.append(inputs.result());
+    return digests;
 }
 
 } // namespace
@@ -110,45 +172,33 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         }
         if (files.empty())
             continue;
-        SaveInputs ids;
-        QHash<QString, std::shared_ptr<SaveInputs>> texts;
+        QStringList fileLanguages;
         for (const auto& [language, path] : files)
-            texts.insert(language, std::make_shared<SaveInputs>());
+            fileLanguages.append(language);
         const QList<ConceptNode*> nodes = CollectNodesVisitor(unit).conceptNodes();
+        QList<RunDigests> runs((nodes.size() + idsPerRun - 1) / idsPerRun);
+        forEachRunInParallel(runs.size(), [&](qsizetype run) {
+            runs[run] = digestRun(nodes, run * idsPerRun, std::min(nodes.size(), (run + 1) * idsPerRun), primary,
+                                  fileLanguages);
+        });
+        // The runs' digests joined in the tree's order.
+        SaveInputs ids;
         ids.addNumber(nodes.size());
-        qint64 ordinal = 0;
-        for (const ConceptNode* node : nodes) {
-            const QStringList path = node->treePath();
-            ids.addNumber(path.size());
-            for (const QString& segment : path)
-                ids.addText(segment);
-            ids.addText(node->description());
-            ids.addText(node->comment());
-            const QStringList parameters = node->parametersProperty()->value();
-            ids.addNumber(parameters.size());
-            for (const QString& parameter : parameters)
-                ids.addText(parameter);
-            const PropertyListT<Translation>* translations = node->translations();
-            for (int i = 0; i < translations->count(); ++i) {
-                const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
-                const QString& language = translation->languageRef();
-                // The source text is written into other languages' files in several formats.
-                if (!primary.isEmpty() && language == primary)
-                    addTranslation(ids, ordinal, translation);
-                const auto it = texts.constFind(language);
-                if (it != texts.constEnd())
-                    addTranslation(**it, ordinal, translation);
-            }
-            ++ordinal;
-        }
+        for (const RunDigests& run : std::as_const(runs))
+            ids.addBytes(&run.ids);
         const QByteArray idsDigest = ids.result();
-        for (const auto& [language, path] : files) {
+        for (qsizetype l = 0; l < fileLanguages.size(); ++l) {
+            const QString& language = fileLanguages.at(l);
+            const QString& path = files.at(language);
+            SaveInputs texts;
+            for (const RunDigests& run : std::as_const(runs))
+                texts.addBytes(&run.texts.at(l));
+            const QByteArray textsDigest = texts.result();
             SaveInputs file;
             file.addBytes(&settings);
             file.addText(path);
             file.addText(language);
             file.addBytes(&idsDigest);
-            const QByteArray textsDigest = texts.value(language)->result();
             file.addBytes(&textsDigest);
             result.insert(TranslationFileStates::key(path), file.result());
         }

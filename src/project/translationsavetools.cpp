@@ -35,7 +35,30 @@ struct TranslationSaveTools::Prepared
 {
     PreparedTranslationFile file;
     std::exception_ptr exception;
+    /// The file's bytes in a save file beside the old one, waiting for the save's turn to
+    /// commit them (the bytes themselves are then dropped); null when they were not written.
+    std::shared_ptr<FileTools::PendingWrite> writtenAhead;
+    /// What the file holds once the bytes are written in binary mode.
+    std::optional<FileContentState> written;
 };
+
+namespace {
+
+/// Writes the prepared bytes into a save file on the preparing thread, so that they need not
+/// wait in memory for the save's turn; the commit stays in the save's order.
+void writeAhead(TranslationSaveTools::Prepared& prepared)
+{
+    PreparedTranslationFile& file = prepared.file;
+    if (!file.write || file.path.isEmpty())
+        return;
+    if (!file.textMode)
+        prepared.written = fileContentStateOfBytes(file.bytes);
+    prepared.writtenAhead = FileTools::PendingWrite::begin(file.path, file.bytes, file.textMode);
+    if (prepared.writtenAhead)
+        file.bytes = QByteArray();
+}
+
+} // namespace
 
 TranslationSaveTools::TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter)
     : m_project(std::move(project))
@@ -206,6 +229,7 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
                     Prepared prepared;
                     try {
                         prepared.file = loader->prepareTranslationFile(project, language, unit);
+                        writeAhead(prepared);
                     } catch (...) {
                         prepared.exception = std::current_exception();
                     }
@@ -221,14 +245,17 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
     m_ahead->start();
 }
 
-PreparedTranslationFile TranslationSaveTools::takePrepared(const QString& language, TreeNode* unit)
+TranslationSaveTools::Prepared TranslationSaveTools::takePrepared(const QString& language, TreeNode* unit)
 {
     std::optional<Prepared> prepared = m_ahead->take({language, unit});
-    if (!prepared)
-        return m_project->fileLoader()->prepareTranslationFile(m_project, language, unit);
+    if (!prepared) {
+        Prepared here;
+        here.file = m_project->fileLoader()->prepareTranslationFile(m_project, language, unit);
+        return here;
+    }
     if (prepared->exception)
         std::rethrow_exception(prepared->exception);
-    return std::move(prepared->file);
+    return std::move(*prepared);
 }
 
 QList<TreeNode*> TranslationSaveTools::collectSaveUnits() const
@@ -268,13 +295,16 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         FileContentState written;
         try {
             if (m_ahead) {
-                const PreparedTranslationFile prepared = takePrepared(language, unit);
-                writePreparedTranslationFile(prepared, m_errorReporter);
+                const Prepared taken = takePrepared(language, unit);
+                const PreparedTranslationFile& prepared = taken.file;
+                writePreparedTranslationFile(prepared, m_errorReporter, taken.writtenAhead.get());
                 // The bytes written are what the file holds; a text-mode write may have
                 // changed its line ends.
-                written = prepared.write && !prepared.textMode && prepared.path == file
-                    ? fileContentStateOfBytes(prepared.bytes)
-                    : fileContentState(file);
+                const bool binary = prepared.write && !prepared.textMode && prepared.path == file;
+                if (binary && taken.written)
+                    written = *taken.written;
+                else
+                    written = binary ? fileContentStateOfBytes(prepared.bytes) : fileContentState(file);
             } else {
                 loader->saveTranslationFile(m_project, language, unit, m_errorReporter);
                 written = fileContentState(file);

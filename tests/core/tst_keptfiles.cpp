@@ -1,5 +1,7 @@
 #include "core/keptfiles.h"
 
+#include "core/compacttext.h"
+
 #include <QTest>
 
 #include <functional>
@@ -76,7 +78,42 @@ private slots:
                        in.addText(QStringLiteral("bc"));
                    }));
     }
+
+    /// A text hashes alike given as a string or as a compact text, whatever its form, and
+    /// the digest goes over the bytes, not the pieces they came in.
+    void compactTextsHashAlike_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("null") << QString();
+        QTest::newRow("empty") << QString(QLatin1String(""));
+        QTest::newRow("Latin-1") << QStringLiteral("Gr\u00fc\u00dfe");
+        QTest::newRow("wide") << QStringLiteral("\u4f60\u597d");
+        QTest::newRow("Latin-1, longer than the buffer") << QString(9000, QChar(0xe9));
+        QTest::newRow("wide, longer than the buffer") << QString(5000, QChar(0x4e00)) + QLatin1Char('a');
+    }
+    void compactTextsHashAlike()
+    {
+        QFETCH(QString, text);
+        const auto of = [](const std::function<void(SaveInputs&)>& part) {
+            SaveInputs inputs;
+            inputs.addNumber(7);
+            part(inputs);
+            inputs.addText(QStringLiteral("after"));
+            return inputs.result();
+        };
+        const QByteArray asString = of([&](SaveInputs& in) { in.addCompactText(text, text.isNull()); });
+        QCOMPARE(of([&](SaveInputs& in) { in.addCompactText(CompactText(text)); }), asString);
+        QCOMPARE(of([&](SaveInputs& in) { in.addCompactText(CompactText(text).copied()); }), asString);
+        // Another text of the same length, one character apart at its end, differs.
+        if (!text.isEmpty()) {
+            QString other = text;
+            other[other.size() - 1] = QLatin1Char('x');
+            QVERIFY(of([&](SaveInputs& in) { in.addCompactText(CompactText(other)); }) != asString);
+        }
+        QVERIFY(of([&](SaveInputs& in) { in.addCompactText(CompactText(QStringLiteral("a"))); }) != asString);
+    }
 };
+
 
 QTEST_GUILESS_MAIN(tst_KeptFiles)
 #include "tst_keptfiles.moc"

@@ -78,6 +78,12 @@ private:
         QString pluralId;
         QString context;
     };
+    /// The message of the ID as worked out now.
+    static CachedName makeName(const TreeNode* node, const QString& delimiter);
+    /// Works out the messages of the IDs the loader does not know yet, on several threads,
+    /// when they are many; the preparations of a save's files wait for it rather than each
+    /// working them out.
+    void knowNames(const QList<ConceptNode*>& nodes) const;
     class NameLookup;
     struct Digest;
     struct KeptLayout;
@@ -116,6 +122,8 @@ private:
     mutable QHash<const TreeNode*, CachedName> m_names;
     /// Files of one save are prepared on several threads at once.
     mutable QMutex m_namesMutex;
+    /// Held while knowNames works names out.
+    mutable QMutex m_knowingMutex;
     /// By path; files are parsed on several threads at once.
     mutable QHash<QString, KeptLayout> m_layouts;
     mutable QMutex m_layoutsMutex;
