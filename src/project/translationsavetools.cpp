@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <exception>
 
 #include "core/error.h"
@@ -206,11 +207,15 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
     if (!loader || !loader->savesConcurrently())
         return;
-    auto ahead = std::make_unique<PreparingAhead>(std::max(4, 2 * QThreadPool::globalInstance()->maxThreadCount()));
+    const qsizetype window = std::max(4, 2 * QThreadPool::globalInstance()->maxThreadCount());
+    auto ahead = std::make_unique<PreparingAhead>(window);
     // A file reached twice would be read by one preparation while another write replaces
     // it: such a save goes one file after another.
     QSet<QString> paths;
     const TranslationFileStates& states = m_project->translationFileStates();
+    // The sizes of the old files prepared: what the preparations alive at once may hold.
+    qint64 totalBytes = 0;
+    qint64 largestBytes = 0;
     for (const QString& language : languages) {
         for (TreeNode* unit : units) {
             const QString path = m_project->translationFilePath(language, unit);
@@ -224,6 +229,9 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
                 continue;
             if (!path.isEmpty() && !m_selection->overwriteChanged && m_selection->changed.contains(path))
                 continue;
+            const qint64 size = path.isEmpty() ? 0 : QFileInfo(path).size();
+            totalBytes += size;
+            largestBytes = std::max(largestBytes, size);
             ahead->add({language, unit}, [loader, project = m_project, language, unit]() -> PreparingAhead::Job {
                 return [loader, project, language, unit] {
                     Prepared prepared;
@@ -237,6 +245,13 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
                 };
             });
         }
+    }
+    if (const int perByte = loader->preparationBytesPerFileByte(); perByte > 0 && largestBytes > 0) {
+        // The preparations alive together hold about as much as the files they write, and
+        // at least one runs; a save of many small files is bounded by the threads.
+        // On as many threads: each thread's heap keeps what its preparations freed.
+        const qint64 fit = std::clamp<qint64>(totalBytes * 3 / 2 / (qint64(perByte) * largestBytes), 1, window);
+        ahead->setBounds(fit, int(fit));
     }
     // What the loader keeps for a worker thread (a script engine) goes as soon as the thread
     // prepares no more for this save.

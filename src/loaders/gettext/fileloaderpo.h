@@ -53,6 +53,9 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
+    /// The old file parsed, the entries built from the project and the new bytes: measured
+    /// about 40 MB for a file of 6 MB.
+    int preparationBytesPerFileByte() const override { return 7; }
     /// Warns of each msgid that one language's file has without a plural (or with another
     /// one) and another's with: a PO file holds one of the forms, naming both files.
     void reportLoadedProject(const Project& project, IErrorReporter* reporter) const override;

@@ -561,38 +561,41 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     POFile file;
     if (exists)
         file = parseBytes(oldBytes, path);
-    const QHash<MessageKey, int> positions = positionsByKey(file);
-
     knowNames(withTranslation);
-    NameLookup names(this, m_frameworkInfo->delimiter());
-    const int pluralCount = POFile::headerPluralCount(file.header());
-    const BuiltEntries built = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
-    const QList<POEntry>& entries = built.entries;
-    const ChosenEntries chosen = chooseEntryPerMessage(
-        entries, built.firstOfKey, built.nextOfKey, file, positions, [&](qsizetype left, int existing, qsizetype kept) {
-            prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
-                messageFormConflict(*project, node, entries.at(left), file, existing, entries.value(kept), path)));
-        });
-    EntryMerge merge(file);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (chosen.chosen.at(i))
-            merge.write(entries.at(i), chosen.positions.at(i));
-    }
-    // A translation the user emptied is left out of the entries when empty texts are not
-    // saved; its message must not keep the old text, or the text would come back on reload.
-    for (ConceptNode* conceptNode : withTranslation) {
-        const qsizetype entry = built.entryOfNode.value(conceptNode, -1);
-        int position = -1;
-        if (entry >= 0) {
-            position = chosen.positions.at(entry);
-        } else {
-            const CachedName& name = names.name(conceptNode);
-            position = positions.value(MessageKey(name.context, name.msgid), -1);
+    {
+        // What the merge works from is gone before the file is written out, which then holds
+        // the parse and its bytes only.
+        const QHash<MessageKey, int> positions = positionsByKey(file);
+        NameLookup names(this, m_frameworkInfo->delimiter());
+        const int pluralCount = POFile::headerPluralCount(file.header());
+        const BuiltEntries built = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
+        const QList<POEntry>& entries = built.entries;
+        const ChosenEntries chosen = chooseEntryPerMessage(
+            entries, built.firstOfKey, built.nextOfKey, file, positions, [&](qsizetype left, int existing, qsizetype kept) {
+                prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
+                    messageFormConflict(*project, node, entries.at(left), file, existing, entries.value(kept), path)));
+            });
+        EntryMerge merge(file);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (chosen.chosen.at(i))
+                merge.write(entries.at(i), chosen.positions.at(i));
         }
-        if (merge.unwritten(position))
-            merge.emptyUnwritten(position, !names.name(conceptNode).pluralId.isEmpty());
+        // A translation the user emptied is left out of the entries when empty texts are not
+        // saved; its message must not keep the old text, or the text would come back on reload.
+        for (ConceptNode* conceptNode : withTranslation) {
+            const qsizetype entry = built.entryOfNode.value(conceptNode, -1);
+            int position = -1;
+            if (entry >= 0) {
+                position = chosen.positions.at(entry);
+            } else {
+                const CachedName& name = names.name(conceptNode);
+                position = positions.value(MessageKey(name.context, name.msgid), -1);
+            }
+            if (merge.unwritten(position))
+                merge.emptyUnwritten(position, !names.name(conceptNode).pluralId.isEmpty());
+        }
+        merge.removeRevivedObsolete();
     }
-    merge.removeRevivedObsolete();
 
     // Room for the old file's bytes and some more: a save mostly changes a few texts.
     encodeFallingBackToUtf8(file, path, prepared, oldBytes.size() + oldBytes.size() / 16 + 4096);
