@@ -114,6 +114,5 @@ private slots:
     }
 };
 
-
 QTEST_GUILESS_MAIN(tst_KeptFiles)
 #include "tst_keptfiles.moc"

@@ -336,8 +336,7 @@ private:
 
 /// The file's bytes in its charset, or in UTF-8 with a warning after the write when a text
 /// does not fit that.
-void encodeFallingBackToUtf8(POFile& file, const QString& path, PreparedTranslationFile& prepared,
-                             qsizetype sizeHint)
+void encodeFallingBackToUtf8(POFile& file, const QString& path, PreparedTranslationFile& prepared, qsizetype sizeHint)
 {
     try {
         prepared.bytes = file.encoded(path, sizeHint);
@@ -571,7 +570,8 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         const BuiltEntries built = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
         const QList<POEntry>& entries = built.entries;
         const ChosenEntries chosen = chooseEntryPerMessage(
-            entries, built.firstOfKey, built.nextOfKey, file, positions, [&](qsizetype left, int existing, qsizetype kept) {
+            entries, built.firstOfKey, built.nextOfKey, file, positions,
+            [&](qsizetype left, int existing, qsizetype kept) {
                 prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
                     messageFormConflict(*project, node, entries.at(left), file, existing, entries.value(kept), path)));
             });
