@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -26,15 +27,18 @@ public:
     /// the one it came from is gone, allocated where the one keeping it lives.
     CompactText copied() const;
 
-    /// The text as kept: null for a null text, else the tag (Narrow or Wide), then the
-    /// characters in one byte each or in their UTF-16 code units.
-    const QByteArray& keptForm() const { return m_bytes; }
-    static constexpr char Narrow = 'L';
-    static constexpr char Wide = 'W';
+    /// Whether the characters are kept as UTF-16 code units rather than Latin-1 bytes.
+    bool isWide() const { return !m_bytes.isEmpty() && m_bytes.front() == Wide; }
+    /// The characters as they are kept, without decoding: Latin-1 bytes, or the bytes of
+    /// UTF-16 code units as a QString holds them in memory.
+    QByteArrayView keptBytes() const
+    {
+        return m_bytes.size() <= 1 ? QByteArrayView() : QByteArrayView(m_bytes).sliced(1);
+    }
 
 private:
-    bool isWide() const { return !m_bytes.isEmpty() && m_bytes.front() == Wide; }
-
+    static constexpr char Narrow = 'L';
+    static constexpr char Wide = 'W';
     /// Null for a null text; else a tag byte, then the characters.
     QByteArray m_bytes;
 };

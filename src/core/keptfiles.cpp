@@ -1,10 +1,7 @@
 #include "core/keptfiles.h"
 
-#include "core/compacttext.h"
-
 #include <QMutexLocker>
 
-#include <algorithm>
 #include <cstring>
 
 SaveInputs::SaveInputs() = default;
@@ -22,49 +19,37 @@ void SaveInputs::addText(const QString& text)
     add(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
 }
 
-void SaveInputs::addCompactText(QStringView text, bool isNull)
+void SaveInputs::addText(const CompactText& text)
 {
-    if (isNull) {
+    const QByteArrayView kept = text.keptBytes();
+    if (text.isNull()) {
         addNumber(-1);
         return;
     }
-    const qsizetype size = text.size();
-    addNumber(size);
-    const char16_t* units = text.utf16();
-    const bool narrow = std::all_of(units, units + size, [](char16_t unit) { return unit < 0x100; });
-    if (!narrow) {
-        add(&CompactText::Wide, 1);
-        add(reinterpret_cast<const char*>(units), size * qsizetype(sizeof(char16_t)));
+    if (text.isWide()) {
+        addNumber(kept.size() / qsizetype(sizeof(char16_t)));
+        add(kept.data(), kept.size());
         return;
     }
-    add(&CompactText::Narrow, 1);
-    // Narrowed a piece at a time into the pending bytes, as the compact text holds them.
-    constexpr qsizetype piece = 1024;
-    char narrowed[piece];
-    for (qsizetype at = 0; at < size; at += piece) {
-        const qsizetype count = std::min(piece, size - at);
-        for (qsizetype i = 0; i < count; ++i)
-            narrowed[i] = char(units[at + i]);
-        add(narrowed, count);
-    }
-}
-
-void SaveInputs::addCompactText(const CompactText& text)
-{
-    const QByteArray& kept = text.keptForm();
-    if (kept.isNull()) {
-        addNumber(-1);
+    // Latin-1 widened to UTF-16 as it goes in, in the same pieces as add() would take the
+    // string's bytes: the digest is the string's.
+    addNumber(kept.size());
+    const qsizetype size = kept.size() * qsizetype(sizeof(char16_t));
+    const qsizetype capacity = qsizetype(m_pending.size());
+    if (m_pendingSize + size > capacity)
+        flush();
+    if (size > capacity / 2) {
+        const QString wide = QString::fromLatin1(kept);
+        hash(reinterpret_cast<const char*>(wide.constData()), size);
         return;
     }
-    const bool wide = !kept.isEmpty() && kept.front() == CompactText::Wide;
-    // An empty text may be kept as its tag alone, or as nothing at all.
-    if (kept.size() <= 1) {
-        addNumber(0);
-        add(&CompactText::Narrow, 1);
-        return;
+    char* out = m_pending.data() + m_pendingSize;
+    for (const char c : kept) {
+        const char16_t unit = uchar(c);
+        std::memcpy(out, &unit, sizeof unit);
+        out += sizeof unit;
     }
-    addNumber(wide ? (kept.size() - 1) / 2 : kept.size() - 1);
-    add(kept.constData(), kept.size());
+    m_pendingSize += size;
 }
 
 void SaveInputs::addFlag(bool flag)
@@ -85,18 +70,15 @@ QByteArray SaveInputs::result()
 
 void SaveInputs::add(const char* data, qsizetype size)
 {
-    // The hash goes over the parts' bytes in pieces of the buffer's size whatever parts
-    // they came in: one text given whole or a piece at a time hashes alike.
     const qsizetype capacity = qsizetype(m_pending.size());
-    while (size > 0) {
-        const qsizetype count = std::min(size, capacity - m_pendingSize);
-        std::memcpy(m_pending.data() + m_pendingSize, data, size_t(count));
-        m_pendingSize += count;
-        data += count;
-        size -= count;
-        if (m_pendingSize == capacity)
-            flush();
+    if (m_pendingSize + size > capacity)
+        flush();
+    if (size > capacity / 2) {
+        hash(data, size);
+        return;
     }
+    std::memcpy(m_pending.data() + m_pendingSize, data, size_t(size));
+    m_pendingSize += size;
 }
 
 void SaveInputs::flush()

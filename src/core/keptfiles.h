@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/compacttext.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QString>
-#include <QStringView>
 
 #include <array>
-
-class CompactText;
 
 /// A digest of what the save of one file is made from. Each part goes in with its length, so
 /// that no two sequences of parts hash alike. 128 bits from two differently seeded runs of
@@ -23,11 +22,8 @@ public:
     void addBytes(const QByteArray* bytes);
     /// A null text differs from an empty one.
     void addText(const QString& text);
-    /// A text as CompactText keeps it (in one byte per character where it can): the same
-    /// part whether given as a string or as a compact text, and about half the bytes to
-    /// hash for Latin-1 texts; no string is made. Not the same part as addText's.
-    void addCompactText(QStringView text, bool isNull);
-    void addCompactText(const CompactText& text);
+    /// The same as addText(text.toString()), without making the string.
+    void addText(const CompactText& text);
     void addFlag(bool flag);
     void addNumber(qint64 number);
     QByteArray result();

@@ -390,13 +390,19 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         items.append(exportItem(entry.node(), entry.translation()));
     const QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
     const bool primaryLanguage = project->isPrimaryLanguage(language);
-    // A file that a save from the same inputs gave back as it was stays as it is.
+    // A file that a save from the same inputs gave back as it was stays as it is. Without
+    // inputs kept for the file, they are worked out only for a save that gives its bytes back.
     QByteArray inputs;
+    const auto workOutInputs = [&] {
+        return saveInputs(configuration, path, language, encoding, primaryLanguage, items, existingBytes);
+    };
     if (modifies) {
-        inputs = saveInputs(configuration, path, language, encoding, primaryLanguage, items, existingBytes);
-        if (m_keptFiles.contains(path, inputs)) {
-            prepared.path = path;
-            return prepared;
+        if (m_keptFiles.has(path)) {
+            inputs = workOutInputs();
+            if (m_keptFiles.contains(path, inputs)) {
+                prepared.path = path;
+                return prepared;
+            }
         }
         // Decoded only for the script: the bytes of a file left alone decoded when it was read.
         existingContent = textForScript(existingBytes, encoding, path);
@@ -412,8 +418,12 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     prepared.path = path;
     prepared.bytes = savedFileBytes(path, text, encoding);
     prepared.write = true;
-    if (modifies)
-        m_keptFiles.set(path, inputs, prepared.bytes == existingBytes);
+    if (modifies) {
+        const bool kept = prepared.bytes == existingBytes;
+        if (kept && inputs.isNull())
+            inputs = workOutInputs();
+        m_keptFiles.set(path, inputs, kept);
+    }
     return prepared;
 }
 

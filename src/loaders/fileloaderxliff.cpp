@@ -121,6 +121,7 @@ const QString ngXliffInfoScript = definitionScript(true);
 FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
     : m_frameworkInfo(std::make_shared<FrameworkInfo>())
     , m_keptFiles(std::make_shared<KeptFiles>())
+    , m_templateLayouts(std::make_shared<TemplateLayouts>())
 {
     QString script;
     if (frameworkId == QLatin1String("xliff"))
@@ -137,6 +138,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker)
     , m_shortcuts(other.m_shortcuts)
     , m_unitRunSize(other.m_unitRunSize)
     , m_keptFiles(other.m_keptFiles)
+    , m_templateLayouts(other.m_templateLayouts)
 {
 }
 
@@ -193,6 +195,11 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
                                           TreeNode* node, IErrorReporter* reporter)
 {
     writePreparedTranslationFile(prepareHere(project, language, node), reporter);
+}
+
+void FileLoaderXLIFF::releaseConcurrentResources()
+{
+    m_templateLayouts->clear();
 }
 
 PreparedTranslationFile FileLoaderXLIFF::prepareTranslationFile(const QSharedPointer<Project>& project,

@@ -18,6 +18,7 @@ class QDomElement;
 
 namespace xliff {
 struct PreviousFile;
+struct StreamedUnit;
 class PreviousFileRead;
 struct StreamedFile;
 } // namespace xliff
@@ -69,6 +70,8 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
+    /// Drops what the files of the last save shared: the layouts of their templates.
+    void releaseConcurrentResources() override;
     /// Works on a loader of its own that shares this one's framework definition. A file whose
     /// save from the same files and the same texts gave the bytes it holds is left as it is.
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
@@ -113,6 +116,10 @@ private:
     /// project's settings that matter and each ID with its texts (ids, null without a node).
     QByteArray saveInputs(const QString& targetPath, const QString& sourcePath, bool templateIsOwnFile,
                           const QByteArray* templateBytes, const QByteArray* targetBytes, const NodeIds* ids) const;
+    QByteArray inputsOf(const SaveFiles& files) const;
+    /// Keeps the inputs of the file for the next save when the save gave its bytes back, else
+    /// forgets the file.
+    void keep(const SaveFiles& files, bool kept);
 
     /// Reads and checks a file; throws as loadTranslationFile does.
     std::unique_ptr<Document> parse(const QString& path) const;
@@ -181,13 +188,19 @@ private:
     /// What a streamed save puts into the unit of an ID: the node and the file's language's text.
     struct WrittenUnit
     {
-        ConceptNode* node;
+        /// Null for an ID whose unit the save leaves out.
+        ConceptNode* node = nullptr;
         QString text;
     };
     struct StreamedPlan;
+    struct TemplateLayout;
+    struct TreeMatch;
+    /// What a streamed save makes of the file it writes from, the same for every language.
+    static std::shared_ptr<const TemplateLayout> makeTemplateLayout(const QByteArray& base);
+    class TemplateLayouts;
     /// Which units a streamed save writes and adds; false for what only the document handles
     /// (an ID on several units or nodes, a unit to copy from the old file's document).
-    bool planStreamedSave(const xliff::StreamedFile& layout, const NodeIds& ids, StreamedPlan& plan);
+    bool planStreamedSave(const TemplateLayout& layout, const TreeMatch& match, const NodeIds& ids, StreamedPlan& plan);
     class StreamWriter;
     /// Puts the texts into the unit and writes it; false for what only the document handles.
     bool writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, const QString& id, const WrittenUnit& written,
@@ -197,6 +210,17 @@ private:
     std::unique_ptr<FileLoaderXLIFF> runLoader() const;
     /// Reads and writes the units of the run from their bytes in base; false as writeStreamed.
     bool writeUnitRun(const QByteArray& base, UnitRun& run);
+    struct UnitBytesOrders;
+    /// Appends the unit of the ID to out as writeTreeUnit would write it (depth: of its parent),
+    /// straight from its bytes in base, where the unit holds plain texts only and takes over
+    /// no more than its approval and its target's attributes from the language's old file;
+    /// false, with out as it was, for whatever the unit's document decides.
+    bool writeUnitBytes(const QByteArray& base, const xliff::StreamedUnit& streamed, const WrittenUnit& written,
+                        int depth, UnitBytesOrders& orders, QByteArray& out);
+    /// The positions among names (an element's attribute names in the order of its bytes) in
+    /// the order the writer writes them.
+    const QList<int>& attributePositions(UnitBytesOrders& orders, QByteArrayView tag,
+                                         const QList<QByteArrayView>& names) const;
 
     /// Shared with the loaders of a save's files, which only read it.
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;
@@ -235,4 +259,7 @@ private:
     bool m_orderDependsOnUnits = false;
     /// Shared with the loaders of a save's files.
     std::shared_ptr<KeptFiles> m_keptFiles;
+    /// The layouts of the files the files of a save are written from, made once for all of
+    /// them; shared with the loaders of a save's files and dropped after the save.
+    std::shared_ptr<TemplateLayouts> m_templateLayouts;
 };

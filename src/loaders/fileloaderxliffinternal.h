@@ -12,10 +12,13 @@
 #include <QDomElement>
 #include <QHash>
 #include <QList>
+#include <QMutex>
+#include <QWaitCondition>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <list>
 #include <memory>
 #include <utility>
 
@@ -41,6 +44,11 @@ inline const QString approvedAttribute = QStringLiteral("approved");
 inline const QStringList contentTags{sourceTag, targetTag, QStringLiteral("seg-source"), noteTag};
 // Wraps a text while it is written out; never part of a file.
 inline const QString wrapperTag = QStringLiteral("lx-text");
+/// Spaces per level of the layout that saves write.
+inline constexpr int layoutIndent = 2;
+/// What the layout puts before an element that follows another element that ended, with
+/// depth elements open: a line break and the indentation.
+void appendLayoutBreak(QByteArray& out, int depth);
 /// The tag of the element that stands for a unit in a file's skeleton (see writeStreamed).
 inline const QString unitPlaceholderTag = QStringLiteral("lx-unit");
 
@@ -217,4 +225,71 @@ struct FileLoaderXLIFF::PreviousUnit
     QStringList childKeys;
     /// The unit, when the file was read into a document.
     QDomElement element;
+};
+
+/// The attribute orders of the elements written from their bytes, by element kind and names
+/// in the order of the bytes: the order to write them in, as positions among those names.
+struct FileLoaderXLIFF::UnitBytesOrders
+{
+    QHash<QByteArray, QList<int>> orders;
+    /// Room for the key of the next lookup.
+    QByteArray key;
+};
+
+/// The IDs of the tree matched to the units of a template (see TemplateLayout).
+struct FileLoaderXLIFF::TreeMatch
+{
+    /// The IDs matched, kept so that the same list is known again.
+    NodeIds ids;
+    /// Per ID of the tree, the unit of its ID, or -1.
+    QList<qsizetype> unitOfTree;
+    /// Per unit, the ID of the tree it has, or -1.
+    QList<qsizetype> treeOfUnit;
+    /// Whether no two IDs of the tree are the same.
+    bool uniqueTreeIds = true;
+};
+
+/// What a streamed save makes of the file it writes a package's files from (the template, or
+/// a file without one): the same for every language's file of a save, made once.
+struct FileLoaderXLIFF::TemplateLayout
+{
+    /// readStreamed's answer for a template: nothing below holds without it.
+    bool streamed = false;
+    xliff::StreamedFile file;
+    /// Where the bytes of the units are known: the file with its units cut out, a placeholder
+    /// in place of each run of units with only white space between them, and how many units
+    /// each placeholder stands for.
+    QByteArray skeleton;
+    QList<qsizetype> placeholderUnits;
+    /// The unit of each ID (of several, the last), and whether each ID has one unit.
+    QHash<QString, qsizetype> unitOfId;
+    bool uniqueIds = true;
+
+    /// The IDs matched to the units: the last match again for the same list.
+    std::shared_ptr<const TreeMatch> match(const NodeIds& ids) const;
+
+private:
+    mutable QMutex m_matchMutex;
+    mutable std::shared_ptr<const TreeMatch> m_match;
+};
+
+/// The layouts of the files that a save's files are written from, each made by the first
+/// file that needs it while the others wait. Shared by the threads of a save.
+class FileLoaderXLIFF::TemplateLayouts
+{
+public:
+    /// The layout of base. Where another thread makes it, whileWaiting runs first, once.
+    std::shared_ptr<const TemplateLayout> layoutOf(const QByteArray& base, const std::function<void()>& whileWaiting);
+    void clear();
+
+private:
+    struct Entry
+    {
+        QByteArray bytes;
+        /// Null while it is made.
+        std::shared_ptr<const TemplateLayout> layout;
+    };
+    QMutex m_mutex;
+    QWaitCondition m_made;
+    std::list<Entry> m_entries;
 };

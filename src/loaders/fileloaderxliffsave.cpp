@@ -82,7 +82,8 @@ struct FileLoaderXLIFF::SaveFiles
     QByteArray templateBytes;
     QByteArray targetBytes;
     NodeIds ids;
-    /// The digest of all of it (see saveInputs).
+    /// The digest of all of it (see saveInputs), when inputs are kept for the file: else it
+    /// is worked out only for a save that gives the file's bytes back (see keep).
     QByteArray inputs;
 
     /// The language's old file, when the template is another file: most of what its units
@@ -117,7 +118,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_templateIsOwnFile = true;
     m_unitRunsOfLastSave = 0;
     const SaveFiles files = readSaveFiles(m_targetPath, sourcePath);
-    if (files.targetExists && m_keptFiles->contains(files.targetPath, files.inputs)) {
+    if (files.targetExists && !files.inputs.isNull() && m_keptFiles->contains(files.targetPath, files.inputs)) {
         // Worked out again, it would be the bytes the file holds.
         PreparedTranslationFile kept;
         kept.path = files.targetPath;
@@ -157,10 +158,21 @@ FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetP
     // Found once for the digest and the writers.
     if (m_node)
         files.ids = nodeIds(m_project, m_node);
-    files.inputs = saveInputs(targetPath, sourcePath, files.templateIsOwnFile,
-                              files.templateExists ? &files.templateBytes : nullptr,
-                              files.targetExists ? &files.targetBytes : nullptr, m_node ? &files.ids : nullptr);
+    if (m_keptFiles->has(targetPath))
+        files.inputs = inputsOf(files);
     return files;
+}
+
+QByteArray FileLoaderXLIFF::inputsOf(const SaveFiles& files) const
+{
+    return saveInputs(files.targetPath, files.sourcePath, files.templateIsOwnFile,
+                      files.templateExists ? &files.templateBytes : nullptr,
+                      files.targetExists ? &files.targetBytes : nullptr, m_node ? &files.ids : nullptr);
+}
+
+void FileLoaderXLIFF::keep(const SaveFiles& files, bool kept)
+{
+    m_keptFiles->set(files.targetPath, kept && files.inputs.isNull() ? inputsOf(files) : files.inputs, kept);
 }
 
 std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareStreamed(const SaveFiles& files,
@@ -192,7 +204,7 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareStreamed(const Sa
     prepared.path = files.targetPath;
     prepared.bytes = std::move(bytes);
     prepared.textMode = true;
-    m_keptFiles->set(files.targetPath, files.inputs, files.targetExists && prepared.bytes == files.targetBytes);
+    keep(files, files.targetExists && prepared.bytes == files.targetBytes);
     return prepared;
 }
 
@@ -233,9 +245,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareFromDocument(const SaveFiles& fi
     prepared.warningsBeforeWrite = std::exchange(m_warnings, {});
     m_document.reset();
     // Warnings are the user's to hear at every save: a file that gave some is worked out again.
-    m_keptFiles->set(files.targetPath, files.inputs,
-                     files.targetExists && prepared.bytes == files.targetBytes
-                         && prepared.warningsBeforeWrite.isEmpty());
+    keep(files, files.targetExists && prepared.bytes == files.targetBytes && prepared.warningsBeforeWrite.isEmpty());
     return prepared;
 }
 

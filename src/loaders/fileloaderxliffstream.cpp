@@ -3,6 +3,7 @@
 #include "loaders/fileloaderxliffinternal.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 namespace xliff {
@@ -104,6 +105,15 @@ private:
     bool m_sourceSeen = false;
     bool m_targetSeen = false;
     QString m_unkeptSource;
+    /// The attribute names of the last element of each tag, for the first tags met.
+    struct LastOrder
+    {
+        QString tag;
+        QStringList names;
+        bool matches(QStringView name, const QXmlStreamAttributes& attributes) const;
+    };
+    static constexpr qsizetype maxLastOrders = 16;
+    QVarLengthArray<LastOrder, maxLastOrders> m_lastOrders;
     bool m_findsUnitBytes;
     Utf8Positions m_positions;
 };
@@ -180,13 +190,42 @@ bool StreamReader::startElement()
     return true;
 }
 
+bool StreamReader::LastOrder::matches(QStringView name, const QXmlStreamAttributes& attributes) const
+{
+    if (tag != name || names.size() != attributes.size())
+        return false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i) != attributes.at(i).qualifiedName())
+            return false;
+    }
+    return true;
+}
+
 void StreamReader::recordForSave(QStringView name, const QXmlStreamAttributes& attributes)
 {
-    QStringList names;
-    names.reserve(attributes.size());
-    for (const QXmlStreamAttribute& attribute : attributes)
-        names.append(attribute.qualifiedName().toString());
-    m_result.attributeOrder.insert(attributeOrderKey(name.toString(), names), names);
+    // The order recorded last for a kind of element and set of names is that of the last such
+    // element; an element like the last one of its tag leaves it as it is.
+    LastOrder* last = nullptr;
+    for (LastOrder& order : m_lastOrders) {
+        if (order.tag == name) {
+            last = &order;
+            break;
+        }
+    }
+    if (!last || !last->matches(name, attributes)) {
+        QStringList names;
+        names.reserve(attributes.size());
+        for (const QXmlStreamAttribute& attribute : attributes)
+            names.append(attribute.qualifiedName().toString());
+        const QString tag = name.toString();
+        m_result.attributeOrder.insert(attributeOrderKey(tag, names), names);
+        if (!last && m_lastOrders.size() < maxLastOrders)
+            last = &m_lastOrders.emplace_back();
+        if (last) {
+            last->tag = tag;
+            last->names = std::move(names);
+        }
+    }
     if (m_unitDetails && m_unit && m_depth == m_unitDepth + 1) {
         const QString tag = name.toString();
         m_unit->childKeys.append(childKey(tag, attributes.value(fromAttribute).toString()));

@@ -9,20 +9,24 @@
 #include "model/conceptnode.h"
 #include "model/project.h"
 
+#include <QMutexLocker>
 #include <QSet>
+#include <QWaitCondition>
 #include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 using namespace xliff;
 
 /// What a streamed save puts into the file besides its layout.
 struct FileLoaderXLIFF::StreamedPlan
 {
-    /// The units of the IDs the save writes, by ID.
-    QHash<QString, WrittenUnit> written;
+    /// Per ID of the tree (in the order of the IDs), what its unit gets: no node for an ID
+    /// the file leaves out.
+    QList<WrittenUnit> written;
     /// The IDs the file lacks, as indexes into the IDs in the order of the tree: they go at
     /// the end of the body.
     QList<qsizetype> created;
@@ -52,9 +56,9 @@ struct FileLoaderXLIFF::UnitRun
 class FileLoaderXLIFF::StreamWriter
 {
 public:
-    /// input: the base, or its skeleton when units were cut out of it.
-    StreamWriter(FileLoaderXLIFF& loader, const QByteArray& base, const QByteArray& input,
-                 const QList<StreamedUnit>& units, const StreamedPlan& plan, const NodeIds& ids, QByteArray* output);
+    /// Reads the base's skeleton where units were cut out of it, else the base itself.
+    StreamWriter(FileLoaderXLIFF& loader, const QByteArray& base, const TemplateLayout& layout, const TreeMatch& match,
+                 const StreamedPlan& plan, const NodeIds& ids, QByteArray* output);
     /// Writes what is read from the input; false as writeStreamed. The runs of units are
     /// left to writeRuns.
     bool write();
@@ -65,8 +69,12 @@ public:
 private:
     /// Each false for what only the document handles.
     bool startElement();
-    /// A placeholder of a unit cut out of the base: the unit joins a run.
+    /// A placeholder of units cut out of the base: each joins a run.
     bool placeholder();
+    bool placeholderUnit(bool inBody);
+    /// What the save puts into the unit at this position among the base's units: null for a
+    /// unit without an ID of the tree that has a text here.
+    const WrittenUnit* writtenOf(qsizetype unit) const;
     /// A unit read from the input itself.
     bool inputUnit();
     /// An element other than a unit, with its start tag's attributes.
@@ -77,6 +85,10 @@ private:
 
     FileLoaderXLIFF& m_loader;
     const QByteArray& m_base;
+    const TemplateLayout& m_layout;
+    const TreeMatch& m_match;
+    /// Whether the input is the skeleton.
+    const bool m_cut;
     const QList<StreamedUnit>& m_units;
     const StreamedPlan& m_plan;
     const NodeIds& m_ids;
@@ -93,58 +105,174 @@ private:
     /// Where the output stood after the last placeholder of the last run.
     qsizetype m_runEnd = -1;
     qsizetype m_nextUnit = 0;
+    qsizetype m_nextPlaceholder = 0;
 };
 
 namespace {
 
-/// The base with a placeholder in place of each of the units (none without units).
-QByteArray skeletonOf(const QByteArray& base, const QList<StreamedUnit>& units)
+/// Whether the bytes are white space that a reader reports as it is (no carriage returns).
+bool isSpaceOnly(QByteArrayView bytes)
 {
-    QByteArray skeleton;
-    if (units.isEmpty())
-        return skeleton;
-    static const QByteArray placeholder = '<' + unitPlaceholderTag.toLatin1() + "/>";
-    qsizetype at = 0;
-    for (const StreamedUnit& unit : units) {
-        skeleton.append(base.constData() + at, unit.start - at);
-        skeleton.append(placeholder);
-        at = unit.end;
+    for (const char c : bytes) {
+        if (c != ' ' && c != '\t' && c != '\n')
+            return false;
     }
-    skeleton.append(base.constData() + at, base.size() - at);
-    return skeleton;
+    return true;
 }
 
 } // namespace
 
+std::shared_ptr<const FileLoaderXLIFF::TemplateLayout> FileLoaderXLIFF::makeTemplateLayout(const QByteArray& base)
+{
+    auto layout = std::make_shared<TemplateLayout>();
+    layout->streamed = readStreamed(base, layout->file, StreamedFor::Template);
+    if (!layout->streamed)
+        return layout;
+    const QList<StreamedUnit>& units = layout->file.units;
+    layout->unitOfId.reserve(units.size());
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (layout->unitOfId.contains(units.at(i).id))
+            layout->uniqueIds = false;
+        layout->unitOfId.insert(units.at(i).id, i);
+    }
+    // Where the bytes of the units with an ID are known, they are cut out: units with only
+    // white space between them (which the layout mostly leaves out) go in one placeholder.
+    if (!layout->file.unitBytesKnown || units.isEmpty())
+        return layout;
+    static const QByteArray placeholder = '<' + unitPlaceholderTag.toLatin1() + "/>";
+    QByteArray& skeleton = layout->skeleton;
+    qsizetype at = 0;
+    for (const StreamedUnit& unit : units) {
+        const QByteArrayView gap(base.constData() + at, unit.start - at);
+        if (!layout->placeholderUnits.isEmpty() && isSpaceOnly(gap)) {
+            ++layout->placeholderUnits.last();
+        } else {
+            skeleton.append(gap);
+            skeleton.append(placeholder);
+            layout->placeholderUnits.append(1);
+        }
+        at = unit.end;
+    }
+    skeleton.append(base.constData() + at, base.size() - at);
+    return layout;
+}
+
+std::shared_ptr<const FileLoaderXLIFF::TreeMatch> FileLoaderXLIFF::TemplateLayout::match(const NodeIds& ids) const
+{
+    const QMutexLocker lock(&m_matchMutex);
+    // The IDs of a save's files are one list, shared.
+    if (m_match && m_match->ids.constData() == ids.constData() && m_match->ids.size() == ids.size())
+        return m_match;
+    auto match = std::make_shared<TreeMatch>();
+    match->ids = ids;
+    match->unitOfTree.fill(-1, ids.size());
+    match->treeOfUnit.fill(-1, file.units.size());
+    QSet<QString> treeIds;
+    treeIds.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QString& id = ids.at(i).second;
+        if (treeIds.contains(id))
+            match->uniqueTreeIds = false;
+        treeIds.insert(id);
+        const qsizetype unit = unitOfId.value(id, -1);
+        match->unitOfTree[i] = unit;
+        if (unit >= 0)
+            match->treeOfUnit[unit] = i;
+    }
+    m_match = match;
+    return match;
+}
+
+std::shared_ptr<const FileLoaderXLIFF::TemplateLayout>
+FileLoaderXLIFF::TemplateLayouts::layoutOf(const QByteArray& base, const std::function<void()>& whileWaiting)
+{
+    QMutexLocker lock(&m_mutex);
+    bool waited = false;
+    for (;;) {
+        const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                        [&base](const Entry& entry) { return entry.bytes == base; });
+        if (found == m_entries.end())
+            break;
+        if (found->layout)
+            return found->layout;
+        // Another file's thread makes it.
+        if (whileWaiting && !waited) {
+            waited = true;
+            lock.unlock();
+            whileWaiting();
+            lock.relock();
+            continue;
+        }
+        m_made.wait(&m_mutex);
+    }
+    // Few templates at once: a project's packages, each for all of its languages.
+    constexpr qsizetype kept = 32;
+    while (m_entries.size() >= kept && m_entries.front().layout)
+        m_entries.pop_front();
+    m_entries.push_back({base, nullptr});
+    lock.unlock();
+    std::shared_ptr<const TemplateLayout> layout;
+    try {
+        layout = makeTemplateLayout(base);
+    } catch (...) {
+        lock.relock();
+        m_entries.remove_if([&base](const Entry& entry) { return !entry.layout && entry.bytes == base; });
+        m_made.wakeAll();
+        throw;
+    }
+    lock.relock();
+    for (Entry& entry : m_entries) {
+        if (!entry.layout && entry.bytes == base) {
+            entry.layout = layout;
+            break;
+        }
+    }
+    m_made.wakeAll();
+    return layout;
+}
+
+void FileLoaderXLIFF::TemplateLayouts::clear()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_entries.remove_if([](const Entry& entry) { return entry.layout != nullptr; });
+}
+
 bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate, const NodeIds& ids, QByteArray* output,
                                     const std::function<bool()>& previousReady)
 {
-    StreamedFile layout;
-    if (!readStreamed(base, layout, StreamedFor::Template) || !previousReady())
+    // While another file's thread reads the template, this one reads the language's old file.
+    bool previousOk = true;
+    bool previousAsked = false;
+    const std::shared_ptr<const TemplateLayout> layout = m_templateLayouts->layoutOf(base, [&] {
+        if (!previousAsked) {
+            previousAsked = true;
+            previousOk = previousReady();
+        }
+    });
+    if (!layout->streamed || !(previousAsked ? previousOk : previousReady()))
         return false;
+    const std::shared_ptr<const TreeMatch> match = layout->match(ids);
     StreamedPlan plan;
-    if (!planStreamedSave(layout, ids, plan))
+    if (!planStreamedSave(*layout, *match, ids, plan))
         return false;
 
+    const StreamedFile& file = layout->file;
     m_textsInTargets =
-        baseIsTemplate && keepsTextsInTargets(layout.sourceLanguage, layout.targetLanguage, m_sourceLanguage);
+        baseIsTemplate && keepsTextsInTargets(file.sourceLanguage, file.targetLanguage, m_sourceLanguage);
     // The units are read one at a time into this document and written from it.
     m_document = std::make_unique<Document>();
     m_document->shortcuts = m_shortcuts;
-    m_document->attributeOrder = std::move(layout.attributeOrder);
-    m_document->unitSpace = layout.unitSpace;
-    // Where the bytes of the units with an ID are known, they are cut out of the base: the
-    // skeleton left is read here, and the units are read and written in runs on several
-    // threads at the end, which the output gets in place of placeholders.
-    const QList<StreamedUnit> units = layout.unitBytesKnown ? std::move(layout.units) : QList<StreamedUnit>();
-    const QByteArray skeleton = skeletonOf(base, units);
-    layout = StreamedFile();
+    m_document->attributeOrder = file.attributeOrder;
+    m_document->unitSpace = file.unitSpace;
     if (m_previousFile)
         mergeAttributeOrder(m_document->attributeOrder, m_previousFile->streamed.attributeOrder);
     m_orderDependsOnUnits = false;
 
     try {
-        StreamWriter writer(*this, base, units.isEmpty() ? base : skeleton, units, plan, ids, output);
+        // Where the bytes of the units with an ID are known, they were cut out of the base:
+        // the skeleton left is read here, and the units are read and written in runs on
+        // several threads at the end, which the output gets in place of placeholders.
+        StreamWriter writer(*this, base, *layout, *match, plan, ids, output);
         return writer.write() && writer.writeRuns();
     } catch (const Error&) {
         // The document's way reports it.
@@ -152,53 +280,47 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
     }
 }
 
-bool FileLoaderXLIFF::planStreamedSave(const StreamedFile& layout, const NodeIds& ids, StreamedPlan& plan)
+bool FileLoaderXLIFF::planStreamedSave(const TemplateLayout& layout, const TreeMatch& match, const NodeIds& ids,
+                                       StreamedPlan& plan)
 {
     // With every ID in one unit and one node, the document's way and this one do the same
     // work on each unit, whatever the order.
-    QSet<QString> fileIds;
-    fileIds.reserve(layout.units.size());
-    for (const StreamedUnit& unit : std::as_const(layout.units)) {
-        if (fileIds.contains(unit.id))
-            return false;
-        fileIds.insert(unit.id);
-    }
-    plan.written.reserve(ids.size());
-    QSet<QString> treeIds;
-    treeIds.reserve(ids.size());
+    if (!layout.uniqueIds || !match.uniqueTreeIds)
+        return false;
+    plan.written.resize(ids.size());
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const auto& [conceptNode, id] = ids.at(i);
-        if (treeIds.contains(id))
-            return false;
-        treeIds.insert(id);
         QString text = fileText(conceptNode);
         if (leavesOut(text))
             continue;
-        if (!fileIds.contains(id)) {
+        if (match.unitOfTree.at(i) < 0) {
             // Such a unit of the old file is copied from its document.
             if (m_previousFile && m_previousFile->units.contains(id))
                 return false;
             plan.created.append(i);
         }
-        plan.written.insert(id, {conceptNode, std::move(text)});
+        plan.written[i] = {conceptNode, std::move(text)};
     }
     return true;
 }
 
-FileLoaderXLIFF::StreamWriter::StreamWriter(FileLoaderXLIFF& loader, const QByteArray& base, const QByteArray& input,
-                                            const QList<StreamedUnit>& units, const StreamedPlan& plan,
-                                            const NodeIds& ids, QByteArray* output)
+FileLoaderXLIFF::StreamWriter::StreamWriter(FileLoaderXLIFF& loader, const QByteArray& base,
+                                            const TemplateLayout& layout, const TreeMatch& match,
+                                            const StreamedPlan& plan, const NodeIds& ids, QByteArray* output)
     : m_loader(loader)
     , m_base(base)
-    , m_units(units)
+    , m_layout(layout)
+    , m_match(match)
+    , m_cut(!layout.skeleton.isEmpty())
+    , m_units(layout.file.units)
     , m_plan(plan)
     , m_ids(ids)
     , m_output(output)
-    , m_writer(output, loader.m_document->attributeOrder, contentTags, 2)
-    , m_reader(input)
+    , m_writer(output, loader.m_document->attributeOrder, contentTags, layoutIndent)
+    , m_reader(m_cut ? layout.skeleton : base)
     , m_runSize(loader.m_unitRunSize > 0
                     ? loader.m_unitRunSize
-                    : std::max<qsizetype>(64, units.size() / (4 * std::max(1, QThread::idealThreadCount()))))
+                    : std::max<qsizetype>(64, m_units.size() / (4 * std::max(1, QThread::idealThreadCount()))))
 {
 }
 
@@ -233,7 +355,7 @@ bool FileLoaderXLIFF::StreamWriter::write()
             break;
         }
     }
-    if (m_reader.hasError() || m_nextUnit != m_units.size())
+    if (m_reader.hasError() || (m_cut && m_nextUnit != m_units.size()))
         return false;
     m_writer.endDocument();
     return true;
@@ -243,7 +365,7 @@ bool FileLoaderXLIFF::StreamWriter::startElement()
 {
     ++m_depth;
     const QString name = m_reader.qualifiedName().toString();
-    if (!m_units.isEmpty() && name == unitPlaceholderTag)
+    if (m_cut && name == unitPlaceholderTag)
         return placeholder();
     if (name == unitTag)
         return inputUnit();
@@ -251,23 +373,49 @@ bool FileLoaderXLIFF::StreamWriter::startElement()
     return true;
 }
 
+const FileLoaderXLIFF::WrittenUnit* FileLoaderXLIFF::StreamWriter::writtenOf(qsizetype unit) const
+{
+    const qsizetype tree = unit < 0 ? -1 : m_match.treeOfUnit.at(unit);
+    if (tree < 0 || !m_plan.written.at(tree).node)
+        return nullptr;
+    return &m_plan.written.at(tree);
+}
+
 bool FileLoaderXLIFF::StreamWriter::placeholder()
 {
     m_reader.skipCurrentElement();
     const bool inBody = inBodyItself();
     --m_depth;
+    if (m_nextPlaceholder >= m_layout.placeholderUnits.size())
+        return false;
+    const qsizetype units = m_layout.placeholderUnits.at(m_nextPlaceholder++);
+    for (qsizetype i = 0; i < units; ++i) {
+        // The white space between the units, which the layout leaves out, unless it is text
+        // kept as it is.
+        if (i > 0 && !m_writer.laysOut() && m_nextUnit < m_units.size()) {
+            const StreamedUnit& before = m_units.at(m_nextUnit - 1);
+            m_writer.text(
+                QString::fromLatin1(m_base.constData() + before.end, m_units.at(m_nextUnit).start - before.end));
+        }
+        if (!placeholderUnit(inBody))
+            return false;
+    }
+    return true;
+}
+
+bool FileLoaderXLIFF::StreamWriter::placeholderUnit(bool inBody)
+{
     if (m_nextUnit >= m_units.size())
         return false;
-    const StreamedUnit& streamed = m_units.at(m_nextUnit++);
-    const QString& id = streamed.id;
-    const auto found = m_plan.written.constFind(id);
-    const WrittenUnit* tree = found == m_plan.written.constEnd() ? nullptr : &found.value();
+    const qsizetype index = m_nextUnit++;
+    const StreamedUnit& streamed = m_units.at(index);
+    const WrittenUnit* tree = writtenOf(index);
     if (!tree && inBody)
         return true;
     if (!m_writer.laysOut()) {
         // Inside text kept as it is; rare enough to be written here.
         QDomElement unit = readUnitBytes(m_base, streamed, m_loader.m_document->document);
-        if (unit.isNull() || (tree && !m_loader.writeTreeUnit(m_writer, unit, id, *tree)))
+        if (unit.isNull() || (tree && !m_loader.writeTreeUnit(m_writer, unit, streamed.id, *tree)))
             return false;
         if (!tree)
             m_writer.node(unit);
@@ -293,9 +441,9 @@ bool FileLoaderXLIFF::StreamWriter::inputUnit()
     const bool inBody = inBodyItself();
     --m_depth;
     const QString id = unit.attribute(idAttribute);
-    const auto found = id.isEmpty() ? m_plan.written.constEnd() : m_plan.written.constFind(id);
-    if (found != m_plan.written.constEnd())
-        return m_loader.writeTreeUnit(m_writer, unit, id, found.value());
+    const WrittenUnit* tree = id.isEmpty() ? nullptr : writtenOf(m_layout.unitOfId.value(id, -1));
+    if (tree)
+        return m_loader.writeTreeUnit(m_writer, unit, id, *tree);
     if (id.isEmpty() || !inBody) {
         // Left as it is; a stale unit inside a group is the group's business.
         m_writer.node(unit);
@@ -349,7 +497,7 @@ bool FileLoaderXLIFF::StreamWriter::endElement()
         for (const qsizetype i : std::as_const(m_plan.created)) {
             const QString& id = m_ids.at(i).second;
             QDomElement unit = m_loader.newUnit(id);
-            if (!m_loader.writeTreeUnit(m_writer, unit, id, m_plan.written.value(id), true))
+            if (!m_loader.writeTreeUnit(m_writer, unit, id, m_plan.written.at(i), true))
                 return false;
         }
     }
@@ -420,20 +568,39 @@ std::unique_ptr<FileLoaderXLIFF> FileLoaderXLIFF::runLoader() const
 
 bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
 {
+    // Each unit is written after an element that ended, laid out alike: one after the other,
+    // the units' bytes are joined by the same line break and indentation, whichever way each
+    // was written. Plain units are written from their bytes; the others through their
+    // document, with a writer whose output holds only such units.
     QByteArray output;
-    XmlLayoutWriter writer(&output, m_document->attributeOrder, contentTags, 2, run.depth);
+    QByteArray written;
+    std::optional<XmlLayoutWriter> writer;
+    UnitBytesOrders orders;
     for (const UnitRun::Unit& item : std::as_const(run.units)) {
+        if (!output.isEmpty())
+            appendLayoutBreak(output, run.depth);
+        if (item.written && m_shortcuts && writeUnitBytes(base, *item.unit, *item.written, run.depth, orders, output))
+            continue;
         QDomElement unit = readUnitBytes(base, *item.unit, m_document->document);
         if (unit.isNull())
             return false;
+        if (!writer)
+            writer.emplace(&written, m_document->attributeOrder, contentTags, layoutIndent, run.depth);
+        const qsizetype before = written.size();
         if (item.written) {
-            if (!writeTreeUnit(writer, unit, item.unit->id, *item.written))
+            if (!writeTreeUnit(*writer, unit, item.unit->id, *item.written))
                 return false;
         } else {
-            writer.node(unit);
+            writer->node(unit);
         }
+        // From the unit's start tag: what came before it is the break the output has already.
+        const qsizetype start = written.indexOf('<', before);
+        if (start < 0)
+            return false;
+        output.append(written.constData() + start, written.size() - start);
     }
-    writer.finish();
-    run.output = writer.fragment();
+    if (writer)
+        writer->finish();
+    run.output = std::move(output);
     return true;
 }

@@ -31,6 +31,9 @@ public:
         return m_value;
     }
 
+    /// Whether value() was asked, so that the value is kept and followed.
+    bool isFollowed() const { return !m_needsSetup; }
+
     void accept(PropertyVisitor*) override { }
     bool valueEquals(const Property& other) const override
     {

@@ -19,6 +19,9 @@ public:
 
     /// Whether the value shown is a translation text rather than the ID's name.
     bool showsTranslationText();
+    /// The value, without starting to follow what it depends on when nothing asked for it yet:
+    /// sorting every ID of a tree needs each name once, not an observer per ID.
+    QString currentValue();
 
     void observableDestroyed(Observable* observable) override;
 
@@ -29,6 +32,9 @@ protected:
 
 private:
     void releaseTranslations();
+    /// The value, given the translations that show the text (asked only when needed).
+    template<class Held>
+    QString computeWith(const Held& held, bool& fromTranslation) const;
 
     Project* m_project;
     ConceptNode* m_node;

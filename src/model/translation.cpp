@@ -1,6 +1,5 @@
 #include "model/translation.h"
 
-#include "core/keptfiles.h"
 #include "model/defaultprototypes.h"
 #include "model/lexonpropertyvisitor.h"
 #include "properties/gproject.h"
@@ -243,14 +242,4 @@ void Translation::setSortIdWithoutUndo(int sortId)
 bool Translation::languageLessThan(const Translation* a, const Translation* b)
 {
     return a->language() < b->language();
-}
-
-void Translation::addTextTo(SaveInputs& inputs) const
-{
-    if (const Members* m = made()) {
-        const QString& text = m->text.valueRef();
-        inputs.addCompactText(text, text.isNull());
-    } else {
-        inputs.addCompactText(m_values.text);
-    }
 }

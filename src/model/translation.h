@@ -10,8 +10,6 @@
 
 #include <QCoreApplication>
 
-class SaveInputs;
-
 /// The text of one translation ID in one language and, for IDs with plural forms, one
 /// plural form, with its review flags. Sorted by language code (UTF-16 code units).
 class Translation : public PropertyStructStatic
@@ -60,6 +58,9 @@ public:
         const Members* m = made();
         return m ? m->text.value() : m_values.text.toString();
     }
+    /// The text as the translation keeps it while it has no member properties; null once
+    /// it has them (text() then reads the property).
+    const CompactText* keptText() const { return made() ? nullptr : &m_values.text; }
     /// Whether the text is not empty; no string is made.
     bool hasText() const
     {
@@ -72,9 +73,6 @@ public:
         const Members* m = made();
         return m ? QStringView(m->text.valueRef()) == text : m_values.text == text;
     }
-    /// Adds the text to a save's digest as SaveInputs::addCompactText does, however the
-    /// translation keeps it; no string is made.
-    void addTextTo(SaveInputs& inputs) const;
     bool isApproved() const
     {
         const Members* m = made();

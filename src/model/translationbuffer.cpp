@@ -467,12 +467,15 @@ void TranslationBuffer::clear()
 
 QStringList RecordPathPool::take(const QStringList& path)
 {
-    Shard& shard = m_shards[qHash(path) % kShards];
+    const size_t hash = qHash(path);
+    // The shards take high bits; the set mixes the hash again for its buckets.
+    Shard& shard = m_shards[(hash >> 27) % kShards];
     const QMutexLocker lock(&shard.mutex);
-    const auto found = shard.paths.constFind(path);
+    const Pooled key{path, hash};
+    const auto found = shard.paths.constFind(key);
     if (found != shard.paths.cend())
-        return *found;
-    shard.paths.insert(path);
+        return found->path;
+    shard.paths.insert(key);
     return path;
 }
 
@@ -580,8 +583,13 @@ QString normalizeLineSeparators(const QString& text)
         return u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
     };
     // Almost no text has one: those keep sharing the loader's string rather than each
-    // becoming a copy.
-    qsizetype i = std::find_if(text.cbegin(), text.cend(), isSeparator) - text.cbegin();
+    // becoming a copy. Most have no character as high as the lowest of them either, which
+    // one pass without branches tells.
+    char16_t highest = 0;
+    for (const QChar c : text)
+        highest = std::max(highest, c.unicode());
+    qsizetype i =
+        highest < 0x2028 ? text.size() : std::find_if(text.cbegin(), text.cend(), isSeparator) - text.cbegin();
     if (i == text.size()) {
         // A null text has always come back empty, as a text that is there.
         return text.isNull() ? QString(QLatin1String("")) : text;

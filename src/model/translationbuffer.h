@@ -220,11 +220,20 @@ public:
     void clear();
 
 private:
+    /// A path with its hash: looking a path up compares the paths it meets on the way only
+    /// where their hashes are equal (IDs often share long beginnings).
+    struct Pooled
+    {
+        QStringList path;
+        size_t hash;
+        bool operator==(const Pooled& other) const { return hash == other.hash && path == other.path; }
+        friend size_t qHash(const Pooled& pooled, size_t seed = 0) { return ::qHash(pooled.hash, seed); }
+    };
     // Readings on several threads look paths up at once: each shard has a lock of its own.
     struct Shard
     {
         QMutex mutex;
-        QSet<QStringList> paths;
+        QSet<Pooled> paths;
     };
     static constexpr size_t kShards = 32;
     std::array<Shard, kShards> m_shards;

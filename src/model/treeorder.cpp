@@ -1,6 +1,7 @@
 #include "model/treeorder.h"
 
 #include "core/textutils.h"
+#include "model/conceptdisplayname.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
 
@@ -16,7 +17,9 @@ namespace {
 QString siblingKey(const TreeNode* node)
 {
     if (node->isConcept())
-        return const_cast<ConceptNode*>(static_cast<const ConceptNode*>(node))->conceptDisplayName();
+        return const_cast<ConceptNode*>(static_cast<const ConceptNode*>(node))
+            ->conceptDisplayNameProperty()
+            ->currentValue();
     return node->sortKey();
 }
 

@@ -1,8 +1,8 @@
 #include "project/savefingerprints.h"
 
 #include "core/error.h"
-#include "core/parallelruns.h"
 #include "core/keptfiles.h"
+#include "core/parallelruns.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/conceptparameters.h"
@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -65,7 +66,10 @@ void addTranslation(SaveInputs& inputs, qint64 ordinal, const Translation* trans
 {
     inputs.addNumber(ordinal);
     inputs.addText(translation->pluralFormRef());
-    translation->addTextTo(inputs);
+    if (const CompactText* kept = translation->keptText())
+        inputs.addText(*kept);
+    else
+        inputs.addText(translation->text());
     inputs.addFlag(translation->isApproved());
     inputs.addFlag(translation->isSourceChanged());
     inputs.addNumber(translation->sortId());
@@ -76,7 +80,7 @@ void addTranslation(SaveInputs& inputs, qint64 ordinal, const Translation* trans
 constexpr qsizetype idsPerRun = 2048;
 
 /// The digests of one run of IDs: of the IDs themselves (with the source texts), and of
-/// the texts of each language, by the language's place in the list.
+/// the texts of each file's language, in the order of fileLanguages.
 struct RunDigests
 {
     QByteArray ids;
@@ -84,17 +88,26 @@ struct RunDigests
 };
 
 RunDigests digestRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetype end, const QString& primary,
-                     const QStringList& languages)
+                     const QStringList& fileLanguages)
 {
     SaveInputs ids;
-    std::vector<SaveInputs> texts(size_t(languages.size()));
-    // Most IDs hold their languages in the same order: the place after the last one found
-    // is looked at first.
-    qsizetype hint = 0;
-    for (qsizetype n = first; n < end; ++n) {
-        const ConceptNode* node = nodes.at(n);
-        const qint64 ordinal = n;
-        // By reference: the threads of other runs read other nodes, but the strings may be shared.
+    std::vector<std::unique_ptr<SaveInputs>> texts;
+    for (qsizetype i = 0; i < fileLanguages.size(); ++i)
+        texts.push_back(std::make_unique<SaveInputs>());
+    const auto textsOf = [&fileLanguages, &texts](const QString& language, qsizetype& next) -> SaveInputs* {
+        // An ID's translations come sorted by language: the file after the last one found
+        // is the likely one. Whatever the order, a search finds the others.
+        if (next < fileLanguages.size() && fileLanguages.at(next) == language)
+            return texts[size_t(next++)].get();
+        const auto it = std::lower_bound(fileLanguages.cbegin(), fileLanguages.cend(), language);
+        if (it == fileLanguages.cend() || *it != language)
+            return nullptr;
+        next = (it - fileLanguages.cbegin()) + 1;
+        return texts[size_t(next - 1)].get();
+    };
+    for (qsizetype ordinal = first; ordinal < end; ++ordinal) {
+        const ConceptNode* node = nodes.at(ordinal);
+        // By reference: the strings are shared with the threads of other runs.
         const QStringList& path = node->treePathProperty()->valueRef();
         ids.addNumber(path.size());
         for (const QString& segment : path)
@@ -106,28 +119,21 @@ RunDigests digestRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetyp
         for (const QString& parameter : parameters)
             ids.addText(parameter);
         const PropertyListT<Translation>* translations = node->translations();
+        qsizetype next = 0;
         for (int i = 0; i < translations->count(); ++i) {
             const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
             const QString& language = translation->languageRef();
             // The source text is written into other languages' files in several formats.
             if (!primary.isEmpty() && language == primary)
                 addTranslation(ids, ordinal, translation);
-            qsizetype at = hint < languages.size() && languages.at(hint) == language ? hint : -1;
-            for (qsizetype j = 0; at < 0 && j < languages.size(); ++j) {
-                if (languages.at(j) == language)
-                    at = j;
-            }
-            if (at >= 0) {
-                addTranslation(texts[size_t(at)], ordinal, translation);
-                hint = at + 1;
-            }
+            if (SaveInputs* inputs = textsOf(language, next))
+                addTranslation(*inputs, ordinal, translation);
         }
     }
     RunDigests digests;
     digests.ids = ids.result();
-    digests.texts.reserve(languages.size());
-    for (SaveInputs& inputs : texts)
-        digests.texts.append(inputs.result());
+    for (const std::unique_ptr<SaveInputs>& inputs : texts)
+        digests.texts.append(inputs->result());
     return digests;
 }
 
@@ -172,6 +178,7 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         }
         if (files.empty())
             continue;
+        // In the order of the languages, as each ID's translations are kept.
         QStringList fileLanguages;
         for (const auto& [language, path] : files)
             fileLanguages.append(language);
@@ -187,12 +194,12 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         for (const RunDigests& run : std::as_const(runs))
             ids.addBytes(&run.ids);
         const QByteArray idsDigest = ids.result();
-        for (qsizetype l = 0; l < fileLanguages.size(); ++l) {
-            const QString& language = fileLanguages.at(l);
-            const QString& path = files.at(language);
+        qsizetype index = 0;
+        for (const auto& [language, path] : files) {
             SaveInputs texts;
             for (const RunDigests& run : std::as_const(runs))
-                texts.addBytes(&run.texts.at(l));
+                texts.addBytes(&run.texts.at(index));
+            ++index;
             const QByteArray textsDigest = texts.result();
             SaveInputs file;
             file.addBytes(&settings);

@@ -61,13 +61,32 @@ QString TranslationResult::matchFirstLetterCase(const QString& text) const
     return adjusted;
 }
 
+QString TranslationResult::matchOuterLineBreaks(const QString& text) const
+{
+    const QChar lineBreak = u'\n';
+    QString adjusted = text;
+    const bool sourceStarts = sourceText.startsWith(lineBreak);
+    if (sourceStarts && !adjusted.startsWith(lineBreak))
+        adjusted.prepend(lineBreak);
+    else if (!sourceStarts)
+        while (adjusted.startsWith(lineBreak))
+            adjusted.remove(0, 1);
+    const bool sourceEnds = sourceText.endsWith(lineBreak);
+    if (sourceEnds && !adjusted.endsWith(lineBreak))
+        adjusted.append(lineBreak);
+    else if (!sourceEnds)
+        while (adjusted.endsWith(lineBreak))
+            adjusted.chop(1);
+    return adjusted;
+}
+
 void TranslationResult::restorePlaceholders(const QString& text)
 {
     const QString cased = matchFirstLetterCase(text);
     const QString percent = PlaceholderProtector::restorePercentSigns(cased, protectedText);
     const QString restored = PlaceholderProtector().restore(percent, placeholders);
     if (!restored.isNull())
-        translations.append(restored);
+        translations.append(matchOuterLineBreaks(restored));
 }
 
 bool TranslationResult::lessThan(const TranslationResult& a, const TranslationResult& b)

@@ -69,6 +69,10 @@ public:
     /// The text with its first letter in upper case when the source text starts with an
     /// upper-case letter and the text with a lower-case one.
     QString matchFirstLetterCase(const QString& text) const;
+    /// The text with a line break at its start and at its end exactly where the source text
+    /// has one: engines drop or add them, and gettext refuses a translation whose outer line
+    /// breaks differ from its source's.
+    QString matchOuterLineBreaks(const QString& text) const;
     /// Repairs one returned text and restores its placeholders; appends it to
     /// `translations` when the markers match the pieces, else drops it.
     void restorePlaceholders(const QString& text);

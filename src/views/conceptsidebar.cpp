@@ -165,16 +165,19 @@ void ConceptSidebar::connectView(ConceptTreeView* view)
 void ConceptSidebar::setProject(QSharedPointer<Project> project)
 {
     m_project = std::move(project);
-    m_listView->projectChanged(m_project);
-    m_treeView->projectChanged(m_project);
-    if (!m_project)
-        return;
-    Property* format = m_project->configuration()->member(QStringLiteral("format"));
+    // The format brings one view to the front before the views take the project: the one
+    // behind makes its rows only when it is shown. Neither holds the former project's rows
+    // meanwhile, so the switch makes none.
+    m_listView->projectChanged(nullptr);
+    m_treeView->projectChanged(nullptr);
+    Property* format = m_project ? m_project->configuration()->member(QStringLiteral("format")) : nullptr;
     if (format) {
         ChangeManager::instance()->removeObserver(this);
         format->addObserver(this);
         observableChanged(format);
     }
+    m_listView->projectChanged(m_project);
+    m_treeView->projectChanged(m_project);
 }
 
 void ConceptSidebar::observableChanged(Observable* observable)

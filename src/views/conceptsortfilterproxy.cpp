@@ -183,6 +183,11 @@ bool ConceptSortFilterProxy::lessThan(const QModelIndex& left, const QModelIndex
     const TreeNode* b = nodeAt(right);
     if (!a || !b)
         return QSortFilterProxyModel::lessThan(left, right);
+    return nodeLessThan(a, b);
+}
+
+bool ConceptSortFilterProxy::nodeLessThan(const TreeNode* a, const TreeNode* b)
+{
     try {
         return treeNodeLessThan(a, b, CollatorNameOrder);
     } catch (const Error&) {

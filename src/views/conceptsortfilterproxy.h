@@ -33,6 +33,8 @@ public:
     FilterOptions filter() const { return m_filter; }
     /// Set when a usage criterion met a running scan: every ID is hidden until the next filter.
     bool isWaitingForScan() const { return m_waitingForScan; }
+    /// The order of the rows: tree order by display names, by tree path where those are unknown.
+    static bool nodeLessThan(const TreeNode* a, const TreeNode* b);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include <utility>
+
 namespace {
 
 void paintHint(QWidget* viewport, const QString& text)
@@ -92,6 +94,21 @@ void ConceptTreeView::projectChanged(QSharedPointer<Project> project)
     m_project = std::move(project);
     m_clipboard.setProject(m_project);
     m_renderer->setProject(m_project);
+    m_pendingCurrent = nullptr;
+    m_pendingExpanded.clear();
+    // Explicitly hidden (the stack's other page), not merely inside a window not shown yet.
+    m_rowsPending = m_project && isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (m_rowsPending) {
+        // The former project's rows go now; the new ones are made when they are needed.
+        ConceptTreeViewModel* oldModel = std::exchange(m_model, nullptr);
+        ConceptTreeViewRules* oldRules = std::exchange(m_rules, nullptr);
+        m_proxy->setSourceModel(nullptr);
+        delete oldModel;
+        delete oldRules;
+        if (!m_flat)
+            selectFirstRowWithoutRows();
+        return;
+    }
     rebuildModel();
 
     if (!m_flat) {
@@ -102,6 +119,34 @@ void ConceptTreeView::projectChanged(QSharedPointer<Project> project)
             selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
         }
     }
+}
+
+void ConceptTreeView::selectFirstRowWithoutRows()
+{
+    // The first row as the proxy would order the top level (the tree is never filtered).
+    auto* top = dynamic_cast<FolderNode*>(ConceptTreeViewModel::topProperty(m_project->folderNode()));
+    if (!top)
+        return;
+    const TreeNodeList* children = top->children();
+    TreeNode* first = nullptr;
+    int rows = 0;
+    for (int i = 0; i < children->count(); ++i) {
+        TreeNode* child = children->at(i);
+        if (!child)
+            continue;
+        ++rows;
+        if (!first || ConceptSortFilterProxy::nodeLessThan(child, first))
+            first = child;
+    }
+    if (!first)
+        return;
+    if (rows == 1)
+        m_pendingExpanded.insert(first);
+    if (!m_selection)
+        return;
+    m_publishingSelection = true;
+    m_selection->setSelection({first});
+    m_publishingSelection = false;
 }
 
 void ConceptTreeView::rebuildModel()
@@ -126,8 +171,79 @@ void ConceptTreeView::rebuildModel()
     delete oldRules;
 }
 
+ConceptTreeViewModel* ConceptTreeView::conceptModel() const
+{
+    ensureRows();
+    return m_model;
+}
+
+void ConceptTreeView::ensureRows() const
+{
+    // The rows are a cache of what the view shows: making them changes nothing anybody saw.
+    if (m_rowsPending)
+        const_cast<ConceptTreeView*>(this)->makePendingRows();
+}
+
+namespace {
+
+void collectFolders(FolderNode* folder, QSet<TreeNode*>& into)
+{
+    into.insert(folder);
+    const TreeNodeList* children = folder->children();
+    for (int i = 0; i < children->count(); ++i) {
+        if (auto* child = dynamic_cast<FolderNode*>(children->at(i)))
+            collectFolders(child, into);
+    }
+}
+
+} // namespace
+
+void ConceptTreeView::makePendingRows()
+{
+    m_rowsPending = false;
+    rebuildModel();
+    // What the view would have followed meanwhile: the folders its selections opened, the
+    // window's selection, and the row last selected alone as the current one.
+    TreeNode* current = std::exchange(m_pendingCurrent, nullptr);
+    const QSet<TreeNode*> expanded = std::exchange(m_pendingExpanded, {});
+    if (!m_model)
+        return;
+    if (!expanded.isEmpty()) {
+        QSet<TreeNode*> folders;
+        collectFolders(m_project->folderNode(), folders);
+        for (TreeNode* folder : expanded) {
+            if (!folders.contains(folder))
+                continue;
+            const QModelIndex index = indexOfNode(folder);
+            if (index.isValid())
+                expand(index);
+        }
+    }
+    if (!m_selection)
+        return;
+    const QList<TreeNode*> nodes = m_selection->selectedNodes();
+    if (nodes.isEmpty())
+        return;
+    nodeSelectionChanged({}, nodes);
+    if (nodes.size() > 1 && current && nodes.contains(current)) {
+        const QModelIndex index = indexOfNode(current);
+        if (index.isValid()) {
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            scrollTo(index);
+        }
+    }
+}
+
+void ConceptTreeView::showEvent(QShowEvent* event)
+{
+    ensureRows();
+    QTreeView::showEvent(event);
+}
+
 void ConceptTreeView::setFilter(const FilterOptions& filter)
 {
+    // A filter may select the first row, which the window's selection follows.
+    ensureRows();
     const QString source = m_project ? m_project->primaryLanguageProperty()->value() : QString();
     const bool embedded = m_project && m_project->hasEmbeddedSourceTexts();
     m_proxy->setFilter(filter, source, embedded);
@@ -162,6 +278,7 @@ TreeNode* ConceptTreeView::nodeAt(const QModelIndex& proxyIndex) const
 
 QModelIndex ConceptTreeView::indexOfNode(TreeNode* node) const
 {
+    ensureRows();
     if (!m_model || !node)
         return {};
     return m_proxy->mapFromSource(m_model->indexOfProperty(node));
@@ -184,6 +301,21 @@ void ConceptTreeView::itemSelectionChanged(const QItemSelection&, const QItemSel
 
 void ConceptTreeView::nodeSelectionChanged(const QList<TreeNode*>&, const QList<TreeNode*>& newSelection)
 {
+    if (m_rowsPending) {
+        if (m_publishingSelection)
+            return;
+        if (newSelection.size() == 1)
+            m_pendingCurrent = newSelection.first();
+        // The folders above a selected row open as it is selected.
+        for (TreeNode* node : newSelection) {
+            for (FolderNode* folder = node->parentFolder(); folder; folder = folder->parentFolder()) {
+                if (m_pendingExpanded.contains(folder))
+                    break;
+                m_pendingExpanded.insert(folder);
+            }
+        }
+        return;
+    }
     if (m_publishingSelection || !m_model)
         return;
     QItemSelection selection;
@@ -263,6 +395,7 @@ void ConceptTreeView::setExpandedRecursively(const QModelIndex& index, bool expa
 
 void ConceptTreeView::expandSelectedItems(bool recursive)
 {
+    ensureRows();
     const QModelIndexList indexes = selectionModel()->selectedIndexes();
     for (const QModelIndex& index : indexes)
         setExpandedRecursively(index, true, recursive);
@@ -270,6 +403,7 @@ void ConceptTreeView::expandSelectedItems(bool recursive)
 
 void ConceptTreeView::collapseSelectedItems(bool recursive)
 {
+    ensureRows();
     const QModelIndexList indexes = selectionModel()->selectedIndexes();
     for (const QModelIndex& index : indexes)
         setExpandedRecursively(index, false, recursive);
@@ -353,6 +487,7 @@ void ConceptTreeView::dropEvent(QDropEvent* event)
 
 QString ConceptTreeView::emptyStateText() const
 {
+    ensureRows();
     if (!m_model)
         return {};
     if (m_model->rowCount() == 0) {

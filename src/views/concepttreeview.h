@@ -6,6 +6,7 @@
 
 #include <QItemSelection>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QTreeView>
 
@@ -46,7 +47,11 @@ public:
 
     bool isFlat() const { return m_flat; }
     ConceptSortFilterProxy* proxy() const { return m_proxy; }
-    ConceptTreeViewModel* conceptModel() const { return m_model; }
+    /// The rows' model, made first if the view was hidden when its project came.
+    ConceptTreeViewModel* conceptModel() const;
+    /// Whether the rows are made; a view hidden when its project came makes them when it is
+    /// shown or read.
+    bool hasRows() const { return !m_rowsPending; }
     /// The hint painted while no row is shown; empty when rows are shown.
     QString emptyStateText() const;
     /// The proxy index of the node; invalid when it is not shown.
@@ -75,6 +80,7 @@ public slots:
     void renameItem(Property* prop, const QString& newName);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -83,6 +89,11 @@ protected:
 
 private:
     void rebuildModel();
+    /// Makes the rows a hidden view put off, with what it would have followed meanwhile.
+    void ensureRows() const;
+    void makePendingRows();
+    /// What a hidden tree does with a new project without its rows: selects the first row.
+    void selectFirstRowWithoutRows();
     void revealSelection();
     void setExpandedRecursively(const QModelIndex& index, bool expanded, bool recursive);
     void expandNode(TreeNode* node);
@@ -98,6 +109,13 @@ private:
     ConceptTreeViewRenderer* m_renderer;
     ItemSelectionModel* m_selection;
     bool m_applyingNodeSelection = false;
+    // A view hidden behind the other one makes its rows when it is first shown or read:
+    // mapping and sorting every ID of a large project is most of what a view costs.
+    bool m_rowsPending = false;
+    // While the rows are put off: the node last selected alone (the current row then) and the
+    // folders the selections would have opened. Compared with the tree before use, never read.
+    TreeNode* m_pendingCurrent = nullptr;
+    QSet<TreeNode*> m_pendingExpanded;
     bool m_publishingSelection = false;
     DragDropHelper* m_dropHelper;
 };

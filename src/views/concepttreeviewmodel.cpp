@@ -13,15 +13,19 @@ ConceptTreeViewModel::ConceptTreeViewModel(FolderNode* root, PropertyTreeViewRul
 
 ConceptTreeViewModel::~ConceptTreeViewModel() = default;
 
+Property* ConceptTreeViewModel::topProperty(FolderNode* root)
+{
+    if (!root)
+        return nullptr;
+    if (root->children()->count() == 1)
+        return root->children()->at(0);
+    return root;
+}
+
 void ConceptTreeViewModel::rebuild()
 {
     beginResetModel();
-    if (!m_root)
-        setRootProperty(nullptr);
-    else if (m_root->children()->count() == 1)
-        setRootProperty(m_root->children()->at(0));
-    else
-        setRootProperty(m_root);
+    setRootProperty(topProperty(m_root));
     endResetModel();
 }
 

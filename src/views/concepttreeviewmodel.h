@@ -18,6 +18,8 @@ public:
     ~ConceptTreeViewModel() override;
 
     virtual void rebuild();
+    /// The property whose children form the top level: the root, or its only child.
+    static Property* topProperty(FolderNode* root);
 
     void observableChanged(Observable* observable) override;
     void observableDestroyed(Observable* observable) override;

@@ -240,14 +240,19 @@ QList<Xreference> XrefDatabase::references(const QString& id) const
     QList<Xreference> found = lookup(id);
     if (found.isEmpty())
         found = lookup(FileTools::escapeString(id));
-    if (info->namespaceIsOptionalInSourceCode() && info->fileMode() == FileMode::LanguageDir) {
-        const QString delimiter = info->namespaceDelimiter();
-        const qsizetype at = delimiter.isEmpty() ? -1 : id.indexOf(delimiter);
-        if (at >= 0)
-            found.append(lookup(id.mid(at + delimiter.size())));
-    }
+    if (const QString bare = idWithoutNamespace(info, id); !bare.isNull())
+        found.append(lookup(bare));
     std::sort(found.begin(), found.end(), referenceLessThan);
     return found;
+}
+
+QString XrefDatabase::idWithoutNamespace(const IFrameworkInfo* info, const QString& id)
+{
+    if (!info || !info->namespaceIsOptionalInSourceCode() || info->fileMode() != FileMode::LanguageDir)
+        return QString();
+    const QString delimiter = info->namespaceDelimiter();
+    const qsizetype at = delimiter.isEmpty() ? -1 : id.indexOf(delimiter);
+    return at >= 0 ? id.mid(at + delimiter.size()) : QString();
 }
 
 QString XrefDatabase::sourceKeyForNode(const TreeNode* node) const

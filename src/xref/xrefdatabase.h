@@ -46,6 +46,9 @@ public:
     /// escapes, without its plural suffix and, where the framework allows it, without its
     /// namespace.
     QList<Xreference> references(const QString& id) const;
+    /// The ID as source code may also write it: without its namespace, where the framework
+    /// lets code leave the namespace out; a null string when it may not or the ID has none.
+    static QString idWithoutNamespace(const IFrameworkInfo* info, const QString& id);
     /// The key under which a node's ID is looked up: its ID without the package, and for
     /// gettext only the message part. Empty for a null node or without a project.
     QString sourceKeyForNode(const TreeNode* node) const;

@@ -1,7 +1,5 @@
 #include "core/keptfiles.h"
 
-#include "core/compacttext.h"
-
 #include <QTest>
 
 #include <functional>
@@ -57,6 +55,37 @@ private slots:
         QVERIFY(digest(changed, largeText) != base);
     }
 
+    // A translation's text goes into a digest as it is kept or as a string, whichever it
+    // has: both must give the same digest, in every position of the pending parts.
+    void compactTextAsItsString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("null") << QString();
+        QTest::newRow("empty") << QString(QLatin1String(""));
+        QTest::newRow("Latin-1") << QStringLiteral("Gr\u00fc\u00dfe, caf\u00e9");
+        QTest::newRow("beyond Latin-1") << QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u20ac");
+        QTest::newRow("Latin-1, longer than half the pending parts") << QString(3000, QChar(0xe9));
+        QTest::newRow("wide, longer than half the pending parts") << QString(3000, QChar(0x20ac));
+    }
+    void compactTextAsItsString()
+    {
+        QFETCH(QString, text);
+        // Parts of every size before it: the text meets the pending parts' end at every offset.
+        for (int before = 0; before < 40; ++before) {
+            SaveInputs asString;
+            SaveInputs asCompact;
+            for (SaveInputs* inputs : {&asString, &asCompact}) {
+                for (int i = 0; i < 200 + before; ++i)
+                    inputs->addText(QString(i % 37, QLatin1Char('p')));
+            }
+            asString.addText(text);
+            asCompact.addText(CompactText(text));
+            asString.addNumber(7);
+            asCompact.addNumber(7);
+            QCOMPARE(asCompact.result(), asString.result());
+        }
+    }
+
     void emptyAndNullDiffer()
     {
         const auto of = [](const std::function<void(SaveInputs&)>& parts) {
@@ -77,40 +106,6 @@ private slots:
                        in.addText(QStringLiteral("a"));
                        in.addText(QStringLiteral("bc"));
                    }));
-    }
-
-    /// A text hashes alike given as a string or as a compact text, whatever its form, and
-    /// the digest goes over the bytes, not the pieces they came in.
-    void compactTextsHashAlike_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("null") << QString();
-        QTest::newRow("empty") << QString(QLatin1String(""));
-        QTest::newRow("Latin-1") << QStringLiteral("Gr\u00fc\u00dfe");
-        QTest::newRow("wide") << QStringLiteral("\u4f60\u597d");
-        QTest::newRow("Latin-1, longer than the buffer") << QString(9000, QChar(0xe9));
-        QTest::newRow("wide, longer than the buffer") << QString(5000, QChar(0x4e00)) + QLatin1Char('a');
-    }
-    void compactTextsHashAlike()
-    {
-        QFETCH(QString, text);
-        const auto of = [](const std::function<void(SaveInputs&)>& part) {
-            SaveInputs inputs;
-            inputs.addNumber(7);
-            part(inputs);
-            inputs.addText(QStringLiteral("after"));
-            return inputs.result();
-        };
-        const QByteArray asString = of([&](SaveInputs& in) { in.addCompactText(text, text.isNull()); });
-        QCOMPARE(of([&](SaveInputs& in) { in.addCompactText(CompactText(text)); }), asString);
-        QCOMPARE(of([&](SaveInputs& in) { in.addCompactText(CompactText(text).copied()); }), asString);
-        // Another text of the same length, one character apart at its end, differs.
-        if (!text.isEmpty()) {
-            QString other = text;
-            other[other.size() - 1] = QLatin1Char('x');
-            QVERIFY(of([&](SaveInputs& in) { in.addCompactText(CompactText(other)); }) != asString);
-        }
-        QVERIFY(of([&](SaveInputs& in) { in.addCompactText(CompactText(QStringLiteral("a"))); }) != asString);
     }
 };
 

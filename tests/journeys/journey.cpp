@@ -6,13 +6,19 @@
 #include "app/programstart.h"
 #include "loaders/gettext/languagefilefinder.h"
 #include "project/projectcontroller.h"
+#include "model/translation.h"
 #include "support/recordingreporter.h"
+#include "views/editconcepttranslationswidget.h"
+#include "views/editsingletranslationwidget.h"
+#include "views/helpzone.h"
+#include "views/translationeditor.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QApplication>
 #include <QComboBox>
@@ -407,6 +413,18 @@ bool makeCatalogueProject(const QString& folder, const QString& projectFile, QSt
     return true;
 }
 
+CatalogueProject makeCatalogueProject(const QString& folder, int minimumLanguages, const QStringList& domains)
+{
+    CatalogueProject made;
+    made.domain = makeCatalogueFolder(folder, domains, minimumLanguages, &made.why);
+    if (made.domain.isEmpty())
+        return made;
+    const QString projectFile = QDir(folder).filePath(made.domain + QStringLiteral(".lexon"));
+    if (makeCatalogueProject(folder, projectFile, &made.why))
+        made.projectFile = projectFile;
+    return made;
+}
+
 void JourneyAnswerer::answerMessageBox(QMessageBox& box)
 {
     const QPointer<QWidget> active = QApplication::activeWindow();
@@ -477,6 +495,73 @@ MainWindow* openFromMenu(MainWindow* from, JourneyAnswerer& answers, const QStri
     if (shown)
         activate(shown);
     return shown;
+}
+
+EditSingleTranslationWidget* rowOf(MainWindow* window, const QString& code)
+{
+    for (EditConceptTranslationsWidget* block : window->translationEditor()->blocks()) {
+        for (EditSingleTranslationWidget* row : block->rows()) {
+            if (row->translation() && row->translation()->language() == code)
+                return row;
+        }
+    }
+    return nullptr;
+}
+
+QPushButton* hintButton(MainWindow* window, const QString& text)
+{
+    for (QPushButton* button : window->helpZone()->findChildren<QPushButton*>()) {
+        if (button->text() == text && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+namespace {
+
+/// Whether the PO entry's translations are all empty.
+bool untranslatedEntry(const QByteArray& entry)
+{
+    bool inTranslation = false;
+    for (const QByteArray& line : entry.split('\n')) {
+        if (line.startsWith("msgstr")) {
+            inTranslation = true;
+            if (!line.endsWith(" \"\""))
+                return false;
+        } else if (inTranslation && line.startsWith('"')) {
+            return false;
+        }
+    }
+    return inTranslation;
+}
+
+} // namespace
+
+QStringList changedEntries(const QByteArray& before, const QByteArray& after, bool* reordered)
+{
+    QStringList beforeOrder;
+    QStringList afterOrder;
+    const QHash<QString, QByteArray> old = poEntries(before, &beforeOrder);
+    const QHash<QString, QByteArray> now = poEntries(after, &afterOrder);
+    QStringList changed;
+    for (const QString& key : afterOrder) {
+        if (!old.contains(key) && untranslatedEntry(now.value(key)))
+            continue;
+        if (old.value(key) != now.value(key))
+            changed.append(key);
+    }
+    for (const QString& key : beforeOrder) {
+        if (!now.contains(key))
+            changed.append(key);
+    }
+    QStringList common;
+    for (const QString& key : afterOrder) {
+        if (old.contains(key))
+            common.append(key);
+    }
+    beforeOrder.removeIf([&now](const QString& key) { return !now.contains(key); });
+    *reordered = common != beforeOrder;
+    return changed;
 }
 
 } // namespace journey

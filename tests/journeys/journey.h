@@ -16,12 +16,14 @@
 #include <functional>
 #include <memory>
 
+class EditSingleTranslationWidget;
 class LanguageSelectionWidget;
 class MainWindow;
 class QAbstractButton;
 class QComboBox;
 class QMenu;
 class QObject;
+class QPushButton;
 class QWidget;
 
 namespace journey {
@@ -102,8 +104,32 @@ QString makeCatalogueFolder(const QString& folder, const QStringList& domains, i
 /// reason in `why`. Made by the engine, so a journey starts from a project on disk.
 bool makeCatalogueProject(const QString& folder, const QString& projectFile, QString* why);
 
+/// A gettext project of real catalogues: the folder made by makeCatalogueFolder, the project
+/// file "<domain>.lexon" in it by makeCatalogueProject.
+struct CatalogueProject
+{
+    QString domain; ///< empty when the system has no such catalogues: the journey skips
+    QString projectFile; ///< empty when it could not be made
+    QString why; ///< the reason when either is empty
+};
+CatalogueProject makeCatalogueProject(const QString& folder, int minimumLanguages = 10,
+                                      const QStringList& domains = {QStringLiteral("grep"),
+                                                                    QStringLiteral("gdk-pixbuf"),
+                                                                    QStringLiteral("glib20"), QStringLiteral("gtk30")});
+
 /// The texts a user reads in the widget: its labels, text views and list items, one a line.
 QString visibleText(QWidget* widget);
+
+/// The editor's row of the language for the shown ID; null when none.
+EditSingleTranslationWidget* rowOf(MainWindow* window, const QString& code);
+/// The help zone's visible button of the text; null when no hint offers it.
+QPushButton* hintButton(MainWindow* window, const QString& text);
+
+/// The keys whose entries differ between two versions of a PO file (new ones included),
+/// but for new untranslated entries: a catalogue holds every message of its project, and
+/// the first save of one made from a compiled catalogue adds those it lacked.
+/// `reordered` tells whether the entries both hold changed their order.
+QStringList changedEntries(const QByteArray& before, const QByteArray& after, bool* reordered);
 
 /// Answers the program's modal questions through the kit's seam as a user would: a queued act
 /// gets each dialog while it is shown; a dialog without an act is shown, photographed as

@@ -34,18 +34,6 @@ using namespace journey;
 
 namespace {
 
-/// The editor's row of the language for the shown ID; null when none.
-EditSingleTranslationWidget* rowOf(MainWindow* window, const QString& code)
-{
-    for (EditConceptTranslationsWidget* block : window->translationEditor()->blocks()) {
-        for (EditSingleTranslationWidget* row : block->rows()) {
-            if (row->translation() && row->translation()->language() == code)
-                return row;
-        }
-    }
-    return nullptr;
-}
-
 /// The text of the ID's translation in the language; empty when it has none.
 QString textOf(const ConceptNode* id, const QString& code)
 {
@@ -116,53 +104,6 @@ QString codeOfFile(const QStringList& codes, const QString& fileName)
     return found;
 }
 
-/// Whether the PO entry's translations are all empty.
-bool untranslatedEntry(const QByteArray& entry)
-{
-    bool inTranslation = false;
-    for (const QByteArray& line : entry.split('\n')) {
-        if (line.startsWith("msgstr")) {
-            inTranslation = true;
-            if (!line.endsWith(" \"\""))
-                return false;
-        } else if (inTranslation && line.startsWith('"')) {
-            return false;
-        }
-    }
-    return inTranslation;
-}
-
-/// The keys whose entries differ between two versions of a PO file (new ones included),
-/// but for new untranslated entries: a catalogue holds every message of its project, and
-/// the first save of one made from a compiled catalogue adds those it lacked.
-/// `reordered` tells whether the entries both hold changed their order.
-QStringList changedEntries(const QByteArray& before, const QByteArray& after, bool* reordered)
-{
-    QStringList beforeOrder;
-    QStringList afterOrder;
-    const QHash<QString, QByteArray> old = poEntries(before, &beforeOrder);
-    const QHash<QString, QByteArray> now = poEntries(after, &afterOrder);
-    QStringList changed;
-    for (const QString& key : afterOrder) {
-        if (!old.contains(key) && untranslatedEntry(now.value(key)))
-            continue;
-        if (old.value(key) != now.value(key))
-            changed.append(key);
-    }
-    for (const QString& key : beforeOrder) {
-        if (!now.contains(key))
-            changed.append(key);
-    }
-    QStringList common;
-    for (const QString& key : afterOrder) {
-        if (old.contains(key))
-            common.append(key);
-    }
-    beforeOrder.removeIf([&now](const QString& key) { return !now.contains(key); });
-    *reordered = common != beforeOrder;
-    return changed;
-}
-
 } // namespace
 
 class Journey2 : public QObject
@@ -177,15 +118,12 @@ private slots:
         MainWindow* start = waitForMainWindows(1);
         QVERIFY(start);
         const QString folder = m_work.filePath(QStringLiteral("catalogues"));
-        QString why;
-        const QString domain = makeCatalogueFolder(
-            folder,
-            {QStringLiteral("grep"), QStringLiteral("gdk-pixbuf"), QStringLiteral("glib20"), QStringLiteral("gtk30")},
-            10, &why);
-        if (domain.isEmpty())
-            QSKIP(qPrintable(why));
-        const QString projectFile = QDir(folder).filePath(domain + QStringLiteral(".lexon"));
-        QVERIFY2(makeCatalogueProject(folder, projectFile, &why), qPrintable(why));
+        const CatalogueProject made = makeCatalogueProject(folder);
+        if (made.domain.isEmpty())
+            QSKIP(qPrintable(made.why));
+        QVERIFY2(!made.projectFile.isEmpty(), qPrintable(made.why));
+        const QString& projectFile = made.projectFile;
+        const QString& domain = made.domain;
         const QHash<QString, QByteArray> before = snapshot(folder);
 
         // Open from the File menu.

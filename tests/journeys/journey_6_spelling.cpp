@@ -58,18 +58,6 @@ QByteArray germanDictionary()
     return buffer.data();
 }
 
-/// The editor's row of the language for the shown ID; null when none.
-EditSingleTranslationWidget* rowOf(MainWindow* window, const QString& code)
-{
-    for (EditConceptTranslationsWidget* block : window->translationEditor()->blocks()) {
-        for (EditSingleTranslationWidget* row : block->rows()) {
-            if (row->translation() && row->translation()->language() == code)
-                return row;
-        }
-    }
-    return nullptr;
-}
-
 /// The words of the edit's text that carry the misspelling mark.
 QStringList markedWords(ResizingTextEdit* edit)
 {
@@ -81,16 +69,6 @@ QStringList markedWords(ResizingTextEdit* edit)
         }
     }
     return words;
-}
-
-/// The help zone's button of the text; null when no hint offers it.
-QPushButton* hintButton(MainWindow* window, const QString& text)
-{
-    for (QPushButton* button : window->helpZone()->findChildren<QPushButton*>()) {
-        if (button->text() == text && button->isVisible())
-            return button;
-    }
-    return nullptr;
 }
 
 } // namespace

@@ -793,6 +793,28 @@ void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
             manyEn += unit("m", "<source>a <g id=\"1\">b</g> c</source>");
     }
     QTest::newRow("many units") << file("en", manyEn) << file("de", manyDe) << true;
+    // Units written from their bytes: references and characters the writer escapes, white
+    // space inside tags, empty elements, attributes in other orders and quotes, notes and
+    // targets in the template, approvals and target attributes of the old file, and beside
+    // them units only their documents write (a reference in an attribute, an unknown child).
+    const QByteArray plainEn =
+        unit("q",
+             "<source>say &quot;hi&quot; &amp; &lt;b&gt; &#169; &#x263A; &apos;x&apos; > y</source >"
+             "<note from=\"description\">a &gt; b \"c\"</note><note>  </note><note/>")
+        + "<trans-unit  translate='yes'\n id=\"s\" resname=\"s\" >\n\t<source>tab\tand\nline</source>\n"
+          "  <seg-source>S</seg-source></trans-unit >\n"
+        + unit("t", "<target state=\"new\">T</target><source/><note from=\"developer\">dev</note>", " approved=\"no\"")
+        + unit("u", "<source></source>", " xml:space=\"default\"")
+        + unit("v", "<source>V</source>", " resname=\"a&amp;b\"") + unit("w", "<source>W</source><context/>");
+    const QByteArray plainDe =
+        unit("q",
+             "<source>x</source><target state-qualifier=\"leveraged-tm\" state=\"final\">Kuh &amp; \"</target>"
+             "<note from=\"description\">other</note>")
+        + unit("s", "<source>x</source><target xml:lang=\"de\" state=\"translated\">Es</target>",
+               " resname=\"s\" translate=\"no\"")
+        + unit("t", "<source>x</source><target>Te</target>", " approved=\"yes\"") + unit("u", "<source>x</source>")
+        + unit("v", "<source>V</source><target>Vau</target>") + unit("w", "<source>W</source><target>We</target>");
+    QTest::newRow("plain units") << file("en", plainEn) << file("de", plainDe) << true;
 }
 
 void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts()
@@ -833,7 +855,7 @@ void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts()
         };
         saveBoth();
         const QStringList edits{QStringLiteral("plain new"), QStringLiteral("new <g id=\"1\">&amp;</g>"), QString(),
-                                QStringLiteral("two\r\nlines")};
+                                QStringLiteral("two\r\nlines"), QStringLiteral("quoted \"a\" > b\tc\nd")};
         int i = 0;
         for (ConceptNode* node : collectConceptNodes(package)) {
             for (const QString& language : {QStringLiteral("en"), QStringLiteral("de")}) {

@@ -37,6 +37,10 @@ public:
     QJsonArray changes;
     QString resultWarning;
     int quotaCharged = 42;
+    /// How often a pre-translation job is answered "processing" (its start included) before
+    /// its translations (`translated`); the first "processing" counts none of the texts done, each further one half
+    /// of them more.
+    int batchProcessingPolls = 0;
     /// The body of the feedback endpoint's plain-text answer.
     QByteArray feedbackAnswer = QByteArrayLiteral("OK");
 
@@ -93,9 +97,9 @@ public:
         if (path == api + QStringLiteral("translate")) {
             QStringList texts = suggestions;
             if (texts.isEmpty()) {
-                texts << body.value(QStringLiteral("text")).toString() + QStringLiteral(" [")
-                        + body.value(QStringLiteral("target")).toString() + QLatin1Char(' ')
-                        + body.value(QStringLiteral("origin")).toString() + QLatin1Char(']');
+                texts << translated(body.value(QStringLiteral("text")).toString(),
+                                    body.value(QStringLiteral("target")).toString(),
+                                    body.value(QStringLiteral("origin")).toString());
             }
             QJsonArray translations;
             for (const QString& text : std::as_const(texts))
@@ -130,6 +134,36 @@ public:
                 reply.insert(QStringLiteral("warning"), resultWarning);
             return json(reply);
         }
+        if (path == api + QStringLiteral("batch-translate")
+            || path.startsWith(api + QStringLiteral("batch-translate/"))) {
+            if (method == QLatin1String("DELETE"))
+                return json({{QStringLiteral("status"), QStringLiteral("ok")}});
+            if (method == QLatin1String("POST")) {
+                batchTexts = body.value(QStringLiteral("texts")).toArray();
+                batchProcessingAnswers = 0;
+            }
+            if (batchProcessingPolls > 0) {
+                --batchProcessingPolls;
+                const int processed = int(qMin(batchTexts.size(), batchProcessingAnswers++ * batchTexts.size() / 2));
+                return json({{QStringLiteral("status"), QStringLiteral("processing")},
+                             {QStringLiteral("job_id"), jobId},
+                             {QStringLiteral("processed_translations"), processed}});
+            }
+            QJsonArray translations;
+            for (const QJsonValue& value : std::as_const(batchTexts)) {
+                const QJsonObject text = value.toObject();
+                const QString target = text.value(QStringLiteral("target")).toString();
+                const QString origin = text.value(QStringLiteral("origin")).toString();
+                translations.append(
+                    QJsonObject{{QStringLiteral("id"), text.value(QStringLiteral("id"))},
+                                {QStringLiteral("language"), target},
+                                {QStringLiteral("origin"), origin},
+                                {QStringLiteral("text"),
+                                 translated(text.value(QStringLiteral("text")).toString(), target, origin)}});
+            }
+            return json(
+                {{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("translations"), translations}});
+        }
         if (path == QLatin1String("/api/feedback")) {
             HttpTestServer::Reply reply;
             reply.body = feedbackAnswer;
@@ -137,6 +171,18 @@ public:
             return reply;
         }
         return json({{QStringLiteral("status"), QStringLiteral("not found")}}, 404);
+    }
+
+    /// The stand-in's machine translation of a text: the text with the target language and
+    /// the engine appended, in front of the line breaks that end it, which it keeps as a
+    /// translation keeps them.
+    static QString translated(const QString& text, const QString& target, const QString& origin)
+    {
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char('\n'))
+            --end;
+        return text.left(end) + QStringLiteral(" [") + target + QLatin1Char(' ') + origin + QLatin1Char(']')
+            + text.mid(end);
     }
 
     /// One proposed change as the service sends it.
@@ -151,6 +197,10 @@ public:
     }
 
 private:
+    /// The texts of the pre-translation job last started.
+    QJsonArray batchTexts;
+    int batchProcessingAnswers = 0;
+
     static HttpTestServer::Reply json(const QJsonObject& object, int status = 200)
     {
         return jsonReply(QJsonDocument(object).toJson(QJsonDocument::Compact), status);

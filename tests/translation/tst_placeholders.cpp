@@ -119,6 +119,18 @@ private slots:
             << QStringList{QString::fromUtf8("50\uff05")};
         QTest::newRow("answer has a percent already") << "50% of 60%" << QString::fromUtf8("50% von 60\uff05")
                                                       << QStringList{QString::fromUtf8("50% von 60\uff05")};
+        QTest::newRow("final line break dropped") << "Usage:\n"
+                                                  << "Aufruf:" << QStringList{"Aufruf:\n"};
+        QTest::newRow("first line break dropped") << "\nDone"
+                                                  << "Fertig" << QStringList{"\nFertig"};
+        QTest::newRow("line breaks added around") << "Done"
+                                                  << "\nFertig\n\n"
+                                                  << QStringList{"Fertig"};
+        QTest::newRow("inner line breaks kept") << "a\nb\n"
+                                                << "x\n\ny\n"
+                                                << QStringList{"x\n\ny\n"};
+        QTest::newRow("placeholder at the end") << "Name: {name}\n"
+                                                << "Nom : {0}" << QStringList{"Nom : {name}\n"};
     }
 
     void restoresAnswers()

@@ -58,6 +58,28 @@ public:
     void configureLanguages(bool) override { }
 };
 
+/// The rows a view shows, in order, below the open ones: "text", then "+" when open, "*" when
+/// selected, "@" when current, indented by depth.
+QStringList describe(ConceptTreeView* view, const QModelIndex& parent = QModelIndex(), int depth = 0)
+{
+    QStringList rows;
+    QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        QString text = QString(depth * 2, QLatin1Char(' ')) + index.data().toString();
+        if (view->isExpanded(index))
+            text += QLatin1Char('+');
+        if (view->selectionModel()->isSelected(index))
+            text += QLatin1Char('*');
+        if (view->currentIndex() == index)
+            text += QLatin1Char('@');
+        rows << text;
+        if (view->isExpanded(index))
+            rows << describe(view, index, depth + 1);
+    }
+    return rows;
+}
+
 } // namespace
 
 class tst_ConceptSidebar : public QObject
@@ -75,6 +97,8 @@ private slots:
     void formatWithoutNestedKeys();
     void usageFilterWhileScanning();
     void viewSignalsReachTheCommands();
+    void hiddenListMakesItsRowsWhenShown();
+    void hiddenTreeMakesItsRowsWhenShown();
 
 private:
     QPushButton* button(const QString& toolTip) const;
@@ -432,6 +456,82 @@ void tst_ConceptSidebar::viewSignalsReachTheCommands()
     m_selection->setSelection({m_project->findNode({"app", "menu", "alpha"})});
     m_sidebar->duplicateSelectedItem();
     QCOMPARE(m_project->findFolder({"app", "menu"})->children()->count(), 4);
+}
+
+void tst_ConceptSidebar::hiddenListMakesItsRowsWhenShown()
+{
+    // A list that has its rows from the start sees the same project and selections.
+    ConceptTreeView made(m_window, m_selection.data(), &m_xref, true);
+    made.projectChanged(m_project);
+    m_sidebar->setProject(m_project);
+    ConceptTreeView* list = m_sidebar->listView();
+    QVERIFY(!m_sidebar->isListInFront());
+    QVERIFY(m_sidebar->treeView()->hasRows());
+    QVERIFY(!list->hasRows());
+
+    ConceptNode* alpha = id(m_project.data(), "app/menu/alpha");
+    ConceptNode* beta = id(m_project.data(), "app/menu/beta");
+    ConceptNode* gamma = id(m_project.data(), "app/menu/gamma");
+    m_selection->setSelection({gamma});
+    m_selection->setSelection({beta});
+    m_selection->setSelection({alpha, beta});
+    QVERIFY(!list->hasRows());
+
+    m_sidebar->showTableView();
+    QVERIFY(list->hasRows());
+    QCOMPARE(describe(list), (QStringList{"menu.alpha*", "menu.beta*@", "menu.gamma"}));
+    QCOMPARE(describe(list), describe(&made));
+
+    // Read before it is shown, a list makes its rows then.
+    m_sidebar->showTreeView();
+    m_sidebar->setProject(m_project);
+    QVERIFY(!list->hasRows());
+    QVERIFY(list->indexOfNode(gamma).isValid());
+    QVERIFY(list->hasRows());
+}
+
+void tst_ConceptSidebar::hiddenTreeMakesItsRowsWhenShown()
+{
+    // Without nested keys the list is in front: the tree waits, but still selects its first
+    // row as it takes the project, and opens the folders of what is selected meanwhile.
+    QSharedPointer<Project> flat = makeViewsProject({.nested = false});
+    setLanguages(flat.data(), {"en"}, "en");
+    treefixture::addPackage(flat.data(), "lib");
+    treefixture::addPackage(flat.data(), "app");
+    treefixture::addConceptAt(flat.data(), {"lib", "zeta"});
+    treefixture::addConceptAt(flat.data(), {"app", "two"});
+    treefixture::addConceptAt(flat.data(), {"app", "one"});
+    m_selection->setProject(flat.data());
+
+    ConceptTreeView made(m_window, m_selection.data(), &m_xref, false);
+    made.projectChanged(flat);
+    const QList<TreeNode*> firstRow = m_selection->selectedNodes();
+    m_selection->clearSelection();
+
+    m_sidebar->setProject(flat);
+    ConceptTreeView* tree = m_sidebar->treeView();
+    QVERIFY(m_sidebar->isListInFront());
+    QVERIFY(m_sidebar->listView()->hasRows());
+    QVERIFY(!tree->hasRows());
+    QCOMPARE(m_selection->selectedNodes(), firstRow);
+    QCOMPARE(firstRow, (QList<TreeNode*>{flat->findNode({"app"})}));
+
+    m_selection->setSelection({flat->findNode({"lib", "zeta"})});
+    m_selection->setSelection({flat->findNode({"app", "one"}), flat->findNode({"lib", "zeta"})});
+    QVERIFY(!tree->hasRows());
+
+    m_sidebar->showTreeView();
+    QVERIFY(tree->hasRows());
+    QCOMPARE(describe(tree), (QStringList{"app+", "  one*", "  two", "lib+", "  zeta*@"}));
+    QCOMPARE(describe(tree), describe(&made));
+
+    // A command on the hidden tree's selection makes its rows first.
+    m_sidebar->showTableView();
+    m_sidebar->setProject(flat);
+    QVERIFY(!tree->hasRows());
+    tree->collapseSelectedItems(false);
+    QVERIFY(tree->hasRows());
+    m_selection->setProject(nullptr);
 }
 
 QTEST_MAIN(tst_ConceptSidebar)

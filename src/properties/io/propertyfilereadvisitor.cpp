@@ -81,12 +81,14 @@ QString PropertyFileReadVisitor::pooled(const QString& text)
     if (size > 32)
         return text;
     // The few strings that make up most repeats (a project's language codes) are found in a
-    // small table by their size and ends before the pool is asked.
+    // small table by a hash of their characters before the pool is asked. Codes of many
+    // languages share their size and ends: each character counts.
     QString* recent = nullptr;
     if (size > 0) {
-        const size_t slot =
-            (size_t(size) * 31 + text.front().unicode() + size_t(text.back().unicode()) * 7) % m_recent.size();
-        recent = &m_recent[slot];
+        size_t hash = size_t(size);
+        for (const QChar c : text)
+            hash = hash * 31 + c.unicode();
+        recent = &m_recent[hash % m_recent.size()];
         if (*recent == text)
             return *recent;
     }

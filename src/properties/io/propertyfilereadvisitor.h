@@ -71,5 +71,5 @@ private:
     PropertyFactory* m_factory;
     QDir m_baseDirectory;
     QSet<QString> m_stringPool;
-    std::array<QString, 61> m_recent;
+    std::array<QString, 1021> m_recent;
 };

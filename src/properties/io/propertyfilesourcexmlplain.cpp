@@ -5,19 +5,29 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 const QByteArray declaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
-bool isNameStart(char c)
+constexpr bool isNameStart(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
 bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    // Every start and end tag asks for each character of its name.
+    static constexpr auto table = [] {
+        std::array<bool, 256> chars{};
+        for (int c = 0; c < 256; ++c) {
+            const char ch = char(c);
+            chars[size_t(c)] = isNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.';
+        }
+        return chars;
+    }();
+    return table[uchar(c)];
 }
 
 /// White space as XML has it outside elements (the writer writes no carriage returns).
@@ -67,23 +77,33 @@ PropertyFileSourceXmlPlain::Token PropertyFileSourceXmlPlain::notPlain()
     return Stop;
 }
 
-bool PropertyFileSourceXmlPlain::readName(QString* name)
+bool PropertyFileSourceXmlPlain::scanName(QByteArrayView* name, size_t* hash)
 {
     const qsizetype start = m_position;
-    if (m_position >= m_bytes.size() || !isNameStart(m_bytes[m_position]))
+    const qsizetype size = m_bytes.size();
+    const char* data = m_bytes.constData();
+    if (m_position >= size || !isNameStart(data[m_position]))
         return false;
-    while (m_position < m_bytes.size() && isNameChar(m_bytes[m_position]))
-        ++m_position;
-    const QByteArrayView bytes(m_bytes.constData() + start, m_position - start);
-    for (const auto& [known, string] : std::as_const(m_names)) {
-        if (known == bytes) {
-            *name = string;
-            return true;
-        }
+    size_t h = 0;
+    while (m_position < size && isNameChar(data[m_position]))
+        h = h * 31 + uchar(data[m_position++]);
+    *name = QByteArrayView(data + start, m_position - start);
+    *hash = h;
+    return true;
+}
+
+bool PropertyFileSourceXmlPlain::readName(QString* name)
+{
+    QByteArrayView bytes;
+    size_t hash = 0;
+    if (!scanName(&bytes, &hash))
+        return false;
+    Known& known = m_names[hash % m_names.size()];
+    if (known.bytes != bytes) {
+        known.bytes = bytes.toByteArray();
+        known.text = QString::fromLatin1(bytes);
     }
-    *name = QString::fromLatin1(bytes);
-    if (m_names.size() < 64)
-        m_names.append({bytes.toByteArray(), *name});
+    *name = known.text;
     return true;
 }
 
@@ -144,7 +164,19 @@ bool PropertyFileSourceXmlPlain::decode(qsizetype end, bool inAttribute, QString
         text = decoded;
     }
     if (ascii) {
-        *into = QString::fromLatin1(text);
+        if (text.size() > 16 || text.isEmpty()) {
+            *into = QString::fromLatin1(text);
+            return true;
+        }
+        size_t hash = size_t(text.size());
+        for (const char c : text)
+            hash = hash * 31 + uchar(c);
+        Known& known = m_shortTexts[hash % m_shortTexts.size()];
+        if (known.bytes != text) {
+            known.bytes = text.toByteArray();
+            known.text = QString::fromLatin1(text);
+        }
+        *into = known.text;
         return true;
     }
     // A byte-order mark at the start of a text is part of the text.
@@ -205,9 +237,10 @@ bool PropertyFileSourceXmlPlain::readStartTag()
 bool PropertyFileSourceXmlPlain::readEndTag()
 {
     m_position += 2; // "</"
-    QString name;
-    if (!readName(&name) || m_open.isEmpty() || m_open.last() != name || m_position >= m_bytes.size()
-        || m_bytes[m_position] != '>')
+    QByteArrayView name;
+    size_t hash = 0;
+    if (!scanName(&name, &hash) || m_open.isEmpty() || QLatin1StringView(name) != m_open.last()
+        || m_position >= m_bytes.size() || m_bytes[m_position] != '>')
         return false;
     ++m_position;
     m_open.removeLast();
@@ -230,8 +263,20 @@ bool PropertyFileSourceXmlPlain::readComment()
     return true;
 }
 
-bool PropertyFileSourceXmlPlain::readText()
+bool PropertyFileSourceXmlPlain::readText(bool keep)
 {
+    if (!keep) {
+        const char* data = m_bytes.constData();
+        const qsizetype size = m_bytes.size();
+        qsizetype end = m_position;
+        while (end < size && (data[end] == ' ' || data[end] == '\t' || data[end] == '\n'))
+            ++end;
+        if (end == size || data[end] == '<') {
+            m_text.clear();
+            m_position = end;
+            return true;
+        }
+    }
     qsizetype end = m_bytes.indexOf('<', m_position);
     if (end < 0)
         end = m_bytes.size();
@@ -241,7 +286,7 @@ bool PropertyFileSourceXmlPlain::readText()
     return true;
 }
 
-PropertyFileSourceXmlPlain::Token PropertyFileSourceXmlPlain::readToken()
+PropertyFileSourceXmlPlain::Token PropertyFileSourceXmlPlain::readToken(bool keepText)
 {
     if (!m_plain)
         return Stop;
@@ -255,7 +300,7 @@ PropertyFileSourceXmlPlain::Token PropertyFileSourceXmlPlain::readToken()
     if (m_position >= size)
         return m_open.isEmpty() ? Stop : notPlain();
     if (m_bytes[m_position] != '<')
-        return readText() ? Text : notPlain();
+        return readText(keepText) ? Text : notPlain();
     if (m_position + 1 < size && m_bytes[m_position + 1] == '/')
         return readEndTag() ? EndTag : notPlain();
     if (QByteArrayView(m_bytes).sliced(m_position).startsWith("<!--"))
@@ -326,7 +371,7 @@ bool PropertyFileSourceXmlPlain::nextChild()
     if (m_stack.isEmpty())
         return false;
     for (;;) {
-        switch (readToken()) {
+        switch (readToken(false)) {
         case StartTag:
             enter();
             return true;
@@ -354,7 +399,7 @@ void PropertyFileSourceXmlPlain::skipToEnd(QString* text)
         return;
     int open = 0;
     for (;;) {
-        switch (readToken()) {
+        switch (readToken(text != nullptr)) {
         case StartTag:
             ++open;
             break;

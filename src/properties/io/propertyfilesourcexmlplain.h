@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include <vector>
+
 /// Reads, without a general XML parser, the plain XML that PropertyFileSinkXmlStream
 /// writes: the UTF-8 declaration, elements and attributes of ASCII names, texts with the
 /// five character references the writer uses, comments. It answers as
@@ -56,15 +58,19 @@ private:
         qsizetype at = -1;
     };
 
-    Token readToken();
+    /// Without keepText, a text of blanks alone (the indentation between elements, most of
+    /// the texts of a document) is passed over without being made a string.
+    Token readToken(bool keepText = true);
     bool readStartTag();
     bool readEndTag();
     bool readComment();
-    bool readText();
+    bool readText(bool keep);
     /// Decodes character data up to end (a '<' or the closing quote), resolving the
     /// writer's references; false for what the writer never writes there.
     bool decode(qsizetype end, bool inAttribute, QString* into);
     bool readName(QString* name);
+    /// Moves past a name; its bytes and a hash of them.
+    bool scanName(QByteArrayView* name, size_t* hash);
     Token notPlain();
     void enter();
     void skipToEnd(QString* text);
@@ -85,6 +91,13 @@ private:
     QList<Entered> m_stack;
     /// The names of every element entered, innermost last, for matching end tags.
     QList<QString> m_open;
-    /// Names as made before: a document repeats a few names many times.
-    QList<QPair<QByteArray, QString>> m_names;
+    /// Strings made before, by a hash of their bytes: a document repeats a few names many
+    /// times, and a few short texts (language codes, flags) in every other element.
+    struct Known
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    std::vector<Known> m_names = std::vector<Known>(127);
+    std::vector<Known> m_shortTexts = std::vector<Known>(1021);
 };

@@ -6,11 +6,13 @@
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
 #include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
 #include "model/isvalidpathvisitor.h"
 #include "model/lexonerror.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
 #include "model/treemanipulator.h"
+#include "model/treenodelist.h"
 #include "project/projectcontroller.h"
 #include "properties/gundomacroguard.h"
 #include "properties/gundostack.h"
@@ -206,9 +208,15 @@ void ExtractIDsFromSourceDialog::fillPackages()
 
 void ExtractIDsFromSourceDialog::refill()
 {
+    // An ID counts as known also as code may write it, without its namespace.
+    const IFrameworkInfo* info = m_project->frameworkInfo();
     QSet<QString> known;
-    for (const ConceptNode* node : CollectNodesVisitor(m_project->folderNode()).conceptNodes())
-        known.insert(node->translationId(WithoutPackage));
+    for (const ConceptNode* node : CollectNodesVisitor(m_project->folderNode()).conceptNodes()) {
+        const QString id = node->translationId(WithoutPackage);
+        known.insert(id);
+        if (const QString bare = XrefDatabase::idWithoutNamespace(info, id); !bare.isNull())
+            known.insert(bare);
+    }
     m_idList->clear();
     const QSharedPointer<XrefDatabase> database = m_controller->xrefDatabase();
     const QStringList referenced = database ? database->referencedIds() : QStringList();
@@ -223,7 +231,19 @@ void ExtractIDsFromSourceDialog::refill()
 
 QStringList ExtractIDsFromSourceDialog::treePathForItem(const QListWidgetItem* item) const
 {
-    return TreeManipulator(m_project).treePathFromId(m_packageComboBox->currentText() + u':' + item->text(), false);
+    const QString package = m_packageComboBox->currentText();
+    QString id = item->text();
+    // Where code may leave the namespace out, an ID without one belongs to the package's only
+    // namespace; among several the code does not say which, and the ID stays without.
+    const IFrameworkInfo* info = m_project->frameworkInfo();
+    if (info && info->namespaceIsOptionalInSourceCode() && info->fileMode() == FileMode::LanguageDir
+        && !info->namespaceDelimiter().isEmpty() && !id.contains(info->namespaceDelimiter())) {
+        const auto* packageNode = dynamic_cast<const FolderNode*>(m_project->findNode({package}));
+        const TreeNodeList* namespaces = packageNode ? packageNode->children() : nullptr;
+        if (namespaces && namespaces->count() == 1 && namespaces->at(0)->isFolder())
+            id = namespaces->at(0)->name() + info->namespaceDelimiter() + id;
+    }
+    return TreeManipulator(m_project).treePathFromId(package + u':' + id, false);
 }
 
 void ExtractIDsFromSourceDialog::revalidate()

@@ -79,6 +79,16 @@ void copyFolder(const QString& from, const QString& to)
     }
 }
 
+/// The project of the fixture folder below xref/ui, copied to `folder` and loaded by the
+/// controller once its sources are scanned; null when it did not load or scan.
+QSharedPointer<Project> loadScanned(const QString& fixture, const QString& folder, ProjectController& controller)
+{
+    copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/xref/ui/") + fixture, folder);
+    QSignalSpy refreshed(controller.xrefDatabase().data(), &XrefDatabase::refreshFinished);
+    const QSharedPointer<Project> project = controller.loadProject(QDir(folder).filePath("project.lexon"));
+    return project && refreshed.wait(10000) ? project : nullptr;
+}
+
 } // namespace
 
 class tst_ExtractIdsFromSourceDialog : public QObject
@@ -107,12 +117,9 @@ private slots:
     {
         settings = std::make_unique<SettingsSandbox>();
         dir = std::make_unique<QTemporaryDir>();
-        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/xref/ui/extract"), dir->path());
         controller = std::make_unique<ProjectController>(&reporter);
-        QSignalSpy refreshed(controller->xrefDatabase().data(), &XrefDatabase::refreshFinished);
-        project = controller->loadProject(dir->filePath("project.lexon"));
+        project = loadScanned("extract", dir->path(), *controller);
         QVERIFY(project);
-        QVERIFY(refreshed.wait(10000));
         QCOMPARE(reporter.errorTexts(), QStringList());
     }
 
@@ -260,21 +267,39 @@ private slots:
         QVERIFY(again.errorLabel()->isHidden());
     }
 
+    // Code may leave out the namespace: an ID the project has is no candidate, and a new one
+    // goes to the package's one namespace.
+    void idsWithoutNamespace()
+    {
+        QTemporaryDir folder;
+        ProjectController other(&reporter);
+        const QSharedPointer<Project> namespaced = loadScanned("default-namespace", folder.path(), other);
+        QVERIFY(namespaced);
+        ExtractIDsFromSourceDialog dialog(nullptr, &other);
+        QCOMPARE(rows(dialog.idList()), QStringList({"menu.save", "translation:menu.close"}));
+        for (int row = 0; row < dialog.idList()->count(); ++row)
+            QCOMPARE(dialog.idList()->item(row)->data(ExtractIDsFromSourceDialog::MessageRole).toString(), QString());
+        QVERIFY(dialog.addAllIdsButton()->isEnabled());
+        QTest::mouseClick(dialog.addAllIdsButton(), Qt::LeftButton);
+        QCOMPARE(dialog.idList()->count(), 0);
+        QCOMPARE(dialog.createdNodes().size(), 2);
+        QVERIFY(namespaced->findNode({"main", "translation", "menu", "save"}));
+        QVERIFY(namespaced->findNode({"main", "translation", "menu", "close"}));
+    }
+
     void namespaceMessageIsText()
     {
         QTemporaryDir folder;
-        copyFolder(QStringLiteral(LX_TEST_DATA_DIR "/xref/ui/namespaces"), folder.path());
         ProjectController other(&reporter);
-        QSignalSpy refreshed(other.xrefDatabase().data(), &XrefDatabase::refreshFinished);
-        const QSharedPointer<Project> namespaced = other.loadProject(folder.filePath("project.lexon"));
+        const QSharedPointer<Project> namespaced = loadScanned("namespaces", folder.path(), other);
         QVERIFY(namespaced);
-        QVERIFY(refreshed.wait(10000));
         ExtractIDsFromSourceDialog dialog(nullptr, &other);
         dialog.show();
         QCOMPARE(rows(dialog.idList()), QStringList({"common:bye", "plain"}));
         // The one package: no choice to offer.
         QVERIFY(dialog.packageComboBox()->isHidden());
         QVERIFY(dialog.packageLabel()->isHidden());
+        // Two namespaces: the code does not say which one "plain" belongs to.
         select(dialog.idList(), {"plain"});
         const QString message = isValidPathMessage(namespaced.data(), PathCheck::NamespaceRequired);
         QVERIFY(message.contains("<namespace>"));

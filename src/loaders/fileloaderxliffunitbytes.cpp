@@ -1,0 +1,532 @@
+// The XLIFF loader: a unit written straight from its bytes in the file a save writes from,
+// without a document, where it holds nothing but plain texts; what the document's way
+// would write of it.
+
+#include "loaders/fileloaderxliff.h"
+
+#include "loaders/fileloaderxliffinternal.h"
+#include "model/conceptnode.h"
+#include "model/translation.h"
+
+#include <QAnyStringView>
+#include <QVarLengthArray>
+
+using namespace xliff;
+
+namespace {
+
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+struct RawAttribute
+{
+    QByteArrayView name;
+    QByteArrayView value;
+};
+using RawAttributes = QVarLengthArray<RawAttribute, 4>;
+
+/// A child element of a unit that holds text only.
+struct RawChild
+{
+    QByteArrayView name;
+    RawAttributes attributes;
+    /// Between the tags, as in the file; empty for an empty-element tag.
+    QByteArrayView content;
+};
+
+/// Reads a unit's bytes, which a reader of the whole file found well formed. Gives up (false)
+/// on whatever the bytes say in a way it does not take apart itself: markup, comments or
+/// CDATA inside the unit, text beside its children, references in attribute values, and
+/// characters an XML reader would normalise (white space in attribute values, carriage returns).
+class UnitScanner
+{
+public:
+    explicit UnitScanner(QByteArrayView bytes)
+        : m_at(bytes.data())
+        , m_end(bytes.data() + bytes.size())
+    {
+    }
+
+    bool read(RawAttributes& unitAttributes, QVarLengthArray<RawChild, 4>& children)
+    {
+        bool empty = false;
+        if (!startTag(unitTagBytes(), unitAttributes, &empty) || empty)
+            return false;
+        for (;;) {
+            skipSpace();
+            if (m_end - m_at < 2 || *m_at != '<')
+                return false;
+            if (m_at[1] == '/')
+                return endTag(unitTagBytes()) && m_at == m_end;
+            RawChild& child = children.emplace_back();
+            if (!startTag({}, child.attributes, &empty, &child.name))
+                return false;
+            if (empty)
+                continue;
+            const char* contentStart = m_at;
+            while (m_at < m_end && *m_at != '<') {
+                if (*m_at == '\r')
+                    return false;
+                ++m_at;
+            }
+            child.content = QByteArrayView(contentStart, m_at - contentStart);
+            if (!endTag(child.name))
+                return false;
+        }
+    }
+
+private:
+    static QByteArrayView unitTagBytes() { return "trans-unit"; }
+
+    void skipSpace()
+    {
+        while (m_at < m_end && isXmlSpace(*m_at))
+            ++m_at;
+    }
+
+    QByteArrayView name()
+    {
+        const char* start = m_at;
+        while (m_at < m_end && !isXmlSpace(*m_at) && *m_at != '=' && *m_at != '/' && *m_at != '>')
+            ++m_at;
+        return QByteArrayView(start, m_at - start);
+    }
+
+    /// A start tag: of the given name, or of any name given back in found.
+    bool startTag(QByteArrayView expected, RawAttributes& attributes, bool* empty, QByteArrayView* found = nullptr)
+    {
+        if (m_at >= m_end || *m_at != '<')
+            return false;
+        ++m_at;
+        const QByteArrayView tag = name();
+        if (tag.isEmpty())
+            return false;
+        if (found)
+            *found = tag;
+        else if (tag != expected)
+            return false;
+        for (;;) {
+            const bool spaced = m_at < m_end && isXmlSpace(*m_at);
+            skipSpace();
+            if (m_at >= m_end)
+                return false;
+            if (*m_at == '>') {
+                ++m_at;
+                *empty = false;
+                return true;
+            }
+            if (*m_at == '/') {
+                if (m_end - m_at < 2 || m_at[1] != '>')
+                    return false;
+                m_at += 2;
+                *empty = true;
+                return true;
+            }
+            if (!spaced)
+                return false;
+            RawAttribute& attribute = attributes.emplace_back();
+            attribute.name = name();
+            skipSpace();
+            if (attribute.name.isEmpty() || m_at >= m_end || *m_at != '=')
+                return false;
+            ++m_at;
+            skipSpace();
+            if (m_at >= m_end || (*m_at != '"' && *m_at != '\''))
+                return false;
+            const char quote = *m_at++;
+            const char* start = m_at;
+            while (m_at < m_end && *m_at != quote) {
+                const char c = *m_at;
+                if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\t' || c == '\n' || c == '\r')
+                    return false;
+                ++m_at;
+            }
+            if (m_at >= m_end)
+                return false;
+            attribute.value = QByteArrayView(start, m_at - start);
+            ++m_at;
+        }
+    }
+
+    bool endTag(QByteArrayView expected)
+    {
+        if (m_end - m_at < 2 || m_at[0] != '<' || m_at[1] != '/')
+            return false;
+        m_at += 2;
+        if (name() != expected)
+            return false;
+        skipSpace();
+        if (m_at >= m_end || *m_at != '>')
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    const char* m_at;
+    const char* m_end;
+};
+
+/// The text that content (between an element's tags, no markup in it) stands for; false for
+/// a reference it does not know or a character XML cannot hold.
+bool decodeContent(QByteArrayView content, QString& text)
+{
+    text = QString::fromUtf8(content);
+    qsizetype at = text.indexOf(u'&');
+    while (at >= 0) {
+        const qsizetype end = text.indexOf(u';', at);
+        if (end < 0)
+            return false;
+        const QStringView reference = QStringView(text).sliced(at + 1, end - at - 1);
+        QString replacement;
+        if (reference == u"lt")
+            replacement = QStringLiteral("<");
+        else if (reference == u"gt")
+            replacement = QStringLiteral(">");
+        else if (reference == u"amp")
+            replacement = QStringLiteral("&");
+        else if (reference == u"quot")
+            replacement = QStringLiteral("\"");
+        else if (reference == u"apos")
+            replacement = QStringLiteral("'");
+        else if (reference.startsWith(u'#')) {
+            bool ok = false;
+            const uint code =
+                reference.startsWith(u"#x") ? reference.sliced(2).toUInt(&ok, 16) : reference.sliced(1).toUInt(&ok, 10);
+            if (!ok || code == 0 || code > 0x10FFFF)
+                return false;
+            const char32_t point = code;
+            replacement = QString::fromUcs4(&point, 1);
+        } else {
+            return false;
+        }
+        text.replace(at, end - at + 1, replacement);
+        at = text.indexOf(u'&', at + replacement.size());
+    }
+    return firstNonXmlCharacter(text) < 0;
+}
+
+bool needsEscapes(QByteArrayView content)
+{
+    for (const char c : content) {
+        if (c == '&' || c == '>' || c == '"')
+            return true;
+    }
+    return false;
+}
+
+/// Text as the XML writer writes it into an element (see appendEscaped), in UTF-8.
+void appendEscapedUtf8(QByteArray& out, QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+/// An attribute value from a reader that the writer writes as it is (escaped values and
+/// white space that the writer would turn into references are left to the document).
+bool isPlainAttributeValue(const QString& value)
+{
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'<' || u == u'>' || u == u'&' || u == u'"' || u == u'\t' || u == u'\n' || u == u'\r')
+            return false;
+    }
+    return firstNonXmlCharacter(value) < 0;
+}
+
+/// What goes between the tags of a source or target whose content was read from the file,
+/// once setText put text into it: the content as the writer writes it when the text is what
+/// it holds, else the text as a text node. False where the text is markup to parse.
+bool textContent(QByteArrayView raw, const QString& text, QByteArray& out)
+{
+    if (!needsEscapes(raw)) {
+        if (QAnyStringView::equal(QStringView(text), QUtf8StringView(raw))) {
+            out += raw;
+            return true;
+        }
+    } else {
+        QString decoded;
+        QString held;
+        if (!decodeContent(raw, decoded) || !appendEscaped(held, decoded))
+            return false;
+        if (held == text) {
+            out += held.toUtf8();
+            return true;
+        }
+    }
+    if (text.contains(u'<') || text.contains(u'&') || text.contains(u'\r') || firstNonXmlCharacter(text) >= 0)
+        return false;
+    appendEscapedUtf8(out, text);
+    return true;
+}
+
+/// Content written as the writer writes a text node read from it.
+bool keptContent(QByteArrayView raw, QByteArray& out)
+{
+    if (!needsEscapes(raw)) {
+        out += raw;
+        return true;
+    }
+    QString decoded;
+    if (!decodeContent(raw, decoded))
+        return false;
+    appendEscapedUtf8(out, decoded);
+    return true;
+}
+
+} // namespace
+
+void xliff::appendLayoutBreak(QByteArray& out, int depth)
+{
+    out += '\n';
+    out.append(qsizetype(depth) * layoutIndent, ' ');
+}
+
+const QList<int>& FileLoaderXLIFF::attributePositions(UnitBytesOrders& orders, QByteArrayView tag,
+                                                      const QList<QByteArrayView>& names) const
+{
+    QByteArray& key = orders.key;
+    key.clear();
+    key += tag;
+    for (const QByteArrayView name : names) {
+        key += ' ';
+        key += name;
+    }
+    const auto found = orders.orders.constFind(key);
+    if (found != orders.orders.constEnd())
+        return found.value();
+    QStringList fileOrder;
+    fileOrder.reserve(names.size());
+    for (const QByteArrayView name : names)
+        fileOrder.append(QString::fromUtf8(name));
+    QList<int> positions;
+    for (const QString& name : orderedAttributeNames(QString::fromUtf8(tag), fileOrder, m_document->attributeOrder))
+        positions.append(int(fileOrder.indexOf(name)));
+    return orders.orders.insert(key, positions).value();
+}
+
+bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit& streamed, const WrittenUnit& written,
+                                     int depth, UnitBytesOrders& orders, QByteArray& out)
+{
+    // Without a source language, a unit's source comes from other files.
+    if (m_sourceLanguage.isEmpty())
+        return false;
+    const bool sourceFile = m_sourceLanguage == m_fileLanguage;
+    RawAttributes unitAttributes;
+    QVarLengthArray<RawChild, 4> children;
+    if (!UnitScanner(QByteArrayView(base).sliced(streamed.start, streamed.end - streamed.start))
+             .read(unitAttributes, children))
+        return false;
+    qsizetype source = -1;
+    qsizetype target = -1;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const QByteArrayView name = children.at(i).name;
+        if (name == "source") {
+            if (source < 0)
+                source = i;
+        } else if (name == "target") {
+            if (target < 0)
+                target = i;
+        } else if (name != "note" && name != "seg-source") {
+            // Other elements are laid out by rules of their own.
+            return false;
+        }
+    }
+    // A source the unit lacks goes behind its other children; a target of the source
+    // language's file goes, unless the file keeps its texts in targets.
+    if (source < 0 || (sourceFile && target >= 0 && !m_textsInTargets))
+        return false;
+    // The text of the file's language goes into the target, except in the source language's
+    // file, where it goes into the source unless that file keeps its texts in the targets it
+    // has. The source takes the source language's text, unless it holds something else (such
+    // as a key) because the template keeps its texts in targets.
+    const bool writesTarget = !sourceFile || (m_textsInTargets && target >= 0);
+    const bool keepsSource = m_textsInTargets && writesTarget;
+    for (const RawAttribute& attribute : std::as_const(unitAttributes)) {
+        if (attribute.name == "xml:space" && attribute.value == "preserve")
+            return false;
+    }
+
+    // What the unit takes over from the language's old file.
+    const StreamedUnit* previous = nullptr;
+    if (m_previousFile && !sourceFile) {
+        const auto found = m_previousFile->units.constFind(streamed.id);
+        if (found != m_previousFile->units.constEnd())
+            previous = &m_previousFile->streamed.units.at(found.value());
+    }
+    const auto unitHas = [&](QStringView name) {
+        for (const RawAttribute& attribute : std::as_const(unitAttributes)) {
+            if (QAnyStringView::equal(name, QUtf8StringView(attribute.name)))
+                return true;
+        }
+        return false;
+    };
+    QString approved;
+    bool takesApproval = false;
+    if (previous) {
+        for (const QString& key : previous->childKeys) {
+            if (key == sourceTag || key == targetTag)
+                continue;
+            bool held = false;
+            for (const RawChild& child : std::as_const(children)) {
+                if (child.name == "note") {
+                    QByteArrayView from;
+                    bool hasFrom = false;
+                    for (const RawAttribute& attribute : child.attributes) {
+                        if (attribute.name == "from") {
+                            from = attribute.value;
+                            hasFrom = true;
+                        }
+                    }
+                    held = key.startsWith(QLatin1String("note:"))
+                        && QAnyStringView::equal(QStringView(key).sliced(5),
+                                                 hasFrom ? QUtf8StringView(from) : QUtf8StringView(""));
+                } else {
+                    held = QAnyStringView::equal(QStringView(key), QUtf8StringView(child.name));
+                }
+                if (held)
+                    break;
+            }
+            if (!held)
+                return false;
+        }
+        for (const auto& [name, value] : previous->attributes) {
+            // An attribute the unit gains decides the order of such units' attributes.
+            if (!unitHas(name))
+                return false;
+            if (name == approvedAttribute) {
+                if (!isPlainAttributeValue(value))
+                    return false;
+                approved = value;
+                takesApproval = true;
+            }
+        }
+        if (previous->hasTarget) {
+            for (const auto& [name, value] : previous->targetAttributes) {
+                if (!isPlainAttributeValue(value))
+                    return false;
+            }
+        }
+    }
+
+    QString sourceText(QLatin1String(""));
+    if (!keepsSource) {
+        if (const Translation* translation =
+                written.node->findTranslation(m_sourceLanguage, QString(), m_sourceLanguageHint))
+            sourceText = translation->text();
+    }
+
+    QList<QByteArrayView> names;
+    const auto startTag = [&](QByteArrayView tag, const RawAttributes& attributes, const QString* approval) {
+        names.clear();
+        for (const RawAttribute& attribute : attributes)
+            names.append(attribute.name);
+        out += '<';
+        out += tag;
+        for (const int i : attributePositions(orders, tag, names)) {
+            const RawAttribute& attribute = attributes.at(i);
+            out += ' ';
+            out += attribute.name;
+            out += "=\"";
+            if (approval && attribute.name == "approved")
+                out += approval->toUtf8();
+            else
+                out += attribute.value;
+            out += '"';
+        }
+    };
+    // After a start tag: the content and the end tag, or an empty-element tag without content.
+    const auto contentAndEnd = [&](QByteArrayView tag, auto&& content) {
+        const qsizetype open = out.size();
+        out += '>';
+        if (!content())
+            return false;
+        if (out.size() == open + 1) {
+            out.truncate(open);
+            out += "/>";
+        } else {
+            out += "</";
+            out += tag;
+            out += '>';
+        }
+        return true;
+    };
+    const auto element = [&](const RawChild& child, auto&& content) {
+        appendLayoutBreak(out, depth + 1);
+        startTag(child.name, child.attributes, nullptr);
+        return contentAndEnd(child.name, content);
+    };
+    // The target as the old file's target leaves it: its attributes, in its order of names.
+    const auto targetElement = [&](const RawChild* child) {
+        appendLayoutBreak(out, depth + 1);
+        if (previous && previous->hasTarget) {
+            QList<QByteArray> nameBytes;
+            for (const auto& [name, value] : previous->targetAttributes)
+                nameBytes.append(name.toUtf8());
+            names.clear();
+            for (const QByteArray& name : std::as_const(nameBytes))
+                names.append(name);
+            out += "<target";
+            for (const int i : attributePositions(orders, "target", names)) {
+                out += ' ';
+                out += nameBytes.at(i);
+                out += "=\"";
+                out += previous->targetAttributes.at(i).second.toUtf8();
+                out += '"';
+            }
+        } else if (child) {
+            startTag("target", child->attributes, nullptr);
+        } else {
+            out += "<target";
+        }
+        return contentAndEnd("target",
+                             [&] { return textContent(child ? child->content : QByteArrayView(), written.text, out); });
+    };
+
+    const qsizetype start = out.size();
+    startTag("trans-unit", unitAttributes, takesApproval ? &approved : nullptr);
+    out += '>';
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const RawChild& child = children.at(i);
+        bool ok = true;
+        if (i == source) {
+            ok = element(child, [&] {
+                return keepsSource ? keptContent(child.content, out) : textContent(child.content, sourceText, out);
+            });
+            if (ok && target < 0 && writesTarget)
+                ok = targetElement(nullptr);
+        } else if (i == target && writesTarget) {
+            ok = targetElement(&child);
+        } else {
+            ok = element(child, [&] { return keptContent(child.content, out); });
+        }
+        if (!ok) {
+            out.truncate(start);
+            return false;
+        }
+    }
+    appendLayoutBreak(out, depth);
+    out += "</trans-unit>";
+    return true;
+}
