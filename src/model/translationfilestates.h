@@ -47,6 +47,8 @@ public:
     /// Empty when none was recorded.
     QByteArray fingerprint(const QString& file) const;
     bool hasFingerprints() const { return !m_fingerprints.isEmpty(); }
+    /// Makes the file one the next save writes, as a file the project never read nor wrote.
+    void forgetFingerprint(const QString& file) { m_fingerprints.remove(key(file)); }
     /// Makes every file one the next save writes: a conversion changed how all are written.
     void forgetFingerprints() { m_fingerprints.clear(); }
 

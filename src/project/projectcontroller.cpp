@@ -308,7 +308,6 @@ bool ProjectController::settleChangedFiles()
 void ProjectController::reportMissingFiles()
 {
     TranslationFileStates& states = m_project->translationFileStates();
-    const QList<TreeNode*> units = translationSaveUnits(*m_project);
     QStringList reported;
     const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
     for (int i = 0; i < packages->count(); ++i) {
@@ -319,11 +318,8 @@ void ProjectController::reportMissingFiles()
             if (path.isEmpty() || QFileInfo::exists(path))
                 continue;
             // In "language-dir" frameworks the missing folder holds the files of every child.
-            for (TreeNode* unit : units) {
-                const QString file = m_project->translationFilePath(url->language(), unit);
-                if (!file.isEmpty() && (file == path || file.startsWith(path + QLatin1Char('/'))))
-                    states.setMissing(file);
-            }
+            for (const QString& file : filesBelow(url->language(), path))
+                states.setMissing(file);
             states.setMissing(path);
             if (reported.contains(path))
                 continue;

@@ -200,6 +200,9 @@ private:
     QList<ConceptNode*> idsToChange(bool selectedOnly) const;
     /// The package's IDs whose translation in the language a load has filled.
     QList<ConceptNode*> idsFilledFromFile(const QString& packageName, const QString& languageCode) const;
+    /// The files the language has at the path: the path's own, or in "language-dir"
+    /// frameworks those of every child in the folder.
+    QStringList filesBelow(const QString& languageCode, const QString& path) const;
 
     /// A file of a new binding that the next save replaces, and where it waits meanwhile.
     struct ReplacedFile

@@ -13,11 +13,13 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/lexonwarning.h"
+#include "model/translationfiles.h"
 #include "model/translationurl.h"
 #include "model/ierrorreporter.h"
 #include "project/itemselectionmodel.h"
 #include "project/languagetools.h"
 #include "project/projecttools.h"
+#include "project/savefingerprints.h"
 #include "project/translationloadtools.h"
 #include "project/undomacroinfo.h"
 #include "properties/genericundocommandbase.h"
@@ -174,9 +176,14 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
         // A file loaded now is no longer one to replace at saving.
         m_filesToReplace.removeIf(
             [&](const NewFileBinding& b) { return b.packageName == packageName && b.languageCode == code; });
+        // A path that holds no file yet (a new folder for the language) is bound as a new
+        // file is: the save writes the language's texts there.
+        const bool holdsNoFile = listTranslationFiles(m_project->frameworkInfo(), path).isEmpty();
         if (loadTranslationFiles({path}, false)) {
             ++added;
             replaced = replaced || hadFile;
+            if (holdsNoFile)
+                m_loadTools->noteNewFiles(filesBelow(code, path));
         }
     }
 
@@ -198,6 +205,17 @@ bool ProjectController::addLanguageFiles(const QString& packageName, const QStri
     if (added > 0)
         Metrics::track(QStringLiteral("lx language files added"), {{QStringLiteral("count"), QVariant(added)}});
     return added == n;
+}
+
+QStringList ProjectController::filesBelow(const QString& languageCode, const QString& path) const
+{
+    QStringList files;
+    for (TreeNode* unit : translationSaveUnits(*m_project)) {
+        const QString file = m_project->translationFilePath(languageCode, unit);
+        if (!file.isEmpty() && (file == path || file.startsWith(path + QLatin1Char('/'))))
+            files.append(file);
+    }
+    return files;
 }
 
 QList<ConceptNode*> ProjectController::idsFilledFromFile(const QString& packageName, const QString& languageCode) const

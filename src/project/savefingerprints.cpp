@@ -21,8 +21,10 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -114,9 +116,24 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         if (files.empty())
             continue;
         SaveInputs ids;
-        QHash<QString, std::shared_ptr<SaveInputs>> texts;
-        for (const auto& [language, path] : files)
-            texts.insert(language, std::make_shared<SaveInputs>());
+        // In the order of the languages, as each ID's translations are kept.
+        QStringList fileLanguages;
+        std::vector<std::unique_ptr<SaveInputs>> texts;
+        for (const auto& [language, path] : files) {
+            fileLanguages.append(language);
+            texts.push_back(std::make_unique<SaveInputs>());
+        }
+        const auto textsOf = [&fileLanguages, &texts](const QString& language, qsizetype& next) -> SaveInputs* {
+            // An ID's translations come sorted by language: the file after the last one found
+            // is the likely one. Whatever the order, a search finds the others.
+            if (next < fileLanguages.size() && fileLanguages.at(next) == language)
+                return texts[size_t(next++)].get();
+            const auto it = std::lower_bound(fileLanguages.cbegin(), fileLanguages.cend(), language);
+            if (it == fileLanguages.cend() || *it != language)
+                return nullptr;
+            next = (it - fileLanguages.cbegin()) + 1;
+            return texts[size_t(next - 1)].get();
+        };
         const QList<ConceptNode*> nodes = CollectNodesVisitor(unit).conceptNodes();
         ids.addNumber(nodes.size());
         qint64 ordinal = 0;
@@ -132,26 +149,27 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
             for (const QString& parameter : parameters)
                 ids.addText(parameter);
             const PropertyListT<Translation>* translations = node->translations();
+            qsizetype next = 0;
             for (int i = 0; i < translations->count(); ++i) {
                 const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
                 const QString& language = translation->languageRef();
                 // The source text is written into other languages' files in several formats.
                 if (!primary.isEmpty() && language == primary)
                     addTranslation(ids, ordinal, translation);
-                const auto it = texts.constFind(language);
-                if (it != texts.constEnd())
-                    addTranslation(**it, ordinal, translation);
+                if (SaveInputs* inputs = textsOf(language, next))
+                    addTranslation(*inputs, ordinal, translation);
             }
             ++ordinal;
         }
         const QByteArray idsDigest = ids.result();
+        qsizetype index = 0;
         for (const auto& [language, path] : files) {
             SaveInputs file;
             file.addBytes(&settings);
             file.addText(path);
             file.addText(language);
             file.addBytes(&idsDigest);
-            const QByteArray textsDigest = texts.value(language)->result();
+            const QByteArray textsDigest = texts[size_t(index++)]->result();
             file.addBytes(&textsDigest);
             result.insert(TranslationFileStates::key(path), file.result());
         }

@@ -367,12 +367,23 @@ void TranslationLoadTools::recordReachedFiles()
         read.insert(TranslationFileStates::key(file));
     m_readFiles.clear();
     TranslationFileStates& states = m_project->translationFileStates();
+    const QSet<QString> newFiles = std::exchange(m_newFiles, {});
     const QHash<QString, QByteArray> now = saveFingerprints(*m_project);
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        // A new file of a binding is not on disk: what the project holds for it is to be
+        // written, or the binding would point at a place without the language's texts.
+        if (newFiles.contains(it.key()) && !read.contains(it.key()))
+            states.forgetFingerprint(it.key());
         // A file the user's work had reached stays reached, unless it was just read again.
-        if (read.contains(it.key()) || !reachedBefore.contains(it.key()))
+        else if (read.contains(it.key()) || !reachedBefore.contains(it.key()))
             states.setFingerprint(it.key(), it.value());
     }
+}
+
+void TranslationLoadTools::noteNewFiles(const QStringList& files)
+{
+    for (const QString& file : files)
+        m_newFiles.insert(TranslationFileStates::key(file));
 }
 
 void TranslationLoadTools::endBatch()

@@ -127,6 +127,10 @@ public:
     /// After loads: the files they read, and those the user's work had not reached before,
     /// now hold what the project holds for them (TranslationFileStates::setFingerprint).
     void recordReachedFiles();
+    /// Files of a path just bound that held no translation file: new files, which the next
+    /// save writes with what the project holds for them. recordReachedFiles records no
+    /// fingerprint for them.
+    void noteNewFiles(const QStringList& files);
 
     /// Writes records into the translations of one language, creating IDs and plural forms
     /// as needed. A record whose ID cannot be created is reported and skipped; the result
@@ -248,6 +252,8 @@ private:
     QSet<QString> m_readFiles;
     /// The files the user's work had reached when the loads began (noteReachedFiles).
     std::optional<QSet<QString>> m_reachedBefore;
+    /// The new files of the batch's bindings, by TranslationFileStates::key (noteNewFiles).
+    QSet<QString> m_newFiles;
     /// Whether loads of the batch left freed pages to give back when it ends.
     bool m_giveBackAfterBatch = false;
     /// Whether loads of the batch are to be reported on as a whole when it ends.

@@ -97,11 +97,11 @@ XrefView::~XrefView() = default;
 
 void XrefView::createTitleBar()
 {
-    m_titleLabel = new ElidedLabel(QStringLiteral("Source code references"), this, Qt::ElideLeft);
+    m_titleLabel = new ElidedLabel(tr("Source code references"), this, Qt::ElideLeft);
     setThemeAwareStyleSheet(m_titleLabel, panelTitleLabelStyleSheet);
     auto* button = new QPushButton(this);
     button->setIcon(createSvgIcon(QStringLiteral(":fnb_icons/small/clear.svg")));
-    button->setToolTip(QStringLiteral("Show settings"));
+    button->setToolTip(tr("Show settings"));
     setThemeAwareStyleSheet(button, flatButtonStyleSheet);
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QPushButton::clicked, this, &XrefView::hideViewClicked);
@@ -234,7 +234,7 @@ void XrefView::showHint(const QString& text, bool settingsButton)
     m_pages->setCurrentWidget(m_hintPage);
     m_hintPage->setText(text);
     if (settingsButton)
-        m_hintPage->setButton(QStringLiteral(":fnb_icons/toolbar/settings.svg"), QStringLiteral("Settings"), this,
+        m_hintPage->setButton(QStringLiteral(":fnb_icons/toolbar/settings.svg"), tr("Settings"), this,
                               [this] { emit configureXrefViewClicked(QStringLiteral("sourceRoot")); });
     else
         m_hintPage->hideButton();
@@ -242,29 +242,29 @@ void XrefView::showHint(const QString& text, bool settingsButton)
 
 void XrefView::showHintNoSourceRootSet()
 {
-    showHint(QStringLiteral("No source root set."), true);
+    showHint(tr("No source root set."), true);
 }
 
 void XrefView::showHintNoSourcesFound()
 {
-    showHint(QStringLiteral("No sources found."), true);
+    showHint(tr("No sources found."), true);
 }
 
 void XrefView::showHintNoReferences()
 {
-    showHint(QStringLiteral("No references found."), false);
+    showHint(tr("No references found."), false);
 }
 
 void XrefView::showHintNoIdSelected()
 {
-    showHint(QStringLiteral("No translation ID selected."), false);
+    showHint(tr("No translation ID selected."), false);
 }
 
 void XrefView::updateState()
 {
     const XrefState state = databaseState();
     if (state == Scanning)
-        showHint(QStringLiteral("Scanning sources..."), false);
+        showHint(tr("Scanning sources..."), false);
     else if (state == NoSourceRootSet)
         showHintNoSourceRootSet();
     else if (state == NoSourcesFound)

@@ -19,7 +19,9 @@
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 #include "setup/addconceptdialog.h"
+#include "model/translationurl.h"
 #include "setup/configurelanguagesdialog.h"
+#include "setup/packageconfiglistwidget.h"
 #include "setup/projectconfigurationdialog.h"
 #include "setup/selectlanguagedialog.h"
 #include "views/conceptpathlineedit.h"
@@ -279,9 +281,20 @@ private slots:
                 return select.selectedLanguage() == QStringLiteral("fr-FR") ? int(QDialog::Accepted) : -1;
             });
             click(dialog.addLanguageButton());
-            answers.queueFiles({frenchFolder});
-            dialog.setNewFileClicked(packageName, QStringLiteral("fr-FR"));
-            [&] { QVERIFY(shoot(&dialog, QStringLiteral("3-languages"))); }();
+            [&] {
+                // The new language's row has no folder yet; its button chooses one, made new
+                // in the chooser as a user makes it there.
+                QToolButton* pathButton = nullptr;
+                QTRY_VERIFY((pathButton = find<QToolButton>(&dialog, QStringLiteral("pathButton_fr-FR"))) != nullptr
+                            && pathButton->isVisible());
+                dialog.packagesWidget()->ensureWidgetVisible(pathButton);
+                QVERIFY(shoot(&dialog, QStringLiteral("3-languages-new-row")));
+                QVERIFY(QDir().mkpath(frenchFolder));
+                answers.queueFiles({frenchFolder});
+                click(pathButton);
+                QTRY_VERIFY(!project->findTranslationUrl(packageName, QStringLiteral("fr-FR"))->path().isEmpty());
+                QVERIFY(shoot(&dialog, QStringLiteral("3-languages")));
+            }();
             click(dialog.closeButton());
             return dialog.result();
         });

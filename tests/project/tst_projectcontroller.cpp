@@ -852,6 +852,33 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.replaced*")}), QStringList());
     }
 
+    // A language bound to a place that holds no file yet keeps its texts, and the save puts
+    // them there: the project file names that place from now on.
+    void bindingAPlaceWithoutFileWritesTheLanguageThere()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        const QString moved = fileInCase(QStringLiteral("de-moved.json"));
+        QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), {QStringLiteral("de-DE")}, {moved}));
+        QCOMPARE(reporter.errorTexts(), QStringList());
+        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Hallo"));
+        const QByteArray english = readAll(fileInCase(QStringLiteral("en-US.json")));
+
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
+        QVERIFY2(readAll(moved).contains("\"greeting\": \"Hallo\""), readAll(moved).constData());
+        QVERIFY(readAll(moved).contains("\"quit\": \"Beenden\""));
+        // Binding touched no other file.
+        QCOMPARE(readAll(fileInCase(QStringLiteral("en-US.json"))), english);
+
+        ProjectController again(&reporter);
+        const QSharedPointer<Project> reopened = again.loadProject(projectFile);
+        QVERIFY(reopened);
+        QCOMPARE(textOf(reopened, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Hallo"));
+    }
+
     void replacingFileRemovesOnlyItsOwnIds()
     {
         const QString projectFile = copyCase(QStringLiteral("json"));

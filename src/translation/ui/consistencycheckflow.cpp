@@ -66,7 +66,8 @@ CheckRun runWithProgress(QWidget* parent, const QSharedPointer<Project>& project
     bool cancelRequested = false;
     QTimer timer;
 
-    GProgressDialog progress(QStringLiteral("Checking translations..."), 0, 30, parent, Qt::Sheet);
+    GProgressDialog progress(QCoreApplication::translate("ConsistencyCheckFlow", "Checking translations..."), 0, 30,
+                             parent, Qt::Sheet);
     QObject::connect(service.data(), &ConsistencyCheckService::estimatedExecutionTime, &progress,
                      &GProgressDialog::setMaximum, Qt::QueuedConnection);
     QObject::connect(service.data(), &ConsistencyCheckService::resultAvailable, &progress,
@@ -94,7 +95,7 @@ CheckRun runWithProgress(QWidget* parent, const QSharedPointer<Project>& project
             return;
         cancelRequested = true;
         service->abort();
-        progress.setCancelButtonText(QStringLiteral("Aborting"));
+        progress.setCancelButtonText(QCoreApplication::translate("ConsistencyCheckFlow", "Aborting"));
         progress.setCancelEnabled(false);
     });
     QObject::connect(&timer, &QTimer::timeout, &progress, [&] {
