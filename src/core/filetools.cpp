@@ -117,6 +117,35 @@ void writeFile(const QString& path, const QByteArray& content, bool textMode)
     commitSaveFile(file, path, writeAll(file, content));
 }
 
+std::unique_ptr<PendingWrite> PendingWrite::begin(const QString& path, const QByteArray& content, bool textMode)
+{
+    if (!QFileInfo(path).absoluteDir().exists())
+        return nullptr;
+    auto file = std::make_unique<QSaveFile>(path);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly;
+    if (textMode)
+        mode |= QIODevice::Text;
+    if (!file->open(mode) || !writeAll(*file, content))
+        return nullptr;
+    // Committed or dropped on another thread: the save file takes no events anywhere.
+    file->moveToThread(nullptr);
+    return std::unique_ptr<PendingWrite>(new PendingWrite(path, std::move(file)));
+}
+
+PendingWrite::PendingWrite(const QString& path, std::unique_ptr<QSaveFile> file)
+    : m_path(path)
+    , m_file(std::move(file))
+{
+}
+
+// Without a commit the save file removes what it wrote.
+PendingWrite::~PendingWrite() = default;
+
+void PendingWrite::commit()
+{
+    commitSaveFile(*m_file, m_path, true);
+}
+
 void writeFileChecked(const QString& path, const QByteArray& content, const std::function<void()>& check)
 {
     QSaveFile file(path);

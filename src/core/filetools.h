@@ -6,6 +6,9 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <memory>
+
+class QSaveFile;
 
 /// Stateless file and text utilities. Failures of reading and writing are thrown as `Error`
 /// whose message names the path and the system's reason.
@@ -20,6 +23,29 @@ void writeFile(const QString& path, const QByteArray& content, bool textMode);
 /// the new file replaces the old one only when check returns. What check throws is thrown
 /// (before a failure to write), and the old file stays.
 void writeFileChecked(const QString& path, const QByteArray& content, const std::function<void()>& check);
+/// The bytes of a `writeFile` on disk in a save file beside the old file, before the commit
+/// that puts them in its place; dropped without a commit, it leaves the old file as it was.
+/// Begun on one thread, it may be committed or dropped on another.
+class PendingWrite
+{
+public:
+    /// Null when the save file cannot be written now: a folder is missing (which only the
+    /// write itself may make), or the save file cannot be opened or written. `writeFile`
+    /// then writes the file at the commit's place, with its errors.
+    static std::unique_ptr<PendingWrite> begin(const QString& path, const QByteArray& content, bool textMode);
+    ~PendingWrite();
+    PendingWrite(const PendingWrite&) = delete;
+    PendingWrite& operator=(const PendingWrite&) = delete;
+
+    /// Puts the new file in the old one's place; throws `Error` "Failed to write %1: %2".
+    void commit();
+
+private:
+    PendingWrite(const QString& path, std::unique_ptr<QSaveFile> file);
+
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+};
 /// Same as `writeFile` in binary mode.
 void saveFile(const QString& path, const QByteArray& content);
 /// Throws `Error` for an unreadable source or an unwritable target.

@@ -7,14 +7,17 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter)
+void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter,
+                                  FileTools::PendingWrite* writtenAhead)
 {
     if (reporter) {
         for (const std::shared_ptr<const Error>& warning : file.warningsBeforeWrite)
             reporter->reportWarning(*warning);
     }
     // Through a save file: a failed write leaves the old file as it was.
-    if (file.write)
+    if (file.write && writtenAhead)
+        writtenAhead->commit();
+    else if (file.write)
         FileTools::writeFile(file.path, file.bytes, file.textMode);
     if (reporter) {
         for (const std::shared_ptr<const Error>& warning : file.warningsAfterWrite)

@@ -9,6 +9,9 @@
 #include <memory>
 
 class Error;
+namespace FileTools {
+class PendingWrite;
+}
 class IErrorReporter;
 class IFrameworkInfo;
 class Project;
@@ -32,8 +35,10 @@ struct PreparedTranslationFile
 
 /// Reports the warnings before the write, writes the file through a save file (throws
 /// Error when that fails; the old file then stays as it was) unless it is not to be
-/// written, and reports the rest.
-void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter);
+/// written, and reports the rest. Bytes written ahead (writtenAhead, of this file's bytes)
+/// are committed instead of written.
+void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter,
+                                  FileTools::PendingWrite* writtenAhead = nullptr);
 
 /// A usage event: its name (none when empty) and its properties.
 struct UsageEvent
@@ -95,6 +100,10 @@ public:
     /// writePreparedTranslationFile of what it prepares, and the preparation may run on
     /// several worker threads at once while the project's tree does not change.
     virtual bool savesConcurrently() const { return false; }
+    /// About how many bytes of memory one preparation holds at once per byte of the file it
+    /// writes (what it parses and builds): a save keeps no more preparations alive together
+    /// than fit in about the bytes of the files it writes. 0 for no such bound.
+    virtual int preparationBytesPerFileByte() const { return 0; }
     /// Tells the reporter what the loaded files say together that none says alone, once a
     /// load of the project's files has merged them; nothing by default.
     virtual void reportLoadedProject(const Project& project, IErrorReporter* reporter) const { }

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/keptfiles.h"
+#include "core/parallelruns.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/conceptparameters.h"
@@ -74,6 +75,68 @@ void addTranslation(SaveInputs& inputs, qint64 ordinal, const Translation* trans
     inputs.addNumber(translation->sortId());
 }
 
+/// IDs per run of the walk, which goes on several threads: the GUI thread waits for it
+/// before the save's files are worked out.
+constexpr qsizetype idsPerRun = 2048;
+
+/// The digests of one run of IDs: of the IDs themselves (with the source texts), and of
+/// the texts of each file's language, in the order of fileLanguages.
+struct RunDigests
+{
+    QByteArray ids;
+    QList<QByteArray> texts;
+};
+
+RunDigests digestRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetype end, const QString& primary,
+                     const QStringList& fileLanguages)
+{
+    SaveInputs ids;
+    std::vector<std::unique_ptr<SaveInputs>> texts;
+    for (qsizetype i = 0; i < fileLanguages.size(); ++i)
+        texts.push_back(std::make_unique<SaveInputs>());
+    const auto textsOf = [&fileLanguages, &texts](const QString& language, qsizetype& next) -> SaveInputs* {
+        // An ID's translations come sorted by language: the file after the last one found
+        // is the likely one. Whatever the order, a search finds the others.
+        if (next < fileLanguages.size() && fileLanguages.at(next) == language)
+            return texts[size_t(next++)].get();
+        const auto it = std::lower_bound(fileLanguages.cbegin(), fileLanguages.cend(), language);
+        if (it == fileLanguages.cend() || *it != language)
+            return nullptr;
+        next = (it - fileLanguages.cbegin()) + 1;
+        return texts[size_t(next - 1)].get();
+    };
+    for (qsizetype ordinal = first; ordinal < end; ++ordinal) {
+        const ConceptNode* node = nodes.at(ordinal);
+        // By reference: the strings are shared with the threads of other runs.
+        const QStringList& path = node->treePathProperty()->valueRef();
+        ids.addNumber(path.size());
+        for (const QString& segment : path)
+            ids.addText(segment);
+        ids.addText(node->descriptionProperty()->valueRef());
+        ids.addText(node->commentProperty()->valueRef());
+        const QStringList& parameters = node->parametersProperty()->valueRef();
+        ids.addNumber(parameters.size());
+        for (const QString& parameter : parameters)
+            ids.addText(parameter);
+        const PropertyListT<Translation>* translations = node->translations();
+        qsizetype next = 0;
+        for (int i = 0; i < translations->count(); ++i) {
+            const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
+            const QString& language = translation->languageRef();
+            // The source text is written into other languages' files in several formats.
+            if (!primary.isEmpty() && language == primary)
+                addTranslation(ids, ordinal, translation);
+            if (SaveInputs* inputs = textsOf(language, next))
+                addTranslation(*inputs, ordinal, translation);
+        }
+    }
+    RunDigests digests;
+    digests.ids = ids.result();
+    for (const std::unique_ptr<SaveInputs>& inputs : texts)
+        digests.texts.append(inputs->result());
+    return digests;
+}
+
 } // namespace
 
 QList<TreeNode*> translationSaveUnits(const Project& project)
@@ -115,61 +178,34 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         }
         if (files.empty())
             continue;
-        SaveInputs ids;
         // In the order of the languages, as each ID's translations are kept.
         QStringList fileLanguages;
-        std::vector<std::unique_ptr<SaveInputs>> texts;
-        for (const auto& [language, path] : files) {
+        for (const auto& [language, path] : files)
             fileLanguages.append(language);
-            texts.push_back(std::make_unique<SaveInputs>());
-        }
-        const auto textsOf = [&fileLanguages, &texts](const QString& language, qsizetype& next) -> SaveInputs* {
-            // An ID's translations come sorted by language: the file after the last one found
-            // is the likely one. Whatever the order, a search finds the others.
-            if (next < fileLanguages.size() && fileLanguages.at(next) == language)
-                return texts[size_t(next++)].get();
-            const auto it = std::lower_bound(fileLanguages.cbegin(), fileLanguages.cend(), language);
-            if (it == fileLanguages.cend() || *it != language)
-                return nullptr;
-            next = (it - fileLanguages.cbegin()) + 1;
-            return texts[size_t(next - 1)].get();
-        };
         const QList<ConceptNode*> nodes = CollectNodesVisitor(unit).conceptNodes();
+        QList<RunDigests> runs((nodes.size() + idsPerRun - 1) / idsPerRun);
+        forEachRunInParallel(runs.size(), [&](qsizetype run) {
+            runs[run] = digestRun(nodes, run * idsPerRun, std::min(nodes.size(), (run + 1) * idsPerRun), primary,
+                                  fileLanguages);
+        });
+        // The runs' digests joined in the tree's order.
+        SaveInputs ids;
         ids.addNumber(nodes.size());
-        qint64 ordinal = 0;
-        for (const ConceptNode* node : nodes) {
-            const QStringList path = node->treePath();
-            ids.addNumber(path.size());
-            for (const QString& segment : path)
-                ids.addText(segment);
-            ids.addText(node->description());
-            ids.addText(node->comment());
-            const QStringList parameters = node->parametersProperty()->value();
-            ids.addNumber(parameters.size());
-            for (const QString& parameter : parameters)
-                ids.addText(parameter);
-            const PropertyListT<Translation>* translations = node->translations();
-            qsizetype next = 0;
-            for (int i = 0; i < translations->count(); ++i) {
-                const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
-                const QString& language = translation->languageRef();
-                // The source text is written into other languages' files in several formats.
-                if (!primary.isEmpty() && language == primary)
-                    addTranslation(ids, ordinal, translation);
-                if (SaveInputs* inputs = textsOf(language, next))
-                    addTranslation(*inputs, ordinal, translation);
-            }
-            ++ordinal;
-        }
+        for (const RunDigests& run : std::as_const(runs))
+            ids.addBytes(&run.ids);
         const QByteArray idsDigest = ids.result();
         qsizetype index = 0;
         for (const auto& [language, path] : files) {
+            SaveInputs texts;
+            for (const RunDigests& run : std::as_const(runs))
+                texts.addBytes(&run.texts.at(index));
+            ++index;
+            const QByteArray textsDigest = texts.result();
             SaveInputs file;
             file.addBytes(&settings);
             file.addText(path);
             file.addText(language);
             file.addBytes(&idsDigest);
-            const QByteArray textsDigest = texts[size_t(index++)]->result();
             file.addBytes(&textsDigest);
             result.insert(TranslationFileStates::key(path), file.result());
         }

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <exception>
 
 #include "core/error.h"
@@ -35,7 +36,30 @@ struct TranslationSaveTools::Prepared
 {
     PreparedTranslationFile file;
     std::exception_ptr exception;
+    /// The file's bytes in a save file beside the old one, waiting for the save's turn to
+    /// commit them (the bytes themselves are then dropped); null when they were not written.
+    std::shared_ptr<FileTools::PendingWrite> writtenAhead;
+    /// What the file holds once the bytes are written in binary mode.
+    std::optional<FileContentState> written;
 };
+
+namespace {
+
+/// Writes the prepared bytes into a save file on the preparing thread, so that they need not
+/// wait in memory for the save's turn; the commit stays in the save's order.
+void writeAhead(TranslationSaveTools::Prepared& prepared)
+{
+    PreparedTranslationFile& file = prepared.file;
+    if (!file.write || file.path.isEmpty())
+        return;
+    if (!file.textMode)
+        prepared.written = fileContentStateOfBytes(file.bytes);
+    prepared.writtenAhead = FileTools::PendingWrite::begin(file.path, file.bytes, file.textMode);
+    if (prepared.writtenAhead)
+        file.bytes = QByteArray();
+}
+
+} // namespace
 
 TranslationSaveTools::TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter)
     : m_project(std::move(project))
@@ -183,11 +207,15 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
     if (!loader || !loader->savesConcurrently())
         return;
-    auto ahead = std::make_unique<PreparingAhead>(std::max(4, 2 * QThreadPool::globalInstance()->maxThreadCount()));
+    const qsizetype window = std::max(4, 2 * QThreadPool::globalInstance()->maxThreadCount());
+    auto ahead = std::make_unique<PreparingAhead>(window);
     // A file reached twice would be read by one preparation while another write replaces
     // it: such a save goes one file after another.
     QSet<QString> paths;
     const TranslationFileStates& states = m_project->translationFileStates();
+    // The sizes of the old files prepared: what the preparations alive at once may hold.
+    qint64 totalBytes = 0;
+    qint64 largestBytes = 0;
     for (const QString& language : languages) {
         for (TreeNode* unit : units) {
             const QString path = m_project->translationFilePath(language, unit);
@@ -201,11 +229,15 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
                 continue;
             if (!path.isEmpty() && !m_selection->overwriteChanged && m_selection->changed.contains(path))
                 continue;
+            const qint64 size = path.isEmpty() ? 0 : QFileInfo(path).size();
+            totalBytes += size;
+            largestBytes = std::max(largestBytes, size);
             ahead->add({language, unit}, [loader, project = m_project, language, unit]() -> PreparingAhead::Job {
                 return [loader, project, language, unit] {
                     Prepared prepared;
                     try {
                         prepared.file = loader->prepareTranslationFile(project, language, unit);
+                        writeAhead(prepared);
                     } catch (...) {
                         prepared.exception = std::current_exception();
                     }
@@ -214,6 +246,13 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
             });
         }
     }
+    if (const int perByte = loader->preparationBytesPerFileByte(); perByte > 0 && largestBytes > 0) {
+        // The preparations alive together hold about as much as the files they write, and
+        // at least one runs; a save of many small files is bounded by the threads.
+        // On as many threads: each thread's heap keeps what its preparations freed.
+        const qint64 fit = std::clamp<qint64>(totalBytes * 3 / 2 / (qint64(perByte) * largestBytes), 1, window);
+        ahead->setBounds(fit, int(fit));
+    }
     // What the loader keeps for a worker thread (a script engine) goes as soon as the thread
     // prepares no more for this save.
     ahead->setThreadRelease([loader] { loader->releaseThreadResources(); });
@@ -221,14 +260,17 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
     m_ahead->start();
 }
 
-PreparedTranslationFile TranslationSaveTools::takePrepared(const QString& language, TreeNode* unit)
+TranslationSaveTools::Prepared TranslationSaveTools::takePrepared(const QString& language, TreeNode* unit)
 {
     std::optional<Prepared> prepared = m_ahead->take({language, unit});
-    if (!prepared)
-        return m_project->fileLoader()->prepareTranslationFile(m_project, language, unit);
+    if (!prepared) {
+        Prepared here;
+        here.file = m_project->fileLoader()->prepareTranslationFile(m_project, language, unit);
+        return here;
+    }
     if (prepared->exception)
         std::rethrow_exception(prepared->exception);
-    return std::move(prepared->file);
+    return std::move(*prepared);
 }
 
 QList<TreeNode*> TranslationSaveTools::collectSaveUnits() const
@@ -268,13 +310,16 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         FileContentState written;
         try {
             if (m_ahead) {
-                const PreparedTranslationFile prepared = takePrepared(language, unit);
-                writePreparedTranslationFile(prepared, m_errorReporter);
+                const Prepared taken = takePrepared(language, unit);
+                const PreparedTranslationFile& prepared = taken.file;
+                writePreparedTranslationFile(prepared, m_errorReporter, taken.writtenAhead.get());
                 // The bytes written are what the file holds; a text-mode write may have
                 // changed its line ends.
-                written = prepared.write && !prepared.textMode && prepared.path == file
-                    ? fileContentStateOfBytes(prepared.bytes)
-                    : fileContentState(file);
+                const bool binary = prepared.write && !prepared.textMode && prepared.path == file;
+                if (binary && taken.written)
+                    written = *taken.written;
+                else
+                    written = binary ? fileContentStateOfBytes(prepared.bytes) : fileContentState(file);
             } else {
                 loader->saveTranslationFile(m_project, language, unit, m_errorReporter);
                 written = fileContentState(file);

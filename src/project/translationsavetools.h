@@ -55,8 +55,9 @@ public:
     /// Waits for what prepareEarly started and drops it.
     void dropEarly();
 
-private:
     struct Prepared;
+
+private:
     struct Plan
     {
         QList<TreeNode*> units;
@@ -96,7 +97,7 @@ private:
     /// for them.
     void dropPrepared();
     /// What the loader writes for the unit: the preparation made ahead, or made now.
-    PreparedTranslationFile takePrepared(const QString& language, TreeNode* unit);
+    Prepared takePrepared(const QString& language, TreeNode* unit);
     /// Warns that the file was left as it is on disk, and why.
     void reportNotSaved(const QString& file, const QString& reason) const;
     /// Deletes, in the directories of the languages given, the files of package children

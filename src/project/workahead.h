@@ -28,14 +28,7 @@ public:
     /// At most window jobs run or wait to be taken at once; 0 for no limit. At most threads
     /// jobs run at once on worker threads, 0 for as many as the global thread pool runs (the
     /// caller runs one more itself when it takes a result whose job has not begun).
-    explicit WorkAhead(qsizetype window, int threads = 0)
-        : m_window(window)
-    {
-        if (threads > 0 && threads < QThreadPool::globalInstance()->maxThreadCount()) {
-            m_pool = std::make_unique<QThreadPool>();
-            m_pool->setMaxThreadCount(threads);
-        }
-    }
+    explicit WorkAhead(qsizetype window, int threads = 0) { setBounds(window, threads); }
     ~WorkAhead()
     {
         // The jobs use what the caller holds: none may outlive this.
@@ -47,6 +40,16 @@ public:
     WorkAhead(const WorkAhead&) = delete;
     WorkAhead& operator=(const WorkAhead&) = delete;
 
+    /// Sets the bounds of the constructor anew; before start.
+    void setBounds(qsizetype window, int threads = 0)
+    {
+        m_window = window;
+        m_pool.reset();
+        if (threads > 0 && threads < QThreadPool::globalInstance()->maxThreadCount()) {
+            m_pool = std::make_unique<QThreadPool>();
+            m_pool->setMaxThreadCount(threads);
+        }
+    }
     /// A key added twice runs ahead for neither; without makeJob the key never runs ahead.
     void add(const Key& key, std::function<Job()> makeJob)
     {

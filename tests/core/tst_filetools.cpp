@@ -11,6 +11,7 @@
 #include "support/filesizelimit.h"
 
 #include <optional>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,6 +55,7 @@ private slots:
     void writeFileChecked_data();
     void writeFileChecked();
     void saveFileFailingKeepsOldFile();
+    void pendingWrite();
     void copyFile();
     void copyFileOfMissingSourceThrows();
     void copyDirectoryCopiesFilesButNotHidden();
@@ -280,6 +282,42 @@ void tst_FileTools::saveFileFailingKeepsOldFile()
     QCOMPARE(contentOf(target), QByteArray("old"));
     FileTools::saveFile(target, "new");
     QCOMPARE(contentOf(target), QByteArray("new"));
+}
+
+void tst_FileTools::pendingWrite()
+{
+    const QString target = path(u"de.po"_s);
+    put(target, "old");
+    const QStringList onlyTarget{u"de.po"_s};
+    const auto files = [this] { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden); };
+
+    // Dropped without a commit: the old file stays, and nothing else is left.
+    FileTools::PendingWrite::begin(target, "dropped", false).reset();
+    QCOMPARE(contentOf(target), QByteArray("old"));
+    QCOMPARE(files(), onlyTarget);
+
+    // Begun on another thread, committed on this one; the old file stays until the commit.
+    std::unique_ptr<FileTools::PendingWrite> pending;
+    std::thread([&] { pending = FileTools::PendingWrite::begin(target, "new", false); }).join();
+    QVERIFY(pending);
+    QCOMPARE(contentOf(target), QByteArray("old"));
+    pending->commit();
+    pending.reset();
+    QCOMPARE(contentOf(target), QByteArray("new"));
+    QCOMPARE(files(), onlyTarget);
+
+    // A missing folder is left to the write itself, which makes it.
+    const QString deeper = path(u"missing/fr.po"_s);
+    QVERIFY(!FileTools::PendingWrite::begin(deeper, "x", false));
+    QVERIFY(!QFileInfo::exists(QFileInfo(deeper).absolutePath()));
+
+    // Bytes that do not reach the disk give none either.
+    {
+        FileSizeLimit limit(1024);
+        QVERIFY(!FileTools::PendingWrite::begin(target, QByteArray(64 * 1024, 'y'), false));
+    }
+    QCOMPARE(contentOf(target), QByteArray("new"));
+    QCOMPARE(files(), onlyTarget);
 }
 
 void tst_FileTools::copyFile()

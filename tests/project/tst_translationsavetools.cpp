@@ -487,6 +487,34 @@ private slots:
             QVERIFY(outcomes.at(0).startsWith(QStringLiteral("not saved")));
     }
 
+    // Files worked out early are written beside the old ones on the worker threads; a save
+    // that ends before their turn (its project file failed) leaves nothing of them behind.
+    void preparedEarlyAndDroppedLeavesNoFile()
+    {
+        auto loader = QSharedPointer<PreparingLoader>::create(infoText(QStringLiteral("language-file"), false, true));
+        QSharedPointer<Project> project(new Project(loader));
+        QStringList names;
+        for (const QString& code : {QStringLiteral("de"), QStringLiteral("fr")}) {
+            addLanguage(project.data(), code);
+            names.append(QStringLiteral("app-%1.json").arg(code));
+        }
+        TranslationPackage* package = addPackage(project.data(), QStringLiteral("app"));
+        for (const QString& code : {QStringLiteral("de"), QStringLiteral("fr")})
+            addUrl(project.data(), package, code, m_dir.filePath(QStringLiteral("app-%1.json").arg(code)));
+
+        RecordingReporter reporter;
+        TranslationSaveTools tools(project, &reporter);
+        tools.prepareEarly();
+        tools.dropEarly();
+        QCOMPARE(m_dir.entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(reporter.log.isEmpty());
+
+        QVERIFY(tools.saveTranslationFiles());
+        QCOMPARE(m_dir.entryList(QDir::Files | QDir::Hidden), names);
+        QCOMPARE(reporter.log, QStringList({"warning before de app", "warning after de app", "warning before fr app",
+                                            "warning after fr app"}));
+    }
+
     // The PO loader's files worked out on worker threads are the bytes and reports of the
     // same save made one file after another: merged into the old files, a file switched to
     // UTF-8, a message reached by two IDs of different forms.

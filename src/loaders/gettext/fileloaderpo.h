@@ -53,6 +53,9 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
+    /// The old file parsed, the entries built from the project and the new bytes: measured
+    /// about 40 MB for a file of 6 MB.
+    int preparationBytesPerFileByte() const override { return 7; }
     /// Warns of each msgid that one language's file has without a plural (or with another
     /// one) and another's with: a PO file holds one of the forms, naming both files.
     void reportLoadedProject(const Project& project, IErrorReporter* reporter) const override;
@@ -78,6 +81,12 @@ private:
         QString pluralId;
         QString context;
     };
+    /// The message of the ID as worked out now.
+    static CachedName makeName(const TreeNode* node, const QString& delimiter);
+    /// Works out the messages of the IDs the loader does not know yet, on several threads,
+    /// when they are many; the preparations of a save's files wait for it rather than each
+    /// working them out.
+    void knowNames(const QList<ConceptNode*>& nodes) const;
     class NameLookup;
     struct Digest;
     struct KeptLayout;
@@ -116,6 +125,8 @@ private:
     mutable QHash<const TreeNode*, CachedName> m_names;
     /// Files of one save are prepared on several threads at once.
     mutable QMutex m_namesMutex;
+    /// Held while knowNames works names out.
+    mutable QMutex m_knowingMutex;
     /// By path; files are parsed on several threads at once.
     mutable QHash<QString, KeptLayout> m_layouts;
     mutable QMutex m_layoutsMutex;

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "core/parallelruns.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
 #include "model/collectnodesvisitor.h"
@@ -335,15 +336,15 @@ private:
 
 /// The file's bytes in its charset, or in UTF-8 with a warning after the write when a text
 /// does not fit that.
-void encodeFallingBackToUtf8(POFile& file, const QString& path, PreparedTranslationFile& prepared)
+void encodeFallingBackToUtf8(POFile& file, const QString& path, PreparedTranslationFile& prepared, qsizetype sizeHint)
 {
     try {
-        prepared.bytes = file.encoded(path);
+        prepared.bytes = file.encoded(path, sizeHint);
     } catch (const EncoderError&) {
         const QString previousCharset = file.charset();
         const QString utf8 = QStringLiteral("UTF-8");
         file.setCharset(utf8);
-        prepared.bytes = file.encoded(path);
+        prepared.bytes = file.encoded(path, sizeHint);
         prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
             QCoreApplication::translate("FileLoaderPO",
                                         "Translations contain characters which are not part of the currently "
@@ -383,15 +384,15 @@ public:
 
     const CachedName& name(const TreeNode* node)
     {
-        const QStringList treePath = node->treePath();
+        // By reference: the threads that save other languages read the same nodes.
+        const QStringList& treePath = node->treePathProperty()->valueRef();
         const auto known = m_known.constFind(node);
         if (known != m_known.constEnd() && known->treePath == treePath && known->delimiter == m_delimiter)
             return known.value();
         const auto made = m_made.constFind(node);
         if (made != m_made.constEnd() && made->treePath == treePath)
             return made.value();
-        const MessageName name = messageName(node, m_delimiter);
-        return m_made.insert(node, {treePath, m_delimiter, name.msgid, name.pluralId, name.context}).value();
+        return m_made.insert(node, makeName(node, m_delimiter)).value();
     }
 
 private:
@@ -400,6 +401,44 @@ private:
     QHash<const TreeNode*, CachedName> m_known;
     QHash<const TreeNode*, CachedName> m_made;
 };
+
+FileLoaderPO::CachedName FileLoaderPO::makeName(const TreeNode* node, const QString& delimiter)
+{
+    const MessageName name = messageName(node, delimiter);
+    return {node->treePathProperty()->valueRef(), delimiter, name.msgid, name.pluralId, name.context};
+}
+
+void FileLoaderPO::knowNames(const QList<ConceptNode*>& nodes) const
+{
+    // Every file of a save asks for the names of mostly the same IDs. The first to find many
+    // unknown works them out on several threads while the others wait, where each would
+    // otherwise work them out alone.
+    const QMutexLocker knowing(&m_knowingMutex);
+    const QString delimiter = m_frameworkInfo->delimiter();
+    QList<const ConceptNode*> unknown;
+    {
+        const QMutexLocker locker(&m_namesMutex);
+        for (const ConceptNode* node : nodes) {
+            const auto known = m_names.constFind(node);
+            if (known == m_names.constEnd() || known->treePath != node->treePathProperty()->valueRef()
+                || known->delimiter != delimiter)
+                unknown.append(node);
+        }
+    }
+    // A few are left to the preparations.
+    constexpr qsizetype idsPerRun = 2048;
+    if (unknown.size() < idsPerRun)
+        return;
+    QList<CachedName> made(unknown.size());
+    forEachRunInParallel((unknown.size() + idsPerRun - 1) / idsPerRun, [&](qsizetype run) {
+        for (qsizetype i = run * idsPerRun; i < std::min(unknown.size(), (run + 1) * idsPerRun); ++i)
+            made[i] = makeName(unknown.at(i), delimiter);
+    });
+    const QMutexLocker locker(&m_namesMutex);
+    m_names.reserve(m_names.size() + unknown.size());
+    for (qsizetype i = 0; i < unknown.size(); ++i)
+        m_names.insert(unknown.at(i), std::move(made[i]));
+}
 
 QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
 {
@@ -521,39 +560,45 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     POFile file;
     if (exists)
         file = parseBytes(oldBytes, path);
-    const QHash<MessageKey, int> positions = positionsByKey(file);
-
-    NameLookup names(this, m_frameworkInfo->delimiter());
-    const int pluralCount = POFile::headerPluralCount(file.header());
-    const BuiltEntries built = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
-    const QList<POEntry>& entries = built.entries;
-    const ChosenEntries chosen = chooseEntryPerMessage(
-        entries, built.firstOfKey, built.nextOfKey, file, positions, [&](qsizetype left, int existing, qsizetype kept) {
-            prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
-                messageFormConflict(*project, node, entries.at(left), file, existing, entries.value(kept), path)));
-        });
-    EntryMerge merge(file);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (chosen.chosen.at(i))
-            merge.write(entries.at(i), chosen.positions.at(i));
-    }
-    // A translation the user emptied is left out of the entries when empty texts are not
-    // saved; its message must not keep the old text, or the text would come back on reload.
-    for (ConceptNode* conceptNode : withTranslation) {
-        const qsizetype entry = built.entryOfNode.value(conceptNode, -1);
-        int position = -1;
-        if (entry >= 0) {
-            position = chosen.positions.at(entry);
-        } else {
-            const CachedName& name = names.name(conceptNode);
-            position = positions.value(MessageKey(name.context, name.msgid), -1);
+    knowNames(withTranslation);
+    {
+        // What the merge works from is gone before the file is written out, which then holds
+        // the parse and its bytes only.
+        const QHash<MessageKey, int> positions = positionsByKey(file);
+        NameLookup names(this, m_frameworkInfo->delimiter());
+        const int pluralCount = POFile::headerPluralCount(file.header());
+        const BuiltEntries built = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
+        const QList<POEntry>& entries = built.entries;
+        const ChosenEntries chosen = chooseEntryPerMessage(
+            entries, built.firstOfKey, built.nextOfKey, file, positions,
+            [&](qsizetype left, int existing, qsizetype kept) {
+                prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
+                    messageFormConflict(*project, node, entries.at(left), file, existing, entries.value(kept), path)));
+            });
+        EntryMerge merge(file);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (chosen.chosen.at(i))
+                merge.write(entries.at(i), chosen.positions.at(i));
         }
-        if (merge.unwritten(position))
-            merge.emptyUnwritten(position, !names.name(conceptNode).pluralId.isEmpty());
+        // A translation the user emptied is left out of the entries when empty texts are not
+        // saved; its message must not keep the old text, or the text would come back on reload.
+        for (ConceptNode* conceptNode : withTranslation) {
+            const qsizetype entry = built.entryOfNode.value(conceptNode, -1);
+            int position = -1;
+            if (entry >= 0) {
+                position = chosen.positions.at(entry);
+            } else {
+                const CachedName& name = names.name(conceptNode);
+                position = positions.value(MessageKey(name.context, name.msgid), -1);
+            }
+            if (merge.unwritten(position))
+                merge.emptyUnwritten(position, !names.name(conceptNode).pluralId.isEmpty());
+        }
+        merge.removeRevivedObsolete();
     }
-    merge.removeRevivedObsolete();
 
-    encodeFallingBackToUtf8(file, path, prepared);
+    // Room for the old file's bytes and some more: a save mostly changes a few texts.
+    encodeFallingBackToUtf8(file, path, prepared, oldBytes.size() + oldBytes.size() / 16 + 4096);
     // Warnings are the project's to hear at every save: a file that gave some is worked out again.
     if (exists && prepared.bytes == oldBytes && prepared.warningsBeforeWrite.isEmpty()
         && prepared.warningsAfterWrite.isEmpty())

@@ -148,13 +148,23 @@ void POFile::save(const QString& path) const
     FileTools::writeFile(path, encoded(path), false);
 }
 
-QByteArray POFile::encoded(const QString& path) const
+QByteArray POFile::encoded(const QString& path, qsizetype sizeHint) const
 {
     const QString fileCharset = charset();
-    QString text;
-    if (m_byteOrderMark && fileCharset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
-        text = QChar(0xFEFF);
+    const bool utf8 = fileCharset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
     POWriter writer(fileCharset);
+    if (utf8) {
+        // UTF-8 is written a piece at a time, as encoding the whole text would give it.
+        QByteArray bytes;
+        bytes.reserve(sizeHint > 0 ? sizeHint : 0);
+        if (m_byteOrderMark)
+            bytes.append("\xEF\xBB\xBF");
+        writer.setUtf8Output(&bytes, lineEnd());
+        writer.writeFile(*this);
+        writer.finishOutput();
+        return bytes;
+    }
+    QString text;
     writer.setTextOutput(&text, lineEnd());
     writer.writeFile(*this);
     GStringEncoder encoder(fileCharset);

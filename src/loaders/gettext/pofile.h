@@ -78,8 +78,9 @@ public:
     /// Writes the model in the charset its header names, through a save file. Throws EncoderError
     /// (nothing written) when a text cannot be encoded, Error when the file cannot be written.
     void save(const QString& path) const;
-    /// The bytes save writes to path; throws EncoderError as save does.
-    QByteArray encoded(const QString& path) const;
+    /// The bytes save writes to path; throws EncoderError as save does. sizeHint: about how
+    /// many bytes are expected (the old file's size), or 0.
+    QByteArray encoded(const QString& path, qsizetype sizeHint = 0) const;
 
 private:
     static POFile parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known, Keep keep);

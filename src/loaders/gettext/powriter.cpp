@@ -85,6 +85,20 @@ void POWriter::setTextOutput(QString* text, const QString& lineEnd)
     m_firstLine = true;
 }
 
+void POWriter::setUtf8Output(QByteArray* bytes, const QString& lineEnd)
+{
+    setTextOutput(&m_piece, lineEnd);
+    m_utf8 = bytes;
+}
+
+void POWriter::finishOutput()
+{
+    if (m_utf8) {
+        m_utf8->append(m_piece.toUtf8());
+        m_piece.clear();
+    }
+}
+
 void POWriter::setFlags(const QStringList& flags)
 {
     m_flags = flags;
@@ -93,6 +107,12 @@ void POWriter::setFlags(const QStringList& flags)
 
 void POWriter::beginLine()
 {
+    // Pieces end after a line, never inside a character's surrogate pair.
+    constexpr qsizetype pieceSize = 32 * 1024;
+    if (m_utf8 && m_piece.size() >= pieceSize) {
+        m_utf8->append(m_piece.toUtf8());
+        m_piece.resize(0);
+    }
     if (m_text && !m_firstLine)
         m_text->append(m_lineEnd);
     m_firstLine = false;

@@ -17,6 +17,11 @@ public:
     /// From here on the lines go into \a text, joined by \a lineEnd, instead of into lines():
     /// a file is written without a string per line.
     void setTextOutput(QString* text, const QString& lineEnd);
+    /// From here on the lines go into \a bytes in UTF-8, joined by \a lineEnd, a piece of
+    /// whole lines at a time: the file's text is never held whole. finishOutput adds the
+    /// last piece.
+    void setUtf8Output(QByteArray* bytes, const QString& lineEnd);
+    void finishOutput();
 
     void writeFile(const POFile& file);
     void writeEntry(const POEntry& entry, int wrapWidth);
@@ -46,6 +51,9 @@ private:
     QStringList m_lines;
     QString m_line;
     QString* m_text = nullptr;
+    /// Where the pieces of the text go in UTF-8; null when the text is the output.
+    QByteArray* m_utf8 = nullptr;
+    QString m_piece;
     QString m_lineEnd;
     bool m_firstLine = true;
 };

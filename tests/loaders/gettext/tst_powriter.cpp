@@ -296,6 +296,13 @@ void tst_POWriter::readAndSaveUnchanged_data()
                       "msgstr \"\"\n"
                       "\"Zeile eins\\n\"\n"
                       "\"Zeile zwei\"\n");
+    // Written in UTF-8 a piece of lines at a time: more text than one piece, characters of
+    // two to four bytes, line ends of two characters, and a byte-order mark.
+    QByteArray large("\xEF\xBB\xBFmsgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\r\n");
+    for (int i = 0; i < 3000; ++i)
+        large += "\r\nmsgid \"id " + QByteArray::number(i) + "\"\r\nmsgstr \"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC \xF0\x9F\x98\x80 "
+            + QByteArray::number(i) + "\"\r\n";
+    QTest::newRow("UTF-8 in pieces") << large;
 }
 
 void tst_POWriter::readAndSaveUnchanged()
