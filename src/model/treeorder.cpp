@@ -38,3 +38,32 @@ bool treeNodeLessThan(const TreeNode* a, const TreeNode* b, NameCompareMode mode
     }
     return pathListLessThan(a->treePath(), b->treePath(), mode);
 }
+
+TreeNode* firstSibling(const QList<TreeNode*>& siblings, NameCompareMode mode)
+{
+    if (siblings.isEmpty())
+        return nullptr;
+    FolderNode* parent = siblings.first()->parentFolder();
+    if (!parent) {
+        TreeNode* first = siblings.first();
+        for (TreeNode* node : siblings) {
+            if (treeNodeLessThan(node, first, mode))
+                first = node;
+        }
+        return first;
+    }
+    const bool plural = parent->isPluralizationFolderProperty()->value();
+    TreeNode* first = siblings.first();
+    QString firstKey = siblingKey(first);
+    for (qsizetype i = 1; i < siblings.size(); ++i) {
+        TreeNode* node = siblings.at(i);
+        QString key = siblingKey(node);
+        const bool less = plural ? pluralCategoryNames().indexOf(key) < pluralCategoryNames().indexOf(firstKey)
+                                 : compareNames(key, firstKey, mode) < 0;
+        if (less) {
+            first = node;
+            firstKey = std::move(key);
+        }
+    }
+    return first;
+}

@@ -1,10 +1,12 @@
 #include "views/concepttreeview.h"
 
+#include "core/error.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
 #include "model/packagenode.h"
 #include "model/project.h"
 #include "model/treemanipulator.h"
+#include "model/treeorder.h"
 #include "project/itemselectionmodel.h"
 #include "project/nodetextcodec.h"
 #include "shell/themecolors.h"
@@ -128,19 +130,25 @@ void ConceptTreeView::selectFirstRowWithoutRows()
     if (!top)
         return;
     const TreeNodeList* children = top->children();
-    TreeNode* first = nullptr;
-    int rows = 0;
+    QList<TreeNode*> rows;
+    rows.reserve(children->count());
     for (int i = 0; i < children->count(); ++i) {
-        TreeNode* child = children->at(i);
-        if (!child)
-            continue;
-        ++rows;
-        if (!first || ConceptSortFilterProxy::nodeLessThan(child, first))
-            first = child;
+        if (TreeNode* child = children->at(i))
+            rows.append(child);
+    }
+    TreeNode* first = nullptr;
+    try {
+        first = firstSibling(rows, CollatorNameOrder);
+    } catch (const Error&) {
+        // Some shown names are unknown: compare as the proxy does, pair by pair.
+        for (TreeNode* row : std::as_const(rows)) {
+            if (!first || ConceptSortFilterProxy::nodeLessThan(row, first))
+                first = row;
+        }
     }
     if (!first)
         return;
-    if (rows == 1)
+    if (rows.size() == 1)
         m_pendingExpanded.insert(first);
     if (!m_selection)
         return;

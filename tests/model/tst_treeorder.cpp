@@ -56,8 +56,12 @@ private slots:
         QFETCH(int, mode);
         auto project = makeProject();
         auto* package = add<PackageNode>(project->folderNode(), "app");
-        QList<TreeNode*> nodes{add<ConceptNode>(package, "item10"), add<ConceptNode>(package, "item2")};
-        QCOMPARE(sorted(nodes, NameCompareMode(mode)), QStringList({"item2", "item10"}));
+        QList<TreeNode*> nodes{add<ConceptNode>(package, "item10"), add<ConceptNode>(package, "item2"),
+                               add<ConceptNode>(package, "item3")};
+        QCOMPARE(sorted(nodes, NameCompareMode(mode)), QStringList({"item2", "item3", "item10"}));
+        // The first of them without sorting, as a view that has no rows yet selects it.
+        QCOMPARE(firstSibling(nodes, NameCompareMode(mode))->name(), QStringLiteral("item2"));
+        QCOMPARE(firstSibling({}, NameCompareMode(mode)), nullptr);
     }
 
     void pluralizationFolderOrder_data()
@@ -76,6 +80,7 @@ private slots:
                                add<ConceptNode>(folder, "few")};
         QVERIFY(folder->isPluralizationFolderProperty()->value());
         QCOMPARE(sorted(nodes, NameCompareMode(mode)), QStringList({"one", "few", "other"}));
+        QCOMPARE(firstSibling(nodes, NameCompareMode(mode))->name(), QStringLiteral("one"));
     }
 
     void differentParentsByPath()

@@ -49,9 +49,12 @@ public:
     {
         TranslationPackage* package = treefixture::addPackage(m_project.data(), name);
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
-            auto* url = appendWithoutUndo(package->translationUrls(), new TranslationUrl(m_project.data()));
+            // As with translations below, the list keeps its URLs sorted by language as they
+            // are appended: the language goes first, so lookups by language find them.
+            auto* url = new TranslationUrl(m_project.data());
             url->languageProperty()->setValueWithoutUndo(it.key());
             url->pathProperty()->setValueWithoutUndo(GFileName(it.value()));
+            appendWithoutUndo(package->translationUrls(), url);
         }
         return *this;
     }
