@@ -84,13 +84,14 @@ QList<QByteArray> runSelfForResult(const QStringList& arguments, const QByteArra
 OpenMemory measureOpenInChild(const QString& projectFile)
 {
     const QList<QByteArray> fields =
-        runSelfForResult({QStringLiteral("--") + QLatin1String(openChildOption), projectFile}, childResultTag, 5);
+        runSelfForResult({QStringLiteral("--") + QLatin1String(openChildOption), projectFile}, childResultTag, 6);
     OpenMemory memory;
     memory.beforeKiB = fields.at(0).toDouble();
     memory.peakKiB = fields.at(1).toDouble();
     memory.afterKiB = fields.at(2).toDouble();
     memory.translations = fields.at(3).toLongLong();
     memory.openMs = fields.at(4).toDouble();
+    memory.cpuMs = fields.at(5).toDouble();
     return memory;
 }
 
@@ -113,8 +114,8 @@ QSharedPointer<Project> openMeasured(ProjectController& controller, const Printi
 
 void printOpenChildResult(const OpenMemory& memory)
 {
-    std::printf("%s %.0f %.0f %.0f %lld %.1f\n", childResultTag.constData(), memory.beforeKiB, memory.peakKiB,
-                memory.afterKiB, memory.translations, memory.openMs);
+    std::printf("%s %.0f %.0f %.0f %lld %.1f %.1f\n", childResultTag.constData(), memory.beforeKiB, memory.peakKiB,
+                memory.afterKiB, memory.translations, memory.openMs, memory.cpuMs);
     std::fflush(stdout);
 }
 
@@ -131,6 +132,7 @@ void printOpenMemory(const QString& size, const OpenMemory& memory)
     line("open alone: resident after", memory.afterKiB);
     // Once, in a process that has held no project before: nothing freed to take again.
     printFigure(QStringLiteral("open alone: time"), size, memory.openMs);
+    printFigure(QStringLiteral("open alone: process CPU"), size, memory.cpuMs);
     std::fflush(stdout);
 }
 

@@ -44,6 +44,7 @@ struct OpenMemory
     double beforeKiB = -1; ///< resident memory before the open (libraries, data, the engine)
     qint64 translations = 0;
     double openMs = -1; ///< the open's time in that fresh process
+    double cpuMs = -1; ///< the CPU of that whole process (its start, the open, what it freed)
 };
 
 /// The option under which lexonbench runs as that process (an internal option).

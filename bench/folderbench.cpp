@@ -222,6 +222,7 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
         ratio(QStringLiteral("save"), saveMs, toolMs);
         ratio(QStringLiteral("edit all+save"), editAllMs, toolMs);
         ratio(QStringLiteral("bind+first save"), bindAlone.open.openMs + bindAlone.saveMs, toolMs);
+        ratio(QStringLiteral("CPU open alone"), alone.cpuMs, toolCpuMs);
         ratio(QStringLiteral("CPU edit all+save"), editAlone.saveCpuMs, toolCpuMs);
         ratio(QStringLiteral("CPU open+edit+save"), editAlone.processCpuMs, toolCpuMs);
         ratio(QStringLiteral("CPU bind+first save"), bindAlone.processCpuMs, toolCpuMs);

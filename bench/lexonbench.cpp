@@ -256,6 +256,7 @@ int runOpenChild(const QString& projectFile)
     ProjectController controller(&reporter);
     if (openMeasured(controller, reporter, projectFile, &memory).isNull())
         return 1;
+    memory.cpuMs = processCpuMs();
     printOpenChildResult(memory);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "core/compacttext.h"
 
 #include <QLatin1StringView>
+#include <algorithm>
 #include <cstring>
 
 CompactText::CompactText(const QString& text)
@@ -8,16 +9,18 @@ CompactText::CompactText(const QString& text)
     if (text.isNull())
         return;
     const qsizetype size = text.size();
-    const QChar* units = text.constData();
-    bool narrow = true;
-    for (qsizetype i = 0; i < size && narrow; ++i)
-        narrow = units[i].unicode() < 0x100;
-    if (narrow) {
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    // Whole passes without an early exit: a loader makes one of these for every text it reads.
+    char16_t highest = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        highest = std::max(highest, units[i]);
+    if (highest < 0x100) {
         m_bytes = QByteArray(1 + size, Qt::Uninitialized);
         char* bytes = m_bytes.data();
         bytes[0] = Narrow;
+        char* narrow = bytes + 1;
         for (qsizetype i = 0; i < size; ++i)
-            bytes[1 + i] = char(units[i].unicode());
+            narrow[i] = char(units[i]);
     } else {
         m_bytes = QByteArray(1 + 2 * size, Qt::Uninitialized);
         m_bytes[0] = Wide;

@@ -35,7 +35,7 @@ void TranslationImporterObject::setLine(int line)
     m_consumer->setLine(line);
 }
 
-bool TranslationImporterObject::isStorable(const QStringList& path, const QString& text, const QString& what)
+bool TranslationImporterObject::isStorable(const QStringList& path, const QString& text, const char* what)
 {
     if (firstNonXmlCharacter(text) < 0)
         return true;
@@ -43,7 +43,7 @@ bool TranslationImporterObject::isStorable(const QStringList& path, const QStrin
     addWarning(QCoreApplication::translate("TranslationImporterObject",
                                            "The %1 of '%2' holds a character that the project file cannot store, "
                                            "such as an unpaired surrogate; it was left out.")
-                   .arg(what, path.join(u'.')),
+                   .arg(QCoreApplication::translate("TranslationImporterObject", what), path.join(u'.')),
                m_line);
     return false;
 }
@@ -127,13 +127,13 @@ void TranslationImporterObject::setSourceChanged(const QStringList& path)
 
 void TranslationImporterObject::setDescription(const QStringList& path, const QString& description)
 {
-    if (isStorable(path, description, QCoreApplication::translate("TranslationImporterObject", "description")))
+    if (isStorable(path, description, QT_TRANSLATE_NOOP("TranslationImporterObject", "description")))
         m_consumer->setDescription(path, description);
 }
 
 void TranslationImporterObject::setComment(const QStringList& path, const QString& comment)
 {
-    if (isStorable(path, comment, QCoreApplication::translate("TranslationImporterObject", "comment")))
+    if (isStorable(path, comment, QT_TRANSLATE_NOOP("TranslationImporterObject", "comment")))
         m_consumer->setComment(path, comment);
 }
 

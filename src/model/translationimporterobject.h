@@ -78,7 +78,8 @@ public:
 
 private:
     /// False, with a warning naming the ID, for a text the project file cannot store.
-    bool isStorable(const QStringList& path, const QString& text, const QString& what);
+    /// what is the untranslated name of the text, translated only for a warning.
+    bool isStorable(const QStringList& path, const QString& text, const char* what);
 
     ITranslationsConsumer* m_consumer;
     QString m_file;

@@ -1,5 +1,6 @@
 #include "model/updatefullnamevisitor.h"
 
+#include "model/conceptnode.h"
 #include "model/treenode.h"
 
 #include <QObject>
@@ -17,6 +18,17 @@ UpdateFullNameVisitor::~UpdateFullNameVisitor() = default;
 
 void UpdateFullNameVisitor::visitTreeNode(TreeNode* node)
 {
+    visitNode(node, true);
+}
+
+void UpdateFullNameVisitor::visitConceptNode(ConceptNode* node)
+{
+    // A concept holds no nodes: its members (every translation) are not walked.
+    visitNode(node, false);
+}
+
+void UpdateFullNameVisitor::visitNode(TreeNode* node, bool walkMembers)
+{
     const bool isRoot = node == m_root;
     if (!isRoot)
         m_path.append(node->sortKey());
@@ -27,7 +39,8 @@ void UpdateFullNameVisitor::visitTreeNode(TreeNode* node)
         else
             node->treePathProperty()->setValueWithoutUndo(m_path);
     }
-    LexonPropertyVisitor::visitTreeNode(node);
+    if (walkMembers)
+        LexonPropertyVisitor::visitTreeNode(node);
     if (!isRoot)
         m_path.removeLast();
 }

@@ -15,8 +15,12 @@ public:
     ~UpdateFullNameVisitor() override;
 
     void visitTreeNode(TreeNode* node) override;
+    void visitConceptNode(ConceptNode* node) override;
 
 private:
+    /// Sets the node's stored path, and those below it when walkMembers.
+    void visitNode(TreeNode* node, bool walkMembers);
+
     QStringList m_path;
     TreeNode* m_root;
     bool m_undoable;
