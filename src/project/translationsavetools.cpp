@@ -213,9 +213,7 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
     // it: such a save goes one file after another.
     QSet<QString> paths;
     const TranslationFileStates& states = m_project->translationFileStates();
-    // The sizes of the old files prepared: what the preparations alive at once may hold.
-    qint64 totalBytes = 0;
-    qint64 largestBytes = 0;
+    qsizetype preparing = 0;
     for (const QString& language : languages) {
         for (TreeNode* unit : units) {
             const QString path = m_project->translationFilePath(language, unit);
@@ -229,9 +227,7 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
                 continue;
             if (!path.isEmpty() && !m_selection->overwriteChanged && m_selection->changed.contains(path))
                 continue;
-            const qint64 size = path.isEmpty() ? 0 : QFileInfo(path).size();
-            totalBytes += size;
-            largestBytes = std::max(largestBytes, size);
+            ++preparing;
             ahead->add({language, unit}, [loader, project = m_project, language, unit]() -> PreparingAhead::Job {
                 return [loader, project, language, unit] {
                     Prepared prepared;
@@ -246,11 +242,12 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
             });
         }
     }
-    if (const int perByte = loader->preparationBytesPerFileByte(); perByte > 0 && largestBytes > 0) {
-        // The preparations alive together hold about as much as the files they write, and
-        // at least one runs; a save of many small files is bounded by the threads.
-        // On as many threads: each thread's heap keeps what its preparations freed.
-        const qint64 fit = std::clamp<qint64>(totalBytes * 3 / 2 / (qint64(perByte) * largestBytes), 1, window);
+    if (const int perByte = loader->preparationBytesPerFileByte(); perByte > 0) {
+        // The preparations alive together hold about one and a half times the bytes of the
+        // files the save writes, for files of the average size: few large files are prepared
+        // a few at a time, many small ones as the threads allow. On as many threads: each
+        // thread's heap keeps what its preparations freed.
+        const qsizetype fit = std::clamp<qsizetype>(preparing * 3 / (2 * perByte), 1, window);
         ahead->setBounds(fit, int(fit));
     }
     // What the loader keeps for a worker thread (a script engine) goes as soon as the thread
