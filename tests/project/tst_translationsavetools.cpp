@@ -511,8 +511,9 @@ private slots:
 
         QVERIFY(tools.saveTranslationFiles());
         QCOMPARE(m_dir.entryList(QDir::Files | QDir::Hidden), names);
-        QCOMPARE(reporter.log, QStringList({"warning before de app", "warning after de app", "warning before fr app",
-                                            "warning after fr app"}));
+        QCOMPARE(reporter.log,
+                 QStringList({"warning before de app", "warning after de app", "warning before fr app",
+                              "warning after fr app"}));
     }
 
     // The PO loader's files worked out on worker threads are the bytes and reports of the

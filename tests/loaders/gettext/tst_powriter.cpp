@@ -300,8 +300,8 @@ void tst_POWriter::readAndSaveUnchanged_data()
     // two to four bytes, line ends of two characters, and a byte-order mark.
     QByteArray large("\xEF\xBB\xBFmsgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\r\n");
     for (int i = 0; i < 3000; ++i)
-        large += "\r\nmsgid \"id " + QByteArray::number(i) + "\"\r\nmsgstr \"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC \xF0\x9F\x98\x80 "
-            + QByteArray::number(i) + "\"\r\n";
+        large += "\r\nmsgid \"id " + QByteArray::number(i)
+            + "\"\r\nmsgstr \"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC \xF0\x9F\x98\x80 " + QByteArray::number(i) + "\"\r\n";
     QTest::newRow("UTF-8 in pieces") << large;
 }
 
