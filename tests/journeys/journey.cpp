@@ -8,6 +8,8 @@
 #include "project/projectcontroller.h"
 #include "model/translation.h"
 #include "support/recordingreporter.h"
+#include "views/conceptsidebar.h"
+#include "views/concepttreeview.h"
 #include "views/editconcepttranslationswidget.h"
 #include "views/editsingletranslationwidget.h"
 #include "views/helpzone.h"
@@ -495,6 +497,22 @@ MainWindow* openFromMenu(MainWindow* from, JourneyAnswerer& answers, const QStri
     if (shown)
         activate(shown);
     return shown;
+}
+
+bool clickFirstId(MainWindow* window)
+{
+    ConceptSidebar* sidebar = window->conceptSidebar();
+    ConceptTreeView* view = sidebar->isListInFront() ? sidebar->listView() : sidebar->treeView();
+    QModelIndex index = view->model()->index(0, 0);
+    while (index.isValid() && view->model()->hasChildren(index)) {
+        view->expand(index);
+        index = view->model()->index(0, 0, index);
+    }
+    if (!index.isValid())
+        return false;
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    return true;
 }
 
 EditSingleTranslationWidget* rowOf(MainWindow* window, const QString& code)

@@ -120,6 +120,9 @@ CatalogueProject makeCatalogueProject(const QString& folder, int minimumLanguage
 /// The texts a user reads in the widget: its labels, text views and list items, one a line.
 QString visibleText(QWidget* widget);
 
+/// Clicks the first ID of the ID view in front, opening the folders above it, as a user
+/// does to show an ID in the editor; false when the view holds no ID.
+bool clickFirstId(MainWindow* window);
 /// The editor's row of the language for the shown ID; null when none.
 EditSingleTranslationWidget* rowOf(MainWindow* window, const QString& code);
 /// The help zone's visible button of the text; null when no hint offers it.

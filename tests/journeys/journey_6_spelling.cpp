@@ -11,8 +11,6 @@
 #include "app/mainwindow.h"
 #include "exchange/ui/installdictionarydialog.h"
 #include "model/translation.h"
-#include "views/conceptsidebar.h"
-#include "views/concepttreeview.h"
 #include "views/editconcepttranslationswidget.h"
 #include "views/editsingletranslationwidget.h"
 #include "views/helpzone.h"
@@ -137,16 +135,7 @@ private slots:
 
         // A German text with one misspelt word.
         QVERIFY(activate(window));
-        ConceptSidebar* sidebar = window->conceptSidebar();
-        ConceptTreeView* view = sidebar->isListInFront() ? sidebar->listView() : sidebar->treeView();
-        QModelIndex index = view->model()->index(0, 0);
-        while (index.isValid() && view->model()->hasChildren(index)) {
-            view->expand(index);
-            index = view->model()->index(0, 0, index);
-        }
-        QVERIFY(index.isValid());
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+        QVERIFY(clickFirstId(window));
         EditSingleTranslationWidget* row = nullptr;
         QTRY_VERIFY((row = rowOf(window, QStringLiteral("de-DE"))) != nullptr);
         ResizingTextEdit* edit = row->textEdit();

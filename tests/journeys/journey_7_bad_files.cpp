@@ -10,8 +10,6 @@
 #include "app/mainwindow.h"
 #include "model/project.h"
 #include "model/translation.h"
-#include "views/conceptsidebar.h"
-#include "views/concepttreeview.h"
 #include "views/editconcepttranslationswidget.h"
 #include "views/editsingletranslationwidget.h"
 #include "views/resizingtextedit.h"
@@ -67,18 +65,8 @@ QString said(const JourneyAnswerer& answers)
 /// The first ID of the list selected and a text typed into the language's edit.
 bool editFirstId(MainWindow* window, const QString& code, const QString& text)
 {
-    ConceptSidebar* sidebar = window->conceptSidebar();
-    ConceptTreeView* view = sidebar->isListInFront() ? sidebar->listView() : sidebar->treeView();
-    QModelIndex index = view->model()->index(0, 0);
-    // In a tree, the first ID below the folders.
-    while (index.isValid() && view->model()->hasChildren(index)) {
-        view->expand(index);
-        index = view->model()->index(0, 0, index);
-    }
-    if (!index.isValid())
+    if (!clickFirstId(window))
         return false;
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
     EditSingleTranslationWidget* row = nullptr;
     if (!QTest::qWaitFor(
             [&] {

@@ -89,14 +89,7 @@ private slots:
         QTRY_COMPARE(scroll->value(), 0);
 
         // An ID with its texts in all languages: the first ID below the folders.
-        QModelIndex index = view->model()->index(0, 0);
-        while (index.isValid() && view->model()->hasChildren(index)) {
-            view->expand(index);
-            index = view->model()->index(0, 0, index);
-        }
-        QVERIFY(index.isValid());
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+        QVERIFY(clickFirstId(window));
         QList<EditSingleTranslationWidget*> rowsShown;
         QTRY_VERIFY(!window->translationEditor()->blocks().isEmpty());
         for (EditConceptTranslationsWidget* block : window->translationEditor()->blocks())
