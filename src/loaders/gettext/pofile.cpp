@@ -148,6 +148,18 @@ void POFile::save(const QString& path) const
     FileTools::writeFile(path, encoded(path), false);
 }
 
+namespace {
+
+EncoderError encodeFailure(const QString& path, const QString& charset)
+{
+    return EncoderError(QCoreApplication::translate("EncoderError",
+                                                    "Failed to save file '%1' with encoding '%2': Unsupported "
+                                                    "character in translation data.")
+                            .arg(path, charset));
+}
+
+} // namespace
+
 QByteArray POFile::encoded(const QString& path, qsizetype sizeHint) const
 {
     const QString fileCharset = charset();
@@ -162,7 +174,9 @@ QByteArray POFile::encoded(const QString& path, qsizetype sizeHint) const
         writer.setUtf8Output(&bytes, lineEnd());
         writer.writeFile(*this);
         writer.finishOutput();
-        return bytes;
+        if (!writer.utf8Failed())
+            return bytes;
+        throw encodeFailure(path, fileCharset);
     }
     QString text;
     writer.setTextOutput(&text, lineEnd());
@@ -171,10 +185,7 @@ QByteArray POFile::encoded(const QString& path, qsizetype sizeHint) const
     bool failed = false;
     QByteArray bytes = encoder.encode(text, &failed);
     if (failed || !encoder.isValid())
-        throw EncoderError(QCoreApplication::translate("EncoderError",
-                                                       "Failed to save file '%1' with encoding '%2': Unsupported "
-                                                       "character in translation data.")
-                               .arg(path, fileCharset));
+        throw encodeFailure(path, fileCharset);
     return bytes;
 }
 

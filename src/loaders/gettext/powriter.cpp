@@ -94,7 +94,7 @@ void POWriter::setUtf8Output(QByteArray* bytes, const QString& lineEnd)
 void POWriter::finishOutput()
 {
     if (m_utf8) {
-        m_utf8->append(m_piece.toUtf8());
+        m_utf8->append(m_encoder.encode(m_piece));
         m_piece.clear();
     }
 }
@@ -107,10 +107,10 @@ void POWriter::setFlags(const QStringList& flags)
 
 void POWriter::beginLine()
 {
-    // Pieces end after a line, never inside a character's surrogate pair.
+    // Pieces end after a line; the encoder would carry a surrogate pair across pieces too.
     constexpr qsizetype pieceSize = 32 * 1024;
     if (m_utf8 && m_piece.size() >= pieceSize) {
-        m_utf8->append(m_piece.toUtf8());
+        m_utf8->append(m_encoder.encode(m_piece));
         m_piece.resize(0);
     }
     if (m_text && !m_firstLine)

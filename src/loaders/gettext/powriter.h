@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 
 class POEntry;
@@ -22,6 +23,8 @@ public:
     /// last piece.
     void setUtf8Output(QByteArray* bytes, const QString& lineEnd);
     void finishOutput();
+    /// Whether a text held a character UTF-8 cannot encode (an unpaired surrogate).
+    bool utf8Failed() const { return m_encoder.hasError(); }
 
     void writeFile(const POFile& file);
     void writeEntry(const POEntry& entry, int wrapWidth);
@@ -54,6 +57,7 @@ private:
     /// Where the pieces of the text go in UTF-8; null when the text is the output.
     QByteArray* m_utf8 = nullptr;
     QString m_piece;
+    QStringEncoder m_encoder{QStringConverter::Utf8};
     QString m_lineEnd;
     bool m_firstLine = true;
 };

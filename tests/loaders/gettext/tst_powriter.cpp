@@ -346,19 +346,23 @@ void tst_POWriter::encodesInHeaderCharset()
 void tst_POWriter::encoderFailureKeepsOldFile_data()
 {
     QTest::addColumn<QString>("charset");
-    QTest::newRow("character outside the charset") << "ISO-8859-1";
-    QTest::newRow("unknown charset") << "NO-SUCH-SET";
+    QTest::addColumn<QString>("text");
+    const QString japanese = QString::fromUtf8("日本");
+    QTest::newRow("character outside the charset") << "ISO-8859-1" << japanese;
+    QTest::newRow("unknown charset") << "NO-SUCH-SET" << japanese;
+    QTest::newRow("unpaired surrogate in UTF-8") << "UTF-8" << (QChar(0xD800) + QStringLiteral("x"));
 }
 
 void tst_POWriter::encoderFailureKeepsOldFile()
 {
     QFETCH(QString, charset);
+    QFETCH(QString, text);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.po"));
     writeBytes(path, "old content\n");
     POFile file;
     file.setCharset(charset);
-    file.appendEntry(POEntry(QStringLiteral("a"), QString(), QString(), {QString::fromUtf8("日本")}));
+    file.appendEntry(POEntry(QStringLiteral("a"), QString(), QString(), {text}));
     try {
         file.save(path);
         QFAIL("no error raised");
@@ -373,7 +377,10 @@ void tst_POWriter::encoderFailureKeepsOldFile()
     QCOMPARE(readBytes(path), QByteArray("old content\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.po"});
 
-    // What the gettext loader does next: switch to UTF-8 and save again.
+    // What the gettext loader does next: switch to UTF-8 and save again (which cannot help
+    // a text UTF-8 itself refuses).
+    if (charset == QLatin1String("UTF-8"))
+        return;
     file.setCharset(QStringLiteral("UTF-8"));
     file.save(path);
     QCOMPARE(POFile::load(path).entryAt(0).msgstr(), QStringList{QString::fromUtf8("日本")});
