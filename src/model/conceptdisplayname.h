@@ -31,6 +31,8 @@ protected:
     QString compute() override;
 
 private:
+    QString primaryLanguage() const;
+    QList<Translation*> translationsToHold(const QString& primary) const;
     void releaseTranslations();
     /// The value, given the translations that show the text (asked only when needed).
     template<class Held>

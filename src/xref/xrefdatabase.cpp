@@ -246,12 +246,18 @@ QList<Xreference> XrefDatabase::references(const QString& id) const
     return found;
 }
 
+bool XrefDatabase::codeMayOmitNamespace(const IFrameworkInfo* info)
+{
+    return info && info->namespaceIsOptionalInSourceCode() && info->fileMode() == FileMode::LanguageDir
+        && !info->namespaceDelimiter().isEmpty();
+}
+
 QString XrefDatabase::idWithoutNamespace(const IFrameworkInfo* info, const QString& id)
 {
-    if (!info || !info->namespaceIsOptionalInSourceCode() || info->fileMode() != FileMode::LanguageDir)
+    if (!codeMayOmitNamespace(info))
         return QString();
     const QString delimiter = info->namespaceDelimiter();
-    const qsizetype at = delimiter.isEmpty() ? -1 : id.indexOf(delimiter);
+    const qsizetype at = id.indexOf(delimiter);
     return at >= 0 ? id.mid(at + delimiter.size()) : QString();
 }
 

@@ -48,6 +48,8 @@ public:
     QList<Xreference> references(const QString& id) const;
     /// The ID as source code may also write it: without its namespace, where the framework
     /// lets code leave the namespace out; a null string when it may not or the ID has none.
+    /// Whether source code of the framework may write an ID without its namespace.
+    static bool codeMayOmitNamespace(const IFrameworkInfo* info);
     static QString idWithoutNamespace(const IFrameworkInfo* info, const QString& id);
     /// The key under which a node's ID is looked up: its ID without the package, and for
     /// gettext only the message part. Empty for a null node or without a project.

@@ -236,8 +236,7 @@ QStringList ExtractIDsFromSourceDialog::treePathForItem(const QListWidgetItem* i
     // Where code may leave the namespace out, an ID without one belongs to the package's only
     // namespace; among several the code does not say which, and the ID stays without.
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    if (info && info->namespaceIsOptionalInSourceCode() && info->fileMode() == FileMode::LanguageDir
-        && !info->namespaceDelimiter().isEmpty() && !id.contains(info->namespaceDelimiter())) {
+    if (XrefDatabase::codeMayOmitNamespace(info) && !id.contains(info->namespaceDelimiter())) {
         const auto* packageNode = dynamic_cast<const FolderNode*>(m_project->findNode({package}));
         const TreeNodeList* namespaces = packageNode ? packageNode->children() : nullptr;
         if (namespaces && namespaces->count() == 1 && namespaces->at(0)->isFolder())
