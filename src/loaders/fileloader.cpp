@@ -355,12 +355,11 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
     const QString content = readFileForScript(path, encoding);
     // A file of a known format that holds nothing unusual is read here as the script reads it.
     if (m_plainJson && !format.isEmpty() && !content.trimmed().isEmpty()) {
-        QList<PlainJson::ImportBatch> batches;
-        if (PlainJson::readTexts(content, m_plainJson->delimiter, m_plainJson->splits(format), &batches)) {
-            for (const PlainJson::ImportBatch& batch : std::as_const(batches))
-                importer->addTranslations(batch.segments, batch.counts, batch.texts, QStringList(), batch.lines);
+        const auto send = [importer](const PlainJson::ImportBatch& batch) {
+            importer->addTranslations(batch.segments, batch.counts, batch.texts, QStringList(), batch.lines);
+        };
+        if (PlainJson::readTexts(content, m_plainJson->delimiter, m_plainJson->splits(format), send))
             return;
-        }
     }
     ThreadScriptUse use(*this);
     LoaderScript& script = use.script();

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 // Both halves follow the script's reader and writer (common/json-doc.mjs: parseJson with
 // texts, rewriteTexts, quote) step by step; where the script would fail, or where a rule of
@@ -184,15 +185,20 @@ private:
     QSet<QString> m_set;
 };
 
+// Reads a file's texts as the script's import does. A reader that sends nothing only checks
+// that the file holds nothing unusual, making no string of a text; the one that sends hands
+// each batch on as soon as it is full, as the script does.
+template<bool Sends>
 class TextReader
 {
 public:
-    TextReader(const QString& text, const QString& delimiter, bool split, QList<ImportBatch>* batches)
+    TextReader(const QString& text, const QString& delimiter, bool split,
+               const std::function<void(const ImportBatch&)>* send)
         : m_p(reinterpret_cast<const char16_t*>(text.constData()))
         , m_n(text.size())
         , m_delimiter(delimiter)
         , m_split(split)
-        , m_batches(batches)
+        , m_send(send)
     {
     }
 
@@ -204,8 +210,10 @@ public:
         ws();
         if (m_pos != m_n)
             return false;
-        if (!m_batches->isEmpty() && m_batches->last().texts.isEmpty())
-            m_batches->removeLast();
+        if constexpr (Sends) {
+            if (!m_batch.texts.isEmpty())
+                (*m_send)(m_batch);
+        }
         return true;
     }
 
@@ -216,14 +224,15 @@ private:
             ++m_pos;
     }
 
-    // The literal at m_pos, which opens with a quote.
+    // The literal at m_pos, which opens with a quote; its value where `value` is given.
     bool string(QString* value)
     {
         qsizetype i = m_pos + 1;
         while (i < m_n) {
             const char16_t c = m_p[i];
             if (c == u'"') {
-                *value = QString(reinterpret_cast<const QChar*>(m_p + m_pos + 1), i - m_pos - 1);
+                if (value)
+                    *value = QString(reinterpret_cast<const QChar*>(m_p + m_pos + 1), i - m_pos - 1);
                 m_pos = i + 1;
                 return true;
             }
@@ -231,8 +240,9 @@ private:
                 break;
             ++i;
         }
+        QString decoded;
         qsizetype end = 0;
-        if (!decodeLiteral(m_p, m_n, m_pos, value, &end))
+        if (!decodeLiteral(m_p, m_n, m_pos, value ? value : &decoded, &end))
             return false;
         m_pos = end;
         return true;
@@ -275,9 +285,14 @@ private:
                 return false;
             const char16_t c = m_p[m_pos];
             if (c == u'"') {
-                QString value;
-                if (!string(&value) || !add(key, value, lineOf(keyStart)))
-                    return false;
+                if constexpr (Sends) {
+                    QString value;
+                    if (!string(&value) || !add(key, value, lineOf(keyStart)))
+                        return false;
+                } else {
+                    if (!string(nullptr) || !countable(key))
+                        return false;
+                }
             } else if (c == u'{') {
                 m_keys.append(key);
                 if (!object(depth + 1))
@@ -305,25 +320,39 @@ private:
         }
     }
 
-    // A key split at the delimiter, unless that makes empty segments.
-    void appendSplit(const QString& key, QStringList* segments) const
+    // The segments a key makes: split at the delimiter, unless that makes empty segments.
+    QStringList splitKey(const QString& key) const
     {
-        if (!key.contains(m_delimiter)) {
-            segments->append(key);
-            return;
-        }
+        if (!key.contains(m_delimiter))
+            return {key};
         const QStringList parts = key.split(m_delimiter);
         if (std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) { return part.isEmpty(); }))
-            segments->append(key);
-        else
-            segments->append(parts);
+            return {key};
+        return parts;
+    }
+
+    bool splitsAny(const QString& key) const
+    {
+        return key.contains(m_delimiter) || std::any_of(m_keys.cbegin(), m_keys.cend(), [this](const QString& k) {
+                   return k.contains(m_delimiter);
+               });
+    }
+
+    // Whether the ID of the text at the key goes to the importer in a batch: a longer one
+    // goes on its own in the script.
+    bool countable(const QString& key) const
+    {
+        if (!m_split || !splitsAny(key))
+            return m_split ? m_keys.size() + 1 < 0xFFFF : true;
+        qsizetype count = splitKey(key).size();
+        for (const QString& k : m_keys)
+            count += splitKey(k).size();
+        return count < 0xFFFF;
     }
 
     bool add(const QString& key, const QString& value, int line)
     {
-        if (m_batches->isEmpty() || m_batches->last().texts.size() >= kImportBatch)
-            m_batches->append(ImportBatch());
-        ImportBatch& batch = m_batches->last();
+        ImportBatch& batch = m_batch;
         const qsizetype before = batch.segments.size();
         if (!m_split) {
             QString id;
@@ -332,23 +361,24 @@ private:
                 id += m_delimiter;
             }
             batch.segments.append(id + key);
-        } else if (std::none_of(m_keys.cbegin(), m_keys.cend(),
-                                [this](const QString& k) { return k.contains(m_delimiter); })
-                   && !key.contains(m_delimiter)) {
+        } else if (!splitsAny(key)) {
             batch.segments.append(m_keys);
             batch.segments.append(key);
         } else {
             for (const QString& k : std::as_const(m_keys))
-                appendSplit(k, &batch.segments);
-            appendSplit(key, &batch.segments);
+                batch.segments.append(splitKey(k));
+            batch.segments.append(splitKey(key));
         }
         const qsizetype count = batch.segments.size() - before;
-        // A longer path goes to the importer on its own in the script.
         if (count >= 0xFFFF)
             return false;
         batch.counts.append(QChar(char16_t(count)));
         batch.texts.append(value);
         batch.lines.append(line);
+        if (batch.texts.size() >= kImportBatch) {
+            (*m_send)(batch);
+            batch = ImportBatch();
+        }
         return true;
     }
 
@@ -360,7 +390,8 @@ private:
     QString m_delimiter;
     bool m_split;
     QStringList m_keys;
-    QList<ImportBatch>* m_batches;
+    const std::function<void(const ImportBatch&)>* m_send;
+    ImportBatch m_batch;
 };
 
 // Whether the text holds a \uXXXX escape of a character beyond ASCII and nothing but ASCII
@@ -705,16 +736,18 @@ private:
 
 } // namespace
 
-bool readTexts(const QString& text, const QString& delimiter, bool split, QList<ImportBatch>* batches)
+bool readTexts(const QString& text, const QString& delimiter, bool split,
+               const std::function<void(const ImportBatch&)>& send)
 {
-    batches->clear();
     if (delimiter.isEmpty())
         return false;
-    TextReader reader(text, delimiter, split, batches);
-    if (reader.read())
-        return true;
-    batches->clear();
-    return false;
+    // The file is checked whole first: the script must read a file it would decline
+    // partway, and what was sent by then would come twice.
+    if (!TextReader<false>(text, delimiter, split, nullptr).read())
+        return false;
+    const bool read = TextReader<true>(text, delimiter, split, &send).read();
+    Q_ASSERT(read);
+    return read;
 }
 
 QString rewriteTexts(const QString& text, const std::vector<SavedText>& saved)

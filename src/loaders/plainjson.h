@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 /// The two things the loader scripts of JSON frameworks do most, done without the script
@@ -40,11 +41,12 @@ struct ImportBatch
     QList<int> lines;
 };
 
-/// The batches an import of `text` (a file as the script sees it) sends, in order, where
-/// the file holds only objects, strings and scalars, read as the script's reader reads
-/// them; false for anything else (lists, faults, keys twice in an object, very deep
-/// nesting), which the script must read.
-bool readTexts(const QString& text, const QString& delimiter, bool split, QList<ImportBatch>* batches);
+/// Sends the batches an import of `text` (a file as the script sees it) sends, in order,
+/// where the file holds only objects, strings and scalars, read as the script's reader reads
+/// them; false, having sent nothing, for anything else (lists, faults, keys twice in an
+/// object, very deep nesting), which the script must read.
+bool readTexts(const QString& text, const QString& delimiter, bool split,
+               const std::function<void(const ImportBatch&)>& send);
 
 /// One saved text: the segments of its ID and the text.
 struct SavedText

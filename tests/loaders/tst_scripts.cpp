@@ -2364,11 +2364,12 @@ private slots:
         const PlainJson::Framework framework{plain.property(QStringLiteral("delimiter")).toString(),
                                              plain.property(QStringLiteral("nestedFormat")).toString(),
                                              plain.property(QStringLiteral("flatFormat")).toString()};
-        QList<PlainJson::ImportBatch> batches;
-        *read = PlainJson::readTexts(text, framework.delimiter, framework.splits(format), &batches);
         BatchRecorder ownRecorder;
-        for (const PlainJson::ImportBatch& batch : std::as_const(batches))
-            ownRecorder.record(batch);
+        *read =
+            PlainJson::readTexts(text, framework.delimiter, framework.splits(format),
+                                 [&ownRecorder](const PlainJson::ImportBatch& batch) { ownRecorder.record(batch); });
+        // A file the program leaves to the script gets nothing from it.
+        QVERIFY(*read || ownRecorder.calls.isEmpty());
         *own = ownRecorder.calls;
     }
 
