@@ -446,6 +446,21 @@ void tst_FileLoaderXLIFF::streamAndDocumentAgree_data()
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xliff><file><body/></file></xliff>\n");
     QTest::newRow("nested too deep") << unit(
         "a", "<source>A</source>" + QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300));
+    QTest::newRow("start tags over several lines")
+        << QByteArray("<trans-unit\n approved='yes'\n id = 'a'>\n<source\n>A</source><target xml:lang=\"de\">B</target>"
+                      "</trans-unit\n>\n<!-- between -->\n")
+            + unit("a", "<source>again</source>");
+    QTest::newRow("namespaces") << declaration
+            + "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+              "<file source-language=\"en\" target-language=\"de\"><body>\n"
+            + units + "</body></file></xliff>\n";
+    QTest::newRow("carriage returns") << QByteArray(declaration).replace("\n", "\r\n")
+            + "<xliff version=\"1.2\">\r\n<file source-language=\"en\" target-language=\"de\"><body>\r\n"
+            + QByteArray(units).replace("\n", "\r\n") + QByteArray(units).replace("\n", "\r\n")
+            + "</body></file></xliff>\r\n";
+    QTest::newRow("repeated attribute") << unit("a", "<source>A</source>") + "\n\n"
+            + unit("b", "<source>B</source><target state=\"a\" state=\"b\">C</target>");
+    QTest::newRow("bare ampersand") << unit("a", "<source>A</source>") + "\n" + unit("b", "<source>a & b</source>");
     QTest::newRow("document type") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE xliff [<!ENTITY e \"ee\">]>\n"
                                                  "<xliff><file><body>")
             + unit("a", "<source>&e;</source>") + "</body></file></xliff>\n";
