@@ -559,7 +559,7 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
 
     POFile file;
     if (exists)
-        file = parseBytes(oldBytes, path);
+        file = parseBytes(oldBytes, path, POFile::Keep::AllWithSources);
     knowNames(withTranslation);
     {
         // What the merge works from is gone before the file is written out, which then holds

@@ -34,6 +34,8 @@ void POFile::clear()
     m_header.clear();
     m_entries.clear();
     m_obsoleteEntries.clear();
+    m_source.clear();
+    m_sourceSpans.clear();
     m_wrapWidth = -1;
     m_crlf = false;
     m_byteOrderMark = false;
@@ -112,7 +114,7 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     if (bytes.contains('\r'))
         bytes.replace("\r\n", "\n");
     POParser parser(path);
-    parser.setKeepingReferences(keep == Keep::All);
+    parser.setKeepingReferences(keep != Keep::Texts);
     QString charset;
     if (known) {
         charset = known->charset;
@@ -130,8 +132,16 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
         charset = parser.file().charset();
         parser.setHeaderPass(false);
     }
+    // Entries are copied from their bytes only where those are the bytes a save encodes them
+    // in, joined by the line feeds it writes.
+    const bool sources = keep == Keep::AllWithSources && !crlf
+        && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    parser.setRecordingLineSpans(sources);
     parser.parse(bytes, charset);
+    const QList<QPair<int, int>> lineSpans = parser.takeLineSpans();
     POFile file = parser.takeFile();
+    if (sources)
+        file.keepSources(bytes, lineSpans);
     if (known)
         file.setWrapWidth(known->wrapWidth);
     if (found)
@@ -139,6 +149,27 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     file.setCrlfLineEnds(crlf);
     file.setByteOrderMark(byteOrderMark);
     return file;
+}
+
+void POFile::keepSources(const QByteArray& bytes, const QList<QPair<int, int>>& lineSpans)
+{
+    // The decoded text has a line for each of the bytes' lines: a line feed is one byte in UTF-8.
+    QList<qsizetype> lineStarts{0};
+    for (qsizetype feed = bytes.indexOf('\n'); feed >= 0; feed = bytes.indexOf('\n', feed + 1))
+        lineStarts.append(feed + 1);
+    lineStarts.append(bytes.size() + 1);
+    if (lineSpans.size() != m_entries.size())
+        return;
+    m_source = bytes;
+    m_sourceSpans.reserve(lineSpans.size());
+    for (const auto& [first, last] : lineSpans) {
+        if (first < 1 || last < first || last >= lineStarts.size()) {
+            m_sourceSpans.append({-1, -1});
+            continue;
+        }
+        // Lines are counted from 1; a line ends before its line feed.
+        m_sourceSpans.append({lineStarts.at(first - 1), lineStarts.at(last) - 1});
+    }
 }
 
 void POFile::save(const QString& path) const

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -203,6 +204,9 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
     m_reader.decode(bytes, charset, m_path);
     m_charset = charset;
     m_file.clear();
+    m_lineSpans.clear();
+    m_pendingFirstLine = 0;
+    m_pendingLastLine = 0;
     m_noWrap = false;
     POEntry pending;
     static const QString noWrapFlag = QStringLiteral("no-wrap");
@@ -225,6 +229,8 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
                 return false;
             pending.clear();
         }
+        if (m_pendingFirstLine == 0)
+            m_pendingFirstLine = m_reader.lineNumber();
         switch (split.kind) {
         case Keyword::TranslatorComment:
             if (m_keepingReferences)
@@ -276,11 +282,14 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
                 lines.append(m_reader.readLine(m_noWrap).toString());
             addObsoleteEntry(lines, pending);
             pending.clear();
+            m_pendingFirstLine = 0;
             break;
         }
         case Keyword::Invalid:
             break;
         }
+        // The line and the continuation lines of its string.
+        m_pendingLastLine = m_reader.lineNumber();
 
         line = m_reader.readLine(m_noWrap);
         if (!pending.msgstr().isEmpty() && !line.startsWith(QLatin1String("msgstr"))) {
@@ -303,12 +312,15 @@ bool POParser::addUntranslatedEntry(POEntry& entry)
 
 bool POParser::addEntry(POEntry& entry)
 {
+    const int firstLine = std::exchange(m_pendingFirstLine, 0);
     if (entry.msgid().isEmpty() && entry.msgidPlural().isNull() && entry.msgctxt().isNull()) {
         if (m_file.header().isEmpty())
             m_file.header() = POHeader(entry);
         return !m_headerPass;
     }
     m_file.appendEntry(std::move(entry));
+    if (m_recordingLineSpans)
+        m_lineSpans.append({firstLine, m_pendingLastLine});
     return true;
 }
 

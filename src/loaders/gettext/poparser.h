@@ -3,6 +3,9 @@
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/polinereader.h"
 
+#include <QList>
+#include <QPair>
+
 /// One load of a PO file: recognises the lines of a pass and builds the model.
 class POParser
 {
@@ -15,6 +18,10 @@ public:
     /// Whether references, translator comments and previous strings are kept (on by default);
     /// their lines are read and checked all the same.
     void setKeepingReferences(bool keeping) { m_keepingReferences = keeping; }
+    /// Whether the lines of each live entry are noted (off by default): for each entry of the
+    /// file, the numbers of its first and last line, counted from 1.
+    void setRecordingLineSpans(bool recording) { m_recordingLineSpans = recording; }
+    QList<QPair<int, int>> takeLineSpans() { return std::move(m_lineSpans); }
     /// Decodes the bytes in the charset and parses them into the model. Returns false when the
     /// header pass stopped at the header, true at the end of the text. Throws LexonError (code 9).
     bool parse(const QByteArray& bytes, const QString& charset);
@@ -76,4 +83,9 @@ private:
     POFile m_file;
     bool m_noWrap = false;
     bool m_keepingReferences = true;
+    bool m_recordingLineSpans = false;
+    /// The first and the last line read into the pending entry; 0 before its first.
+    int m_pendingFirstLine = 0;
+    int m_pendingLastLine = 0;
+    QList<QPair<int, int>> m_lineSpans;
 };
