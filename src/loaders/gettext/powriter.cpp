@@ -161,9 +161,13 @@ void POWriter::writeFile(const POFile& file)
     const bool copying = m_utf8 && m_lineEnd == QLatin1String("\n");
     for (int i = 0; i < file.entryCount(); ++i) {
         const POEntry& entry = file.entryAt(i);
+        const quint8 omitted = file.entryOmitted(i);
         const QByteArrayView source = copying ? file.entrySource(i) : QByteArrayView();
-        if (!source.isEmpty() && writesAsIs(entry, source, file.wrapWidth()))
+        if (!source.isEmpty() && !(omitted & POFile::OmittedTexts)
+            && writesAsIs(entry, source, file.wrapWidth(), omitted & POFile::OmittedComments))
             copyEntry(source);
+        else if (omitted != 0)
+            writeEntry(file.completedEntry(i), file.wrapWidth());
         else
             writeEntry(entry, file.wrapWidth());
     }
@@ -205,7 +209,7 @@ void POWriter::writeEntry(const POEntry& entry, int wrapWidth)
     endLine();
 }
 
-bool POWriter::writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWidth)
+bool POWriter::writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWidth, bool commentsOmitted)
 {
     QVarLengthArray<QByteArrayView, 16> split;
     for (qsizetype start = 0;;) {
@@ -217,25 +221,56 @@ bool POWriter::writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWi
         split.append(lines.sliced(start, feed - start));
         start = feed + 1;
     }
-    // The lines writeEntry writes, in its order, each of one line here.
-    const QStringList& texts = entry.msgstr();
-    const qsizetype expected = entry.translatorComments().size() + entry.extractedComments().size()
-        + entry.references().size() + (entry.flags().isEmpty() ? 0 : 1) + entry.previous().size()
-        + (entry.msgctxt().isNull() ? 0 : 1) + 1 + (entry.hasPlural() ? 1 + std::max<qsizetype>(1, texts.size()) : 1);
-    if (split.size() != expected)
-        return false;
     setFlags(entry.flags());
     qsizetype at = 0;
-    const auto comments = [&](QByteArrayView marker, const QStringList& list) {
-        return std::all_of(list.cbegin(), list.cend(),
-                           [&](const QString& text) { return commentWritesAsIs(marker, text, split[at++]); });
-    };
-    if (!comments("#", entry.translatorComments()) || !comments("#.", entry.extractedComments())
-        || !comments("#:", entry.references()))
+
+    // The comments in the order writeEntry writes their kinds, each text on a line of its
+    // own: the marker alone for an empty text, else the marker, a blank and the text. Those
+    // a parse left out are told by their marker; the parse gives each the rest of its line.
+    enum Kind { Translator, Extracted, Reference, Flags, Previous };
+    const QStringList* lists[] = {&entry.translatorComments(), &entry.extractedComments(), &entry.references(),
+                                  nullptr, &entry.previous()};
+    static constexpr char markers[] = {' ', '.', ':', ',', '|'};
+    qsizetype counts[5] = {};
+    int kind = Translator;
+    for (; at < split.size() && split[at].startsWith('#'); ++at) {
+        const QByteArrayView line = split[at];
+        int lineKind = -1;
+        for (int k = Translator; k <= Previous && lineKind < 0; ++k) {
+            if (k == Translator ? (line.size() == 1 || line.at(1) == ' ') : (line.size() >= 2 && line.at(1) == markers[k]))
+                lineKind = k;
+        }
+        if (lineKind < kind || (lineKind == Flags && counts[Flags] > 0))
+            return false;
+        kind = lineKind;
+        ++counts[kind];
+        const QByteArrayView marker = line.first(kind == Translator ? 1 : 2);
+        if (kind == Flags) {
+            if (!commentWritesAsIs(marker, entry.flags().join(QStringLiteral(", ")), line))
+                return false;
+            continue;
+        }
+        const QStringList& list = *lists[kind];
+        if (kind != Extracted && commentsOmitted) {
+            if (line.size() != marker.size() && (line.at(marker.size()) != ' ' || line.size() == marker.size() + 1))
+                return false;
+            continue;
+        }
+        if (counts[kind] > list.size() || !commentWritesAsIs(marker, list.at(counts[kind] - 1), line))
+            return false;
+    }
+    if (counts[Extracted] != entry.extractedComments().size() || counts[Flags] != (entry.flags().isEmpty() ? 0 : 1))
         return false;
-    if (!entry.flags().isEmpty() && !commentWritesAsIs("#,", entry.flags().join(QStringLiteral(", ")), split[at++]))
+    if (!commentsOmitted
+        && (counts[Translator] != entry.translatorComments().size() || counts[Reference] != entry.references().size()
+            || counts[Previous] != entry.previous().size()))
         return false;
-    if (!comments("#|", entry.previous()))
+
+    // Then the strings, each on one line here.
+    const QStringList& texts = entry.msgstr();
+    const qsizetype keywords =
+        (entry.msgctxt().isNull() ? 0 : 1) + 1 + (entry.hasPlural() ? 1 + std::max<qsizetype>(1, texts.size()) : 1);
+    if (split.size() - at != keywords)
         return false;
     if (!entry.msgctxt().isNull()
         && !keywordWritesAsIs(QLatin1StringView("msgctxt "), entry.msgctxt(), split[at++], wrapWidth))

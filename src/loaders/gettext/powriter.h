@@ -33,7 +33,9 @@ public:
     /// Whether writeEntry would write the entry as exactly these lines (UTF-8, joined by line
     /// feeds, without the blank line after them). Answers false where telling would cost
     /// about as much as writing: a false answer only means the entry is written.
-    bool writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWidth);
+    /// commentsOmitted: the entry was parsed from these lines without its translator comments,
+    /// references and previous strings (POParser::OmittedComments), which the lines then hold.
+    bool writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWidth, bool commentsOmitted = false);
     const QStringList& lines() const { return m_lines; }
 
     void commentLines(const QString& marker, const QStringList& texts);
