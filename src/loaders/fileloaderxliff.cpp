@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QScopeGuard>
 
 using namespace xliff;
 
@@ -194,6 +195,9 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
 void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                           TreeNode* node, IErrorReporter* reporter)
 {
+    // Saved alone, no other file waits for its template's layout; kept, it would stay until
+    // the next save that prepares files on several threads.
+    const auto release = qScopeGuard([this] { m_templateLayouts->clear(); });
     writePreparedTranslationFile(prepareHere(project, language, node), reporter);
 }
 
