@@ -1,3 +1,8 @@
 #include "properties/io/propertyfilesource.h"
 
 PropertyFileSource::~PropertyFileSource() = default;
+
+bool PropertyFileSource::readChildTexts(PropertyFileChildTexts*)
+{
+    return false;
+}

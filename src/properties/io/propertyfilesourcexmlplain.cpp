@@ -425,6 +425,68 @@ void PropertyFileSourceXmlPlain::skipToEnd(QString* text)
     }
 }
 
+bool PropertyFileSourceXmlPlain::readChildTexts(PropertyFileChildTexts* children)
+{
+    // What the tokens would read, in one pass over the bytes; whatever else the element
+    // holds is left to them (nothing is read then).
+    children->clear();
+    if (!m_plain || m_stack.isEmpty() || m_closePending || m_open.size() + m_outerDepth >= maxXmlNestingDepth)
+        return false;
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    const auto nameEndFrom = [&](qsizetype at) {
+        if (at >= size || !isNameStart(data[at]))
+            return at;
+        while (at < size && isNameChar(data[at]))
+            ++at;
+        return at;
+    };
+    const qsizetype position = m_position;
+    qsizetype at = m_position;
+    for (;;) {
+        while (at < size && (data[at] == ' ' || data[at] == '\t' || data[at] == '\n'))
+            ++at;
+        if (at + 1 >= size || data[at] != '<')
+            break;
+        if (data[at + 1] == '/') {
+            const qsizetype nameEnd = nameEndFrom(at + 2);
+            if (nameEnd >= size || data[nameEnd] != '>'
+                || QLatin1StringView(data + at + 2, nameEnd - at - 2) != m_open.last())
+                break;
+            m_position = nameEnd + 1;
+            m_stack.removeLast();
+            m_open.removeLast();
+            m_rootClosed = m_open.isEmpty();
+            return true;
+        }
+        const qsizetype nameEnd = nameEndFrom(at + 1);
+        if (nameEnd == at + 1 || nameEnd + 1 >= size)
+            break;
+        const QByteArrayView name(data + at + 1, nameEnd - at - 1);
+        if (data[nameEnd] == '/' && data[nameEnd + 1] == '>') {
+            children->append({name, QString()});
+            at = nameEnd + 2;
+            continue;
+        }
+        if (data[nameEnd] != '>')
+            break;
+        const qsizetype textEnd = m_bytes.indexOf('<', nameEnd + 1);
+        const qsizetype endTagEnd = textEnd + 2 + name.size();
+        if (textEnd < 0 || endTagEnd >= size || data[textEnd + 1] != '/'
+            || QByteArrayView(data + textEnd + 2, name.size()) != name || data[endTagEnd] != '>')
+            break;
+        QString text;
+        m_position = nameEnd + 1;
+        if (textEnd > m_position && !decode(textEnd, false, &text))
+            break;
+        children->append({name, text});
+        at = endTagEnd + 1;
+    }
+    m_position = position;
+    children->clear();
+    return false;
+}
+
 bool PropertyFileSourceXmlPlain::finish()
 {
     while (!m_stack.isEmpty() && m_plain)

@@ -34,6 +34,7 @@ public:
     QString text() override;
     bool nextChild() override;
     void leave() override;
+    bool readChildTexts(PropertyFileChildTexts* children) override;
 
     /// Whether everything read so far is of the plain form.
     bool isPlain() const { return m_plain; }
