@@ -879,6 +879,14 @@ void tst_ProjectFile::translationsReadInOnePassAsMemberByMember_data()
     QTest::newRow("text between members") << QByteArray("<translation>x<language>de</language></translation>");
     QTest::newRow("CDATA") << QByteArray("<translation><language><![CDATA[d<e]]></language></translation>");
     QTest::newRow("an entity") << QByteArray("<translation><language>d&apos;e</language></translation>");
+    QTest::newRow("siblings read whole or member by member")
+        << QByteArray("<translation><language>de</language></translation>\n<translation x=\"1\"><language>fr</language>"
+                      "</translation><translation><language>it</language><!-- c --></translation>"
+                      "<translation><language>nl</language><text>n</text></translation><translation/>"
+                      "<translation><language>pl</language></translation>");
+    QTest::newRow("an unknown element after translations read whole")
+        << QByteArray("<translation><language>de</language></translation><translation><language>fr</language>"
+                      "</translation><translationx/>");
     QTest::newRow("a sort id that is no number")
         << QByteArray("<translation><language>de</language><sort_id>x1</sort_id></translation>");
     QTest::newRow("a sort id too large") << QByteArray(

@@ -102,22 +102,30 @@ void PropertyFileReadVisitor::readStruct(PropertyStruct* s)
 
 void PropertyFileReadVisitor::readList(PropertyList* list)
 {
-    while (m_source->nextChild()) {
+    // Items of texts alone (a project's translations, most of its elements) are made from the
+    // texts in one pass where the source and the factory can; the items after such an item
+    // are mostly of its kind, and the source reads those whole.
+    QString textsTag;
+    for (;;) {
+        const bool nextFromTexts = !textsTag.isNull() && m_source->nextChildTexts(textsTag, &m_childTexts);
+        if (!nextFromTexts && !m_source->nextChild())
+            return;
         try {
-            const QString tag = m_source->tagName();
-            if (!m_factory->acceptsElement(tag)) {
+            const QString tag = nextFromTexts ? textsTag : m_source->tagName();
+            if (!nextFromTexts && !m_factory->acceptsElement(tag)) {
                 m_source->leave();
                 continue;
             }
-            // Items of texts alone (a project's translations, most of its elements) are made
-            // from the texts in one pass where the source and the factory can.
             std::unique_ptr<Property> item;
-            const bool fromTexts = m_factory->makesFromChildTexts(tag) && m_source->readChildTexts(&m_childTexts);
+            const bool fromTexts = nextFromTexts
+                || (m_factory->makesFromChildTexts(tag) && m_source->readChildTexts(&m_childTexts));
             item.reset(fromTexts ? m_factory->createFromChildTexts(tag, list, m_childTexts, m_pool)
                                  : m_factory->createElement(tag, list));
             if (!item)
                 throw Error(tr("Unknown list element '%1'").arg(tag));
-            if (!fromTexts)
+            if (fromTexts)
+                textsTag = tag;
+            else
                 item->accept(this);
             list->appendWithoutUndo(item.get());
             item.release();

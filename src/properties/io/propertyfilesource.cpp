@@ -6,3 +6,8 @@ bool PropertyFileSource::readChildTexts(PropertyFileChildTexts*)
 {
     return false;
 }
+
+bool PropertyFileSource::nextChildTexts(const QString&, PropertyFileChildTexts*)
+{
+    return false;
+}

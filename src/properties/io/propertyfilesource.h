@@ -39,4 +39,10 @@ public:
     /// read and the element still entered, for any other element, and for sources that do
     /// not read this way (the default): the caller then reads it child by child.
     virtual bool readChildTexts(PropertyFileChildTexts* children);
+    /// When the next child of the element entered is an element named tag, without
+    /// attributes, that readChildTexts would read, reads it whole (it is entered and left)
+    /// and answers true with its child texts. False, with nothing read, for anything else,
+    /// and for sources that do not read this way (the default): the caller then goes on
+    /// with nextChild().
+    virtual bool nextChildTexts(const QString& tag, PropertyFileChildTexts* children);
 };

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 /// Walks a source as the property reader does and writes down what it answers: elements
@@ -38,30 +40,53 @@ QString walk(PropertyFileSource& source)
     return result + u')';
 }
 
+QString shownChildTexts(const QString& tag, const PropertyFileChildTexts& children)
+{
+    QString result = tag + u'(';
+    for (const PropertyFileChildText& child : children)
+        result += QString::fromLatin1(child.name) + u'=' + (child.text.isNull() ? u"<null>"_s : child.text) + u';';
+    return result + u')';
+}
+
 /// Walks a source down to the elements named "c...", whose children are read as texts: in
 /// one pass where onePass asks for it and the source can (counted in onePassReads), else
-/// child by child. A null text shows as "<null>".
+/// child by child. After an element read in one pass, its next siblings of that name are
+/// asked for whole first, as the property reader does. A null text shows as "<null>".
 QString walkChildTexts(PropertyFileSource& source, bool onePass, int* onePassReads)
 {
-    const auto shown = [](const QString& text) { return text.isNull() ? QStringLiteral("<null>") : text; };
     QString result = source.tagName() + u'(';
-    if (!source.tagName().startsWith(u'c')) {
-        while (source.nextChild())
+    QString textsTag;
+    for (;;) {
+        PropertyFileChildTexts children;
+        if (onePass && !textsTag.isNull() && source.nextChildTexts(textsTag, &children)) {
+            ++*onePassReads;
+            result += shownChildTexts(textsTag, children);
+            continue;
+        }
+        if (!children.isEmpty())
+            return u"children read although the pass failed"_s;
+        if (!source.nextChild())
+            break;
+        const QString tag = source.tagName();
+        if (!tag.startsWith(u'c')) {
             result += walkChildTexts(source, onePass, onePassReads);
-        return result + u')';
-    }
-    PropertyFileChildTexts children;
-    if (onePass && source.readChildTexts(&children)) {
-        ++*onePassReads;
-        for (const PropertyFileChildText& child : std::as_const(children))
-            result += QString::fromLatin1(child.name) + u'=' + shown(child.text) + u';';
-        return result + u')';
-    }
-    if (!children.isEmpty())
-        return QStringLiteral("children read although the pass failed");
-    while (source.nextChild()) {
-        const QString name = source.tagName();
-        result += name + u'=' + shown(source.text()) + u';';
+            continue;
+        }
+        if (onePass && source.readChildTexts(&children)) {
+            ++*onePassReads;
+            textsTag = tag;
+            result += shownChildTexts(tag, children);
+            continue;
+        }
+        if (!children.isEmpty())
+            return u"children read although the pass failed"_s;
+        QString inner;
+        while (source.nextChild()) {
+            const QString name = source.tagName();
+            const QString text = source.text();
+            inner += name + u'=' + (text.isNull() ? u"<null>"_s : text) + u';';
+        }
+        result += tag + u'(' + inner + u')';
     }
     return result + u')';
 }
@@ -505,6 +530,13 @@ void tst_XmlSinkSource::childTextsInOnePassAnswerAsChildByChild_data()
     QTest::newRow("a text beyond the plain form") << head + "<R><cT><a>&apos;</a></cT></R>" << 0;
     QTest::newRow("a raw carriage return") << head + "<R><cT><a>a\r\nb</a></cT></R>" << 0;
     QTest::newRow("cut off") << head + "<R><cT><a>v</a>" << 0;
+    QTest::newRow("siblings of several kinds")
+        << head + "<R><cT><a>1</a></cT> <cT x=\"1\"><a>2</a></cT><cU><a>3</a></cU>\n<cT><a>4</a><!--c--></cT>"
+            "<cT><a>5</a></cT><cT/><N><cT><a>6</a></cT></N><cT>\n<a>7</a>\n</cT></R>"
+        << 6;
+    QTest::newRow("a sibling cut off") << head + "<R><cT><a>1</a></cT><cT><a>2</a></cT><cT><a>3</a>" << 2;
+    QTest::newRow("a sibling with a child of another end tag")
+        << head + "<R><cT><a>1</a></cT><cT><a>2</b></cT></R>" << 1;
     QTest::newRow("children at the deepest level") << head + "<R>" + QByteArray("<N>").repeated(maxXmlNestingDepth - 3)
             + "<cT><a>x</a></cT>" + QByteArray("</N>").repeated(maxXmlNestingDepth - 3)
             + "</R>" << 1;
