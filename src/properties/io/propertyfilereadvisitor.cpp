@@ -117,8 +117,8 @@ void PropertyFileReadVisitor::readList(PropertyList* list)
                 continue;
             }
             std::unique_ptr<Property> item;
-            const bool fromTexts = nextFromTexts
-                || (m_factory->makesFromChildTexts(tag) && m_source->readChildTexts(&m_childTexts));
+            const bool fromTexts =
+                nextFromTexts || (m_factory->makesFromChildTexts(tag) && m_source->readChildTexts(&m_childTexts));
             item.reset(fromTexts ? m_factory->createFromChildTexts(tag, list, m_childTexts, m_pool)
                                  : m_factory->createElement(tag, list));
             if (!item)

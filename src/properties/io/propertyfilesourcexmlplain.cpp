@@ -470,7 +470,8 @@ bool PropertyFileSourceXmlPlain::readTextsTo(qsizetype from, QByteArrayView endN
         }
         if (data[nameEnd] != '>')
             break;
-        const auto* lessThan = static_cast<const char*>(std::memchr(data + nameEnd + 1, '<', size_t(size - nameEnd - 1)));
+        const auto* lessThan =
+            static_cast<const char*>(std::memchr(data + nameEnd + 1, '<', size_t(size - nameEnd - 1)));
         if (!lessThan)
             break;
         const qsizetype textEnd = lessThan - data;

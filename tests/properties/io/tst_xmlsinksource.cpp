@@ -530,10 +530,10 @@ void tst_XmlSinkSource::childTextsInOnePassAnswerAsChildByChild_data()
     QTest::newRow("a text beyond the plain form") << head + "<R><cT><a>&apos;</a></cT></R>" << 0;
     QTest::newRow("a raw carriage return") << head + "<R><cT><a>a\r\nb</a></cT></R>" << 0;
     QTest::newRow("cut off") << head + "<R><cT><a>v</a>" << 0;
-    QTest::newRow("siblings of several kinds")
-        << head + "<R><cT><a>1</a></cT> <cT x=\"1\"><a>2</a></cT><cU><a>3</a></cU>\n<cT><a>4</a><!--c--></cT>"
-            "<cT><a>5</a></cT><cT/><N><cT><a>6</a></cT></N><cT>\n<a>7</a>\n</cT></R>"
-        << 6;
+    QTest::newRow("siblings of several kinds") << head
+            + "<R><cT><a>1</a></cT> <cT x=\"1\"><a>2</a></cT><cU><a>3</a></cU>\n<cT><a>4</a><!--c--></cT>"
+              "<cT><a>5</a></cT><cT/><N><cT><a>6</a></cT></N><cT>\n<a>7</a>\n</cT></R>"
+                                               << 6;
     QTest::newRow("a sibling cut off") << head + "<R><cT><a>1</a></cT><cT><a>2</a></cT><cT><a>3</a>" << 2;
     QTest::newRow("a sibling with a child of another end tag")
         << head + "<R><cT><a>1</a></cT><cT><a>2</b></cT></R>" << 1;
