@@ -2,7 +2,7 @@
 
 // What the files of the XLIFF loader share: the file's vocabulary, what the stream reader
 // makes of a file, and the loader's own structures. Used by src/loaders/fileloaderxliff*.cpp
-// only.
+// and their tests only.
 
 #include "loaders/fileloaderxliff.h"
 #include "properties/io/xmlhelpers.h"
@@ -68,7 +68,8 @@ public:
         FirstFileBody
     };
     /// What the element that starts at depth (the document element at 1) is.
-    Start start(int depth, QStringView name)
+    template<typename Name>
+    Start start(int depth, Name name)
     {
         if (depth == 2 && m_state == FirstFile::NotYet && name == fileTag) {
             m_state = FirstFile::Inside;
@@ -162,7 +163,15 @@ enum class StreamedFor {
 /// inside a text; that road then gives the same results or the error.
 /// keepSources off, the units' sources are checked as ever but not kept (a load of a file
 /// whose texts are in its targets).
+/// Files as saves write them are read by scanStreamed; the others by readStreamedByQt.
 bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
+/// readStreamed through Qt's stream reader, for any file.
+bool readStreamedByQt(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
+/// readStreamed over the bytes, for well-formed UTF-8 files of elements, attributes, texts
+/// and comments only, with the same result as readStreamedByQt. False, with result in any
+/// state, for whatever it is not sure of: anything else, errors, and whatever Qt's reader
+/// would not read to the end (which that reader then decides).
+bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
 
 /// The unit as readXmlElement reads it from its bytes in data; a null element when they hold
 /// anything else.

@@ -326,9 +326,17 @@ QList<std::pair<QString, QString>> attributePairs(const QXmlStreamAttributes& at
     return pairs;
 }
 
-bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
+bool readStreamedByQt(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
 {
     return StreamReader(data, result, purpose, keepSources).read();
+}
+
+bool readStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
+{
+    if (scanStreamed(data, result, purpose, keepSources))
+        return true;
+    result = StreamedFile();
+    return readStreamedByQt(data, result, purpose, keepSources);
 }
 
 QDomElement readUnitBytes(const QByteArray& data, const StreamedUnit& streamed, QDomDocument& document)

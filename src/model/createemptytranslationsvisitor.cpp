@@ -19,6 +19,9 @@ CreateEmptyTranslationsVisitor::CreateEmptyTranslationsVisitor(Project* project,
 {
     for (qsizetype i = 0; i < m_languageCodes.size(); ++i)
         m_codeIndexes.insert(m_languageCodes.at(i), i);
+    m_indexOfCode.reserve(m_languageCodes.size());
+    for (const QString& code : std::as_const(m_languageCodes))
+        m_indexOfCode.append(m_codeIndexes.value(code));
 }
 
 CreateEmptyTranslationsVisitor::~CreateEmptyTranslationsVisitor() = default;
@@ -57,9 +60,10 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
                 present[index] = true;
         }
     }
-    for (const QString& code : std::as_const(m_languageCodes)) {
+    for (qsizetype i = 0; i < m_languageCodes.size(); ++i) {
+        const QString& code = m_languageCodes.at(i);
         // A code listed twice maps to one index, so it gets one translation.
-        const qsizetype index = m_codeIndexes.value(code);
+        const qsizetype index = m_indexOfCode.at(i);
         if (present[index])
             continue;
         present[index] = true;

@@ -30,6 +30,8 @@ private:
     Project* m_project;
     QStringList m_languageCodes;
     QHash<QString, qsizetype> m_codeIndexes;
+    /// The index of each code of m_languageCodes, in their order: looked up once, not per ID.
+    QList<qsizetype> m_indexOfCode;
     TreeNode* m_start;
     QString m_undoText;
     PropertyList::Appends m_appends;

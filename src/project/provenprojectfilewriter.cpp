@@ -1,12 +1,14 @@
 #include "project/datamodelreader.h"
 
 #include "core/error.h"
+#include "core/freedmemory.h"
 #include "core/filetools.h"
 #include "project/provenprojectfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -141,6 +143,14 @@ void ProvenProjectFileWriter::finish()
     // Bytes the file on disk holds already, but not proven: they are proven and written as any.
     if (d->same)
         d->takeOldBytes(size);
+    // The proof reads the bytes into a whole second project while the save's translation files
+    // are worked out: what making the bytes freed (the pieces of the worker threads) goes back
+    // to the system before it, and what the proof freed after it, instead of adding to the
+    // save's peak. Waiting for the first (and for releases still running) costs the save a
+    // few milliseconds; the proof's pages are the larger part of the peak otherwise.
+    releaseInBackground();
+    waitForBackgroundRelease();
+    const auto giveBack = qScopeGuard([] { releaseInBackground(); });
     // Proven while it goes to disk; only a proven file replaces the old one.
     FileTools::writeFileChecked(d->fileName, d->bytes,
                                 [&] { requireReadableProjectFile(d->bytes, d->fileName, d->loader); });

@@ -75,9 +75,18 @@ void addTranslation(SaveInputs& inputs, qint64 ordinal, const Translation* trans
     inputs.addNumber(translation->sortId());
 }
 
-/// IDs per run of the walk, which goes on several threads: the GUI thread waits for it
-/// before the save's files are worked out.
-constexpr qsizetype idsPerRun = 2048;
+/// Translations per run of the walk, which goes on several threads: the GUI thread waits
+/// for it before the save's files are worked out. A run's IDs are as many as carry about
+/// that many translations, so that a project of many languages (a folder of catalogues, a
+/// few thousand IDs in dozens of languages) still has a run for every thread.
+constexpr qsizetype translationsPerRun = 16384;
+constexpr qsizetype maxIdsPerRun = 2048;
+
+qsizetype idsPerRun(const Project& project)
+{
+    const qsizetype languages = std::max<qsizetype>(1, project.languages()->count());
+    return std::clamp<qsizetype>(translationsPerRun / languages, 64, maxIdsPerRun);
+}
 
 /// The digests of one run of IDs: of the IDs themselves (with the source texts), and of
 /// the texts of each file's language, in the order of fileLanguages.
@@ -168,6 +177,7 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         return result;
     const QByteArray settings = settingsDigest(project);
     const QString primary = project.primaryLanguageProperty()->value();
+    const qsizetype runSize = idsPerRun(project);
     for (TreeNode* unit : units) {
         // Only the languages whose file the unit has.
         std::map<QString, QString> files;
@@ -183,10 +193,10 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         for (const auto& [language, path] : files)
             fileLanguages.append(language);
         const QList<ConceptNode*> nodes = CollectNodesVisitor(unit).conceptNodes();
-        QList<RunDigests> runs((nodes.size() + idsPerRun - 1) / idsPerRun);
+        QList<RunDigests> runs((nodes.size() + runSize - 1) / runSize);
         forEachRunInParallel(runs.size(), [&](qsizetype run) {
-            runs[run] = digestRun(nodes, run * idsPerRun, std::min(nodes.size(), (run + 1) * idsPerRun), primary,
-                                  fileLanguages);
+            runs[run] =
+                digestRun(nodes, run * runSize, std::min(nodes.size(), (run + 1) * runSize), primary, fileLanguages);
         });
         // The runs' digests joined in the tree's order.
         SaveInputs ids;
