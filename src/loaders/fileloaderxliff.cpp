@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QScopeGuard>
 
 using namespace xliff;
 
@@ -85,22 +86,26 @@ template<typename IdPathOf>
 void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* importer, bool fromSource,
                          bool textsInTargets, const IdPathOf& idPathOf)
 {
-    // The unit read of each ID is the last one, reported where the first one stands.
-    QHash<QString, std::pair<qsizetype, qsizetype>> firstAndLast;
-    QList<qsizetype> order;
+    // The unit read of each ID is the last one, reported where the first one stands: for each
+    // unit that is the first of its ID, the last unit of the ID.
+    QHash<QString, qsizetype> firstPlusOne;
+    firstPlusOne.reserve(streamed.units.size());
+    QList<qsizetype> lastOfFirst(streamed.units.size(), -1);
     for (qsizetype i = 0; i < streamed.units.size(); ++i) {
         const StreamedUnit& unit = streamed.units.at(i);
-        const auto found = firstAndLast.find(unit.id);
-        if (found == firstAndLast.end()) {
-            firstAndLast.insert(unit.id, {i, i});
-            order.append(i);
+        qsizetype& first = firstPlusOne[unit.id];
+        if (first == 0) {
+            first = i + 1;
+            lastOfFirst[i] = i;
             continue;
         }
-        reportDuplicate(importer, unit.id, unit.line, streamed.units.at(found->first).line);
-        found->second = i;
+        reportDuplicate(importer, unit.id, unit.line, streamed.units.at(first - 1).line);
+        lastOfFirst[first - 1] = i;
     }
-    for (const qsizetype first : std::as_const(order)) {
-        StreamedUnit& unit = streamed.units[firstAndLast.value(streamed.units.at(first).id).second];
+    for (const qsizetype last : std::as_const(lastOfFirst)) {
+        if (last < 0)
+            continue;
+        StreamedUnit& unit = streamed.units[last];
         const QString& raw = fromSource || (textsInTargets && unit.target.isNull()) ? unit.source : unit.target;
         QString text(QLatin1String(""));
         if (!raw.isNull())
@@ -194,6 +199,9 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
 void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                           TreeNode* node, IErrorReporter* reporter)
 {
+    // Saved alone, no other file waits for its template's layout; kept, it would stay until
+    // the next save that prepares files on several threads.
+    const auto release = qScopeGuard([this] { m_templateLayouts->clear(); });
     writePreparedTranslationFile(prepareHere(project, language, node), reporter);
 }
 

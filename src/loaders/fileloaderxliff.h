@@ -67,6 +67,7 @@ public:
     /// such an ID that differs from the last unit's is not written but warned of, naming the
     /// file and the units' lines. Units the save adds carry a source (the source language's
     /// text, or without one another language's file's) and the file's "xml:space".
+    /// The template's layout is dropped afterwards, as after a save of several files.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }

@@ -68,28 +68,38 @@ bool appendEscaped(QString& out, const QString& text)
 {
     if (firstNonXmlCharacter(text) >= 0)
         return false;
-    out.reserve(out.size() + text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    // Most texts need no escapes: they are appended whole, or shared.
+    qsizetype from = 0;
+    const auto escapeBefore = [&](qsizetype at, QLatin1StringView escape) {
+        out += QStringView(text).sliced(from, at - from);
+        out += escape;
+        from = at + 1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (text.at(i).unicode()) {
         case u'<':
-            out += QLatin1String("&lt;");
+            escapeBefore(i, QLatin1StringView("&lt;"));
             break;
         case u'>':
-            out += QLatin1String("&gt;");
+            escapeBefore(i, QLatin1StringView("&gt;"));
             break;
         case u'&':
-            out += QLatin1String("&amp;");
+            escapeBefore(i, QLatin1StringView("&amp;"));
             break;
         case u'"':
-            out += QLatin1String("&quot;");
+            escapeBefore(i, QLatin1StringView("&quot;"));
             break;
         case u'\r':
-            out += QLatin1String("&#13;");
+            escapeBefore(i, QLatin1StringView("&#13;"));
             break;
         default:
-            out += c;
+            break;
         }
     }
+    if (from == 0 && out.isEmpty() && !text.isNull())
+        out = text;
+    else
+        out += QStringView(text).sliced(from);
     return true;
 }
 

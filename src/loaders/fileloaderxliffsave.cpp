@@ -39,6 +39,7 @@ public:
                 previous->path = path;
                 previous->data = data;
                 if (readStreamed(previous->data, previous->streamed, StreamedFor::OldFile)) {
+                    previous->units.reserve(previous->streamed.units.size());
                     for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
                         previous->units.insert(previous->streamed.units.at(i).id, i);
                     read->file = std::move(previous);

@@ -637,11 +637,10 @@ bool Scanner::startUnitContent(QByteArrayView name, const Attributes& attributes
 bool Scanner::endElement(qsizetype end)
 {
     const int depth = int(m_open.size());
-    if (m_text && depth == m_unitDepth + 1) {
-        if (firstNonXmlCharacter(*m_text) >= 0)
-            return false;
+    // The text holds only characters XML can store, which StreamReader checks here: the file's
+    // characters were checked, and references resolve to no others.
+    if (m_text && depth == m_unitDepth + 1)
         m_text = nullptr;
-    }
     if (m_description && depth == m_descriptionDepth)
         m_description = false;
     if (m_unit && depth == m_unitDepth) {

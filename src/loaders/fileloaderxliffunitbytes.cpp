@@ -216,31 +216,13 @@ bool needsEscapes(QByteArrayView content)
     return false;
 }
 
-/// Text as the XML writer writes it into an element (see appendEscaped), in UTF-8.
-void appendEscapedUtf8(QByteArray& out, QStringView text)
+/// Text as the XML writer writes it into an element (see appendEscaped), in UTF-8; the text
+/// holds only characters XML can store.
+void appendEscapedUtf8(QByteArray& out, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    QString escaped;
+    appendEscaped(escaped, text);
+    out += escaped.toUtf8();
 }
 
 /// An attribute value from a reader that the writer writes as it is (escaped values and

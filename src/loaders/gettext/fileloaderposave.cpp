@@ -265,6 +265,7 @@ public:
         if (position >= 0) {
             m_written[position] = true;
             takeTexts(m_file.entryAt(position), entry);
+            m_file.setTextsGiven(position);
             return;
         }
         const QHash<MessageKey, int>& obsoleteMessages = obsoleteIndex();
@@ -300,6 +301,7 @@ public:
         for (qsizetype i = 0; i < std::max<qsizetype>(1, existing.msgstr().size()); ++i)
             texts.append(QString(QLatin1String("")));
         existing.setMsgstr(texts);
+        m_file.setTextsGiven(position);
     }
 
     /// The obsolete messages brought back to life leave the file's obsolete ones; once, after
@@ -559,7 +561,7 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
 
     POFile file;
     if (exists)
-        file = parseBytes(oldBytes, path);
+        file = parseBytes(oldBytes, path, POFile::Keep::SavedEntries);
     knowNames(withTranslation);
     {
         // What the merge works from is gone before the file is written out, which then holds

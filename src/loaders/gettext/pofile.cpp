@@ -34,6 +34,9 @@ void POFile::clear()
     m_header.clear();
     m_entries.clear();
     m_obsoleteEntries.clear();
+    m_source.clear();
+    m_sourceSpans.clear();
+    m_omitted.clear();
     m_wrapWidth = -1;
     m_crlf = false;
     m_byteOrderMark = false;
@@ -112,7 +115,7 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     if (bytes.contains('\r'))
         bytes.replace("\r\n", "\n");
     POParser parser(path);
-    parser.setKeepingReferences(keep == Keep::All);
+    parser.setKeepingReferences(keep != Keep::Texts);
     QString charset;
     if (known) {
         charset = known->charset;
@@ -130,8 +133,24 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
         charset = parser.file().charset();
         parser.setHeaderPass(false);
     }
+    // Entries are copied from their bytes only where those are the bytes a save encodes them
+    // in, joined by the line feeds it writes. What an entry leaves out is read again from them;
+    // the comments before an obsolete entry are written from the parse.
+    const bool sources = keep == Keep::SavedEntries && !crlf
+        && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    parser.setRecordingLineSpans(sources);
+    parser.setOmitting(sources && !bytes.contains("#~"));
     parser.parse(bytes, charset);
+    if (parser.omittedFromHeader()) {
+        // A header after other entries is written from what the parse keeps.
+        parser.setOmitting(false);
+        parser.parse(bytes, charset);
+    }
+    const QList<QPair<int, int>> lineSpans = parser.takeLineSpans();
+    QList<quint8> omitted = parser.takeOmitted();
     POFile file = parser.takeFile();
+    if (sources)
+        file.keepSources(bytes, lineSpans, std::move(omitted));
     if (known)
         file.setWrapWidth(known->wrapWidth);
     if (found)
@@ -139,6 +158,47 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     file.setCrlfLineEnds(crlf);
     file.setByteOrderMark(byteOrderMark);
     return file;
+}
+
+void POFile::keepSources(const QByteArray& bytes, const QList<QPair<int, int>>& lineSpans, QList<quint8> omitted)
+{
+    // The decoded text has a line for each of the bytes' lines: a line feed is one byte in UTF-8.
+    QList<qsizetype> lineStarts{0};
+    for (qsizetype feed = bytes.indexOf('\n'); feed >= 0; feed = bytes.indexOf('\n', feed + 1))
+        lineStarts.append(feed + 1);
+    lineStarts.append(bytes.size() + 1);
+    m_source = bytes;
+    m_omitted = std::move(omitted);
+    m_sourceSpans.reserve(lineSpans.size());
+    for (const auto& [first, last] : lineSpans) {
+        if (first < 1 || last < first || last >= lineStarts.size()) {
+            m_sourceSpans.append({-1, -1});
+            continue;
+        }
+        // Lines are counted from 1; a line ends before its line feed.
+        m_sourceSpans.append({lineStarts.at(first - 1), lineStarts.at(last) - 1});
+    }
+}
+
+POEntry POFile::completedEntry(int index) const
+{
+    POEntry entry = m_entries.at(index);
+    const quint8 omitted = entryOmitted(index);
+    if (omitted == 0)
+        return entry;
+    // The entry's lines alone parse as that entry: what a parse keeps of an entry comes from
+    // its own lines.
+    POParser parser(QString{});
+    parser.parse(entrySource(index).toByteArray(), QStringLiteral("UTF-8"));
+    const POFile whole = parser.takeFile();
+    if (whole.entryCount() != 1)
+        throw Error(QStringLiteral("The entry of line %1 could not be read again.").arg(entry.line()));
+    const POEntry& read = whole.entryAt(0);
+    entry = POEntry(read.msgid(), read.msgidPlural(), read.msgctxt(),
+                    (omitted & OmittedTexts) ? read.msgstr() : entry.msgstr(), entry.flags(),
+                    read.references(), read.translatorComments(), read.extractedComments(), read.previous());
+    entry.setLine(m_entries.at(index).line());
+    return entry;
 }
 
 void POFile::save(const QString& path) const

@@ -3,7 +3,10 @@
 #include "loaders/gettext/poentry.h"
 #include "loaders/gettext/poheader.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+#include <QPair>
 #include <QStringList>
 
 /// A gettext PO file in memory: header, entries, obsolete entries kept as their lines, and the
@@ -20,6 +23,35 @@ public:
     const POEntry& entryAt(int index) const { return m_entries.at(index); }
     void appendEntry(const POEntry& entry) { m_entries.append(entry); }
     void appendEntry(POEntry&& entry) { m_entries.append(std::move(entry)); }
+
+    /// The bytes the live entry at index was read from (its lines, without the line feed after
+    /// the last), where the parse kept them (Keep::SavedEntries); empty otherwise.
+    QByteArrayView entrySource(int index) const
+    {
+        if (index >= m_sourceSpans.size() || m_sourceSpans.at(index).first < 0)
+            return {};
+        const auto& [begin, end] = m_sourceSpans.at(index);
+        return QByteArrayView(m_source).sliced(begin, end - begin);
+    }
+    /// What a parse for a save may leave out of an entry, to be read again from its bytes
+    /// where it is needed.
+    enum Omitted : quint8 {
+        /// Translator comments, references and previous strings.
+        OmittedComments = 1,
+        /// Texts of one line without escapes: null strings stand for them.
+        OmittedTexts = 2,
+    };
+    /// What the parse left out of the entry at index (Omitted flags); 0 for none.
+    quint8 entryOmitted(int index) const { return index < m_omitted.size() ? m_omitted.at(index) : 0; }
+    /// The entry at index was given all its texts: null ones no longer stand for left-out ones.
+    void setTextsGiven(int index)
+    {
+        if (index < m_omitted.size())
+            m_omitted[index] &= quint8(~OmittedTexts);
+    }
+    /// The entry at index as a whole parse would have given it, with the texts and flags it has
+    /// now: what the parse left out read again from its bytes.
+    POEntry completedEntry(int index) const;
 
     /// Each obsolete entry as the lines to write back: its comments, then its "#~" lines.
     const QList<QStringList>& obsoleteEntries() const { return m_obsoleteEntries; }
@@ -68,8 +100,12 @@ public:
         int wrapWidth = -1;
     };
     /// What a parse keeps: everything, or what loading the texts needs (no references,
-    /// translator comments or previous strings), which is parsed and checked all the same.
-    enum class Keep { All, Texts };
+    /// translator comments or previous strings), which is parsed and checked all the same;
+    /// or, for a save that writes the file again, the bytes of each live entry of a UTF-8 file
+    /// with line feeds, which the save copies where writing the entry would give them again.
+    /// Those entries leave out (entryOmitted) their comments and plain texts of one line,
+    /// unless the file keeps obsolete entries; completedEntry reads them again.
+    enum class Keep { All, Texts, SavedEntries };
     /// As fromBytes, telling the layout found in \a found.
     static POFile fromBytes(QByteArray bytes, const QString& path, Layout* found, Keep keep = Keep::All);
     /// Parses bytes that were parsed before into \a known: the same bytes give the same
@@ -84,10 +120,17 @@ public:
 
 private:
     static POFile parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known, Keep keep);
+    /// Turns the parse's line spans of the entries into spans of bytes.
+    void keepSources(const QByteArray& bytes, const QList<QPair<int, int>>& lineSpans, QList<quint8> omitted);
 
     POHeader m_header;
     QList<POEntry> m_entries;
     QList<QStringList> m_obsoleteEntries;
+    /// The bytes the file was parsed from (line feeds only, no byte-order mark) and where
+    /// each live entry stood in them: from its first byte to the end of its last line.
+    QByteArray m_source;
+    QList<QPair<qsizetype, qsizetype>> m_sourceSpans;
+    QList<quint8> m_omitted;
     int m_wrapWidth = -1;
     bool m_crlf = false;
     bool m_byteOrderMark = false;

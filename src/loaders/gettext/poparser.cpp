@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -198,11 +199,40 @@ QString POParser::readQuotedString(QStringView value)
     return result;
 }
 
+QString POParser::readText(QStringView value, const POEntry& pending)
+{
+    // The header's text is read for its fields. A text of one line without escapes needs
+    // nothing checked: readQuotedString would take it as it stands.
+    const bool header = pending.msgid().isEmpty() && pending.msgctxt().isNull() && !pending.hasPlural();
+    if (!m_omitting || header || m_file.entryCount() == 0 || value.contains(u'\\')
+        || (!m_reader.atEnd() && isQuoted(m_reader.peekLine().trimmed())))
+        return readQuotedString(value);
+    m_pendingOmitted |= POFile::OmittedTexts;
+    return QString();
+}
+
+bool POParser::keepsComment()
+{
+    // Until the first entry the pending one may be the header, which is written from what is kept.
+    if (!m_keepingReferences)
+        return false;
+    if (!m_omitting || m_file.entryCount() == 0)
+        return true;
+    m_pendingOmitted |= POFile::OmittedComments;
+    return false;
+}
+
 bool POParser::parse(const QByteArray& bytes, const QString& charset)
 {
     m_reader.decode(bytes, charset, m_path);
     m_charset = charset;
     m_file.clear();
+    m_lineSpans.clear();
+    m_omitted.clear();
+    m_pendingOmitted = 0;
+    m_omittedFromHeader = false;
+    m_pendingFirstLine = 0;
+    m_pendingLastLine = 0;
     m_noWrap = false;
     POEntry pending;
     static const QString noWrapFlag = QStringLiteral("no-wrap");
@@ -225,20 +255,22 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
                 return false;
             pending.clear();
         }
+        if (m_pendingFirstLine == 0)
+            m_pendingFirstLine = m_reader.lineNumber();
         switch (split.kind) {
         case Keyword::TranslatorComment:
-            if (m_keepingReferences)
+            if (keepsComment())
                 pending.addTranslatorComment(split.value.toString());
             break;
         case Keyword::ExtractedComment:
             pending.addExtractedComment(split.value.toString());
             break;
         case Keyword::Reference:
-            if (m_keepingReferences)
+            if (keepsComment())
                 pending.addReference(split.value.toString());
             break;
         case Keyword::Previous:
-            if (m_keepingReferences)
+            if (keepsComment())
                 pending.addPrevious(split.value.toString());
             break;
         case Keyword::Flags:
@@ -262,13 +294,13 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
             // gettext refuses a second one; keeping only one of them would lose the other.
             if (!pending.msgstr().isEmpty())
                 fail(QStringLiteral("Entry has more than one msgstr"));
-            pending.addMsgstr(readQuotedString(split.value));
+            pending.addMsgstr(readText(split.value, pending));
             break;
         case Keyword::IndexedMsgstr:
             if (!pending.hasPlural())
                 fail(QStringLiteral("Plural form msgstr used without msgid_plural"));
             // Forms are kept in the order of their lines; the index is not looked at.
-            pending.addMsgstr(readQuotedString(split.value));
+            pending.addMsgstr(readText(split.value, pending));
             break;
         case Keyword::Obsolete: {
             QStringList lines{line.toString()};
@@ -276,11 +308,15 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
                 lines.append(m_reader.readLine(m_noWrap).toString());
             addObsoleteEntry(lines, pending);
             pending.clear();
+            m_pendingFirstLine = 0;
+            m_pendingOmitted = 0;
             break;
         }
         case Keyword::Invalid:
             break;
         }
+        // The line and the continuation lines of its string.
+        m_pendingLastLine = m_reader.lineNumber();
 
         line = m_reader.readLine(m_noWrap);
         if (!pending.msgstr().isEmpty() && !line.startsWith(QLatin1String("msgstr"))) {
@@ -303,12 +339,20 @@ bool POParser::addUntranslatedEntry(POEntry& entry)
 
 bool POParser::addEntry(POEntry& entry)
 {
+    const int firstLine = std::exchange(m_pendingFirstLine, 0);
+    const quint8 omitted = std::exchange(m_pendingOmitted, 0);
     if (entry.msgid().isEmpty() && entry.msgidPlural().isNull() && entry.msgctxt().isNull()) {
-        if (m_file.header().isEmpty())
+        if (m_file.header().isEmpty()) {
             m_file.header() = POHeader(entry);
+            m_omittedFromHeader = omitted != 0;
+        }
         return !m_headerPass;
     }
     m_file.appendEntry(std::move(entry));
+    if (m_recordingLineSpans) {
+        m_lineSpans.append({firstLine, m_pendingLastLine});
+        m_omitted.append(omitted);
+    }
     return true;
 }
 

@@ -3,6 +3,9 @@
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/polinereader.h"
 
+#include <QList>
+#include <QPair>
+
 /// One load of a PO file: recognises the lines of a pass and builds the model.
 class POParser
 {
@@ -15,6 +18,16 @@ public:
     /// Whether references, translator comments and previous strings are kept (on by default);
     /// their lines are read and checked all the same.
     void setKeepingReferences(bool keeping) { m_keepingReferences = keeping; }
+    /// Whether the lines of each live entry are noted (off by default): for each entry of the
+    /// file, the numbers of its first and last line, counted from 1.
+    void setRecordingLineSpans(bool recording) { m_recordingLineSpans = recording; }
+    QList<QPair<int, int>> takeLineSpans() { return std::move(m_lineSpans); }
+    /// Whether entries after the first leave out what POFile::Omitted names (off by default).
+    /// The header is read whole; when it does not come first, omittedFromHeader() tells.
+    void setOmitting(bool omitting) { m_omitting = omitting; }
+    /// For each entry with a line span, what it left out.
+    QList<quint8> takeOmitted() { return std::move(m_omitted); }
+    bool omittedFromHeader() const { return m_omittedFromHeader; }
     /// Decodes the bytes in the charset and parses them into the model. Returns false when the
     /// header pass stopped at the header, true at the end of the text. Throws LexonError (code 9).
     bool parse(const QByteArray& bytes, const QString& charset);
@@ -58,6 +71,10 @@ private:
     static LineView splitLineView(QStringView line);
 
     QString readQuotedString(QStringView value);
+    /// The text of a msgstr line, or a null string for one left out.
+    QString readText(QStringView value, const POEntry& pending);
+    /// Whether a comment of that kind is kept in the pending entry, noting it when not.
+    bool keepsComment();
     /// Appends the text with every escape gettext accepts resolved: the named ones, octal (up
     /// to three digits) and hexadecimal ones, which give bytes of the file's charset. Throws
     /// LexonError on bytes that are not valid in the charset.
@@ -76,4 +93,14 @@ private:
     POFile m_file;
     bool m_noWrap = false;
     bool m_keepingReferences = true;
+    bool m_recordingLineSpans = false;
+    /// The first and the last line read into the pending entry; 0 before its first.
+    int m_pendingFirstLine = 0;
+    int m_pendingLastLine = 0;
+    QList<QPair<int, int>> m_lineSpans;
+    bool m_omitting = false;
+    /// What the pending entry left out.
+    quint8 m_pendingOmitted = 0;
+    QList<quint8> m_omitted;
+    bool m_omittedFromHeader = false;
 };

@@ -5,6 +5,7 @@
 #include "loaders/gettext/pofile.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
@@ -71,6 +72,28 @@ QString escaped(const QString& text)
     return plain ? text : FileTools::escapeString(text);
 }
 
+/// Whether the UTF-8 bytes hold the text; ascii tells that they are all ASCII.
+bool sameText(const QString& text, QByteArrayView utf8, bool ascii)
+{
+    if (ascii)
+        return text.size() == utf8.size() && text == QLatin1StringView(utf8.data(), utf8.size());
+    return text == QString::fromUtf8(utf8);
+}
+
+bool sameText(const QString& text, QByteArrayView utf8)
+{
+    return sameText(text, utf8, std::all_of(utf8.cbegin(), utf8.cend(), [](char c) { return uchar(c) < 0x80; }));
+}
+
+/// Whether commentLine writes the text after the marker as this line.
+bool commentWritesAsIs(QByteArrayView marker, const QString& text, QByteArrayView line)
+{
+    if (line.size() == marker.size())
+        return line == marker && text.isEmpty();
+    return line.startsWith(marker) && line.at(marker.size()) == ' ' && !text.isEmpty()
+        && sameText(text, line.sliced(marker.size() + 1));
+}
+
 } // namespace
 
 POWriter::POWriter(const QString& charset)
@@ -133,8 +156,21 @@ void POWriter::writeFile(const POFile& file)
 {
     if (!file.header().isEmpty())
         writeEntry(file.header(), file.wrapWidth());
-    for (const POEntry& entry : file.entries())
-        writeEntry(entry, file.wrapWidth());
+    // A save mostly changes a few texts of a file of thousands: an entry read from the file
+    // is copied from its bytes where writing it would give those bytes again.
+    const bool copying = m_utf8 && m_lineEnd == QLatin1String("\n");
+    for (int i = 0; i < file.entryCount(); ++i) {
+        const POEntry& entry = file.entryAt(i);
+        const quint8 omitted = file.entryOmitted(i);
+        const QByteArrayView source = copying ? file.entrySource(i) : QByteArrayView();
+        if (!source.isEmpty() && !(omitted & POFile::OmittedTexts)
+            && writesAsIs(entry, source, file.wrapWidth(), omitted & POFile::OmittedComments))
+            copyEntry(source);
+        else if (omitted != 0)
+            writeEntry(file.completedEntry(i), file.wrapWidth());
+        else
+            writeEntry(entry, file.wrapWidth());
+    }
     for (const QStringList& obsolete : file.obsoleteEntries()) {
         for (const QString& line : obsolete) {
             beginLine();
@@ -169,6 +205,132 @@ void POWriter::writeEntry(const POEntry& entry, int wrapWidth)
     } else {
         writeKeyword(QStringLiteral("msgstr "), entry.msgstr().value(0), wrapWidth);
     }
+    beginLine();
+    endLine();
+}
+
+bool POWriter::writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWidth, bool commentsOmitted)
+{
+    QVarLengthArray<QByteArrayView, 16> split;
+    for (qsizetype start = 0;;) {
+        const qsizetype feed = lines.indexOf('\n', start);
+        if (feed < 0) {
+            split.append(lines.sliced(start));
+            break;
+        }
+        split.append(lines.sliced(start, feed - start));
+        start = feed + 1;
+    }
+    setFlags(entry.flags());
+    qsizetype at = 0;
+
+    // The comments in the order writeEntry writes their kinds, each text on a line of its
+    // own: the marker alone for an empty text, else the marker, a blank and the text. Those
+    // a parse left out are told by their marker; the parse gives each the rest of its line.
+    enum Kind { Translator, Extracted, Reference, Flags, Previous };
+    const QStringList* lists[] = {&entry.translatorComments(), &entry.extractedComments(), &entry.references(),
+                                  nullptr, &entry.previous()};
+    static constexpr char markers[] = {' ', '.', ':', ',', '|'};
+    qsizetype counts[5] = {};
+    int kind = Translator;
+    for (; at < split.size() && split[at].startsWith('#'); ++at) {
+        const QByteArrayView line = split[at];
+        int lineKind = -1;
+        for (int k = Translator; k <= Previous && lineKind < 0; ++k) {
+            if (k == Translator ? (line.size() == 1 || line.at(1) == ' ') : (line.size() >= 2 && line.at(1) == markers[k]))
+                lineKind = k;
+        }
+        if (lineKind < kind || (lineKind == Flags && counts[Flags] > 0))
+            return false;
+        kind = lineKind;
+        ++counts[kind];
+        const QByteArrayView marker = line.first(kind == Translator ? 1 : 2);
+        if (kind == Flags) {
+            if (!commentWritesAsIs(marker, entry.flags().join(QStringLiteral(", ")), line))
+                return false;
+            continue;
+        }
+        const QStringList& list = *lists[kind];
+        if (kind != Extracted && commentsOmitted) {
+            if (line.size() != marker.size() && (line.at(marker.size()) != ' ' || line.size() == marker.size() + 1))
+                return false;
+            continue;
+        }
+        if (counts[kind] > list.size() || !commentWritesAsIs(marker, list.at(counts[kind] - 1), line))
+            return false;
+    }
+    if (counts[Extracted] != entry.extractedComments().size() || counts[Flags] != (entry.flags().isEmpty() ? 0 : 1))
+        return false;
+    if (!commentsOmitted
+        && (counts[Translator] != entry.translatorComments().size() || counts[Reference] != entry.references().size()
+            || counts[Previous] != entry.previous().size()))
+        return false;
+
+    // Then the strings, each on one line here.
+    const QStringList& texts = entry.msgstr();
+    const qsizetype keywords =
+        (entry.msgctxt().isNull() ? 0 : 1) + 1 + (entry.hasPlural() ? 1 + std::max<qsizetype>(1, texts.size()) : 1);
+    if (split.size() - at != keywords)
+        return false;
+    if (!entry.msgctxt().isNull()
+        && !keywordWritesAsIs(QLatin1StringView("msgctxt "), entry.msgctxt(), split[at++], wrapWidth))
+        return false;
+    if (!keywordWritesAsIs(QLatin1StringView("msgid "), entry.msgid(), split[at++], wrapWidth))
+        return false;
+    if (!entry.hasPlural())
+        return keywordWritesAsIs(QLatin1StringView("msgstr "), texts.value(0), split[at], wrapWidth);
+    if (!keywordWritesAsIs(QLatin1StringView("msgid_plural "), entry.msgidPlural(), split[at++], wrapWidth))
+        return false;
+    for (qsizetype i = 0; i < std::max<qsizetype>(1, texts.size()); ++i) {
+        const QByteArray prefix = "msgstr[" + QByteArray::number(i) + "] ";
+        if (!keywordWritesAsIs(QLatin1StringView(prefix), texts.value(i), split[at++], wrapWidth))
+            return false;
+    }
+    return true;
+}
+
+bool POWriter::keywordWritesAsIs(QLatin1StringView prefix, const QString& text, QByteArrayView line,
+                                 int wrapWidth) const
+{
+    // writeKeyword writes a string without a line feed on one line with the keyword, where it
+    // is short and plain or where it is not wrapped: the prefix, the escaped text in quotes.
+    if (!line.startsWith(QByteArrayView(prefix.data(), prefix.size())))
+        return false;
+    const QByteArrayView quoted = line.sliced(prefix.size());
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
+        return false;
+    const QByteArrayView inner = quoted.sliced(1, quoted.size() - 2);
+    bool plainAscii = true;
+    bool ascii = true;
+    for (const char c : inner) {
+        const uchar u = uchar(c);
+        // What escaped() would change, and the line feed that would cut the string.
+        if (c == '"' || c == '\\' || (u >= 7 && u <= 13))
+            return false;
+        if (u < 0x20 || u >= 0x7f) {
+            plainAscii = false;
+            ascii = ascii && u < 0x80;
+        }
+    }
+    if (!sameText(text, inner, ascii))
+        return false;
+    const bool wrap = wrapWidth != -1 && !m_noWrap;
+    if (!wrap || inner.isEmpty() || (plainAscii && inner.size() <= wrapWidth - 2 - prefix.size()))
+        return true;
+    return wrapSegment(text, wrapWidth - 2 - int(prefix.size())).size() <= 1;
+}
+
+void POWriter::copyEntry(QByteArrayView lines)
+{
+    // What was written before goes out first, in whole lines as beginLine sends it.
+    if (!m_piece.isEmpty()) {
+        m_utf8->append(m_encoder.encode(m_piece));
+        m_piece.resize(0);
+    }
+    if (!m_firstLine)
+        m_utf8->append('\n');
+    m_firstLine = false;
+    m_utf8->append(lines);
     beginLine();
     endLine();
 }

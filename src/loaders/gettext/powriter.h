@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringEncoder>
 #include <QStringList>
@@ -28,6 +30,12 @@ public:
 
     void writeFile(const POFile& file);
     void writeEntry(const POEntry& entry, int wrapWidth);
+    /// Whether writeEntry would write the entry as exactly these lines (UTF-8, joined by line
+    /// feeds, without the blank line after them). Answers false where telling would cost
+    /// about as much as writing: a false answer only means the entry is written.
+    /// commentsOmitted: the entry was parsed from these lines without its translator comments,
+    /// references and previous strings (POParser::OmittedComments), which the lines then hold.
+    bool writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWidth, bool commentsOmitted = false);
     const QStringList& lines() const { return m_lines; }
 
     void commentLines(const QString& marker, const QStringList& texts);
@@ -47,6 +55,10 @@ private:
     void endLine();
     void commentLine(QStringView marker, QStringView text);
     void quotedLine(QStringView prefix, QStringView text);
+    /// The lines of an entry as they are, then the blank line after it.
+    void copyEntry(QByteArrayView lines);
+    /// Whether writeKeyword writes the text as this one line (UTF-8).
+    bool keywordWritesAsIs(QLatin1StringView prefix, const QString& text, QByteArrayView line, int wrapWidth) const;
 
     QString m_charset;
     QStringList m_flags;

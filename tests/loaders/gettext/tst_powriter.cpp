@@ -23,6 +23,9 @@ private slots:
     void shortPlainSegmentsAreCutAsTheAnalysisCuts();
     void readAndSaveUnchanged_data();
     void readAndSaveUnchanged();
+    void copiedEntriesAsWritten_data();
+    void copiedEntriesAsWritten();
+    void entrySources();
     void entryWithoutTranslationSurvives();
     void encodesInHeaderCharset();
     void encoderFailureKeepsOldFile_data();
@@ -313,6 +316,186 @@ void tst_POWriter::readAndSaveUnchanged()
     writeBytes(in, input);
     POFile::load(in).save(out);
     QCOMPARE(QString::fromUtf8(readBytes(out)), QString::fromUtf8(input));
+}
+
+void tst_POWriter::copiedEntriesAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("copied");
+
+    // The first entry is read whole, as the header may come after it; the others leave out
+    // what can be read again from their bytes.
+    const QByteArray header("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                            "#: first\nmsgid \"first\"\nmsgstr \"erste\"\n\n");
+    // Strings cut by a wrapping writer make the file wrapped, at the width of its widest line.
+    const QByteArray wrapped = header
+        + "msgid \"\"\n"
+          "\"A long message that is long enough to be wrapped by the writer when it is \"\n"
+          "\"shown\"\nmsgstr \"Lang\"\n\n";
+    const QByteArray plain("msgid \"a\"\nmsgstr \"b\"\n");
+    const QByteArray longText("msgstr \"Ein Satz mit vielen Worten, der breiter ist als die Zeilen, nach denen diese "
+                              "Datei umbrochen wurde\"\n");
+
+    QTest::newRow("a reference") << header + "#: src/a.c:1\n" + plain << 1 << "" << true;
+    // An entry the project does not hold: its texts are read again from its bytes.
+    QTest::newRow("untouched") << header + "#: src/a.c:1\n" + plain << 1 << "untouched" << false;
+    QTest::newRow("untouched, written otherwise") << header + "#:src/a.c:1\n" + plain << 1 << "untouched" << false;
+    QTest::newRow("every comment kind in order")
+        << header + "# translator\n#\n#. extracted\n#: ref\n#, c-format, fuzzy\n#| msgid \"old\"\n"
+                    "msgctxt \"menu\"\nmsgid \"a %s\"\nmsgstr \"b %s\"\n"
+        << 1 << "" << true;
+    QTest::newRow("empty context") << header + "msgctxt \"\"\n" + plain << 1 << "" << true;
+    QTest::newRow("plural forms")
+        << header + "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[0] \"eins\"\nmsgstr[1] \"viele\"\n" << 1 << ""
+        << true;
+    QTest::newRow("no blank line after it") << header + plain + "msgid \"c\"\nmsgstr \"d\"\n" << 1 << "" << true;
+    QTest::newRow("blank lines after it") << header + plain + "\n\n\nmsgid \"c\"\nmsgstr \"d\"\n" << 1 << "" << true;
+    QTest::newRow("no line feed at the end") << header + "msgid \"a\"\nmsgstr \"b\"" << 1 << "" << true;
+    QTest::newRow("no header") << "msgid \"first\"\nmsgstr \"erste\"\n\n" + plain << 1 << "" << true;
+    QTest::newRow("header after the first entry")
+        << "#: first\nmsgid \"first\"\nmsgstr \"erste\"\n\n# header comment\n"
+           "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n#: r\n" + plain << 1 << "" << true;
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + header + plain << 1 << "" << true;
+    QTest::newRow("characters of several bytes")
+        << header + "# Kommentar \xC3\xBC\nmsgid \"a\"\nmsgstr \"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC \xF0\x9F\x98\x80\"\n"
+        << 1 << "" << true;
+    QTest::newRow("a control character no escape stands for")
+        << header + "msgid \"a\"\nmsgstr \"x\x01y\"\n" << 1 << "" << true;
+    QTest::newRow("after an obsolete entry with comments")
+        << header + "# old\n#~ msgid \"o\"\n#~ msgstr \"p\"\n\n#: r\n" + plain << 1 << "" << true;
+    QTest::newRow("after an entry without msgstr")
+        << header + "msgid \"u\"\n\n#: r\n" + plain << 2 << "" << true;
+
+    // Written otherwise than it stands: the writer's bytes, not these, are the file's.
+    QTest::newRow("comment without a blank") << header + "#comment\n" + plain << 1 << "" << false;
+    QTest::newRow("comment with a trailing blank") << header + "# \n" + plain << 1 << "" << false;
+    QTest::newRow("tab after a marker") << header + "#:\tref\n" + plain << 1 << "" << false;
+    QTest::newRow("comments out of order") << header + "#: ref\n# translator\n" + plain << 1 << "" << false;
+    QTest::newRow("two flag lines") << header + "#, fuzzy\n#, c-format\n" + plain << 1 << "" << false;
+    QTest::newRow("flags without blanks") << header + "#, fuzzy,c-format\n" + plain << 1 << "" << false;
+    QTest::newRow("a flag twice") << header + "#, fuzzy, fuzzy\n" + plain << 1 << "" << false;
+    QTest::newRow("two blanks after a keyword") << header + "msgid  \"a\"\nmsgstr \"b\"\n" << 1 << "" << false;
+    QTest::newRow("blank after a string") << header + "msgid \"a\"\nmsgstr \"b\" \n" << 1 << "" << false;
+    QTest::newRow("escape sequence") << header + "msgid \"a\"\nmsgstr \"b\\tc\"\n" << 1 << "" << false;
+    QTest::newRow("quote inside a string") << header + "msgid \"a\"\nmsgstr \"b\"c\"\n" << 1 << "" << false;
+    QTest::newRow("string on several lines")
+        << header + "msgid \"a\"\nmsgstr \"\"\n\"b\\n\"\n\"c\"\n" << 1 << "" << false;
+    QTest::newRow("no msgstr") << header + "msgid \"u\"\n\n" + plain << 1 << "" << false;
+    QTest::newRow("plural forms out of order")
+        << header + "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[1] \"viele\"\nmsgstr[0] \"eins\"\n" << 1 << ""
+        << false;
+    QTest::newRow("text changed") << header + "#: r\n" + plain << 1 << "text" << false;
+    QTest::newRow("fuzzy added") << header + "#: r\n" + plain << 1 << "fuzzy" << false;
+    QTest::newRow("fuzzy removed") << header + "#, fuzzy\n" + plain << 1 << "unfuzzy" << false;
+    QTest::newRow("CRLF line ends") << QByteArray(header + plain).replace("\n", "\r\n") << 1 << "" << false;
+    QTest::newRow("ISO-8859-1")
+        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                      "msgid \"first\"\nmsgstr \"erste\"\n\nmsgid \"a\"\nmsgstr \"caf\xE9\"\n")
+        << 1 << "" << false;
+
+    QTest::newRow("wrapped: strings cut") << wrapped + plain << 1 << "" << false;
+    QTest::newRow("wrapped: a short plain string") << wrapped + plain << 2 << "" << true;
+    QTest::newRow("wrapped: a short string of other characters")
+        << wrapped + "msgid \"a\"\nmsgstr \"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC\"\n" << 2 << "" << true;
+    QTest::newRow("wrapped: a long string with no-wrap")
+        << wrapped + "#, no-wrap\nmsgid \"a\"\n" + longText << 2 << "" << true;
+    // The reader does not measure the lines of an entry without flags after a no-wrap one;
+    // the writer wraps them all the same.
+    QTest::newRow("wrapped: a long string read as no-wrap")
+        << wrapped + "#, no-wrap\n" + plain + "\nmsgid \"c\"\n" + longText << 3 << "" << false;
+}
+
+void tst_POWriter::copiedEntriesAsWritten()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, entry);
+    QFETCH(QString, change);
+    QFETCH(bool, copied);
+    const QString path = QStringLiteral("in.po");
+    POFile withSources = POFile::fromBytes(input, path, nullptr, POFile::Keep::SavedEntries);
+    POFile written = POFile::fromBytes(input, path, nullptr, POFile::Keep::All);
+    // As a save's merge gives the texts of each entry the project holds (the same ones for an
+    // unchanged text), unless the row leaves the entry untouched.
+    const QStringList texts = written.entryAt(entry).msgstr();
+    for (POFile* file : {&withSources, &written}) {
+        POEntry& changed = file->entryAt(entry);
+        if (change != QLatin1String("untouched")) {
+            changed.setMsgstr(change == QLatin1String("text") ? QStringList{QStringLiteral("changed")} : texts);
+            file->setTextsGiven(entry);
+        }
+        if (change == QLatin1String("fuzzy"))
+            changed.addFlag(POEntry::fuzzyFlag());
+        if (change == QLatin1String("unfuzzy"))
+            changed.removeFlag(POEntry::fuzzyFlag());
+    }
+    // Entries copied from their bytes or written anew: the same file.
+    QCOMPARE(QString::fromUtf8(withSources.encoded(path)), QString::fromUtf8(written.encoded(path)));
+    QCOMPARE(withSources.encoded(path), written.encoded(path));
+    QVERIFY(written.entrySource(entry).isEmpty());
+
+    const QByteArrayView source = withSources.entrySource(entry);
+    POWriter writer(withSources.charset());
+    const quint8 omitted = withSources.entryOmitted(entry);
+    QCOMPARE(!source.isEmpty() && !(omitted & POFile::OmittedTexts)
+                 && writer.writesAsIs(withSources.entryAt(entry), source, withSources.wrapWidth(),
+                                      omitted & POFile::OmittedComments),
+             copied);
+    // What was left out reads again as a whole parse gives it.
+    QCOMPARE(poDump(withSources.completedEntry(entry)), poDump(written.entryAt(entry)));
+    QCOMPARE(withSources.completedEntry(entry).references(), written.entryAt(entry).references());
+}
+
+void tst_POWriter::entrySources()
+{
+    // Each live entry's lines, from its first comment to its last string line.
+    const QByteArray input("# header comment\nmsgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                           "#: a\nmsgid \"a\"\nmsgstr \"\"\n\"b\"\n\n\n"
+                           "# old\n#~ msgid \"o\"\n#~ msgstr \"p\"\n"
+                           "msgid \"u\"\n"
+                           "#. c\nmsgid \"c\"\nmsgstr \"d\"\n"
+                           "msgid \"e\"\nmsgid_plural \"f\"\nmsgstr[0] \"g\"\nmsgstr[1] \"h\"");
+    const POFile file = POFile::fromBytes(input, QStringLiteral("in.po"), nullptr, POFile::Keep::SavedEntries);
+    QCOMPARE(file.entryCount(), 4);
+    // The file keeps obsolete entries, whose comments are written from the parse: nothing
+    // is left out.
+    for (int i = 0; i < file.entryCount(); ++i)
+        QCOMPARE(file.entryOmitted(i), quint8(0));
+    QCOMPARE(file.entrySource(0).toByteArray(), QByteArray("#: a\nmsgid \"a\"\nmsgstr \"\"\n\"b\""));
+    QCOMPARE(file.entrySource(1).toByteArray(), QByteArray("msgid \"u\""));
+    QCOMPARE(file.entrySource(2).toByteArray(), QByteArray("#. c\nmsgid \"c\"\nmsgstr \"d\""));
+    QCOMPARE(file.entrySource(3).toByteArray(),
+             QByteArray("msgid \"e\"\nmsgid_plural \"f\"\nmsgstr[0] \"g\"\nmsgstr[1] \"h\""));
+    QVERIFY(file.entrySource(4).isEmpty());
+    // Without obsolete entries, what entries after the first leave out: comments, and texts
+    // of one line without escapes.
+    const QByteArray live("# first\nmsgid \"a\"\nmsgstr \"b\"\n\n"
+                          "# comment\n#. extracted\n#: ref\n#| msgid \"old\"\nmsgid \"c\"\nmsgstr \"d\"\n\n"
+                          "msgid \"e\"\nmsgstr \"f\\tg\"\n\n"
+                          "msgid \"h\"\nmsgid_plural \"i\"\nmsgstr[0] \"\"\n\"j\"\nmsgstr[1] \"k\"\n");
+    const POFile omitting = POFile::fromBytes(live, QStringLiteral("in.po"), nullptr, POFile::Keep::SavedEntries);
+    QCOMPARE(omitting.entryCount(), 4);
+    QCOMPARE(omitting.entryOmitted(0), quint8(0));
+    QCOMPARE(omitting.entryAt(0).translatorComments(), QStringList{"first"});
+    QCOMPARE(omitting.entryOmitted(1), quint8(POFile::OmittedComments | POFile::OmittedTexts));
+    QVERIFY(omitting.entryAt(1).translatorComments().isEmpty());
+    QCOMPARE(omitting.entryAt(1).extractedComments(), QStringList{"extracted"});
+    QVERIFY(omitting.entryAt(1).msgstr().value(0).isNull());
+    const POEntry completed = omitting.completedEntry(1);
+    QCOMPARE(completed.translatorComments(), QStringList{"comment"});
+    QCOMPARE(completed.references(), QStringList{"ref"});
+    QCOMPARE(completed.previous(), QStringList{"msgid \"old\""});
+    QCOMPARE(completed.msgstr(), QStringList{"d"});
+    QCOMPARE(omitting.entryOmitted(2), quint8(0));
+    QCOMPARE(omitting.entryAt(2).msgstr(), QStringList{"f\tg"});
+    // A text on several lines is read; one of one line is left out.
+    QCOMPARE(omitting.entryOmitted(3), quint8(POFile::OmittedTexts));
+    QCOMPARE(omitting.entryAt(3).msgstr().value(0), QStringLiteral("j"));
+    QVERIFY(omitting.entryAt(3).msgstr().value(1).isNull());
+    QCOMPARE(omitting.completedEntry(3).msgstr(), (QStringList{"j", "k"}));
+    // Other parses keep none.
+    QVERIFY(POFile::fromBytes(input, QStringLiteral("in.po")).entrySource(0).isEmpty());
 }
 
 void tst_POWriter::entryWithoutTranslationSurvives()
