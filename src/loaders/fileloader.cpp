@@ -22,6 +22,7 @@
 #include "core/gjsengine.h"
 #include "core/gstringconverter.h"
 #include "core/strictutf8.h"
+#include "loaders/plainjson.h"
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
 #include "model/compositename.h"
@@ -307,6 +308,16 @@ void FileLoader::loadScript(const QString& scriptPath)
     m_script.initLoaderScript(scriptPath);
     m_frameworkInfo.readInfo(m_script.info(), scriptPath);
     m_scriptPath = scriptPath;
+    const QJSValue plainJson = m_script.fileio().property(QStringLiteral("plainJson"));
+    m_plainJson.reset();
+    if (plainJson.isObject() && plainJson.property(QStringLiteral("delimiter")).isString()) {
+        const auto format = [&plainJson](const char* name) {
+            const QJSValue value = plainJson.property(QLatin1String(name));
+            return value.isString() ? value.toString() : QString();
+        };
+        m_plainJson = PlainJson::Framework{plainJson.property(QStringLiteral("delimiter")).toString(),
+                                           format("nestedFormat"), format("flatFormat")};
+    }
 }
 
 void FileLoader::releaseConcurrentResources()
@@ -342,6 +353,14 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
                                      const QString& encoding)
 {
     const QString content = readFileForScript(path, encoding);
+    // A file of a known format that holds nothing unusual is read here as the script reads it.
+    if (m_plainJson && !format.isEmpty() && !content.trimmed().isEmpty()) {
+        const auto send = [importer](const PlainJson::ImportBatch& batch) {
+            importer->addTranslations(batch.segments, batch.counts, batch.texts, QStringList(), batch.lines);
+        };
+        if (PlainJson::readTexts(content, m_plainJson->delimiter, m_plainJson->splits(format), send))
+            return;
+    }
     ThreadScriptUse use(*this);
     LoaderScript& script = use.script();
     script.exposeImporterToScript(importer);
@@ -407,12 +426,17 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         // Decoded only for the script: the bytes of a file left alone decoded when it was read.
         existingContent = textForScript(existingBytes, encoding, path);
     }
-    ThreadScriptUse use(*this);
-    // What the script made of the file is garbage once its text is back. Left to the engine,
-    // it stays with the thread's engine until the save ends, on every thread at once.
-    const auto collect = qScopeGuard([&use] { use.script().collectGarbage(); });
-    const QString text =
-        exportToScript(use.script(), configuration, path, language, primaryLanguage, items, existingContent);
+    QString text;
+    // A file that holds just the saved texts in the writer's layout needs no script engine.
+    if (savesFromLists(m_script, primaryLanguage, items))
+        text = plainJsonSave(items, existingContent);
+    if (text.isNull()) {
+        ThreadScriptUse use(*this);
+        // What the script made of the file is garbage once its text is back. Left to the engine,
+        // it stays with the thread's engine until the save ends, on every thread at once.
+        const auto collect = qScopeGuard([&use] { use.script().collectGarbage(); });
+        text = exportToScript(use.script(), configuration, path, language, primaryLanguage, items, existingContent);
+    }
     if (text.isNull())
         return prepared;
     prepared.path = path;
@@ -529,12 +553,7 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
     const QString framework = m_frameworkInfo.name();
     const bool arbMetadata = framework == QLatin1String("arb") && primaryLanguage;
     const bool gettextMetadata = framework == QLatin1String("gettext");
-
-    // Metadata goes with the calls per translation; so does an ID of more segments than a
-    // count of saveFile can tell, which no file has.
-    const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };
-    if (script.hasSaveFile() && !arbMetadata && !gettextMetadata
-        && std::all_of(items.cbegin(), items.cend(), countable)) {
+    if (savesFromLists(script, primaryLanguage, items)) {
         QStringList segments;
         QList<int> segmentCounts;
         QStringList texts;
@@ -559,6 +578,30 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
             script.scriptSetMetadata(item.segments, QStringLiteral("sourceChanged"), QJSValue(item.sourceChanged));
     }
     return script.scriptGetSaveFile(path, existingContent);
+}
+
+bool FileLoader::savesFromLists(const LoaderScript& script, bool primaryLanguage, const QList<ExportItem>& items) const
+{
+    const QString framework = m_frameworkInfo.name();
+    const bool arbMetadata = framework == QLatin1String("arb") && primaryLanguage;
+    const bool gettextMetadata = framework == QLatin1String("gettext");
+    // Metadata goes with the calls per translation; so does an ID of more segments than a
+    // count of saveFile can tell, which no file has.
+    const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };
+    return script.hasSaveFile() && !arbMetadata && !gettextMetadata
+        && std::all_of(items.cbegin(), items.cend(), countable);
+}
+
+QString FileLoader::plainJsonSave(const QList<ExportItem>& items, const QString& existingContent) const
+{
+    // A file that is new or empty is the document's to write.
+    if (!m_plainJson || existingContent.isEmpty())
+        return QString();
+    std::vector<PlainJson::SavedText> saved;
+    saved.reserve(items.size());
+    for (const ExportItem& item : items)
+        saved.push_back({&item.segments, &item.text});
+    return PlainJson::rewriteTexts(existingContent, saved);
 }
 
 QString FileLoader::readFileForScript(const QString& path, const QString& encoding)

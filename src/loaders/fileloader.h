@@ -6,9 +6,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 #include "core/keptfiles.h"
 #include "loaders/loaderscript.h"
+#include "loaders/plainjson.h"
 #include "model/frameworkinfo.h"
 #include "model/ifileloader.h"
 
@@ -102,6 +104,12 @@ private:
                           const QString& language, const QString& encoding, bool primaryLanguage,
                           const QList<ExportItem>& items, const QByteArray& existingBytes) const;
 
+    /// The text the script's saveFile would give for a file written from flat lists, where
+    /// the program can work it out alone (see PlainJson); a null string where the script must.
+    QString plainJsonSave(const QList<ExportItem>& items, const QString& existingContent) const;
+    /// Whether the file is to be written from flat lists through the script's saveFile.
+    bool savesFromLists(const LoaderScript& script, bool primaryLanguage, const QList<ExportItem>& items) const;
+
     class ThreadScripts;
     class ThreadScriptUse;
 
@@ -111,4 +119,6 @@ private:
     /// The engines of the worker threads, each made and used by its thread only.
     std::unique_ptr<ThreadScripts> m_threadScripts;
     KeptFiles m_keptFiles;
+    /// What the script says of its JSON files through `fileio.plainJson`, where it does.
+    std::optional<PlainJson::Framework> m_plainJson;
 };

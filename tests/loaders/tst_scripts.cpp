@@ -3,6 +3,8 @@
 
 #include "scripthost.h"
 
+#include "loaders/plainjson.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,10 +12,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -130,6 +135,50 @@ Case caseAt(const QJsonObject& o)
     c.json = o;
     return c;
 }
+
+// What an import reports to the importer, call by call: batches of translations (segments,
+// the count of each ID's segments, texts and lines) and anything else by its name.
+class BatchRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+
+    void record(const PlainJson::ImportBatch& batch)
+    {
+        QStringList counts;
+        for (const QChar count : batch.counts)
+            counts.append(QString::number(count.unicode()));
+        QStringList lines;
+        for (const int line : batch.lines)
+            lines.append(QString::number(line));
+        calls.append(QStringLiteral("batch [%1] [%2] [%3] [%4]")
+                         .arg(batch.segments.join(QLatin1Char('|')), counts.join(QLatin1Char(',')),
+                              batch.texts.join(QLatin1Char('|')), lines.join(QLatin1Char(','))));
+    }
+
+public slots:
+    void addTranslations(const QStringList& segments, const QString& counts, const QStringList& texts,
+                         const QStringList& pluralForms, const QList<int>& lines)
+    {
+        if (!pluralForms.isEmpty())
+            calls.append(QStringLiteral("plural forms"));
+        record({segments, counts, texts, lines});
+    }
+    void addTranslations(const QStringList& segments, const QString& counts, const QStringList& texts,
+                         const QStringList& pluralForms)
+    {
+        calls.append(QStringLiteral("without lines"));
+        addTranslations(segments, counts, texts, pluralForms, QList<int>());
+    }
+    void addTranslation(const QStringList& path, const QString& text, const QString& = QString())
+    {
+        calls.append(QStringLiteral("one: ") + path.join(QLatin1Char('|')) + QLatin1Char('=') + text);
+    }
+    void setLine(int line) { calls.append(QStringLiteral("line %1").arg(line)); }
+    void setFileFormat(const QString& format) { calls.append(QStringLiteral("format ") + format); }
+    void addError(const QString& error, int line = -1) { calls.append(QStringLiteral("error %1: ").arg(line) + error); }
+};
 
 // The harness mirrors what the program does around the script calls.
 class Harness
@@ -2297,6 +2346,370 @@ private slots:
         } catch (const ScriptFailure& f) {
             QVERIFY(!f.message.isEmpty());
         }
+    }
+
+    /// What the script's import reports for the file in the format, and what the program's
+    /// own reading of such files reports (nothing where it leaves the file to the script).
+    static void readBothWays(ScriptHost& host, const QString& text, const QString& format, QStringList* script,
+                             QStringList* own, bool* read)
+    {
+        BatchRecorder scriptRecorder;
+        try {
+            host.importData(text, format, &scriptRecorder);
+        } catch (const ScriptFailure& f) {
+            scriptRecorder.calls.append(QStringLiteral("failed: ") + f.toString());
+        }
+        *script = scriptRecorder.calls;
+        const QJSValue plain = host.fileio().property(QStringLiteral("plainJson"));
+        const PlainJson::Framework framework{plain.property(QStringLiteral("delimiter")).toString(),
+                                             plain.property(QStringLiteral("nestedFormat")).toString(),
+                                             plain.property(QStringLiteral("flatFormat")).toString()};
+        BatchRecorder ownRecorder;
+        *read =
+            PlainJson::readTexts(text, framework.delimiter, framework.splits(format),
+                                 [&ownRecorder](const PlainJson::ImportBatch& batch) { ownRecorder.record(batch); });
+        // A file the program leaves to the script gets nothing from it.
+        QVERIFY(*read || ownRecorder.calls.isEmpty());
+        *own = ownRecorder.calls;
+    }
+
+    // Files of a known format that hold nothing unusual are read by the program without the
+    // script: it must report what the script reports, batch by batch, and leave everything
+    // else (lists, faults) to the script.
+    void plainReadAgreesWithTheScript_data()
+    {
+        quickReadAgreesWithTheDocument_data();
+        const auto row = [](const char* name, const QString& text) {
+            QTest::newRow(name) << text << true << QString();
+        };
+        row("dotted keys, nested", QStringLiteral("{\"a.b\": {\"c\": \"x\", \"d.e\": \"y\"}, \"f\": \"z\"}"));
+        row("keys that split into empty segments", QStringLiteral("{\"a.\": \"x\", \".b\": {\"c..d\": \"y\"}}"));
+        row("escaped keys and texts", QStringLiteral("{\"\\u0061\\\"\": {\"\\/\": \"\\b\\f\\r\\t\\u00E9\\u2028\"}}"));
+        row("a lone surrogate", QStringLiteral("{\"a\": \"\\ud800x\", \"b\": \"\\udc00\"}"));
+        row("a key on each line",
+            QStringLiteral("\n\n{\r\n  \"a\": \"x\",\n\n  \"b\"\n:\n\"y\",\n  \"c\": {\n    \"d\": \"z\"\n  }\n}\n\n"));
+        row("scalars",
+            QStringLiteral("{\"a\": -0, \"b\": 1.5e+3, \"c\": 2E5, \"d\": false, \"e\": null, \"f\": \"x\"}"));
+        row("a number with a bare point", QStringLiteral("{\"a\": 1., \"b\": \"x\"}"));
+        row("a number with a bare exponent", QStringLiteral("{\"a\": 1e, \"b\": \"x\"}"));
+        row("a leading zero", QStringLiteral("{\"a\": 01, \"b\": \"x\"}"));
+        row("an empty key", QStringLiteral("{\"\": \"x\", \"a\": {\"\": \"y\"}}"));
+        row("a byte order mark", QChar(0xFEFF) + QStringLiteral("{\"a\": \"x\"}"));
+        row("unterminated escape", QStringLiteral("{\"a\": \"x\\"));
+        row("short unicode escape", QStringLiteral("{\"a\": \"\\u12\"}"));
+        row("a unicode escape with a letter past f", QStringLiteral("{\"a\": \"\\u00g1\"}"));
+        row("a control character in a key", QStringLiteral("{\"a\x01\": \"x\"}"));
+        row("nothing after the colon", QStringLiteral("{\"a\": "));
+        QString deep = QStringLiteral("{\"t\": \"x\"");
+        for (int depth = 1; depth < 200; ++depth)
+            deep = QStringLiteral("{\"k\": ") + deep + QStringLiteral("}");
+        row("as deep as the reader goes", deep + QStringLiteral("}"));
+        row("deeper", QStringLiteral("{\"k\": ") + deep + QStringLiteral("}}"));
+        // The script sends its translations in batches of 4096.
+        QString many = QStringLiteral("{\n");
+        for (int i = 0; i < 9000; ++i)
+            many += QStringLiteral("  \"g%1\": {\n    \"k.%1\": \"text %1\"\n  },\n").arg(i);
+        row("more texts than a batch", many + QStringLiteral("  \"last\": \"x\"\n}\n"));
+    }
+
+    void plainReadAgreesWithTheScript()
+    {
+        QFETCH(QString, text);
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        for (const QString& format : {QStringLiteral("nested-json"), QStringLiteral("flat-json")}) {
+            QStringList script;
+            QStringList own;
+            bool read = false;
+            readBothWays(host, text, format, &script, &own, &read);
+            if (read)
+                QCOMPARE(own, script);
+            // What the script reads without fault, outside lists, the program reads too.
+            const bool plain = !script.join(QString()).contains(QLatin1String("error"))
+                && !text.contains(QLatin1Char('[')) && text.trimmed().startsWith(QLatin1Char('{'));
+            QCOMPARE(read, plain);
+        }
+    }
+
+    /// The script's rewriteTexts of the file with the items ("key/key=text") and the
+    /// program's own: the same text, or null both.
+    static void checkPlainRewrite(ScriptHost& host, const QString& text, const QList<QStringList>& paths,
+                                  const QStringList& texts, bool* rewrites = nullptr)
+    {
+        QJSEngine& engine = host.engine();
+        const QJSValue rewrite =
+            engine.evaluate(QStringLiteral("(function (fileio, text, paths, texts) {\n"
+                                           "    const segments = [];\n"
+                                           "    let counts = '';\n"
+                                           "    for (let i = 0; i < paths.length; ++i) {\n"
+                                           "        for (let j = 0; j < paths[i].length; ++j)\n"
+                                           "            segments.push(paths[i][j]);\n"
+                                           "        counts += String.fromCharCode(paths[i].length);\n"
+                                           "    }\n"
+                                           "    return fileio.rewriteTexts(segments, counts, texts, text, {});\n"
+                                           "})"));
+        QVariantList pathList;
+        for (const QStringList& path : paths)
+            pathList.append(path);
+        const QJSValue script =
+            rewrite.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList), engine.toScriptValue(texts)});
+        QVERIFY2(!script.isError(), qPrintable(script.toString()));
+        std::vector<PlainJson::SavedText> saved;
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            saved.push_back({&paths.at(i), &texts.at(i)});
+        const QString own = PlainJson::rewriteTexts(text, saved);
+        if (rewrites)
+            *rewrites = !own.isNull();
+        QCOMPARE(own.isNull(), script.isNull());
+        if (!own.isNull())
+            QCOMPARE(own, script.toString());
+    }
+
+    // A save of a file that holds just the saved texts in the writer's layout is worked out by
+    // the program without the script: the same text as the script's rewrite, or none.
+    void plainRewriteAgreesWithTheScript_data()
+    {
+        rewriteAgreesWithTheDocument_data();
+        const auto row = [](const char* name, const QString& text, const QStringList& items, bool rewrites) {
+            QTest::newRow(name) << text << items << rewrites;
+        };
+        const QString nested =
+            QStringLiteral("{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"y\"\n  },\n  \"d\": \"z\"\n}\n");
+        const QString special =
+            QString(QChar(0xD800)) + QStringLiteral("|\x7f|\x01|\u2029|/|\U0001F600|") + QChar(0xDC00) + QChar(0xD83D);
+        row("special characters", nested, {"a/b=" + special, "a/c=y", "d=z"}, true);
+        row("special characters, ASCII escapes", QStringLiteral("{\n  \"a\": \"\\u00e9\",\n  \"b\": \"x\"\n}"),
+            {"a=\u00e9", "b=" + special}, true);
+        row("special characters, escaped slashes", QStringLiteral("{\n  \"a\": \"\\/\",\n  \"b\": \"x\"\n}"),
+            {"a=/", "b=" + special}, true);
+        row("a low escape is no ASCII escape", QStringLiteral("{\n  \"a\": \"\\u007f\",\n  \"b\": \"x\"\n}"),
+            {"a=\x7f", "b=\u00e9"}, true);
+        row("ASCII escapes beside other text", QStringLiteral("{\n  \"a\": \"\\u00e9\",\n  \"b\": \"\u00fc\"\n}"),
+            {"a=\u00e9", "b=\u00e4"}, true);
+        row("escaped keys", QStringLiteral("{\n  \"\\u0061\": {\n    \"b\\\"\": \"x\"\n  }\n}"), {"a/b\"=y"}, true);
+        row("an object key twice, escaped once",
+            QStringLiteral("{\n  \"a\": {\n    \"x\": \"1\"\n  },\n  \"\\u0061\": {\n    \"y\": \"2\"\n  }\n}"),
+            {"a/x=1", "a/y=2"}, false);
+        row("a carriage return in the layout", QStringLiteral("{\r\n  \"a\": \"x\"\r\n}"), {"a=y"}, false);
+        row("an indentation after a blank line", QStringLiteral("{\n\n\t\"a\": \"x\"\n}"), {"a=y"}, false);
+        row("an empty object with a carriage return", QStringLiteral("{\n  \"e\": { \r},\n  \"a\": \"x\"\n}"), {"a=y"},
+            true);
+        row("scalars the reader takes", QStringLiteral("{\n  \"n\": -0.5E-3,\n  \"m\": 0,\n  \"a\": \"x\"\n}"), {"a=y"},
+            true);
+        row("a number with a bare point", QStringLiteral("{\n  \"n\": 1.,\n  \"a\": \"x\"\n}"), {"a=y"}, false);
+        row("an entry without its indentation", QStringLiteral("{\n  \"a\": \"x\",\n\"b\": \"y\"\n}"), {"a=x", "b=z"},
+            false);
+        row("a unicode escape with a letter past f", QStringLiteral("{\n  \"a\": \"\\u00g1\"\n}"), {"a=x"}, false);
+        row("more texts saved than the file holds", nested, {"a/b=x", "a/c=y", "d=z", "d=z"}, false);
+        row("a text at a key of another depth", nested, {"a/b=x", "a/c=y", "d/e=z"}, false);
+    }
+
+    void plainRewriteAgreesWithTheScript()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QStringList paths;
+        QStringList texts;
+        splitItems(items, &paths, &texts);
+        QList<QStringList> segments;
+        for (const QString& path : std::as_const(paths))
+            segments.append(path.split(QLatin1Char('/')));
+        QFETCH(bool, rewrites);
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        bool own = false;
+        checkPlainRewrite(host, text, segments, texts, &own);
+        QCOMPARE(own, rewrites);
+    }
+
+    // New texts are quoted as the script's writer quotes them, in each of its styles.
+    void plainQuoteAgreesWithTheScript()
+    {
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        QJSEngine& engine = host.engine();
+        QJSValue doc;
+        QJSValue merge;
+        QVERIFY(importJsonModules(engine, &doc, &merge));
+        const QJSValue quote = engine.evaluate(QStringLiteral(
+            "(function (doc, texts, asciiOnly, escapeSlash) {\n"
+            "    return texts.map(t => doc.quote(t, { asciiOnly: asciiOnly, escapeSlash: escapeSlash }));\n"
+            "})"));
+        // Every UTF-16 code unit alone, and between others (surrogates paired and not).
+        QStringList texts;
+        for (int c = 0; c < 0x10000; ++c)
+            texts.append(QStringLiteral("a") + QChar(char16_t(c)) + QStringLiteral("/"));
+        texts << QString() << QStringLiteral("\U0001F600\U0001F600") << (QString(QChar(0xD83D)) + QChar(0xD83D))
+              << (QString(QChar(0xDE00)) + QStringLiteral("\U0001F600"))
+              << (QStringLiteral("\U0001F600") + QChar(0xDE00));
+        for (const bool asciiOnly : {false, true}) {
+            for (const bool escapeSlash : {false, true}) {
+                const QStringList script =
+                    quote.call({doc, engine.toScriptValue(texts), asciiOnly, escapeSlash}).toVariant().toStringList();
+                QCOMPARE(script.size(), texts.size());
+                for (qsizetype i = 0; i < texts.size(); ++i) {
+                    const QString own = PlainJson::quote(texts.at(i), asciiOnly, escapeSlash);
+                    if (own != script.at(i))
+                        QFAIL(qPrintable(QStringLiteral("text %1 (ASCII only %2, escaped slashes %3): %4 against %5")
+                                             .arg(i)
+                                             .arg(asciiOnly)
+                                             .arg(escapeSlash)
+                                             .arg(own, script.at(i))));
+                }
+            }
+        }
+    }
+
+    /// A file of the seed: nested objects laid out mostly as the writer lays them out, with keys
+    /// and texts that need escapes, scalars, lists and empty objects, and sometimes a fault.
+    static QString generatedJson(QRandomGenerator& random)
+    {
+        static const QStringList keys = {
+            QStringLiteral("a"),         QStringLiteral("b"),      QStringLiteral("c.d"),     QStringLiteral("\u00e4"),
+            QStringLiteral("k\\u00e9"),  QStringLiteral("q\\\"x"), QStringLiteral("1"),       QStringLiteral("a."),
+            QStringLiteral(""),          QStringLiteral("x y"),    QStringLiteral("\\ud800"), QStringLiteral("s\\/t"),
+            QStringLiteral("__proto__"), QStringLiteral("\\u0061")};
+        static const QStringList texts = {
+            QStringLiteral("x"),         QStringLiteral("Hello world"),   QStringLiteral("caf\\u00e9"),
+            QStringLiteral("\u00e9"),    QStringLiteral("line\\nbreak"),  QStringLiteral("tab\\tx"),
+            QStringLiteral("quote\\\""), QStringLiteral("back\\\\slash"), QStringLiteral("a\\/b"),
+            QStringLiteral("\\u2028"),   QStringLiteral("\\u001f"),       QStringLiteral("\\ud83d\\ude00"),
+            QStringLiteral(""),          QStringLiteral("\\u0041"),       QStringLiteral("\U0001F600")};
+        static const QStringList scalars = {QStringLiteral("1"),      QStringLiteral("-0"),   QStringLiteral("1.5e+3"),
+                                            QStringLiteral("true"),   QStringLiteral("null"), QStringLiteral("2E5"),
+                                            QStringLiteral("[1, 2]"), QStringLiteral("[]"),   QStringLiteral("{}")};
+        static const QStringList indents = {QStringLiteral("  "), QStringLiteral("    "), QStringLiteral("\t"),
+                                            QString(), QString()};
+        static const QStringList seps = {QStringLiteral(": "), QStringLiteral(": "), QStringLiteral(":"),
+                                         QStringLiteral(" : ")};
+        const QString indent = indents.at(random.bounded(indents.size()));
+        const bool compact = indent.isEmpty();
+        const QString comma = compact && random.bounded(2) ? QStringLiteral(", ") : QStringLiteral(",");
+        const QString sep = seps.at(random.bounded(seps.size()));
+        std::function<QString(int)> object = [&](int depth) {
+            const int entries = int(random.bounded(depth == 0 ? 6 : 4));
+            if (entries == 0)
+                return QStringLiteral("{}");
+            const QString inner = compact ? QString() : QStringLiteral("\n") + indent.repeated(depth + 1);
+            const QString close = compact ? QString() : QStringLiteral("\n") + indent.repeated(depth);
+            QString out = QStringLiteral("{") + inner;
+            QStringList used;
+            for (int i = 0; i < entries; ++i) {
+                QString key = keys.at(random.bounded(keys.size()));
+                // Keys mostly differ within an object.
+                for (int tries = 0; used.contains(key) && tries < 3; ++tries)
+                    key = keys.at(random.bounded(keys.size()));
+                used.append(key);
+                if (i > 0)
+                    out += compact ? comma : QLatin1Char(',') + inner;
+                out += QLatin1Char('"') + key + QLatin1Char('"') + sep;
+                const quint32 kind = random.bounded(10);
+                if (kind < 6)
+                    out += QLatin1Char('"') + texts.at(random.bounded(texts.size())) + QLatin1Char('"');
+                else if (kind < 8 && depth < 3)
+                    out += object(depth + 1);
+                else
+                    out += scalars.at(random.bounded(scalars.size()));
+            }
+            return QString(out + close + QLatin1Char('}'));
+        };
+        QString text = object(0) + (random.bounded(2) ? QStringLiteral("\n") : QString());
+        // A fault or an unusual layout: a character dropped, doubled or put in.
+        if (random.bounded(3) == 0 && !text.isEmpty()) {
+            static const QString inserts = QStringLiteral(" \n\t\r,\"\\{}:x1");
+            const qsizetype at = random.bounded(text.size());
+            switch (random.bounded(4)) {
+            case 0:
+                text.remove(at, 1);
+                break;
+            case 3: {
+                // A line indented otherwise.
+                const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), at);
+                if (lineFeed >= 0) {
+                    qsizetype end = lineFeed + 1;
+                    while (end < text.size() && (text.at(end) == u' ' || text.at(end) == u'\t'))
+                        ++end;
+                    text.replace(lineFeed + 1, end - lineFeed - 1,
+                                 random.bounded(2) ? QString() : QStringLiteral("   "));
+                }
+                break;
+            }
+            case 1:
+                text.insert(at, text.at(at));
+                break;
+            default:
+                text.insert(at, inserts.at(random.bounded(inserts.size())));
+            }
+        }
+        return text;
+    }
+
+    // Generated files, read and rewritten both ways: the program's reading and rewriting must
+    // give what the script's give wherever they do not leave the file to the script.
+    void plainJsonAgreesWithTheScriptOnGeneratedFiles()
+    {
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        QJSEngine& engine = host.engine();
+        QJSValue doc;
+        QJSValue merge;
+        QVERIFY(importJsonModules(engine, &doc, &merge));
+        const QJSValue texts = engine.evaluate(
+            QStringLiteral("(function (doc, text) {\n"
+                           "    try {\n"
+                           "        const d = doc.parseJson(text, { paths: [], values: [], nested: [] });\n"
+                           "        return [d.texts.paths, d.texts.values];\n"
+                           "    } catch (e) { return null; }\n"
+                           "})"));
+        static const QStringList newTexts = {
+            QStringLiteral("new"),     QStringLiteral("\u00e9"),     QStringLiteral("a/b"),
+            QStringLiteral("line\nx"), QStringLiteral("\"q\""),      QStringLiteral("\u2028"),
+            QString(QChar(0xD800)),    QStringLiteral("\U0001F600"), QStringLiteral("\x7f\x01\t\\")};
+        QRandomGenerator random(20261215);
+        int read = 0;
+        int rewritten = 0;
+        for (int run = 0; run < 1500; ++run) {
+            const QString text = generatedJson(random);
+            for (const QString& format : {QStringLiteral("nested-json"), QStringLiteral("flat-json")}) {
+                QStringList script;
+                QStringList own;
+                bool plain = false;
+                readBothWays(host, text, format, &script, &own, &plain);
+                if (plain) {
+                    ++read;
+                    QVERIFY2(own == script, qPrintable(text));
+                }
+            }
+            const QJSValue found = texts.call({doc, text});
+            if (found.isNull())
+                continue;
+            QList<QStringList> paths;
+            QStringList values;
+            const QVariantList foundPaths = found.property(0).toVariant().toList();
+            for (const QVariant& path : foundPaths)
+                paths.append(path.toStringList());
+            values = found.property(1).toVariant().toStringList();
+            // Some texts changed; sometimes one more, one fewer or two swapped.
+            for (QString& value : values) {
+                if (random.bounded(4) == 0)
+                    value = newTexts.at(random.bounded(newTexts.size()));
+            }
+            const quint32 change = random.bounded(8);
+            if (change == 0) {
+                paths.append({QStringLiteral("new")});
+                values.append(QStringLiteral("x"));
+            } else if (change == 1 && !paths.isEmpty()) {
+                paths.removeLast();
+                values.removeLast();
+            } else if (change == 2 && paths.size() > 1) {
+                paths.swapItemsAt(0, 1);
+                values.swapItemsAt(0, 1);
+            }
+            bool own = false;
+            checkPlainRewrite(host, text, paths, values, &own);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("rewriting ") + text));
+            rewritten += own ? 1 : 0;
+        }
+        // Both halves had work: a generator that made no such files would prove nothing.
+        QVERIFY2(read > 500 && rewritten > 200,
+                 qPrintable(QStringLiteral("%1 read, %2 rewritten").arg(read).arg(rewritten)));
     }
 };
 

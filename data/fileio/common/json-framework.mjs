@@ -100,5 +100,10 @@ export function makeJsonFileio(options) {
         ignoreKey: o.ignoreKey,
         languageOf: o.languageOf,
         onImport: o.onImport
-    }), exportFunctions(write), rewrites ? { rewriteTexts: rewrite } : {});
+    }), exportFunctions(write), rewrites ? {
+        rewriteTexts: rewrite,
+        // The program reads such files of a known format, and rewrites them, as scan and
+        // rewriteTexts do, without calling the script where the file holds nothing unusual.
+        plainJson: { delimiter: o.delimiter, nestedFormat: o.nestedFormat, flatFormat: o.flatFormat }
+    } : {});
 }

@@ -199,16 +199,26 @@ QString POParser::readQuotedString(QStringView value)
     return result;
 }
 
-QString POParser::readText(QStringView value, const POEntry& pending)
+void POParser::addText(QStringView value, POEntry& pending)
 {
     // The header's text is read for its fields. A text of one line without escapes needs
     // nothing checked: readQuotedString would take it as it stands.
     const bool header = pending.msgid().isEmpty() && pending.msgctxt().isNull() && !pending.hasPlural();
     if (!m_omitting || header || m_file.entryCount() == 0 || value.contains(u'\\')
-        || (!m_reader.atEnd() && isQuoted(m_reader.peekLine().trimmed())))
-        return readQuotedString(value);
+        || (!m_reader.atEnd() && isQuoted(m_reader.peekLine().trimmed()))) {
+        pending.addMsgstr(readQuotedString(value));
+        return;
+    }
     m_pendingOmitted |= POFile::OmittedTexts;
-    return QString();
+    // Entries whose texts are all left out share a list for each number of texts.
+    const qsizetype count = pending.msgstr().size();
+    if (count > 0 && (count > m_omittedTexts.size() || !pending.msgstr().isSharedWith(m_omittedTexts.at(count - 1)))) {
+        pending.addMsgstr(QString());
+        return;
+    }
+    while (m_omittedTexts.size() <= count)
+        m_omittedTexts.append(QStringList(m_omittedTexts.size() + 1, QString()));
+    pending.setMsgstr(m_omittedTexts.at(count));
 }
 
 bool POParser::keepsComment()
@@ -294,13 +304,13 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
             // gettext refuses a second one; keeping only one of them would lose the other.
             if (!pending.msgstr().isEmpty())
                 fail(QStringLiteral("Entry has more than one msgstr"));
-            pending.addMsgstr(readText(split.value, pending));
+            addText(split.value, pending);
             break;
         case Keyword::IndexedMsgstr:
             if (!pending.hasPlural())
                 fail(QStringLiteral("Plural form msgstr used without msgid_plural"));
             // Forms are kept in the order of their lines; the index is not looked at.
-            pending.addMsgstr(readText(split.value, pending));
+            addText(split.value, pending);
             break;
         case Keyword::Obsolete: {
             QStringList lines{line.toString()};

@@ -71,8 +71,8 @@ private:
     static LineView splitLineView(QStringView line);
 
     QString readQuotedString(QStringView value);
-    /// The text of a msgstr line, or a null string for one left out.
-    QString readText(QStringView value, const POEntry& pending);
+    /// Adds the text of a msgstr line to the entry, or a null string for one left out.
+    void addText(QStringView value, POEntry& pending);
     /// Whether a comment of that kind is kept in the pending entry, noting it when not.
     bool keepsComment();
     /// Appends the text with every escape gettext accepts resolved: the named ones, octal (up
@@ -102,5 +102,7 @@ private:
     /// What the pending entry left out.
     quint8 m_pendingOmitted = 0;
     QList<quint8> m_omitted;
+    /// For n texts left out, at n - 1: n null strings.
+    QList<QStringList> m_omittedTexts;
     bool m_omittedFromHeader = false;
 };

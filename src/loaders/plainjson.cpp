@@ -1,0 +1,816 @@
+#include "loaders/plainjson.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+
+// Both halves follow the script's reader and writer (common/json-doc.mjs: parseJson with
+// texts, rewriteTexts, quote) step by step; where the script would fail, or where a rule of
+// the script engine is not certain here, they decline, and the script decides.
+
+namespace PlainJson {
+
+namespace {
+
+// As deep as the script's reader goes (MAX_NESTING).
+constexpr int kMaxNesting = 200;
+// The translations the script sends to the importer at once (IMPORT_BATCH).
+constexpr qsizetype kImportBatch = 4096;
+// Past this many keys an object's keys are looked up through a set.
+constexpr qsizetype kKeysSearchedOneByOne = 16;
+
+bool isJsonSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// A character the script engine's expressions take for white space (\s), and the one whose
+// class differs between versions of the engines' tables: the caller declines on it.
+bool isScriptSpace(char16_t c)
+{
+    if (c <= 0x7F)
+        return isJsonSpace(c) || c == 0x0B || c == 0x0C;
+    return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F
+        || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+bool isUncertainSpace(char16_t c)
+{
+    return c == 0x180E;
+}
+
+int hexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    const char16_t lower = c | 0x20;
+    return lower >= u'a' && lower <= u'f' ? lower - u'a' + 10 : -1;
+}
+
+// The value of the string literal whose opening quote is at `at` and that has escapes, as
+// JSON.parse gives it, and in `end` the index past its closing quote; false where JSON.parse
+// would refuse it or the literal has no end.
+bool decodeLiteral(const char16_t* p, qsizetype n, qsizetype at, QString* value, qsizetype* end)
+{
+    value->clear();
+    qsizetype run = at + 1;
+    qsizetype i = run;
+    while (i < n) {
+        const char16_t c = p[i];
+        if (c == u'"') {
+            value->append(QStringView(p + run, i - run));
+            *end = i + 1;
+            return true;
+        }
+        if (c < 0x20)
+            return false;
+        if (c != u'\\') {
+            ++i;
+            continue;
+        }
+        value->append(QStringView(p + run, i - run));
+        if (i + 1 >= n)
+            return false;
+        char16_t decoded = 0;
+        qsizetype length = 2;
+        switch (p[i + 1]) {
+        case u'"':
+        case u'\\':
+        case u'/':
+            decoded = p[i + 1];
+            break;
+        case u'b':
+            decoded = 0x08;
+            break;
+        case u'f':
+            decoded = 0x0C;
+            break;
+        case u'n':
+            decoded = 0x0A;
+            break;
+        case u'r':
+            decoded = 0x0D;
+            break;
+        case u't':
+            decoded = 0x09;
+            break;
+        case u'u': {
+            if (i + 6 > n)
+                return false;
+            int code = 0;
+            for (qsizetype k = i + 2; k < i + 6; ++k) {
+                const int digit = hexValue(p[k]);
+                if (digit < 0)
+                    return false;
+                code = code * 16 + digit;
+            }
+            decoded = char16_t(code);
+            length = 6;
+            break;
+        }
+        default:
+            return false;
+        }
+        value->append(QChar(decoded));
+        i += length;
+        run = i;
+    }
+    return false;
+}
+
+// The end of the number, true, false or null at `at` as the script's expression for
+// scalars matches it; -1 where it matches nothing.
+qsizetype scalarEnd(const char16_t* p, qsizetype n, qsizetype at)
+{
+    const auto digit = [&](qsizetype i) { return i < n && p[i] >= u'0' && p[i] <= u'9'; };
+    qsizetype i = at;
+    if (i < n && p[i] == u'-')
+        ++i;
+    if (i < n && p[i] == u'0') {
+        ++i;
+    } else if (i < n && p[i] >= u'1' && p[i] <= u'9') {
+        while (digit(i))
+            ++i;
+    } else {
+        for (const QStringView word : {QStringView(u"true"), QStringView(u"false"), QStringView(u"null")}) {
+            if (QStringView(p + at, n - at).startsWith(word))
+                return at + word.size();
+        }
+        return -1;
+    }
+    if (i + 1 < n && p[i] == u'.' && digit(i + 1)) {
+        i += 2;
+        while (digit(i))
+            ++i;
+    }
+    if (i + 1 < n && (p[i] == u'e' || p[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (p[j] == u'+' || p[j] == u'-')
+            ++j;
+        if (digit(j)) {
+            while (digit(j))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+// The keys of one object, to find a second one: one by one while few.
+class KeySet
+{
+public:
+    /// False where the key is there already.
+    bool insert(const QString& key)
+    {
+        if (!m_set.isEmpty()) {
+            const qsizetype before = m_set.size();
+            m_set.insert(key);
+            return m_set.size() != before;
+        }
+        if (std::find(m_keys.cbegin(), m_keys.cend(), key) != m_keys.cend())
+            return false;
+        m_keys.append(key);
+        if (m_keys.size() >= kKeysSearchedOneByOne) {
+            for (const QString& k : std::as_const(m_keys))
+                m_set.insert(k);
+            m_keys.clear();
+        }
+        return true;
+    }
+
+private:
+    QStringList m_keys;
+    QSet<QString> m_set;
+};
+
+// Reads a file's texts as the script's import does. A reader that sends nothing only checks
+// that the file holds nothing unusual, making no string of a text; the one that sends hands
+// each batch on as soon as it is full, as the script does.
+template<bool Sends>
+class TextReader
+{
+public:
+    TextReader(const QString& text, const QString& delimiter, bool split,
+               const std::function<void(const ImportBatch&)>* send)
+        : m_p(reinterpret_cast<const char16_t*>(text.constData()))
+        , m_n(text.size())
+        , m_delimiter(delimiter)
+        , m_split(split)
+        , m_send(send)
+    {
+    }
+
+    bool read()
+    {
+        ws();
+        if (m_pos >= m_n || m_p[m_pos] != u'{' || !object(0))
+            return false;
+        ws();
+        if (m_pos != m_n)
+            return false;
+        if constexpr (Sends) {
+            if (!m_batch.texts.isEmpty())
+                (*m_send)(m_batch);
+        }
+        return true;
+    }
+
+private:
+    void ws()
+    {
+        while (m_pos < m_n && isJsonSpace(m_p[m_pos]))
+            ++m_pos;
+    }
+
+    // The literal at m_pos, which opens with a quote; its value where `value` is given.
+    bool string(QString* value)
+    {
+        qsizetype i = m_pos + 1;
+        while (i < m_n) {
+            const char16_t c = m_p[i];
+            if (c == u'"') {
+                if (value)
+                    *value = QString(reinterpret_cast<const QChar*>(m_p + m_pos + 1), i - m_pos - 1);
+                m_pos = i + 1;
+                return true;
+            }
+            if (c == u'\\' || c < 0x20)
+                break;
+            ++i;
+        }
+        QString decoded;
+        qsizetype end = 0;
+        if (!decodeLiteral(m_p, m_n, m_pos, value ? value : &decoded, &end))
+            return false;
+        m_pos = end;
+        return true;
+    }
+
+    int lineOf(qsizetype at)
+    {
+        for (; m_counted < at; ++m_counted) {
+            if (m_p[m_counted] == u'\n')
+                ++m_line;
+        }
+        return m_line;
+    }
+
+    bool object(int depth)
+    {
+        if (depth >= kMaxNesting)
+            return false;
+        ++m_pos;
+        ws();
+        if (m_pos < m_n && m_p[m_pos] == u'}') {
+            ++m_pos;
+            return true;
+        }
+        KeySet seen;
+        QString key;
+        for (;;) {
+            ws();
+            if (m_pos >= m_n || m_p[m_pos] != u'"')
+                return false;
+            const qsizetype keyStart = m_pos;
+            if (!string(&key) || !seen.insert(key))
+                return false;
+            ws();
+            if (m_pos >= m_n || m_p[m_pos] != u':')
+                return false;
+            ++m_pos;
+            ws();
+            if (m_pos >= m_n)
+                return false;
+            const char16_t c = m_p[m_pos];
+            if (c == u'"') {
+                if constexpr (Sends) {
+                    QString value;
+                    if (!string(&value) || !add(key, value, lineOf(keyStart)))
+                        return false;
+                } else {
+                    if (!string(nullptr) || !countable(key))
+                        return false;
+                }
+            } else if (c == u'{') {
+                m_keys.append(key);
+                if (!object(depth + 1))
+                    return false;
+                m_keys.removeLast();
+            } else if (c == u'[') {
+                // Lists hold no texts, but objects in them are read on other terms.
+                return false;
+            } else {
+                const qsizetype end = scalarEnd(m_p, m_n, m_pos);
+                if (end < 0)
+                    return false;
+                m_pos = end;
+            }
+            ws();
+            if (m_pos < m_n && m_p[m_pos] == u',') {
+                ++m_pos;
+                continue;
+            }
+            if (m_pos < m_n && m_p[m_pos] == u'}') {
+                ++m_pos;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    // The segments a key makes: split at the delimiter, unless that makes empty segments.
+    QStringList splitKey(const QString& key) const
+    {
+        if (!key.contains(m_delimiter))
+            return {key};
+        const QStringList parts = key.split(m_delimiter);
+        if (std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) { return part.isEmpty(); }))
+            return {key};
+        return parts;
+    }
+
+    bool splitsAny(const QString& key) const
+    {
+        return key.contains(m_delimiter) || std::any_of(m_keys.cbegin(), m_keys.cend(), [this](const QString& k) {
+                   return k.contains(m_delimiter);
+               });
+    }
+
+    // Whether the ID of the text at the key goes to the importer in a batch: a longer one
+    // goes on its own in the script.
+    bool countable(const QString& key) const
+    {
+        if (!m_split || !splitsAny(key))
+            return m_split ? m_keys.size() + 1 < 0xFFFF : true;
+        qsizetype count = splitKey(key).size();
+        for (const QString& k : m_keys)
+            count += splitKey(k).size();
+        return count < 0xFFFF;
+    }
+
+    bool add(const QString& key, const QString& value, int line)
+    {
+        ImportBatch& batch = m_batch;
+        const qsizetype before = batch.segments.size();
+        if (!m_split) {
+            QString id;
+            for (const QString& k : std::as_const(m_keys)) {
+                id += k;
+                id += m_delimiter;
+            }
+            batch.segments.append(id + key);
+        } else if (!splitsAny(key)) {
+            batch.segments.append(m_keys);
+            batch.segments.append(key);
+        } else {
+            for (const QString& k : std::as_const(m_keys))
+                batch.segments.append(splitKey(k));
+            batch.segments.append(splitKey(key));
+        }
+        const qsizetype count = batch.segments.size() - before;
+        if (count >= 0xFFFF)
+            return false;
+        batch.counts.append(QChar(char16_t(count)));
+        batch.texts.append(value);
+        batch.lines.append(line);
+        if (batch.texts.size() >= kImportBatch) {
+            (*m_send)(batch);
+            batch = ImportBatch();
+        }
+        return true;
+    }
+
+    const char16_t* m_p;
+    qsizetype m_n;
+    qsizetype m_pos = 0;
+    qsizetype m_counted = 0;
+    int m_line = 1;
+    QString m_delimiter;
+    bool m_split;
+    QStringList m_keys;
+    const std::function<void(const ImportBatch&)>* m_send;
+    ImportBatch m_batch;
+};
+
+// Whether the text holds a \uXXXX escape of a character beyond ASCII and nothing but ASCII
+// (and byte-order marks): new texts then get such escapes too. And whether it escapes slashes.
+struct QuoteStyle
+{
+    bool asciiOnly = false;
+    bool escapeSlash = false;
+};
+
+QuoteStyle quoteStyleOf(QStringView text)
+{
+    QuoteStyle style;
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    bool asciiEscape = false;
+    bool onlyAscii = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c > 0x7F && c != 0xFEFF)
+            onlyAscii = false;
+        if (c != u'\\' || i + 1 >= n)
+            continue;
+        if (p[i + 1] == u'/')
+            style.escapeSlash = true;
+        if (p[i + 1] == u'u' && i + 6 <= n && !asciiEscape) {
+            int code = 0;
+            bool hex = true;
+            for (qsizetype k = i + 2; k < i + 6 && hex; ++k) {
+                const int digit = hexValue(p[k]);
+                hex = digit >= 0;
+                code = code * 16 + digit;
+            }
+            asciiEscape = hex && code >= 0x80;
+        }
+    }
+    style.asciiOnly = asciiEscape && onlyAscii;
+    return style;
+}
+
+const char16_t kHex[] = u"0123456789abcdef";
+
+void appendEscape(QString* out, char16_t c)
+{
+    char16_t escape[6] = {u'\\', u'u'};
+    for (int digit = 0; digit < 4; ++digit)
+        escape[2 + digit] = kHex[(c >> (12 - 4 * digit)) & 0xF];
+    out->append(QStringView(escape, 6));
+}
+
+// The writer's spaces at each depth: after an opening brace, between two entries, before
+// the closing brace.
+class Spacing
+{
+public:
+    Spacing(bool compact, const QString& compactComma, const QString& indent)
+        : m_compact(compact)
+        , m_compactComma(compactComma)
+        , m_indent(indent)
+    {
+        closes.push_back(compact ? QString() : QStringLiteral("\n"));
+    }
+
+    void at(int depth)
+    {
+        while (qsizetype(opens.size()) <= depth) {
+            const QString inner = m_compact ? QString() : closes[opens.size()] + m_indent;
+            opens.push_back(inner);
+            betweens.push_back(m_compact ? m_compactComma : QLatin1Char(',') + inner);
+            closes.push_back(inner);
+        }
+    }
+
+    std::vector<QString> opens;
+    std::vector<QString> betweens;
+    std::vector<QString> closes;
+
+private:
+    bool m_compact;
+    QString m_compactComma;
+    QString m_indent;
+};
+
+class Rewriter
+{
+public:
+    Rewriter(const QString& text, const std::vector<SavedText>& saved)
+        : m_text(text)
+        , m_p(reinterpret_cast<const char16_t*>(text.constData()))
+        , m_n(text.size())
+        , m_saved(saved)
+    {
+    }
+
+    QString rewrite()
+    {
+        qsizetype start = 0;
+        while (start < m_n && isJsonSpace(m_p[start]))
+            ++start;
+        // The writer keeps other leading space (a byte-order mark too) as it is.
+        if (start >= m_n || m_p[start] != u'{')
+            return QString();
+        qsizetype end = m_n;
+        while (end > 0 && isJsonSpace(m_p[end - 1]))
+            --end;
+        if (m_p[end - 1] != u'}')
+            return QString();
+
+        qsizetype inner = start + 1;
+        while (inner < m_n && isJsonSpace(m_p[inner]))
+            ++inner;
+        const bool emptyRoot = inner < m_n && m_p[inner] == u'}';
+        // The layout as the document's reader tells it.
+        bool compact = false;
+        QString compactComma = QStringLiteral(",");
+        QString indent = QStringLiteral("  ");
+        const qsizetype lineFeed = m_text.indexOf(u'\n', start);
+        if ((lineFeed < 0 || lineFeed >= end) && !emptyRoot) {
+            compact = true;
+            const qsizetype comma = m_text.indexOf(QLatin1String(", "), start);
+            if (comma >= 0 && comma < end)
+                compactComma = QStringLiteral(", ");
+        } else {
+            const qsizetype found = firstIndent(start, &indent);
+            if (found == -2)
+                return QString();
+            if (found < 0 || found >= end)
+                indent = QStringLiteral("  ");
+        }
+        m_spacing = std::make_unique<Spacing>(compact, compactComma, indent);
+
+        m_pos = start;
+        if (!object(0) || m_pos != end || m_next != m_saved.size())
+            return QString();
+        if (!m_changed)
+            return m_text;
+        m_out.append(QStringView(m_text).mid(m_copied));
+        return m_out;
+    }
+
+private:
+    // Where the first line feed from `from` on is followed by spaces or tabs and then a
+    // character that is no white space: the spaces and tabs go to `indent`. -1 where there
+    // is none, -2 where the engine's idea of white space is not certain.
+    qsizetype firstIndent(qsizetype from, QString* indent) const
+    {
+        for (qsizetype i = from; i < m_n; ++i) {
+            if (m_p[i] != u'\n')
+                continue;
+            qsizetype j = i + 1;
+            while (j < m_n && (m_p[j] == u' ' || m_p[j] == u'\t'))
+                ++j;
+            if (j == i + 1 || j >= m_n)
+                continue;
+            if (isUncertainSpace(m_p[j]))
+                return -2;
+            if (isScriptSpace(m_p[j]))
+                continue;
+            *indent = m_text.mid(i + 1, j - i - 1);
+            return i;
+        }
+        return -1;
+    }
+
+    // The literal at `at`, which opens with a quote: m_literalEnd past it, and whether it has
+    // escapes (then m_literalValue is its value).
+    bool literal(qsizetype at)
+    {
+        qsizetype i = at + 1;
+        while (i < m_n) {
+            const char16_t c = m_p[i];
+            if (c == u'"') {
+                m_literalEnd = i + 1;
+                m_literalEscaped = false;
+                return true;
+            }
+            if (c == u'\\' || c < 0x20)
+                break;
+            ++i;
+        }
+        if (!decodeLiteral(m_p, m_n, at, &m_literalValue, &m_literalEnd))
+            return false;
+        m_literalEscaped = true;
+        return true;
+    }
+
+    bool sameKey(int level, const QString& segment) const
+    {
+        const Key& key = m_keys[level];
+        if (key.escaped)
+            return key.value == segment;
+        return QStringView(m_p + key.start + 1, key.end - key.start - 2) == segment;
+    }
+
+    QString keyText(int level) const
+    {
+        const Key& key = m_keys[level];
+        if (key.escaped)
+            return key.value;
+        return m_text.mid(key.start + 1, key.end - key.start - 2);
+    }
+
+    bool gap(const QString& space, char16_t code)
+    {
+        const qsizetype after = m_pos + space.size();
+        if (after >= m_n || m_p[after] != code || QStringView(m_p + m_pos, space.size()) != space)
+            return false;
+        m_pos = after;
+        return true;
+    }
+
+    bool leaf(int depth)
+    {
+        if (m_next >= m_saved.size())
+            return false;
+        const QStringList& segments = *m_saved[m_next].segments;
+        if (segments.size() != depth + 1)
+            return false;
+        for (int i = 0; i <= depth; ++i) {
+            if (!sameKey(i, segments.at(i)))
+                return false;
+        }
+        const qsizetype start = m_pos;
+        if (!literal(start))
+            return false;
+        const QString& t = *m_saved[m_next].text;
+        const bool same =
+            m_literalEscaped ? m_literalValue == t : QStringView(m_p + start + 1, m_literalEnd - start - 2) == t;
+        if (!same) {
+            if (!m_styleKnown) {
+                m_style = quoteStyleOf(m_text);
+                m_styleKnown = true;
+            }
+            m_out.append(QStringView(m_p + m_copied, start - m_copied));
+            m_out.append(quote(t, m_style.asciiOnly, m_style.escapeSlash));
+            m_copied = m_literalEnd;
+            m_changed = true;
+        }
+        m_pos = m_literalEnd;
+        ++m_next;
+        return true;
+    }
+
+    bool object(int depth)
+    {
+        if (depth >= kMaxNesting)
+            return false;
+        ++m_pos;
+        m_spacing->at(depth);
+        if (!gap(m_spacing->opens[depth], u'"')) {
+            // An empty object stays as it is, unless the space inside breaks the line.
+            while (m_pos < m_n && (m_p[m_pos] == u' ' || m_p[m_pos] == u'\t' || m_p[m_pos] == u'\r'))
+                ++m_pos;
+            if (m_pos >= m_n || m_p[m_pos] != u'}')
+                return false;
+            ++m_pos;
+            return true;
+        }
+        if (qsizetype(m_keys.size()) <= depth)
+            m_keys.resize(depth + 1);
+        KeySet objectKeys;
+        for (;;) {
+            Key& key = m_keys[depth];
+            key.start = m_pos;
+            if (!literal(m_pos))
+                return false;
+            key.end = m_literalEnd;
+            key.escaped = m_literalEscaped;
+            if (m_literalEscaped)
+                key.value = m_literalValue;
+            m_pos = m_literalEnd;
+            if (!m_sepKnown) {
+                qsizetype i = m_pos;
+                while (i < m_n && isJsonSpace(m_p[i]))
+                    ++i;
+                if (i >= m_n || m_p[i] != u':')
+                    return false;
+                ++i;
+                while (i < m_n && isJsonSpace(m_p[i]))
+                    ++i;
+                m_sep = m_text.mid(m_pos, i - m_pos);
+                if (m_sep.contains(u'\n'))
+                    return false;
+                m_sepKnown = true;
+            }
+            if (QStringView(m_p + m_pos, m_n - m_pos).left(m_sep.size()) != m_sep)
+                return false;
+            m_pos += m_sep.size();
+            const char16_t c = m_pos < m_n ? m_p[m_pos] : 0;
+            if (c == u'"') {
+                if (!leaf(depth))
+                    return false;
+            } else if (c == u'{') {
+                // Keys of objects must not repeat: the document would refuse the file.
+                if (!objectKeys.insert(keyText(depth)) || !object(depth + 1))
+                    return false;
+            } else {
+                // Lists hold no texts, but what the writer makes of them is the document's.
+                if (c == u'[')
+                    return false;
+                const qsizetype end = scalarEnd(m_p, m_n, m_pos);
+                if (end < 0)
+                    return false;
+                m_pos = end;
+            }
+            if (gap(m_spacing->betweens[depth], u'"'))
+                continue;
+            if (!gap(m_spacing->closes[depth], u'}'))
+                return false;
+            ++m_pos;
+            return true;
+        }
+    }
+
+    struct Key
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        bool escaped = false;
+        QString value;
+    };
+
+    const QString& m_text;
+    const char16_t* m_p;
+    qsizetype m_n;
+    const std::vector<SavedText>& m_saved;
+    std::unique_ptr<Spacing> m_spacing;
+    qsizetype m_pos = 0;
+    size_t m_next = 0;
+    bool m_sepKnown = false;
+    QString m_sep;
+    bool m_styleKnown = false;
+    QuoteStyle m_style;
+    qsizetype m_literalEnd = 0;
+    bool m_literalEscaped = false;
+    QString m_literalValue;
+    std::vector<Key> m_keys;
+    QString m_out;
+    qsizetype m_copied = 0;
+    bool m_changed = false;
+};
+
+} // namespace
+
+bool readTexts(const QString& text, const QString& delimiter, bool split,
+               const std::function<void(const ImportBatch&)>& send)
+{
+    if (delimiter.isEmpty())
+        return false;
+    // The file is checked whole first: the script must read a file it would decline
+    // partway, and what was sent by then would come twice.
+    if (!TextReader<false>(text, delimiter, split, nullptr).read())
+        return false;
+    const bool read = TextReader<true>(text, delimiter, split, &send).read();
+    Q_ASSERT(read);
+    return read;
+}
+
+QString rewriteTexts(const QString& text, const std::vector<SavedText>& saved)
+{
+    return Rewriter(text, saved).rewrite();
+}
+
+QString quote(const QString& text, bool asciiOnly, bool escapeSlash)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out.append(u'"');
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\' && c != u'/')
+            continue;
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        bool paired = false;
+        if (surrogate && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF)
+            paired = true;
+        else if (surrogate && c >= 0xDC00 && i > 0 && p[i - 1] >= 0xD800 && p[i - 1] <= 0xDBFF)
+            paired = true;
+        const bool plain = (c == u'/' && !escapeSlash) || c == 0x7F
+            || (c > 0x7F && !asciiOnly && c != 0x2028 && c != 0x2029 && (!surrogate || paired));
+        if (plain)
+            continue;
+        out.append(QStringView(p + run, i - run));
+        run = i + 1;
+        switch (c) {
+        case u'"':
+            out.append(QLatin1String("\\\""));
+            break;
+        case u'\\':
+            out.append(QLatin1String("\\\\"));
+            break;
+        case u'/':
+            out.append(QLatin1String("\\/"));
+            break;
+        case 0x08:
+            out.append(QLatin1String("\\b"));
+            break;
+        case 0x0C:
+            out.append(QLatin1String("\\f"));
+            break;
+        case 0x0A:
+            out.append(QLatin1String("\\n"));
+            break;
+        case 0x0D:
+            out.append(QLatin1String("\\r"));
+            break;
+        case 0x09:
+            out.append(QLatin1String("\\t"));
+            break;
+        default:
+            appendEscape(&out, c);
+        }
+    }
+    out.append(QStringView(p + run, n - run));
+    out.append(u'"');
+    return out;
+}
+
+} // namespace PlainJson

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+/// The two things the loader scripts of JSON frameworks do most, done without the script
+/// engine for files that hold nothing unusual: the texts an import of a file of a known
+/// format reports, and a save's rewrite of a file that holds just the saved texts in the
+/// writer's layout. Each either gives what the script would give or declines, and the
+/// script then reads or writes the file as before (its errors included).
+///
+/// A script offers this by exporting `fileio.plainJson = { delimiter, nestedFormat,
+/// flatFormat }` (common/json-framework.mjs does for frameworks whose every string is a
+/// text and whose files it may rewrite).
+namespace PlainJson {
+
+/// What `fileio.plainJson` says: how IDs are split and which formats split them.
+struct Framework
+{
+    QString delimiter;
+    /// Null where the framework has no such format.
+    QString nestedFormat;
+    QString flatFormat;
+
+    /// Whether a file read in `format` has its keys split at the delimiter into segments.
+    bool splits(const QString& format) const { return !nestedFormat.isNull() && format != flatFormat; }
+};
+
+/// The translations one call of the importer's addTranslations takes, as the script sends
+/// them: the segments of every ID one after another, the number of each ID's segments as a
+/// character of `counts`, the texts and the line of each text's key.
+struct ImportBatch
+{
+    QStringList segments;
+    QString counts;
+    QStringList texts;
+    QList<int> lines;
+};
+
+/// Sends the batches an import of `text` (a file as the script sees it) sends, in order,
+/// where the file holds only objects, strings and scalars, read as the script's reader reads
+/// them; false, having sent nothing, for anything else (lists, faults, keys twice in an
+/// object, very deep nesting), which the script must read.
+bool readTexts(const QString& text, const QString& delimiter, bool split,
+               const std::function<void(const ImportBatch&)>& send);
+
+/// One saved text: the segments of its ID and the text.
+struct SavedText
+{
+    const QStringList* segments;
+    const QString* text;
+};
+
+/// The file's text with the saved texts put in, as the script's rewriteTexts gives it: only
+/// where the file holds just the saved texts at the keys of their segments, in their order,
+/// laid out as the writer lays out the file; `text` itself where no text changed. A null
+/// string where the script must decide.
+QString rewriteTexts(const QString& text, const std::vector<SavedText>& saved);
+
+/// A JSON string literal of the text as the script's writer makes it for a file that uses
+/// ASCII escapes (asciiOnly) or escaped slashes.
+QString quote(const QString& text, bool asciiOnly, bool escapeSlash);
+
+} // namespace PlainJson
