@@ -72,12 +72,22 @@ QString unescapeNamePart(const QString& text, const QRegularExpression& pattern)
 
 QString joinCompositeName(const QString& id, const QString& pluralId, const QString& context)
 {
-    QString name = escapeNamePart(id, compositeNameEscapePattern());
-    if (!pluralId.isEmpty())
-        name += pluralSeparator + escapeNamePart(pluralId, compositeNameEscapePattern());
-    if (!context.isEmpty())
-        name += contextSeparator + escapeNamePart(context, compositeNameEscapePattern());
-    return name;
+    const QRegularExpression& escape = compositeNameEscapePattern();
+    QString name = escapeNamePart(id, escape);
+    if (pluralId.isEmpty() && context.isEmpty())
+        return name;
+    // Made once at its size: every message of a file with contexts gets such a name.
+    const QString plural = pluralId.isEmpty() ? QString() : escapeNamePart(pluralId, escape);
+    const QString inContext = context.isEmpty() ? QString() : escapeNamePart(context, escape);
+    QString joined;
+    joined.reserve(name.size() + (plural.isEmpty() ? 0 : pluralSeparator.size() + plural.size())
+                   + (inContext.isEmpty() ? 0 : contextSeparator.size() + inContext.size()));
+    joined.append(name);
+    if (!plural.isEmpty())
+        joined.append(pluralSeparator).append(plural);
+    if (!inContext.isEmpty())
+        joined.append(contextSeparator).append(inContext);
+    return joined;
 }
 
 CompositeNameParts splitCompositeName(const QString& compositeName)

@@ -231,6 +231,14 @@ void Translation::setSourceChangedWithoutUndo(bool changed)
         m_values.sourceChanged = changed;
 }
 
+void Translation::setApprovedWithoutUndo(bool approved)
+{
+    if (Members* m = m_members.load(std::memory_order_acquire))
+        m->approved.setValueWithoutUndo(approved);
+    else
+        m_values.approved = approved;
+}
+
 void Translation::setSortIdWithoutUndo(int sortId)
 {
     if (Members* m = m_members.load(std::memory_order_acquire))

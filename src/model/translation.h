@@ -123,6 +123,8 @@ public:
     /// The same for a text that is compact already; kept as a copy of its own.
     void setTextWithoutUndo(const CompactText& text);
     void setSourceChangedWithoutUndo(bool changed);
+    /// As a reader sets it: a plural form's approval too (which setApproved ignores).
+    void setApprovedWithoutUndo(bool approved);
     void setSortIdWithoutUndo(int sortId);
 
     static bool languageLessThan(const Translation* a, const Translation* b);

@@ -23,6 +23,7 @@
 #include "properties/io/propertyfilesourcexmldom.h"
 #include "properties/io/propertyfilesourcexmlplain.h"
 #include "properties/io/propertyfilesourcexmlstream.h"
+#include "properties/io/propertytextpool.h"
 #include "properties/io/propertytextreadvisitor.h"
 #include "properties/io/propertytextsourcebuffer.h"
 #include "properties/propertydescriptionenum.h"
@@ -34,7 +35,58 @@
 #include <QObject>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
 using namespace ProjectFileReading;
+
+namespace {
+
+enum class TranslationMember { Language, PluralForm, Text, Approved, SourceChanged, SortId };
+
+/// A translation's members by the names their elements have, in the translation's order.
+struct TranslationFields
+{
+    struct Field
+    {
+        QByteArray name;
+        TranslationMember member;
+    };
+    std::vector<Field> fields;
+    /// Every member is one of those above: a member added later, unknown here, sends
+    /// translations back to the general reader until it is known here too.
+    bool complete = true;
+};
+
+const TranslationFields& translationFields()
+{
+    static const TranslationFields table = [] {
+        static constexpr std::pair<const char*, TranslationMember> known[] = {
+            {"language", TranslationMember::Language},
+            {"plural_form", TranslationMember::PluralForm},
+            {"text", TranslationMember::Text},
+            {"approved", TranslationMember::Approved},
+            {"source_changed", TranslationMember::SourceChanged},
+            {"sort_id", TranslationMember::SortId},
+        };
+        TranslationFields fields;
+        for (const QString& name : Translation::staticSchema()->names()) {
+            const auto* it = std::find_if(std::begin(known), std::end(known),
+                                          [&](const auto& entry) { return name == QLatin1String(entry.first); });
+            if (it == std::end(known))
+                fields.complete = false;
+            else
+                fields.fields.push_back({name.toLatin1(), it->second});
+        }
+        return fields;
+    }();
+    return table;
+}
+
+} // namespace
 
 DataModelReader::DataModelReader(const ReaderLimits& limits)
     : m_limits(limits)
@@ -78,6 +130,61 @@ Property* DataModelReader::createElement(const QString& tag, PropertyList* list)
 PropertyEnumElement DataModelReader::enumElement(const PropertyDescriptionEnum* description, const QString& name)
 {
     return description->element(name);
+}
+
+bool DataModelReader::makesFromChildTexts(const QString& tag) const
+{
+    return tag == ItemTags::translation() && translationFields().complete;
+}
+
+Property* DataModelReader::createFromChildTexts(const QString& tag, PropertyList* list,
+                                                const PropertyFileChildTexts& children, PropertyTextPool& pool)
+{
+    if (tag != ItemTags::translation())
+        return PropertyFactory::createFromChildTexts(tag, list, children, pool);
+    // As the general reader reads a struct: the first element of each member counts, others
+    // and unknown names are passed over; each value is set as a reader sets it.
+    auto translation = std::make_unique<Translation>(m_project);
+    const std::vector<TranslationFields::Field>& fields = translationFields().fields;
+    unsigned seen = 0;
+    size_t next = 0;
+    for (const PropertyFileChildText& child : children) {
+        size_t i = next;
+        while (i < fields.size() && fields[i].name != child.name)
+            ++i;
+        if (i == fields.size()) {
+            i = 0;
+            while (i < next && fields[i].name != child.name)
+                ++i;
+            if (i == next)
+                continue;
+        }
+        next = i + 1;
+        if (seen & (1u << i))
+            continue;
+        seen |= 1u << i;
+        switch (fields[i].member) {
+        case TranslationMember::Language:
+            translation->setLanguageWithoutUndo(pool.pooled(child.text));
+            break;
+        case TranslationMember::PluralForm:
+            translation->setPluralFormWithoutUndo(pool.pooled(child.text));
+            break;
+        case TranslationMember::Text:
+            translation->setTextWithoutUndo(pool.pooled(child.text));
+            break;
+        case TranslationMember::Approved:
+            translation->setApprovedWithoutUndo(PropertyFileReadVisitor::boolFromText(child.text));
+            break;
+        case TranslationMember::SourceChanged:
+            translation->setSourceChangedWithoutUndo(PropertyFileReadVisitor::boolFromText(child.text));
+            break;
+        case TranslationMember::SortId:
+            translation->setSortIdWithoutUndo(PropertyFileReadVisitor::intFromText(child.text));
+            break;
+        }
+    }
+    return translation.release();
 }
 
 QSharedPointer<Project> DataModelReader::createProject(const QString& frameworkId)

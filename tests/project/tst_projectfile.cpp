@@ -111,6 +111,13 @@ QByteArray writtenThroughDocument(Project* project)
     return domToByteArray(document, XmlAttributeOrder(), QStringList(), -1);
 }
 
+/// Reads every translation as any struct, member by member.
+class MemberByMemberReader : public DataModelReader
+{
+public:
+    bool makesFromChildTexts(const QString&) const override { return false; }
+};
+
 const char* const emptyGettextProject = R"(<?xml version="1.0" encoding="UTF-8"?>
 <lexonedit_project lx_version="5.7.0" version="1.3">
 	<!--
@@ -198,6 +205,8 @@ private slots:
     void deepNestingIsRefusedNamingTheFile();
     void treeReadLastGivesTheSameProject_data();
     void treeReadLastGivesTheSameProject();
+    void translationsReadInOnePassAsMemberByMember_data();
+    void translationsReadInOnePassAsMemberByMember();
 
     void xmlPayloadKeepsEveryMember();
     void translationsWithoutMemberPropertiesReadAndWriteAlike();
@@ -829,6 +838,121 @@ void tst_ProjectFile::oldArbProjectIsMarkedForUpgrade()
     auto* node = static_cast<ConceptNode*>(project->findNode({"main", "a"}));
     QVERIFY(node);
     QCOMPARE(node->description(), pending.isEmpty() ? QStringLiteral("d") : QString());
+}
+
+void tst_ProjectFile::translationsReadInOnePassAsMemberByMember_data()
+{
+    QTest::addColumn<QByteArray>("translation");
+    QTest::newRow("as written") << QByteArray("<translation>\n\t<language>de-DE</language>\n\t"
+                                              "<approved>false</approved>\n</translation>");
+    QTest::newRow("every member") << QByteArray(
+        "<translation><language>de</language><text>Hallo</text><approved>true</approved>"
+        "<source_changed>true</source_changed><sort_id>3</sort_id><plural_form>one</plural_form>"
+        "</translation>");
+    QTest::newRow("members out of order")
+        << QByteArray("<translation><plural_form>one</plural_form><approved>true</approved>"
+                      "<language>de</language></translation>");
+    QTest::newRow("a repeated member: the first counts")
+        << QByteArray("<translation><language>de</language><approved>true</approved><language>fr</language>"
+                      "<approved>false</approved></translation>");
+    QTest::newRow("unknown members") << QByteArray(
+        "<translation><colour>red</colour><language>de</language><Language>fr</Language></translation>");
+    QTest::newRow("empty and closed members")
+        << QByteArray("<translation><language/><plural_form></plural_form><text></text><approved/></translation>");
+    QTest::newRow("blanks kept in texts, trimmed in numbers and flags")
+        << QByteArray("<translation><language> de </language><approved> true\n</approved>"
+                      "<sort_id>\t12 </sort_id><plural_form> </plural_form></translation>");
+    QTest::newRow("references and wide characters")
+        << QByteArray("<translation><language>d&amp;e</language>"
+                      "<text>&lt;\xc3\xa4\xf0\x9f\x98\x80&quot;&gt;&#13;</text></translation>");
+    QTest::newRow("nothing in it") << QByteArray("<translation></translation><translation/>");
+    QTest::newRow("an attribute on a member")
+        << QByteArray("<translation><language x=\"1\">de</language><approved>true</approved></translation>");
+    QTest::newRow("an attribute on the translation")
+        << QByteArray("<translation x=\"1\"><language>de</language></translation>");
+    QTest::newRow("a comment") << QByteArray(
+        "<translation><language>de</language><!-- c --><approved>true</approved></translation>");
+    QTest::newRow("a comment in a member")
+        << QByteArray("<translation><language>d<!-- c -->e</language></translation>");
+    QTest::newRow("an element in a member")
+        << QByteArray("<translation><language>d<b>x</b>e</language><approved><b>true</b></approved></translation>");
+    QTest::newRow("text between members") << QByteArray("<translation>x<language>de</language></translation>");
+    QTest::newRow("CDATA") << QByteArray("<translation><language><![CDATA[d<e]]></language></translation>");
+    QTest::newRow("an entity") << QByteArray("<translation><language>d&apos;e</language></translation>");
+    QTest::newRow("siblings read whole or member by member")
+        << QByteArray("<translation><language>de</language></translation>\n<translation x=\"1\"><language>fr</language>"
+                      "</translation><translation><language>it</language><!-- c --></translation>"
+                      "<translation><language>nl</language><text>n</text></translation><translation/>"
+                      "<translation><language>pl</language></translation>");
+    QTest::newRow("an unknown element after translations read whole")
+        << QByteArray("<translation><language>de</language></translation><translation><language>fr</language>"
+                      "</translation><translationx/>");
+    QTest::newRow("a sort id that is no number")
+        << QByteArray("<translation><language>de</language><sort_id>x1</sort_id></translation>");
+    QTest::newRow("a sort id too large") << QByteArray(
+        "<translation><language>de</language><sort_id>9999999999</sort_id></translation>");
+    QTest::newRow("a member's end tag of another name")
+        << QByteArray("<translation><language>de</approved></translation>");
+}
+
+void tst_ProjectFile::translationsReadInOnePassAsMemberByMember()
+{
+    QFETCH(QByteArray, translation);
+    // Two IDs: the first one's translations read in one pass where they can, the second's as
+    // written, so that the pool of texts has seen the first one's.
+    const QByteArray tree = "\t\t<children><package_node><name>main</name><children>"
+                            "<concept_node><name>a</name><translations>"
+        + translation
+        + "</translations></concept_node>"
+          "<concept_node><name>b</name><translations><translation><language>de</language>"
+          "<plural_form/><text></text><approved>true</approved></translation>"
+          "<translation><language> de </language></translation></translations></concept_node>"
+          "</children></package_node></children>\n";
+    QByteArray bytes = emptyGettextProject;
+    bytes.replace("\t\t<children/>\n", tree);
+    const QString path = m_dir.filePath(QStringLiteral("translations.lexon"));
+    QVERIFY(writeBytes(path, bytes));
+
+    const auto shown = [](const QString& text) { return text.isNull() ? QStringLiteral("<null>") : text; };
+    const auto dump = [&](Project* project) {
+        QStringList lines;
+        for (const char* name : {"a", "b"}) {
+            const auto* node = static_cast<ConceptNode*>(project->findNode({"main", name}));
+            if (!node)
+                return QStringList{QStringLiteral("no ID %1").arg(QLatin1String(name))};
+            const PropertyListT<Translation>* list = node->translations();
+            for (int i = 0; i < list->count(); ++i) {
+                const Translation* t = list->at(i);
+                lines << QStringLiteral("%1 [%2] '%3' %4 %5 %6 %7")
+                             .arg(shown(t->language()), shown(t->pluralForm()), shown(t->text()))
+                             .arg(t->isApproved())
+                             .arg(t->isSourceChanged())
+                             .arg(t->sortId())
+                             .arg(t->hasMemberProperties());
+            }
+        }
+        return lines;
+    };
+    // The reader that reads every translation member by member, as any struct, gives the
+    // same project, or fails alike, in the plain reader and in the whole open.
+    MemberByMemberReader memberReader;
+    DataModelReader reader;
+    const auto plainOutcome = [&](DataModelReader& plainReader) {
+        QSharedPointer<Project> project;
+        const QString message = thrownMessage([&] { project = plainReader.readFromPlainXml(bytes, path); });
+        return project ? dump(project.get()) : QStringList{message};
+    };
+    QCOMPARE(plainOutcome(reader), plainOutcome(memberReader));
+    QSharedPointer<Project> expected;
+    const QString expectedError = thrownMessage([&] { expected = readProjectFile(memberReader, path); });
+    QSharedPointer<Project> opened;
+    QCOMPARE(thrownMessage([&] { opened = readProjectFile(reader, path); }), expectedError);
+    if (!expected)
+        return;
+    QVERIFY(opened);
+    QCOMPARE(dump(opened.get()), dump(expected.get()));
+    QCOMPARE(QString::fromUtf8(writtenThroughDocument(opened.get())),
+             QString::fromUtf8(writtenThroughDocument(expected.get())));
 }
 
 void tst_ProjectFile::xmlPayloadKeepsEveryMember()

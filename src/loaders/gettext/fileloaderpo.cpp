@@ -150,21 +150,22 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         QHash<std::pair<QStringView, QStringView>, int> firstLines;
         firstLines.reserve(file.entryCount());
         for (const POEntry& entry : file.entries()) {
-            const std::pair<QStringView, QStringView> key{entry.msgctxt(), entry.msgid()};
-            const auto it = firstLines.constFind(key);
-            if (it == firstLines.constEnd()) {
-                firstLines.insert(key, entry.line());
+            // One lookup per entry: a message met first is the one entry the hash gains.
+            const qsizetype known = firstLines.size();
+            int& firstLine = firstLines[std::pair<QStringView, QStringView>{entry.msgctxt(), entry.msgid()}];
+            if (firstLines.size() != known) {
+                firstLine = entry.line();
                 continue;
             }
             const QString message = entry.msgctxt().isNull()
                 ? QCoreApplication::translate("FileLoaderPO",
                                               "The msgid \"%1\" is in the file more than once (first on line %2); "
                                               "only the last of these entries is read.")
-                      .arg(entry.msgid(), QString::number(it.value()))
+                      .arg(entry.msgid(), QString::number(firstLine))
                 : QCoreApplication::translate("FileLoaderPO",
                                               "The msgid \"%1\" with the context \"%2\" is in the file more than "
                                               "once (first on line %3); only the last of these entries is read.")
-                      .arg(entry.msgid(), entry.msgctxt(), QString::number(it.value()));
+                      .arg(entry.msgid(), entry.msgctxt(), QString::number(firstLine));
             importer->addWarning(message, entry.line());
         }
     }

@@ -7,6 +7,17 @@ bool PropertyFactory::acceptsElement(const QString&)
     return true;
 }
 
+bool PropertyFactory::makesFromChildTexts(const QString&) const
+{
+    return false;
+}
+
+Property* PropertyFactory::createFromChildTexts(const QString&, PropertyList*, const PropertyFileChildTexts&,
+                                                PropertyTextPool&)
+{
+    return nullptr;
+}
+
 PropertyPreset* PropertyFactory::createPreset(const QString&)
 {
     return nullptr;

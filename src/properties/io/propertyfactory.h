@@ -2,6 +2,8 @@
 
 #include "properties/propertyenumelement.h"
 
+#include "properties/io/propertyfilesource.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,6 +11,7 @@ class Property;
 class PropertyDescriptionEnum;
 class PropertyList;
 class PropertyPreset;
+class PropertyTextPool;
 
 /// How the readers of property trees create what a file names but the tree does not
 /// hold yet: list items by element name, enumeration elements, private presets and the
@@ -23,6 +26,15 @@ public:
     virtual Property* createElement(const QString& tag, PropertyList* list) = 0;
     /// False makes the XML reader pass over such list elements.
     virtual bool acceptsElement(const QString& tag);
+    /// Whether items of the kind tag stands for can be made from their child texts alone
+    /// (createFromChildTexts); false by default.
+    virtual bool makesFromChildTexts(const QString& tag) const;
+    /// A new, parentless item of the kind tag stands for, holding what reading its element
+    /// member by member would give it; the caller owns it. Only asked for tags that
+    /// makesFromChildTexts accepts. Texts of string members go through pool, in the order
+    /// of the file, as the reader's own do.
+    virtual Property* createFromChildTexts(const QString& tag, PropertyList* list,
+                                           const PropertyFileChildTexts& children, PropertyTextPool& pool);
     virtual PropertyEnumElement enumElement(const PropertyDescriptionEnum* description, const QString& name) = 0;
     /// A new unnamed preset of the type, owned by the caller; null when the factory
     /// makes none.

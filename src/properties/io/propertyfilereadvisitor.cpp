@@ -73,37 +73,6 @@ void PropertyFileReadVisitor::deferMember(const Property* member, std::function<
     m_skipDeferred = std::move(skip);
 }
 
-QString PropertyFileReadVisitor::pooled(const QString& text)
-{
-    // What repeats throughout a project is short: language codes, plural forms, flags, short
-    // texts. Longer texts are rarely the same twice, and hashing them costs more than it saves.
-    const qsizetype size = text.size();
-    if (size > 32)
-        return text;
-    // The few strings that make up most repeats (a project's language codes) are found in a
-    // small table by a hash of their characters before the pool is asked. Codes of many
-    // languages share their size and ends: each character counts.
-    QString* recent = nullptr;
-    if (size > 0) {
-        size_t hash = size_t(size);
-        for (const QChar c : text)
-            hash = hash * 31 + c.unicode();
-        recent = &m_recent[hash % m_recent.size()];
-        if (*recent == text)
-            return *recent;
-    }
-    const auto it = m_stringPool.constFind(text);
-    if (it != m_stringPool.constEnd()) {
-        if (recent)
-            *recent = *it;
-        return *it;
-    }
-    m_stringPool.insert(text);
-    if (recent)
-        *recent = text;
-    return text;
-}
-
 double PropertyFileReadVisitor::attributeDouble(const QString& name) const
 {
     return m_source->attribute(name).toDouble();
@@ -133,17 +102,31 @@ void PropertyFileReadVisitor::readStruct(PropertyStruct* s)
 
 void PropertyFileReadVisitor::readList(PropertyList* list)
 {
-    while (m_source->nextChild()) {
+    // Items of texts alone (a project's translations, most of its elements) are made from the
+    // texts in one pass where the source and the factory can; the items after such an item
+    // are mostly of its kind, and the source reads those whole.
+    QString textsTag;
+    for (;;) {
+        const bool nextFromTexts = !textsTag.isNull() && m_source->nextChildTexts(textsTag, &m_childTexts);
+        if (!nextFromTexts && !m_source->nextChild())
+            return;
         try {
-            const QString tag = m_source->tagName();
-            if (!m_factory->acceptsElement(tag)) {
+            const QString tag = nextFromTexts ? textsTag : m_source->tagName();
+            if (!nextFromTexts && !m_factory->acceptsElement(tag)) {
                 m_source->leave();
                 continue;
             }
-            std::unique_ptr<Property> item(m_factory->createElement(tag, list));
+            std::unique_ptr<Property> item;
+            const bool fromTexts =
+                nextFromTexts || (m_factory->makesFromChildTexts(tag) && m_source->readChildTexts(&m_childTexts));
+            item.reset(fromTexts ? m_factory->createFromChildTexts(tag, list, m_childTexts, m_pool)
+                                 : m_factory->createElement(tag, list));
             if (!item)
                 throw Error(tr("Unknown list element '%1'").arg(tag));
-            item->accept(this);
+            if (fromTexts)
+                textsTag = tag;
+            else
+                item->accept(this);
             list->appendWithoutUndo(item.get());
             item.release();
         } catch (const Error& e) {
@@ -152,24 +135,34 @@ void PropertyFileReadVisitor::readList(PropertyList* list)
     }
 }
 
+bool PropertyFileReadVisitor::boolFromText(const QString& text)
+{
+    return QStringView(text).trimmed() == QLatin1String("true");
+}
+
+int PropertyFileReadVisitor::intFromText(const QString& text)
+{
+    const QStringView trimmed = QStringView(text).trimmed();
+    bool ok = false;
+    const int value = trimmed.toInt(&ok, 10);
+    if (!ok)
+        throw Error(tr("Invalid integer '%1'").arg(trimmed));
+    return value;
+}
+
 void PropertyFileReadVisitor::visit(PropertyBool* property)
 {
-    property->setValueWithoutUndo(m_source->text().trimmed() == QLatin1String("true"));
+    property->setValueWithoutUndo(boolFromText(m_source->text()));
 }
 
 void PropertyFileReadVisitor::visit(PropertyString* property)
 {
-    property->setValueWithoutUndo(pooled(m_source->text()));
+    property->setValueWithoutUndo(m_pool.pooled(m_source->text()));
 }
 
 void PropertyFileReadVisitor::visit(PropertyInt* property)
 {
-    const QString text = m_source->text().trimmed();
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
-        throw Error(tr("Invalid integer '%1'").arg(text));
-    property->setValueWithoutUndo(value);
+    property->setValueWithoutUndo(intFromText(m_source->text()));
 }
 
 void PropertyFileReadVisitor::visit(PropertyUnsignedInt* property)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "properties/io/propertyfilesource.h"
+#include "properties/io/propertytextpool.h"
 #include "properties/propertyvisitor.h"
 
 #include <QDir>
-#include <QSet>
 #include <QString>
 
-#include <array>
 #include <functional>
 
 class Property;
@@ -30,6 +30,11 @@ public:
     /// read; when skip answers true (it has moved the source past the element), the caller
     /// reads the member later through read() over a source of the element's own.
     void deferMember(const Property* member, std::function<bool()> skip);
+
+    /// The value of a bool member from its element's text.
+    static bool boolFromText(const QString& text);
+    /// The value of an int member from its element's text; throws Error for one that is none.
+    static int intFromText(const QString& text);
 
 protected:
     void visit(PropertyBool* property) override;
@@ -61,7 +66,6 @@ protected:
 private:
     void readStruct(PropertyStruct* s);
     void readList(PropertyList* list);
-    QString pooled(const QString& text);
     double attributeDouble(const QString& name) const;
 
     PropertyFileSource* m_source = nullptr;
@@ -70,6 +74,6 @@ private:
     GProject* m_project;
     PropertyFactory* m_factory;
     QDir m_baseDirectory;
-    QSet<QString> m_stringPool;
-    std::array<QString, 1021> m_recent;
+    PropertyTextPool m_pool;
+    PropertyFileChildTexts m_childTexts;
 };

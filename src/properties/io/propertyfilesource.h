@@ -1,8 +1,19 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVarLengthArray>
+
+/// A child element that holds text alone: its name (bytes of the source's document, valid
+/// while the source reads on) and its text as PropertyFileSource::text() would give it.
+struct PropertyFileChildText
+{
+    QByteArrayView name;
+    QString text;
+};
+using PropertyFileChildTexts = QVarLengthArray<PropertyFileChildText, 8>;
 
 /// A cursor over the elements of an XML property tree. Every element the cursor enters
 /// is left exactly once: by text(), by leave(), or by the nextChild() that answers
@@ -22,4 +33,16 @@ public:
     /// Enters the next child element, or leaves the current element and answers false.
     virtual bool nextChild() = 0;
     virtual void leave() = 0;
+    /// For an element that holds nothing but child elements of text alone (no attributes,
+    /// no comments, nothing deeper, blanks between them): their names and texts in the
+    /// order of the file, read in one pass, and the element is left. False, with nothing
+    /// read and the element still entered, for any other element, and for sources that do
+    /// not read this way (the default): the caller then reads it child by child.
+    virtual bool readChildTexts(PropertyFileChildTexts* children);
+    /// When the next child of the element entered is an element named tag, without
+    /// attributes, that readChildTexts would read, reads it whole (it is entered and left)
+    /// and answers true with its child texts. False, with nothing read, for anything else,
+    /// and for sources that do not read this way (the default): the caller then goes on
+    /// with nextChild().
+    virtual bool nextChildTexts(const QString& tag, PropertyFileChildTexts* children);
 };

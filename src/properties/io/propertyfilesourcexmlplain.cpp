@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -423,6 +424,115 @@ void PropertyFileSourceXmlPlain::skipToEnd(QString* text)
             return;
         }
     }
+}
+
+bool PropertyFileSourceXmlPlain::readTextsTo(qsizetype from, QByteArrayView endName, PropertyFileChildTexts* children,
+                                             qsizetype* end)
+{
+    // What the tokens would read, in one pass over the bytes; whatever else the element
+    // holds is left to them (nothing is read then).
+    children->clear();
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    const auto nameEndFrom = [&](qsizetype at) {
+        if (at >= size || !isNameStart(data[at]))
+            return at;
+        while (at < size && isNameChar(data[at]))
+            ++at;
+        return at;
+    };
+    const auto namedAt = [&](qsizetype at, QByteArrayView name) {
+        return at + name.size() < size && std::memcmp(data + at, name.data(), size_t(name.size())) == 0;
+    };
+    const qsizetype position = m_position;
+    qsizetype at = from;
+    for (;;) {
+        while (at < size && (data[at] == ' ' || data[at] == '\t' || data[at] == '\n'))
+            ++at;
+        if (at + 1 >= size || data[at] != '<')
+            break;
+        if (data[at + 1] == '/') {
+            const qsizetype nameEnd = at + 2 + endName.size();
+            if (!namedAt(at + 2, endName) || data[nameEnd] != '>')
+                break;
+            *end = nameEnd + 1;
+            m_position = position;
+            return true;
+        }
+        const qsizetype nameEnd = nameEndFrom(at + 1);
+        if (nameEnd == at + 1 || nameEnd + 1 >= size)
+            break;
+        const QByteArrayView name(data + at + 1, nameEnd - at - 1);
+        if (data[nameEnd] == '/' && data[nameEnd + 1] == '>') {
+            children->append({name, QString()});
+            at = nameEnd + 2;
+            continue;
+        }
+        if (data[nameEnd] != '>')
+            break;
+        const auto* lessThan =
+            static_cast<const char*>(std::memchr(data + nameEnd + 1, '<', size_t(size - nameEnd - 1)));
+        if (!lessThan)
+            break;
+        const qsizetype textEnd = lessThan - data;
+        const qsizetype endTagEnd = textEnd + 2 + name.size();
+        if (data[textEnd + 1] != '/' || !namedAt(textEnd + 2, name) || data[endTagEnd] != '>')
+            break;
+        QString text;
+        m_position = nameEnd + 1;
+        if (textEnd > m_position && !decode(textEnd, false, &text))
+            break;
+        children->append({name, text});
+        at = endTagEnd + 1;
+    }
+    m_position = position;
+    children->clear();
+    return false;
+}
+
+bool PropertyFileSourceXmlPlain::readChildTexts(PropertyFileChildTexts* children)
+{
+    children->clear();
+    if (!m_plain || m_stack.isEmpty() || m_closePending || m_open.size() + m_outerDepth >= maxXmlNestingDepth)
+        return false;
+    // The element's name, as its start tag has it.
+    const qsizetype tagAt = m_stack.last().at;
+    if (tagAt < 0)
+        return false;
+    const QByteArrayView name(m_bytes.constData() + tagAt + 1, m_open.last().size());
+    qsizetype end = 0;
+    if (!readTextsTo(m_position, name, children, &end))
+        return false;
+    m_position = end;
+    m_stack.removeLast();
+    m_open.removeLast();
+    m_rootClosed = m_open.isEmpty();
+    return true;
+}
+
+bool PropertyFileSourceXmlPlain::nextChildTexts(const QString& tag, PropertyFileChildTexts* children)
+{
+    children->clear();
+    // The child, and below it its texts, stand one and two levels below the element entered.
+    if (!m_plain || m_stack.isEmpty() || m_closePending || m_open.size() + 1 + m_outerDepth >= maxXmlNestingDepth)
+        return false;
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    qsizetype at = m_position;
+    while (at < size && (data[at] == ' ' || data[at] == '\t' || data[at] == '\n'))
+        ++at;
+    const qsizetype nameEnd = at + 1 + tag.size();
+    if (nameEnd >= size || data[at] != '<' || data[nameEnd] != '>')
+        return false;
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        if (tag.at(i).unicode() != uchar(data[at + 1 + i]))
+            return false;
+    }
+    qsizetype end = 0;
+    if (!readTextsTo(nameEnd + 1, QByteArrayView(data + at + 1, tag.size()), children, &end))
+        return false;
+    m_position = end;
+    return true;
 }
 
 bool PropertyFileSourceXmlPlain::finish()

@@ -34,6 +34,8 @@ public:
     QString text() override;
     bool nextChild() override;
     void leave() override;
+    bool readChildTexts(PropertyFileChildTexts* children) override;
+    bool nextChildTexts(const QString& tag, PropertyFileChildTexts* children) override;
 
     /// Whether everything read so far is of the plain form.
     bool isPlain() const { return m_plain; }
@@ -65,6 +67,9 @@ private:
     bool readEndTag();
     bool readComment();
     bool readText(bool keep);
+    /// Reads child elements of text alone from from up to the end tag of endName; where that
+    /// ends, in end. False, with nothing read, for anything else.
+    bool readTextsTo(qsizetype from, QByteArrayView endName, PropertyFileChildTexts* children, qsizetype* end);
     /// Decodes character data up to end (a '<' or the closing quote), resolving the
     /// writer's references; false for what the writer never writes there.
     bool decode(qsizetype end, bool inAttribute, QString* into);

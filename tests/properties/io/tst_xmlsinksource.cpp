@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 /// Walks a source as the property reader does and writes down what it answers: elements
@@ -34,6 +36,57 @@ QString walk(PropertyFileSource& source)
             source.leave(), result += tag + QStringLiteral(" left;");
         else
             result += walk(source);
+    }
+    return result + u')';
+}
+
+QString shownChildTexts(const QString& tag, const PropertyFileChildTexts& children)
+{
+    QString result = tag + u'(';
+    for (const PropertyFileChildText& child : children)
+        result += QString::fromLatin1(child.name) + u'=' + (child.text.isNull() ? u"<null>"_s : child.text) + u';';
+    return result + u')';
+}
+
+/// Walks a source down to the elements named "c...", whose children are read as texts: in
+/// one pass where onePass asks for it and the source can (counted in onePassReads), else
+/// child by child. After an element read in one pass, its next siblings of that name are
+/// asked for whole first, as the property reader does. A null text shows as "<null>".
+QString walkChildTexts(PropertyFileSource& source, bool onePass, int* onePassReads)
+{
+    QString result = source.tagName() + u'(';
+    QString textsTag;
+    for (;;) {
+        PropertyFileChildTexts children;
+        if (onePass && !textsTag.isNull() && source.nextChildTexts(textsTag, &children)) {
+            ++*onePassReads;
+            result += shownChildTexts(textsTag, children);
+            continue;
+        }
+        if (!children.isEmpty())
+            return u"children read although the pass failed"_s;
+        if (!source.nextChild())
+            break;
+        const QString tag = source.tagName();
+        if (!tag.startsWith(u'c')) {
+            result += walkChildTexts(source, onePass, onePassReads);
+            continue;
+        }
+        if (onePass && source.readChildTexts(&children)) {
+            ++*onePassReads;
+            textsTag = tag;
+            result += shownChildTexts(tag, children);
+            continue;
+        }
+        if (!children.isEmpty())
+            return u"children read although the pass failed"_s;
+        QString inner;
+        while (source.nextChild()) {
+            const QString name = source.tagName();
+            const QString text = source.text();
+            inner += name + u'=' + (text.isNull() ? u"<null>"_s : text) + u';';
+        }
+        result += tag + u'(' + inner + u')';
     }
     return result + u')';
 }
@@ -113,6 +166,8 @@ private slots:
     void plainSourceReadsWhatTheSinkWrites();
     void plainSourceStepsAsideFromOtherXml_data();
     void plainSourceStepsAsideFromOtherXml();
+    void childTextsInOnePassAnswerAsChildByChild_data();
+    void childTextsInOnePassAnswerAsChildByChild();
 };
 
 void tst_XmlSinkSource::sinkWritesInCallOrder()
@@ -448,6 +503,68 @@ void tst_XmlSinkSource::plainSourceStepsAsideFromOtherXml()
     walk(source);
     QVERIFY(!source.finish());
     QVERIFY(!source.isPlain());
+}
+
+void tst_XmlSinkSource::childTextsInOnePassAnswerAsChildByChild_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("onePassReads");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QTest::newRow("texts alone, indented or not")
+        << head + "<R>\n\t<cT>\n\t\t<a>1</a>\n\t\t<b>two</b>\n\t</cT><cT><a>x</a></cT>\n</R>\n"
+        << 2;
+    QTest::newRow("empty, closed and blank children") << head + "<R><cT><a/><b></b><c> </c><d>\n\t</d></cT></R>" << 1;
+    QTest::newRow("no children") << head + "<R><cT></cT><cU>\n\t</cU></R>" << 2;
+    QTest::newRow("references and wide characters")
+        << head + "<R><cT><a>&lt;&amp;&gt;&quot;&#13;</a><b>\xc3\xa4\xf0\x9f\x98\x80\xef\xbb\xbfx</b></cT></R>" << 1;
+    QTest::newRow("repeated names") << head + "<R><cT><a>1</a><a>2</a><b-c.d_e>3</b-c.d_e></cT></R>" << 1;
+    QTest::newRow("attributes of the element itself") << head + "<R><cT x=\"1\"><a>v</a></cT></R>" << 1;
+    QTest::newRow("an attribute on a child") << head + "<R><cT><a x=\"1\">v</a><b>w</b></cT></R>" << 0;
+    QTest::newRow("a comment between children") << head + "<R><cT><a>v</a><!-- c --><b>w</b></cT></R>" << 0;
+    QTest::newRow("a comment in a child") << head + "<R><cT><a>v<!-- c -->w</a></cT></R>" << 0;
+    QTest::newRow("an element in a child") << head + "<R><cT><a>v<b>w</b>x</a></cT></R>" << 0;
+    QTest::newRow("text between children") << head + "<R><cT>x<a>v</a></cT></R>" << 0;
+    QTest::newRow("closed in its start tag") << head + "<R><cT/><cU><a>v</a></cU></R>" << 1;
+    QTest::newRow("a child's end tag of another name") << head + "<R><cT><a>v</b></cT></R>" << 0;
+    QTest::newRow("an end tag of another name") << head + "<R><cT><a>v</a></cX></R>" << 0;
+    QTest::newRow("a text beyond the plain form") << head + "<R><cT><a>&apos;</a></cT></R>" << 0;
+    QTest::newRow("a raw carriage return") << head + "<R><cT><a>a\r\nb</a></cT></R>" << 0;
+    QTest::newRow("cut off") << head + "<R><cT><a>v</a>" << 0;
+    QTest::newRow("siblings of several kinds") << head
+            + "<R><cT><a>1</a></cT> <cT x=\"1\"><a>2</a></cT><cU><a>3</a></cU>\n<cT><a>4</a><!--c--></cT>"
+              "<cT><a>5</a></cT><cT/><N><cT><a>6</a></cT></N><cT>\n<a>7</a>\n</cT></R>"
+                                               << 6;
+    QTest::newRow("a sibling cut off") << head + "<R><cT><a>1</a></cT><cT><a>2</a></cT><cT><a>3</a>" << 2;
+    QTest::newRow("a sibling with a child of another end tag")
+        << head + "<R><cT><a>1</a></cT><cT><a>2</b></cT></R>" << 1;
+    QTest::newRow("children at the deepest level") << head + "<R>" + QByteArray("<N>").repeated(maxXmlNestingDepth - 3)
+            + "<cT><a>x</a></cT>" + QByteArray("</N>").repeated(maxXmlNestingDepth - 3)
+            + "</R>" << 1;
+    QTest::newRow("children too deep") << head + "<R>" + QByteArray("<N>").repeated(maxXmlNestingDepth - 2)
+            + "<cT><a>x</a></cT>" + QByteArray("</N>").repeated(maxXmlNestingDepth - 2)
+            + "</R>" << 0;
+}
+
+void tst_XmlSinkSource::childTextsInOnePassAnswerAsChildByChild()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, onePassReads);
+    PropertyFileSourceXmlPlain childByChild(xml);
+    int reads = 0;
+    const QString expected = walkChildTexts(childByChild, false, &reads);
+    PropertyFileSourceXmlPlain onePass(xml);
+    QCOMPARE(walkChildTexts(onePass, true, &reads), expected);
+    QCOMPARE(reads, onePassReads);
+    QCOMPARE(onePass.finish(), childByChild.finish());
+
+    // Sources that read child by child only say so.
+    QXmlStreamReader reader(xml);
+    while (reader.readNext() != QXmlStreamReader::StartElement)
+        QVERIFY(!reader.atEnd());
+    PropertyFileSourceXmlStream streamSource(&reader);
+    int streamReads = 0;
+    walkChildTexts(streamSource, true, &streamReads);
+    QCOMPARE(streamReads, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlSinkSource)
