@@ -491,6 +491,35 @@ private slots:
         QCOMPARE(plain->translationLanguages(), QStringList{"en"});
     }
 
+    void emptyTranslationsForListedLanguages()
+    {
+        // Codes in any order, one listed twice: each missing language once per ID, in the
+        // list's language order; a language an ID has (a plural form only counts for one
+        // language) is left alone.
+        auto project = makeProject();
+        addPackage(project.data(), "app");
+        ConceptNode* plural = addConceptAt(project.data(), {"app", "items"});
+        ConceptNode* plain = addConceptAt(project.data(), {"app", "title"});
+        auto* one = new Translation(project.data());
+        one->languageProperty()->setValueWithoutUndo(QStringLiteral("de"));
+        one->pluralFormProperty()->setValueWithoutUndo(QStringLiteral("one"));
+        appendWithoutUndo(plural->translations(), one);
+        auto* fr = new Translation(project.data());
+        fr->languageProperty()->setValueWithoutUndo(QStringLiteral("fr"));
+        appendWithoutUndo(plain->translations(), fr);
+        CreateEmptyTranslationsVisitor(project.data(), {"fr", "de", "fr", "it"}, nullptr).run();
+        QCOMPARE(plural->translationLanguages(), (QStringList{"de", "fr", "it"}));
+        QCOMPARE(plural->translationsForLanguage(QStringLiteral("de")).size(), 2);
+        QCOMPARE(plural->translationsForLanguage(QStringLiteral("fr")).size(), 1);
+        QCOMPARE(plain->translationLanguages(), (QStringList{"de", "fr", "it"}));
+        QCOMPARE(plain->translationsForLanguage(QStringLiteral("fr")).size(), 1);
+        QCOMPARE(plain->findTranslation(QStringLiteral("fr"), QString()), fr);
+        QCOMPARE(project->undoStack()->count(), 1);
+        project->undoStack()->undo();
+        QCOMPARE(plural->translationLanguages(), QStringList{"de"});
+        QCOMPARE(plain->translationLanguages(), QStringList{"fr"});
+    }
+
     void removeEmptyFoldersBottomUp()
     {
         auto project = makeProject(QStringLiteral("json"), FileMode::LanguageDir);
