@@ -91,17 +91,20 @@ void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* impo
     QHash<QString, qsizetype> firstPlusOne;
     firstPlusOne.reserve(streamed.units.size());
     QList<qsizetype> lastOfFirst(streamed.units.size(), -1);
+    qsizetype ids = 0;
     for (qsizetype i = 0; i < streamed.units.size(); ++i) {
         const StreamedUnit& unit = streamed.units.at(i);
         qsizetype& first = firstPlusOne[unit.id];
         if (first == 0) {
             first = i + 1;
             lastOfFirst[i] = i;
+            ++ids;
             continue;
         }
         reportDuplicate(importer, unit.id, unit.line, streamed.units.at(first - 1).line);
         lastOfFirst[first - 1] = i;
     }
+    importer->expectTranslations(ids);
     for (const qsizetype last : std::as_const(lastOfFirst)) {
         if (last < 0)
             continue;

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace xliff {
 
 namespace {
@@ -38,6 +42,45 @@ bool isXmlCharacter(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+/// Whether bytes holds a control character but tab and line feed, and whether it holds a
+/// byte that may start U+FFFE, U+FFFF or a UTF-16 surrogate (0xEF, 0xED).
+struct BlockCheck
+{
+    bool control = false;
+    bool lead = false;
+};
+
+BlockCheck checkBlock(const uchar* bytes, qsizetype size)
+{
+    BlockCheck check;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: this runs over every byte of every file.
+    const __m128i highestControl = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i ef = _mm_set1_epi8(char(0xEF));
+    const __m128i ed = _mm_set1_epi8(char(0xED));
+    __m128i control = _mm_setzero_si128();
+    __m128i lead = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(v, highestControl), highestControl);
+        const __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed));
+        control = _mm_or_si128(control, _mm_andnot_si128(allowed, low));
+        lead = _mm_or_si128(lead, _mm_or_si128(_mm_cmpeq_epi8(v, ef), _mm_cmpeq_epi8(v, ed)));
+    }
+    check.control = _mm_movemask_epi8(control) != 0;
+    check.lead = _mm_movemask_epi8(lead) != 0;
+#endif
+    for (; i < size; ++i) {
+        const uchar c = bytes[i];
+        check.control |= c < 0x20 && c != '\t' && c != '\n';
+        check.lead |= c == 0xEF || c == 0xED;
+    }
+    return check;
+}
+
 /// Whether the file holds only characters the scanner takes as they are: valid UTF-8 without
 /// a byte order mark, control characters but tab and line feed, or U+FFFE and U+FFFF.
 bool plainCharacters(const QByteArray& data)
@@ -49,17 +92,10 @@ bool plainCharacters(const QByteArray& data)
     constexpr qsizetype block = 4096;
     for (qsizetype from = 0; from < size; from += block) {
         const qsizetype to = std::min(size, from + block);
-        // Without early exits, so that the compiler checks many bytes at once.
-        bool control = false;
-        bool lead = false;
-        for (qsizetype i = from; i < to; ++i) {
-            const uchar c = bytes[i];
-            control |= (c < 0x20) & (c != '\t') & (c != '\n');
-            lead |= (c == 0xEF) | (c == 0xED);
-        }
-        if (control)
+        const BlockCheck check = checkBlock(bytes + from, to - from);
+        if (check.control)
             return false;
-        for (qsizetype i = from; lead && i < to; ++i) {
+        for (qsizetype i = from; check.lead && i < to; ++i) {
             // U+FFFE and U+FFFF; UTF-16 surrogates, which UTF-8 must not encode.
             if (bytes[i] == 0xEF && i + 2 < size && bytes[i + 1] == 0xBF && bytes[i + 2] >= 0xBE)
                 return false;
@@ -243,7 +279,10 @@ private:
     /// The line of the byte at position, counting forward from the last position asked for.
     int lineAt(qsizetype position)
     {
-        m_line += int(std::count(m_bytes + m_lineCounted, m_bytes + position, '\n'));
+        const char* const end = m_bytes + position;
+        for (const char* at = m_bytes + m_lineCounted;
+             (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at)
+            ++m_line;
         m_lineCounted = position;
         return m_line;
     }
