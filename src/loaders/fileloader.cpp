@@ -592,8 +592,7 @@ bool FileLoader::savesFromLists(bool hasSaveFile, bool primaryLanguage, const QL
     // Metadata goes with the calls per translation; so does an ID of more segments than a
     // count of saveFile can tell, which no file has.
     const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };
-    return hasSaveFile && !arbMetadata && !gettextMetadata
-        && std::all_of(items.cbegin(), items.cend(), countable);
+    return hasSaveFile && !arbMetadata && !gettextMetadata && std::all_of(items.cbegin(), items.cend(), countable);
 }
 
 QString FileLoader::plainJsonSave(const QList<ExportItem>& items, const QString& existingContent) const
