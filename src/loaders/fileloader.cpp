@@ -315,8 +315,10 @@ void FileLoader::loadScript(const QString& scriptPath)
             const QJSValue value = plainJson.property(QLatin1String(name));
             return value.isString() ? value.toString() : QString();
         };
-        m_plainJson = PlainJson::Framework{plainJson.property(QStringLiteral("delimiter")).toString(),
-                                           format("nestedFormat"), format("flatFormat")};
+        // The shortcut stands for the script's saveFile: without it, files are saved otherwise.
+        if (m_script.hasSaveFile())
+            m_plainJson = PlainJson::Framework{plainJson.property(QStringLiteral("delimiter")).toString(),
+                                               format("nestedFormat"), format("flatFormat")};
     }
 }
 
@@ -428,7 +430,9 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     }
     QString text;
     // A file that holds just the saved texts in the writer's layout needs no script engine.
-    if (savesFromLists(m_script, primaryLanguage, items))
+    // m_plainJson is there only where the script has saveFile; the engines of other
+    // threads are not asked here.
+    if (m_plainJson && savesFromLists(true, primaryLanguage, items))
         text = plainJsonSave(items, existingContent);
     if (text.isNull()) {
         ThreadScriptUse use(*this);
@@ -553,7 +557,7 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
     const QString framework = m_frameworkInfo.name();
     const bool arbMetadata = framework == QLatin1String("arb") && primaryLanguage;
     const bool gettextMetadata = framework == QLatin1String("gettext");
-    if (savesFromLists(script, primaryLanguage, items)) {
+    if (savesFromLists(script.hasSaveFile(), primaryLanguage, items)) {
         QStringList segments;
         QList<int> segmentCounts;
         QStringList texts;
@@ -580,7 +584,7 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
     return script.scriptGetSaveFile(path, existingContent);
 }
 
-bool FileLoader::savesFromLists(const LoaderScript& script, bool primaryLanguage, const QList<ExportItem>& items) const
+bool FileLoader::savesFromLists(bool hasSaveFile, bool primaryLanguage, const QList<ExportItem>& items) const
 {
     const QString framework = m_frameworkInfo.name();
     const bool arbMetadata = framework == QLatin1String("arb") && primaryLanguage;
@@ -588,7 +592,7 @@ bool FileLoader::savesFromLists(const LoaderScript& script, bool primaryLanguage
     // Metadata goes with the calls per translation; so does an ID of more segments than a
     // count of saveFile can tell, which no file has.
     const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };
-    return script.hasSaveFile() && !arbMetadata && !gettextMetadata
+    return hasSaveFile && !arbMetadata && !gettextMetadata
         && std::all_of(items.cbegin(), items.cend(), countable);
 }
 

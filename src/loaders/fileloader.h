@@ -107,8 +107,9 @@ private:
     /// The text the script's saveFile would give for a file written from flat lists, where
     /// the program can work it out alone (see PlainJson); a null string where the script must.
     QString plainJsonSave(const QList<ExportItem>& items, const QString& existingContent) const;
-    /// Whether the file is to be written from flat lists through the script's saveFile.
-    bool savesFromLists(const LoaderScript& script, bool primaryLanguage, const QList<ExportItem>& items) const;
+    /// Whether the file is to be written from flat lists through the script's saveFile, where
+    /// the script has one.
+    bool savesFromLists(bool hasSaveFile, bool primaryLanguage, const QList<ExportItem>& items) const;
 
     class ThreadScripts;
     class ThreadScriptUse;

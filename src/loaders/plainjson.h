@@ -22,12 +22,12 @@ namespace PlainJson {
 struct Framework
 {
     QString delimiter;
-    /// Null where the framework has no such format.
+    /// Empty where the framework has no such format.
     QString nestedFormat;
     QString flatFormat;
 
     /// Whether a file read in `format` has its keys split at the delimiter into segments.
-    bool splits(const QString& format) const { return !nestedFormat.isNull() && format != flatFormat; }
+    bool splits(const QString& format) const { return !nestedFormat.isEmpty() && format != flatFormat; }
 };
 
 /// The translations one call of the importer's addTranslations takes, as the script sends

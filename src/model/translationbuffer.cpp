@@ -130,11 +130,12 @@ private:
     {
         BufferedTranslation record;
         record.origin = m_origin;
-        record.path = m_paths->take(path);
+        size_t pathHash = 0;
+        record.path = m_paths->take(path, &pathHash);
         record.pluralForm = pluralForm;
         record.text = CompactText(text);
         record.line = m_line;
-        record.idHash = recordIdHash(record);
+        record.idHash = recordIdHash(record, pathHash);
         return record;
     }
 
@@ -467,7 +468,14 @@ void TranslationBuffer::clear()
 
 QStringList RecordPathPool::take(const QStringList& path)
 {
+    size_t hash = 0;
+    return take(path, &hash);
+}
+
+QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash)
+{
     const size_t hash = qHash(path);
+    *pathHash = hash;
     // The shards take high bits; the set mixes the hash again for its buckets.
     Shard& shard = m_shards[(hash >> 27) % kShards];
     const QMutexLocker lock(&shard.mutex);
@@ -559,9 +567,26 @@ QStringList idPathSegments(const BufferedTranslation& record)
     return segments;
 }
 
+namespace {
+
+/// A hash worked out before, which qHashMulti combines as it would combine the hash of the
+/// value it stands for.
+struct KnownHash
+{
+    size_t value;
+    friend size_t qHash(KnownHash known, size_t = 0) { return known.value; }
+};
+
+} // namespace
+
 size_t recordIdHash(const BufferedTranslation& record)
 {
     return qHashMulti(0, record.package(), record.nameSpace(), record.path);
+}
+
+size_t recordIdHash(const BufferedTranslation& record, size_t pathHash)
+{
+    return qHashMulti(0, record.package(), record.nameSpace(), KnownHash{pathHash});
 }
 
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter)

@@ -148,6 +148,8 @@ Q_DECLARE_TYPEINFO(BufferedTranslation, Q_RELOCATABLE_TYPE);
 
 /// The hash of what makes a record's ID: package, namespace and path.
 size_t recordIdHash(const BufferedTranslation& record);
+/// The same, with the path's hash (qHash of record.path) known already.
+size_t recordIdHash(const BufferedTranslation& record, size_t pathHash);
 /// The record's idHash, or its recordIdHash taken now when the reader did not take it.
 inline size_t takenIdHash(const BufferedTranslation& record)
 {
@@ -217,6 +219,8 @@ class RecordPathPool
 public:
     /// The pooled path equal to path; path itself, pooled from now on, when there is none.
     QStringList take(const QStringList& path);
+    /// The same, giving the path's hash (qHash of path) too.
+    QStringList take(const QStringList& path, size_t* hash);
     void clear();
 
 private:

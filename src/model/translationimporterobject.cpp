@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <utility>
+
 #include "model/compositename.h"
 #include "model/itranslationsconsumer.h"
 
@@ -109,7 +111,11 @@ QStringList TranslationImporterObject::addTranslationWithContextAndPluralization
         return path;
     }
     QStringList compositePath = path;
-    compositePath.last() = joinCompositeName(path.last(), pluralId, context);
+    QString name = joinCompositeName(path.last(), pluralId, context);
+    // An ID without context or plural, with nothing to escape, is its own name: the path
+    // stays the one given, without a copy of the list.
+    if (!name.isSharedWith(path.last()))
+        compositePath.last() = std::move(name);
     addTranslation(compositePath, translation, pluralForm);
     return compositePath;
 }

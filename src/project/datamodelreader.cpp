@@ -36,6 +36,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -137,24 +138,26 @@ bool DataModelReader::makesFromChildTexts(const QString& tag) const
     return tag == ItemTags::translation() && translationFields().complete;
 }
 
-Property* DataModelReader::createFromChildTexts(const QString& tag, PropertyList* list,
-                                                const PropertyFileChildTexts& children, PropertyTextPool& pool)
+Property* DataModelReader::createFromChildTexts(const QString&, PropertyList*, const PropertyFileChildTexts& children,
+                                                PropertyTextPool& pool)
 {
-    if (tag != ItemTags::translation())
-        return PropertyFactory::createFromChildTexts(tag, list, children, pool);
-    // As the general reader reads a struct: the first element of each member counts, others
+    // Asked for translations alone (makesFromChildTexts). As the general reader reads a struct: the first element of each member counts, others
     // and unknown names are passed over; each value is set as a reader sets it.
     auto translation = std::make_unique<Translation>(m_project);
     const std::vector<TranslationFields::Field>& fields = translationFields().fields;
     unsigned seen = 0;
     size_t next = 0;
     for (const PropertyFileChildText& child : children) {
+        const auto named = [&child](const TranslationFields::Field& field) {
+            return field.name.size() == child.name.size()
+                && std::memcmp(field.name.constData(), child.name.data(), size_t(child.name.size())) == 0;
+        };
         size_t i = next;
-        while (i < fields.size() && fields[i].name != child.name)
+        while (i < fields.size() && !named(fields[i]))
             ++i;
         if (i == fields.size()) {
             i = 0;
-            while (i < next && fields[i].name != child.name)
+            while (i < next && !named(fields[i]))
                 ++i;
             if (i == next)
                 continue;

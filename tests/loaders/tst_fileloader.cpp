@@ -424,16 +424,72 @@ private slots:
         QVERIFY(loader.exportToScript({}, path, QStringLiteral("de"), true, {}, QString()).isNull());
     }
 
+    // A JSON file of a known format that holds nothing unusual is read without the script;
+    // anything else, faults included, the script reads: the texts and lines the importer is
+    // told, and each fault with its line, are the script's.
+    void jsonReadsAsTheScriptReads_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("line");
+        QTest::newRow("plain") << QByteArray("{\n  \"a\": {\n    \"b.c\": \"x\"\n  },\n  \"d\": \"y\"\n}\n")
+                               << QStringList{"a/b/c [de] x", "d [de] y"} << QString() << -1;
+        QTest::newRow("a list") << QByteArray("{\n  \"l\": [\"z\"],\n  \"d\": \"y\"\n}\n") << QStringList{"d [de] y"}
+                                << QString() << -1;
+        QTest::newRow("a key twice") << QByteArray("{\n  \"a\": \"x\",\n  \"a\": \"y\"\n}\n") << QStringList()
+                                     << QStringLiteral("duplicate key \"a\" (first on line 2)") << 3;
+        QTest::newRow("a missing comma") << QByteArray("{\n  \"a\": \"x\"\n  \"b\": \"y\"\n}\n") << QStringList()
+                                         << QStringLiteral("unexpected character '\"', expected ',' or '}'") << 3;
+        QTest::newRow("a bad escape") << QByteArray("{\n  \"a\": \"x\",\n\n  \"b\": \"\\x\"\n}\n") << QStringList()
+                                      << QStringLiteral("invalid escape sequence in string") << 4;
+    }
+
+    void jsonReadsAsTheScriptReads()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, error);
+        QFETCH(int, line);
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        const QSharedPointer<IFileLoader> loader = createFileLoader(QStringLiteral("i18next"));
+        const QString path = m_dir.filePath(QStringLiteral("read-as-script.json"));
+        put(path, json);
+        Consumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setLanguage(QStringLiteral("de"), false);
+        importer.setFile(path);
+        loader->loadTranslationFile(path, QStringLiteral("nested-json"), &importer, QString());
+        if (error.isEmpty()) {
+            QVERIFY(importer.errors().isEmpty());
+            QCOMPARE(consumer.calls, calls);
+            return;
+        }
+        QCOMPARE(importer.errors().size(), 1);
+        QCOMPARE(importer.errors().first().message(), error);
+        QCOMPARE(importer.errors().first().lineNumber(), line);
+        QCOMPARE(importer.errors().first().fileName(), path);
+    }
+
     // Worker threads read with engines of their own: each file reads as it does alone,
     // also after the loader let those engines go, all at once or one thread's at a time.
+    // Files that hold a list are the script's to read; the others the loader reads itself.
+    void readsOnSeveralThreadsAtOnce_data()
+    {
+        QTest::addColumn<bool>("list");
+        QTest::newRow("read by the loader") << false;
+        QTest::newRow("read by the script") << true;
+    }
+
     void readsOnSeveralThreadsAtOnce()
     {
+        QFETCH(bool, list);
         setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
         const QSharedPointer<IFileLoader> loader = createFileLoader(QStringLiteral("i18next"));
         QVERIFY(loader->loadsConcurrently());
         QStringList paths;
         for (int f = 0; f < 12; ++f) {
-            QByteArray json = "{\n";
+            QByteArray json = list ? "{\n  \"list\": [1, 2],\n" : "{\n";
             for (int i = 0; i < 300; ++i)
                 json += QStringLiteral("  \"g%2\": {\"k%1\": \"Datei %1 Text %2\"},\n").arg(f).arg(i).toUtf8();
             json += "  \"last\": \"Ende\"\n}\n";

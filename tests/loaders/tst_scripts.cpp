@@ -2361,9 +2361,11 @@ private slots:
         }
         *script = scriptRecorder.calls;
         const QJSValue plain = host.fileio().property(QStringLiteral("plainJson"));
-        const PlainJson::Framework framework{plain.property(QStringLiteral("delimiter")).toString(),
-                                             plain.property(QStringLiteral("nestedFormat")).toString(),
-                                             plain.property(QStringLiteral("flatFormat")).toString()};
+        const auto name = [&plain](const char* property) {
+            const QJSValue value = plain.property(QLatin1String(property));
+            return value.isString() ? value.toString() : QString();
+        };
+        const PlainJson::Framework framework{name("delimiter"), name("nestedFormat"), name("flatFormat")};
         BatchRecorder ownRecorder;
         *read =
             PlainJson::readTexts(text, framework.delimiter, framework.splits(format),
@@ -2415,8 +2417,13 @@ private slots:
     void plainReadAgreesWithTheScript()
     {
         QFETCH(QString, text);
-        ScriptHost host(scriptPath(QStringLiteral("i18next")));
-        for (const QString& format : {QStringLiteral("nested-json"), QStringLiteral("flat-json")}) {
+        // Frameworks with both formats, one of another name and one with a flat format only.
+        const QList<QPair<QString, QString>> formats = {{QStringLiteral("i18next"), QStringLiteral("nested-json")},
+                                                        {QStringLiteral("i18next"), QStringLiteral("flat-json")},
+                                                        {QStringLiteral("react-json"), QStringLiteral("json-tree")},
+                                                        {QStringLiteral("laravel-json"), QStringLiteral("json")}};
+        for (const auto& [frameworkName, format] : formats) {
+            ScriptHost host(scriptPath(frameworkName));
             QStringList script;
             QStringList own;
             bool read = false;

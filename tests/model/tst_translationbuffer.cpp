@@ -179,6 +179,21 @@ private slots:
         QCOMPARE(pool.take(fresh).constData(), fresh.constData());
     }
 
+    // A reading takes a record's ID hash from the pool's hash of its path; the records'
+    // lookups later hash IDs afresh, and both must agree.
+    void idHashFromThePoolsPathHash()
+    {
+        RecordPathPool pool;
+        BufferedTranslation record;
+        record.origin = new RecordOrigin(QStringLiteral("app"), QStringLiteral("ns"), file("en.json"));
+        for (const QStringList& path : {QStringList{QStringLiteral("a"), QStringLiteral("b")}, QStringList{},
+                                        QStringList{QString(), QStringLiteral("\u00e4\u4e2d")}}) {
+            size_t pathHash = 0;
+            record.path = pool.take(path, &pathHash);
+            QCOMPARE(recordIdHash(record, pathHash), recordIdHash(record));
+        }
+    }
+
     void pathOfOtherPackageIsRefused()
     {
         const QString en = file("en.json");

@@ -1492,6 +1492,79 @@ private slots:
         QVERIFY(second.loadProject(projectFile));
     }
 
+    void firstSaveWhoseProjectFileWouldNotOpenWritesNothing()
+    {
+        // The first save after a binding rewrites every bound file; the translation files are
+        // worked out (and written beside the old ones) while the new project file is read back
+        // to prove that it opens. When it would not, no file changes and nothing is left beside
+        // them; once the tree is sound again, the save writes them all.
+        QTemporaryDir dir;
+        const QString locales = dir.filePath(QStringLiteral("locales"));
+        QVERIFY(QDir().mkpath(locales));
+        QStringList codes;
+        QStringList paths;
+        for (const char* code : {"fr-FR", "it-IT", "es-ES", "pt-BR"}) {
+            const QString language = QString::fromLatin1(code);
+            codes.append(language);
+            paths.append(QDir(locales).filePath(language + QStringLiteral(".po")));
+            writeAll(paths.last(), QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Language: %1\\n\"\n"
+                                                  "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                                  "msgid \"Hello\"\nmsgstr \"Hello %1\"\n\n"
+                                                  "msgid \"World\"\nmsgstr \"World %1\"\n\n"
+                                                  "msgid \"only %1\"\nmsgstr \"%1\"\n")
+                                       .arg(language)
+                                       .toUtf8());
+        }
+        const auto folder = [&] {
+            QStringList listing;
+            for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                           | QDir::Hidden))
+                listing.append(file.fileName());
+            for (const QFileInfo& file :
+                 QDir(locales).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                listing.append(QStringLiteral("locales/") + file.fileName() + QLatin1Char(' ') +
+                               QString::fromUtf8(readAll(file.filePath()).toHex()));
+            return listing;
+        };
+        const QStringList before = folder();
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.newProject(QStringLiteral("gettext")).project;
+        QVERIFY(project);
+        QVERIFY(controller.addLanguageFiles(QStringLiteral("main"), codes, paths));
+        QCOMPARE(reporter.errorTexts(), QStringList());
+
+        // Every file is to be written: a text of each language changed.
+        ConceptNode* hello = conceptAt(project, {"main", "Hello"});
+        QVERIFY(hello);
+        for (const QString& code : std::as_const(codes))
+            hello->findTranslation(code, QString())->setTextWithoutUndo(QStringLiteral("Bonjour ") + code);
+        // Two IDs of one name: the writer writes them, the reader refuses them.
+        ConceptNode* world = conceptAt(project, {"main", "World"});
+        QVERIFY(world);
+        world->nameProperty()->setValueWithoutUndo(QStringLiteral("Hello"));
+        const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+        QVERIFY(!controller.saveProject(projectFile));
+        QCOMPARE(reporter.errors.size(), 1);
+        QVERIFY2(reporter.errorTexts().first().contains(QStringLiteral("would not open again")),
+                 qPrintable(reporter.errorTexts().first()));
+        QVERIFY2(reporter.errorTexts().first().contains(QStringLiteral("Duplicate node name")),
+                 qPrintable(reporter.errorTexts().first()));
+        QCOMPARE(folder(), before);
+        QVERIFY(controller.isModified());
+
+        world->nameProperty()->setValueWithoutUndo(QStringLiteral("World"));
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.errorTexts().join(QLatin1Char('\n'))));
+        const QStringList after = folder();
+        QCOMPARE(after.size(), before.size() + 1);
+        QVERIFY(after.contains(QStringLiteral("project.lexon")));
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QByteArray written = readAll(paths.at(i));
+            QVERIFY2(written.contains(QStringLiteral("msgstr \"Bonjour %1\"").arg(codes.at(i)).toUtf8()),
+                     written.constData());
+        }
+    }
+
     void newProject()
     {
         RecordingReporter reporter;

@@ -46,7 +46,31 @@ QStringList lineBreakPieces(const QString& text, int width, int startColumn, int
     const QByteArray utf8 = text.toUtf8();
     if (utf8.isEmpty())
         return {};
+    const QByteArray breaks = lineBreaks(utf8, text, width, startColumn, endColumns, marks, cjk);
 
+    // Every piece keeps a U+FEFF at its start: QString::fromUtf8 would take it for a
+    // byte-order mark and drop it.
+    const auto piece = [&utf8](qsizetype from, qsizetype to) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(decoder(QByteArrayView(utf8.constData() + from, to - from)));
+    };
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < utf8.size(); ++i) {
+        if (breaks.at(i) == '!' || breaks.at(i) == '|') {
+            pieces.append(piece(start, i));
+            start = i;
+        }
+    }
+    pieces.append(piece(start, utf8.size()));
+    return pieces;
+}
+
+QByteArray lineBreaks(const QByteArray& utf8, const QString& text, int width, int startColumn, int endColumns,
+                      const QByteArray& marks, bool cjk)
+{
+    if (utf8.isEmpty())
+        return {};
     // The writer marks UTF-16 positions; the library reads one mark per UTF-8 byte, on the
     // first byte of each character.
     QByteArray byteMarks;
@@ -71,21 +95,5 @@ QStringList lineBreakPieces(const QString& text, int width, int startColumn, int
     QByteArray breaks(utf8.size(), 'x');
     fnb_u8_width_linebreaks(reinterpret_cast<const uint8_t*>(utf8.constData()), size_t(utf8.size()), width, startColumn,
                             endColumns, byteMarks.isEmpty() ? nullptr : byteMarks.constData(), cjk, breaks.data());
-
-    // Every piece keeps a U+FEFF at its start: QString::fromUtf8 would take it for a
-    // byte-order mark and drop it.
-    const auto piece = [&utf8](qsizetype from, qsizetype to) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        return QString(decoder(QByteArrayView(utf8.constData() + from, to - from)));
-    };
-    QStringList pieces;
-    qsizetype start = 0;
-    for (qsizetype i = 1; i < utf8.size(); ++i) {
-        if (breaks.at(i) == '!' || breaks.at(i) == '|') {
-            pieces.append(piece(start, i));
-            start = i;
-        }
-    }
-    pieces.append(piece(start, utf8.size()));
-    return pieces;
+    return breaks;
 }

@@ -19,3 +19,7 @@ bool canBreak(QStringView text, bool cjk);
 /// another length is ignored.
 QStringList lineBreakPieces(const QString& text, int width, int startColumn, int endColumns, const QByteArray& marks,
                             bool cjk);
+/// Where lineBreakPieces cuts the text, given as \a utf8 (the text in UTF-8) too: one byte per
+/// byte of it, '!' or '|' where a piece other than the first begins.
+QByteArray lineBreaks(const QByteArray& utf8, const QString& text, int width, int startColumn, int endColumns,
+                      const QByteArray& marks, bool cjk);

@@ -72,12 +72,47 @@ QString escaped(const QString& text)
     return plain ? text : FileTools::escapeString(text);
 }
 
+/// Whether the UTF-8 bytes hold the text, read a character at a time; false for bytes that
+/// are not UTF-8.
+bool sameUtf8Text(QStringView text, QByteArrayView utf8)
+{
+    qsizetype unit = 0;
+    for (qsizetype i = 0; i < utf8.size();) {
+        const uchar lead = uchar(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+        if (length == 0 || i + length > utf8.size())
+            return false;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const uchar next = uchar(utf8[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        i += length;
+        static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || QChar::isSurrogate(code))
+            return false;
+        if (QChar::requiresSurrogates(code)) {
+            if (unit + 1 >= text.size() || text[unit] != QChar::highSurrogate(code)
+                || text[unit + 1] != QChar::lowSurrogate(code))
+                return false;
+            unit += 2;
+        } else {
+            if (unit >= text.size() || text[unit].unicode() != code)
+                return false;
+            ++unit;
+        }
+    }
+    return unit == text.size();
+}
+
 /// Whether the UTF-8 bytes hold the text; ascii tells that they are all ASCII.
 bool sameText(const QString& text, QByteArrayView utf8, bool ascii)
 {
     if (ascii)
         return text.size() == utf8.size() && text == QLatin1StringView(utf8.data(), utf8.size());
-    return text == QString::fromUtf8(utf8);
+    return sameUtf8Text(text, utf8);
 }
 
 bool sameText(const QString& text, QByteArrayView utf8)
@@ -317,7 +352,17 @@ bool POWriter::keywordWritesAsIs(QLatin1StringView prefix, const QString& text, 
     const bool wrap = wrapWidth != -1 && !m_noWrap;
     if (!wrap || inner.isEmpty() || (plainAscii && inner.size() <= wrapWidth - 2 - prefix.size()))
         return true;
-    return wrapSegment(text, wrapWidth - 2 - int(prefix.size())).size() <= 1;
+    // Else it stays one line where wrapSegment leaves it one piece; the bytes are the text's
+    // UTF-8, which wrapSegment would make.
+    const int width = wrapWidth - 2 - int(prefix.size());
+    if (plainAscii && inner.size() <= width)
+        return true;
+    QByteArray marks(text.size(), ' ');
+    markUnbreakable(text, marks);
+    const QByteArray breaks = lineBreaks(QByteArray::fromRawData(inner.data(), inner.size()), text, width, 0, 0,
+                                         marks, isSpecialMultibyteCharset(m_charset));
+    return std::none_of(breaks.cbegin() + std::min<qsizetype>(1, breaks.size()), breaks.cend(),
+                        [](char c) { return c == '!' || c == '|'; });
 }
 
 void POWriter::copyEntry(QByteArrayView lines)

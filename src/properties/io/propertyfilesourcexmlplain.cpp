@@ -173,7 +173,8 @@ bool PropertyFileSourceXmlPlain::decode(qsizetype end, bool inAttribute, QString
         for (const char c : text)
             hash = hash * 31 + uchar(c);
         Known& known = m_shortTexts[hash % m_shortTexts.size()];
-        if (known.bytes != text) {
+        if (known.bytes.size() != text.size()
+            || std::memcmp(known.bytes.constData(), text.data(), size_t(text.size())) != 0) {
             known.bytes = text.toByteArray();
             known.text = QString::fromLatin1(text);
         }
@@ -431,7 +432,8 @@ bool PropertyFileSourceXmlPlain::readTextsTo(qsizetype from, QByteArrayView endN
 {
     // What the tokens would read, in one pass over the bytes; whatever else the element
     // holds is left to them (nothing is read then).
-    children->clear();
+    if (!children->isEmpty())
+        children->clear();
     const char* data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
     const auto nameEndFrom = [&](qsizetype at) {
@@ -486,13 +488,15 @@ bool PropertyFileSourceXmlPlain::readTextsTo(qsizetype from, QByteArrayView endN
         at = endTagEnd + 1;
     }
     m_position = position;
-    children->clear();
+    if (!children->isEmpty())
+        children->clear();
     return false;
 }
 
 bool PropertyFileSourceXmlPlain::readChildTexts(PropertyFileChildTexts* children)
 {
-    children->clear();
+    if (!children->isEmpty())
+        children->clear();
     if (!m_plain || m_stack.isEmpty() || m_closePending || m_open.size() + m_outerDepth >= maxXmlNestingDepth)
         return false;
     // The element's name, as its start tag has it.
@@ -512,7 +516,8 @@ bool PropertyFileSourceXmlPlain::readChildTexts(PropertyFileChildTexts* children
 
 bool PropertyFileSourceXmlPlain::nextChildTexts(const QString& tag, PropertyFileChildTexts* children)
 {
-    children->clear();
+    if (!children->isEmpty())
+        children->clear();
     // The child, and below it its texts, stand one and two levels below the element entered.
     if (!m_plain || m_stack.isEmpty() || m_closePending || m_open.size() + 1 + m_outerDepth >= maxXmlNestingDepth)
         return false;

@@ -399,6 +399,18 @@ void tst_POWriter::copiedEntriesAsWritten_data()
     QTest::newRow("wrapped: a short plain string") << wrapped + plain << 2 << "" << true;
     QTest::newRow("wrapped: a short string of other characters")
         << wrapped + "msgid \"a\"\nmsgstr \"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC\"\n" << 2 << "" << true;
+    QTest::newRow("wrapped: a short format string of characters of four bytes")
+        << wrapped + "#, c-format\nmsgid \"a %s\"\nmsgstr \"\xF0\x9F\x98\x80 %s \xC3\xBC\"\n" << 2 << "" << true;
+    QTest::newRow("wrapped: a long string of other characters read as no-wrap")
+        << wrapped + "#, no-wrap\n" + plain
+            + "\nmsgid \"c\"\nmsgstr \"\xC3\x9Cber eine Zeile, die breiter ist als die Zeilen, nach denen "
+              "diese Datei umbrochen wurde\"\n"
+        << 3 << "" << false;
+    QTest::newRow("wrapped: a text changed to other characters")
+        << wrapped + "msgid \"a\"\nmsgstr \"\xC3\xBC\xC3\xBC\"\n" << 2 << "text" << false;
+    QTest::newRow("a text of other characters made longer")
+        << header + "msgid \"a\"\nmsgstr \"\xC3\xBC\xC3\xBC\"\n" << 1 << "longer" << false;
+    QTest::newRow("a plain text made longer") << header + plain << 1 << "longer" << false;
     QTest::newRow("wrapped: a long string with no-wrap")
         << wrapped + "#, no-wrap\nmsgid \"a\"\n" + longText << 2 << "" << true;
     // The reader does not measure the lines of an entry without flags after a no-wrap one;
@@ -422,7 +434,12 @@ void tst_POWriter::copiedEntriesAsWritten()
     for (POFile* file : {&withSources, &written}) {
         POEntry& changed = file->entryAt(entry);
         if (change != QLatin1String("untouched")) {
-            changed.setMsgstr(change == QLatin1String("text") ? QStringList{QStringLiteral("changed")} : texts);
+            if (change == QLatin1String("text"))
+                changed.setMsgstr({QStringLiteral("changed")});
+            else if (change == QLatin1String("longer"))
+                changed.setMsgstr({texts.value(0) + u'x'});
+            else
+                changed.setMsgstr(texts);
             file->setTextsGiven(entry);
         }
         if (change == QLatin1String("fuzzy"))
