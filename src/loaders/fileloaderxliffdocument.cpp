@@ -66,40 +66,58 @@ bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLan
 
 bool appendEscaped(QString& out, const QString& text)
 {
-    if (firstNonXmlCharacter(text) >= 0)
-        return false;
-    // Most texts need no escapes: they are appended whole, or shared.
+    // One pass finds both the characters to escape and those XML cannot store (as
+    // firstNonXmlCharacter does); most texts have neither and are appended whole, or shared.
+    const qsizetype before = out.size();
+    const qsizetype size = text.size();
+    const QChar* const chars = text.constData();
     qsizetype from = 0;
     const auto escapeBefore = [&](qsizetype at, QLatin1StringView escape) {
-        out += QStringView(text).sliced(from, at - from);
+        out += QStringView(chars + from, at - from);
         out += escape;
         from = at + 1;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        switch (text.at(i).unicode()) {
-        case u'<':
-            escapeBefore(i, QLatin1StringView("&lt;"));
-            break;
-        case u'>':
-            escapeBefore(i, QLatin1StringView("&gt;"));
-            break;
-        case u'&':
-            escapeBefore(i, QLatin1StringView("&amp;"));
-            break;
-        case u'"':
-            escapeBefore(i, QLatin1StringView("&quot;"));
-            break;
-        case u'\r':
-            escapeBefore(i, QLatin1StringView("&#13;"));
-            break;
-        default:
-            break;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c < 0x3F) {
+            switch (c) {
+            case u'<':
+                escapeBefore(i, QLatin1StringView("&lt;"));
+                break;
+            case u'>':
+                escapeBefore(i, QLatin1StringView("&gt;"));
+                break;
+            case u'&':
+                escapeBefore(i, QLatin1StringView("&amp;"));
+                break;
+            case u'"':
+                escapeBefore(i, QLatin1StringView("&quot;"));
+                break;
+            case u'\r':
+                escapeBefore(i, QLatin1StringView("&#13;"));
+                break;
+            case u'\t':
+            case u'\n':
+                break;
+            default:
+                if (c < 0x20) {
+                    out.truncate(before);
+                    return false;
+                }
+            }
+        } else if (c >= 0xD800 && (c <= 0xDFFF || c >= 0xFFFE)) {
+            const bool pair = c <= 0xDBFF && i + 1 < size && chars[i + 1].isLowSurrogate();
+            if (!pair) {
+                out.truncate(before);
+                return false;
+            }
+            ++i;
         }
     }
     if (from == 0 && out.isEmpty() && !text.isNull())
         out = text;
     else
-        out += QStringView(text).sliced(from);
+        out += QStringView(chars + from, size - from);
     return true;
 }
 

@@ -132,6 +132,8 @@ private slots:
     void streamAndDocumentAgree();
     void scannerAndReaderAgree_data();
     void scannerAndReaderAgree();
+    void escapedTexts_data();
+    void escapedTexts();
 
     void saveGermanFromTemplate();
     void saveSourceLanguage();
@@ -647,6 +649,38 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree()
         QCOMPARE(xliff::readStreamed(data, streamed, purpose, keepSources), readerRead);
         if (readerRead)
             QCOMPARE(describe(streamed), describe(read));
+    }
+}
+
+void tst_FileLoaderXLIFF::escapedTexts_data()
+{
+    // Each row: a text, and what the writer makes of it (null: it refuses the text).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("plain") << QStringLiteral("plain \u00e9 \u20ac text") << QStringLiteral("plain \u00e9 \u20ac text");
+    QTest::newRow("empty") << QString(QLatin1String("")) << QString(QLatin1String(""));
+    QTest::newRow("escapes") << QStringLiteral("<a href=\"x\">&amp;</a>'\r\n\t")
+                             << QStringLiteral("&lt;a href=&quot;x&quot;&gt;&amp;amp;&lt;/a&gt;'&#13;\n\t");
+    QTest::newRow("escapes at the ends") << QStringLiteral("&x<") << QStringLiteral("&amp;x&lt;");
+    QTest::newRow("surrogate pair") << QString::fromUcs4(U"a\U0001F600b") << QString::fromUcs4(U"a\U0001F600b");
+    QTest::newRow("control character") << QStringLiteral("a\u0001b") << QString();
+    QTest::newRow("U+FFFE") << QStringLiteral("a\ufffe") << QString();
+    QTest::newRow("U+FFFF") << QStringLiteral("<\uffff") << QString();
+    QTest::newRow("high surrogate alone at the end") << QStringLiteral("&a") + QChar(0xD83D) << QString();
+    QTest::newRow("high surrogate before a letter") << QStringLiteral("a") + QChar(0xD83D) + u'b' << QString();
+    QTest::newRow("low surrogate alone") << QStringLiteral("a") + QChar(0xDE00) << QString();
+}
+
+void tst_FileLoaderXLIFF::escapedTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, escaped);
+    // Appended to what the text goes after, which a refusal leaves as it was.
+    for (const QString& start : {QString(QLatin1String("")), QStringLiteral("start ")}) {
+        QString out = start;
+        QCOMPARE(xliff::appendEscaped(out, text), !escaped.isNull());
+        QCOMPARE(out, escaped.isNull() ? start : start + escaped);
+        QCOMPARE(escaped.isNull(), firstNonXmlCharacter(text) >= 0);
     }
 }
 
