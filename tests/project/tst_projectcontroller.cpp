@@ -1507,23 +1507,24 @@ private slots:
             const QString language = QString::fromLatin1(code);
             codes.append(language);
             paths.append(QDir(locales).filePath(language + QStringLiteral(".po")));
-            writeAll(paths.last(), QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Language: %1\\n\"\n"
-                                                  "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                                                  "msgid \"Hello\"\nmsgstr \"Hello %1\"\n\n"
-                                                  "msgid \"World\"\nmsgstr \"World %1\"\n\n"
-                                                  "msgid \"only %1\"\nmsgstr \"%1\"\n")
-                                       .arg(language)
-                                       .toUtf8());
+            writeAll(paths.last(),
+                     QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Language: %1\\n\"\n"
+                                    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                    "msgid \"Hello\"\nmsgstr \"Hello %1\"\n\n"
+                                    "msgid \"World\"\nmsgstr \"World %1\"\n\n"
+                                    "msgid \"only %1\"\nmsgstr \"%1\"\n")
+                         .arg(language)
+                         .toUtf8());
         }
         const auto folder = [&] {
             QStringList listing;
-            for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
-                                                                           | QDir::Hidden))
+            for (const QFileInfo& file :
+                 QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
                 listing.append(file.fileName());
             for (const QFileInfo& file :
                  QDir(locales).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-                listing.append(QStringLiteral("locales/") + file.fileName() + QLatin1Char(' ') +
-                               QString::fromUtf8(readAll(file.filePath()).toHex()));
+                listing.append(QStringLiteral("locales/") + file.fileName() + QLatin1Char(' ')
+                               + QString::fromUtf8(readAll(file.filePath()).toHex()));
             return listing;
         };
         const QStringList before = folder();

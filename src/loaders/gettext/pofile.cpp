@@ -136,8 +136,8 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     // Entries are copied from their bytes only where those are the bytes a save encodes them
     // in, joined by the line feeds it writes. What an entry leaves out is read again from them;
     // the comments before an obsolete entry are written from the parse.
-    const bool sources = keep == Keep::SavedEntries && !crlf
-        && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    const bool sources =
+        keep == Keep::SavedEntries && !crlf && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
     parser.setRecordingLineSpans(sources);
     parser.setOmitting(sources && !bytes.contains("#~"));
     parser.parse(bytes, charset);
@@ -195,8 +195,8 @@ POEntry POFile::completedEntry(int index) const
         throw Error(QStringLiteral("The entry of line %1 could not be read again.").arg(entry.line()));
     const POEntry& read = whole.entryAt(0);
     entry = POEntry(read.msgid(), read.msgidPlural(), read.msgctxt(),
-                    (omitted & OmittedTexts) ? read.msgstr() : entry.msgstr(), entry.flags(),
-                    read.references(), read.translatorComments(), read.extractedComments(), read.previous());
+                    (omitted & OmittedTexts) ? read.msgstr() : entry.msgstr(), entry.flags(), read.references(),
+                    read.translatorComments(), read.extractedComments(), read.previous());
     entry.setLine(m_entries.at(index).line());
     return entry;
 }

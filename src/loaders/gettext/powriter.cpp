@@ -263,8 +263,8 @@ bool POWriter::writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWi
     // own: the marker alone for an empty text, else the marker, a blank and the text. Those
     // a parse left out are told by their marker; the parse gives each the rest of its line.
     enum Kind { Translator, Extracted, Reference, Flags, Previous };
-    const QStringList* lists[] = {&entry.translatorComments(), &entry.extractedComments(), &entry.references(),
-                                  nullptr, &entry.previous()};
+    const QStringList* lists[] = {&entry.translatorComments(), &entry.extractedComments(), &entry.references(), nullptr,
+                                  &entry.previous()};
     static constexpr char markers[] = {' ', '.', ':', ',', '|'};
     qsizetype counts[5] = {};
     int kind = Translator;
@@ -272,7 +272,8 @@ bool POWriter::writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWi
         const QByteArrayView line = split[at];
         int lineKind = -1;
         for (int k = Translator; k <= Previous && lineKind < 0; ++k) {
-            if (k == Translator ? (line.size() == 1 || line.at(1) == ' ') : (line.size() >= 2 && line.at(1) == markers[k]))
+            if (k == Translator ? (line.size() == 1 || line.at(1) == ' ')
+                                : (line.size() >= 2 && line.at(1) == markers[k]))
                 lineKind = k;
         }
         if (lineKind < kind || (lineKind == Flags && counts[Flags] > 0))
@@ -359,8 +360,8 @@ bool POWriter::keywordWritesAsIs(QLatin1StringView prefix, const QString& text, 
         return true;
     QByteArray marks(text.size(), ' ');
     markUnbreakable(text, marks);
-    const QByteArray breaks = lineBreaks(QByteArray::fromRawData(inner.data(), inner.size()), text, width, 0, 0,
-                                         marks, isSpecialMultibyteCharset(m_charset));
+    const QByteArray breaks = lineBreaks(QByteArray::fromRawData(inner.data(), inner.size()), text, width, 0, 0, marks,
+                                         isSpecialMultibyteCharset(m_charset));
     return std::none_of(breaks.cbegin() + std::min<qsizetype>(1, breaks.size()), breaks.cend(),
                         [](char c) { return c == '!' || c == '|'; });
 }

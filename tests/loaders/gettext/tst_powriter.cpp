@@ -342,31 +342,32 @@ void tst_POWriter::copiedEntriesAsWritten_data()
     // An entry the project does not hold: its texts are read again from its bytes.
     QTest::newRow("untouched") << header + "#: src/a.c:1\n" + plain << 1 << "untouched" << false;
     QTest::newRow("untouched, written otherwise") << header + "#:src/a.c:1\n" + plain << 1 << "untouched" << false;
-    QTest::newRow("every comment kind in order")
-        << header + "# translator\n#\n#. extracted\n#: ref\n#, c-format, fuzzy\n#| msgid \"old\"\n"
-                    "msgctxt \"menu\"\nmsgid \"a %s\"\nmsgstr \"b %s\"\n"
-        << 1 << "" << true;
+    QTest::newRow("every comment kind in order") << header
+            + "# translator\n#\n#. extracted\n#: ref\n#, c-format, fuzzy\n#| msgid \"old\"\n"
+              "msgctxt \"menu\"\nmsgid \"a %s\"\nmsgstr \"b %s\"\n"
+                                                 << 1 << "" << true;
     QTest::newRow("empty context") << header + "msgctxt \"\"\n" + plain << 1 << "" << true;
-    QTest::newRow("plural forms")
-        << header + "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[0] \"eins\"\nmsgstr[1] \"viele\"\n" << 1 << ""
-        << true;
+    QTest::newRow("plural forms") << header
+            + "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[0] \"eins\"\nmsgstr[1] \"viele\"\n"
+                                  << 1 << "" << true;
     QTest::newRow("no blank line after it") << header + plain + "msgid \"c\"\nmsgstr \"d\"\n" << 1 << "" << true;
     QTest::newRow("blank lines after it") << header + plain + "\n\n\nmsgid \"c\"\nmsgstr \"d\"\n" << 1 << "" << true;
     QTest::newRow("no line feed at the end") << header + "msgid \"a\"\nmsgstr \"b\"" << 1 << "" << true;
     QTest::newRow("no header") << "msgid \"first\"\nmsgstr \"erste\"\n\n" + plain << 1 << "" << true;
     QTest::newRow("header after the first entry")
         << "#: first\nmsgid \"first\"\nmsgstr \"erste\"\n\n# header comment\n"
-           "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n#: r\n" + plain << 1 << "" << true;
+           "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n#: r\n"
+            + plain
+        << 1 << "" << true;
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + header + plain << 1 << "" << true;
     QTest::newRow("characters of several bytes")
         << header + "# Kommentar \xC3\xBC\nmsgid \"a\"\nmsgstr \"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC \xF0\x9F\x98\x80\"\n"
         << 1 << "" << true;
-    QTest::newRow("a control character no escape stands for")
-        << header + "msgid \"a\"\nmsgstr \"x\x01y\"\n" << 1 << "" << true;
+    QTest::newRow("a control character no escape stands for") << header + "msgid \"a\"\nmsgstr \"x\x01y\"\n"
+                                                              << 1 << "" << true;
     QTest::newRow("after an obsolete entry with comments")
         << header + "# old\n#~ msgid \"o\"\n#~ msgstr \"p\"\n\n#: r\n" + plain << 1 << "" << true;
-    QTest::newRow("after an entry without msgstr")
-        << header + "msgid \"u\"\n\n#: r\n" + plain << 2 << "" << true;
+    QTest::newRow("after an entry without msgstr") << header + "msgid \"u\"\n\n#: r\n" + plain << 2 << "" << true;
 
     // Written otherwise than it stands: the writer's bytes, not these, are the file's.
     QTest::newRow("comment without a blank") << header + "#comment\n" + plain << 1 << "" << false;
@@ -380,36 +381,37 @@ void tst_POWriter::copiedEntriesAsWritten_data()
     QTest::newRow("blank after a string") << header + "msgid \"a\"\nmsgstr \"b\" \n" << 1 << "" << false;
     QTest::newRow("escape sequence") << header + "msgid \"a\"\nmsgstr \"b\\tc\"\n" << 1 << "" << false;
     QTest::newRow("quote inside a string") << header + "msgid \"a\"\nmsgstr \"b\"c\"\n" << 1 << "" << false;
-    QTest::newRow("string on several lines")
-        << header + "msgid \"a\"\nmsgstr \"\"\n\"b\\n\"\n\"c\"\n" << 1 << "" << false;
+    QTest::newRow("string on several lines") << header + "msgid \"a\"\nmsgstr \"\"\n\"b\\n\"\n\"c\"\n"
+                                             << 1 << "" << false;
     QTest::newRow("no msgstr") << header + "msgid \"u\"\n\n" + plain << 1 << "" << false;
     QTest::newRow("plural forms out of order")
-        << header + "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[1] \"viele\"\nmsgstr[0] \"eins\"\n" << 1 << ""
-        << false;
+        << header + "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[1] \"viele\"\nmsgstr[0] \"eins\"\n"
+        << 1 << "" << false;
     QTest::newRow("text changed") << header + "#: r\n" + plain << 1 << "text" << false;
     QTest::newRow("fuzzy added") << header + "#: r\n" + plain << 1 << "fuzzy" << false;
     QTest::newRow("fuzzy removed") << header + "#, fuzzy\n" + plain << 1 << "unfuzzy" << false;
     QTest::newRow("CRLF line ends") << QByteArray(header + plain).replace("\n", "\r\n") << 1 << "" << false;
-    QTest::newRow("ISO-8859-1")
-        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
-                      "msgid \"first\"\nmsgstr \"erste\"\n\nmsgid \"a\"\nmsgstr \"caf\xE9\"\n")
-        << 1 << "" << false;
+    QTest::newRow("ISO-8859-1") << QByteArray(
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+        "msgid \"first\"\nmsgstr \"erste\"\n\nmsgid \"a\"\nmsgstr \"caf\xE9\"\n")
+                                << 1 << "" << false;
 
     QTest::newRow("wrapped: strings cut") << wrapped + plain << 1 << "" << false;
     QTest::newRow("wrapped: a short plain string") << wrapped + plain << 2 << "" << true;
     QTest::newRow("wrapped: a short string of other characters")
-        << wrapped + "msgid \"a\"\nmsgstr \"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC\"\n" << 2 << "" << true;
+        << wrapped + "msgid \"a\"\nmsgstr \"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC\"\n"
+        << 2 << "" << true;
     QTest::newRow("wrapped: a short format string of characters of four bytes")
-        << wrapped + "#, c-format\nmsgid \"a %s\"\nmsgstr \"\xF0\x9F\x98\x80 %s \xC3\xBC\"\n" << 2 << "" << true;
-    QTest::newRow("wrapped: a long string of other characters read as no-wrap")
-        << wrapped + "#, no-wrap\n" + plain
+        << wrapped + "#, c-format\nmsgid \"a %s\"\nmsgstr \"\xF0\x9F\x98\x80 %s \xC3\xBC\"\n"
+        << 2 << "" << true;
+    QTest::newRow("wrapped: a long string of other characters read as no-wrap") << wrapped + "#, no-wrap\n" + plain
             + "\nmsgid \"c\"\nmsgstr \"\xC3\x9Cber eine Zeile, die breiter ist als die Zeilen, nach denen "
-              "diese Datei umbrochen wurde\"\n"
-        << 3 << "" << false;
+              "diese Datei umbrochen wurde\"\n" << 3 << "" << false;
     QTest::newRow("wrapped: a text changed to other characters")
-        << wrapped + "msgid \"a\"\nmsgstr \"\xC3\xBC\xC3\xBC\"\n" << 2 << "text" << false;
-    QTest::newRow("a text of other characters made longer")
-        << header + "msgid \"a\"\nmsgstr \"\xC3\xBC\xC3\xBC\"\n" << 1 << "longer" << false;
+        << wrapped + "msgid \"a\"\nmsgstr \"\xC3\xBC\xC3\xBC\"\n"
+        << 2 << "text" << false;
+    QTest::newRow("a text of other characters made longer") << header + "msgid \"a\"\nmsgstr \"\xC3\xBC\xC3\xBC\"\n"
+                                                            << 1 << "longer" << false;
     QTest::newRow("a plain text made longer") << header + plain << 1 << "longer" << false;
     QTest::newRow("wrapped: a long string with no-wrap")
         << wrapped + "#, no-wrap\nmsgid \"a\"\n" + longText << 2 << "" << true;
