@@ -523,51 +523,50 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
             + end;
     };
     QTest::newRow("as saves write it") << units << true << true;
-    QTest::newRow("references") << unit("a&amp;b",
-                                        "<source>a &amp; b &lt; c &gt; d &quot; &apos; &#13;&#10;&#xe9;&#233;&#x1F600;"
-                                        "</source><target state=\"x&lt;&#x41;&quot;\">&#xD7FF;&#xE000;&#xFFFD;</target>")
-            << true << true;
-    QTest::newRow("characters of two to four bytes")
-        << unit("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "<source>\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80</source>")
-            + units
-        << true << true;
-    QTest::newRow("attributes in other orders and quotes")
-        << QByteArray("<trans-unit approved='yes' id = 'a' xml:space=\"preserve\" >"
-                      "<source xml:lang=\"en\">A</source><target state='new' xml:lang='de' >A</target></trans-unit>\n"
-                      "<trans-unit xml:space=\"default\" id=\"b\"><target xml:lang=\"de\" state=\"final\"/></trans-unit>\n"
-                      "<trans-unit id=\"c\" approved=\"no\"><target state=\"new\">C</target></trans-unit>\n")
-        << true << true;
+    QTest::newRow("references") << unit(
+        "a&amp;b",
+        "<source>a &amp; b &lt; c &gt; d &quot; &apos; &#13;&#10;&#xe9;&#233;&#x1F600;"
+        "</source><target state=\"x&lt;&#x41;&quot;\">&#xD7FF;&#xE000;&#xFFFD;</target>")
+                                << true << true;
+    QTest::newRow("characters of two to four bytes") << unit("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+                                                             "<source>\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80</source>")
+            + units << true << true;
+    QTest::newRow("attributes in other orders and quotes") << QByteArray(
+        "<trans-unit approved='yes' id = 'a' xml:space=\"preserve\" >"
+        "<source xml:lang=\"en\">A</source><target state='new' xml:lang='de' >A</target></trans-unit>\n"
+        "<trans-unit xml:space=\"default\" id=\"b\"><target xml:lang=\"de\" state=\"final\"/></trans-unit>\n"
+        "<trans-unit id=\"c\" approved=\"no\"><target state=\"new\">C</target></trans-unit>\n")
+                                                           << true << true;
     QTest::newRow("start tags over several lines")
         << QByteArray("<trans-unit\n  id=\"a\"\n  resname=\"r\"\n><source\n>A</source\n></trans-unit\n>\n")
             + unit("b", "<source>B\nB</source><target>\n</target>")
         << true << true;
-    QTest::newRow("comments outside texts")
-        << "<!-- before -->" + unit("a", "<!-- in --><source>A</source><!----><note from=\"description\">x<!-- y -->z</note>")
+    QTest::newRow("comments outside texts") << "<!-- before -->"
+            + unit("a", "<!-- in --><source>A</source><!----><note from=\"description\">x<!-- y -->z</note>")
             + "<!-- - - after -->\n" + unit("b", "<source>B</source>")
-        << true << true;
+                                            << true << true;
     QTest::newRow("notes") << unit("a",
                                    "<source>A</source><note from=\"developer\">dev</note><note>plain</note>"
                                    "<note from=\"description\">one <b>two</b> three</note>"
                                    "<note from=\"description\">late</note>")
             + unit("b", "<alt-trans><note from=\"descr&#105;ption\">deep<note>er</note></note></alt-trans>")
-        << true << true;
-    QTest::newRow("empty elements, no ids and groups")
-        << "<trans-unit id=\"e\"/>\n<group id=\"g\">" + unit("a", "<source/><target></target>")
-            + unit("", "<source>no id</source>") + "<trans-unit><source>none</source></trans-unit></group>\n"
-            + unit("a", "<source>again</source>")
-        << true << true;
+                           << true << true;
+    QTest::newRow("empty elements, no ids and groups") << "<trans-unit id=\"e\"/>\n<group id=\"g\">"
+            + unit("a", "<source/><target></target>") + unit("", "<source>no id</source>")
+            + "<trans-unit><source>none</source></trans-unit></group>\n" + unit("a", "<source>again</source>")
+                                                       << true << true;
     QTest::newRow("markup in a text")
         << unit("a", "<source>a <g id=\"1\" ctype=\"x\">b</g> <x id=\"2\"/></source><target>t</target>") + units
         << false << true;
     QTest::newRow("a comment in a text") << unit("a", "<source>a<!-- c -->b</source>") << false << true;
     QTest::newRow("a placeholder element") << units + "<lx-unit/>\n" << true << true;
-    QTest::newRow("namespaces")
-        << file("<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" xmlns:x=\"urn:x\">\n")
-        << true << true;
-    QTest::newRow("declarations")
-        << file("<?xml version='1.0' encoding='utf-8' standalone=\"yes\" ?>\n<!-- c -->\n<xliff version=\"1.2\">\n",
-                "</xliff><!-- c -->\n\n")
-        << true << true;
+    QTest::newRow("namespaces") << file(
+        "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" xmlns:x=\"urn:x\">\n")
+                                << true << true;
+    QTest::newRow("declarations") << file(
+        "<?xml version='1.0' encoding='utf-8' standalone=\"yes\" ?>\n<!-- c -->\n<xliff version=\"1.2\">\n",
+        "</xliff><!-- c -->\n\n") << true
+                                  << true;
     QTest::newRow("no declaration") << file("<xliff>") << true << true;
     QTest::newRow("later file and nesting")
         << file("<xliff>",
@@ -579,8 +578,8 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
         << QByteArray("<xliff><file/><file><body>") + units + "</body></file></xliff>" << false << false;
     QTest::newRow("other root") << QByteArray("<xlf><file><body>") + units + "</body></file></xlf>" << false << false;
     // Left to Qt's reader.
-    QTest::newRow("CDATA") << unit("a", "<source>A</source><note from=\"description\"><![CDATA[<b>]]></note>")
-                           << false << false;
+    QTest::newRow("CDATA") << unit("a", "<source>A</source><note from=\"description\"><![CDATA[<b>]]></note>") << false
+                           << false;
     QTest::newRow("processing instruction") << units + "<?pi data?>\n" << false << false;
     QTest::newRow("document type")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE xliff [<!ENTITY e \"ee\">]>\n<xliff><file><body>")
@@ -616,9 +615,9 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
     QTest::newRow("two dashes in a comment") << units + "<!-- a -- b -->\n" << false << false;
     QTest::newRow("unit in a unit") << unit("a", "<source>A</source>" + unit("b", "<source>B</source>")) << false
                                     << false;
-    QTest::newRow("nested too deep")
-        << unit("a", "<source>A</source>" + QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300))
-        << false << false;
+    QTest::newRow("nested too deep") << unit(
+        "a", "<source>A</source>" + QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300))
+                                     << false << false;
 }
 
 void tst_FileLoaderXLIFF::scannerAndReaderAgree()
@@ -632,9 +631,9 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree()
           "target-language=\"de\">\n<body>\n"
             + content + "</body>\n</file>\n</xliff>\n";
     using xliff::StreamedFor;
-    for (const auto& [purpose, keepSources] : {std::pair{StreamedFor::Load, true}, std::pair{StreamedFor::Load, false},
-                                               std::pair{StreamedFor::OldFile, true},
-                                               std::pair{StreamedFor::Template, true}}) {
+    for (const auto& [purpose, keepSources] :
+         {std::pair{StreamedFor::Load, true}, std::pair{StreamedFor::Load, false},
+          std::pair{StreamedFor::OldFile, true}, std::pair{StreamedFor::Template, true}}) {
         xliff::StreamedFile scanned;
         const bool scannerRead = xliff::scanStreamed(data, scanned, purpose, keepSources);
         QCOMPARE(scannerRead, purpose == StreamedFor::Load ? scannedForLoad : scannedForSave);
