@@ -531,6 +531,9 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
     QTest::newRow("characters of two to four bytes") << unit("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
                                                              "<source>\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80</source>")
             + units << true << true;
+    QTest::newRow("C1 controls, DEL and line separators")
+        << unit("a\xc2\x85", "<source>\x7f\xc2\x80\xc2\x9f\xe2\x80\xa8&#x85;&#x7F;&#x2029;&#xFEFF;</source>") << true
+        << true;
     QTest::newRow("attributes in other orders and quotes") << QByteArray(
         "<trans-unit approved='yes' id = 'a' xml:space=\"preserve\" >"
         "<source xml:lang=\"en\">A</source><target state='new' xml:lang='de' >A</target></trans-unit>\n"
