@@ -358,10 +358,13 @@ bool POWriter::keywordWritesAsIs(QLatin1StringView prefix, const QString& text, 
     const int width = wrapWidth - 2 - int(prefix.size());
     if (plainAscii && inner.size() <= width)
         return true;
+    const bool cjk = isSpecialMultibyteCharset(m_charset);
+    if (fitsUnbroken(text, width, cjk))
+        return true;
     QByteArray marks(text.size(), ' ');
     markUnbreakable(text, marks);
-    const QByteArray breaks = lineBreaks(QByteArray::fromRawData(inner.data(), inner.size()), text, width, 0, 0, marks,
-                                         isSpecialMultibyteCharset(m_charset));
+    const QByteArray breaks =
+        lineBreaks(QByteArray::fromRawData(inner.data(), inner.size()), text, width, 0, 0, marks, cjk);
     return std::none_of(breaks.cbegin() + std::min<qsizetype>(1, breaks.size()), breaks.cend(),
                         [](char c) { return c == '!' || c == '|'; });
 }
@@ -460,9 +463,12 @@ QStringList POWriter::wrapSegment(const QString& segment, int width) const
     // A short line of plain characters stays whole; most strings are such lines.
     if (!segment.isEmpty() && segment.size() <= width && isPlainAscii(segment))
         return {segment};
+    const bool cjk = isSpecialMultibyteCharset(m_charset);
+    if (!segment.isEmpty() && fitsUnbroken(segment, width, cjk))
+        return {segment};
     QByteArray marks(segment.size(), ' ');
     markUnbreakable(segment, marks);
-    return lineBreakPieces(segment, width, 0, 0, marks, isSpecialMultibyteCharset(m_charset));
+    return lineBreakPieces(segment, width, 0, 0, marks, cjk);
 }
 
 void POWriter::markUnbreakable(const QString& segment, QByteArray& marks) const

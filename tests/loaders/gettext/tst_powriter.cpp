@@ -404,6 +404,15 @@ void tst_POWriter::copiedEntriesAsWritten_data()
     QTest::newRow("wrapped: a short format string of characters of four bytes")
         << wrapped + "#, c-format\nmsgid \"a %s\"\nmsgstr \"\xF0\x9F\x98\x80 %s \xC3\xBC\"\n"
         << 2 << "" << true;
+    // A line no wider than the file's widest is never cut: the writer does not look for places
+    // to break it.
+    QTest::newRow("wrapped: a string of other characters as wide as the widest line")
+        << wrapped + "msgid \"a\"\nmsgstr \"" + QByteArray("Gr\xC3\xB6\xC3\x9F" "e ").repeated(11) + "\xC3\xBC\"\n"
+        << 2 << "" << true;
+    QTest::newRow("wrapped: ideographs as wide as the widest line")
+        << wrapped + "msgid \"a\"\nmsgstr \"" + QByteArray("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E ").repeated(9)
+            + "\xE6\x97\xA5\xE6\x9C\xAC\"\n"
+        << 2 << "" << true;
     QTest::newRow("wrapped: a long string of other characters read as no-wrap") << wrapped + "#, no-wrap\n" + plain
             + "\nmsgid \"c\"\nmsgstr \"\xC3\x9Cber eine Zeile, die breiter ist als die Zeilen, nach denen "
               "diese Datei umbrochen wurde\"\n" << 3 << "" << false;
