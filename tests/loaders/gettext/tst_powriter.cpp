@@ -414,7 +414,8 @@ void tst_POWriter::copiedEntriesAsWritten_data()
             + "\xE6\x97\xA5\xE6\x9C\xAC\"\n"
         << 2 << "" << true;
     QTest::newRow("wrapped: a long string of other characters read as no-wrap") << wrapped + "#, no-wrap\n" + plain
-            + "\nmsgid \"c\"\nmsgstr \"\xC3\x9Cber eine Zeile, die breiter ist als die Zeilen, nach denen "
+            + "\nmsgid \"c\"\nmsgstr \"\xC3\x9C"
+              "ber eine Zeile, die breiter ist als die Zeilen, nach denen "
               "diese Datei umbrochen wurde\"\n" << 3 << "" << false;
     QTest::newRow("wrapped: a text changed to other characters")
         << wrapped + "msgid \"a\"\nmsgstr \"\xC3\xBC\xC3\xBC\"\n"
