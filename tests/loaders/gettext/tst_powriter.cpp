@@ -365,6 +365,13 @@ void tst_POWriter::copiedEntriesAsWritten_data()
         << 1 << "" << true;
     QTest::newRow("a control character no escape stands for") << header + "msgid \"a\"\nmsgstr \"x\x01y\"\n"
                                                               << 1 << "" << true;
+    // Strings are scanned eight bytes at a time until a byte that is not plain.
+    QTest::newRow("other characters after eight plain bytes")
+        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop \xC3\xBC" "abcdefgh\"\n" << 1 << "" << true;
+    QTest::newRow("a control character after eight plain bytes")
+        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\x01qrstuvwx\"\n" << 1 << "" << true;
+    QTest::newRow("DEL after eight plain bytes") << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\x7Fqrstuvwx\"\n"
+                                                 << 1 << "" << true;
     QTest::newRow("after an obsolete entry with comments")
         << header + "# old\n#~ msgid \"o\"\n#~ msgstr \"p\"\n\n#: r\n" + plain << 1 << "" << true;
     QTest::newRow("after an entry without msgstr") << header + "msgid \"u\"\n\n#: r\n" + plain << 2 << "" << true;
@@ -381,6 +388,12 @@ void tst_POWriter::copiedEntriesAsWritten_data()
     QTest::newRow("blank after a string") << header + "msgid \"a\"\nmsgstr \"b\" \n" << 1 << "" << false;
     QTest::newRow("escape sequence") << header + "msgid \"a\"\nmsgstr \"b\\tc\"\n" << 1 << "" << false;
     QTest::newRow("quote inside a string") << header + "msgid \"a\"\nmsgstr \"b\"c\"\n" << 1 << "" << false;
+    QTest::newRow("escape sequence after eight plain bytes")
+        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\\tqrstuvwx\"\n" << 1 << "" << false;
+    QTest::newRow("a tab after eight plain bytes")
+        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\tqrstuvwx\"\n" << 1 << "" << false;
+    QTest::newRow("quote after eight plain bytes")
+        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\"qrstuvwx\"\n" << 1 << "" << false;
     QTest::newRow("string on several lines") << header + "msgid \"a\"\nmsgstr \"\"\n\"b\\n\"\n\"c\"\n"
                                              << 1 << "" << false;
     QTest::newRow("no msgstr") << header + "msgid \"u\"\n\n" + plain << 1 << "" << false;
