@@ -37,22 +37,34 @@ int displayWidth(QStringView text, bool cjk)
 bool fitsUnbroken(QStringView text, int width, bool cjk)
 {
     // The line breaking cuts a line only where the columns so far exceed the width (controls
-    // count none), and after the characters of a mandatory break.
-    int columns = 0;
-    for (qsizetype i = 0; i < text.size() && columns <= width; ++i) {
+    // count none), and after the characters of a mandatory break. No character is wider than
+    // two columns: most texts fit at that count, without asking each character's width.
+    qsizetype plain = 0;
+    qsizetype others = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
         if (unit >= 0x20 && unit < 0x7f) {
-            ++columns;
+            ++plain;
             continue;
         }
-        char32_t codePoint = unit;
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
-            codePoint = QChar::surrogateToUcs4(unit, text[++i].unicode());
+            ++i;
         else if (QChar::isSurrogate(unit))
             return false; // the UTF-8 the breaking reads would hold another character
-        if ((codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x85 || codePoint == 0x2028
-            || codePoint == 0x2029)
+        else if ((unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029)
             return false;
+        ++others;
+    }
+    if (plain + 2 * others <= width)
+        return true;
+    qsizetype columns = plain;
+    for (qsizetype i = 0; i < text.size() && columns <= width; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0x20 && unit < 0x7f)
+            continue;
+        char32_t codePoint = unit;
+        if (QChar::isHighSurrogate(unit))
+            codePoint = QChar::surrogateToUcs4(unit, text[++i].unicode());
         columns += std::max(0, fnb_uc_width(codePoint, cjk));
     }
     return columns <= width;
