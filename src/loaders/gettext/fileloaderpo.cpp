@@ -76,9 +76,10 @@ POFile FileLoaderPO::parseFile(const QString& path, POFile::Keep keep) const
 POFile FileLoaderPO::parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep) const
 {
     // Size and digest of the bytes tell whether the file is still the one parsed. What the
-    // digest guards is a charset and a wrap width, so a fast hash is enough.
-    const Digest digest{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 0),
-                        qHashBits(bytes.constData(), size_t(bytes.size()), 1)};
+    // digest guards is a charset and a wrap width, so a fast hash is enough; a seed of 0
+    // would choose Qt's slower one.
+    const Digest digest{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 1),
+                        qHashBits(bytes.constData(), size_t(bytes.size()), 2)};
     {
         // Files are parsed on several threads at once.
         const QMutexLocker lock(&m_layoutsMutex);

@@ -34,6 +34,30 @@ int displayWidth(QStringView text, bool cjk)
     return width;
 }
 
+bool fitsUnbroken(QStringView text, int width, bool cjk)
+{
+    // The line breaking cuts a line only where the columns so far exceed the width (controls
+    // count none), and after the characters of a mandatory break.
+    int columns = 0;
+    for (qsizetype i = 0; i < text.size() && columns <= width; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0x20 && unit < 0x7f) {
+            ++columns;
+            continue;
+        }
+        char32_t codePoint = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            codePoint = QChar::surrogateToUcs4(unit, text[++i].unicode());
+        else if (QChar::isSurrogate(unit))
+            return false; // the UTF-8 the breaking reads would hold another character
+        if ((codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x85 || codePoint == 0x2028
+            || codePoint == 0x2029)
+            return false;
+        columns += std::max(0, fnb_uc_width(codePoint, cjk));
+    }
+    return columns <= width;
+}
+
 bool canBreak(QStringView text, bool cjk)
 {
     const QByteArray utf8 = text.toUtf8();

@@ -14,6 +14,11 @@ int displayWidth(QStringView text, bool cjk);
 /// True when the text has a place where a line may be broken.
 bool canBreak(QStringView text, bool cjk);
 
+/// True when lineBreakPieces would leave the text one piece whatever the marks: it holds no
+/// character that always ends a line (nor a lone surrogate) and is no wider than \a width.
+/// Answers without asking for the places where a line may break.
+bool fitsUnbroken(QStringView text, int width, bool cjk);
+
 /// Cuts the text into the pieces of its lines; joined they give the text back.
 /// \a marks holds one byte per UTF-16 position ('x': no line may begin there); a mark array of
 /// another length is ignored.

@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -313,13 +314,18 @@ bool POWriter::writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWi
         return false;
     if (!keywordWritesAsIs(QLatin1StringView("msgid "), entry.msgid(), split[at++], wrapWidth))
         return false;
+    // The texts are read where they stand: a copy would write to each string's count, a line
+    // of memory per text that the comparison reads anyway.
+    static const QString none;
     if (!entry.hasPlural())
-        return keywordWritesAsIs(QLatin1StringView("msgstr "), texts.value(0), split[at], wrapWidth);
+        return keywordWritesAsIs(QLatin1StringView("msgstr "), texts.isEmpty() ? none : texts.front(), split[at],
+                                 wrapWidth);
     if (!keywordWritesAsIs(QLatin1StringView("msgid_plural "), entry.msgidPlural(), split[at++], wrapWidth))
         return false;
     for (qsizetype i = 0; i < std::max<qsizetype>(1, texts.size()); ++i) {
         const QByteArray prefix = "msgstr[" + QByteArray::number(i) + "] ";
-        if (!keywordWritesAsIs(QLatin1StringView(prefix), texts.value(i), split[at++], wrapWidth))
+        if (!keywordWritesAsIs(QLatin1StringView(prefix), i < texts.size() ? texts.at(i) : none, split[at++],
+                               wrapWidth))
             return false;
     }
     return true;
@@ -338,7 +344,23 @@ bool POWriter::keywordWritesAsIs(QLatin1StringView prefix, const QString& text, 
     const QByteArrayView inner = quoted.sliced(1, quoted.size() - 2);
     bool plainAscii = true;
     bool ascii = true;
-    for (const char c : inner) {
+    // Eight bytes at a time while they are printable ASCII without a quote or a backslash,
+    // as most strings are; the first word that is not, and the rest, a byte at a time.
+    qsizetype plainBytes = 0;
+    for (; plainBytes + 8 <= inner.size(); plainBytes += 8) {
+        quint64 word;
+        std::memcpy(&word, inner.data() + plainBytes, sizeof word);
+        constexpr quint64 ones = 0x0101010101010101;
+        constexpr quint64 highs = 0x8080808080808080;
+        const quint64 quotes = word ^ (ones * '"');
+        const quint64 backslashes = word ^ (ones * '\\');
+        // A byte below 0x20, one above 0x7e, and a byte equal to zero after the xor.
+        const quint64 special = ((word - ones * 0x20) & ~word) | ((word + ones) | word)
+            | ((quotes - ones) & ~quotes) | ((backslashes - ones) & ~backslashes);
+        if (special & highs)
+            break;
+    }
+    for (const char c : inner.sliced(plainBytes)) {
         const uchar u = uchar(c);
         // What escaped() would change, and the line feed that would cut the string.
         if (c == '"' || c == '\\' || (u >= 7 && u <= 13))
@@ -358,10 +380,13 @@ bool POWriter::keywordWritesAsIs(QLatin1StringView prefix, const QString& text, 
     const int width = wrapWidth - 2 - int(prefix.size());
     if (plainAscii && inner.size() <= width)
         return true;
+    const bool cjk = isSpecialMultibyteCharset(m_charset);
+    if (fitsUnbroken(text, width, cjk))
+        return true;
     QByteArray marks(text.size(), ' ');
     markUnbreakable(text, marks);
-    const QByteArray breaks = lineBreaks(QByteArray::fromRawData(inner.data(), inner.size()), text, width, 0, 0, marks,
-                                         isSpecialMultibyteCharset(m_charset));
+    const QByteArray breaks =
+        lineBreaks(QByteArray::fromRawData(inner.data(), inner.size()), text, width, 0, 0, marks, cjk);
     return std::none_of(breaks.cbegin() + std::min<qsizetype>(1, breaks.size()), breaks.cend(),
                         [](char c) { return c == '!' || c == '|'; });
 }
@@ -460,9 +485,12 @@ QStringList POWriter::wrapSegment(const QString& segment, int width) const
     // A short line of plain characters stays whole; most strings are such lines.
     if (!segment.isEmpty() && segment.size() <= width && isPlainAscii(segment))
         return {segment};
+    const bool cjk = isSpecialMultibyteCharset(m_charset);
+    if (!segment.isEmpty() && fitsUnbroken(segment, width, cjk))
+        return {segment};
     QByteArray marks(segment.size(), ' ');
     markUnbreakable(segment, marks);
-    return lineBreakPieces(segment, width, 0, 0, marks, isSpecialMultibyteCharset(m_charset));
+    return lineBreakPieces(segment, width, 0, 0, marks, cjk);
 }
 
 void POWriter::markUnbreakable(const QString& segment, QByteArray& marks) const

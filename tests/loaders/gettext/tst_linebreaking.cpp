@@ -14,6 +14,8 @@ private slots:
     void canBreakText();
     void pieces_data();
     void pieces();
+    void fitsUnbrokenText_data();
+    void fitsUnbrokenText();
     void markAfterSupplementaryCharacter();
     void wrongMarkLengthIgnored();
 };
@@ -99,6 +101,57 @@ void tst_LineBreaking::pieces()
     const QStringList pieces = lineBreakPieces(text, width, 0, 0, marks, false);
     QCOMPARE(pieces, expected);
     QCOMPARE(pieces.join(QString()), text);
+}
+
+void tst_LineBreaking::fitsUnbrokenText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("cjk");
+    QTest::addColumn<bool>("fits");
+
+    const QString words = QString::fromUtf8("ääää öööö üüüü"); // 14 columns
+    QTest::newRow("narrower") << words << 20 << false << true;
+    QTest::newRow("as wide") << words << 14 << false << true;
+    QTest::newRow("one column wider") << words << 13 << false << false;
+    QTest::newRow("ideographs as wide") << QString::fromUtf8("日本語 日本語") << 13 << false << true;
+    QTest::newRow("ideographs wider") << QString::fromUtf8("日本語 日本語") << 12 << false << false;
+    QTest::newRow("ambiguous width") << QString::fromUtf8("\xC2\xB1\xC2\xB1 \xC2\xB1\xC2\xB1") << 5 << false << true;
+    QTest::newRow("ambiguous width, cjk") << QString::fromUtf8("\xC2\xB1\xC2\xB1 \xC2\xB1\xC2\xB1") << 5 << true
+                                          << false;
+    QTest::newRow("combining marks count none")
+        << QString::fromUtf8("e\xCC\x81 e\xCC\x81 e\xCC\x81 e\xCC\x81") << 7 << false << true;
+    QTest::newRow("four bytes") << QString::fromUtf8("\xF0\x9F\x98\x80 \xF0\x9F\x98\x80 x") << 7 << false << true;
+    QTest::newRow("four bytes wider") << QString::fromUtf8("\xF0\x9F\x98\x80 \xF0\x9F\x98\x80 x") << 6 << false
+                                      << false;
+    QTest::newRow("a control character counts none") << QStringLiteral("ab\x01 cd") << 5 << false << true;
+    // Characters after which a line always ends, whatever the width.
+    QTest::newRow("line separator") << QString::fromUtf8("ab\xE2\x80\xA8" "cd") << 40 << false << false;
+    QTest::newRow("paragraph separator") << QString::fromUtf8("ab\xE2\x80\xA9" "cd") << 40 << false << false;
+    QTest::newRow("next line") << QString::fromUtf8("ab\xC2\x85" "cd") << 40 << false << false;
+    QTest::newRow("line feed") << QStringLiteral("ab\ncd") << 40 << false << false;
+    QTest::newRow("form feed") << QStringLiteral("ab\fcd") << 40 << false << false;
+    // UTF-8 holds another character in its place.
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u" a" << 40 << false << false;
+    QTest::newRow("width zero") << QString::fromUtf8("\xCC\x81 \xCC\x81") << 0 << false << false;
+}
+
+void tst_LineBreaking::fitsUnbrokenText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(bool, cjk);
+    QFETCH(bool, fits);
+    QCOMPARE(fitsUnbroken(text, width, cjk), fits);
+    // What it answers without the line breaking, the line breaking answers too: one piece,
+    // the text as it is, even where every place may begin a line.
+    if (fits) {
+        QCOMPARE(lineBreakPieces(text, width, 0, 0, QByteArray(), cjk), QStringList{text});
+        QCOMPARE(lineBreakPieces(text, width, 0, 0, QByteArray(text.size(), ' '), cjk), QStringList{text});
+    }
+    // Where it asks, the rows are cut: the columns are counted as the line breaking counts them.
+    if (!fits && !QByteArray(QTest::currentDataTag()).startsWith("lone") && width > 0)
+        QVERIFY(lineBreakPieces(text, width, 0, 0, QByteArray(), cjk).size() > 1);
 }
 
 void tst_LineBreaking::markAfterSupplementaryCharacter()
