@@ -24,9 +24,11 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,8 @@ struct WrittenPiece
 
 /// The bytes handed on to the file at once, as the sink gathers them.
 constexpr qsizetype handOnSize = 1 << 20;
+/// Bytes fewer than these are gathered before they go on to the file; more go on as they are.
+constexpr qsizetype gatherSize = 1 << 16;
 
 } // namespace
 
@@ -98,7 +102,7 @@ public:
     /// first of them is saved.
     void send(TreeNodeList* list, int begin, int end)
     {
-        auto output = std::make_shared<QByteArray>();
+        auto output = std::make_shared<QByteArray>(takeSpare());
         std::shared_ptr<PropertyFileSinkXmlStream> branch = m_sink->branch(output.get());
         handOn(*m_output);
         std::function<WrittenPiece()> job = [project = m_project, base = m_baseDirectory, list, begin, end, output,
@@ -197,20 +201,36 @@ private:
                 std::rethrow_exception(piece.error);
             }
             toFile(piece.bytes);
+            // Its memory serves a later piece: fresh memory costs more than the bytes.
+            if (piece.bytes.capacity() > 0 && m_spare.size() < size_t(2 * m_threads))
+                m_spare.push_back(std::move(piece.bytes));
             return;
         }
     }
 
+    QByteArray takeSpare()
+    {
+        if (m_spare.empty())
+            return QByteArray();
+        QByteArray result = std::move(m_spare.back());
+        m_spare.pop_back();
+        result.resize(0);
+        return result;
+    }
+
     void toFile(QByteArray& bytes)
     {
-        if (m_out.isEmpty() && bytes.size() >= handOnSize) {
-            m_file->add(bytes);
+        if (bytes.size() < gatherSize) {
+            m_out.append(bytes);
+            bytes.resize(0);
+            if (m_out.size() >= handOnSize)
+                m_file->add(m_out);
             return;
         }
-        m_out.append(bytes);
-        bytes.resize(0);
-        if (m_out.size() >= handOnSize)
+        // Handed on without a copy; what was gathered goes first.
+        if (!m_out.isEmpty())
             m_file->add(m_out);
+        m_file->add(bytes);
     }
 
     Project* m_project;
@@ -227,6 +247,8 @@ private:
     bool m_failed = false;
     /// What goes to the file next.
     QByteArray m_out;
+    /// Memory of pieces handed on, for the next ones.
+    std::vector<QByteArray> m_spare;
     /// Declared last, so that it goes first: no piece outlives what it reads.
     WorkAhead<qsizetype, WrittenPiece> m_ahead;
 };
@@ -260,26 +282,33 @@ void DataModelWriter::visitStruct(PropertyStruct* s)
     }
 }
 
-void DataModelWriter::writeTranslation(const Translation* translation)
+namespace {
+
+/// What is left of a translation's members in a project file, in their order: the language,
+/// then the approval of a singular or the form of a plural.
+std::array<PropertyFileSink::TextElement, 2> savedMembers(const Translation* translation)
 {
-    // What is left of its members, in their order: the language, then the approval of a
-    // singular or the form of a plural. Written without a walk over the members: a large
-    // project has hundreds of thousands.
     static const QString languageTag = QStringLiteral("language");
     static const QString approvedTag = QStringLiteral("approved");
     static const QString pluralFormTag = QStringLiteral("plural_form");
     static const QString trueText = QStringLiteral("true");
     static const QString falseText = QStringLiteral("false");
-    const auto write = [this](const QString& tag, const QString& text) {
-        sink()->beginElement(tag);
-        sink()->addText(text);
-        sink()->endElement();
-    };
-    write(languageTag, translation->languageRef());
     if (translation->pluralFormRef().isEmpty())
-        write(approvedTag, translation->isApproved() ? trueText : falseText);
-    else
-        write(pluralFormTag, translation->pluralFormRef());
+        return {{{languageTag, translation->languageRef()},
+                 {approvedTag, translation->isApproved() ? trueText : falseText}}};
+    return {{{languageTag, translation->languageRef()}, {pluralFormTag, translation->pluralFormRef()}}};
+}
+
+} // namespace
+
+void DataModelWriter::writeTranslation(const Translation* translation)
+{
+    // Written without a walk over the members: a large project has hundreds of thousands.
+    for (const PropertyFileSink::TextElement& member : savedMembers(translation)) {
+        sink()->beginElement(member.name);
+        sink()->addText(member.text);
+        sink()->endElement();
+    }
 }
 
 void DataModelWriter::visitList(PropertyList* list)
@@ -288,14 +317,29 @@ void DataModelWriter::visitList(PropertyList* list)
         if (const auto* translations = dynamic_cast<const PropertyListT<Translation>*>(list)) {
             // Straight from each translation: a translation without members of its own would
             // otherwise be visited through a copy with them, strings and all.
+            // Such a list names every item alike: its tag is taken once, not once per item.
             const int n = translations->count();
+            const QString tag = n > 0 ? translations->itemTagFor(translations->at(0)) : QString();
+            // Each translation stands apart in memory, and writing one takes far less than
+            // waiting for it: the memory of those a few places ahead is asked for early.
+            constexpr int ahead = 4;
+            const auto prefetch = [translations, n](int i) {
+                if (i < n) {
+                    const char* translation = reinterpret_cast<const char*>(translations->at(i));
+                    __builtin_prefetch(translation);
+                    __builtin_prefetch(translation + 64);
+                    __builtin_prefetch(translation + 128);
+                }
+            };
+            for (int i = 0; i < ahead; ++i)
+                prefetch(i);
             for (int i = 0; i < n; ++i) {
+                prefetch(i + ahead);
                 const Translation* translation = translations->at(i);
                 if (!translation->isSaved())
                     continue;
-                sink()->beginElement(translations->itemTagFor(translation));
-                writeTranslation(translation);
-                sink()->endElement();
+                const std::array<PropertyFileSink::TextElement, 2> members = savedMembers(translation);
+                sink()->addTextElements(tag, {members[0], members[1]});
             }
             return;
         }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 /// The output of the XML writer of property trees: elements, attributes and texts in
 /// document order. Every operation but beginElement needs an open element.
 class PropertyFileSink
@@ -19,4 +21,14 @@ public:
     virtual void addText(const QString& text) = 0;
     virtual void addComment(const QString& text) = 0;
     virtual void endElement() = 0;
+
+    /// A child element and the text it holds.
+    struct TextElement
+    {
+        const QString& name;
+        const QString& text;
+    };
+    /// Appends a closed element holding the text elements given, in their order: what
+    /// beginElement(name), addTextElement for each and endElement append.
+    virtual void addTextElements(const QString& name, std::initializer_list<TextElement> children);
 };

@@ -3,6 +3,7 @@
 #include "properties/io/xmlhelpers.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +25,51 @@ void appendUtf8(QByteArray& output, QStringView text)
     }
 }
 
+/// Room for n more bytes at the end of output, where they go.
+char* grow(QByteArray& output, qsizetype n)
+{
+    const qsizetype size = output.size();
+    output.resize(size + n);
+    return output.data() + size;
+}
+
+/// Whether text is written as it is in a formatted element: ASCII without characters to
+/// escape, space or anything XML cannot store, and not empty.
+bool isPlainText(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7f || u == u'<' || u == u'>' || u == u'&' || u == u'"')
+            return false;
+    }
+    return true;
+}
+
+/// Whether a name is ASCII: its UTF-16 code units are its bytes.
+bool isAsciiName(QStringView name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char* putAscii(char* out, QStringView text)
+{
+    for (const QChar c : text)
+        *out++ = char(c.unicode());
+    return out;
+}
+
+/// Copies a few bytes (indentation, names) without a call: most are shorter than a call costs.
+char* put(char* out, const char* bytes, qsizetype size)
+{
+    for (; size >= 8; size -= 8, out += 8, bytes += 8)
+        std::memcpy(out, bytes, 8);
+    for (; size > 0; --size)
+        *out++ = *bytes++;
+    return out;
+}
+
 } // namespace
 
 PropertyFileSinkXmlStream::PropertyFileSinkXmlStream(QByteArray* output, Form form, int indent)
@@ -40,12 +86,19 @@ PropertyFileSinkXmlStream::PropertyFileSinkXmlStream(QByteArray* output, Form fo
 
 PropertyFileSinkXmlStream::~PropertyFileSinkXmlStream() = default;
 
+const char* PropertyFileSinkXmlStream::lineStart(qsizetype level, qsizetype* size)
+{
+    *size = 1 + level * m_indentWidth;
+    if (m_lineStart.size() < *size)
+        m_lineStart = '\n' + QByteArray(*size - 1 + 16 * m_indentWidth, m_indentUnit);
+    return m_lineStart.constData();
+}
+
 void PropertyFileSinkXmlStream::writeIndent(qsizetype level)
 {
-    const qsizetype size = 1 + level * m_indentWidth;
-    if (m_lineStart.size() < size)
-        m_lineStart = '\n' + QByteArray(size - 1 + 16 * m_indentWidth, m_indentUnit);
-    m_output->append(m_lineStart.constData(), size);
+    qsizetype size = 0;
+    const char* bytes = lineStart(level, &size);
+    m_output->append(bytes, size);
 }
 
 void PropertyFileSinkXmlStream::writeEscaped(QStringView text, bool inAttribute)
@@ -100,8 +153,10 @@ void PropertyFileSinkXmlStream::writePendingAttributes()
     if (!m_attributesPending)
         return;
     m_attributesPending = false;
-    Open& open = m_open.last();
+    Open& open = m_open.back();
     open.wasFormatting = m_formatting;
+    if (m_attributes.isEmpty())
+        return;
     std::sort(m_attributes.begin(), m_attributes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [name, value] : std::as_const(m_attributes)) {
         if (name == QLatin1String("xml:space") && value == QLatin1String("preserve"))
@@ -134,11 +189,23 @@ bool PropertyFileSinkXmlStream::finishStartTag(bool hasContent)
 void PropertyFileSinkXmlStream::beginElement(const QString& name)
 {
     writePendingAttributes();
-    if (!finishStartTag(false) && m_formatting)
-        writeIndent(m_open.size());
-    m_output->append('<');
-    appendUtf8(*m_output, name);
-    m_open.append(Open{name});
+    // What finishStartTag(false) and writeIndent would write, and the tag, in one go.
+    const bool closesStartTag = m_inStartTag;
+    const bool hadContent = m_wroteContent;
+    m_inStartTag = false;
+    m_wroteContent = false;
+    qsizetype indentSize = 0;
+    const char* indent = !hadContent && m_formatting ? lineStart(qsizetype(m_open.size()), &indentSize) : nullptr;
+    const qsizetype nameStart = m_names.size();
+    appendUtf8(m_names, name);
+    const qsizetype nameSize = m_names.size() - nameStart;
+    char* out = grow(*m_output, (closesStartTag ? 1 : 0) + indentSize + 1 + nameSize);
+    if (closesStartTag)
+        *out++ = '>';
+    out = put(out, indent, indentSize);
+    *out++ = '<';
+    put(out, m_names.constData() + nameStart, nameSize);
+    m_open.push_back(Open{nameStart, nameSize});
     m_attributesPending = true;
     m_inStartTag = true;
     m_lastWasStartTag = true;
@@ -202,17 +269,30 @@ void PropertyFileSinkXmlStream::addComment(const QString& text)
 void PropertyFileSinkXmlStream::endElement()
 {
     writePendingAttributes();
-    const Open open = m_open.takeLast();
+    const Open open = m_open.back();
+    m_open.pop_back();
     if (m_inStartTag) {
-        m_output->append("/>");
+        char* out = grow(*m_output, 2);
+        out[0] = '/';
+        out[1] = '>';
         m_inStartTag = false;
     } else {
-        if (!finishStartTag(false) && !m_lastWasStartTag && m_formatting)
-            writeIndent(m_open.size());
-        m_output->append("</");
-        appendUtf8(*m_output, open.name);
-        m_output->append('>');
+        // What finishStartTag(false) (no start tag open) and writeIndent would write, and
+        // the end tag, in one go.
+        const bool hadContent = m_wroteContent;
+        m_wroteContent = false;
+        qsizetype indentSize = 0;
+        const char* indent = !hadContent && !m_lastWasStartTag && m_formatting
+            ? lineStart(qsizetype(m_open.size()), &indentSize)
+            : nullptr;
+        char* out = grow(*m_output, indentSize + 3 + open.nameSize);
+        out = put(out, indent, indentSize);
+        *out++ = '<';
+        *out++ = '/';
+        out = put(out, m_names.constData() + open.nameStart, open.nameSize);
+        *out = '>';
     }
+    m_names.truncate(open.nameStart);
     m_lastWasStartTag = false;
     // Restoring (rather than switching on) keeps an unformatted element nested in another
     // one from turning formatting back on inside its parent.
@@ -222,10 +302,67 @@ void PropertyFileSinkXmlStream::endElement()
         m_flush(*m_output);
 }
 
+void PropertyFileSinkXmlStream::addTextElements(const QString& name, std::initializer_list<TextElement> children)
+{
+    writePendingAttributes();
+    // Most of a project file: written in one go where nothing in it needs escaping, checking
+    // or encoding and the layout is the formatted one.
+    bool plain = m_formatting && children.size() > 0 && isAsciiName(name);
+    qsizetype childBytes = 0;
+    for (const TextElement& child : children) {
+        if (!plain)
+            break;
+        plain = isAsciiName(child.name) && isPlainText(child.text);
+        childBytes += 2 * child.name.size() + 5 + child.text.size();
+    }
+    if (!plain) {
+        PropertyFileSink::addTextElements(name, children);
+        return;
+    }
+    const bool closesStartTag = m_inStartTag;
+    const bool hadContent = m_wroteContent;
+    const qsizetype level = qsizetype(m_open.size());
+    qsizetype innerIndentSize = 0;
+    // The element's own line start is the first bytes of its children's.
+    const char* indent = lineStart(level + 1, &innerIndentSize);
+    const qsizetype outerIndentSize = innerIndentSize - m_indentWidth;
+    const qsizetype firstIndentSize = hadContent ? 0 : outerIndentSize;
+    char* out = grow(*m_output,
+                     (closesStartTag ? 1 : 0) + firstIndentSize + 2 * name.size() + 5
+                         + qsizetype(children.size()) * innerIndentSize + childBytes + outerIndentSize);
+    if (closesStartTag)
+        *out++ = '>';
+    out = put(out, indent, firstIndentSize);
+    *out++ = '<';
+    out = putAscii(out, name);
+    *out++ = '>';
+    for (const TextElement& child : children) {
+        out = put(out, indent, innerIndentSize);
+        *out++ = '<';
+        out = putAscii(out, child.name);
+        *out++ = '>';
+        out = putAscii(out, child.text);
+        *out++ = '<';
+        *out++ = '/';
+        out = putAscii(out, child.name);
+        *out++ = '>';
+    }
+    out = put(out, indent, outerIndentSize);
+    *out++ = '<';
+    *out++ = '/';
+    out = putAscii(out, name);
+    *out = '>';
+    m_inStartTag = false;
+    m_wroteContent = false;
+    m_lastWasStartTag = false;
+    if (m_flush && m_output->size() >= m_flushThreshold)
+        m_flush(*m_output);
+}
+
 void PropertyFileSinkXmlStream::finish()
 {
     if (m_form == Document) {
-        while (!m_open.isEmpty())
+        while (!m_open.empty())
             endElement();
         m_output->append('\n');
     }

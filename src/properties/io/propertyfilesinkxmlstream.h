@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 /// Writes straight into a byte array the XML that domToByteArray (no recorded attribute
 /// order, no unformatted tags) makes of the document PropertyFileSinkXmlDom builds from
@@ -39,6 +40,7 @@ public:
     void addText(const QString& text) override;
     void addComment(const QString& text) override;
     void endElement() override;
+    void addTextElements(const QString& name, std::initializer_list<TextElement> children) override;
 
     /// Closes what is open and ends the document.
     void finish();
@@ -58,7 +60,9 @@ public:
 private:
     struct Open
     {
-        QString name;
+        /// The element's name as written, in m_names.
+        qsizetype nameStart = 0;
+        qsizetype nameSize = 0;
         /// Whether the element switched formatting off, and the state before.
         bool unformatted = false;
         bool wasFormatting = true;
@@ -70,6 +74,8 @@ private:
     /// the last thing written, which decides whether markup starts a new line.
     bool finishStartTag(bool hasContent);
     void writeIndent(qsizetype level);
+    /// A line end and indentation for level, size bytes of it.
+    const char* lineStart(qsizetype level, qsizetype* size);
     void writeEscaped(QStringView text, bool inAttribute);
 
     QByteArray* m_output;
@@ -81,7 +87,11 @@ private:
     /// A line end and indentation for as many levels as were needed so far.
     QByteArray m_lineStart;
     bool m_formatting = true;
-    QList<Open> m_open;
+    /// Held by value and the names as bytes: a project file has millions of elements, and
+    /// a list of strings per element cost more than writing them.
+    std::vector<Open> m_open;
+    /// The UTF-8 names of the open elements, one after the other.
+    QByteArray m_names;
     /// The attributes of the innermost element while nothing inside it is written yet.
     QList<QPair<QString, QString>> m_attributes;
     bool m_attributesPending = false;

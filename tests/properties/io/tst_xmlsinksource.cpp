@@ -128,6 +128,32 @@ void play(PropertyFileSink& sink, const QStringList& script)
         case u'!':
             sink.addComment(rest);
             break;
+        case u'E': {
+            // "E:name<RS>child=text<RS>...": an element of text elements.
+            const QStringList parts = rest.split(u'\x1e');
+            QStringList names;
+            QStringList texts;
+            for (qsizetype i = 1; i < parts.size(); ++i) {
+                names.append(parts.at(i).section(u'=', 0, 0));
+                texts.append(parts.at(i).section(u'=', 1));
+            }
+            switch (names.size()) {
+            case 0:
+                sink.addTextElements(parts.at(0), {});
+                break;
+            case 1:
+                sink.addTextElements(parts.at(0), {{names.at(0), texts.at(0)}});
+                break;
+            case 2:
+                sink.addTextElements(parts.at(0), {{names.at(0), texts.at(0)}, {names.at(1), texts.at(1)}});
+                break;
+            default:
+                sink.addTextElements(
+                    parts.at(0), {{names.at(0), texts.at(0)}, {names.at(1), texts.at(1)}, {names.at(2), texts.at(2)}});
+                break;
+            }
+            break;
+        }
         }
     }
 }
@@ -379,6 +405,123 @@ void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites_data()
     QTest::newRow("attribute XML cannot hold") << QStringList{"<R", "@a=^uffff", ">"};
     QTest::newRow("comment XML cannot hold") << QStringList{"<R", "!:\x02", ">"};
     QTest::newRow("unpaired surrogate") << QStringList{"<R", "e:A=^ud800", ">"};
+    // Elements of text elements, which the stream writes in one go where it can.
+    QTest::newRow("text elements: plain") << QStringList{"<R",
+                                                         "E:T\x1e"
+                                                         "A=de-DE\x1e"
+                                                         "B=false",
+                                                         "E:T\x1e"
+                                                         "A=x",
+                                                         "<S",
+                                                         "E:U\x1e"
+                                                         "A=1\x1e"
+                                                         "B=2\x1e"
+                                                         "C=3",
+                                                         ">",
+                                                         ">"};
+    QTest::newRow("text elements: none") << QStringList{"<R", "E:T",
+                                                        "E:T\x1e"
+                                                        "A=a",
+                                                        ">"};
+    QTest::newRow("text elements: after a text and a comment") << QStringList{"<R",
+                                                                              "t:x",
+                                                                              "E:T\x1e"
+                                                                              "A=a",
+                                                                              "!:c",
+                                                                              "E:T\x1e"
+                                                                              "A=b",
+                                                                              "<S",
+                                                                              "t:y",
+                                                                              ">",
+                                                                              "E:T\x1e"
+                                                                              "A=c",
+                                                                              ">"};
+    QTest::newRow("text elements: after attributes") << QStringList{"<R",
+                                                                    "@q=say \"hi\" & 'bye'",
+                                                                    "E:T\x1e"
+                                                                    "A=a",
+                                                                    "<S",
+                                                                    "@a=1",
+                                                                    "E:T\x1e"
+                                                                    "A=b",
+                                                                    ">",
+                                                                    ">"};
+    QTest::newRow("text elements: one character to escape each") << QStringList{"<R",
+                                                                                "E:T\x1e"
+                                                                                "A=a&b",
+                                                                                "E:T\x1e"
+                                                                                "A=a<b",
+                                                                                "E:T\x1e"
+                                                                                "A=]]>",
+                                                                                "E:T\x1e"
+                                                                                "A=\"",
+                                                                                "E:T\x1e"
+                                                                                "A='",
+                                                                                "E:T\x1e"
+                                                                                "A=a\rb",
+                                                                                "E:T\x1e"
+                                                                                "A=a\nb",
+                                                                                ">"};
+    QTest::newRow("text elements: escapes, quotes and ]]>") << QStringList{"<R",
+                                                                           "E:T\x1e"
+                                                                           "A=a<b\x1e"
+                                                                           "B=]]>",
+                                                                           "E:T\x1e"
+                                                                           "A=\"q\"\x1e"
+                                                                           "B=&amp;",
+                                                                           "E:T\x1e"
+                                                                           "A=x\ry",
+                                                                           ">"};
+    QTest::newRow("text elements: empty and white space texts") << QStringList{"<R",
+                                                                               "E:T\x1e"
+                                                                               "A=\x1e"
+                                                                               "B=b",
+                                                                               "E:T\x1e"
+                                                                               "A=a\x1e"
+                                                                               "B= ",
+                                                                               "E:T\x1e"
+                                                                               "A= a b ",
+                                                                               "E:T\x1e"
+                                                                               "A=\t",
+                                                                               ">"};
+    QTest::newRow("text elements: wide characters") << QStringList{"<R",
+                                                                   "E:T\x1e"
+                                                                   "A=\u00e4\x1e"
+                                                                   "B=\U0001F600",
+                                                                   "E:T\u00e4\x1e"
+                                                                   "A=a",
+                                                                   "E:T\x1e\u00e4=a",
+                                                                   "E:T\x1e"
+                                                                   "A=^all",
+                                                                   ">"};
+    QTest::newRow("text elements: preserved space") << QStringList{"<R",
+                                                                   "<P",
+                                                                   "@xml:space=preserve",
+                                                                   "E:T\x1e"
+                                                                   "A=a\x1e"
+                                                                   "B= ",
+                                                                   ">",
+                                                                   "E:T\x1e"
+                                                                   "A=a",
+                                                                   ">"};
+    QTest::newRow("text elements: deep") << QStringList{"<R"} + QStringList(40, QStringLiteral("<N"))
+            + QStringList{"E:T\x1e"
+                          "A=a\x1e"
+                          "B=b"}
+            + QStringList(41, QStringLiteral(">"));
+    QTest::newRow("text elements: control character") << QStringList{"<R",
+                                                                     "E:T\x1e"
+                                                                     "A=a\x1e"
+                                                                     "B=x\x01y",
+                                                                     ">"};
+    QTest::newRow("text elements: U+FFFF") << QStringList{"<R",
+                                                          "E:T\x1e"
+                                                          "A=^uffff",
+                                                          ">"};
+    QTest::newRow("text elements: unpaired surrogate") << QStringList{"<R",
+                                                                      "E:T\x1e"
+                                                                      "A=a^udc00b",
+                                                                      ">"};
 }
 
 void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites()
