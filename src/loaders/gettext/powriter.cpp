@@ -355,8 +355,8 @@ bool POWriter::keywordWritesAsIs(QLatin1StringView prefix, const QString& text, 
         const quint64 quotes = word ^ (ones * '"');
         const quint64 backslashes = word ^ (ones * '\\');
         // A byte below 0x20, one above 0x7e, and a byte equal to zero after the xor.
-        const quint64 special = ((word - ones * 0x20) & ~word) | ((word + ones) | word)
-            | ((quotes - ones) & ~quotes) | ((backslashes - ones) & ~backslashes);
+        const quint64 special = ((word - ones * 0x20) & ~word) | ((word + ones) | word) | ((quotes - ones) & ~quotes)
+            | ((backslashes - ones) & ~backslashes);
         if (special & highs)
             break;
     }

@@ -117,8 +117,8 @@ void tst_LineBreaking::fitsUnbrokenText_data()
     QTest::newRow("ideographs as wide") << QString::fromUtf8("日本語 日本語") << 13 << false << true;
     QTest::newRow("ideographs wider") << QString::fromUtf8("日本語 日本語") << 12 << false << false;
     QTest::newRow("ambiguous width") << QString::fromUtf8("\xC2\xB1\xC2\xB1 \xC2\xB1\xC2\xB1") << 5 << false << true;
-    QTest::newRow("ambiguous width, cjk") << QString::fromUtf8("\xC2\xB1\xC2\xB1 \xC2\xB1\xC2\xB1") << 5 << true
-                                          << false;
+    QTest::newRow("ambiguous width, cjk")
+        << QString::fromUtf8("\xC2\xB1\xC2\xB1 \xC2\xB1\xC2\xB1") << 5 << true << false;
     QTest::newRow("combining marks count none")
         << QString::fromUtf8("e\xCC\x81 e\xCC\x81 e\xCC\x81 e\xCC\x81") << 7 << false << true;
     QTest::newRow("four bytes") << QString::fromUtf8("\xF0\x9F\x98\x80 \xF0\x9F\x98\x80 x") << 7 << false << true;
@@ -126,9 +126,15 @@ void tst_LineBreaking::fitsUnbrokenText_data()
                                       << false;
     QTest::newRow("a control character counts none") << QStringLiteral("ab\x01 cd") << 5 << false << true;
     // Characters after which a line always ends, whatever the width.
-    QTest::newRow("line separator") << QString::fromUtf8("ab\xE2\x80\xA8" "cd") << 40 << false << false;
-    QTest::newRow("paragraph separator") << QString::fromUtf8("ab\xE2\x80\xA9" "cd") << 40 << false << false;
-    QTest::newRow("next line") << QString::fromUtf8("ab\xC2\x85" "cd") << 40 << false << false;
+    QTest::newRow("line separator") << QString::fromUtf8("ab\xE2\x80\xA8"
+                                                         "cd")
+                                    << 40 << false << false;
+    QTest::newRow("paragraph separator") << QString::fromUtf8("ab\xE2\x80\xA9"
+                                                              "cd")
+                                         << 40 << false << false;
+    QTest::newRow("next line") << QString::fromUtf8("ab\xC2\x85"
+                                                    "cd")
+                               << 40 << false << false;
     QTest::newRow("line feed") << QStringLiteral("ab\ncd") << 40 << false << false;
     QTest::newRow("form feed") << QStringLiteral("ab\fcd") << 40 << false << false;
     // UTF-8 holds another character in its place.

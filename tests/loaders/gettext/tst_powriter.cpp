@@ -366,10 +366,12 @@ void tst_POWriter::copiedEntriesAsWritten_data()
     QTest::newRow("a control character no escape stands for") << header + "msgid \"a\"\nmsgstr \"x\x01y\"\n"
                                                               << 1 << "" << true;
     // Strings are scanned eight bytes at a time until a byte that is not plain.
-    QTest::newRow("other characters after eight plain bytes")
-        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop \xC3\xBC" "abcdefgh\"\n" << 1 << "" << true;
+    QTest::newRow("other characters after eight plain bytes") << header
+            + "msgid \"a\"\nmsgstr \"abcdefghijklmnop \xC3\xBC"
+              "abcdefgh\"\n" << 1 << "" << true;
     QTest::newRow("a control character after eight plain bytes")
-        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\x01qrstuvwx\"\n" << 1 << "" << true;
+        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\x01qrstuvwx\"\n"
+        << 1 << "" << true;
     QTest::newRow("DEL after eight plain bytes") << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\x7Fqrstuvwx\"\n"
                                                  << 1 << "" << true;
     QTest::newRow("after an obsolete entry with comments")
@@ -389,11 +391,12 @@ void tst_POWriter::copiedEntriesAsWritten_data()
     QTest::newRow("escape sequence") << header + "msgid \"a\"\nmsgstr \"b\\tc\"\n" << 1 << "" << false;
     QTest::newRow("quote inside a string") << header + "msgid \"a\"\nmsgstr \"b\"c\"\n" << 1 << "" << false;
     QTest::newRow("escape sequence after eight plain bytes")
-        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\\tqrstuvwx\"\n" << 1 << "" << false;
-    QTest::newRow("a tab after eight plain bytes")
-        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\tqrstuvwx\"\n" << 1 << "" << false;
-    QTest::newRow("quote after eight plain bytes")
-        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\"qrstuvwx\"\n" << 1 << "" << false;
+        << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\\tqrstuvwx\"\n"
+        << 1 << "" << false;
+    QTest::newRow("a tab after eight plain bytes") << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\tqrstuvwx\"\n"
+                                                   << 1 << "" << false;
+    QTest::newRow("quote after eight plain bytes") << header + "msgid \"a\"\nmsgstr \"abcdefghijklmnop\"qrstuvwx\"\n"
+                                                   << 1 << "" << false;
     QTest::newRow("string on several lines") << header + "msgid \"a\"\nmsgstr \"\"\n\"b\\n\"\n\"c\"\n"
                                              << 1 << "" << false;
     QTest::newRow("no msgstr") << header + "msgid \"u\"\n\n" + plain << 1 << "" << false;
@@ -419,13 +422,15 @@ void tst_POWriter::copiedEntriesAsWritten_data()
         << 2 << "" << true;
     // A line no wider than the file's widest is never cut: the writer does not look for places
     // to break it.
-    QTest::newRow("wrapped: a string of other characters as wide as the widest line")
-        << wrapped + "msgid \"a\"\nmsgstr \"" + QByteArray("Gr\xC3\xB6\xC3\x9F" "e ").repeated(11) + "\xC3\xBC\"\n"
-        << 2 << "" << true;
-    QTest::newRow("wrapped: ideographs as wide as the widest line")
-        << wrapped + "msgid \"a\"\nmsgstr \"" + QByteArray("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E ").repeated(9)
-            + "\xE6\x97\xA5\xE6\x9C\xAC\"\n"
-        << 2 << "" << true;
+    QTest::newRow("wrapped: a string of other characters as wide as the widest line") << wrapped
+            + "msgid \"a\"\nmsgstr \""
+            + QByteArray("Gr\xC3\xB6\xC3\x9F"
+                         "e ")
+                  .repeated(11)
+            + "\xC3\xBC\"\n" << 2 << "" << true;
+    QTest::newRow("wrapped: ideographs as wide as the widest line") << wrapped + "msgid \"a\"\nmsgstr \""
+            + QByteArray("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E ").repeated(9)
+            + "\xE6\x97\xA5\xE6\x9C\xAC\"\n" << 2 << "" << true;
     QTest::newRow("wrapped: a long string of other characters read as no-wrap") << wrapped + "#, no-wrap\n" + plain
             + "\nmsgid \"c\"\nmsgstr \"\xC3\x9C"
               "ber eine Zeile, die breiter ist als die Zeilen, nach denen "
