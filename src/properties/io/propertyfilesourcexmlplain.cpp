@@ -318,14 +318,19 @@ void PropertyFileSourceXmlPlain::enter()
     m_stack.append(Entered{m_name, m_attributes, m_tagStart});
 }
 
-bool PropertyFileSourceXmlPlain::skipEnteredTo(qsizetype end)
+void PropertyFileSourceXmlPlain::leaveElementAt(qsizetype end)
 {
-    if (!m_plain || m_stack.isEmpty() || m_closePending || end <= m_position || end > m_bytes.size())
-        return false;
     m_position = end;
     m_stack.removeLast();
     m_open.removeLast();
     m_rootClosed = m_open.isEmpty();
+}
+
+bool PropertyFileSourceXmlPlain::skipEnteredTo(qsizetype end)
+{
+    if (!m_plain || m_stack.isEmpty() || m_closePending || end <= m_position || end > m_bytes.size())
+        return false;
+    leaveElementAt(end);
     return true;
 }
 
@@ -507,10 +512,7 @@ bool PropertyFileSourceXmlPlain::readChildTexts(PropertyFileChildTexts* children
     qsizetype end = 0;
     if (!readTextsTo(m_position, name, children, &end))
         return false;
-    m_position = end;
-    m_stack.removeLast();
-    m_open.removeLast();
-    m_rootClosed = m_open.isEmpty();
+    leaveElementAt(end);
     return true;
 }
 

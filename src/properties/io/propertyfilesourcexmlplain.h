@@ -52,6 +52,8 @@ public:
     bool finish();
 
 private:
+    // Goes on after the element entered last, whose end tag ends at end.
+    void leaveElementAt(qsizetype end);
     enum Token { StartTag, EndTag, Text, Comment, Stop };
     struct Entered
     {
