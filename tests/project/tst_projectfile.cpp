@@ -34,6 +34,7 @@
 #include "properties/propertylistt.h"
 #include "properties/io/xmlhelpers.h"
 #include "properties/propertystring.h"
+#include "documentbytes.h"
 #include "projectfixture.h"
 #include "support/filesizelimit.h"
 
@@ -95,20 +96,6 @@ QStringList urls(Project* project, const QDir& base)
                           + QLatin1Char('=') + base.relativeFilePath(list->at(j)->path()));
     }
     return result;
-}
-
-/// The project file as it was written through a document before the writer streamed.
-QByteArray writtenThroughDocument(Project* project)
-{
-    DataModelWriter writer(project);
-    writer.setOmitTextFields(true);
-    writer.setBaseDirectory(QFileInfo(project->filenameProperty()->value().path()).absolutePath());
-    QDomDocument document = writer.writeDocument(project, QStringLiteral("lexonedit_project"));
-    QDomElement root = document.documentElement();
-    root.setAttribute(QStringLiteral("version"), projectFormatVersion().toString());
-    root.setAttribute(QStringLiteral("lx_version"), projectFileProgramVersion());
-    root.insertBefore(document.createComment(projectFileHeaderComment()), root.firstChild());
-    return domToByteArray(document, XmlAttributeOrder(), QStringList(), -1);
 }
 
 /// Reads every translation as any struct, member by member.
