@@ -139,8 +139,8 @@ bool DataModelReader::makesFromChildTexts(const QString& tag) const
 }
 
 QSharedPointer<Property> DataModelReader::createFromChildTexts(const QString&, PropertyList*,
-                                                              const PropertyFileChildTexts& children,
-                                                              PropertyTextPool& pool)
+                                                               const PropertyFileChildTexts& children,
+                                                               PropertyTextPool& pool)
 {
     // Asked for translations alone (makesFromChildTexts). As the general reader reads a struct: the first element of each member counts, others
     // and unknown names are passed over; each value is set as a reader sets it.
