@@ -2,6 +2,7 @@
 
 #include "model/project.h"
 #include "model/translationfiles.h"
+#include "model/translationfilestates.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentMap>
@@ -36,7 +37,8 @@ QStringList TranslationUrl::files() const
 
 void TranslationUrl::rememberFileState()
 {
-    setFileState(fileStateOf(files()));
+    const QStringList current = files();
+    setFileState(current, fileStateOf(current));
 }
 
 void TranslationUrl::rememberFileStates(const QList<TranslationUrl*>& urls,
@@ -48,7 +50,7 @@ void TranslationUrl::rememberFileStates(const QList<TranslationUrl*>& urls,
         files.append(url->files());
     const QList<FileState> states = QtConcurrent::blockingMapped(files, &TranslationUrl::fileStateOf);
     for (qsizetype i = 0; i < urls.size(); ++i) {
-        urls.at(i)->setFileState(states.at(i));
+        urls.at(i)->setFileState(files.at(i), states.at(i));
         if (!fileStates)
             continue;
         for (qsizetype j = 0; j < files.at(i).size(); ++j)
@@ -56,22 +58,59 @@ void TranslationUrl::rememberFileStates(const QList<TranslationUrl*>& urls,
     }
 }
 
+void TranslationUrl::rememberWrittenFileStates(const QList<TranslationUrl*>& urls,
+                                               const QHash<QString, FileContentState>& written)
+{
+    for (TranslationUrl* url : urls) {
+        const QStringList current = url->files();
+        QList<FileContentState> states;
+        states.reserve(current.size());
+        bool touched = current != url->m_files;
+        for (const QString& file : current) {
+            const auto it = written.constFind(TranslationFileStates::key(file));
+            if (it != written.cend()) {
+                states.append(*it);
+                touched = true;
+                continue;
+            }
+            const qsizetype before = url->m_files.indexOf(file);
+            states.append(before >= 0 ? url->m_fileStates.at(before) : fileContentState(file));
+        }
+        if (touched)
+            url->setFileState(current, fileStateFrom(current, states));
+    }
+}
+
 TranslationUrl::FileState TranslationUrl::fileStateOf(const QStringList& files)
+{
+    QList<FileContentState> states;
+    states.reserve(files.size());
+    for (const QString& file : files)
+        states.append(fileContentState(file));
+    return fileStateFrom(files, states);
+}
+
+TranslationUrl::FileState TranslationUrl::fileStateFrom(const QStringList& files, const QList<FileContentState>& states)
 {
     FileState state;
     filesSizeAndModificationTime(files, state.size, state.time);
-    state.files.reserve(files.size());
-    for (const QString& file : files)
-        state.files.append(fileContentState(file));
+    // The size the states tell, as the hash: a file another program changed since its state
+    // was taken must still differ from the snapshot.
+    state.size = 0;
+    for (const FileContentState& file : states)
+        state.size += file.size;
+    state.files = states;
     state.hash = statesContentHash(state.files);
     return state;
 }
 
-void TranslationUrl::setFileState(const FileState& state)
+void TranslationUrl::setFileState(const QStringList& files, const FileState& state)
 {
     m_fileSize = state.size;
     m_fileTime = state.time;
     m_fileHash = state.hash;
+    m_files = files;
+    m_fileStates = state.files;
 }
 
 bool TranslationUrl::filesChangedOnDisk() const

@@ -40,6 +40,13 @@ public:
     /// the state of each file read goes to fileStates, by its path, when given.
     static void rememberFileStates(const QList<TranslationUrl*>& urls,
                                    QHash<QString, FileContentState>* fileStates = nullptr);
+    /// Takes the snapshot of each URL after a save from what the save wrote (by
+    /// TranslationFileStates::key) instead of reading the files again: a file written gets the
+    /// state of its bytes, the others the state of the last snapshot (a change another program
+    /// made to them stays a change), and a file of the URL that neither has is read. A URL
+    /// whose files were neither written nor came or went keeps its snapshot.
+    static void rememberWrittenFileStates(const QList<TranslationUrl*>& urls,
+                                          const QHash<QString, FileContentState>& written);
     /// True when the files differ from the snapshot: by size, or else by content, whatever
     /// their modification time says.
     bool filesChangedOnDisk() const;
@@ -58,9 +65,11 @@ private:
         quint64 hash = 0;
         QList<FileContentState> files;
     };
+    /// The snapshot from the known states of the files (in list order).
+    static FileState fileStateFrom(const QStringList& files, const QList<FileContentState>& states);
     /// Reads the files; safe on any thread.
     static FileState fileStateOf(const QStringList& files);
-    void setFileState(const FileState& state);
+    void setFileState(const QStringList& files, const FileState& state);
 
     PropertyFilename* m_path;
     PropertyString* m_language;
@@ -68,4 +77,7 @@ private:
     qint64 m_fileSize = 0;
     qint64 m_fileTime = 0;
     quint64 m_fileHash = 0;
+    /// The files of the last snapshot and the state of each.
+    QStringList m_files;
+    QList<FileContentState> m_fileStates;
 };

@@ -234,15 +234,17 @@ bool ProjectController::saveProject(const QString& fileName)
         if (m_filesToReplace.isEmpty() && m_provenProjectFile.fileName == absoluteFileName)
             m_saveTools->prepareEarly();
         writeProjectFile(absoluteFileName);
+        bool replacedAny = false;
         {
             QList<ReplacedFile> replaced;
             // Also when the save throws: what it did not write comes back.
             const auto finish = qScopeGuard([&] { finishReplacedFiles(replaced, saved); });
             replaced = setAsideFilesToReplace();
+            replacedAny = !replaced.isEmpty();
             saved = m_saveTools->saveTranslationFiles();
         }
         if (saved)
-            markSaved();
+            markSaved(replacedAny);
     } catch (const Error& error) {
         if (m_errorReporter)
             m_errorReporter->reportError(LexonError::fromError(error));
@@ -337,9 +339,15 @@ void ProjectController::reportMissingFiles()
     }
 }
 
-void ProjectController::markSaved()
+void ProjectController::markSaved(bool replacedFiles)
 {
-    m_loadTools->recordFileStates();
+    // What the save wrote is known from its bytes: only a save that moved files aside, or
+    // whose loader wrote files of its own accord, has the files read again.
+    const std::optional<QHash<QString, FileContentState>>& written = m_saveTools->writtenStates();
+    if (written && !replacedFiles)
+        m_loadTools->recordFileStatesAfterSave(*written);
+    else
+        m_loadTools->recordFileStates();
     m_project->updateTranslationPackagesFromTree();
     m_project->undoStack()->setClean();
 }

@@ -185,7 +185,9 @@ private:
     void convertDemoProject(const QString& fileName);
     void writeProjectFile(const QString& absoluteFileName);
     void writePtfProjectFile(const QString& fileName);
-    void markSaved();
+    /// After a save that wrote every file it was to write: takes the files' states, from what
+    /// the save wrote where it can tell (replacedFiles: it moved files aside first).
+    void markSaved(bool replacedFiles);
     /// Before a save writes anything: asks about the files it would write that another
     /// program changed, and acts on the answer. False when the save is not to go on.
     bool settleChangedFiles();

@@ -471,6 +471,17 @@ void TranslationLoadTools::recordFileStates()
 
 void TranslationLoadTools::recordFileStatesAfterLoad()
 {
+    TranslationUrl::rememberFileStates(urlsNotRememberedByLoad());
+}
+
+void TranslationLoadTools::recordFileStatesAfterSave(const QHash<QString, FileContentState>& written)
+{
+    m_rememberedByLoad.clear();
+    TranslationUrl::rememberWrittenFileStates(urlsNotRememberedByLoad(), written);
+}
+
+QList<TranslationUrl*> TranslationLoadTools::urlsNotRememberedByLoad()
+{
     const QSet<const TranslationUrl*> remembered = std::exchange(m_rememberedByLoad, {});
     const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
     QList<TranslationUrl*> all;
@@ -481,7 +492,7 @@ void TranslationLoadTools::recordFileStatesAfterLoad()
                 all.append(urls->at(j));
         }
     }
-    TranslationUrl::rememberFileStates(all);
+    return all;
 }
 
 bool TranslationLoadTools::filesChangedOnDisk() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nestedbatch.h"
+#include "model/translationfiles.h"
 #include "model/translationbuffer.h"
 #include "project/workahead.h"
 
@@ -116,6 +117,10 @@ public:
     /// those it did was taken as they were merged (taken again, it could hide a change made
     /// on disk since).
     void recordFileStatesAfterLoad();
+    /// The same after a save that wrote these files (by TranslationFileStates::key), from
+    /// what it wrote, without reading them again: the state of the files it did not write
+    /// stays as it was, so that a change another program made to them is still told.
+    void recordFileStatesAfterSave(const QHash<QString, FileContentState>& written);
     /// True when the files of some translation URL differ from their remembered state.
     bool filesChangedOnDisk() const;
 
@@ -165,6 +170,8 @@ public:
     int translationCounter() const { return m_translationCounter; }
 
 private:
+    /// The translation URLs of every package but those a load remembered since the last call.
+    QList<TranslationUrl*> urlsNotRememberedByLoad();
     using ReadAhead = WorkAhead<PathToRead, TranslationPathReading>;
     /// Loads one path, from its reading ahead when there is one.
     bool loadPath(const QString& package, const QString& language, const QString& path);

@@ -180,6 +180,7 @@ bool TranslationSaveTools::saveTranslationFiles()
     });
     bool result = true;
     QSet<QString> savedLanguages;
+    m_written.emplace();
     for (const QString& language : plan.languages) {
         if (saveUnits(plan.units, language))
             savedLanguages.insert(language);
@@ -317,9 +318,14 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
                     written = *taken.written;
                 else
                     written = binary ? fileContentStateOfBytes(prepared.bytes) : fileContentState(file);
+                if (prepared.write && prepared.path != file)
+                    m_written.reset();
+                else if (prepared.write && m_written && !file.isEmpty())
+                    m_written->insert(TranslationFileStates::key(file), written);
             } else {
                 loader->saveTranslationFile(m_project, language, unit, m_errorReporter);
                 written = fileContentState(file);
+                m_written.reset();
             }
         } catch (const Error& error) {
             if (m_errorReporter)

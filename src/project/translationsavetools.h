@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/translationfiles.h"
 #include "project/workahead.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,10 @@ public:
     /// had not read it, or because another program changed it since (unless
     /// overwriteChangedFiles allowed it); each such file is named in a warning.
     bool saveTranslationFiles();
+    /// What the last saveTranslationFiles wrote: the state of each file written, by
+    /// TranslationFileStates::key. Nothing when it cannot tell, because the loader wrote
+    /// files of its own accord (it prepares none) or to another path than the file's.
+    const std::optional<QHash<QString, FileContentState>>& writtenStates() const { return m_written; }
     /// The files the next save would write that another program changed since the project
     /// read or last wrote them, in the order of the save. Works out what the next save
     /// writes; until that save (or forgetSelection), the project must not change.
@@ -110,4 +115,5 @@ private:
     /// Open from prepareEarly to the end of the save: the preparations read through it.
     std::optional<TreeSnapshotScope> m_earlySnapshot;
     std::optional<Selection> m_selection;
+    std::optional<QHash<QString, FileContentState>> m_written;
 };

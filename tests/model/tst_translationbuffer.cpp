@@ -4,6 +4,7 @@
 #include "model/ierrorreporter.h"
 #include "model/translationbuffer.h"
 #include "model/translationfiles.h"
+#include "model/translationfilestates.h"
 #include "model/translationimporterobject.h"
 #include "model/translationurl.h"
 #include "treefixture.h"
@@ -603,6 +604,62 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QCOMPARE(url->rememberedSize(), 0);
         QVERIFY(!url->filesChangedOnDisk());
+    }
+
+    // After a save the snapshot comes from what the save wrote: written files count as
+    // written, the others as they were last seen, so that another program's change to a file
+    // of the URL the save did not write is still told, before the save or after it.
+    void snapshotAfterSaveInLanguageDir()
+    {
+        loader->info.mode = FileMode::LanguageDir;
+        project.reset(new Project(loader));
+        TranslationPackage* package = addPackage(project.data(), "app");
+        QDir(dir.path()).mkdir("de");
+        const QString de = dir.filePath("de");
+        const QString a = de + "/a.json";
+        const QString b = de + "/b.json";
+        const QString c = de + "/c.json";
+        writeFile(a, "{\"a\": 1}");
+        writeFile(b, "{\"b\": 2}");
+        auto* url = new TranslationUrl(project.data());
+        url->pathProperty()->setValueWithoutUndo(GFileName(de));
+        appendWithoutUndo(package->translationUrls(), url);
+        url->rememberFileState();
+        auto write = [](QHash<QString, FileContentState>& written, const QString& path, const QByteArray& bytes) {
+            writeFile(path, bytes);
+            written.insert(TranslationFileStates::key(path), fileContentStateOfBytes(bytes));
+        };
+
+        // One file written, the other changed by another program before the save.
+        QHash<QString, FileContentState> written;
+        write(written, a, "{\"a\": 10}");
+        writeFile(b, "{\"b\": 20}");
+        TranslationUrl::rememberWrittenFileStates({url}, written);
+        QVERIFY(url->filesChangedOnDisk());
+        writeFile(b, "{\"b\": 2}");
+        QVERIFY(!url->filesChangedOnDisk());
+        // The snapshot is the one a reading of the files gives.
+        const qint64 size = url->rememberedSize();
+        const quint64 hash = url->rememberedContentHash();
+        url->rememberFileState();
+        QCOMPARE(url->rememberedSize(), size);
+        QCOMPARE(url->rememberedContentHash(), hash);
+
+        // A save that writes none of its files leaves the snapshot alone.
+        writeFile(a, "{\"a\": 11}");
+        TranslationUrl::rememberWrittenFileStates({url}, {});
+        QVERIFY(url->filesChangedOnDisk());
+        writeFile(a, "{\"a\": 10}");
+        QVERIFY(!url->filesChangedOnDisk());
+
+        // A file the save made and one it removed; the file written is changed after the save.
+        written.clear();
+        write(written, c, "{\"c\": 3}");
+        QVERIFY(QFile::remove(b));
+        TranslationUrl::rememberWrittenFileStates({url}, written);
+        QVERIFY(!url->filesChangedOnDisk());
+        writeFile(c, "{\"c\": 4}");
+        QVERIFY(url->filesChangedOnDisk());
     }
 };
 

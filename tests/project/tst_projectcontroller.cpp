@@ -504,6 +504,54 @@ private slots:
         QCOMPARE(reporter.errorTexts(), QStringList());
     }
 
+    // The files' states after a save come from what it wrote: a change another program made
+    // to a file the save did not write, before the save, is still told after it, and so is a
+    // change to a written file after the save.
+    void changesOnDiskToldAfterSave_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("idPath");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("po, nothing edited") << "po" << QStringList() << "de-DE.po"
+                                            << "de-DE.po";
+        QTest::newRow("script-loaded json") << "json" << QStringList{"main", "app", "quit"} << "de-DE.json"
+                                            << "en-US.json";
+        QTest::newRow("xliff") << "xliff" << QStringList{"main", "app", "quit"} << "messages.de.xlf"
+                               << "messages.en.xlf";
+    }
+    void changesOnDiskToldAfterSave()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, idPath);
+        QFETCH(QString, written);
+        QFETCH(QString, other);
+
+        const QString projectFile = copyCase(fixture);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        if (!idPath.isEmpty())
+            conceptAt(project, idPath)->findTranslation(QStringLiteral("de-DE"), QString())->setText("x", QString());
+        const QByteArray otherBefore = readAll(fileInCase(other));
+        writeAll(fileInCase(other), otherBefore + "\n");
+
+        QVERIFY(controller.saveProject(projectFile));
+        QCOMPARE(reporter.errorTexts(), QStringList());
+        // The save left the other file alone.
+        QCOMPARE(readAll(fileInCase(other)), otherBefore + "\n");
+        QVERIFY(controller.translationFilesChanged());
+        writeAll(fileInCase(other), otherBefore);
+        QVERIFY(!controller.translationFilesChanged());
+
+        const QByteArray writtenNow = readAll(fileInCase(written));
+        writeAll(fileInCase(written), writtenNow + "\n");
+        QVERIFY(controller.translationFilesChanged());
+        writeAll(fileInCase(written), writtenNow);
+        QVERIFY(!controller.translationFilesChanged());
+    }
+
     void reloadIsNoUnsavedChange()
     {
         const QString projectFile = copyCase(QStringLiteral("po"));
