@@ -82,9 +82,8 @@ void reportDuplicate(TranslationImporterObject* importer, const QString& id, int
 
 /// Reports the units of a file read without a document. fromSource: the texts are the
 /// sources; textsInTargets: the targets, or the source of a unit without target.
-template<typename IdPathOf>
 void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* importer, bool fromSource,
-                         bool textsInTargets, const IdPathOf& idPathOf)
+                         bool textsInTargets, bool split, const QString& delimiter)
 {
     // The unit read of each ID is the last one, reported where the first one stands: for each
     // unit that is the first of its ID, the last unit of the ID.
@@ -113,8 +112,7 @@ void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* impo
         QString text(QLatin1String(""));
         if (!raw.isNull())
             appendEscaped(text, raw);
-        const QStringList idPath = idPathOf(unit.id);
-        importer->addTranslation(idPath, text, QString());
+        const QStringList idPath = importer->addTranslationOfId(unit.id, split, delimiter, text);
         importer->setDescription(idPath, unit.description);
         // Reported once: its texts make room for the next units' records.
         unit.source = unit.target = unit.description = QString();
@@ -163,9 +161,6 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
     const bool split = m_frameworkInfo->splitsJoinKeys(format, true);
     const QString delimiter = m_frameworkInfo->delimiter();
     QByteArray data = FileTools::readFile(path, true);
-    const auto idPathOf = [&](const QString& id) {
-        return split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{id};
-    };
     StreamedFile streamed;
     // Only the file of the source language may take its texts from the sources.
     if (m_shortcuts && readStreamed(data, streamed, StreamedFor::Load, importer->isSourceLanguage())) {
@@ -174,7 +169,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
         const bool textsInTargets = importer->isSourceLanguage()
             && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
         const bool fromSource = importer->isSourceLanguage() && !textsInTargets;
-        reportStreamedUnits(streamed, importer, fromSource, textsInTargets, idPathOf);
+        reportStreamedUnits(streamed, importer, fromSource, textsInTargets, split, delimiter);
         return;
     }
 
@@ -188,13 +183,12 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
 
     for (const QString& id : std::as_const(document->ids)) {
         const QDomElement unit = document->units.value(id);
-        const QStringList idPath = idPathOf(id);
         QDomElement textElement = unit.firstChildElement(textTag);
         // A unit without a target keeps its text in the source.
         if (textsInTargets && textElement.isNull())
             textElement = unit.firstChildElement(sourceTag);
         const QString text = textElement.isNull() ? QString(QLatin1String("")) : document->innerMarkup(textElement);
-        importer->addTranslation(idPath, text, QString());
+        const QStringList idPath = importer->addTranslationOfId(id, split, delimiter, text);
         importer->setDescription(idPath, readNotes(unit));
     }
 }

@@ -280,13 +280,44 @@ QByteArray FileLoaderXLIFF::saveInputs(const QString& targetPath, const QString&
         // What writeDocument takes from the tree. Most IDs hold their languages at the same
         // places: where the last one held a language, the next one is looked at first.
         int hints[2] = {-1, -1};
-        for (const auto& [conceptNode, id] : *ids) {
+        // An ID's translations and their texts stand apart in memory: those at the places the
+        // last ID held its languages are asked for a few IDs ahead, their texts two IDs ahead,
+        // so that they arrive while the IDs before are hashed.
+        const qsizetype count = ids->size();
+        const auto askAhead = [ids, count, &hints](qsizetype at) {
+            if (at + 6 < count)
+                __builtin_prefetch(ids->at(at + 6).first->translations());
+            if (at + 4 < count) {
+                const PropertyList* list = ids->at(at + 4).first->translations();
+                for (const int hint : hints) {
+                    if (hint >= 0 && hint < list->count())
+                        __builtin_prefetch(list->at(hint));
+                }
+            }
+            if (at + 2 < count) {
+                const PropertyList* list = ids->at(at + 2).first->translations();
+                for (const int hint : hints) {
+                    if (hint < 0 || hint >= list->count())
+                        continue;
+                    if (const CompactText* kept = static_cast<const Translation*>(list->at(hint))->keptText())
+                        __builtin_prefetch(kept->keptBytes().data());
+                }
+            }
+        };
+        for (qsizetype at = 0; at < count; ++at) {
+            askAhead(at);
+            const auto& [conceptNode, id] = ids->at(at);
             inputs.addText(id);
             for (int i = 0; i < 2; ++i) {
                 const QString& language = i == 0 ? m_fileLanguage : m_sourceLanguage;
                 const Translation* translation = conceptNode->findTranslation(language, QString(), hints[i]);
                 inputs.addFlag(translation != nullptr);
-                if (translation)
+                if (!translation)
+                    continue;
+                // The same digest as of the text made a string, without making it.
+                if (const CompactText* kept = translation->keptText())
+                    inputs.addText(*kept);
+                else
                     inputs.addText(translation->text());
             }
         }

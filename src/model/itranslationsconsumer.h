@@ -20,6 +20,15 @@ public:
                                const QString& text) = 0;
     virtual void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
                                 const QString& text) = 0;
+    /// The same as addTranslation(idPath(id, split, delimiter), ...), giving that path: a
+    /// consumer that meets one ID in the files of many languages may split it once.
+    virtual QStringList addTranslationOfId(const QString& id, bool split, const QString& delimiter,
+                                           const QString& language, const QString& pluralForm, const QString& text)
+    {
+        QStringList path = idPath(id, split, delimiter);
+        addTranslation(path, language, pluralForm, text);
+        return path;
+    }
     virtual void setDescription(const QStringList& path, const QString& description) = 0;
     virtual void setComment(const QStringList& path, const QString& comment) = 0;
     virtual void setParameters(const QStringList& path, const Parameters& parameters) = 0;
@@ -32,4 +41,10 @@ public:
     /// About how many translations the file reports next, where a loader knows it first:
     /// room for them is made at once.
     virtual void expectTranslations(qsizetype count) { Q_UNUSED(count); }
+
+    /// The path of an ID as a file writes it: split at every delimiter, or whole.
+    static QStringList idPath(const QString& id, bool split, const QString& delimiter)
+    {
+        return split ? id.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive) : QStringList{id};
+    }
 };

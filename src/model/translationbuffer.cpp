@@ -65,6 +65,15 @@ public:
         m_entry->translations.append(newRecord(path, pluralForm, normalizeLineSeparators(text)));
     }
 
+    QStringList addTranslationOfId(const QString& id, bool split, const QString& delimiter, const QString&,
+                                   const QString& pluralForm, const QString& text) override
+    {
+        size_t pathHash = 0;
+        const QStringList path = m_paths->takeId(id, split, delimiter, &pathHash);
+        m_entry->translations.append(newRecord(path, pathHash, pluralForm, normalizeLineSeparators(text)));
+        return path;
+    }
+
     // The texts of an ID go with the translation reported last.
     void setDescription(const QStringList&, const QString& description) override
     {
@@ -128,10 +137,18 @@ private:
 
     BufferedTranslation newRecord(const QStringList& path, const QString& pluralForm, const QString& text) const
     {
+        size_t pathHash = 0;
+        const QStringList pooled = m_paths->take(path, &pathHash);
+        return newRecord(pooled, pathHash, pluralForm, text);
+    }
+
+    /// A record of a path taken from the pool already.
+    BufferedTranslation newRecord(const QStringList& pooled, size_t pathHash, const QString& pluralForm,
+                                  const QString& text) const
+    {
         BufferedTranslation record;
         record.origin = m_origin;
-        size_t pathHash = 0;
-        record.path = m_paths->take(path, &pathHash);
+        record.path = pooled;
         record.pluralForm = pluralForm;
         record.text = CompactText(text);
         record.line = m_line;
@@ -487,11 +504,35 @@ QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash)
     return path;
 }
 
+QStringList RecordPathPool::takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash)
+{
+    const size_t hash = qHash(id);
+    IdShard& shard = m_idShards[(hash >> 27) % kShards];
+    const WrittenId key{id, split ? delimiter : QString(), split, hash};
+    {
+        const QMutexLocker lock(&shard.mutex);
+        const auto found = shard.ids.constFind(key);
+        if (found != shard.ids.cend()) {
+            *pathHash = found->hash;
+            return found->path;
+        }
+    }
+    // Split without the lock; a thread that met the same ID meanwhile pooled the same path.
+    const QStringList path = take(ITranslationsConsumer::idPath(id, split, delimiter), pathHash);
+    const QMutexLocker lock(&shard.mutex);
+    shard.ids.insert(key, Pooled{path, *pathHash});
+    return path;
+}
+
 void RecordPathPool::clear()
 {
     for (Shard& shard : m_shards) {
         const QMutexLocker lock(&shard.mutex);
         shard.paths.clear();
+    }
+    for (IdShard& shard : m_idShards) {
+        const QMutexLocker lock(&shard.mutex);
+        shard.ids.clear();
     }
 }
 

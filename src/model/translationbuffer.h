@@ -221,6 +221,9 @@ public:
     QStringList take(const QStringList& path);
     /// The same, giving the path's hash (qHash of path) too.
     QStringList take(const QStringList& path, size_t* hash);
+    /// The pooled path of an ID as a file writes it (ITranslationsConsumer::idPath), with its
+    /// hash: an ID that the files of many languages hold is split only where first met.
+    QStringList takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash);
     void clear();
 
 private:
@@ -241,6 +244,25 @@ private:
     };
     static constexpr size_t kShards = 32;
     std::array<Shard, kShards> m_shards;
+    /// An ID as written, with the hash of the ID alone.
+    struct WrittenId
+    {
+        QString id;
+        QString delimiter;
+        bool split;
+        size_t hash;
+        bool operator==(const WrittenId& other) const
+        {
+            return hash == other.hash && split == other.split && id == other.id && delimiter == other.delimiter;
+        }
+        friend size_t qHash(const WrittenId& written, size_t seed = 0) { return ::qHash(written.hash, seed); }
+    };
+    struct IdShard
+    {
+        QMutex mutex;
+        QHash<WrittenId, Pooled> ids;
+    };
+    std::array<IdShard, kShards> m_idShards;
 };
 
 /// Collects what the loaders report while a project's translation files are read, per

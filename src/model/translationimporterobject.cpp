@@ -66,6 +66,12 @@ void TranslationImporterObject::addTranslation(const QStringList& path, const QS
     m_consumer->addTranslation(path, m_language, pluralForm, translation);
 }
 
+QStringList TranslationImporterObject::addTranslationOfId(const QString& id, bool split, const QString& delimiter,
+                                                          const QString& translation)
+{
+    return m_consumer->addTranslationOfId(id, split, delimiter, m_language, QString(), translation);
+}
+
 void TranslationImporterObject::addTranslations(const QStringList& segments, const QString& counts,
                                                 const QStringList& texts, const QStringList& pluralForms)
 {

@@ -32,6 +32,9 @@ public:
     QList<LexonWarning> takeWarnings() { return std::exchange(m_warnings, {}); }
     /// About how many translations the file reports next (see ITranslationsConsumer).
     void expectTranslations(qsizetype count);
+    /// addTranslation of the ID's path (ITranslationsConsumer::addTranslationOfId), giving
+    /// that path for the calls that follow about the same ID.
+    QStringList addTranslationOfId(const QString& id, bool split, const QString& delimiter, const QString& translation);
 
 public slots:
     void setFileFormat(const QString& format);

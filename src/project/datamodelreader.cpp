@@ -138,12 +138,13 @@ bool DataModelReader::makesFromChildTexts(const QString& tag) const
     return tag == ItemTags::translation() && translationFields().complete;
 }
 
-Property* DataModelReader::createFromChildTexts(const QString&, PropertyList*, const PropertyFileChildTexts& children,
-                                                PropertyTextPool& pool)
+QSharedPointer<Property> DataModelReader::createFromChildTexts(const QString&, PropertyList*,
+                                                               const PropertyFileChildTexts& children,
+                                                               PropertyTextPool& pool)
 {
     // Asked for translations alone (makesFromChildTexts). As the general reader reads a struct: the first element of each member counts, others
     // and unknown names are passed over; each value is set as a reader sets it.
-    auto translation = std::make_unique<Translation>(m_project);
+    const QSharedPointer<Translation> translation = QSharedPointer<Translation>::create(m_project);
     const std::vector<TranslationFields::Field>& fields = translationFields().fields;
     unsigned seen = 0;
     size_t next = 0;
@@ -187,7 +188,7 @@ Property* DataModelReader::createFromChildTexts(const QString&, PropertyList*, c
             break;
         }
     }
-    return translation.release();
+    return translation;
 }
 
 QSharedPointer<Project> DataModelReader::createProject(const QString& frameworkId)

@@ -41,8 +41,9 @@ public:
     PropertyEnumElement enumElement(const PropertyDescriptionEnum* description, const QString& name) override;
     /// Translations, the project file's most frequent elements.
     bool makesFromChildTexts(const QString& tag) const override;
-    Property* createFromChildTexts(const QString& tag, PropertyList* list, const PropertyFileChildTexts& children,
-                                   PropertyTextPool& pool) override;
+    QSharedPointer<Property> createFromChildTexts(const QString& tag, PropertyList* list,
+                                                  const PropertyFileChildTexts& children,
+                                                  PropertyTextPool& pool) override;
 
     /// A project from an XML document in the current layout (see upgradeProjectDom).
     QSharedPointer<Project> readFromDom(const QDomDocument& document, const QString& fileName);

@@ -3,7 +3,9 @@
 #include "core/error.h"
 #include "core/filetools.h"
 #include "model/conceptnode.h"
+#include "model/filenode.h"
 #include "model/foldernode.h"
+#include "model/packagenode.h"
 #include "model/project.h"
 #include "model/projectwriteformat.h"
 #include "model/translation.h"
@@ -28,6 +30,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -62,6 +65,7 @@ public:
         , m_baseDirectory(baseDirectory)
         , m_threads(std::max(1, QThreadPool::globalInstance()->maxThreadCount()))
         , m_size(walker->m_pieceSize)
+        , m_writesNodesDirectly(walker->m_writesNodesDirectly)
         // Threads of their own: the global pool may be busy with the translation files.
         , m_ahead(0, std::max(1, m_threads - 1))
     {
@@ -106,11 +110,12 @@ public:
         std::shared_ptr<PropertyFileSinkXmlStream> branch = m_sink->branch(output.get());
         handOn(*m_output);
         std::function<WrittenPiece()> job = [project = m_project, base = m_baseDirectory, list, begin, end, output,
-                                             branch] {
+                                             branch, direct = m_writesNodesDirectly] {
             WrittenPiece piece;
             try {
                 DataModelWriter writer(project);
                 writer.setOmitTextFields(true);
+                writer.setWritesNodesDirectly(direct);
                 writer.setBaseDirectory(base);
                 for (int i = begin; i < end; ++i)
                     writer.write(branch.get(), list->at(i), list->itemTagFor(list->at(i)));
@@ -240,6 +245,7 @@ private:
     QString m_baseDirectory;
     int m_threads;
     qsizetype m_size = 0;
+    bool m_writesNodesDirectly = true;
     QHash<const FolderNode*, qsizetype> m_weights;
     std::deque<Segment> m_segments;
     qsizetype m_sent = 0;
@@ -269,7 +275,11 @@ void DataModelWriter::visitStruct(PropertyStruct* s)
     }
     // A project file keeps the shape of the tree; texts and their states live in the
     // translation files, tree paths and parameters are derived on loading.
-    if (const auto* translation = dynamic_cast<const Translation*>(s)) {
+    if (m_writesNodesDirectly && typeid(*s) == typeid(ConceptNode) && writesConceptMembers()) {
+        writeConcept(static_cast<ConceptNode*>(s));
+    } else if (m_writesNodesDirectly && isFolderNodeClass(s) && writesFolderMembers()) {
+        writeFolder(static_cast<FolderNode*>(s));
+    } else if (const auto* translation = dynamic_cast<const Translation*>(s)) {
         writeTranslation(translation);
     } else if (dynamic_cast<const ConceptNode*>(s)) {
         static const QStringList excludes{QStringLiteral("tree_path"), QStringLiteral("parameters")};
@@ -280,6 +290,82 @@ void DataModelWriter::visitStruct(PropertyStruct* s)
     } else {
         PropertyFileWriteVisitor::visitStruct(s);
     }
+}
+
+namespace {
+
+/// The member names of a schema, in their order.
+QStringList fieldNames(const PropertyStructSchema* schema)
+{
+    QStringList names;
+    for (const PropertyStructSchema::Entry& entry : schema->fields())
+        names.append(entry.name);
+    return names;
+}
+
+/// The tags of the members an ID or a folder writes.
+const QString& nameTag()
+{
+    static const QString tag = QStringLiteral("name");
+    return tag;
+}
+
+} // namespace
+
+bool DataModelWriter::isFolderNodeClass(const PropertyStruct* s)
+{
+    const std::type_info& type = typeid(*s);
+    return (type == typeid(FolderNode) || type == typeid(PackageNode) || type == typeid(FileNode))
+        && static_cast<const FolderNode*>(s)->schema() == FolderNode::staticSchema();
+}
+
+bool DataModelWriter::writesConceptMembers()
+{
+    // The members below, written straight from the ID: the generic walk (a call through a
+    // function object, a look-up among the members left out and a virtual call for each
+    // member) costs more than the elements. A member added later goes the generic way.
+    static const bool known = fieldNames(ConceptNode::staticSchema())
+        == QStringList{QStringLiteral("name"),         QStringLiteral("tree_path"),
+                       QStringLiteral("description"),  QStringLiteral("comment"),
+                       QStringLiteral("translations"), QStringLiteral("concept_display_name"),
+                       QStringLiteral("parameters")};
+    return known;
+}
+
+bool DataModelWriter::writesFolderMembers()
+{
+    static const bool known = fieldNames(FolderNode::staticSchema())
+        == QStringList{QStringLiteral("name"), QStringLiteral("tree_path"), QStringLiteral("children"),
+                       QStringLiteral("is_pluralization_folder")};
+    return known;
+}
+
+void DataModelWriter::writeConcept(ConceptNode* id)
+{
+    // What visitStructWithExcludes writes: the tree path and the parameters are left out,
+    // the display name is computed and never saved.
+    static const QString descriptionTag = QStringLiteral("description");
+    static const QString commentTag = QStringLiteral("comment");
+    static const QString translationsTag = QStringLiteral("translations");
+    PropertyFileSink* out = sink();
+    out->addTextElement(nameTag(), id->nameProperty()->valueRef());
+    out->addTextElement(descriptionTag, id->descriptionProperty()->valueRef());
+    out->addTextElement(commentTag, id->commentProperty()->valueRef());
+    out->beginElement(translationsTag);
+    visitList(id->translations());
+    out->endElement();
+}
+
+void DataModelWriter::writeFolder(FolderNode* folder)
+{
+    // As visitStructWithExcludes: the tree path left out, whether it holds plural forms
+    // computed and never saved.
+    static const QString childrenTag = QStringLiteral("children");
+    PropertyFileSink* out = sink();
+    out->addTextElement(nameTag(), folder->nameProperty()->valueRef());
+    out->beginElement(childrenTag);
+    visitList(folder->children());
+    out->endElement();
 }
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class ConceptNode;
+class FolderNode;
 class Project;
 struct ProvenProjectFile;
 class Property;
@@ -40,11 +42,21 @@ public:
     /// 0, the default, sizes the pieces by the tree and the machine.
     void setPieceSize(qsizetype elements) { m_pieceSize = elements; }
 
+    /// IDs and folders are written straight from their members; unset, they go member by
+    /// member through the generic walk as any struct (which must give the same bytes).
+    void setWritesNodesDirectly(bool direct) { m_writesNodesDirectly = direct; }
+
 protected:
     void visitStruct(PropertyStruct* s) override;
     void visitStructWithExcludes(PropertyStruct* s, const QStringList& excludes);
     void visitList(PropertyList* list) override;
     void writeTranslation(const Translation* translation);
+    void writeConcept(ConceptNode* id);
+    void writeFolder(FolderNode* folder);
+    /// Whether IDs and folders hold the members writeConcept and writeFolder write.
+    static bool writesConceptMembers();
+    static bool writesFolderMembers();
+    static bool isFolderNodeClass(const PropertyStruct* s);
 
 private:
     class Pieces;
@@ -54,6 +66,7 @@ private:
     PropertySerializer m_serializer;
     bool m_omitTextFields = true;
     qsizetype m_pieceSize = 0;
+    bool m_writesNodesDirectly = true;
     /// While a project file is written: where the children of folders go.
     Pieces* m_pieces = nullptr;
 };

@@ -43,7 +43,8 @@ public:
     qsizetype size() const { return m_size; }
 
 private:
-    static constexpr qsizetype blockSize = 1 << 20;
+    // Small enough that a piece's end is seldom copied to be hashed with the next's beginning.
+    static constexpr qsizetype blockSize = 1 << 12;
     QByteArray m_block;
     size_t m_hash = 0;
     qsizetype m_size = 0;

@@ -1,7 +1,9 @@
 #include "project/datamodelreader.h"
 
 #include "core/error.h"
+#include "model/conceptnode.h"
 #include "model/project.h"
+#include "model/translation.h"
 #include "project/projectfilereading.h"
 #include "project/validateprojectvisitor.h"
 #include "properties/io/propertytextsourcebuffer.h"
@@ -64,6 +66,47 @@ QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArr
     return reader.readFromDom(document, fileName);
 }
 
+/// The reader of a proof. Each ID's translations go once the ID is read, as soon as the next
+/// node of the tree begins, and what the project's check looks at in them is noted instead:
+/// proving a project file then holds its tree, not a second copy of every translation.
+class ProvingReader : public DataModelReader
+{
+public:
+    Property* createElement(const QString& tag, PropertyList* list) override
+    {
+        Property* made = DataModelReader::createElement(tag, list);
+        // An ID holds no nodes: when a node begins, the ID before it is read whole.
+        if (auto* node = dynamic_cast<TreeNode*>(made)) {
+            settle();
+            m_pending = dynamic_cast<ConceptNode*>(node);
+        }
+        return made;
+    }
+
+    /// Lets the translations of the last ID read go; call once the read has succeeded.
+    void settle()
+    {
+        if (!m_pending)
+            return;
+        ConceptLanguages found = ConceptLanguages::of(m_pending);
+        // IDs mostly hold the languages of the one before: they share its list.
+        if (found.languages == m_lastLanguages)
+            found.languages = m_lastLanguages;
+        else
+            m_lastLanguages = found.languages;
+        m_noted.insert(m_pending, std::move(found));
+        m_pending->translations()->setItems(PropertyList::Items());
+        m_pending = nullptr;
+    }
+
+    const QHash<const ConceptNode*, ConceptLanguages>& noted() const { return m_noted; }
+
+private:
+    ConceptNode* m_pending = nullptr;
+    QStringList m_lastLanguages;
+    QHash<const ConceptNode*, ConceptLanguages> m_noted;
+};
+
 } // namespace
 
 QSharedPointer<Project> readProjectFile(DataModelReader& reader, const QString& fileName,
@@ -98,10 +141,11 @@ void requireReadableProjectFile(const QByteArray& bytes, const QString& fileName
     // is not plain is read again in full: that verdict and its message are the ones that
     // count.
     try {
-        DataModelReader reader;
+        ProvingReader reader;
         reader.setFileLoader(loader);
         if (const QSharedPointer<Project> project = reader.readFromPlainXml(bytes, fileName)) {
-            ValidateProjectVisitor().validate(project.data());
+            reader.settle();
+            ValidateProjectVisitor(&reader.noted()).validate(project.data());
             return;
         }
     } catch (const Error&) {

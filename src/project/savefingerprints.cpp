@@ -114,7 +114,31 @@ RunDigests digestRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetyp
         next = (it - fileLanguages.cbegin()) + 1;
         return texts[size_t(next - 1)].get();
     };
+    // An ID, its translations and their texts stand apart in memory, and apart from the next
+    // ID's: the walk asks for them a few IDs ahead, one step of the way at a time (the ID, then
+    // its translations, then their texts), so that they arrive while the IDs before are hashed.
+    const auto askAhead = [&nodes, end](qsizetype ordinal) {
+        if (ordinal + 6 < end) {
+            const ConceptNode* node = nodes.at(ordinal + 6);
+            __builtin_prefetch(node);
+            __builtin_prefetch(node->translations());
+        }
+        if (ordinal + 4 < end) {
+            const PropertyListT<Translation>* translations = nodes.at(ordinal + 4)->translations();
+            for (int i = 0; i < translations->count(); ++i)
+                __builtin_prefetch(translations->PropertyList::at(i));
+        }
+        if (ordinal + 2 < end) {
+            const PropertyListT<Translation>* translations = nodes.at(ordinal + 2)->translations();
+            for (int i = 0; i < translations->count(); ++i) {
+                const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
+                if (const CompactText* kept = translation->keptText())
+                    __builtin_prefetch(kept->keptBytes().data());
+            }
+        }
+    };
     for (qsizetype ordinal = first; ordinal < end; ++ordinal) {
+        askAhead(ordinal);
         const ConceptNode* node = nodes.at(ordinal);
         // By reference: the strings are shared with the threads of other runs.
         const QStringList& path = node->treePathProperty()->valueRef();

@@ -28,7 +28,33 @@ QStringList sorted(QStringList list)
 
 } // namespace
 
-ValidateProjectVisitor::ValidateProjectVisitor() = default;
+ConceptLanguages ConceptLanguages::of(const ConceptNode* node)
+{
+    // Each language starts with its singular entry; only plural forms may follow it.
+    const PropertyListT<Translation>* translations = node->translations();
+    ConceptLanguages result;
+    QStringList& languages = result.languages;
+    for (int i = 0; i < translations->count(); ++i) {
+        const Translation* translation = translations->at(i);
+        const QString language = translation->language();
+        // In a consistent project the languages come sorted: only a language before the last
+        // one seen needs the whole list searched.
+        const int order = languages.isEmpty() ? 1 : language.compare(languages.constLast());
+        const bool isNew = order > 0 || (order < 0 && !languages.contains(language));
+        if (isNew)
+            languages.append(language);
+        if (translation->pluralForm().isEmpty() != isNew) {
+            result.pluralFormsValid = false;
+            break;
+        }
+    }
+    return result;
+}
+
+ValidateProjectVisitor::ValidateProjectVisitor(const QHash<const ConceptNode*, ConceptLanguages>* noted)
+    : m_noted(noted)
+{
+}
 
 void ValidateProjectVisitor::fail(const QString& check, const QString& argument, const QString& hint) const
 {
@@ -94,22 +120,16 @@ void ValidateProjectVisitor::visitFolderNode(FolderNode* node)
 
 void ValidateProjectVisitor::visitConceptNode(ConceptNode* node)
 {
-    // Each language starts with its singular entry; only plural forms may follow it.
-    const PropertyListT<Translation>* translations = node->translations();
-    QStringList languages;
-    for (int i = 0; i < translations->count(); ++i) {
-        const Translation* translation = translations->at(i);
-        const QString language = translation->language();
-        // In a consistent project the languages come sorted: only a language before the last
-        // one seen needs the whole list searched.
-        const int order = languages.isEmpty() ? 1 : language.compare(languages.constLast());
-        const bool isNew = order > 0 || (order < 0 && !languages.contains(language));
-        if (isNew)
-            languages.append(language);
-        if (translation->pluralForm().isEmpty() != isNew)
-            fail(QStringLiteral("Invalid plural forms for translation id '%1'"), node->translationId(FullId));
+    const ConceptLanguages* noted = nullptr;
+    if (m_noted) {
+        const auto it = m_noted->constFind(node);
+        if (it != m_noted->cend())
+            noted = &*it;
     }
-    if (languages != m_projectLanguages)
+    const ConceptLanguages found = noted ? *noted : ConceptLanguages::of(node);
+    if (!found.pluralFormsValid)
+        fail(QStringLiteral("Invalid plural forms for translation id '%1'"), node->translationId(FullId));
+    if (found.languages != m_projectLanguages)
         fail(QStringLiteral("Languages of id '%1' do not match project languages"), node->translationId(FullId));
 }
 

@@ -3,10 +3,23 @@
 #include "model/lexonpropertyvisitor.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+class ConceptNode;
 class Project;
+
+/// What the check of an ID looks at in its translations: their languages in the order met,
+/// each once, and whether each language begins with its singular entry and only plural forms
+/// follow it.
+struct ConceptLanguages
+{
+    QStringList languages;
+    bool pluralFormsValid = true;
+
+    static ConceptLanguages of(const ConceptNode* node);
+};
 
 /// Checks a freshly read project for the inconsistencies that hand edits and merges of
 /// project files leave behind, and stops at the first with LexonError code 10. Changes
@@ -16,7 +29,9 @@ class ValidateProjectVisitor : public LexonPropertyVisitor
     Q_DECLARE_TR_FUNCTIONS(ValidateProjectVisitor)
 
 public:
-    ValidateProjectVisitor();
+    /// With noted, the IDs found there are checked by what was noted of their translations
+    /// (a reader that lets them go once read), not by the translations they hold.
+    explicit ValidateProjectVisitor(const QHash<const ConceptNode*, ConceptLanguages>* noted = nullptr);
     ~ValidateProjectVisitor() override;
 
     /// Throws LexonError (code 10) naming the first inconsistency found.
@@ -38,4 +53,5 @@ private:
     QString m_fileName;
     bool m_fileNodesAllowed = false;
     QStringList m_projectLanguages;
+    const QHash<const ConceptNode*, ConceptLanguages>* m_noted = nullptr;
 };

@@ -179,6 +179,50 @@ private slots:
         QCOMPARE(pool.take(fresh).constData(), fresh.constData());
     }
 
+    // An ID as a file writes it is split where first met; the path and its hash are those
+    // of the split ID, shared with paths taken as lists, and another way of splitting the
+    // same ID finds another path.
+    void pathPoolTakesIdsAsWritten_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QStringList>("path");
+        QTest::newRow("split") << "a.b.c" << true << "." << QStringList{"a", "b", "c"};
+        QTest::newRow("empty segments") << ".a..b." << true << "." << QStringList{"", "a", "", "b", ""};
+        QTest::newRow("whole") << "a.b" << false << "." << QStringList{"a.b"};
+        QTest::newRow("empty ID") << "" << true << "." << QStringList{""};
+        QTest::newRow("longer delimiter") << "a::b.c" << true << "::" << QStringList{"a", "b.c"};
+        QTest::newRow("beyond Latin-1") << QStringLiteral("\u00e4.\u4e2d") << true << "."
+                                        << QStringList{QStringLiteral("\u00e4"), QStringLiteral("\u4e2d")};
+    }
+
+    void pathPoolTakesIdsAsWritten()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, split);
+        QFETCH(QString, delimiter);
+        QFETCH(QStringList, path);
+        RecordPathPool pool;
+        size_t hash = 0;
+        const QStringList first = pool.takeId(id, split, delimiter, &hash);
+        QCOMPARE(first, path);
+        QCOMPARE(hash, qHash(path));
+        size_t again = 0;
+        QCOMPARE(pool.takeId(QString(id.constData(), id.size()), split, delimiter, &again).constData(),
+                 first.constData());
+        QCOMPARE(again, hash);
+        QCOMPARE(pool.take(path).constData(), first.constData());
+        const QStringList other = pool.takeId(id, !split, delimiter, &again);
+        QCOMPARE(other, ITranslationsConsumer::idPath(id, !split, delimiter));
+        QCOMPARE(pool.takeId(id, split, delimiter + u'/', &again),
+                 ITranslationsConsumer::idPath(id, split, delimiter + u'/'));
+        pool.clear();
+        const QStringList fresh = pool.takeId(id, split, delimiter, &again);
+        QCOMPARE(fresh, path);
+        QVERIFY(fresh.constData() != first.constData());
+    }
+
     // A reading takes a record's ID hash from the pool's hash of its path; the records'
     // lookups later hash IDs afresh, and both must agree.
     void idHashFromThePoolsPathHash()

@@ -34,6 +34,7 @@
 #include "properties/propertylistt.h"
 #include "properties/io/xmlhelpers.h"
 #include "properties/propertystring.h"
+#include "documentbytes.h"
 #include "projectfixture.h"
 #include "support/filesizelimit.h"
 
@@ -95,20 +96,6 @@ QStringList urls(Project* project, const QDir& base)
                           + QLatin1Char('=') + base.relativeFilePath(list->at(j)->path()));
     }
     return result;
-}
-
-/// The project file as it was written through a document before the writer streamed.
-QByteArray writtenThroughDocument(Project* project)
-{
-    DataModelWriter writer(project);
-    writer.setOmitTextFields(true);
-    writer.setBaseDirectory(QFileInfo(project->filenameProperty()->value().path()).absolutePath());
-    QDomDocument document = writer.writeDocument(project, QStringLiteral("lexonedit_project"));
-    QDomElement root = document.documentElement();
-    root.setAttribute(QStringLiteral("version"), projectFormatVersion().toString());
-    root.setAttribute(QStringLiteral("lx_version"), projectFileProgramVersion());
-    root.insertBefore(document.createComment(projectFileHeaderComment()), root.firstChild());
-    return domToByteArray(document, XmlAttributeOrder(), QStringList(), -1);
 }
 
 /// Reads every translation as any struct, member by member.
@@ -173,6 +160,8 @@ private slots:
     void streamedFileEqualsTheDocumentsBytes();
     void treeWrittenInPiecesGivesTheSameBytes_data();
     void treeWrittenInPiecesGivesTheSameBytes();
+    void nodesWrittenDirectlyGiveTheMemberByMemberBytes_data();
+    void nodesWrittenDirectlyGiveTheMemberByMemberBytes();
     void ptfRoundTrip();
     void saveWithoutFileNameWritesNothing();
     void failedSaveKeepsTheOldFile();
@@ -467,6 +456,96 @@ void tst_ProjectFile::treeWrittenInPiecesGivesTheSameBytes()
     }
     QCOMPARE(QString::fromUtf8(fileBytes(path)), QString::fromUtf8(wholeBytes));
     QVERIFY(wholeBytes.contains("<name>empty</name>"));
+}
+
+void tst_ProjectFile::nodesWrittenDirectlyGiveTheMemberByMemberBytes_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<qsizetype>("pieceSize");
+
+    QDirIterator files(QStringLiteral(LX_TEST_DATA_DIR), {QStringLiteral("*.lexon")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QStringList fixtures;
+    while (files.hasNext())
+        fixtures.append(files.next());
+    fixtures.sort();
+    QVERIFY(fixtures.size() > 5);
+    for (const QString& fixture : std::as_const(fixtures)) {
+        QTest::newRow(qPrintable(QDir(QStringLiteral(LX_TEST_DATA_DIR)).relativeFilePath(fixture)))
+            << fixture << QString() << QString() << QString() << QString() << qsizetype(0);
+    }
+    const QString roundtrip = fixtureDir + QStringLiteral("/roundtrip.lexon");
+    const QString id = QStringLiteral("main/hello");
+    const QString folder = QStringLiteral("main/files");
+    QTest::newRow("ID: plain texts") << roundtrip << id << "hi"
+                                     << "a-description"
+                                     << "a-comment" << qsizetype(0);
+    QTest::newRow("ID: texts with spaces and markup") << roundtrip << id << "a b"
+                                                      << "<&>\"' ]]>"
+                                                      << "say \"hi\"" << qsizetype(0);
+    QTest::newRow("ID: wide characters") << roundtrip << id << "\u00e4"
+                                         << "\u4e2d"
+                                         << "\U0001F600" << qsizetype(0);
+    QTest::newRow("ID: line ends") << roundtrip << id << "a\r\nb"
+                                   << "\r"
+                                   << "x\ny" << qsizetype(0);
+    QTest::newRow("ID: white space only") << roundtrip << id << "hello"
+                                          << " \t\n"
+                                          << " " << qsizetype(0);
+    QTest::newRow("ID: control character") << roundtrip << id << "hello" << QString() << "a\x0b" << qsizetype(0);
+    QTest::newRow("folder: markup and wide characters")
+        << roundtrip << folder << "<f\u00e4>" << QString() << QString() << qsizetype(0);
+    QTest::newRow("folder: control character")
+        << roundtrip << folder << "f\x01" << QString() << QString() << qsizetype(0);
+    QTest::newRow("ID in pieces of one") << roundtrip << id << "a&b"
+                                         << "\u00e4"
+                                         << "c" << qsizetype(1);
+    QTest::newRow("folder in pieces of one") << roundtrip << folder << "f g" << QString() << QString() << qsizetype(1);
+}
+
+void tst_ProjectFile::nodesWrittenDirectlyGiveTheMemberByMemberBytes()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, node);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QString, comment);
+    QFETCH(qsizetype, pieceSize);
+
+    DataModelReader reader;
+    QSharedPointer<Project> project = readProjectFile(reader, fixture);
+    QVERIFY(project);
+    const QString path = m_dir.filePath(QStringLiteral("direct.lexon"));
+    project->filenameProperty()->setValueWithoutUndo(GFileName(path));
+    if (!node.isEmpty()) {
+        TreeNode* edited = project->findNode(node.split(QLatin1Char('/')));
+        QVERIFY(edited);
+        edited->nameProperty()->setValueWithoutUndo(name);
+        if (auto* edit = dynamic_cast<ConceptNode*>(edited)) {
+            edit->descriptionProperty()->setValueWithoutUndo(description);
+            edit->commentProperty()->setValueWithoutUndo(comment);
+        }
+        project->folderNode()->updateTreePaths(project.get());
+    }
+
+    // The same bytes, or the same error, as the walk over every member.
+    const auto written = [&](bool direct) {
+        QFile::remove(path);
+        DataModelWriter writer(project.get());
+        writer.setWritesNodesDirectly(direct);
+        if (pieceSize > 0)
+            writer.setPieceSize(pieceSize);
+        const QString thrown = thrownMessage([&] { writeProjectXml(writer); });
+        return thrown == QLatin1String("<no error>") ? QString::fromUtf8(fileBytes(path)) : thrown;
+    };
+    const QString memberByMember = written(false);
+    QCOMPARE(written(true), memberByMember);
+    if (!node.isEmpty() && (name.contains(QChar(1)) || comment.contains(QChar(0x0b))))
+        QVERIFY2(memberByMember.contains(QLatin1String("XML cannot store")), qPrintable(memberByMember));
 }
 
 void tst_ProjectFile::ptfRoundTrip()

@@ -9,6 +9,7 @@
 #include "project/validateprojectvisitor.h"
 #include "properties/propertyfilename.h"
 #include "properties/propertystring.h"
+#include "documentbytes.h"
 
 namespace {
 
@@ -59,6 +60,38 @@ QString tree(const QString& children)
     return QStringLiteral("<folder_node><name></name><children>%1</children></folder_node>").arg(children);
 }
 
+/// The check's message of the error, or "" for a project that passes.
+QString checkOf(const std::function<void()>& validate)
+{
+    try {
+        validate();
+    } catch (const Error& error) {
+        const QString message = error.message();
+        const qsizetype open = message.indexOf(QLatin1String("\n\n(")) + 3;
+        return message.mid(open, message.indexOf(QLatin1Char(')'), open) - open);
+    }
+    return QString();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+/// The project of a file of the framework holding the body, written at path and read.
+QSharedPointer<Project> readProjectOf(const QString& path, const QString& framework, const QString& body)
+{
+    const QByteArray bytes =
+        QStringLiteral("<lexonedit_project version=\"1.3\"><framework>%1</framework>%2</lexonedit_project>")
+            .arg(framework, body)
+            .toUtf8();
+    if (!writeBytes(path, bytes))
+        return nullptr;
+    DataModelReader reader;
+    return readProjectFile(reader, path);
+}
+
 } // namespace
 
 class tst_ProjectValidation : public QObject
@@ -69,6 +102,8 @@ private slots:
     void initTestCase();
     void checks_data();
     void checks();
+    void proofGivesTheOpensVerdict_data();
+    void proofGivesTheOpensVerdict();
     void messageFrame();
 
 private:
@@ -169,15 +204,9 @@ void tst_ProjectValidation::checks()
     QFETCH(QString, body);
     QFETCH(QString, check);
 
-    const QString path = m_dir.filePath(QStringLiteral("check.lexon"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QStringLiteral("<lexonedit_project version=\"1.3\"><framework>%1</framework>%2</lexonedit_project>")
-                   .arg(framework, body)
-                   .toUtf8());
-    file.close();
-    DataModelReader reader;
-    const QSharedPointer<Project> project = readProjectFile(reader, path);
+    const QSharedPointer<Project> project =
+        readProjectOf(m_dir.filePath(QStringLiteral("check.lexon")), framework, body);
+    QVERIFY(project);
 
     QString found;
     try {
@@ -195,6 +224,67 @@ void tst_ProjectValidation::checks()
             QVERIFY2(message.contains(QLatin1String("declare it as a custom language")), qPrintable(message));
     }
     QCOMPARE(found, check);
+}
+
+void tst_ProjectValidation::proofGivesTheOpensVerdict_data()
+{
+    checks_data();
+    // The proof looks at each ID's translations as it reads them: with several faults, the
+    // one it names is still the first in the order of the tree.
+    const QString gettext = QStringLiteral("gettext");
+    const QString deEn = languages({"de-DE", "en-US"}) + packages({"main:de-DE,en-US"});
+    QTest::newRow("an ID's languages before a folder's empty name")
+        << gettext << deEn + tree(node("package_node", "main", id("a", {"de-DE"}) + node("folder_node", "f", id(""))))
+        << "Languages of id 'main:a' do not match project languages";
+    QTest::newRow("a folder's empty name before an ID's languages") << gettext
+                                                                    << deEn
+            + tree(node("package_node", "main",
+                        node("folder_node", "a", id("", {"de-DE", "en-US"})) + id("z", {"de-DE"})))
+                                                                    << "Node with empty name detected in 'main:a'";
+    QTest::newRow("two IDs of one name before the IDs' languages")
+        << gettext << deEn + tree(node("package_node", "main", id("a", {"de-DE"}) + id("a", {"en-US"})))
+        << "Duplicate node name detected: main:a";
+    QTest::newRow("the second of two faulty IDs after a sound one")
+        << gettext
+        << deEn
+            + tree(node("package_node", "main",
+                        id("a", {"de-DE", "en-US"}) + id("b", {"de-DE:one", "de-DE", "en-US"}) + id("c", {"en-US"})))
+        << "Invalid plural forms for translation id 'main:b'";
+    QTest::newRow("an ID's languages before an unknown language")
+        << gettext
+        << languages({"de-DE", "xx-nowhere"}) + packages({"main:de-DE,xx-nowhere"})
+            + tree(node("package_node", "main", id("a", {"de-DE"})))
+        << "Languages of id 'main:a' do not match project languages";
+    QTest::newRow("IDs of other languages each") << gettext
+                                                 << deEn
+            + tree(node("package_node", "main",
+                        id("a", {"de-DE", "en-US"}) + node("folder_node", "f", id("b", {"de-DE", "en-US"}))
+                            + id("c", {"de-DE", "de-DE:one", "en-US"}) + id("d", {"en-US", "de-DE"})))
+                                                 << QString();
+}
+
+void tst_ProjectValidation::proofGivesTheOpensVerdict()
+{
+    QFETCH(QString, framework);
+    QFETCH(QString, body);
+    QFETCH(QString, check);
+
+    const QString path = m_dir.filePath(QStringLiteral("proof.lexon"));
+    const QSharedPointer<Project> read = readProjectOf(path, framework, body);
+    QVERIFY(read);
+    // The same project in the bytes this program's writer makes, which the proof reads in
+    // their plain form.
+    const QByteArray bytes = writtenThroughDocument(read.get());
+    QVERIFY(DataModelReader().readFromPlainXml(bytes, path));
+    QVERIFY(writeBytes(path, bytes));
+
+    // What the open says of the bytes...
+    DataModelReader openReader;
+    const QSharedPointer<Project> opened = readProjectFile(openReader, path);
+    QCOMPARE(checkOf([&] { ValidateProjectVisitor().validate(opened.get()); }), check);
+    // ... the proof says of them before they are written.
+    const QString proof = checkOf([&] { requireReadableProjectFile(bytes, path, opened->fileLoader()); });
+    QCOMPARE(proof, check);
 }
 
 void tst_ProjectValidation::messageFrame()

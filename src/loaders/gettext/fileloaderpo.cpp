@@ -5,6 +5,7 @@
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
 #include "loaders/gettext/pofile.h"
+#include "loaders/gettext/pokeptentries.h"
 #include "model/classifyidsbyspaces.h"
 #include "model/collectnodesvisitor.h"
 #include "model/compositename.h"
@@ -56,32 +57,23 @@ const QString gettextInfoScript = QStringLiteral(R"js(info = {
     }
 };)js");
 
-struct FileLoaderPO::Digest
-{
-    qsizetype size = 0;
-    size_t first = 0;
-    size_t second = 0;
-    bool operator==(const Digest&) const = default;
-};
-
-struct FileLoaderPO::KeptLayout
-{
-    Digest digest;
-    POFile::Layout layout;
-};
-
-POFile FileLoaderPO::parseFile(const QString& path, POFile::Keep keep) const
-{
-    return parseBytes(FileTools::readFile(path, false), path, keep);
-}
-
-POFile FileLoaderPO::parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep) const
+FileLoaderPO::Digest FileLoaderPO::digestOf(const QByteArray& bytes)
 {
     // Size and digest of the bytes tell whether the file is still the one parsed. What the
-    // digest guards is a charset and a wrap width, so a fast hash is enough; a seed of 0
-    // would choose Qt's slower one.
-    const Digest digest{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 1),
-                        qHashBits(bytes.constData(), size_t(bytes.size()), 2)};
+    // digest guards is a charset and a wrap width, and the kept entries' places and hashes,
+    // so a fast hash is enough; a seed of 0 would choose Qt's slower one.
+    return Digest{bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 1),
+                  qHashBits(bytes.constData(), size_t(bytes.size()), 2)};
+}
+
+POFile FileLoaderPO::parseFile(const QString& path, POFile::Keep keep, KeptLayout* used) const
+{
+    return parseBytes(FileTools::readFile(path, false), path, keep, used);
+}
+
+POFile FileLoaderPO::parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep, KeptLayout* used) const
+{
+    const Digest digest = digestOf(bytes);
     std::optional<POFile::Layout> known;
     {
         // Files are parsed on several threads at once: the lock is held for the lookup, not
@@ -91,13 +83,37 @@ POFile FileLoaderPO::parseBytes(QByteArray bytes, const QString& path, POFile::K
         if (found != m_layouts.constEnd() && found->digest == digest)
             known = found->layout;
     }
-    if (known)
+    if (known) {
+        if (used)
+            *used = KeptLayout{digest, *known, nullptr};
         return POFile::fromKnownBytes(std::move(bytes), path, *known, keep);
+    }
     POFile::Layout layout;
     POFile file = POFile::fromBytes(std::move(bytes), path, &layout, keep);
+    if (used)
+        *used = KeptLayout{digest, layout, nullptr};
     const QMutexLocker lock(&m_layoutsMutex);
-    m_layouts.insert(path, KeptLayout{digest, layout});
+    m_layouts.insert(path, KeptLayout{digest, layout, nullptr});
     return file;
+}
+
+bool FileLoaderPO::keepsEntriesOf(const QString& path) const
+{
+    const QByteArray bytes = FileTools::readFile(path, false);
+    const QMutexLocker lock(&m_layoutsMutex);
+    const auto found = m_layouts.constFind(path);
+    return found != m_layouts.constEnd() && found->digest == digestOf(bytes) && found->entries;
+}
+
+void FileLoaderPO::keepEntries(const QString& path, const POFile& file, const KeptLayout& parsed) const
+{
+    std::shared_ptr<const POKeptEntries> entries = POKeptEntries::fromParse(file, parsed.layout.measure, true);
+    if (!entries)
+        return;
+    const QMutexLocker lock(&m_layoutsMutex);
+    const auto found = m_layouts.find(path);
+    if (found != m_layouts.end() && found->digest == parsed.digest)
+        found->entries = std::move(entries);
 }
 
 FileLoaderPO::FileLoaderPO(const QString& frameworkId)
@@ -149,7 +165,11 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     const QString delimiter = m_frameworkInfo->delimiter();
     // References, translator comments and previous strings reach nothing of the project:
     // the parse does not keep them.
-    POFile file = parseFile(path, POFile::Keep::Texts);
+    KeptLayout parsed;
+    POFile file = parseFile(path, POFile::Keep::TextsAndSpans, &parsed);
+    // A save that changes a few texts writes them into these bytes without parsing them again.
+    keepEntries(path, file, parsed);
+    file.releaseSource();
 
     static const QString plural = QStringLiteral("plural");
     static const QString emptyText(QLatin1String(""));

@@ -2,6 +2,7 @@
 
 #include "core/keptfiles.h"
 #include "loaders/gettext/pofile.h"
+#include "loaders/gettext/pokeptentries.h"
 #include "model/ifileloader.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QVariantHash>
 
+#include <functional>
 #include <memory>
 
 class ConceptNode;
@@ -62,6 +64,10 @@ public:
     PreparedTranslationFile prepareTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                                    TreeNode* node) override;
 
+    /// Whether a save may write the file at path, as it is on disk now, from what the open or
+    /// the last save kept of its entries, without parsing it whole.
+    bool keepsEntriesOf(const QString& path) const;
+
     /// One PO entry per ID: the translations of an ID's plural forms become its texts,
     /// each at the index its plural form names.
     QList<POEntry> buildEntries(const QList<TranslationToSave>& pairs) const;
@@ -88,14 +94,42 @@ private:
     /// working them out.
     void knowNames(const QList<ConceptNode*>& nodes) const;
     class NameLookup;
-    struct Digest;
-    struct KeptLayout;
+    struct Digest
+    {
+        qsizetype size = 0;
+        size_t first = 0;
+        size_t second = 0;
+        bool operator==(const Digest&) const = default;
+    };
+    struct KeptLayout
+    {
+        Digest digest;
+        POFile::Layout layout;
+        /// Made by the open or by the save that wrote the bytes; null where none was.
+        std::shared_ptr<const POKeptEntries> entries;
+    };
     /// The file at path parsed. While the file holds the bytes of the last parse, what that
     /// parse learnt about the whole file spares the work of finding it again; the entries
     /// are not kept between load and save: their memory would outweigh the parse they spare.
-    POFile parseFile(const QString& path, POFile::Keep keep = POFile::Keep::All) const;
+    /// \a used: the digest and layout of the bytes parsed.
+    POFile parseFile(const QString& path, POFile::Keep keep = POFile::Keep::All, KeptLayout* used = nullptr) const;
     /// The same for the bytes read from the file at path.
-    POFile parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep = POFile::Keep::All) const;
+    POFile parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep = POFile::Keep::All,
+                      KeptLayout* used = nullptr) const;
+    static Digest digestOf(const QByteArray& bytes);
+    /// Keeps what a save needs to write the parsed file again from its bytes
+    /// (POKeptEntries), while the file holds those bytes.
+    void keepEntries(const QString& path, const POFile& file, const KeptLayout& parsed) const;
+    /// The file written from its old bytes and the kept entries, where those are the file's
+    /// and the save changes texts of messages the file has only; false where the file is to
+    /// be written the whole way.
+    /// Keeps the inputs of a save that gave back the file's bytes without a warning
+    /// (inputs() works them out), and forgets the file's otherwise. oldBytes: null where the
+    /// file did not exist.
+    void keepUnchanged(const PreparedTranslationFile& prepared, const QByteArray* oldBytes,
+                       const std::function<QByteArray()>& inputs);
+    bool prepareFromKeptEntries(const QString& path, const QByteArray& oldBytes, const QList<TranslationToSave>& pairs,
+                                const QList<ConceptNode*>& withTranslation, PreparedTranslationFile& prepared) const;
     /// A digest of everything the save of the file at path works from, but the project's
     /// reports: the file's bytes (null when it does not exist), the translations to write, in
     /// order, and the IDs that have a translation of the language.

@@ -20,8 +20,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QMutexLocker>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <functional>
@@ -246,6 +248,12 @@ void takeTexts(POEntry& target, const POEntry& entry)
         target.removeFlag(POEntry::fuzzyFlag());
 }
 
+/// Every text of the entry empty, as many as it has and at least one.
+void emptyTexts(POEntry& entry)
+{
+    entry.setMsgstr(QStringList(std::max<qsizetype>(1, entry.msgstr().size()), QString(QLatin1String(""))));
+}
+
 /// Writes the project's entries into a PO file as parsed, keeping what the file holds
 /// around them: comments, flags, the header, entries the project does not hold.
 class EntryMerge
@@ -297,10 +305,7 @@ public:
         POEntry& existing = m_file.entryAt(position);
         if (existing.hasPlural() != plural)
             return;
-        QStringList texts;
-        for (qsizetype i = 0; i < std::max<qsizetype>(1, existing.msgstr().size()); ++i)
-            texts.append(QString(QLatin1String("")));
-        existing.setMsgstr(texts);
+        emptyTexts(existing);
         m_file.setTextsGiven(position);
     }
 
@@ -559,6 +564,11 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         return prepared;
     }
 
+    if (exists && prepareFromKeptEntries(path, oldBytes, pairs, withTranslation, prepared)) {
+        keepUnchanged(prepared, &oldBytes, inputs);
+        return prepared;
+    }
+
     POFile file;
     if (exists)
         file = parseBytes(oldBytes, path, POFile::Keep::SavedEntries);
@@ -601,13 +611,161 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
 
     // Room for the old file's bytes and some more: a save mostly changes a few texts.
     encodeFallingBackToUtf8(file, path, prepared, oldBytes.size() + oldBytes.size() / 16 + 4096);
-    // Warnings are the project's to hear at every save: a file that gave some is worked out again.
-    if (exists && prepared.bytes == oldBytes && prepared.warningsBeforeWrite.isEmpty()
-        && prepared.warningsAfterWrite.isEmpty())
-        m_keptFiles.set(path, inputs(), true);
-    else
-        m_keptFiles.set(path, QByteArray(), false);
+    keepUnchanged(prepared, exists ? &oldBytes : nullptr, inputs);
     return prepared;
+}
+
+void FileLoaderPO::keepUnchanged(const PreparedTranslationFile& prepared, const QByteArray* oldBytes,
+                                 const std::function<QByteArray()>& inputs)
+{
+    // Warnings are the project's to hear at every save: a file that gave some is worked out again.
+    if (oldBytes && prepared.bytes == *oldBytes && prepared.warningsBeforeWrite.isEmpty()
+        && prepared.warningsAfterWrite.isEmpty())
+        m_keptFiles.set(prepared.path, inputs(), true);
+    else
+        m_keptFiles.set(prepared.path, QByteArray(), false);
+}
+
+bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray& oldBytes,
+                                          const QList<TranslationToSave>& pairs,
+                                          const QList<ConceptNode*>& withTranslation,
+                                          PreparedTranslationFile& prepared) const
+{
+    const Digest digest = digestOf(oldBytes);
+    KeptLayout known;
+    {
+        const QMutexLocker lock(&m_layoutsMutex);
+        const auto found = m_layouts.constFind(path);
+        if (found == m_layouts.constEnd() || found->digest != digest || !found->entries)
+            return false;
+        known = found.value();
+    }
+    const POKeptEntries& kept = *known.entries;
+    // The entries' bytes are the writer's at the width the lines measured when they were
+    // written; a file whose widest line changed since is written at another width.
+    if (kept.wrapWidth() != known.layout.wrapWidth)
+        return false;
+    knowNames(withTranslation);
+    NameLookup names(this, m_frameworkInfo->delimiter());
+    QHash<quint64, qsizetype> entryOfMessage;
+    entryOfMessage.reserve(kept.entryCount());
+    for (qsizetype i = 0; i < kept.entryCount(); ++i)
+        entryOfMessage.insert(kept.messageHashAt(i), i);
+    const int pluralCount = kept.pluralCount() > 0 ? kept.pluralCount() : maxPluralForms;
+
+    // Each ID's texts as the merge would give them to its message's entry; anything the merge
+    // does otherwise (a message new to the file, another form of it, one message for two
+    // IDs, a plural form out of range) is the whole way's to do.
+    const auto changeOf = [](qsizetype entry, POKeptEntries::Change::Kind kind, const CachedName& name) {
+        POKeptEntries::Change change;
+        change.entry = entry;
+        change.kind = kind;
+        change.context = name.context;
+        change.msgid = name.msgid;
+        change.plural = !name.pluralId.isNull();
+        return change;
+    };
+    QList<bool> reached(kept.entryCount(), false);
+    QMap<qsizetype, POKeptEntries::Change> changes;
+    QSet<const TreeNode*> written;
+    written.reserve(withTranslation.size());
+    QVarLengthArray<const Translation*, 8> forms;
+    for (qsizetype p = 0; p < pairs.size();) {
+        const TreeNode* node = pairs.at(p).node();
+        forms.clear();
+        bool made = false;
+        bool fuzzy = false;
+        for (; p < pairs.size() && pairs.at(p).node() == node; ++p) {
+            const Translation* translation = pairs.at(p).translation();
+            const int index = pluralFormIndex(translation->pluralFormRef());
+            if (index >= pluralCount && !translation->hasText())
+                continue;
+            if (index < 0 || index >= pluralCount)
+                return false;
+            if (!made)
+                fuzzy = translation->isSourceChanged();
+            made = true;
+            if (forms.size() <= index)
+                forms.resize(index + 1, nullptr);
+            forms[index] = translation;
+        }
+        if (!made)
+            continue;
+        const qsizetype known = written.size();
+        written.insert(node);
+        if (written.size() == known)
+            return false;
+        const CachedName& name = names.name(node);
+        const qsizetype entry = entryOfMessage.value(POKeptEntries::messageHash(name.context, name.msgid), -1);
+        if (entry < 0 || reached.at(entry) || kept.hasPluralAt(entry) != !name.pluralId.isNull())
+            return false;
+        reached[entry] = true;
+        // Forms the project lacks are written empty, up to the forms the entry has.
+        const qsizetype count = std::max<qsizetype>(forms.size(), kept.formsAt(entry));
+        static const QString empty(QLatin1String(""));
+        POKeptEntries::TextsHash hash(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const Translation* translation = i < forms.size() ? forms.at(i) : nullptr;
+            if (!translation)
+                hash.add(empty);
+            else if (const CompactText* text = translation->keptText())
+                hash.add(*text);
+            else
+                hash.add(translation->text());
+        }
+        if (hash.result(fuzzy) == kept.textsHashAt(entry))
+            continue;
+        POKeptEntries::Change change = changeOf(entry, POKeptEntries::Change::Texts, name);
+        for (qsizetype i = 0; i < forms.size(); ++i)
+            change.texts.append(forms.at(i) ? forms.at(i)->text() : empty);
+        change.fuzzy = fuzzy;
+        changes.insert(entry, std::move(change));
+    }
+    // A translation the user emptied, left out of the pairs, empties its message's texts.
+    for (const ConceptNode* conceptNode : withTranslation) {
+        if (written.contains(conceptNode))
+            continue;
+        const CachedName& name = names.name(conceptNode);
+        const qsizetype entry = entryOfMessage.value(POKeptEntries::messageHash(name.context, name.msgid), -1);
+        if (entry < 0 || reached.at(entry) || kept.hasPluralAt(entry) != !name.pluralId.isNull())
+            continue;
+        const qsizetype count = std::max(1, kept.formsAt(entry));
+        if (POKeptEntries::textsHash(QStringList(count, QString(QLatin1String(""))), kept.fuzzyAt(entry))
+            == kept.textsHashAt(entry))
+            continue;
+        changes.insert(entry, changeOf(entry, POKeptEntries::Change::Emptied, name));
+    }
+    // Entries the writer does not give back as they are are written as it writes them.
+    for (qsizetype i = 0; i < kept.entryCount(); ++i) {
+        if (!kept.copiedAt(i) && !changes.contains(i)) {
+            POKeptEntries::Change change;
+            change.entry = i;
+            changes.insert(i, change);
+        }
+    }
+    // Most of a file to write again is as quick the whole way.
+    if (changes.size() > kept.entryCount() / 2)
+        return false;
+
+    const std::optional<POKeptEntries::Rewritten> rewritten =
+        kept.rewrite(oldBytes, changes.values(), [](POEntry& entry, const POKeptEntries::Change& change) {
+            if (change.kind == POKeptEntries::Change::Texts) {
+                takeTexts(entry,
+                          POEntry(change.msgid, QString(), change.context, change.texts,
+                                  change.fuzzy ? QStringList{POEntry::fuzzyFlag()} : QStringList()));
+            } else if (change.kind == POKeptEntries::Change::Emptied) {
+                emptyTexts(entry);
+            }
+        });
+    if (!rewritten)
+        return false;
+    prepared.bytes = rewritten->bytes;
+    const POLineReader::Measure& measure = rewritten->kept->measure();
+    const QMutexLocker lock(&m_layoutsMutex);
+    m_layouts.insert(path,
+                     KeptLayout{digestOf(prepared.bytes),
+                                POFile::Layout{known.layout.charset, measure.wrapWidth(), measure}, rewritten->kept});
+    return true;
 }
 
 QByteArray FileLoaderPO::saveInputs(const QString& path, const QString& language, const QByteArray* bytes,

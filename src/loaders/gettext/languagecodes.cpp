@@ -451,6 +451,11 @@ QString LanguageCodes::normalizeCode(const QString& spelling) const
     return m_codeBySpelling.value(spelling.toLower());
 }
 
+const QStringList& LanguageCodes::pathSpellings()
+{
+    return sharedTables().spellings;
+}
+
 const QList<QRegularExpression>& LanguageCodes::pathPatterns()
 {
     // Apart from the tables: compiling the patterns takes longer than everything else

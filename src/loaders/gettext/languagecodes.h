@@ -43,6 +43,8 @@ public:
     /// "" when the spelling is unknown.
     QString normalizeCode(const QString& spelling) const;
 
+    /// The built-in spellings, in the order in which path guesses try them.
+    static const QStringList& pathSpellings();
     /// The path patterns of the built-in spellings, in the order in which path
     /// guesses try them (each spelling: between separators, at the end, at the start).
     static const QList<QRegularExpression>& pathPatterns();

@@ -114,7 +114,7 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     if (bytes.contains('\r'))
         bytes.replace("\r\n", "\n");
     POParser parser(path);
-    parser.setKeepingReferences(keep != Keep::Texts);
+    parser.setKeepingReferences(keep == Keep::All || keep == Keep::SavedEntries);
     QString charset;
     if (known) {
         charset = known->charset;
@@ -144,10 +144,10 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     // Entries are copied from their bytes only where those are the bytes a save encodes them
     // in, joined by the line feeds it writes. What an entry leaves out is read again from them;
     // the comments before an obsolete entry are written from the parse.
-    const bool sources =
-        keep == Keep::SavedEntries && !crlf && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    const bool sources = (keep == Keep::SavedEntries || keep == Keep::TextsAndSpans) && !crlf
+        && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
     parser.setRecordingLineSpans(sources);
-    parser.setOmitting(sources && !bytes.contains("#~"));
+    parser.setOmitting(sources && keep == Keep::SavedEntries && !bytes.contains("#~"));
     parser.parse(bytes, charset);
     if (parser.omittedFromHeader()) {
         // A header after other entries is written from what the parse keeps.
@@ -162,7 +162,7 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     if (known)
         file.setWrapWidth(known->wrapWidth);
     if (found)
-        *found = Layout{charset, file.wrapWidth()};
+        *found = Layout{charset, file.wrapWidth(), parser.reader().measure()};
     file.setCrlfLineEnds(crlf);
     file.setByteOrderMark(byteOrderMark);
     return file;
@@ -186,6 +186,13 @@ void POFile::keepSources(const QByteArray& bytes, const QList<QPair<int, int>>& 
         // Lines are counted from 1; a line ends before its line feed.
         m_sourceSpans.append({lineStarts.at(first - 1), lineStarts.at(last) - 1});
     }
+}
+
+void POFile::releaseSource()
+{
+    m_source = QByteArray();
+    m_sourceSpans = {};
+    m_omitted = {};
 }
 
 POEntry POFile::completedEntry(int index) const

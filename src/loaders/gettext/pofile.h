@@ -2,6 +2,7 @@
 
 #include "loaders/gettext/poentry.h"
 #include "loaders/gettext/poheader.h"
+#include "loaders/gettext/polinereader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -98,14 +99,22 @@ public:
         /// The charset the text was decoded in.
         QString charset;
         int wrapWidth = -1;
+        /// The counts the width was found from.
+        POLineReader::Measure measure;
     };
     /// What a parse keeps: everything, or what loading the texts needs (no references,
     /// translator comments or previous strings), which is parsed and checked all the same;
     /// or, for a save that writes the file again, the bytes of each live entry of a UTF-8 file
     /// with line feeds, which the save copies where writing the entry would give them again.
     /// Those entries leave out (entryOmitted) their comments and plain texts of one line,
-    /// unless the file keeps obsolete entries; completedEntry reads them again.
-    enum class Keep { All, Texts, SavedEntries };
+    /// unless the file keeps obsolete entries; completedEntry reads them again. TextsAndSpans
+    /// keeps what Texts keeps and the bytes of each live entry as SavedEntries does.
+    enum class Keep { All, Texts, SavedEntries, TextsAndSpans };
+    /// The bytes the file was parsed from as entrySource gives them (line feeds only, no
+    /// byte-order mark); empty where the parse kept no entry's bytes.
+    const QByteArray& source() const { return m_source; }
+    /// Forgets the bytes of the entries.
+    void releaseSource();
     /// As fromBytes, telling the layout found in \a found.
     static POFile fromBytes(QByteArray bytes, const QString& path, Layout* found, Keep keep = Keep::All);
     /// Parses bytes that were parsed before into \a known: the same bytes give the same

@@ -91,7 +91,8 @@ void POLineReader::decode(const QByteArray& bytes, const QString& charset, const
     m_lineStarts.append(m_text.size() + 1);
     m_index = 0;
     m_maxWidth = 0;
-    m_wrapped = false;
+    m_atMaxWidth = 0;
+    m_wrappedLines = 0;
     m_cjk = isSpecialMultibyteCharset(charset);
 }
 
@@ -109,13 +110,17 @@ QStringView POLineReader::readLine(bool noWrap)
     if (!continuation && !startsWithAscii(trimmed, "msg"))
         return line;
 
-    // Only a line wider than every one before can change the measure; asking whether it
-    // could have been broken is what costs, so that comes second.
+    // Only a line at least as wide as every one before can change the measure; asking whether
+    // it could have been broken is what costs, so that comes second.
     // No code unit is wider than two columns.
-    if (2 * line.size() > m_maxWidth) {
+    if (2 * line.size() >= m_maxWidth) {
         const int width = displayWidth(line, m_cjk);
-        if (width > m_maxWidth && lineCanBreak(line))
+        if (width >= m_maxWidth && lineCanBreak(line)) {
+            if (width > m_maxWidth)
+                m_atMaxWidth = 0;
             m_maxWidth = width;
+            ++m_atMaxWidth;
+        }
     }
     // A continuation line that does not end at an escaped line feed was cut by a wrapping
     // writer when another one follows it or when the keyword line held an empty first string.
@@ -123,15 +128,14 @@ QStringView POLineReader::readLine(bool noWrap)
         const bool nextContinues = !atEnd() && lineAt(m_index).startsWith(u'"');
         const QStringView previous = m_index >= 2 ? trimmedLine(lineAt(m_index - 2)) : QStringView();
         const bool afterEmptyFirst = endsWithAscii(previous, "\"\"");
-        if (!endsWithAscii(trimmed, "\\n\"")) {
-            if (nextContinues || afterEmptyFirst)
-                m_wrapped = true;
-        } else if (afterEmptyFirst && !nextContinues && startsWithAscii(previous, "msg")) {
+        const bool cut = !endsWithAscii(trimmed, "\\n\"")
+            ? nextContinues || afterEmptyFirst
             // A string whose only line feed ends it is one segment; a writer puts it below an
             // empty first string only because it did not fit beside the keyword. Such a file is
             // wrapped even when none of its strings needed a second continuation line.
-            m_wrapped = true;
-        }
+            : afterEmptyFirst && !nextContinues && startsWithAscii(previous, "msg");
+        if (cut)
+            ++m_wrappedLines;
     }
     return line;
 }

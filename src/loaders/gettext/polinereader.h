@@ -58,7 +58,21 @@ public:
     /// Kept across decodes; on by default.
     void setMeasuring(bool measuring) { m_measuring = measuring; }
     /// The widest breakable line when the file was found wrapped, else -1.
-    int wrapWidth() const { return m_wrapped ? m_maxWidth : -1; }
+    int wrapWidth() const { return measure().wrapWidth(); }
+
+    /// What the width is made of, as counts over the lines measured: each line counts alone,
+    /// so the measure of a file whose entries change follows from the measures of their lines.
+    struct Measure
+    {
+        /// The widest breakable line (0 for none) and how many lines are that wide.
+        int widest = 0;
+        qsizetype atWidest = 0;
+        /// Lines that show a wrapping writer cut the string they continue.
+        qsizetype wrappedLines = 0;
+        int wrapWidth() const { return wrappedLines > 0 ? widest : -1; }
+        bool operator==(const Measure&) const = default;
+    };
+    Measure measure() const { return {m_maxWidth, m_atMaxWidth, m_wrappedLines}; }
 
 private:
     qsizetype lineCount() const { return m_lineStarts.size() - 1; }
@@ -71,7 +85,8 @@ private:
     QList<qsizetype> m_lineStarts;
     int m_index = 0;
     int m_maxWidth = 0;
-    bool m_wrapped = false;
+    qsizetype m_atMaxWidth = 0;
+    qsizetype m_wrappedLines = 0;
     bool m_cjk = false;
     bool m_measuring = true;
 };

@@ -12,8 +12,8 @@ bool PropertyFactory::makesFromChildTexts(const QString&) const
     return false;
 }
 
-Property* PropertyFactory::createFromChildTexts(const QString&, PropertyList*, const PropertyFileChildTexts&,
-                                                PropertyTextPool&)
+QSharedPointer<Property> PropertyFactory::createFromChildTexts(const QString&, PropertyList*,
+                                                               const PropertyFileChildTexts&, PropertyTextPool&)
 {
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "properties/io/propertyfilesource.h"
 
 #include <QByteArray>
+#include <QSharedPointer>
 #include <QString>
 
 class Property;
@@ -30,11 +31,13 @@ public:
     /// (createFromChildTexts); false by default.
     virtual bool makesFromChildTexts(const QString& tag) const;
     /// A new, parentless item of the kind tag stands for, holding what reading its element
-    /// member by member would give it; the caller owns it. Only asked for tags that
-    /// makesFromChildTexts accepts. Texts of string members go through pool, in the order
-    /// of the file, as the reader's own do.
-    virtual Property* createFromChildTexts(const QString& tag, PropertyList* list,
-                                           const PropertyFileChildTexts& children, PropertyTextPool& pool);
+    /// member by member would give it. Only asked for tags that makesFromChildTexts accepts.
+    /// Texts of string members go through pool, in the order of the file, as the reader's own
+    /// do. Shared from the start: item and count in one piece of memory, for the hundreds of
+    /// thousands a project file holds.
+    virtual QSharedPointer<Property> createFromChildTexts(const QString& tag, PropertyList* list,
+                                                          const PropertyFileChildTexts& children,
+                                                          PropertyTextPool& pool);
     virtual PropertyEnumElement enumElement(const PropertyDescriptionEnum* description, const QString& name) = 0;
     /// A new unnamed preset of the type, owned by the caller; null when the factory
     /// makes none.

@@ -116,17 +116,20 @@ void PropertyFileReadVisitor::readList(PropertyList* list)
                 m_source->leave();
                 continue;
             }
-            std::unique_ptr<Property> item;
             const bool fromTexts =
                 nextFromTexts || (m_factory->makesFromChildTexts(tag) && m_source->readChildTexts(&m_childTexts));
-            item.reset(fromTexts ? m_factory->createFromChildTexts(tag, list, m_childTexts, m_pool)
-                                 : m_factory->createElement(tag, list));
+            if (fromTexts) {
+                QSharedPointer<Property> made = m_factory->createFromChildTexts(tag, list, m_childTexts, m_pool);
+                if (!made)
+                    throw Error(tr("Unknown list element '%1'").arg(tag));
+                textsTag = tag;
+                list->appendWithoutUndo(std::move(made));
+                continue;
+            }
+            std::unique_ptr<Property> item(m_factory->createElement(tag, list));
             if (!item)
                 throw Error(tr("Unknown list element '%1'").arg(tag));
-            if (fromTexts)
-                textsTag = tag;
-            else
-                item->accept(this);
+            item->accept(this);
             list->appendWithoutUndo(item.get());
             item.release();
         } catch (const Error& e) {

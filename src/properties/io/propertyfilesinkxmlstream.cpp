@@ -33,20 +33,6 @@ char* grow(QByteArray& output, qsizetype n)
     return output.data() + size;
 }
 
-/// Whether text is written as it is in a formatted element: ASCII without characters to
-/// escape, space or anything XML cannot store, and not empty.
-bool isPlainText(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u <= 0x20 || u >= 0x7f || u == u'<' || u == u'>' || u == u'&' || u == u'"')
-            return false;
-    }
-    return true;
-}
-
 /// Whether a name is ASCII: its UTF-16 code units are its bytes.
 bool isAsciiName(QStringView name)
 {
@@ -68,6 +54,29 @@ char* put(char* out, const char* bytes, qsizetype size)
     for (; size > 0; --size)
         *out++ = *bytes++;
     return out;
+}
+
+/// Copies text that is written as it is in a formatted element (ASCII without characters to
+/// escape, space or anything XML cannot store, and not empty), checking it in the same pass;
+/// null for any other text (what was copied is then to be dropped).
+char* putPlain(char* out, QStringView text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7f || u == u'<' || u == u'>' || u == u'&' || u == u'"')
+            return nullptr;
+        *out++ = char(u);
+    }
+    return out;
+}
+
+/// Whether two strings hold their characters at the same place: the same text while one of
+/// them is held.
+bool sameData(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
 }
 
 } // namespace
@@ -236,6 +245,46 @@ void PropertyFileSinkXmlStream::setAttribute(const QString& name, float value)
 
 void PropertyFileSinkXmlStream::addTextElement(const QString& name, const QString& text)
 {
+    writePendingAttributes();
+    // What the three calls below write, in one go where the name is ASCII, the layout the
+    // formatted one and the text empty or plain: an ID's name, description and comment.
+    if (m_formatting && isAsciiName(name)) {
+        const bool closesStartTag = m_inStartTag;
+        qsizetype indentSize = 0;
+        const char* indent = m_wroteContent ? nullptr : lineStart(qsizetype(m_open.size()), &indentSize);
+        const qsizetype start = m_output->size();
+        const qsizetype nameSize = name.size();
+        const qsizetype size = (closesStartTag ? 1 : 0) + indentSize + 1 + nameSize
+            + (text.isEmpty() ? 2 : 1 + text.size() + 2 + nameSize + 1);
+        char* out = grow(*m_output, size);
+        if (closesStartTag)
+            *out++ = '>';
+        out = put(out, indent, indentSize);
+        *out++ = '<';
+        out = putAscii(out, name);
+        if (text.isEmpty()) {
+            *out++ = '/';
+            *out = '>';
+        } else {
+            *out++ = '>';
+            out = putPlain(out, text);
+            if (out) {
+                *out++ = '<';
+                *out++ = '/';
+                out = putAscii(out, name);
+                *out = '>';
+            }
+        }
+        if (out) {
+            m_inStartTag = false;
+            m_wroteContent = false;
+            m_lastWasStartTag = false;
+            if (m_flush && m_output->size() >= m_flushThreshold)
+                m_flush(*m_output);
+            return;
+        }
+        m_output->truncate(start);
+    }
     beginElement(name);
     addText(text);
     endElement();
@@ -305,58 +354,101 @@ void PropertyFileSinkXmlStream::endElement()
 void PropertyFileSinkXmlStream::addTextElements(const QString& name, std::initializer_list<TextElement> children)
 {
     writePendingAttributes();
-    // Most of a project file: written in one go where nothing in it needs escaping, checking
-    // or encoding and the layout is the formatted one.
-    bool plain = m_formatting && children.size() > 0 && isAsciiName(name);
-    qsizetype childBytes = 0;
-    for (const TextElement& child : children) {
-        if (!plain)
-            break;
-        plain = isAsciiName(child.name) && isPlainText(child.text);
-        childBytes += 2 * child.name.size() + 5 + child.text.size();
-    }
-    if (!plain) {
+    if (!writePlainTextElements(name, children)) {
         PropertyFileSink::addTextElements(name, children);
         return;
     }
-    const bool closesStartTag = m_inStartTag;
-    const bool hadContent = m_wroteContent;
-    const qsizetype level = qsizetype(m_open.size());
+    if (m_flush && m_output->size() >= m_flushThreshold)
+        m_flush(*m_output);
+}
+
+const PropertyFileSinkXmlStream::TextElementsLayout*
+PropertyFileSinkXmlStream::textElementsLayout(const QString& name, std::initializer_list<TextElement> children,
+                                              qsizetype level)
+{
+    for (const TextElementsLayout& layout : m_layouts) {
+        bool same = layout.level == level && sameData(layout.name, name) && layout.childNames.size() == children.size();
+        for (size_t i = 0; same && i < children.size(); ++i)
+            same = sameData(layout.childNames[i], children.begin()[i].name);
+        // A layout of names that are not all ASCII is kept empty: they go the long way.
+        if (same)
+            return layout.bytes.isEmpty() ? nullptr : &layout;
+    }
+    TextElementsLayout& layout = m_layouts[m_nextLayout];
+    m_nextLayout = (m_nextLayout + 1) % m_layouts.size();
+    layout.name = name;
+    layout.childNames.clear();
+    for (const TextElement& child : children)
+        layout.childNames.push_back(child.name);
+    layout.level = level;
+    layout.bytes.clear();
+    layout.pieceEnds.clear();
+    if (!isAsciiName(name)
+        || !std::all_of(children.begin(), children.end(), [](const TextElement& c) { return isAsciiName(c.name); }))
+        return nullptr;
     qsizetype innerIndentSize = 0;
     // The element's own line start is the first bytes of its children's.
     const char* indent = lineStart(level + 1, &innerIndentSize);
-    const qsizetype outerIndentSize = innerIndentSize - m_indentWidth;
-    const qsizetype firstIndentSize = hadContent ? 0 : outerIndentSize;
-    char* out = grow(*m_output,
-                     (closesStartTag ? 1 : 0) + firstIndentSize + 2 * name.size() + 5
-                         + qsizetype(children.size()) * innerIndentSize + childBytes + outerIndentSize);
+    QByteArray& bytes = layout.bytes;
+    const auto tag = [&bytes](const char* open, const QString& tagName) {
+        bytes.append(open);
+        bytes.append(tagName.toLatin1());
+        bytes.append('>');
+    };
+    tag("<", name);
+    const QString* previous = nullptr;
+    for (const TextElement& child : children) {
+        if (previous)
+            tag("</", *previous);
+        bytes.append(indent, innerIndentSize);
+        tag("<", child.name);
+        layout.pieceEnds.push_back(bytes.size());
+        previous = &child.name;
+    }
+    tag("</", *previous);
+    bytes.append(indent, innerIndentSize - m_indentWidth);
+    tag("</", name);
+    return &layout;
+}
+
+bool PropertyFileSinkXmlStream::writePlainTextElements(const QString& name, std::initializer_list<TextElement> children)
+{
+    // Most of a project file: written in one go where nothing in it needs escaping, checking
+    // or encoding and the layout is the formatted one.
+    if (!m_formatting || children.size() == 0)
+        return false;
+    const qsizetype level = qsizetype(m_open.size());
+    const TextElementsLayout* layout = textElementsLayout(name, children, level);
+    if (!layout)
+        return false;
+    const bool closesStartTag = m_inStartTag;
+    qsizetype firstIndentSize = 0;
+    const char* indent = m_wroteContent ? nullptr : lineStart(level, &firstIndentSize);
+    qsizetype textSize = 0;
+    for (const TextElement& child : children)
+        textSize += child.text.size();
+    const qsizetype start = m_output->size();
+    const QByteArray& pieces = layout->bytes;
+    char* out = grow(*m_output, (closesStartTag ? 1 : 0) + firstIndentSize + pieces.size() + textSize);
     if (closesStartTag)
         *out++ = '>';
     out = put(out, indent, firstIndentSize);
-    *out++ = '<';
-    out = putAscii(out, name);
-    *out++ = '>';
+    qsizetype pieceStart = 0;
+    const qsizetype* pieceEnd = layout->pieceEnds.data();
     for (const TextElement& child : children) {
-        out = put(out, indent, innerIndentSize);
-        *out++ = '<';
-        out = putAscii(out, child.name);
-        *out++ = '>';
-        out = putAscii(out, child.text);
-        *out++ = '<';
-        *out++ = '/';
-        out = putAscii(out, child.name);
-        *out++ = '>';
+        out = put(out, pieces.constData() + pieceStart, *pieceEnd - pieceStart);
+        pieceStart = *pieceEnd++;
+        out = putPlain(out, child.text);
+        if (!out) {
+            m_output->truncate(start);
+            return false;
+        }
     }
-    out = put(out, indent, outerIndentSize);
-    *out++ = '<';
-    *out++ = '/';
-    out = putAscii(out, name);
-    *out = '>';
+    put(out, pieces.constData() + pieceStart, pieces.size() - pieceStart);
     m_inStartTag = false;
     m_wroteContent = false;
     m_lastWasStartTag = false;
-    if (m_flush && m_output->size() >= m_flushThreshold)
-        m_flush(*m_output);
+    return true;
 }
 
 void PropertyFileSinkXmlStream::finish()

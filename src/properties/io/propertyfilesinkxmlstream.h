@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +69,28 @@ private:
         bool wasFormatting = true;
     };
 
+    /// The bytes between the texts of an element of text elements at one level, for names
+    /// as one call gave them: a project file writes hundreds of thousands of translations
+    /// alike. The names are held, so that data at the same place are the same names.
+    struct TextElementsLayout
+    {
+        QString name;
+        std::vector<QString> childNames;
+        qsizetype level = -1;
+        /// "<name>", each child's start tag after its line start and the end tag before
+        /// it, "</name>" after its line start: as many pieces as children and one more.
+        QByteArray bytes;
+        std::vector<qsizetype> pieceEnds;
+    };
+
+    /// The layout of these names at the level, made anew if none is; null where a name is
+    /// not ASCII.
+    const TextElementsLayout* textElementsLayout(const QString& name, std::initializer_list<TextElement> children,
+                                                 qsizetype level);
+    /// Writes the element of text elements in one go where the layout is known and every
+    /// text plain; answers false, having written nothing, otherwise.
+    bool writePlainTextElements(const QString& name, std::initializer_list<TextElement> children);
+
     /// Writes the attributes of the innermost element once something follows them.
     void writePendingAttributes();
     /// Closes an open start tag. hasContent: a text follows. Answers whether a text was
@@ -98,4 +121,7 @@ private:
     bool m_inStartTag = false;
     bool m_lastWasStartTag = false;
     bool m_wroteContent = false;
+    /// A few, for the forms that alternate (a singular's translations, a plural's).
+    std::array<TextElementsLayout, 4> m_layouts;
+    size_t m_nextLayout = 0;
 };

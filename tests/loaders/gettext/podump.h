@@ -63,3 +63,16 @@ inline QByteArray readBytes(const QString& path)
         return QByteArray();
     return f.readAll();
 }
+
+/// The file as the writer writes it at that width, then as it writes what it wrote at the
+/// width its lines measure, until that stays: a file of the writer's own layout.
+inline QByteArray writtenAt(const QByteArray& bytes, int width)
+{
+    const QString path = QStringLiteral("written.po");
+    POFile file = POFile::fromBytes(bytes, path);
+    file.setWrapWidth(width);
+    QByteArray written = file.encoded(path);
+    for (QByteArray again; (again = POFile::fromBytes(written, path).encoded(path)) != written;)
+        written = again;
+    return written;
+}

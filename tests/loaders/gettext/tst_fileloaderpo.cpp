@@ -7,6 +7,7 @@
 #include "model/frameworkinfo.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
+#include "podump.h"
 #include "poproject.h"
 #include "support/filesizelimit.h"
 
@@ -639,6 +640,179 @@ private slots:
         } else {
             // Else the row would not show that the change was seen.
             QVERIFY(expected != before);
+        }
+    }
+
+    void keptEntriesWriteWhatTheWholeWayWrites_data()
+    {
+        // Each row is a file, a change after the open and whether the save writes the file
+        // from the entries the open kept (1), the whole way (0), or either (-1). Whichever it
+        // takes, the bytes are those of a loader that never read the file; so are those of a
+        // second save after a further change.
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<std::function<void(const Fixture&, const QString&)>>("change");
+        QTest::addColumn<int>("fromKept");
+        using Change = std::function<void(const Fixture&, const QString&)>;
+        const auto text = [](const QString& id, int form, const QString& value) {
+            return Change([=](const Fixture& f, const QString&) {
+                conceptNamed(f.package, id)->translations()->at(form)->textProperty()->setValueWithoutUndo(value);
+            });
+        };
+        const auto source = [](const QString& id, bool changed) {
+            return Change([=](const Fixture& f, const QString&) {
+                conceptNamed(f.package, id)
+                    ->translations()
+                    ->at(0)
+                    ->sourceChangedProperty()
+                    ->setValueWithoutUndo(changed);
+            });
+        };
+        const QByteArray plain = header
+            + "\n#: main.c:1\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n"
+              "\n#, fuzzy\nmsgid \"Fuzzy\"\nmsgstr \"Unscharf\"\n"
+              "\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n"
+              "\n# translator\n#. extracted\nmsgid \"Lines\"\nmsgstr \"\"\n\"Erste\\n\"\n\"Zweite\"\n"
+              "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"Apfel\"\nmsgstr[1] \"Äpfel\"\n";
+        QTest::newRow("a text") << plain << text(QStringLiteral("Kept"), 0, QStringLiteral("Bewahrt")) << 1;
+        QTest::newRow("a text of a context")
+            << plain << text(QStringLiteral("Open @menu"), 0, QStringLiteral("Auf")) << 1;
+        QTest::newRow("a plural form's text")
+            << plain << text(QStringLiteral("apple | apples"), 1, QStringLiteral("Äpfelchen")) << 1;
+        QTest::newRow("a text on several lines")
+            << plain << text(QStringLiteral("Kept"), 0, QStringLiteral("Eins\nZwei\nDrei")) << 1;
+        QTest::newRow("a text on several lines made one")
+            << plain << text(QStringLiteral("Lines"), 0, QStringLiteral("Eine")) << 1;
+        QTest::newRow("a text to escape") << plain << text(QStringLiteral("Kept"), 0, QStringLiteral("\"a\"\t\\")) << 1;
+        QTest::newRow("a long text, the file not wrapped")
+            << plain << text(QStringLiteral("Kept"), 0, QString(QStringLiteral("lang ")).repeated(40)) << 1;
+        QTest::newRow("the source changed") << plain << source(QStringLiteral("Kept"), true) << 1;
+        QTest::newRow("fuzzy no more") << plain << source(QStringLiteral("Fuzzy"), false) << 1;
+        QTest::newRow("a translation emptied, empty ones not saved")
+            << plain << Change([](const Fixture& f, const QString&) {
+                   f.project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+                   f.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+                   conceptNamed(f.package, QStringLiteral("Open @menu"))
+                       ->translations()
+                       ->at(0)
+                       ->textProperty()
+                       ->setValueWithoutUndo(QString());
+               })
+            << 1;
+        QTest::newRow("a new ID") << plain << Change([](const Fixture& f, const QString&) {
+            auto* added = addTreeNode<ConceptNode>(f.project.data(), f.package, QStringLiteral("Added"));
+            addTranslation(added, QStringLiteral("de"), QString(), QStringLiteral("Hinzugefügt"));
+        }) << 0;
+        QTest::newRow("an ID renamed") << plain << Change([](const Fixture& f, const QString&) {
+            ConceptNode* node = conceptNamed(f.package, QStringLiteral("Kept"));
+            node->nameProperty()->setValueWithoutUndo(QStringLiteral("Kept @menu"));
+            node->treePathProperty()->setValueWithoutUndo({QStringLiteral("main"), QStringLiteral("Kept @menu")});
+        }) << 0;
+        QTest::newRow("the file changed on disk since the open")
+            << plain << Change([](const Fixture& f, const QString& path) {
+                   QFile file(path);
+                   QVERIFY(file.open(QIODevice::Append));
+                   file.write("\nmsgid \"Only on disk\"\nmsgstr \"Nur auf der Platte\"\n");
+                   file.close();
+                   conceptNamed(f.package, QStringLiteral("Kept"))
+                       ->translations()
+                       ->at(0)
+                       ->textProperty()
+                       ->setValueWithoutUndo(QStringLiteral("Bewahrt"));
+               })
+            << 0;
+        // The writer lays the entry out otherwise; the save writes it as the writer does.
+        const QByteArray otherComment = header
+            + "\n#translator\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n"
+              "\nmsgid \"One\"\nmsgstr \"Eins\"\n\nmsgid \"Two\"\nmsgstr \"Zwei\"\n"
+              "\nmsgid \"Three\"\nmsgstr \"Drei\"\n\nmsgid \"Four\"\nmsgstr \"Vier\"\n";
+        QTest::newRow("an entry laid out otherwise")
+            << otherComment << text(QStringLiteral("One"), 0, QStringLiteral("Ein")) << 1;
+        QTest::newRow("an entry laid out otherwise changed")
+            << otherComment << text(QStringLiteral("Kept"), 0, QStringLiteral("Bewahrt")) << 1;
+        // Files the entries are not kept for.
+        const Change kept = text(QStringLiteral("Kept"), 0, QStringLiteral("Bewahrt"));
+        QByteArray crlf = plain;
+        QTest::newRow("CR LF") << crlf.replace("\n", "\r\n") << kept << 0;
+        QByteArray latin1 = header;
+        latin1.replace("charset=UTF-8", "charset=ISO-8859-1");
+        latin1 += "\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n\nmsgid \"Open\"\nmsgstr \"\xD6"
+                  "ffnen\"\n";
+        QTest::newRow("ISO-8859-1") << latin1 << kept << 0;
+        QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF") + plain << kept << 0;
+        QTest::newRow("obsolete entries") << plain + "\n#~ msgid \"Old\"\n#~ msgstr \"Alt\"\n" << kept << 0;
+        QTest::newRow("no-wrap") << plain + "\n#, no-wrap\nmsgid \"Raw\"\nmsgstr \"Roh\"\n" << kept << 0;
+        QTest::newRow("two blank lines") << QByteArray(plain).replace("\n\nmsgid \"apple\"", "\n\n\nmsgid \"apple\"")
+                                         << kept << 0;
+        QTest::newRow("no final line feed") << plain.chopped(1) << kept << 0;
+        QTest::newRow("a message twice") << plain + "\nmsgid \"Kept\"\nmsgstr \"Noch einmal\"\n" << kept << 0;
+        // Wrapped at 40 columns: a text that grows or shrinks changes the lines the width is
+        // measured from.
+        const QByteArray wrapped = writtenAt(
+            header
+                + "\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n\nmsgid \"One\"\nmsgstr \"Eins\"\n"
+                  "\nmsgid \"Two\"\nmsgstr \"Zwei\"\n\nmsgid \"Three\"\nmsgstr \"Drei\"\n"
+                  "\nmsgid \"Long\"\nmsgstr \"Ein langer Text, der auf mehr als eine Zeile geht, weil er so lang "
+                  "ist\"\n"
+                  "\nmsgid \"Wide\"\nmsgstr \"Noch ein langer Text, der auf mehr als eine Zeile geht und weiter "
+                  "und immer weiter\"\n",
+            60);
+        QVERIFY(POFile::fromBytes(wrapped, QStringLiteral("wrapped.po")).wrapWidth() > 0);
+        QTest::newRow("wrapped, a text") << wrapped << kept << 1;
+        QTest::newRow("wrapped, a text cut in two")
+            << wrapped << text(QStringLiteral("Kept"), 0, QStringLiteral("Ein Text, der nun zwei Zeilen braucht, lang"))
+            << 1;
+        QTest::newRow("wrapped, the widest line's text shortened")
+            << wrapped << text(QStringLiteral("Wide"), 0, QStringLiteral("Kurz")) << -1;
+        QTest::newRow("wrapped, the only cut texts shortened")
+            << wrapped << Change([=](const Fixture& f, const QString& path) {
+                   text(QStringLiteral("Wide"), 0, QStringLiteral("Kurz"))(f, path);
+                   text(QStringLiteral("Long"), 0, QStringLiteral("Kurz"))(f, path);
+               })
+            << 1;
+        QTest::newRow("wrapped, a line that cannot be cut")
+            << wrapped
+            << text(QStringLiteral("Long"), 0,
+                    QStringLiteral("Ein Text mit sehr langen Wörtern: Donaudampfschifffahrtsgesellschaft"))
+            << -1;
+    }
+
+    void keptEntriesWriteWhatTheWholeWayWrites()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(std::function<void(const Fixture&, const QString&)>, change);
+        QFETCH(int, fromKept);
+        const QString path =
+            write(QStringLiteral("entries-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'-'), original);
+        Fixture f = projectFor(path);
+        auto* loader = dynamic_cast<FileLoaderPO*>(f.project->fileLoader().data());
+        QVERIFY(loader);
+        const QString de = QStringLiteral("de");
+        const auto save = [&](bool* fromKeptEntries) {
+            const QByteArray before = read(path);
+            FileLoaderPO fresh(QStringLiteral("gettext"));
+            const QByteArray expected = fresh.prepareTranslationFile(f.project, de, f.package).bytes;
+            const bool kept = loader->keepsEntriesOf(path);
+            RecordingReporter reporter;
+            writePreparedTranslationFile(loader->prepareTranslationFile(f.project, de, f.package), &reporter);
+            QCOMPARE(reporter.warningTexts(), QStringList());
+            QCOMPARE(QString::fromUtf8(read(path)), QString::fromUtf8(expected));
+            QVERIFY(expected != before);
+            // A save from the kept entries keeps those of the bytes it wrote.
+            *fromKeptEntries = kept && loader->keepsEntriesOf(path);
+        };
+        change(f, path);
+        bool fromKeptEntries = false;
+        save(&fromKeptEntries);
+        if (QTest::currentTestFailed())
+            return;
+        if (fromKept >= 0)
+            QCOMPARE(fromKeptEntries, fromKept == 1);
+        // A second save after another change, from what the first kept where it kept any.
+        if (ConceptNode* node = f.package->findChildConcept(QStringLiteral("Kept"))) {
+            // Long enough to be cut where the file is wrapped: written at the width its lines measure now.
+            node->translations()->at(0)->textProperty()->setValueWithoutUndo(
+                QStringLiteral("Noch einmal, nun ein Text, der länger als sechzig Spalten ist und umbrochen wird"));
+            save(&fromKeptEntries);
         }
     }
 

@@ -22,6 +22,8 @@ private slots:
     void customLanguageReplacingBuiltin();
     void guessFromPath_data();
     void guessFromPath();
+    void guessFromPathAsThePatternsFindIt_data();
+    void guessFromPathAsThePatternsFindIt();
     void detectText_data();
     void detectText();
 };
@@ -202,6 +204,62 @@ void tst_Languages::guessFromPath()
     QFETCH(QString, prefix);
     QFETCH(QString, code);
     QCOMPARE(guessLanguageFromPath(LanguageCodes(), path, prefix), code);
+}
+
+void tst_Languages::guessFromPathAsThePatternsFindIt_data()
+{
+    QTest::addColumn<QString>("path");
+
+    // Repeats, overlaps and neighbours of the spellings, in every place the patterns tell.
+    const QStringList shapes = {u"%1"_s,
+                                u"%1.po"_s,
+                                u"po/%1"_s,
+                                u"po/%1.po"_s,
+                                u"po/%1/%1/x.po"_s,
+                                u"%1_%1_%1"_s,
+                                u"%1-%1.po"_s,
+                                u"x%1.po"_s,
+                                u"po/%1x"_s,
+                                u"a.%1.b.%1"_s,
+                                u"po/%1\n"_s,
+                                u"po/%1\n\n"_s,
+                                u"po/%1\r"_s,
+                                u"\n%1\n"_s,
+                                u"\U0001F600%1\U0001F600"_s,
+                                u"\U0001F600%1"_s,
+                                u"%1\U0001F600.po"_s,
+                                u"\u00e9%1\u00b7%1\u4e2d"_s,
+                                u"%1"_s + QChar(0xd800) + u"x"_s,
+                                u"x"_s + QChar(0xdc00) + u"%1"_s};
+    const QStringList spellings = {u"de"_s,         u"de_de"_s,    u"de-de"_s, u"pt"_s, u"pt-br"_s,
+                                   u"az-latn-az"_s, u"sr-latin"_s, u"en"_s,    u"zh"_s, u"no"_s};
+    for (const QString& shape : shapes) {
+        for (const QString& spelling : spellings)
+            QTest::newRow(qPrintable(QString(shape).replace(u"%1"_s, spelling))) << shape.arg(spelling);
+        QTest::newRow(qPrintable(QString(shape).replace(u"%1"_s, u"de-at/x_en"_s))) << shape.arg(u"de-at/x_en"_s);
+    }
+    QTest::newRow("every spelling in one path") << LanguageCodes::pathSpellings().join(u'/');
+    QTest::newRow("every spelling, no separators") << LanguageCodes::pathSpellings().join(QString());
+}
+
+void tst_Languages::guessFromPathAsThePatternsFindIt()
+{
+    QFETCH(QString, path);
+    const LanguageCodes table;
+    // What the path patterns find, the rightmost match of each, as the guess once used them.
+    QString text = path.toLower();
+    text.replace(u'\\', u'/');
+    QString best;
+    qsizetype bestPosition = -1;
+    for (const QRegularExpression& pattern : LanguageCodes::pathPatterns()) {
+        QRegularExpressionMatch match;
+        const qsizetype position = text.lastIndexOf(pattern, -1, &match);
+        if (position > bestPosition && match.capturedLength(1) >= best.size()) {
+            best = match.captured(1);
+            bestPosition = position;
+        }
+    }
+    QCOMPARE(guessLanguageFromPath(table, path, QString()), best.isEmpty() ? QString() : table.normalizeCode(best));
 }
 
 void tst_Languages::detectText_data()

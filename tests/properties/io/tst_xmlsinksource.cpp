@@ -8,6 +8,7 @@
 #include "core/error.h"
 
 #include <QDomDocument>
+#include <QHash>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -94,6 +95,17 @@ QString walkChildTexts(PropertyFileSource& source, bool onePass, int* onePassRea
 /// Plays a script of sink calls, one per entry: "<name" opens an element, ">" closes it,
 /// "@name=text", "#name=number" (double) and "%name=number" (float) set attributes,
 /// "t:text" adds a text, "e:name=text" a text element, "!:text" a comment.
+/// One string for each name, as a writer hands its names on again and again: the stream
+/// keeps the layout of names it was given before.
+QString interned(const QString& name)
+{
+    static QHash<QString, QString> names;
+    auto known = names.constFind(name);
+    if (known == names.constEnd())
+        known = names.insert(name, name);
+    return known.value();
+}
+
 void play(PropertyFileSink& sink, const QStringList& script)
 {
     for (const QString& step : script) {
@@ -130,11 +142,12 @@ void play(PropertyFileSink& sink, const QStringList& script)
             break;
         case u'E': {
             // "E:name<RS>child=text<RS>...": an element of text elements.
-            const QStringList parts = rest.split(u'\x1e');
+            QStringList parts = rest.split(u'\x1e');
+            parts[0] = interned(parts.at(0));
             QStringList names;
             QStringList texts;
             for (qsizetype i = 1; i < parts.size(); ++i) {
-                names.append(parts.at(i).section(u'=', 0, 0));
+                names.append(interned(parts.at(i).section(u'=', 0, 0)));
                 texts.append(parts.at(i).section(u'=', 1));
             }
             switch (names.size()) {
@@ -522,6 +535,72 @@ void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites_data()
                                                                       "E:T\x1e"
                                                                       "A=a^udc00b",
                                                                       ">"};
+    // More forms of names than the stream keeps, one after the other, at two levels.
+    const QStringList forms{"E:T\x1e"
+                            "A=a\x1e"
+                            "B=b",
+                            "E:T\x1e"
+                            "A=a\x1e"
+                            "C=c",
+                            "E:U\x1e"
+                            "A=a\x1e"
+                            "B=b",
+                            "E:T\x1e"
+                            "A=a",
+                            "E:T\x1e"
+                            "B=b\x1e"
+                            "A=a",
+                            "E:V\x1e"
+                            "A=a\x1e"
+                            "B=b\x1e"
+                            "C=c"};
+    const QStringList fewForms = forms.mid(0, 3);
+    QTest::newRow("text elements: forms alternating") << QStringList{"<R"} + fewForms + fewForms + QStringList{"<S"}
+            + fewForms + QStringList{">"} + fewForms + forms + forms + QStringList{"<S"} + forms + QStringList{">"}
+            + fewForms + QStringList{">"};
+    QTest::newRow("text elements: the same names with texts to escape between plain ones") << QStringList{"<R",
+                                                                                                          "E:T\x1e"
+                                                                                                          "A=a\x1e"
+                                                                                                          "B=b",
+                                                                                                          "E:T\x1e"
+                                                                                                          "A=a&b\x1e"
+                                                                                                          "B=b",
+                                                                                                          "E:T\x1e"
+                                                                                                          "A=c\x1e"
+                                                                                                          "B=d",
+                                                                                                          "E:T\x1e"
+                                                                                                          "A=x\x1e"
+                                                                                                          "B=\u00e4",
+                                                                                                          "E:T\x1e"
+                                                                                                          "A=e\x1e"
+                                                                                                          "B=f",
+                                                                                                          "E:T\x1e"
+                                                                                                          "A=\x1e"
+                                                                                                          "B=g",
+                                                                                                          "E:T\x1e"
+                                                                                                          "A=h\x1e"
+                                                                                                          "B=i",
+                                                                                                          ">"};
+    QTest::newRow("text elements: names beyond ASCII again") << QStringList{"<R",
+                                                                            "E:T\u00e4\x1e"
+                                                                            "A=a",
+                                                                            "E:T\u00e4\x1e"
+                                                                            "A=b",
+                                                                            "E:T\x1e"
+                                                                            "A=c",
+                                                                            "E:T\u00e4\x1e"
+                                                                            "A=d",
+                                                                            ">"};
+    // Text elements one at a time, which the stream also writes in one go where it can.
+    QTest::newRow("text element: after a start tag, a text, a comment and attributes")
+        << QStringList{"<R",    "e:A=a", "t:x", "e:B=b", "!:c",  "e:C=", "<S",    "@a=1",
+                       "e:D=d", ">",     "<S",  "@b=2",  "e:E=", ">",    "e:F=f", ">"};
+    QTest::newRow("text element: plain and not, one after the other")
+        << QStringList{"<R",      "e:A=a&b",  "e:A=a", "e:A=a b",    "e:A=\u00e4", "e:A=",
+                       "e:A=]]>", "e:A=x\ry", "e:A=",  "e:\u00e4=a", "e:A=z",      ">"};
+    QTest::newRow("text element: deep") << QStringList{"<R"} + QStringList(40, QStringLiteral("<N"))
+            + QStringList{"e:A=a", "e:B=", "e:C=c d"} + QStringList(41, QStringLiteral(">"));
+    QTest::newRow("text element: control character after plain ones") << QStringList{"<R", "e:A=a", "e:B=x\x01y", ">"};
 }
 
 void tst_XmlSinkSource::streamSinkWritesWhatTheDocumentWrites()

@@ -1,0 +1,337 @@
+#include "loaders/gettext/pokeptentries.h"
+
+#include "core/compacttext.h"
+#include "loaders/gettext/poentry.h"
+#include "loaders/gettext/pofile.h"
+#include "loaders/gettext/poparser.h"
+#include "loaders/gettext/powriter.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
+
+#include <cstring>
+#include <exception>
+#include <limits>
+
+namespace {
+
+const QString& utf8()
+{
+    static const QString name = QStringLiteral("UTF-8");
+    return name;
+}
+
+/// The entry as the writer writes it, without the line feed after its last line.
+std::optional<QByteArray> writtenEntry(const POEntry& entry, int wrapWidth)
+{
+    QByteArray bytes;
+    POWriter writer(utf8());
+    writer.setUtf8Output(&bytes, QStringLiteral("\n"));
+    writer.writeEntry(entry, wrapWidth);
+    writer.finishOutput();
+    if (writer.utf8Failed() || !bytes.endsWith('\n'))
+        return std::nullopt;
+    bytes.chop(1);
+    return bytes;
+}
+
+/// Whether the lines of an entry parse as an entry the writer writes as those lines.
+bool writesBack(const QByteArray& lines, int wrapWidth)
+{
+    POParser parser(QString{});
+    parser.parse(lines, utf8());
+    const POFile file = parser.takeFile();
+    if (file.entryCount() != 1 || !file.header().isEmpty())
+        return false;
+    const std::optional<QByteArray> again = writtenEntry(file.entryAt(0), wrapWidth);
+    return again && *again == lines;
+}
+
+/// How the lines measure when read alone, as a parse of the whole file measures each of them.
+POLineReader::Measure measureLines(const QByteArray& lines)
+{
+    POLineReader reader;
+    reader.decode(lines, utf8(), QString());
+    while (!reader.atEnd())
+        reader.readLine(false);
+    return reader.measure();
+}
+
+} // namespace
+
+POKeptEntries::TextsHash::TextsHash(qsizetype count)
+    : m_hash(0x6c78706f74657874)
+{
+    mix(quint64(count));
+}
+
+void POKeptEntries::TextsHash::mix(quint64 value)
+{
+    m_hash = (m_hash ^ value) * 0x9e3779b97f4a7c15;
+    m_hash ^= m_hash >> 29;
+}
+
+void POKeptEntries::TextsHash::addNarrow(const char* bytes, qsizetype size)
+{
+    // A seed other than 0: Qt 6.4 takes its faster hash then.
+    m_hash = qHashBits(bytes, size_t(size), size_t((m_hash ^ (quint64(size) << 2)) | 1));
+}
+
+void POKeptEntries::TextsHash::addWide(const void* units, qsizetype size)
+{
+    m_hash = qHashBits(units, size_t(size) * 2, size_t((m_hash ^ (quint64(size) << 2)) | 3));
+}
+
+void POKeptEntries::TextsHash::add(const QString& text)
+{
+    // Characters that all fit one byte go in as those bytes, as a compact text keeps them.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    char16_t highest = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        highest = std::max(highest, units[i]);
+    if (highest >= 0x100) {
+        addWide(units, size);
+        return;
+    }
+    QVarLengthArray<char, 512> narrow(size);
+    for (qsizetype i = 0; i < size; ++i)
+        narrow[i] = char(units[i]);
+    addNarrow(narrow.constData(), size);
+}
+
+void POKeptEntries::TextsHash::add(const CompactText& text)
+{
+    const QByteArrayView kept = text.keptBytes();
+    if (!text.isWide()) {
+        addNarrow(kept.data(), kept.size());
+        return;
+    }
+    // UTF-16 code units as a string holds them, unaligned: the high byte of each comes second.
+    const qsizetype size = kept.size() / 2;
+    bool wide = false;
+    for (qsizetype i = 0; i < size && !wide; ++i)
+        wide = kept[2 * i + 1] != 0;
+    if (wide) {
+        addWide(kept.data(), size);
+        return;
+    }
+    QVarLengthArray<char, 512> narrow(size);
+    for (qsizetype i = 0; i < size; ++i)
+        narrow[i] = kept[2 * i];
+    addNarrow(narrow.constData(), size);
+}
+
+quint64 POKeptEntries::TextsHash::result(bool fuzzy) const
+{
+    TextsHash copy = *this;
+    copy.mix(fuzzy ? 2 : 4);
+    return copy.m_hash;
+}
+
+quint64 POKeptEntries::textsHash(const QStringList& texts, bool fuzzy)
+{
+    TextsHash hash(texts.size());
+    for (const QString& text : texts)
+        hash.add(text);
+    return hash.result(fuzzy);
+}
+
+quint64 POKeptEntries::messageHash(QStringView context, QStringView msgid)
+{
+    // Seeds other than 0: Qt 6.4 takes its faster hash then.
+    const size_t contextHash = qHashBits(context.data(), size_t(context.size()) * sizeof(QChar), 0x6c78706f6b657931);
+    return qHashBits(msgid.data(), size_t(msgid.size()) * sizeof(QChar),
+                     (contextHash ^ (size_t(context.size()) << 1)) | 1);
+}
+
+std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file, const POLineReader::Measure& measure,
+                                                              bool commentsOmitted)
+{
+    const QByteArray& bytes = file.source();
+    const int count = file.entryCount();
+    if (bytes.isEmpty() || count == 0 || file.hasByteOrderMark() || file.lineEnd() != QLatin1String("\n")
+        || file.obsoleteEntryCount() > 0 || file.charset().compare(utf8(), Qt::CaseInsensitive) != 0
+        || bytes.size() >= qsizetype(std::numeric_limits<quint32>::max()) || measure.wrapWidth() != file.wrapWidth())
+        return nullptr;
+    // The parse carries whether an entry is not wrapped from one entry to the next: such a
+    // file's lines do not measure entry by entry.
+    if (bytes.contains("no-wrap"))
+        return nullptr;
+    const int width = file.wrapWidth();
+    // Before the first entry the header as the writer writes it, and the blank line after it.
+    QByteArray head;
+    if (!file.header().isEmpty()) {
+        const std::optional<QByteArray> header = writtenEntry(file.header(), width);
+        if (!header)
+            return nullptr;
+        head = *header + "\n\n";
+    }
+    if (!bytes.startsWith(head))
+        return nullptr;
+
+    auto kept = std::make_shared<POKeptEntries>();
+    kept->m_begins.reserve(count);
+    kept->m_messages.reserve(count);
+    kept->m_texts.reserve(count);
+    kept->m_forms.reserve(count);
+    kept->m_flags.reserve(count);
+    QSet<quint64> messages;
+    messages.reserve(count);
+    POWriter writer(utf8());
+    qsizetype next = head.size();
+    for (int i = 0; i < count; ++i) {
+        const QByteArrayView lines = file.entrySource(i);
+        const POEntry& entry = file.entryAt(i);
+        if (lines.isEmpty() || lines.data() - bytes.constData() != next || entry.msgstr().size() > 255)
+            return nullptr;
+        // Each entry is followed by a blank line, the last by its line feed alone.
+        const qsizetype end = next + lines.size();
+        const bool last = i + 1 == count;
+        if (last ? bytes.size() != end + 1 || bytes.at(end) != '\n'
+                 : bytes.size() < end + 2 || bytes.at(end) != '\n' || bytes.at(end + 1) != '\n')
+            return nullptr;
+        const quint64 message = messageHash(entry.msgctxt(), entry.msgid());
+        const qsizetype known = messages.size();
+        messages.insert(message);
+        if (messages.size() == known)
+            return nullptr;
+        const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());
+        kept->m_begins.append(quint32(next));
+        kept->m_messages.append(message);
+        kept->m_texts.append(textsHash(entry.msgstr(), fuzzy));
+        kept->m_forms.append(quint8(entry.msgstr().size()));
+        kept->m_flags.append(quint8((entry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0)
+                                    | (writer.writesAsIs(entry, lines, width, commentsOmitted) ? Copied : 0)));
+        next = end + 2;
+    }
+    kept->m_end = quint32(bytes.size() - 1);
+    kept->m_pluralCount = POFile::headerPluralCount(file.header());
+    kept->m_wrapWidth = width;
+    kept->m_measure = measure;
+    return kept;
+}
+
+QByteArrayView POKeptEntries::entryBytes(const QByteArray& bytes, qsizetype entry) const
+{
+    const qsizetype begin = m_begins.at(entry);
+    const qsizetype end = entry + 1 < m_begins.size() ? qsizetype(m_begins.at(entry + 1)) - 2 : qsizetype(m_end);
+    return QByteArrayView(bytes).sliced(begin, end - begin);
+}
+
+std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray& bytes, const QList<Change>& changes,
+                                                               const Apply& apply) const
+{
+    if (bytes.size() != qsizetype(m_end) + 1)
+        return std::nullopt;
+    auto kept = std::make_shared<POKeptEntries>(*this);
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 16 + 4096);
+    POWriter writer(utf8());
+    // What the changed entries' lines took from the file's measure and what their new lines add.
+    const int widest = m_measure.widest;
+    qsizetype removedAtWidest = 0;
+    qsizetype removedWrapped = 0;
+    POLineReader::Measure added;
+    qsizetype copiedUpTo = 0;
+    qsizetype previous = -1;
+    QList<std::pair<qsizetype, qsizetype>> shifts;
+    try {
+        for (const Change& change : changes) {
+            const qsizetype index = change.entry;
+            if (index <= previous || index >= entryCount())
+                return std::nullopt;
+            previous = index;
+            const QByteArrayView lines = entryBytes(bytes, index);
+            // The entry's lines alone parse as that entry, comments and all.
+            POParser parser(QString{});
+            parser.parse(lines.toByteArray(), utf8());
+            const POLineReader::Measure before = parser.reader().measure();
+            POFile one = parser.takeFile();
+            if (one.entryCount() != 1 || !one.header().isEmpty())
+                return std::nullopt;
+            POEntry entry = one.entryAt(0);
+            if (change.kind != Change::Written
+                && (entry.msgid() != change.msgid || entry.msgctxt() != change.context
+                    || entry.hasPlural() != change.plural))
+                return std::nullopt;
+            apply(entry, change);
+            if (entry.msgstr().size() > 255)
+                return std::nullopt;
+
+            QByteArray written;
+            POLineReader::Measure after = before;
+            bool copied = writer.writesAsIs(entry, lines, m_wrapWidth);
+            if (copied) {
+                written = lines.toByteArray();
+            } else {
+                const std::optional<QByteArray> made = writtenEntry(entry, m_wrapWidth);
+                if (!made)
+                    return std::nullopt;
+                written = *made;
+                after = measureLines(written);
+                // What the writer wrote it writes again from its parse, where the check cannot tell.
+                copied = writer.writesAsIs(entry, written, m_wrapWidth) || writesBack(written, m_wrapWidth);
+            }
+            if (widest >= 0 && before.widest > widest)
+                return std::nullopt;
+            if (before.widest == widest)
+                removedAtWidest += before.atWidest;
+            removedWrapped += before.wrappedLines;
+            if (after.widest > added.widest)
+                added.atWidest = 0;
+            if (after.widest >= added.widest) {
+                added.widest = after.widest;
+                added.atWidest += after.atWidest;
+            }
+            added.wrappedLines += after.wrappedLines;
+
+            const qsizetype begin = m_begins.at(index);
+            out.append(QByteArrayView(bytes).sliced(copiedUpTo, begin - copiedUpTo));
+            out.append(written);
+            copiedUpTo = begin + lines.size();
+            shifts.append({index, written.size() - lines.size()});
+            const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());
+            kept->m_texts[index] = textsHash(entry.msgstr(), fuzzy);
+            kept->m_forms[index] = quint8(entry.msgstr().size());
+            kept->m_flags[index] =
+                quint8((entry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0) | (copied ? Copied : 0));
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    out.append(QByteArrayView(bytes).sliced(copiedUpTo));
+    if (out.size() >= qsizetype(std::numeric_limits<quint32>::max()))
+        return std::nullopt;
+
+    // The widest of the lines left is known while one of them is as wide as the widest was;
+    // otherwise only a new line at least as wide tells the file's widest. Where the file is not
+    // wrapped, its widest line does not count until it is.
+    const qsizetype wrappedLines = m_measure.wrappedLines - removedWrapped + added.wrappedLines;
+    const qsizetype leftAtWidest = m_measure.atWidest - removedAtWidest;
+    if (wrappedLines < 0 || leftAtWidest < 0)
+        return std::nullopt;
+    POLineReader::Measure measure{-1, 0, wrappedLines};
+    if (widest >= 0 && (leftAtWidest > 0 || widest == 0)) {
+        measure.widest = std::max(widest, added.widest);
+        measure.atWidest =
+            (measure.widest == widest ? leftAtWidest : 0) + (measure.widest == added.widest ? added.atWidest : 0);
+    } else if (widest >= 0 && added.widest >= widest && added.atWidest > 0) {
+        measure.widest = added.widest;
+        measure.atWidest = added.atWidest;
+    } else if (wrappedLines > 0) {
+        return std::nullopt;
+    }
+    kept->m_measure = measure;
+
+    qsizetype shift = 0;
+    qsizetype nextShift = 0;
+    for (qsizetype i = 0; i < kept->m_begins.size(); ++i) {
+        kept->m_begins[i] = quint32(qsizetype(kept->m_begins.at(i)) + shift);
+        if (nextShift < shifts.size() && shifts.at(nextShift).first == i)
+            shift += shifts.at(nextShift++).second;
+    }
+    kept->m_end = quint32(out.size() - 1);
+    return Rewritten{std::move(out), std::move(kept)};
+}

@@ -1,0 +1,145 @@
+#include "core/compacttext.h"
+#include "loaders/gettext/poentry.h"
+#include "loaders/gettext/pofile.h"
+#include "loaders/gettext/pokeptentries.h"
+#include "podump.h"
+
+#include <QTest>
+
+namespace {
+
+const QByteArray header = "msgid \"\"\n"
+                          "msgstr \"\"\n"
+                          "\"Language: de\\n\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
+
+std::shared_ptr<const POKeptEntries> keptOf(const QByteArray& bytes)
+{
+    POFile::Layout layout;
+    const POFile file = POFile::fromBytes(bytes, QStringLiteral("kept.po"), &layout, POFile::Keep::TextsAndSpans);
+    return POKeptEntries::fromParse(file, layout.measure, true);
+}
+
+} // namespace
+
+class tst_POKeptEntries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rewriteAsTheWriter_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("text");
+        const QByteArray entries = header
+            + "\nmsgid \"Short\"\nmsgstr \"Kurz\"\n"
+              "\n#: main.c:3\nmsgid \"Long\"\nmsgstr \"Ein langer Text, der auf mehr als eine Zeile geht, weil er so "
+              "lang ist\"\n"
+              "\n#, c-format\nmsgid \"Wide %d\"\nmsgstr \"Noch ein langer Text mit %d, der auf mehr als eine Zeile "
+              "geht und weiter und immer weiter\"\n"
+              "\nmsgid \"Lines\"\nmsgstr \"Eins\\nZwei\\n\"\n";
+        const QByteArray wrapped = writtenAt(entries, 50);
+        const QByteArray unwrapped = writtenAt(entries, -1);
+        for (const auto& [name, file] : {std::pair{"wrapped", wrapped}, std::pair{"not wrapped", unwrapped}}) {
+            const auto row = [&](const char* what, int entry, const QString& text) {
+                QTest::addRow("%s, %s", name, what) << file << entry << text;
+            };
+            row("short made long", 0, QStringLiteral("Ein Text, der nun länger ist als fünfzig Spalten, gewiss"));
+            row("short made longer", 0, QStringLiteral("Kürzer"));
+            row("long made short", 1, QStringLiteral("Kurz"));
+            row("the widest made short", 2, QStringLiteral("Kurz %d"));
+            row("the widest made longer", 2,
+                QStringLiteral("Noch ein langer Text mit %d, der auf mehr als eine Zeile geht und weiter und immer "
+                               "weiter, bis zum Schluss"));
+            row("lines made one", 3, QStringLiteral("Eins"));
+            row("one made lines", 0, QStringLiteral("Eins\nZwei\nDrei"));
+            row("ideographs", 0, QStringLiteral("漢字の長い文章で、五十の桁を越えるもの。漢字の長い文章で、五十の桁"));
+            row("emptied", 1, QString());
+        }
+    }
+
+    void rewriteAsTheWriter()
+    {
+        // A changed entry is written where its bytes stood, as the writer writes the whole
+        // file; the counts the lines measure follow, as a parse of the new bytes finds them.
+        QFETCH(QByteArray, original);
+        QFETCH(int, entry);
+        QFETCH(QString, text);
+        const std::shared_ptr<const POKeptEntries> kept = keptOf(original);
+        QVERIFY(kept);
+        QCOMPARE(kept->entryCount(), 4);
+
+        POFile whole = POFile::fromBytes(original, QStringLiteral("whole.po"));
+        POKeptEntries::Change change;
+        change.entry = entry;
+        change.kind = POKeptEntries::Change::Texts;
+        change.msgid = whole.entryAt(entry).msgid();
+        change.texts = {text};
+        const auto rewritten = kept->rewrite(original, {change}, [](POEntry& target, const POKeptEntries::Change& c) {
+            QStringList texts = target.msgstr();
+            texts[0] = c.texts.at(0);
+            target.setMsgstr(texts);
+        });
+        // Where the width cannot be told (the only lines as wide as the widest are gone), the
+        // file is left to the whole way.
+        if (!rewritten) {
+            QVERIFY(QByteArray(QTest::currentDataTag()) == "wrapped, the widest made short");
+            return;
+        }
+        QStringList texts = whole.entryAt(entry).msgstr();
+        texts[0] = text;
+        whole.entryAt(entry).setMsgstr(texts);
+        const QByteArray expected = whole.encoded(QStringLiteral("whole.po"));
+        QCOMPARE(QString::fromUtf8(rewritten->bytes), QString::fromUtf8(expected));
+
+        POFile::Layout layout;
+        POFile::fromBytes(expected, QStringLiteral("again.po"), &layout);
+        const POLineReader::Measure measure = rewritten->kept->measure();
+        QCOMPARE(measure.wrapWidth(), layout.measure.wrapWidth());
+        QCOMPARE(measure.wrappedLines, layout.measure.wrappedLines);
+        if (measure.widest >= 0) {
+            QCOMPARE(measure.widest, layout.measure.widest);
+            QCOMPARE(measure.atWidest, layout.measure.atWidest);
+        }
+        // What is kept of the new bytes is what an open of them keeps.
+        const std::shared_ptr<const POKeptEntries> reopened = keptOf(expected);
+        QVERIFY(reopened);
+        for (qsizetype i = 0; i < kept->entryCount(); ++i) {
+            QCOMPARE(rewritten->kept->messageHashAt(i), reopened->messageHashAt(i));
+            QCOMPARE(rewritten->kept->textsHashAt(i), reopened->textsHashAt(i));
+            QCOMPARE(rewritten->kept->formsAt(i), reopened->formsAt(i));
+            if (reopened->copiedAt(i))
+                QVERIFY(rewritten->kept->copiedAt(i));
+        }
+        // A second change from what the first kept gives what the writer gives.
+        POKeptEntries::Change again;
+        again.entry = 0;
+        const auto twice =
+            rewritten->kept->rewrite(rewritten->bytes, {again}, [](POEntry&, const POKeptEntries::Change&) {});
+        QVERIFY(twice);
+        QCOMPARE(twice->bytes, expected);
+    }
+
+    void textsHashOfStringsAndCompactTexts()
+    {
+        // The project's texts are hashed as they are kept; the file's as strings.
+        const QStringList texts = {QStringLiteral("Äpfel"), QStringLiteral("漢字"), QString(QLatin1String("")),
+                                   QString()};
+        POKeptEntries::TextsHash compact(texts.size());
+        for (const QString& text : texts)
+            compact.add(CompactText(text));
+        QCOMPARE(compact.result(true), POKeptEntries::textsHash(texts, true));
+        QVERIFY(POKeptEntries::textsHash(texts, true) != POKeptEntries::textsHash(texts, false));
+        // Written alike, a null and an empty text hash alike.
+        QCOMPARE(POKeptEntries::textsHash({QString()}, false), POKeptEntries::textsHash({QLatin1String("")}, false));
+        QVERIFY(POKeptEntries::textsHash({QString()}, false)
+                != POKeptEntries::textsHash({QString(), QString()}, false));
+        QVERIFY(POKeptEntries::textsHash({QStringLiteral("ab"), QStringLiteral("c")}, false)
+                != POKeptEntries::textsHash({QStringLiteral("a"), QStringLiteral("bc")}, false));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_POKeptEntries)
+#include "tst_pokeptentries.moc"
