@@ -7,9 +7,9 @@
 #include "loaders/gettext/powriter.h"
 
 #include <QHash>
-#include <QSet>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -177,8 +177,6 @@ std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file
     kept->m_texts.reserve(count);
     kept->m_forms.reserve(count);
     kept->m_flags.reserve(count);
-    QSet<quint64> messages;
-    messages.reserve(count);
     POWriter writer(utf8());
     qsizetype next = head.size();
     for (int i = 0; i < count; ++i) {
@@ -193,10 +191,6 @@ std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file
                  : bytes.size() < end + 2 || bytes.at(end) != '\n' || bytes.at(end + 1) != '\n')
             return nullptr;
         const quint64 message = messageHash(entry.msgctxt(), entry.msgid());
-        const qsizetype known = messages.size();
-        messages.insert(message);
-        if (messages.size() == known)
-            return nullptr;
         const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());
         kept->m_begins.append(quint32(next));
         kept->m_messages.append(message);
@@ -206,6 +200,11 @@ std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file
                                     | (writer.writesAsIs(entry, lines, width, commentsOmitted) ? Copied : 0)));
         next = end + 2;
     }
+    // A message twice is the merge's to sort out (and two messages of one hash).
+    QList<quint64> messages = kept->m_messages;
+    std::sort(messages.begin(), messages.end());
+    if (std::adjacent_find(messages.cbegin(), messages.cend()) != messages.cend())
+        return nullptr;
     kept->m_end = quint32(bytes.size() - 1);
     kept->m_pluralCount = POFile::headerPluralCount(file.header());
     kept->m_wrapWidth = width;
