@@ -219,7 +219,10 @@ bool ProjectController::saveProject(const QString& fileName)
         const QString absoluteFileName = QFileInfo(fileName).absoluteFilePath();
         filename->setValueWithoutUndo(GFileName(absoluteFileName));
         // The translation files are worked out on worker threads while the project file is
-        // written; not when files are to be replaced, which are moved aside only after it.
+        // written; not when files are to be replaced, which are moved aside only after it, nor
+        // when the project file is written anew (a new project's first save, a save under
+        // another name): that file is held whole and read back by its proof, and preparations
+        // beside it would add their memory to that peak for no shorter save.
         const auto dropEarly = qScopeGuard([this] {
             m_saveTools->dropEarly();
             m_saveTools->forgetSelection();
@@ -228,7 +231,7 @@ bool ProjectController::saveProject(const QString& fileName)
             filename->setValueWithoutUndo(previousFileName);
             return false;
         }
-        if (m_filesToReplace.isEmpty())
+        if (m_filesToReplace.isEmpty() && m_provenProjectFile.fileName == absoluteFileName)
             m_saveTools->prepareEarly();
         writeProjectFile(absoluteFileName);
         {
