@@ -698,15 +698,30 @@ private slots:
                        ->setValueWithoutUndo(QString());
                })
             << 1;
-        QTest::newRow("a new ID") << plain << Change([](const Fixture& f, const QString&) {
-            auto* added = addTreeNode<ConceptNode>(f.project.data(), f.package, QStringLiteral("Added"));
-            addTranslation(added, QStringLiteral("de"), QString(), QStringLiteral("Hinzugefügt"));
+        // Messages new to the file follow its entries, in the order of their IDs.
+        const auto added = [](const QString& name, const QStringList& texts) {
+            return Change([=](const Fixture& f, const QString&) {
+                auto* node = addTreeNode<ConceptNode>(f.project.data(), f.package, name);
+                const QStringList forms{QString(), QStringLiteral("plural"), QStringLiteral("plural 2")};
+                for (qsizetype i = 0; i < texts.size(); ++i)
+                    addTranslation(node, QStringLiteral("de"), forms.at(i), texts.at(i));
+            });
+        };
+        QTest::newRow("a new ID") << plain << added(QStringLiteral("Added"), {QStringLiteral("Hinzugefügt")}) << 1;
+        QTest::newRow("new IDs") << plain << Change([=](const Fixture& f, const QString& path) {
+            added(QStringLiteral("Second @ctx"), {QStringLiteral("Zweites")})(f, path);
+            added(QStringLiteral("pear | pears"), {QStringLiteral("Birne"), QStringLiteral("Birnen")})(f, path);
+            added(QStringLiteral("Empty"), {QString()})(f, path);
+        }) << 1;
+        QTest::newRow("two new IDs of one message") << plain << Change([=](const Fixture& f, const QString& path) {
+            added(QStringLiteral("pear"), {QString()})(f, path);
+            added(QStringLiteral("pear | pears"), {QStringLiteral("Birne"), QStringLiteral("Birnen")})(f, path);
         }) << 0;
         QTest::newRow("an ID renamed") << plain << Change([](const Fixture& f, const QString&) {
             ConceptNode* node = conceptNamed(f.package, QStringLiteral("Kept"));
             node->nameProperty()->setValueWithoutUndo(QStringLiteral("Kept @menu"));
             node->treePathProperty()->setValueWithoutUndo({QStringLiteral("main"), QStringLiteral("Kept @menu")});
-        }) << 0;
+        }) << 1;
         QTest::newRow("the file changed on disk since the open")
             << plain << Change([](const Fixture& f, const QString& path) {
                    QFile file(path);
@@ -758,6 +773,11 @@ private slots:
             60);
         QVERIFY(POFile::fromBytes(wrapped, QStringLiteral("wrapped.po")).wrapWidth() > 0);
         QTest::newRow("wrapped, a text") << wrapped << kept << 1;
+        QTest::newRow("wrapped, a new ID")
+            << wrapped
+            << added(QStringLiteral("Added"),
+                     {QStringLiteral("Ein neuer Text, der länger als sechzig Spalten ist und darum umbrochen wird")})
+            << 1;
         QTest::newRow("wrapped, a text cut in two")
             << wrapped << text(QStringLiteral("Kept"), 0, QStringLiteral("Ein Text, der nun zwei Zeilen braucht, lang"))
             << 1;
