@@ -6,6 +6,10 @@
 
 #include <QStringDecoder>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 /// Decodes bytes of the charset into text; false when some byte is not valid in it.
@@ -25,6 +29,32 @@ bool decodeBytes(const QByteArray& bytes, const QString& charset, QString* text)
     QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     *text = toUtf16(utf8);
     return !failed && !toUtf16.hasError();
+}
+
+/// Appends the position after each line feed of the text. Lines are short: eight characters
+/// are looked at in one step rather than searched for a line feed line by line.
+void appendLineStarts(const QString& text, QList<qsizetype>* starts)
+{
+    const char16_t* const characters = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i feed = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + i));
+        // Two bits for each character that is a line feed.
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(block, feed)));
+        while (mask != 0) {
+            starts->append(i + qsizetype(__builtin_ctz(mask) / 2) + 1);
+            mask &= mask - 1;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (characters[i] == u'\n')
+            starts->append(i + 1);
+    }
 }
 
 } // namespace
@@ -56,8 +86,7 @@ void POLineReader::decode(const QByteArray& bytes, const QString& charset, const
     m_text = std::move(text);
     m_lineStarts.clear();
     m_lineStarts.append(0);
-    for (qsizetype feed = m_text.indexOf(u'\n'); feed >= 0; feed = m_text.indexOf(u'\n', feed + 1))
-        m_lineStarts.append(feed + 1);
+    appendLineStarts(m_text, &m_lineStarts);
     // As the text split at its line feeds: one more line than line feeds, the last maybe empty.
     m_lineStarts.append(m_text.size() + 1);
     m_index = 0;
@@ -76,9 +105,9 @@ QStringView POLineReader::readLine(bool noWrap)
     if (line.isEmpty() || noWrap || !m_measuring)
         return line;
 
-    const QStringView trimmed = line.trimmed();
+    const QStringView trimmed = trimmedLine(line);
     const bool continuation = trimmed.startsWith(u'"');
-    if (!continuation && !trimmed.startsWith(QLatin1String("msg")))
+    if (!continuation && !startsWithAscii(trimmed, "msg"))
         return line;
 
     // Only a line at least as wide as every one before can change the measure; asking whether
@@ -97,14 +126,14 @@ QStringView POLineReader::readLine(bool noWrap)
     // writer when another one follows it or when the keyword line held an empty first string.
     if (continuation) {
         const bool nextContinues = !atEnd() && lineAt(m_index).startsWith(u'"');
-        const QStringView previous = m_index >= 2 ? lineAt(m_index - 2).trimmed() : QStringView();
-        const bool afterEmptyFirst = previous.endsWith(QLatin1String("\"\""));
-        const bool cut = !trimmed.endsWith(QLatin1String("\\n\""))
+        const QStringView previous = m_index >= 2 ? trimmedLine(lineAt(m_index - 2)) : QStringView();
+        const bool afterEmptyFirst = endsWithAscii(previous, "\"\"");
+        const bool cut = !endsWithAscii(trimmed, "\\n\"")
             ? nextContinues || afterEmptyFirst
             // A string whose only line feed ends it is one segment; a writer puts it below an
             // empty first string only because it did not fit beside the keyword. Such a file is
             // wrapped even when none of its strings needed a second continuation line.
-            : afterEmptyFirst && !nextContinues && previous.startsWith(QLatin1String("msg"));
+            : afterEmptyFirst && !nextContinues && startsWithAscii(previous, "msg");
         if (cut)
             ++m_wrappedLines;
     }

@@ -270,6 +270,39 @@ private slots:
         QCOMPARE(consumer.lines.size(), expected.size());
     }
 
+    void loadNames_data()
+    {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("plain") << QByteArray("msgid \"a b\"\nmsgstr \"x\"\n")
+                               << QStringList{"add a b de [] x", "source a b [] [] a b", "comment a b []"};
+        // Names with a plural or a context are made anew; their characters of the name's syntax escaped.
+        QTest::newRow("characters of the name's syntax")
+            << QByteArray("msgctxt \"m@x\"\nmsgid \"a|b\\\\\"\nmsgstr \"x\"\n\nmsgid \"c@d\"\nmsgstr \"y\"\n")
+            << QStringList{"add a\\|b\\\\ @m\\@x de [] x", "source a\\|b\\\\ @m\\@x [] [] a|b\\",
+                           "comment a\\|b\\\\ @m\\@x []",  "add c\\@d de [] y",
+                           "source c\\@d [] [] c@d",       "comment c\\@d []"};
+        QTest::newRow("plural and context, untranslated")
+            << QByteArray("msgctxt \"k\"\nmsgid \"one\"\nmsgid_plural \"many\"\n")
+            << QStringList{"add one | many @k de [] ", "source one | many @k [] [] one",
+                           "source one | many @k [] [plural] many", "comment one | many @k []"};
+    }
+
+    void loadNames()
+    {
+        QFETCH(QByteArray, entries);
+        QFETCH(QStringList, expected);
+        const QString path = write(QStringLiteral("names.po"), header + '\n' + entries);
+        FileLoaderPO loader(QStringLiteral("gettext"));
+        RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setLanguage(QStringLiteral("de"), false);
+        loader.loadTranslationFile(path, QStringLiteral("plaintext-msgid"), &importer, QString());
+        QCOMPARE(importer.errors().size(), 0);
+        QCOMPARE(consumer.lines, expected);
+    }
+
     void loadErrorNamesFileAndLine()
     {
         const QString path = write(QStringLiteral("broken.po"), header + "\nmsgid \"a\"\nmsgstr \"b\"\nbad\n");
