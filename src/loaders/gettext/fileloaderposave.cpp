@@ -694,18 +694,18 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         }
         if (!made)
             continue;
-        const qsizetype known = written.size();
+        const qsizetype writtenBefore = written.size();
         written.insert(node);
-        if (written.size() == known)
+        if (written.size() == writtenBefore)
             return false;
         const CachedName& name = names.name(node);
         const quint64 message = POKeptEntries::messageHash(name.context, name.msgid);
         const qsizetype entry = entryOfMessage.value(message, -1);
         if (entry < 0) {
             // A message new to the file follows its entries, as the merge appends it.
-            const qsizetype known = newMessages.size();
+            const qsizetype newBefore = newMessages.size();
             newMessages.insert(message);
-            if (newMessages.size() == known)
+            if (newMessages.size() == newBefore)
                 return false;
             QStringList texts;
             for (const Translation* translation : std::as_const(forms))
@@ -751,7 +751,7 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
             continue;
         changes.insert(entry, changeOf(entry, POKeptEntries::Change::Emptied, name));
     }
-    // Entries the writer does not give back as they are are written as it writes them.
+    // Entries whose bytes the writer would not give back are written as it writes them.
     for (qsizetype i = 0; i < kept.entryCount(); ++i) {
         if (!kept.copiedAt(i) && !changes.contains(i)) {
             POKeptEntries::Change change;
