@@ -4,6 +4,7 @@
 #include "core/filetools.h"
 #include "core/gstringconverter.h"
 #include "core/glogstream.h"
+#include "loaders/gettext/polinereader.h"
 #include "loaders/gettext/poparser.h"
 #include "loaders/gettext/powriter.h"
 #include "model/lexonerror.h"
@@ -172,8 +173,7 @@ void POFile::keepSources(const QByteArray& bytes, const QList<QPair<int, int>>& 
 {
     // The decoded text has a line for each of the bytes' lines: a line feed is one byte in UTF-8.
     QList<qsizetype> lineStarts{0};
-    for (qsizetype feed = bytes.indexOf('\n'); feed >= 0; feed = bytes.indexOf('\n', feed + 1))
-        lineStarts.append(feed + 1);
+    POLineReader::appendLineStarts(QByteArrayView(bytes), &lineStarts);
     lineStarts.append(bytes.size() + 1);
     m_source = bytes;
     m_omitted = std::move(omitted);

@@ -31,33 +31,47 @@ bool decodeBytes(const QByteArray& bytes, const QString& charset, QString* text)
     return !failed && !toUtf16.hasError();
 }
 
-/// Appends the position after each line feed of the text. Lines are short: eight characters
-/// are looked at in one step rather than searched for a line feed line by line.
-void appendLineStarts(const QString& text, QList<qsizetype>* starts)
+/// Appends the position after each line feed. Lines are short: a block of 16 bytes is
+/// looked at in one step rather than each line searched for its line feed.
+template<typename Unit>
+void appendFeeds(const Unit* units, qsizetype size, QList<qsizetype>* starts)
 {
-    const char16_t* const characters = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
     qsizetype i = 0;
 #ifdef __SSE2__
-    const __m128i feed = _mm_set1_epi16(u'\n');
-    for (; i + 8 <= size; i += 8) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + i));
-        // Two bits for each character that is a line feed.
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(block, feed)));
+    constexpr qsizetype step = 16 / sizeof(Unit);
+    for (; i + step <= size; i += step) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        __m128i feeds;
+        if constexpr (sizeof(Unit) == 1)
+            feeds = _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'));
+        else
+            feeds = _mm_cmpeq_epi16(block, _mm_set1_epi16(u'\n'));
+        // A bit for each byte of a unit that is a line feed.
+        unsigned mask = unsigned(_mm_movemask_epi8(feeds));
         while (mask != 0) {
-            starts->append(i + qsizetype(__builtin_ctz(mask) / 2) + 1);
-            mask &= mask - 1;
-            mask &= mask - 1;
+            starts->append(i + qsizetype(unsigned(__builtin_ctz(mask)) / sizeof(Unit)) + 1);
+            for (size_t byte = 0; byte < sizeof(Unit); ++byte)
+                mask &= mask - 1;
         }
     }
 #endif
     for (; i < size; ++i) {
-        if (characters[i] == u'\n')
+        if (units[i] == Unit('\n'))
             starts->append(i + 1);
     }
 }
 
 } // namespace
+
+void POLineReader::appendLineStarts(QStringView text, QList<qsizetype>* starts)
+{
+    appendFeeds(text.utf16(), text.size(), starts);
+}
+
+void POLineReader::appendLineStarts(QByteArrayView bytes, QList<qsizetype>* starts)
+{
+    appendFeeds(bytes.data(), bytes.size(), starts);
+}
 
 void POLineReader::decode(const QByteArray& bytes, const QString& charset, const QString& path)
 {

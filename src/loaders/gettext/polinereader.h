@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,10 @@ public:
     bool isEmpty() const { return lineCount() == 0; }
     /// The 1-based number of the line read last.
     int lineNumber() const { return m_index; }
+
+    /// Appends the position after each line feed of the text, or of the bytes.
+    static void appendLineStarts(QStringView text, QList<qsizetype>* starts);
+    static void appendLineStarts(QByteArrayView bytes, QList<qsizetype>* starts);
 
     /// Whether the quoted string on the line could have been broken.
     bool lineCanBreak(QStringView line) const;
