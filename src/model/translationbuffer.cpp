@@ -585,6 +585,10 @@ void BufferedTranslation::setDescription(const QString& description)
 void BufferedTranslation::setComment(const QString& comment)
 {
     emptyComment = !comment.isNull() && comment.isEmpty();
+    // Most records get an empty comment, or none, and hold no other text of their ID: nothing
+    // is kept out of line for them.
+    if (comment.isEmpty() && idTexts.value().isEmpty())
+        return;
     RecordIdTexts texts = idTexts;
     texts.comment = emptyComment ? QString() : comment;
     idTexts = texts;

@@ -130,7 +130,8 @@ public:
     ProvenProjectFileWriter(const ProvenProjectFileWriter&) = delete;
     ProvenProjectFileWriter& operator=(const ProvenProjectFileWriter&) = delete;
 
-    /// The next bytes of the file; takes them, leaving piece empty.
+    /// The next bytes of the file; takes them, leaving piece empty (its memory may be kept for
+    /// the caller's next bytes).
     void add(QByteArray& piece);
     /// Writes what has to be written; throws as writeProvenProjectFile.
     void finish();

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -117,11 +118,14 @@ void ProvenProjectFileWriter::add(QByteArray& piece)
         d->takeOldBytes(before);
         d->oldPiece = QByteArray();
     }
-    if (d->bytes.isEmpty())
-        d->bytes = std::move(piece);
-    else
-        d->bytes.append(piece);
-    piece = QByteArray();
+    if (d->bytes.isEmpty()) {
+        d->bytes = std::exchange(piece, QByteArray());
+        return;
+    }
+    d->bytes.append(piece);
+    // Its memory serves the writer's next bytes: fresh memory for each piece, freed here,
+    // would stay in the heaps of the writer's threads through the save's peak.
+    piece.resize(0);
 }
 
 void ProvenProjectFileWriter::finish()

@@ -527,6 +527,18 @@ private slots:
         QCOMPARE(bare.comment(), QStringLiteral("later"));
         bare.setDescription(QString());
         QVERIFY(bare.description().isNull());
+        // An empty or null comment replaces a kept one; the ID's other texts stay.
+        bare.setComment(QString(QLatin1String("")));
+        QVERIFY(!bare.comment().isNull() && bare.comment().isEmpty());
+        BufferedTranslation described;
+        described.setDescription(QStringLiteral("d"));
+        described.setComment(QStringLiteral("c"));
+        described.setComment(QString());
+        QVERIFY(described.comment().isNull());
+        QCOMPARE(described.description(), QStringLiteral("d"));
+        described.setComment(QString(QLatin1String("")));
+        QVERIFY(!described.comment().isNull() && described.comment().isEmpty());
+        QCOMPARE(described.description(), QStringLiteral("d"));
     }
 
     void listTranslationFilesByMode()

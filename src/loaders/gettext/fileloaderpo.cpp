@@ -26,6 +26,8 @@
 #include <QObject>
 #include <QScopeGuard>
 
+#include <optional>
+
 const QString gettextInfoScript = QStringLiteral(R"js(info = {
     "name": "gettext",
     "version": "1.0.0",
@@ -72,15 +74,19 @@ POFile FileLoaderPO::parseFile(const QString& path, POFile::Keep keep, KeptLayou
 POFile FileLoaderPO::parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep, KeptLayout* used) const
 {
     const Digest digest = digestOf(bytes);
+    std::optional<POFile::Layout> known;
     {
-        // Files are parsed on several threads at once.
+        // Files are parsed on several threads at once: the lock is held for the lookup, not
+        // for the parse.
         const QMutexLocker lock(&m_layoutsMutex);
         const auto found = m_layouts.constFind(path);
-        if (found != m_layouts.constEnd() && found->digest == digest) {
-            if (used)
-                *used = KeptLayout{digest, found->layout, nullptr};
-            return POFile::fromKnownBytes(std::move(bytes), path, found->layout, keep);
-        }
+        if (found != m_layouts.constEnd() && found->digest == digest)
+            known = found->layout;
+    }
+    if (known) {
+        if (used)
+            *used = KeptLayout{digest, *known, nullptr};
+        return POFile::fromKnownBytes(std::move(bytes), path, *known, keep);
     }
     POFile::Layout layout;
     POFile file = POFile::fromBytes(std::move(bytes), path, &layout, keep);
@@ -166,6 +172,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     file.releaseSource();
 
     static const QString plural = QStringLiteral("plural");
+    static const QString emptyText(QLatin1String(""));
     {
         // gettext refuses a message twice; the project reads the last one, and says so.
         QHash<std::pair<QStringView, QStringView>, int> firstLines;
@@ -196,17 +203,20 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         // Each entry's texts are freed once its records are made: the next records take their
         // place instead of growing the heap past them, which leaves less to keep after the load.
         const auto release = qScopeGuard([&entry] { entry = POEntry(); });
+        const QString pluralId = split ? QString() : entry.msgidPlural();
         // The ID is a string of its own, as a split one is: the parser's stands among the
         // entry's other strings, which are freed below, and the records hold their IDs until
-        // the load ends, which would keep the pages around it.
+        // the load ends, which would keep the pages around it. A name with a plural or a
+        // context is made anew anyway.
+        const bool ownName = pluralId.isEmpty() && entry.msgctxt().isEmpty();
         const QStringList idPath = split ? entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive)
-                                         : QStringList{QStringView(entry.msgid()).toString()};
-        const QString pluralId = split ? QString() : entry.msgidPlural();
+            : ownName                    ? QStringList{QStringView(entry.msgid()).toString()}
+                                         : QStringList{entry.msgid()};
         const QStringList& texts = entry.msgstr();
         importer->setLine(entry.line());
         // An entry without any msgstr is an untranslated one, not a broken one.
         const QStringList reported = importer->addTranslationWithContextAndPluralization(
-            idPath, entry.msgctxt(), pluralId, texts.value(0, QString(QLatin1String(""))), QString());
+            idPath, entry.msgctxt(), pluralId, texts.isEmpty() ? emptyText : texts.first(), QString());
         if (texts.size() == 2) {
             importer->addTranslation(reported, texts.at(1), plural);
         } else if (texts.size() > 2) {

@@ -653,9 +653,9 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         entryOfMessage.insert(kept.messageHashAt(i), i);
     const int pluralCount = kept.pluralCount() > 0 ? kept.pluralCount() : maxPluralForms;
 
-    // Each ID's texts as the merge would give them to its message's entry; anything the merge
-    // does otherwise (a message new to the file, another form of it, one message for two
-    // IDs, a plural form out of range) is the whole way's to do.
+    // Each ID's texts as the merge would give them to its message's entry, or to a new entry
+    // after the file's; anything the merge does otherwise (another form of a message, one
+    // message for two IDs, a plural form out of range) is the whole way's to do.
     const auto changeOf = [](qsizetype entry, POKeptEntries::Change::Kind kind, const CachedName& name) {
         POKeptEntries::Change change;
         change.entry = entry;
@@ -666,6 +666,9 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         return change;
     };
     QList<bool> reached(kept.entryCount(), false);
+    QSet<quint64> newMessages;
+    QList<POEntry> appended;
+    static const QString empty(QLatin1String(""));
     QMap<qsizetype, POKeptEntries::Change> changes;
     QSet<const TreeNode*> written;
     written.reserve(withTranslation.size());
@@ -691,18 +694,31 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         }
         if (!made)
             continue;
-        const qsizetype known = written.size();
+        const qsizetype writtenBefore = written.size();
         written.insert(node);
-        if (written.size() == known)
+        if (written.size() == writtenBefore)
             return false;
         const CachedName& name = names.name(node);
-        const qsizetype entry = entryOfMessage.value(POKeptEntries::messageHash(name.context, name.msgid), -1);
-        if (entry < 0 || reached.at(entry) || kept.hasPluralAt(entry) != !name.pluralId.isNull())
+        const quint64 message = POKeptEntries::messageHash(name.context, name.msgid);
+        const qsizetype entry = entryOfMessage.value(message, -1);
+        if (entry < 0) {
+            // A message new to the file follows its entries, as the merge appends it.
+            const qsizetype newBefore = newMessages.size();
+            newMessages.insert(message);
+            if (newMessages.size() == newBefore)
+                return false;
+            QStringList texts;
+            for (const Translation* translation : std::as_const(forms))
+                texts.append(translation ? translation->text() : empty);
+            appended.append(POEntry(name.msgid, name.pluralId, name.context, texts,
+                                    fuzzy ? QStringList{POEntry::fuzzyFlag()} : QStringList()));
+            continue;
+        }
+        if (reached.at(entry) || kept.hasPluralAt(entry) != !name.pluralId.isNull())
             return false;
         reached[entry] = true;
         // Forms the project lacks are written empty, up to the forms the entry has.
         const qsizetype count = std::max<qsizetype>(forms.size(), kept.formsAt(entry));
-        static const QString empty(QLatin1String(""));
         POKeptEntries::TextsHash hash(count);
         for (qsizetype i = 0; i < count; ++i) {
             const Translation* translation = i < forms.size() ? forms.at(i) : nullptr;
@@ -735,7 +751,7 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
             continue;
         changes.insert(entry, changeOf(entry, POKeptEntries::Change::Emptied, name));
     }
-    // Entries the writer does not give back as they are are written as it writes them.
+    // Entries whose bytes the writer would not give back are written as it writes them.
     for (qsizetype i = 0; i < kept.entryCount(); ++i) {
         if (!kept.copiedAt(i) && !changes.contains(i)) {
             POKeptEntries::Change change;
@@ -747,8 +763,9 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
     if (changes.size() > kept.entryCount() / 2)
         return false;
 
-    const std::optional<POKeptEntries::Rewritten> rewritten =
-        kept.rewrite(oldBytes, changes.values(), [](POEntry& entry, const POKeptEntries::Change& change) {
+    const std::optional<POKeptEntries::Rewritten> rewritten = kept.rewrite(
+        oldBytes, changes.values(),
+        [](POEntry& entry, const POKeptEntries::Change& change) {
             if (change.kind == POKeptEntries::Change::Texts) {
                 takeTexts(entry,
                           POEntry(change.msgid, QString(), change.context, change.texts,
@@ -756,7 +773,8 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
             } else if (change.kind == POKeptEntries::Change::Emptied) {
                 emptyTexts(entry);
             }
-        });
+        },
+        appended);
     if (!rewritten)
         return false;
     prepared.bytes = rewritten->bytes;

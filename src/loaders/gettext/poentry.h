@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 /// One entry of a gettext PO file. A null string is absent; an empty one is present but empty
 /// (an empty "msgctxt" differs from no context).
 class POEntry
@@ -35,6 +37,7 @@ public:
     void setMsgidPlural(const QString& msgidPlural);
     void setMsgstr(const QStringList& msgstr) { m_msgstr = msgstr; }
     void addMsgstr(const QString& text) { m_msgstr.append(text); }
+    void addMsgstr(QString&& text) { m_msgstr.append(std::move(text)); }
     void addTranslatorComment(const QString& text) { m_translatorComments.append(text); }
     void addExtractedComment(const QString& text) { m_extractedComments.append(text); }
     void addReference(const QString& text) { m_references.append(text); }

@@ -4,6 +4,7 @@
 #include "core/filetools.h"
 #include "core/gstringconverter.h"
 #include "core/glogstream.h"
+#include "loaders/gettext/polinereader.h"
 #include "loaders/gettext/poparser.h"
 #include "loaders/gettext/powriter.h"
 #include "model/lexonerror.h"
@@ -64,10 +65,9 @@ QString wideEncoding(const QByteArray& bytes)
 }
 
 /// The first lines of the file, where the header pass looks first: whole lines of at least
-/// 64 KiB, or all of the file.
-QByteArray headerPassPart(const QByteArray& bytes)
+/// size bytes, or all of the file.
+QByteArray headerPassPart(const QByteArray& bytes, qsizetype size)
 {
-    constexpr qsizetype size = 64 * 1024;
     const qsizetype feed = bytes.size() > size ? bytes.indexOf('\n', size) : -1;
     return feed < 0 ? bytes : bytes.left(feed + 1);
 }
@@ -124,11 +124,20 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
         // Every byte decodes as ISO-8859-1, so the header's ASCII lines can be read whatever
         // the file's real charset is. The header stands at the top: the pass reads the first
         // lines, and the whole file only when it did not find the header followed by more.
+        // A pass over whole lines that stops at the header with lines after it stops there
+        // over any longer part too: the first part is small, most headers fit in it.
         const QString latin1 = QStringLiteral("ISO-8859-1");
-        const QByteArray head = headerPassPart(bytes);
         parser.setHeaderPass(true);
-        const bool stoppedAtHeader = !parser.parse(head, latin1) && !parser.reader().atEnd();
-        if (!stoppedAtHeader && head.size() < bytes.size())
+        bool stoppedAtHeader = false;
+        qsizetype read = 0;
+        for (const qsizetype size : {qsizetype(8 * 1024), qsizetype(64 * 1024)}) {
+            const QByteArray head = headerPassPart(bytes, size);
+            stoppedAtHeader = !parser.parse(head, latin1) && !parser.reader().atEnd();
+            read = head.size();
+            if (stoppedAtHeader || read == bytes.size())
+                break;
+        }
+        if (!stoppedAtHeader && read < bytes.size())
             parser.parse(bytes, latin1);
         charset = parser.file().charset();
         parser.setHeaderPass(false);
@@ -164,8 +173,7 @@ void POFile::keepSources(const QByteArray& bytes, const QList<QPair<int, int>>& 
 {
     // The decoded text has a line for each of the bytes' lines: a line feed is one byte in UTF-8.
     QList<qsizetype> lineStarts{0};
-    for (qsizetype feed = bytes.indexOf('\n'); feed >= 0; feed = bytes.indexOf('\n', feed + 1))
-        lineStarts.append(feed + 1);
+    POLineReader::appendLineStarts(QByteArrayView(bytes), &lineStarts);
     lineStarts.append(bytes.size() + 1);
     m_source = bytes;
     m_omitted = std::move(omitted);

@@ -220,7 +220,7 @@ QByteArrayView POKeptEntries::entryBytes(const QByteArray& bytes, qsizetype entr
 }
 
 std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray& bytes, const QList<Change>& changes,
-                                                               const Apply& apply) const
+                                                               const Apply& apply, const QList<POEntry>& appended) const
 {
     if (bytes.size() != qsizetype(m_end) + 1)
         return std::nullopt;
@@ -233,6 +233,31 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
     qsizetype removedAtWidest = 0;
     qsizetype removedWrapped = 0;
     POLineReader::Measure added;
+    const auto addLines = [&added](const POLineReader::Measure& after) {
+        if (after.widest > added.widest)
+            added.atWidest = 0;
+        if (after.widest >= added.widest) {
+            added.widest = after.widest;
+            added.atWidest += after.atWidest;
+        }
+        added.wrappedLines += after.wrappedLines;
+    };
+    // What is kept of an entry written anew, at index or (-1) after the others.
+    const auto keep = [&kept](qsizetype index, const POEntry& entry, bool copied) {
+        const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());
+        const quint64 texts = textsHash(entry.msgstr(), fuzzy);
+        const auto forms = quint8(entry.msgstr().size());
+        const auto flags = quint8((entry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0) | (copied ? Copied : 0));
+        if (index < 0) {
+            kept->m_texts.append(texts);
+            kept->m_forms.append(forms);
+            kept->m_flags.append(flags);
+            return;
+        }
+        kept->m_texts[index] = texts;
+        kept->m_forms[index] = forms;
+        kept->m_flags[index] = flags;
+    };
     qsizetype copiedUpTo = 0;
     qsizetype previous = -1;
     QList<std::pair<qsizetype, qsizetype>> shifts;
@@ -278,29 +303,34 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
             if (before.widest == widest)
                 removedAtWidest += before.atWidest;
             removedWrapped += before.wrappedLines;
-            if (after.widest > added.widest)
-                added.atWidest = 0;
-            if (after.widest >= added.widest) {
-                added.widest = after.widest;
-                added.atWidest += after.atWidest;
-            }
-            added.wrappedLines += after.wrappedLines;
+            addLines(after);
 
             const qsizetype begin = m_begins.at(index);
             out.append(QByteArrayView(bytes).sliced(copiedUpTo, begin - copiedUpTo));
             out.append(written);
             copiedUpTo = begin + lines.size();
             shifts.append({index, written.size() - lines.size()});
-            const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());
-            kept->m_texts[index] = textsHash(entry.msgstr(), fuzzy);
-            kept->m_forms[index] = quint8(entry.msgstr().size());
-            kept->m_flags[index] =
-                quint8((entry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0) | (copied ? Copied : 0));
+            keep(index, entry, copied);
         }
     } catch (const std::exception&) {
         return std::nullopt;
     }
     out.append(QByteArrayView(bytes).sliced(copiedUpTo));
+    // Each after a blank line, as the writer goes on after the last entry.
+    QList<quint32> appendedBegins;
+    for (const POEntry& entry : appended) {
+        const std::optional<QByteArray> written = writtenEntry(entry, m_wrapWidth);
+        if (!written || entry.msgstr().size() > 255)
+            return std::nullopt;
+        out.append('\n');
+        appendedBegins.append(quint32(std::min<qsizetype>(out.size(), std::numeric_limits<quint32>::max())));
+        out.append(*written);
+        out.append('\n');
+        const POLineReader::Measure after = measureLines(*written);
+        addLines(after);
+        kept->m_messages.append(messageHash(entry.msgctxt(), entry.msgid()));
+        keep(-1, entry, writer.writesAsIs(entry, *written, m_wrapWidth) || writesBack(*written, m_wrapWidth));
+    }
     if (out.size() >= qsizetype(std::numeric_limits<quint32>::max()))
         return std::nullopt;
 
@@ -331,6 +361,7 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
         if (nextShift < shifts.size() && shifts.at(nextShift).first == i)
             shift += shifts.at(nextShift++).second;
     }
+    kept->m_begins.append(appendedBegins);
     kept->m_end = quint32(out.size() - 1);
     return Rewritten{std::move(out), std::move(kept)};
 }

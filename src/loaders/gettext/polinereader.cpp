@@ -6,6 +6,10 @@
 
 #include <QStringDecoder>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 /// Decodes bytes of the charset into text; false when some byte is not valid in it.
@@ -27,7 +31,47 @@ bool decodeBytes(const QByteArray& bytes, const QString& charset, QString* text)
     return !failed && !toUtf16.hasError();
 }
 
+/// Appends the position after each line feed. Lines are short: a block of 16 bytes is
+/// looked at in one step rather than each line searched for its line feed.
+template<typename Unit>
+void appendFeeds(const Unit* units, qsizetype size, QList<qsizetype>* starts)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    constexpr qsizetype step = 16 / sizeof(Unit);
+    for (; i + step <= size; i += step) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        __m128i feeds;
+        if constexpr (sizeof(Unit) == 1)
+            feeds = _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'));
+        else
+            feeds = _mm_cmpeq_epi16(block, _mm_set1_epi16(u'\n'));
+        // A bit for each byte of a unit that is a line feed.
+        unsigned mask = unsigned(_mm_movemask_epi8(feeds));
+        while (mask != 0) {
+            starts->append(i + qsizetype(unsigned(__builtin_ctz(mask)) / sizeof(Unit)) + 1);
+            for (size_t byte = 0; byte < sizeof(Unit); ++byte)
+                mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (units[i] == Unit('\n'))
+            starts->append(i + 1);
+    }
+}
+
 } // namespace
+
+void POLineReader::appendLineStarts(QStringView text, QList<qsizetype>* starts)
+{
+    appendFeeds(text.utf16(), text.size(), starts);
+}
+
+void POLineReader::appendLineStarts(QByteArrayView bytes, QList<qsizetype>* starts)
+{
+    appendFeeds(bytes.data(), bytes.size(), starts);
+}
 
 void POLineReader::decode(const QByteArray& bytes, const QString& charset, const QString& path)
 {
@@ -56,8 +100,7 @@ void POLineReader::decode(const QByteArray& bytes, const QString& charset, const
     m_text = std::move(text);
     m_lineStarts.clear();
     m_lineStarts.append(0);
-    for (qsizetype feed = m_text.indexOf(u'\n'); feed >= 0; feed = m_text.indexOf(u'\n', feed + 1))
-        m_lineStarts.append(feed + 1);
+    appendLineStarts(m_text, &m_lineStarts);
     // As the text split at its line feeds: one more line than line feeds, the last maybe empty.
     m_lineStarts.append(m_text.size() + 1);
     m_index = 0;
@@ -76,9 +119,9 @@ QStringView POLineReader::readLine(bool noWrap)
     if (line.isEmpty() || noWrap || !m_measuring)
         return line;
 
-    const QStringView trimmed = line.trimmed();
+    const QStringView trimmed = trimmedLine(line);
     const bool continuation = trimmed.startsWith(u'"');
-    if (!continuation && !trimmed.startsWith(QLatin1String("msg")))
+    if (!continuation && !startsWithAscii(trimmed, "msg"))
         return line;
 
     // Only a line at least as wide as every one before can change the measure; asking whether
@@ -97,14 +140,14 @@ QStringView POLineReader::readLine(bool noWrap)
     // writer when another one follows it or when the keyword line held an empty first string.
     if (continuation) {
         const bool nextContinues = !atEnd() && lineAt(m_index).startsWith(u'"');
-        const QStringView previous = m_index >= 2 ? lineAt(m_index - 2).trimmed() : QStringView();
-        const bool afterEmptyFirst = previous.endsWith(QLatin1String("\"\""));
-        const bool cut = !trimmed.endsWith(QLatin1String("\\n\""))
+        const QStringView previous = m_index >= 2 ? trimmedLine(lineAt(m_index - 2)) : QStringView();
+        const bool afterEmptyFirst = endsWithAscii(previous, "\"\"");
+        const bool cut = !endsWithAscii(trimmed, "\\n\"")
             ? nextContinues || afterEmptyFirst
             // A string whose only line feed ends it is one segment; a writer puts it below an
             // empty first string only because it did not fit beside the keyword. Such a file is
             // wrapped even when none of its strings needed a second continuation line.
-            : afterEmptyFirst && !nextContinues && previous.startsWith(QLatin1String("msg"));
+            : afterEmptyFirst && !nextContinues && startsWithAscii(previous, "msg");
         if (cut)
             ++m_wrappedLines;
     }

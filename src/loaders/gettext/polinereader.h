@@ -1,8 +1,38 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+/// line.trimmed(): most lines of a PO file neither begin nor end with a blank, and are told so
+/// without a call into the library.
+inline QStringView trimmedLine(QStringView line)
+{
+    if (line.isEmpty() || (!line.front().isSpace() && !line.back().isSpace()))
+        return line;
+    return line.trimmed();
+}
+
+/// Whether text begins with the ASCII characters of prefix, compared where they stand.
+template<qsizetype N>
+inline bool startsWithAscii(QStringView text, const char (&prefix)[N])
+{
+    if (text.size() < N - 1)
+        return false;
+    for (qsizetype i = 0; i < N - 1; ++i) {
+        if (text[i].unicode() != char16_t(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
+/// Whether text ends with the ASCII characters of suffix.
+template<qsizetype N>
+inline bool endsWithAscii(QStringView text, const char (&suffix)[N])
+{
+    return text.size() >= N - 1 && startsWithAscii(text.sliced(text.size() - (N - 1)), suffix);
+}
 
 /// The decoded lines of a PO file with a read cursor. While lines are read it measures how wide
 /// the file's string lines are, so that the writer can wrap the file as it was wrapped.
@@ -23,6 +53,10 @@ public:
     bool isEmpty() const { return lineCount() == 0; }
     /// The 1-based number of the line read last.
     int lineNumber() const { return m_index; }
+
+    /// Appends the position after each line feed of the text, or of the bytes.
+    static void appendLineStarts(QStringView text, QList<qsizetype>* starts);
+    static void appendLineStarts(QByteArrayView bytes, QList<qsizetype>* starts);
 
     /// Whether the quoted string on the line could have been broken.
     bool lineCanBreak(QStringView line) const;

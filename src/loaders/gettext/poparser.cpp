@@ -11,6 +11,12 @@
 
 namespace {
 
+/// Whether the text holds an escape; most strings are short and hold none.
+bool hasBackslash(QStringView text)
+{
+    return std::find(text.utf16(), text.utf16() + text.size(), u'\\') != text.utf16() + text.size();
+}
+
 bool isQuoted(QStringView trimmed)
 {
     return trimmed.size() >= 2 && trimmed.startsWith(u'"') && trimmed.endsWith(u'"');
@@ -65,7 +71,7 @@ POParser::LineView POParser::splitLineView(QStringView line)
         }
         // Comment markers without a blank after them: "#~" stays obsolete, anything else is a
         // translator comment holding the rest of the line.
-        const bool obsolete = line.startsWith(QLatin1String("#~"));
+        const bool obsolete = startsWithAscii(line, "#~");
         result.kind = obsolete ? Keyword::Obsolete : Keyword::TranslatorComment;
         result.keyword = line.left(obsolete ? 2 : 1);
         result.value = line.mid(obsolete ? 2 : 1);
@@ -74,25 +80,28 @@ POParser::LineView POParser::splitLineView(QStringView line)
 
     // "msgstr[" digits "]"
     const auto isIndexedMsgstr = [](QStringView word) {
-        static const QLatin1String start("msgstr[");
-        if (word.size() < start.size() + 2 || !word.startsWith(start) || !word.endsWith(u']'))
+        constexpr qsizetype start = 7;
+        if (word.size() < start + 2 || !startsWithAscii(word, "msgstr[") || !word.endsWith(u']'))
             return false;
-        return std::all_of(word.cbegin() + start.size(), word.cend() - 1,
-                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+        return std::all_of(word.cbegin() + start, word.cend() - 1, [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
     Keyword kind = Keyword::Invalid;
-    if (keyword == QLatin1String("msgid"))
+    // Compared where they stand: every line of an entry but its comments has one.
+    const auto is = [keyword](const auto& word) {
+        return keyword.size() == qsizetype(sizeof(word)) - 1 && startsWithAscii(keyword, word);
+    };
+    if (is("msgid"))
         kind = Keyword::Msgid;
-    else if (keyword == QLatin1String("msgstr"))
+    else if (is("msgstr"))
         kind = Keyword::Msgstr;
-    else if (keyword == QLatin1String("msgctxt"))
+    else if (is("msgctxt"))
         kind = Keyword::Msgctxt;
-    else if (keyword == QLatin1String("msgid_plural"))
+    else if (is("msgid_plural"))
         kind = Keyword::MsgidPlural;
     else if (isIndexedMsgstr(keyword))
         kind = Keyword::IndexedMsgstr;
     if (kind != Keyword::Invalid) {
-        const QStringView value = result.value.trimmed();
+        const QStringView value = trimmedLine(result.value);
         if (!isQuoted(value))
             return result;
         result.value = value.mid(1);
@@ -106,7 +115,7 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
     // Numeric escapes stand for bytes of the file's charset: a run of them is decoded as a
     // whole, so that "\303\251" in a UTF-8 file is one character. Everything between runs
     // goes to the common unescaping, which never sees a numeric escape.
-    if (!text.contains(u'\\')) {
+    if (!hasBackslash(text)) {
         result.append(text);
         return;
     }
@@ -177,15 +186,15 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
 QString POParser::readQuotedString(QStringView value)
 {
     const QStringView first = value.chopped(1);
-    const auto continues = [this] { return !m_reader.atEnd() && isQuoted(m_reader.peekLine().trimmed()); };
+    const auto continues = [this] { return !m_reader.atEnd() && isQuoted(trimmedLine(m_reader.peekLine())); };
     QString result;
-    if (!continues() && !first.contains(u'\\')) {
+    if (!continues() && !hasBackslash(first)) {
         // Most strings are one segment without escapes: taken from the line at their size.
         result = first.toString();
     } else {
         appendUnescaped(result, first);
         while (continues()) {
-            const QStringView quoted = m_reader.readLine(m_noWrap).trimmed();
+            const QStringView quoted = trimmedLine(m_reader.readLine(m_noWrap));
             appendUnescaped(result, quoted.mid(1, quoted.size() - 2));
         }
         // The texts are kept for as long as the project is open: without the room that
@@ -204,8 +213,8 @@ void POParser::addText(QStringView value, POEntry& pending)
     // The header's text is read for its fields. A text of one line without escapes needs
     // nothing checked: readQuotedString would take it as it stands.
     const bool header = pending.msgid().isEmpty() && pending.msgctxt().isNull() && !pending.hasPlural();
-    if (!m_omitting || header || m_file.entryCount() == 0 || value.contains(u'\\')
-        || (!m_reader.atEnd() && isQuoted(m_reader.peekLine().trimmed()))) {
+    if (!m_omitting || header || m_file.entryCount() == 0 || hasBackslash(value)
+        || (!m_reader.atEnd() && isQuoted(trimmedLine(m_reader.peekLine())))) {
         pending.addMsgstr(readQuotedString(value));
         return;
     }
@@ -249,7 +258,7 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
 
     QStringView line = m_reader.readLine(false);
     while (!line.isEmpty() || !m_reader.atEnd()) {
-        if (line.trimmed().isEmpty()) {
+        if (trimmedLine(line).isEmpty()) {
             line = m_reader.readLine(m_noWrap);
             continue;
         }
@@ -314,7 +323,7 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
             break;
         case Keyword::Obsolete: {
             QStringList lines{line.toString()};
-            while (!m_reader.atEnd() && m_reader.peekLine().startsWith(QLatin1String("#~")))
+            while (!m_reader.atEnd() && startsWithAscii(m_reader.peekLine(), "#~"))
                 lines.append(m_reader.readLine(m_noWrap).toString());
             addObsoleteEntry(lines, pending);
             pending.clear();
@@ -329,7 +338,7 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
         m_pendingLastLine = m_reader.lineNumber();
 
         line = m_reader.readLine(m_noWrap);
-        if (!pending.msgstr().isEmpty() && !line.startsWith(QLatin1String("msgstr"))) {
+        if (!pending.msgstr().isEmpty() && !startsWithAscii(line, "msgstr")) {
             if (!addEntry(pending))
                 return false;
             pending.clear();

@@ -270,6 +270,39 @@ private slots:
         QCOMPARE(consumer.lines.size(), expected.size());
     }
 
+    void loadNames_data()
+    {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("plain") << QByteArray("msgid \"a b\"\nmsgstr \"x\"\n")
+                               << QStringList{"add a b de [] x", "source a b [] [] a b", "comment a b []"};
+        // Names with a plural or a context are made anew; their characters of the name's syntax escaped.
+        QTest::newRow("characters of the name's syntax")
+            << QByteArray("msgctxt \"m@x\"\nmsgid \"a|b\\\\\"\nmsgstr \"x\"\n\nmsgid \"c@d\"\nmsgstr \"y\"\n")
+            << QStringList{"add a\\|b\\\\ @m\\@x de [] x", "source a\\|b\\\\ @m\\@x [] [] a|b\\",
+                           "comment a\\|b\\\\ @m\\@x []",  "add c\\@d de [] y",
+                           "source c\\@d [] [] c@d",       "comment c\\@d []"};
+        QTest::newRow("plural and context, untranslated")
+            << QByteArray("msgctxt \"k\"\nmsgid \"one\"\nmsgid_plural \"many\"\n")
+            << QStringList{"add one | many @k de [] ", "source one | many @k [] [] one",
+                           "source one | many @k [] [plural] many", "comment one | many @k []"};
+    }
+
+    void loadNames()
+    {
+        QFETCH(QByteArray, entries);
+        QFETCH(QStringList, expected);
+        const QString path = write(QStringLiteral("names.po"), header + '\n' + entries);
+        FileLoaderPO loader(QStringLiteral("gettext"));
+        RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setLanguage(QStringLiteral("de"), false);
+        loader.loadTranslationFile(path, QStringLiteral("plaintext-msgid"), &importer, QString());
+        QCOMPARE(importer.errors().size(), 0);
+        QCOMPARE(consumer.lines, expected);
+    }
+
     void loadErrorNamesFileAndLine()
     {
         const QString path = write(QStringLiteral("broken.po"), header + "\nmsgid \"a\"\nmsgstr \"b\"\nbad\n");
@@ -665,15 +698,30 @@ private slots:
                        ->setValueWithoutUndo(QString());
                })
             << 1;
-        QTest::newRow("a new ID") << plain << Change([](const Fixture& f, const QString&) {
-            auto* added = addTreeNode<ConceptNode>(f.project.data(), f.package, QStringLiteral("Added"));
-            addTranslation(added, QStringLiteral("de"), QString(), QStringLiteral("Hinzugefügt"));
+        // Messages new to the file follow its entries, in the order of their IDs.
+        const auto added = [](const QString& name, const QStringList& texts) {
+            return Change([=](const Fixture& f, const QString&) {
+                auto* node = addTreeNode<ConceptNode>(f.project.data(), f.package, name);
+                const QStringList forms{QString(), QStringLiteral("plural"), QStringLiteral("plural 2")};
+                for (qsizetype i = 0; i < texts.size(); ++i)
+                    addTranslation(node, QStringLiteral("de"), forms.at(i), texts.at(i));
+            });
+        };
+        QTest::newRow("a new ID") << plain << added(QStringLiteral("Added"), {QStringLiteral("Hinzugefügt")}) << 1;
+        QTest::newRow("new IDs") << plain << Change([=](const Fixture& f, const QString& path) {
+            added(QStringLiteral("Second @ctx"), {QStringLiteral("Zweites")})(f, path);
+            added(QStringLiteral("pear | pears"), {QStringLiteral("Birne"), QStringLiteral("Birnen")})(f, path);
+            added(QStringLiteral("Empty"), {QString()})(f, path);
+        }) << 1;
+        QTest::newRow("two new IDs of one message") << plain << Change([=](const Fixture& f, const QString& path) {
+            added(QStringLiteral("pear"), {QString()})(f, path);
+            added(QStringLiteral("pear | pears"), {QStringLiteral("Birne"), QStringLiteral("Birnen")})(f, path);
         }) << 0;
         QTest::newRow("an ID renamed") << plain << Change([](const Fixture& f, const QString&) {
             ConceptNode* node = conceptNamed(f.package, QStringLiteral("Kept"));
             node->nameProperty()->setValueWithoutUndo(QStringLiteral("Kept @menu"));
             node->treePathProperty()->setValueWithoutUndo({QStringLiteral("main"), QStringLiteral("Kept @menu")});
-        }) << 0;
+        }) << 1;
         QTest::newRow("the file changed on disk since the open")
             << plain << Change([](const Fixture& f, const QString& path) {
                    QFile file(path);
@@ -725,6 +773,11 @@ private slots:
             60);
         QVERIFY(POFile::fromBytes(wrapped, QStringLiteral("wrapped.po")).wrapWidth() > 0);
         QTest::newRow("wrapped, a text") << wrapped << kept << 1;
+        QTest::newRow("wrapped, a new ID")
+            << wrapped
+            << added(QStringLiteral("Added"),
+                     {QStringLiteral("Ein neuer Text, der länger als sechzig Spalten ist und darum umbrochen wird")})
+            << 1;
         QTest::newRow("wrapped, a text cut in two")
             << wrapped << text(QStringLiteral("Kept"), 0, QStringLiteral("Ein Text, der nun zwei Zeilen braucht, lang"))
             << 1;

@@ -100,6 +100,23 @@ void tst_POReader::read_data()
         << "id=\"a\" str=\"b\"\nobsolete # tc/#. ec/#: ref/#, fuzzy/#~ msgid \"old\"/#~ msgstr \"alt\"\n"
            "obsolete #~msgid \"x\"/#~ msgstr \"y\"";
     QTest::newRow("crlf line ends") << QByteArray("msgid \"a\"\r\nmsgstr \"b\"\r\n") << "id=\"a\" str=\"b\"";
+    // Keywords are told by their characters where they stand; blanks around the string are not part of it.
+    QTest::newRow("tab after keyword, blanks around the string")
+        << QByteArray("msgctxt\t\"c\"\t\nmsgid  \"a\" \nmsgid_plural\t \"as\"\nmsgstr[0]  \"b\"\nmsgstr[10] \"bs\"\n")
+        << "ctxt=\"c\" id=\"a\" plural=\"as\" str=\"b\",\"bs\"";
+    QTest::newRow("continuation lines with blanks, escapes on later lines")
+        << QByteArray("msgid \"\"\n \"one \" \n\"tw\\\"o\"\t\nmsgstr \"\"\n\"x\\n\"\n\"y\"\n")
+        << "id=\"one tw\"o\" str=\"x\ny\"";
+    // Lines are found eight characters at a time: lines of every length up to two blocks and more.
+    QByteArray lengths;
+    QString comments;
+    for (int i = 0; i < 20; ++i) {
+        lengths += "# " + QByteArray(i, 'x') + '\n';
+        comments += u'|' + QString(i, u'x');
+    }
+    QTest::newRow("lines of every length")
+        << QByteArray(lengths + "msgid \"a\"\nmsgstr \"b\"\n# " + QByteArray(7, 'y') + "\nmsgid \"c\"\nmsgstr \"d\"")
+        << "id=\"a\" str=\"b\" #=" + comments.mid(1) + "\nid=\"c\" str=\"d\" #=yyyyyyy";
 }
 
 void tst_POReader::read()
@@ -156,6 +173,40 @@ void tst_POReader::errors_data()
         << "The file is encoded in UTF-16BE. A PO file must use a charset that is compatible with ASCII, such as "
            "UTF-8; convert it and load it again."
         << -1;
+    QTest::newRow("keyword longer by one")
+        << QByteArray("msgid \"a\"\nmsgstrs \"b\"\n") << "Unexpected token: 'msgstrs \"b\"'" << 2;
+    QTest::newRow("keyword shorter by one")
+        << QByteArray("msgid \"a\"\nmsgst \"b\"\n") << "Unexpected token: 'msgst \"b\"'" << 2;
+    QTest::newRow("plural keyword cut") << QByteArray("msgid \"a\"\nmsgid_plura \"b\"\n")
+                                        << "Unexpected token: 'msgid_plura \"b\"'" << 2;
+    QTest::newRow("plural index empty") << QByteArray("msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[] \"c\"\n")
+                                        << "Unexpected token: 'msgstr[] \"c\"'" << 3;
+    QTest::newRow("plural index not a number") << QByteArray("msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[x] \"c\"\n")
+                                               << "Unexpected token: 'msgstr[x] \"c\"'" << 3;
+    QTest::newRow("plural index not closed")
+        << QByteArray("msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[1 \"c\"\n") << "Unexpected token: 'msgstr[1 \"c\"'" << 3;
+    QTest::newRow("string closed before blanks only")
+        << QByteArray("msgid \"a\" x\nmsgstr \"b\"\n") << "Unexpected token: 'msgid \"a\" x'" << 1;
+    QTest::newRow("crlf, line counted") << QByteArray("msgid \"a\"\r\nmsgstr \"b\"\r\n\r\nbad\r\n")
+                                        << "Unexpected token: 'bad'" << 4;
+    QByteArray longLines;
+    for (int i = 0; i < 40; ++i)
+        longLines += "#. " + QByteArray(i * 3, 'x') + "\n";
+    QTest::newRow("line counted past lines of many lengths")
+        << QByteArray(longLines + "msgid \"a\"\nmsgstr \"b\"\nmsgfoo\n") << "Unexpected token: 'msgfoo'" << 43;
+    // A line the parse refuses before the header is found by the header pass, which reads every
+    // file as ISO-8859-1 first and looks further down a part at a time.
+    for (const int before : {100, 9 * 1024, 70 * 1024}) {
+        QByteArray input;
+        while (input.size() < before)
+            input += "msgid \"f" + QByteArray::number(input.size()) + "\"\nmsgstr \"x\"\n\n";
+        const int line = int(input.count('\n')) + 1;
+        input += "b\xC3\xA4"
+                 "d\nmsgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+        QTest::addRow("bad line %d bytes down, before the header", before)
+            << input << QStringLiteral("Unexpected token: 'b") + QString::fromLatin1("\xC3\xA4") + QStringLiteral("d'")
+            << line;
+    }
     QTest::newRow("unknown charset") << QByteArray(
         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=NO-SUCH-SET\\n\"\n")
                                      << "Unsupported encoding: NO-SUCH-SET" << -1;
@@ -255,10 +306,14 @@ void tst_POReader::headerFarDown_data()
     QTest::addColumn<int>("before");
 
     // Entries of that many bytes come before the header, which has twenty lines; the header
-    // pass looks at the first 64 KiB first.
+    // pass looks at the first 64 KiB before the whole file.
     QTest::newRow("header near the top") << 100;
     QTest::newRow("header across the first 64 KiB") << 64 * 1024 - 100;
     QTest::newRow("header below the first 64 KiB") << 70 * 1024;
+    // Before that, it looks at the first 8 KiB.
+    QTest::newRow("header across the first 8 KiB") << 8 * 1024 - 100;
+    QTest::newRow("header just below the first 8 KiB") << 8 * 1024 + 10;
+    QTest::newRow("header below the first 8 KiB") << 10 * 1024;
 }
 
 void tst_POReader::headerFarDown()
