@@ -1239,6 +1239,7 @@ void tst_FileLoaderXLIFF::layoutKeptBetweenSaves_data()
     QTest::newRow("an ID renamed") << 2;
     QTest::newRow("a new ID") << 3;
     QTest::newRow("the template changed on disk") << 4;
+    QTest::newRow("an ID twice") << 5;
 }
 
 void tst_FileLoaderXLIFF::layoutKeptBetweenSaves()
@@ -1291,7 +1292,19 @@ void tst_FileLoaderXLIFF::layoutKeptBetweenSaves()
     }
     if (change == 4)
         QVERIFY(writeBytes(enPath, readBytes(enPath).replace("<source>S12</source>", "<source>S twelve</source>")));
+    if (change == 5) {
+        // An ID of the template twice, and one it lacks twice: "u4.x" and "zeta.x" both ways.
+        for (const QString& first : {QStringLiteral("u4"), QStringLiteral("zeta")}) {
+            auto* whole = addTreeNode<ConceptNode>(project.data(), package, first + QStringLiteral(".x"));
+            addTranslation(whole, de, QString(), first + QStringLiteral(" whole"));
+            auto* folder = addTreeNode<FolderNode>(project.data(), package, first);
+            auto* inFolder = addTreeNode<ConceptNode>(project.data(), folder, QStringLiteral("x"));
+            addTranslation(inFolder, de, QString(), first + QStringLiteral(" in a folder"));
+        }
+    }
+    // The document's way decides.
     FileLoaderXLIFF fresh(QStringLiteral("xliff"));
+    fresh.setShortcuts(false);
     const QByteArray expected = fresh.prepareTranslationFile(project, de, package).bytes;
     save();
     LX_COMPARE_TEXT(readBytes(dePath), expected);
