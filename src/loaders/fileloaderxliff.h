@@ -103,7 +103,9 @@ private:
     using NodeIds = QList<std::pair<ConceptNode*, QString>>;
     struct SaveFiles;
     /// Reads the files a save of the file at targetPath works from, with sourcePath its template.
-    SaveFiles readSaveFiles(const QString& targetPath, const QString& sourcePath) const;
+    /// Starts previousRead as soon as the old file is read, where no kept inputs could spare it.
+    SaveFiles readSaveFiles(const QString& targetPath, const QString& sourcePath,
+                            xliff::PreviousFileRead& previousRead) const;
     /// The save the stream's way (see writeStreamed); nothing when only the document handles
     /// the file. previousStream gets the language's old file as a stream, when it was read.
     std::optional<PreparedTranslationFile> prepareStreamed(const SaveFiles& files,

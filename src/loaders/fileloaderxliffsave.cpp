@@ -50,6 +50,7 @@ public:
             return read;
         });
     }
+    bool started() const { return m_read.isValid(); }
     /// Waits for the read, once: null when none was started, it was taken already or the
     /// stream cannot handle the file. Throws what the read threw.
     std::shared_ptr<PreviousFile> take()
@@ -118,7 +119,8 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_textsInTargets = false;
     m_templateIsOwnFile = true;
     m_unitRunsOfLastSave = 0;
-    const SaveFiles files = readSaveFiles(m_targetPath, sourcePath);
+    PreviousFileRead previousRead;
+    const SaveFiles files = readSaveFiles(m_targetPath, sourcePath, previousRead);
     if (files.targetExists && !files.inputs.isNull() && m_keptFiles->contains(files.targetPath, files.inputs)) {
         // Worked out again, it would be the bytes the file holds.
         PreparedTranslationFile kept;
@@ -126,8 +128,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         kept.write = false;
         return kept;
     }
-    PreviousFileRead previousRead;
-    if (files.readsPrevious() && m_shortcuts)
+    if (files.readsPrevious() && m_shortcuts && !previousRead.started())
         previousRead.start(files.targetPath, files.targetBytes);
     // Stays null when the stream cannot handle the old file.
     std::shared_ptr<PreviousFile> previousStream;
@@ -142,7 +143,8 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     return prepareFromDocument(files, std::move(previousStream));
 }
 
-FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetPath, const QString& sourcePath) const
+FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetPath, const QString& sourcePath,
+                                                          PreviousFileRead& previousRead) const
 {
     SaveFiles files;
     files.targetPath = targetPath;
@@ -156,10 +158,14 @@ FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetP
         files.targetBytes = files.templateExists && files.templateIsOwnFile ? files.templateBytes
                                                                             : FileTools::readFile(targetPath, true);
     }
+    const bool mayBeKept = m_keptFiles->has(targetPath);
+    // Without kept inputs the old file is needed: it is read while the tree's IDs are found.
+    if (!mayBeKept && files.readsPrevious() && m_shortcuts)
+        previousRead.start(files.targetPath, files.targetBytes);
     // Found once for the digest and the writers.
     if (m_node)
         files.ids = nodeIds(m_project, m_node);
-    if (m_keptFiles->has(targetPath))
+    if (mayBeKept)
         files.inputs = inputsOf(files);
     return files;
 }
