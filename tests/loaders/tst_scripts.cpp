@@ -2546,9 +2546,9 @@ private slots:
         for (qsizetype i = 0; i < segments.size(); ++i)
             alone.push_back({&segments.at(i), &texts.at(i)});
         const QString expected = PlainJson::rewriteTexts(text, alone);
-        for (const QStringList& leading : {QStringList{QStringLiteral("main")},
-                                           QStringList{QStringLiteral("main"), QStringLiteral("translation")},
-                                           QStringList{QStringLiteral("a"), QStringLiteral("b")}}) {
+        for (const QStringList& leading :
+             {QStringList{QStringLiteral("main")}, QStringList{QStringLiteral("main"), QStringLiteral("translation")},
+              QStringList{QStringLiteral("a"), QStringLiteral("b")}}) {
             QList<QStringList> treePaths;
             for (const QStringList& path : std::as_const(segments))
                 treePaths.append(leading + path);
