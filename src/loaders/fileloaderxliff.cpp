@@ -204,7 +204,8 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
 
 void FileLoaderXLIFF::releaseConcurrentResources()
 {
-    m_templateLayouts->clear();
+    // A template the edits did not reach is read into the same layout by the next save.
+    m_templateLayouts->endSave();
 }
 
 PreparedTranslationFile FileLoaderXLIFF::prepareTranslationFile(const QSharedPointer<Project>& project,

@@ -276,6 +276,8 @@ struct FileLoaderXLIFF::TemplateLayout
 
     /// The IDs matched to the units: the last match again for the same list.
     std::shared_ptr<const TreeMatch> match(const NodeIds& ids) const;
+    /// Forgets the last match and the IDs it holds: the next save matches its own list.
+    void dropMatch() const;
 
 private:
     mutable QMutex m_matchMutex;
@@ -283,13 +285,17 @@ private:
 };
 
 /// The layouts of the files that a save's files are written from, each made by the first
-/// file that needs it while the others wait. Shared by the threads of a save.
+/// file that needs it while the others wait. Shared by the threads of a save, and kept for
+/// the next save where it writes from the same bytes (a template the edits did not reach).
 class FileLoaderXLIFF::TemplateLayouts
 {
 public:
     /// The layout of base. Where another thread makes it, whileWaiting runs first, once.
     std::shared_ptr<const TemplateLayout> layoutOf(const QByteArray& base, const std::function<void()>& whileWaiting);
     void clear();
+    /// At the end of a save: keeps the layouts it used (without their matches) for the next,
+    /// drops the others.
+    void endSave();
 
 private:
     struct Entry
@@ -297,6 +303,8 @@ private:
         QByteArray bytes;
         /// Null while it is made.
         std::shared_ptr<const TemplateLayout> layout;
+        /// Whether a save asked for it since the last endSave.
+        bool used = true;
     };
     QMutex m_mutex;
     QWaitCondition m_made;

@@ -167,17 +167,21 @@ std::shared_ptr<const FileLoaderXLIFF::TreeMatch> FileLoaderXLIFF::TemplateLayou
     match->ids = ids;
     match->unitOfTree.fill(-1, ids.size());
     match->treeOfUnit.fill(-1, file.units.size());
-    QSet<QString> treeIds;
-    treeIds.reserve(ids.size());
+    // An ID twice with a unit finds its unit taken; only the IDs without one need a set.
+    QSet<QString> idsWithoutUnit;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const QString& id = ids.at(i).second;
-        if (treeIds.contains(id))
-            match->uniqueTreeIds = false;
-        treeIds.insert(id);
         const qsizetype unit = unitOfId.value(id, -1);
         match->unitOfTree[i] = unit;
-        if (unit >= 0)
+        if (unit >= 0) {
+            if (match->treeOfUnit.at(unit) >= 0)
+                match->uniqueTreeIds = false;
             match->treeOfUnit[unit] = i;
+        } else {
+            if (idsWithoutUnit.contains(id))
+                match->uniqueTreeIds = false;
+            idsWithoutUnit.insert(id);
+        }
     }
     m_match = match;
     return match;
@@ -193,6 +197,7 @@ FileLoaderXLIFF::TemplateLayouts::layoutOf(const QByteArray& base, const std::fu
                                         [&base](const Entry& entry) { return entry.bytes == base; });
         if (found == m_entries.end())
             break;
+        found->used = true;
         if (found->layout)
             return found->layout;
         // Another file's thread makes it.
@@ -235,6 +240,24 @@ void FileLoaderXLIFF::TemplateLayouts::clear()
 {
     const QMutexLocker lock(&m_mutex);
     m_entries.remove_if([](const Entry& entry) { return entry.layout != nullptr; });
+}
+
+void FileLoaderXLIFF::TemplateLayouts::endSave()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_entries.remove_if([](const Entry& entry) { return entry.layout && !entry.used; });
+    for (Entry& entry : m_entries) {
+        if (!entry.layout)
+            continue;
+        entry.layout->dropMatch();
+        entry.used = false;
+    }
+}
+
+void FileLoaderXLIFF::TemplateLayout::dropMatch() const
+{
+    const QMutexLocker lock(&m_matchMutex);
+    m_match.reset();
 }
 
 bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate, const NodeIds& ids, QByteArray* output,

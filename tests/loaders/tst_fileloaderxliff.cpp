@@ -150,6 +150,8 @@ private slots:
     void failedWriteIsReported();
     void unchangedInputsLeaveTheFile_data();
     void unchangedInputsLeaveTheFile();
+    void layoutKeptBetweenSaves_data();
+    void layoutKeptBetweenSaves();
 
 private:
     /// A project over the fixtures, copied into the temporary folder: "en" the source
@@ -1226,6 +1228,86 @@ void tst_FileLoaderXLIFF::unchangedInputsLeaveTheFile()
         // Else the row would not show that the change was seen.
         QVERIFY(expected != before);
     }
+}
+
+void tst_FileLoaderXLIFF::layoutKeptBetweenSaves_data()
+{
+    // Each row changes what the next save works from, the template or the tree.
+    QTest::addColumn<int>("change");
+    QTest::newRow("nothing") << 0;
+    QTest::newRow("a text") << 1;
+    QTest::newRow("an ID renamed") << 2;
+    QTest::newRow("a new ID") << 3;
+    QTest::newRow("the template changed on disk") << 4;
+    QTest::newRow("an ID twice") << 5;
+}
+
+void tst_FileLoaderXLIFF::layoutKeptBetweenSaves()
+{
+    // Saves as a project's go, each ended as a project's save ends: the template's layout is
+    // kept from one to the next, and must not keep what the change made stale.
+    QFETCH(int, change);
+    QTemporaryDir dir;
+    const QString enPath = dir.filePath(QStringLiteral("en.xlf"));
+    const QString dePath = dir.filePath(QStringLiteral("de.xlf"));
+    const auto file = [](const QByteArray& target, const QByteArray& text) -> QByteArray {
+        QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file "
+                           "source-language=\"en\""
+            + target + " datatype=\"plaintext\">\n<body>\n";
+        for (int i = 0; i < 300; ++i) {
+            const QByteArray number = QByteArray::number(i);
+            bytes += "<trans-unit id=\"u" + number + "\"><source>S" + number + "</source>"
+                + (text.isEmpty() ? QByteArray() : QByteArray("<target>" + text + number + "</target>"))
+                + "</trans-unit>\n";
+        }
+        return bytes + "</body>\n</file>\n</xliff>\n";
+    };
+    QVERIFY(writeBytes(enPath, file(QByteArray(), QByteArray())));
+    QVERIFY(writeBytes(dePath, file(" target-language=\"de\"", "T")));
+    auto project = makeXliffProject(QStringLiteral("en"));
+    PackageNode* package = addPackage(project.data(), QStringLiteral("main"),
+                                      {{QStringLiteral("en"), enPath}, {QStringLiteral("de"), dePath}});
+    loadXliff(project.data(), package, QStringLiteral("en"), enPath, QStringLiteral("xliff-1.2-flat"));
+    loadXliff(project.data(), package, QStringLiteral("de"), dePath, QStringLiteral("xliff-1.2-flat"));
+    const QString de = QStringLiteral("de");
+    const QSharedPointer<IFileLoader> loader = project->fileLoader();
+    const auto save = [&] {
+        writePreparedTranslationFile(loader->prepareTranslationFile(project, de, package), nullptr);
+        loader->releaseConcurrentResources();
+    };
+    save();
+    save();
+    const QList<ConceptNode*> nodes = collectConceptNodes(package);
+    QVERIFY(nodes.size() > 10);
+    if (change == 1)
+        nodes.at(5)->findTranslation(de, QString())->textProperty()->setValueWithoutUndo(QStringLiteral("edited"));
+    if (change == 2) {
+        nodes.at(7)->nameProperty()->setValueWithoutUndo(QStringLiteral("renamed"));
+        nodes.at(7)->treePathProperty()->setValueWithoutUndo({QStringLiteral("main"), QStringLiteral("renamed")});
+    }
+    if (change == 3) {
+        auto* node = addTreeNode<ConceptNode>(project.data(), package, QStringLiteral("zeta"));
+        addTranslation(node, QStringLiteral("en"), QString(), QStringLiteral("Zeta"));
+        addTranslation(node, de, QString(), QStringLiteral("Zeta auf Deutsch"));
+    }
+    if (change == 4)
+        QVERIFY(writeBytes(enPath, readBytes(enPath).replace("<source>S12</source>", "<source>S twelve</source>")));
+    if (change == 5) {
+        // An ID of the template twice, and one it lacks twice: "u4.x" and "zeta.x" both ways.
+        for (const QString& first : {QStringLiteral("u4"), QStringLiteral("zeta")}) {
+            auto* whole = addTreeNode<ConceptNode>(project.data(), package, first + QStringLiteral(".x"));
+            addTranslation(whole, de, QString(), first + QStringLiteral(" whole"));
+            auto* folder = addTreeNode<FolderNode>(project.data(), package, first);
+            auto* inFolder = addTreeNode<ConceptNode>(project.data(), folder, QStringLiteral("x"));
+            addTranslation(inFolder, de, QString(), first + QStringLiteral(" in a folder"));
+        }
+    }
+    // The document's way decides.
+    FileLoaderXLIFF fresh(QStringLiteral("xliff"));
+    fresh.setShortcuts(false);
+    const QByteArray expected = fresh.prepareTranslationFile(project, de, package).bytes;
+    save();
+    LX_COMPARE_TEXT(readBytes(dePath), expected);
 }
 
 #include "tst_fileloaderxliff.moc"

@@ -7,6 +7,7 @@
 #include "loaders/gettext/powriter.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -15,6 +16,15 @@
 #include <limits>
 
 namespace {
+
+/// The hashes are compared only within the process that made them. A key of its own for
+/// each process keeps anyone from making an edited text that hashes as the old one, which
+/// a save would take for unchanged and leave as it was.
+quint64 processKey()
+{
+    static const quint64 key = QRandomGenerator::system()->generate64() | 1;
+    return key;
+}
 
 const QString& utf8()
 {
@@ -61,7 +71,7 @@ POLineReader::Measure measureLines(const QByteArray& lines)
 } // namespace
 
 POKeptEntries::TextsHash::TextsHash(qsizetype count)
-    : m_hash(0x6c78706f74657874)
+    : m_hash(processKey())
 {
     mix(quint64(count));
 }
@@ -141,7 +151,8 @@ quint64 POKeptEntries::textsHash(const QStringList& texts, bool fuzzy)
 quint64 POKeptEntries::messageHash(QStringView context, QStringView msgid)
 {
     // Seeds other than 0: Qt 6.4 takes its faster hash then.
-    const size_t contextHash = qHashBits(context.data(), size_t(context.size()) * sizeof(QChar), 0x6c78706f6b657931);
+    const size_t contextHash = qHashBits(context.data(), size_t(context.size()) * sizeof(QChar),
+                                         size_t((processKey() ^ 0x6c78706f6b657931) | 1));
     return qHashBits(msgid.data(), size_t(msgid.size()) * sizeof(QChar),
                      (contextHash ^ (size_t(context.size()) << 1)) | 1);
 }

@@ -24,7 +24,7 @@ class POFile;
 /// Kept only for files laid out around their entries as the writer lays them out (the header
 /// as it writes it, one blank line after each entry), in UTF-8 with line feeds, without a
 /// byte-order mark, obsolete entries, a "no-wrap" entry, or a message twice. The hashes tell
-/// changed texts from unchanged ones, though not texts made to collide on purpose.
+/// changed texts from unchanged ones; they are keyed anew in each process.
 class POKeptEntries
 {
 public:
