@@ -405,16 +405,27 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         existingBytes = FileTools::readFile(path, false);
     // Within a save the walk over every ID is made once for all languages.
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
+    const QList<TranslationToSave> entries = index ? collectTranslationsToSave(*index, *project, language)
+                                                   : collectTranslationsToSave(node, *project, language);
+    // What the script would be told of each translation, made only where the script, or the
+    // inputs of the save, need it.
     QList<ExportItem> items;
-    for (const TranslationToSave& entry : index ? collectTranslationsToSave(*index, *project, language)
-                                                : collectTranslationsToSave(node, *project, language))
-        items.append(exportItem(entry.node(), entry.translation()));
+    bool itemsMade = false;
+    const auto makeItems = [&] {
+        if (itemsMade)
+            return;
+        items.reserve(entries.size());
+        for (const TranslationToSave& entry : entries)
+            items.append(exportItem(entry.node(), entry.translation()));
+        itemsMade = true;
+    };
     const QList<LoaderScript::ConfigurationMember> configuration = configurationMembers(*project);
     const bool primaryLanguage = project->isPrimaryLanguage(language);
     // A file that a save from the same inputs gave back as it was stays as it is. Without
     // inputs kept for the file, they are worked out only for a save that gives its bytes back.
     QByteArray inputs;
     const auto workOutInputs = [&] {
+        makeItems();
         return saveInputs(configuration, path, language, encoding, primaryLanguage, items, existingBytes);
     };
     if (modifies) {
@@ -431,8 +442,14 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     QString text;
     // A file that holds just the saved texts in the writer's layout needs no script engine.
     // m_plainJson is there only where the script has saveFile; the engines of other
-    // threads are not asked here.
-    if (m_plainJson && savesFromLists(true, primaryLanguage, items))
+    // threads are not asked here. The rewrite reads the IDs' segments where the nodes keep
+    // them, and no item is made unless it declines.
+    const bool plainFromTree = m_plainJson && savesFromTree(primaryLanguage);
+    if (plainFromTree)
+        text = plainJsonSave(entries, existingContent);
+    if (text.isNull())
+        makeItems();
+    if (!plainFromTree && m_plainJson && savesFromLists(true, primaryLanguage, items))
         text = plainJsonSave(items, existingContent);
     if (text.isNull()) {
         ThreadScriptUse use(*this);
@@ -496,9 +513,7 @@ FileLoader::ExportItem FileLoader::exportItem(const TreeNode* node, const Transl
     ExportItem item;
     // Copied once from the node's own list, which other threads read at the same time.
     const QStringList& treePath = node->treePathProperty()->valueRef();
-    qsizetype skip = treePath.isEmpty() ? 0 : 1; // the package
-    if (m_frameworkInfo.fileMode() == FileMode::LanguageDir && treePath.size() > skip)
-        ++skip; // the file of a language folder
+    const qsizetype skip = segmentsSkipped(treePath);
     QStringList segments;
     segments.reserve(treePath.size() - skip);
     for (qsizetype i = skip; i < treePath.size(); ++i)
@@ -587,12 +602,31 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
 bool FileLoader::savesFromLists(bool hasSaveFile, bool primaryLanguage, const QList<ExportItem>& items) const
 {
     const QString framework = m_frameworkInfo.name();
-    const bool arbMetadata = framework == QLatin1String("arb") && primaryLanguage;
-    const bool gettextMetadata = framework == QLatin1String("gettext");
     // Metadata goes with the calls per translation; so does an ID of more segments than a
     // count of saveFile can tell, which no file has.
     const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };
-    return hasSaveFile && !arbMetadata && !gettextMetadata && std::all_of(items.cbegin(), items.cend(), countable);
+    return hasSaveFile && !savesMetadata(primaryLanguage) && std::all_of(items.cbegin(), items.cend(), countable);
+}
+
+bool FileLoader::savesMetadata(bool primaryLanguage) const
+{
+    const QString framework = m_frameworkInfo.name();
+    return (framework == QLatin1String("arb") && primaryLanguage) || framework == QLatin1String("gettext");
+}
+
+bool FileLoader::savesFromTree(bool primaryLanguage) const
+{
+    // The items' segments are then the tree path's last ones, as the nodes keep them. An ID
+    // of more segments than saveFile's counts tell is one the rewrite declines anyway.
+    return !m_frameworkInfo.usesCompositeNames() && !savesMetadata(primaryLanguage);
+}
+
+qsizetype FileLoader::segmentsSkipped(const QStringList& treePath) const
+{
+    qsizetype skip = treePath.isEmpty() ? 0 : 1; // the package
+    if (m_frameworkInfo.fileMode() == FileMode::LanguageDir && treePath.size() > skip)
+        ++skip; // the file of a language folder
+    return skip;
 }
 
 QString FileLoader::plainJsonSave(const QList<ExportItem>& items, const QString& existingContent) const
@@ -604,6 +638,23 @@ QString FileLoader::plainJsonSave(const QList<ExportItem>& items, const QString&
     saved.reserve(items.size());
     for (const ExportItem& item : items)
         saved.push_back({&item.segments, &item.text});
+    return PlainJson::rewriteTexts(existingContent, saved);
+}
+
+QString FileLoader::plainJsonSave(const QList<TranslationToSave>& entries, const QString& existingContent) const
+{
+    if (existingContent.isEmpty())
+        return QString();
+    // The texts are made once, here; the segments stay in the nodes' paths.
+    std::vector<QString> texts;
+    texts.reserve(size_t(entries.size()));
+    std::vector<PlainJson::SavedText> saved;
+    saved.reserve(size_t(entries.size()));
+    for (const TranslationToSave& entry : entries) {
+        const QStringList& treePath = entry.node()->treePathProperty()->valueRef();
+        texts.push_back(entry.translation()->text());
+        saved.push_back({&treePath, &texts.back(), segmentsSkipped(treePath)});
+    }
     return PlainJson::rewriteTexts(existingContent, saved);
 }
 

@@ -15,6 +15,7 @@
 #include "model/ifileloader.h"
 
 class Translation;
+class TranslationToSave;
 
 /// The loader of every framework whose files a loader script reads and writes: the script
 /// parses and produces the file text, this class does the rest (reading, decoding, encoding
@@ -107,6 +108,15 @@ private:
     /// The text the script's saveFile would give for a file written from flat lists, where
     /// the program can work it out alone (see PlainJson); a null string where the script must.
     QString plainJsonSave(const QList<ExportItem>& items, const QString& existingContent) const;
+    /// The same from the translations to save, where savesFromTree: no item is made.
+    QString plainJsonSave(const QList<TranslationToSave>& entries, const QString& existingContent) const;
+    /// Whether the script is told metadata with each translation of the file.
+    bool savesMetadata(bool primaryLanguage) const;
+    /// Whether the items of the file would be the IDs' tree paths below segmentsSkipped and
+    /// the texts, to be saved from flat lists where the script has saveFile.
+    bool savesFromTree(bool primaryLanguage) const;
+    /// The leading segments of a tree path that are no part of what the script is told.
+    qsizetype segmentsSkipped(const QStringList& treePath) const;
     /// Whether the file is to be written from flat lists through the script's saveFile, where
     /// the script has one.
     bool savesFromLists(bool hasSaveFile, bool primaryLanguage, const QList<ExportItem>& items) const;

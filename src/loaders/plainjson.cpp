@@ -608,10 +608,11 @@ private:
         if (m_next >= m_saved.size())
             return false;
         const QStringList& segments = *m_saved[m_next].segments;
-        if (segments.size() != depth + 1)
+        const qsizetype skipped = m_saved[m_next].skipped;
+        if (segments.size() - skipped != depth + 1)
             return false;
         for (int i = 0; i <= depth; ++i) {
-            if (!sameKey(i, segments.at(i)))
+            if (!sameKey(i, segments.at(skipped + i)))
                 return false;
         }
         const qsizetype start = m_pos;

@@ -48,11 +48,13 @@ struct ImportBatch
 bool readTexts(const QString& text, const QString& delimiter, bool split,
                const std::function<void(const ImportBatch&)>& send);
 
-/// One saved text: the segments of its ID and the text.
+/// One saved text: the segments of its ID (those of `segments` after the first `skipped`)
+/// and the text.
 struct SavedText
 {
     const QStringList* segments;
     const QString* text;
+    qsizetype skipped = 0;
 };
 
 /// The file's text with the saved texts put in, as the script's rewriteTexts gives it: only

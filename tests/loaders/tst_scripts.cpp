@@ -2527,6 +2527,51 @@ private slots:
         QCOMPARE(own, rewrites);
     }
 
+    // A save reads the IDs' segments in the nodes' tree paths, past the package (and a
+    // language folder's file): the segments skipped are never compared, even where they
+    // would match no key, and the rewrite is the one of the segments alone.
+    void plainRewriteSkipsLeadingSegments_data() { plainRewriteAgreesWithTheScript_data(); }
+
+    void plainRewriteSkipsLeadingSegments()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QStringList paths;
+        QStringList texts;
+        splitItems(items, &paths, &texts);
+        QList<QStringList> segments;
+        for (const QString& path : std::as_const(paths))
+            segments.append(path.split(QLatin1Char('/')));
+        std::vector<PlainJson::SavedText> alone;
+        for (qsizetype i = 0; i < segments.size(); ++i)
+            alone.push_back({&segments.at(i), &texts.at(i)});
+        const QString expected = PlainJson::rewriteTexts(text, alone);
+        for (const QStringList& leading :
+             {QStringList{QStringLiteral("main")}, QStringList{QStringLiteral("main"), QStringLiteral("translation")},
+              QStringList{QStringLiteral("a"), QStringLiteral("b")}}) {
+            QList<QStringList> treePaths;
+            for (const QStringList& path : std::as_const(segments))
+                treePaths.append(leading + path);
+            std::vector<PlainJson::SavedText> saved;
+            for (qsizetype i = 0; i < treePaths.size(); ++i)
+                saved.push_back({&treePaths.at(i), &texts.at(i), leading.size()});
+            const QString own = PlainJson::rewriteTexts(text, saved);
+            QCOMPARE(own.isNull(), expected.isNull());
+            QCOMPARE(own, expected);
+        }
+        // Skipping one segment too few or too many finds other keys.
+        if (!expected.isNull() && !segments.isEmpty()) {
+            const QStringList leading{QStringLiteral("main")};
+            QList<QStringList> treePaths;
+            for (const QStringList& path : std::as_const(segments))
+                treePaths.append(leading + path);
+            std::vector<PlainJson::SavedText> saved;
+            for (qsizetype i = 0; i < treePaths.size(); ++i)
+                saved.push_back({&treePaths.at(i), &texts.at(i), 0});
+            QVERIFY(PlainJson::rewriteTexts(text, saved).isNull());
+        }
+    }
+
     // New texts are quoted as the script's writer quotes them, in each of its styles.
     void plainQuoteAgreesWithTheScript()
     {
