@@ -144,6 +144,18 @@ const char* const emptyGettextProject = R"(<?xml version="1.0" encoding="UTF-8"?
 </lexonedit_project>
 )";
 
+/// Every project file among the test data, in a fixed order.
+QStringList projectFixtures()
+{
+    QDirIterator files(QStringLiteral(LX_TEST_DATA_DIR), {QStringLiteral("*.lexon")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QStringList fixtures;
+    while (files.hasNext())
+        fixtures.append(files.next());
+    fixtures.sort();
+    return fixtures;
+}
+
 } // namespace
 
 class tst_ProjectFile : public QObject
@@ -321,12 +333,7 @@ void tst_ProjectFile::streamedFileEqualsTheDocumentsBytes_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
 
-    QDirIterator files(QStringLiteral(LX_TEST_DATA_DIR), {QStringLiteral("*.lexon")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    QStringList fixtures;
-    while (files.hasNext())
-        fixtures.append(files.next());
-    fixtures.sort();
+    const QStringList fixtures = projectFixtures();
     QVERIFY(fixtures.size() > 5);
     for (const QString& fixture : std::as_const(fixtures)) {
         QTest::newRow(qPrintable(QDir(QStringLiteral(LX_TEST_DATA_DIR)).relativeFilePath(fixture)))
@@ -467,12 +474,7 @@ void tst_ProjectFile::nodesWrittenDirectlyGiveTheMemberByMemberBytes_data()
     QTest::addColumn<QString>("comment");
     QTest::addColumn<qsizetype>("pieceSize");
 
-    QDirIterator files(QStringLiteral(LX_TEST_DATA_DIR), {QStringLiteral("*.lexon")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    QStringList fixtures;
-    while (files.hasNext())
-        fixtures.append(files.next());
-    fixtures.sort();
+    const QStringList fixtures = projectFixtures();
     QVERIFY(fixtures.size() > 5);
     for (const QString& fixture : std::as_const(fixtures)) {
         QTest::newRow(qPrintable(QDir(QStringLiteral(LX_TEST_DATA_DIR)).relativeFilePath(fixture)))
