@@ -1620,6 +1620,15 @@ private slots:
         }
     }
 
+    // The items' keys cut into their segments, with their texts.
+    static void splitItemSegments(const QStringList& items, QList<QStringList>* segments, QStringList* texts)
+    {
+        QStringList paths;
+        splitItems(items, &paths, texts);
+        for (const QString& path : std::as_const(paths))
+            segments->append(path.split(QLatin1Char('/')));
+    }
+
     // The items of a save as a script takes them, from "key/key=text".
     static QJSValue jsItems(QJSEngine& engine, const QStringList& items)
     {
@@ -2514,12 +2523,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, items);
-        QStringList paths;
-        QStringList texts;
-        splitItems(items, &paths, &texts);
         QList<QStringList> segments;
-        for (const QString& path : std::as_const(paths))
-            segments.append(path.split(QLatin1Char('/')));
+        QStringList texts;
+        splitItemSegments(items, &segments, &texts);
         QFETCH(bool, rewrites);
         ScriptHost host(scriptPath(QStringLiteral("i18next")));
         bool own = false;
@@ -2536,12 +2542,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, items);
-        QStringList paths;
-        QStringList texts;
-        splitItems(items, &paths, &texts);
         QList<QStringList> segments;
-        for (const QString& path : std::as_const(paths))
-            segments.append(path.split(QLatin1Char('/')));
+        QStringList texts;
+        splitItemSegments(items, &segments, &texts);
         std::vector<PlainJson::SavedText> alone;
         for (qsizetype i = 0; i < segments.size(); ++i)
             alone.push_back({&segments.at(i), &texts.at(i)});
