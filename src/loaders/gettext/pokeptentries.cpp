@@ -324,6 +324,8 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
             keep(index, entry, copied);
         }
     } catch (const std::exception&) {
+        // Bytes this path cannot parse go the whole way, which parses the file again and
+        // reports what is wrong with it.
         return std::nullopt;
     }
     out.append(QByteArrayView(bytes).sliced(copiedUpTo));
