@@ -81,11 +81,30 @@ private:
     /// The message of an ID as worked out for its tree path and the delimiter.
     struct CachedName
     {
+        const TreeNode* node = nullptr;
         QStringList treePath;
         QString delimiter;
         QString msgid;
         QString pluralId;
         QString context;
+        /// POKeptEntries::messageHash of context and msgid.
+        quint64 messageHash = 0;
+    };
+    /// The names worked out so far, in the order they were first made: the files of a save
+    /// ask for their IDs in the tree's order, so the next one asked for is mostly the one after
+    /// the last, read without a look-up in a table as large as the project.
+    struct NameTable
+    {
+        QList<CachedName> names;
+        QHash<const TreeNode*, qsizetype> indexOf;
+        /// The index of node's name, trying guess first; -1 where it has none.
+        qsizetype find(const TreeNode* node, qsizetype guess) const
+        {
+            if (guess >= 0 && guess < names.size() && names.at(guess).node == node)
+                return guess;
+            return indexOf.value(node, -1);
+        }
+        void insert(CachedName name);
     };
     /// The message of the ID as worked out now.
     static CachedName makeName(const TreeNode* node, const QString& delimiter);
@@ -119,7 +138,8 @@ private:
     static Digest digestOf(const QByteArray& bytes);
     /// Keeps what a save needs to write the parsed file again from its bytes
     /// (POKeptEntries), while the file holds those bytes.
-    void keepEntries(const QString& path, const POFile& file, const KeptLayout& parsed) const;
+    /// False where the file's entries are not kept; true tells that the file holds no message twice.
+    bool keepEntries(const QString& path, const POFile& file, const KeptLayout& parsed) const;
     /// The file written from its old bytes and the kept entries, where those are the file's
     /// and the save changes texts of messages the file has only; false where the file is to
     /// be written the whole way.
@@ -156,7 +176,7 @@ private:
     /// The message of each ID, worked out once per tree path: every file of a save asks for
     /// it again. By ID; an entry counts only while the ID's tree path is the one it was
     /// made for.
-    mutable QHash<const TreeNode*, CachedName> m_names;
+    mutable NameTable m_names;
     /// Files of one save are prepared on several threads at once.
     mutable QMutex m_namesMutex;
     /// Held while knowNames works names out.

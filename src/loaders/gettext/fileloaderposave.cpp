@@ -367,6 +367,17 @@ void encodeFallingBackToUtf8(POFile& file, const QString& path, PreparedTranslat
 /// loader knew when it began, without a lock: the files of a save are prepared on several
 /// threads at once, each asking for every ID. What it had to work out joins the loader's
 /// names when it ends.
+void FileLoaderPO::NameTable::insert(CachedName name)
+{
+    const qsizetype index = indexOf.value(name.node, -1);
+    if (index >= 0) {
+        names[index] = std::move(name);
+        return;
+    }
+    indexOf.insert(name.node, names.size());
+    names.append(std::move(name));
+}
+
 class FileLoaderPO::NameLookup
 {
 public:
@@ -381,10 +392,10 @@ public:
     {
         if (m_made.isEmpty())
             return;
-        m_known.clear(); // Lets the loader's table change in place where it is no longer shared.
+        m_known = NameTable(); // Lets the loader's table change in place where it is no longer shared.
         const QMutexLocker locker(&m_loader->m_namesMutex);
         for (auto it = m_made.cbegin(); it != m_made.cend(); ++it)
-            m_loader->m_names.insert(it.key(), it.value());
+            m_loader->m_names.insert(it.value());
     }
     NameLookup(const NameLookup&) = delete;
     NameLookup& operator=(const NameLookup&) = delete;
@@ -393,9 +404,13 @@ public:
     {
         // By reference: the threads that save other languages read the same nodes.
         const QStringList& treePath = node->treePathProperty()->valueRef();
-        const auto known = m_known.constFind(node);
-        if (known != m_known.constEnd() && known->treePath == treePath && known->delimiter == m_delimiter)
-            return known.value();
+        const qsizetype index = m_known.find(node, m_next);
+        if (index >= 0) {
+            m_next = index + 1;
+            const CachedName& known = m_known.names.at(index);
+            if (known.treePath == treePath && known.delimiter == m_delimiter)
+                return known;
+        }
         const auto made = m_made.constFind(node);
         if (made != m_made.constEnd() && made->treePath == treePath)
             return made.value();
@@ -405,14 +420,22 @@ public:
 private:
     const FileLoaderPO* m_loader;
     const QString m_delimiter;
-    QHash<const TreeNode*, CachedName> m_known;
+    NameTable m_known;
+    /// Where the next name asked for is looked for first.
+    qsizetype m_next = 0;
     QHash<const TreeNode*, CachedName> m_made;
 };
 
 FileLoaderPO::CachedName FileLoaderPO::makeName(const TreeNode* node, const QString& delimiter)
 {
     const MessageName name = messageName(node, delimiter);
-    return {node->treePathProperty()->valueRef(), delimiter, name.msgid, name.pluralId, name.context};
+    return {node,
+            node->treePathProperty()->valueRef(),
+            delimiter,
+            name.msgid,
+            name.pluralId,
+            name.context,
+            POKeptEntries::messageHash(name.context, name.msgid)};
 }
 
 void FileLoaderPO::knowNames(const QList<ConceptNode*>& nodes) const
@@ -425,10 +448,13 @@ void FileLoaderPO::knowNames(const QList<ConceptNode*>& nodes) const
     QList<const ConceptNode*> unknown;
     {
         const QMutexLocker locker(&m_namesMutex);
+        qsizetype next = 0;
         for (const ConceptNode* node : nodes) {
-            const auto known = m_names.constFind(node);
-            if (known == m_names.constEnd() || known->treePath != node->treePathProperty()->valueRef()
-                || known->delimiter != delimiter)
+            const qsizetype index = m_names.find(node, next);
+            if (index >= 0)
+                next = index + 1;
+            if (index < 0 || m_names.names.at(index).treePath != node->treePathProperty()->valueRef()
+                || m_names.names.at(index).delimiter != delimiter)
                 unknown.append(node);
         }
     }
@@ -442,9 +468,10 @@ void FileLoaderPO::knowNames(const QList<ConceptNode*>& nodes) const
             made[i] = makeName(unknown.at(i), delimiter);
     });
     const QMutexLocker locker(&m_namesMutex);
-    m_names.reserve(m_names.size() + unknown.size());
+    m_names.names.reserve(m_names.names.size() + unknown.size());
+    m_names.indexOf.reserve(m_names.indexOf.size() + unknown.size());
     for (qsizetype i = 0; i < unknown.size(); ++i)
-        m_names.insert(unknown.at(i), std::move(made[i]));
+        m_names.insert(std::move(made[i]));
 }
 
 QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
@@ -647,10 +674,25 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         return false;
     knowNames(withTranslation);
     NameLookup names(this, m_frameworkInfo->delimiter());
+    // The entry of a message: mostly the one after the entry of the message before, as the file
+    // was written in the order of its IDs; a table of all the file's messages is made only
+    // where that fails. The file holds no two entries of one message hash.
     QHash<quint64, qsizetype> entryOfMessage;
-    entryOfMessage.reserve(kept.entryCount());
-    for (qsizetype i = 0; i < kept.entryCount(); ++i)
-        entryOfMessage.insert(kept.messageHashAt(i), i);
+    qsizetype nextEntry = 0;
+    const auto entryOf = [&](quint64 message) {
+        qsizetype entry = nextEntry;
+        if (entry >= kept.entryCount() || kept.messageHashAt(entry) != message) {
+            if (entryOfMessage.isEmpty()) {
+                entryOfMessage.reserve(kept.entryCount());
+                for (qsizetype i = 0; i < kept.entryCount(); ++i)
+                    entryOfMessage.insert(kept.messageHashAt(i), i);
+            }
+            entry = entryOfMessage.value(message, -1);
+        }
+        if (entry >= 0)
+            nextEntry = entry + 1;
+        return entry;
+    };
     const int pluralCount = kept.pluralCount() > 0 ? kept.pluralCount() : maxPluralForms;
 
     // Each ID's texts as the merge would give them to its message's entry, or to a new entry
@@ -699,8 +741,8 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         if (written.size() == writtenBefore)
             return false;
         const CachedName& name = names.name(node);
-        const quint64 message = POKeptEntries::messageHash(name.context, name.msgid);
-        const qsizetype entry = entryOfMessage.value(message, -1);
+        const quint64 message = name.messageHash;
+        const qsizetype entry = entryOf(message);
         if (entry < 0) {
             // A message new to the file follows its entries, as the merge appends it.
             const qsizetype newBefore = newMessages.size();
@@ -742,7 +784,7 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         if (written.contains(conceptNode))
             continue;
         const CachedName& name = names.name(conceptNode);
-        const qsizetype entry = entryOfMessage.value(POKeptEntries::messageHash(name.context, name.msgid), -1);
+        const qsizetype entry = entryOf(name.messageHash);
         if (entry < 0 || reached.at(entry) || kept.hasPluralAt(entry) != !name.pluralId.isNull())
             continue;
         const qsizetype count = std::max(1, kept.formsAt(entry));
