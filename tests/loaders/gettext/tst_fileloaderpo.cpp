@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -735,6 +736,41 @@ private slots:
                        ->setValueWithoutUndo(QStringLiteral("Bewahrt"));
                })
             << 0;
+        // Entries in the order of the IDs, which the save walks: each ID's entry mostly follows
+        // the last one's. And the same entries the other way round.
+        QList<QByteArray> inOrder;
+        for (int i = 1; i <= 10; ++i) {
+            const QByteArray id = "Kept " + QByteArray::number(i).rightJustified(2, '0');
+            inOrder.append(i == 6 ? QByteArray("msgid \"" + id + "\"\nmsgid_plural \"" + id
+                                               + " many\"\nmsgstr[0] \"Eins\"\nmsgstr[1] \"Viele\"\n")
+                                  : QByteArray("msgid \"" + id + "\"\nmsgstr \"Text " + id + "\"\n"));
+        }
+        inOrder.prepend("msgid \"Kept\"\nmsgstr \"Behalten\"\n");
+        const QByteArray ordered = header + '\n' + inOrder.join('\n');
+        std::reverse(inOrder.begin(), inOrder.end());
+        const QByteArray reversed = header + '\n' + inOrder.join('\n');
+        const Change someTexts = [=](const Fixture& f, const QString& path) {
+            text(QStringLiteral("Kept 03"), 0, QStringLiteral("Drei"))(f, path);
+            text(QStringLiteral("Kept 06 | Kept 06 many"), 1, QStringLiteral("Sechs"))(f, path);
+            text(QStringLiteral("Kept 10"), 0, QStringLiteral("Zehn"))(f, path);
+        };
+        const Change newAmong = [=](const Fixture& f, const QString& path) {
+            added(QStringLiteral("Kept 04a"), {QStringLiteral("Vier")})(f, path);
+            added(QStringLiteral("Kept 00"), {QStringLiteral("Null")})(f, path);
+            text(QStringLiteral("Kept 05"), 0, QStringLiteral("Fünf"))(f, path);
+        };
+        const Change emptied = [=](const Fixture& f, const QString& path) {
+            f.project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+            f.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
+            text(QStringLiteral("Kept 04"), 0, QString())(f, path);
+            text(QStringLiteral("Kept 07"), 0, QStringLiteral("Sieben"))(f, path);
+        };
+        QTest::newRow("in the IDs' order, texts") << ordered << someTexts << 1;
+        QTest::newRow("in the IDs' order, new IDs among them") << ordered << newAmong << 1;
+        QTest::newRow("in the IDs' order, one emptied") << ordered << emptied << 1;
+        QTest::newRow("in reverse order, texts") << reversed << someTexts << 1;
+        QTest::newRow("in reverse order, new IDs among them") << reversed << newAmong << 1;
+        QTest::newRow("in reverse order, one emptied") << reversed << emptied << 1;
         // The writer lays the entry out otherwise; the save writes it as the writer does.
         const QByteArray otherComment = header
             + "\n#translator\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n"
@@ -834,6 +870,52 @@ private slots:
                 QStringLiteral("Noch einmal, nun ein Text, der länger als sechzig Spalten ist und umbrochen wird"));
             save(&fromKeptEntries);
         }
+    }
+
+    void messageTwiceInTheWritersLayout_data()
+    {
+        // Files in the writer's own layout, whose entries the open keeps unless a message is
+        // there twice: the warnings are those of any other file.
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<bool>("kept");
+        const QByteArray entries = "\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n\nmsgid \"Two\"\nmsgstr \"Zwei\"\n";
+        QTest::newRow("each once") << entries << QStringList() << true;
+        QTest::newRow("a msgid twice") << entries + "\nmsgid \"Kept\"\nmsgstr \"Noch einmal\"\n"
+                                       << QStringList{"16: The msgid \"Kept\" is in the file more than once (first on "
+                                                      "line 10); only the last of these entries is read."}
+                                       << false;
+        QTest::newRow("a context twice")
+            << entries
+                + "\nmsgctxt \"menu\"\nmsgid \"Two\"\nmsgstr \"B\"\n\nmsgctxt \"menu\"\nmsgid \"Two\"\nmsgstr \"C\"\n"
+            << QStringList{"21: The msgid \"Two\" with the context \"menu\" is in the file more than once (first on "
+                           "line 17); only the last of these entries is read."}
+            << false;
+        QTest::newRow("one message in a context and without")
+            << entries + "\nmsgctxt \"menu\"\nmsgid \"Two\"\nmsgstr \"B\"\n"
+            << QStringList() << true;
+    }
+
+    void messageTwiceInTheWritersLayout()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, warnings);
+        QFETCH(bool, kept);
+        const QString path =
+            write(QStringLiteral("twice-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'-'), header + body);
+        Fixture f = projectFor(path, false);
+        TreeBuildingConsumer consumer(f.project.data(), f.package);
+        TranslationImporterObject importer(&consumer);
+        importer.setFile(path);
+        importer.setLanguage(QStringLiteral("de"), false);
+        f.project->fileLoader()->loadTranslationFile(path, QStringLiteral("plaintext-msgid"), &importer, QString());
+        QStringList given;
+        for (const LexonWarning& warning : importer.takeWarnings())
+            given.append(QString::number(warning.lineNumber()) + QStringLiteral(": ") + warning.message());
+        QCOMPARE(given, warnings);
+        auto* loader = dynamic_cast<FileLoaderPO*>(f.project->fileLoader().data());
+        QVERIFY(loader);
+        QCOMPARE(loader->keepsEntriesOf(path), kept);
     }
 
     void keptFileStillWarns()
