@@ -27,6 +27,9 @@
 #include <QScopedValueRollback>
 #include <QThread>
 
+#include <algorithm>
+#include <utility>
+
 TranslationLoadTools::TranslationLoadTools(const QSharedPointer<Project>& project, IErrorReporter* errorReporter)
     : m_project(project)
     , m_errorReporter(errorReporter)
@@ -180,13 +183,32 @@ QString TranslationLoadTools::loadedFileFormat() const
 bool TranslationLoadTools::checkLoadedIds()
 {
     // Every language's file repeats the project's IDs: each path walks the tree once.
-    QHash<RecordIdKey, PathCheck> codes;
+    // In the order first met, which the next file mostly repeats: its next record's ID is
+    // mostly the one after its last record's, found without a look-up in a table as large as
+    // the project.
+    QList<std::pair<RecordIdKey, PathCheck>> codes;
+    QHash<RecordIdKey, qsizetype> indexOf;
+    const QList<const BufferedTranslationUrl*> entries = m_buffer->sortedEntries();
+    qsizetype mostRecords = 0;
+    for (const BufferedTranslationUrl* entry : entries)
+        mostRecords = std::max(mostRecords, entry->translations.size());
+    codes.reserve(mostRecords);
+    indexOf.reserve(mostRecords);
     QSet<QStringList> refused;
     QSet<QPair<QString, QStringList>> reported;
-    for (const BufferedTranslationUrl* entry : m_buffer->sortedEntries()) {
+    for (const BufferedTranslationUrl* entry : entries) {
+        qsizetype last = -1;
         for (const BufferedTranslation& record : entry->translations) {
-            auto known = codes.constFind(RecordIdKey{&record});
-            if (known == codes.cend()) {
+            const RecordIdKey key{&record};
+            // An ID's plural forms follow each other.
+            qsizetype known = -1;
+            if (last >= 0 && codes.at(last).first == key)
+                known = last;
+            else if (last + 1 < codes.size() && codes.at(last + 1).first == key)
+                known = last + 1;
+            else
+                known = indexOf.value(key, -1);
+            if (known < 0) {
                 // An ID an earlier load of the batch found or made is in the tree: told by
                 // what the record names, most often without taking its path apart.
                 PathCheck code = PathCheck::ExistingId;
@@ -195,9 +217,12 @@ bool TranslationLoadTools::checkLoadedIds()
                     if (!m_batchFoundIds || !m_batchFoundIds->contains(path))
                         code = m_project->validatePath(path);
                 }
-                known = codes.insert(RecordIdKey{&record}, code);
+                known = codes.size();
+                codes.append({key, code});
+                indexOf.insert(key, known);
             }
-            const PathCheck code = known.value();
+            last = known;
+            const PathCheck code = codes.at(known).second;
             if (IsValidPathVisitor::isAcceptableResult(code))
                 continue;
             const QStringList path = idPathSegments(record);

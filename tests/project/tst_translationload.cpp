@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -484,6 +485,34 @@ private slots:
             reporter.reports.first().formattedMessage().startsWith(QStringLiteral("Invalid translation ID: 'a. '")));
         QCOMPARE(reporter.reports.first().fileName(), path(QStringLiteral("en.json")));
         QCOMPARE(dump(project.data()), QStringList({"main/", "main/ok"}));
+    }
+
+    void invalidIdsOfFilesInOtherOrders()
+    {
+        // The files name the same IDs in other orders: each invalid ID is reported once per
+        // file that holds it, in the file's order, and each valid one reaches the tree whatever
+        // its place, also right after an invalid one.
+        writeFile(path(QStringLiteral("en.json")),
+                  R"({"a": {" ": "x"}, "ok": "fine", "b": {"": "y"}, "c": "z", "n_one": "one", "n_other": "more"})");
+        writeFile(path(QStringLiteral("de.json")),
+                  R"({"n_one": "eins", "n_other": "mehr", "c": "zz", "b": {"": "yy"}, "ok": "gut",)"
+                  R"( "d": {" ": "w"}, "a": {" ": "xx"}, "e": "E"})");
+        QSharedPointer<Project> project = makeJsonProject();
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        QVERIFY(tools.load({path(QStringLiteral("en.json")), path(QStringLiteral("de.json"))}, true));
+        QStringList reported;
+        for (const LexonError& report : reporter.reports) {
+            QCOMPARE(int(report.code()), 6);
+            reported.append(QFileInfo(report.fileName()).fileName() + u' '
+                            + report.formattedMessage().section(u'\'', 1, 1));
+        }
+        QCOMPARE(reported, QStringList({"de.json b.", "de.json d. ", "de.json a. ", "en.json a. ", "en.json b."}));
+        QCOMPARE(dump(project.data()),
+                 QStringList({"main/", "main/c", "main/e", "main/n_one", "main/n_other", "main/ok"}));
+        QCOMPARE(textOf(project.data(), {"main", "n_other"}, "de"), QStringLiteral("mehr"));
+        QCOMPARE(textOf(project.data(), {"main", "ok"}, "de"), QStringLiteral("gut"));
+        QCOMPARE(textOf(project.data(), {"main", "c"}, "en"), QStringLiteral("z"));
     }
 
     void conflictingIds()
