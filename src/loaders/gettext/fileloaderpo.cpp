@@ -105,15 +105,16 @@ bool FileLoaderPO::keepsEntriesOf(const QString& path) const
     return found != m_layouts.constEnd() && found->digest == digestOf(bytes) && found->entries;
 }
 
-void FileLoaderPO::keepEntries(const QString& path, const POFile& file, const KeptLayout& parsed) const
+bool FileLoaderPO::keepEntries(const QString& path, const POFile& file, const KeptLayout& parsed) const
 {
     std::shared_ptr<const POKeptEntries> entries = POKeptEntries::fromParse(file, parsed.layout.measure, true);
     if (!entries)
-        return;
+        return false;
     const QMutexLocker lock(&m_layoutsMutex);
     const auto found = m_layouts.find(path);
     if (found != m_layouts.end() && found->digest == parsed.digest)
         found->entries = std::move(entries);
+    return true;
 }
 
 FileLoaderPO::FileLoaderPO(const QString& frameworkId)
@@ -168,12 +169,12 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     KeptLayout parsed;
     POFile file = parseFile(path, POFile::Keep::TextsAndSpans, &parsed);
     // A save that changes a few texts writes them into these bytes without parsing them again.
-    keepEntries(path, file, parsed);
+    const bool noMessageTwice = keepEntries(path, file, parsed);
     file.releaseSource();
 
     static const QString plural = QStringLiteral("plural");
     static const QString emptyText(QLatin1String(""));
-    {
+    if (!noMessageTwice) {
         // gettext refuses a message twice; the project reads the last one, and says so.
         QHash<std::pair<QStringView, QStringView>, int> firstLines;
         firstLines.reserve(file.entryCount());
