@@ -36,8 +36,8 @@ QByteArray englishUnits()
 {
     QByteArray units = unit("a", "<source>A &amp; a</source><note from=\"description\">about a</note>")
         + unit("b", "<source>B</source>", " resname=\"b\"") + unit("c", "<source>C</source>")
-        + unit("d", "<source>D  d</source>", " xml:space=\"preserve\"")
-        + "<group id=\"g\">\n" + unit("e", "<source>E</source>") + unit("f", "<source>F</source>") + "</group>\n"
+        + unit("d", "<source>D  d</source>", " xml:space=\"preserve\"") + "<group id=\"g\">\n"
+        + unit("e", "<source>E</source>") + unit("f", "<source>F</source>") + "</group>\n"
         + unit("h", "<source>H <g id=\"1\">bold</g></source>");
     for (int i = 0; i < 12; ++i)
         units += unit("u" + QByteArray::number(i), "<source>U" + QByteArray::number(i) + "</source>");
@@ -48,13 +48,15 @@ QByteArray germanUnits()
 {
     QByteArray units = unit("a", "<source>A &amp; a</source><target state=\"final\">Ah &lt; ah</target>")
         + unit("b", "<source>B</source><target>Be</target>", " resname=\"b\" approved=\"yes\"")
-        + unit("c", "<source>C</source><target>Zeh</target>") + unit("d", "<source>D  d</source><target>De  de</target>")
+        + unit("c", "<source>C</source><target>Zeh</target>")
+        + unit("d", "<source>D  d</source><target>De  de</target>")
         + unit("e", "<source>E</source><target state=\"needs-review-translation\">Eh</target>")
         + unit("f", "<source>F</source><target>Ef</target>")
         + unit("h", "<source>H <g id=\"1\">bold</g></source><target>Ha <g id=\"1\">fett</g></target>");
     for (int i = 0; i < 12; ++i)
-        units += unit("u" + QByteArray::number(i),
-                      "<source>U" + QByteArray::number(i) + "</source><target>De" + QByteArray::number(i) + "</target>");
+        units +=
+            unit("u" + QByteArray::number(i),
+                 "<source>U" + QByteArray::number(i) + "</source><target>De" + QByteArray::number(i) + "</target>");
     return units;
 }
 
@@ -121,9 +123,9 @@ void tst_XliffKeptUnits::keptAndFullSavesAgree_data()
         });
     };
     const int all = germanUnitCount;
-    QTest::newRow("a plain text, then another") << QByteArray() << text(QStringLiteral("u3"), de, QStringLiteral("neu"))
-                                                << all - 1 << text(QStringLiteral("u7"), de, QStringLiteral("neu"))
-                                                << all - 2;
+    QTest::newRow("a plain text, then another")
+        << QByteArray() << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << all - 1
+        << text(QStringLiteral("u7"), de, QStringLiteral("neu")) << all - 2;
     QTest::newRow("the same text twice") << QByteArray() << text(QStringLiteral("u3"), de, QStringLiteral("neu"))
                                          << all - 1 << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << all - 1;
     QTest::newRow("a text back to what it was")
@@ -140,8 +142,8 @@ void tst_XliffKeptUnits::keptAndFullSavesAgree_data()
         << text(QStringLiteral("h"), de, QStringLiteral("Ha <g id=\"1\">neu</g>")) << all - 2;
     QTest::newRow("in the group") << QByteArray() << text(QStringLiteral("e"), de, QStringLiteral("neu")) << all - 1
                                   << text(QStringLiteral("f"), de, QStringLiteral("neu")) << all - 2;
-    QTest::newRow("a source text") << QByteArray() << text(QStringLiteral("u2"), en, QStringLiteral("U two"))
-                                   << all - 1 << text(QStringLiteral("c"), en, QStringLiteral("See")) << all - 2;
+    QTest::newRow("a source text") << QByteArray() << text(QStringLiteral("u2"), en, QStringLiteral("U two")) << all - 1
+                                   << text(QStringLiteral("c"), en, QStringLiteral("See")) << all - 2;
     // Left out while empty; then written again as a unit the last save did not write.
     QTest::newRow("a text emptied and back") << QByteArray() << text(QStringLiteral("u5"), de, QString()) << all - 1
                                              << text(QStringLiteral("u5"), de, QStringLiteral("wieder")) << all - 1;
@@ -172,11 +174,11 @@ void tst_XliffKeptUnits::keptAndFullSavesAgree_data()
     }) << 0 << text(QStringLiteral("u6"), de, QStringLiteral("neu"))
                                 << 0;
     // A translator's note the template lacks: the file goes the document's way every time.
-    QTest::newRow("a note of the file's own")
-        << xliffFile("de", germanUnits().replace("<target>De2</target>",
-                                                 "<target>De2</target><note from=\"translator\">mine</note>"))
-        << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << 0
-        << text(QStringLiteral("u7"), de, QStringLiteral("neu")) << 0;
+    QTest::newRow("a note of the file's own") << xliffFile(
+        "de",
+        germanUnits().replace("<target>De2</target>", "<target>De2</target><note from=\"translator\">mine</note>"))
+                                              << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << 0
+                                              << text(QStringLiteral("u7"), de, QStringLiteral("neu")) << 0;
 }
 
 void tst_XliffKeptUnits::keptAndFullSavesAgree()
