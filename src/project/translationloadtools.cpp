@@ -200,11 +200,17 @@ bool TranslationLoadTools::checkLoadedIds()
         qsizetype last = -1;
         for (const BufferedTranslation& record : entry->translations) {
             const RecordIdKey key{&record};
+            // Equal IDs hash alike: other IDs are mostly told apart without reading their strings.
+            const size_t hash = takenIdHash(record);
+            const auto isAt = [&](qsizetype i) {
+                return i >= 0 && i < codes.size() && takenIdHash(*codes.at(i).first.record) == hash
+                    && codes.at(i).first == key;
+            };
             // An ID's plural forms follow each other.
             qsizetype known = -1;
-            if (last >= 0 && codes.at(last).first == key)
+            if (isAt(last))
                 known = last;
-            else if (last + 1 < codes.size() && codes.at(last + 1).first == key)
+            else if (isAt(last + 1))
                 known = last + 1;
             else
                 known = indexOf.value(key, -1);
