@@ -31,9 +31,18 @@ public:
     /// Made from a parse that kept the file's bytes and every entry's texts
     /// (POFile::Keep::TextsAndSpans), with the counts its lines were measured to; null where
     /// the file is not one a save can write again from its bytes. commentsOmitted: the parse
-    /// left out translator comments, references and previous strings.
+    /// left out translator comments, references and previous strings. checkCopies: whether
+    /// the writer gives each entry's bytes back is asked now; else withCopiesChecked asks it
+    /// when a save needs it (most files opened are never saved).
     static std::shared_ptr<const POKeptEntries> fromParse(const POFile& file, const POLineReader::Measure& measure,
-                                                          bool commentsOmitted);
+                                                          bool commentsOmitted, bool checkCopies = true);
+    /// Whether copiedAt can be asked.
+    bool copiesChecked() const { return m_copiesChecked; }
+    /// These entries, each asked whether the writer gives its bytes back (those of the file
+    /// they were kept from, which the translator comments, references and previous strings
+    /// are read from); told from the lines where they are laid out plainly, else from a parse
+    /// of them. Null where an entry's bytes do not parse alone as one entry.
+    std::shared_ptr<const POKeptEntries> withCopiesChecked(const QByteArray& bytes) const;
 
     /// The hash a message is looked up by: its context, an absent one as an empty one (as the
     /// save's merge compares them), and its msgid.
@@ -67,8 +76,12 @@ public:
     int formsAt(qsizetype entry) const { return m_forms.at(entry); }
     bool hasPluralAt(qsizetype entry) const { return m_flags.at(entry) & Plural; }
     bool fuzzyAt(qsizetype entry) const { return m_flags.at(entry) & Fuzzy; }
-    /// Whether the writer writes the entry as its bytes at wrapWidth().
-    bool copiedAt(qsizetype entry) const { return m_flags.at(entry) & Copied; }
+    /// Whether the writer writes the entry as its bytes at wrapWidth(); only once copiesChecked().
+    bool copiedAt(qsizetype entry) const
+    {
+        Q_ASSERT(m_copiesChecked);
+        return m_flags.at(entry) & Copied;
+    }
     /// The number of plural forms the header names; -1 when it names none.
     int pluralCount() const { return m_pluralCount; }
     /// The width the entries were written or checked at; a save of the file writes them at the
@@ -122,5 +135,6 @@ private:
     QList<quint8> m_flags;
     int m_pluralCount = -1;
     int m_wrapWidth = -1;
+    bool m_copiesChecked = false;
     POLineReader::Measure m_measure;
 };

@@ -122,6 +122,77 @@ private slots:
         QCOMPARE(twice->bytes, expected);
     }
 
+    void copiesCheckedAtTheSaveAsAtTheOpen_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        const QByteArray entries = header
+            + "\n#. extracted\n#: main.c:3\n#, c-format, fuzzy\nmsgid \"Short %d\"\nmsgstr \"Kurz %d\"\n"
+              "\nmsgctxt \"menu\"\nmsgid \"Long\"\nmsgstr \"Ein langer Text, der auf mehr als eine Zeile geht, "
+              "weil er so lang ist\"\n"
+              "\nmsgid \"Lines\"\nmsgstr \"Eins\\nZwei\\n\"\n"
+              "\nmsgid \"One\"\nmsgid_plural \"Many\"\nmsgstr[0] \"Gr\xC3\xBC\xC3\x9F\xE2\x80\xA6\"\n"
+              "msgstr[1] \"\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\xAE\xE9\x95\xB7\xE3\x81\x84\xE6\x96\x87\xE7\xAB\xA0\xE3"
+              "\x81\xA7\xE3\x80\x81\xE4\xBA\x94\xE5\x8D\x81\xE3\x81\xAE\xE6\xA1\x81\xE3\x82\x92\xE8\xB6\x8A\xE3\x81"
+              "\x88\xE3\x82\x8B\xE3\x82\x82\xE3\x81\xAE\xE3\x80\x82\"\n"
+              "\nmsgid \"Separator\"\nmsgstr \"a\xE2\x80\xA8z\"\n";
+        // Entries the writer lays out otherwise follow the writer's own.
+        const QByteArray otherwise = "\n#.extracted\nmsgid \"a\"\nmsgstr \"b\"\n"
+                                     "\n#, fuzzy,c-format\nmsgid \"c\"\nmsgstr \"d\"\n"
+                                     "\nmsgid \"e\"\nmsgstr \"\"\n\"f\"\n"
+                                     "\nmsgid \"g\"\nmsgstr \"h\\ti\"\n"
+                                     "\nmsgid \"j\"\nmsgstr \"x\x01y\"\n";
+        for (const int width : {50, -1}) {
+            const QByteArray written = writtenAt(entries, width);
+            QTest::addRow("written at %d", width) << written;
+            QTest::addRow("written at %d, then laid out otherwise", width) << written + otherwise;
+        }
+    }
+
+    void copiesCheckedAtTheSaveAsAtTheOpen()
+    {
+        // The open leaves asking the writer to the first save; the answers are the same, and
+        // a save from them writes what the whole way writes.
+        QFETCH(QByteArray, original);
+        POFile::Layout layout;
+        const POFile file =
+            POFile::fromBytes(original, QStringLiteral("kept.po"), &layout, POFile::Keep::TextsAndSpans);
+        const auto atOpen = POKeptEntries::fromParse(file, layout.measure, true);
+        const auto later = POKeptEntries::fromParse(file, layout.measure, true, false);
+        QVERIFY(atOpen && later);
+        QVERIFY(atOpen->copiesChecked());
+        QVERIFY(!later->copiesChecked());
+        QVERIFY(!later->withCopiesChecked(original + "\n"));
+        const auto checked = later->withCopiesChecked(original);
+        QVERIFY(checked && checked->copiesChecked());
+        QCOMPARE(checked->entryCount(), atOpen->entryCount());
+        QList<POKeptEntries::Change> written;
+        for (qsizetype i = 0; i < atOpen->entryCount(); ++i) {
+            QVERIFY2(checked->copiedAt(i) == atOpen->copiedAt(i), qPrintable(QString::number(i)));
+            QCOMPARE(checked->textsHashAt(i), atOpen->textsHashAt(i));
+            if (!checked->copiedAt(i)) {
+                POKeptEntries::Change change;
+                change.entry = i;
+                written.append(change);
+            }
+        }
+        // Unchecked entries are not written from.
+        QVERIFY(!later->rewrite(original, written, [](POEntry&, const POKeptEntries::Change&) {}));
+        const auto rewritten = checked->rewrite(original, written, [](POEntry&, const POKeptEntries::Change&) {});
+        QVERIFY(rewritten);
+        const QByteArray expected =
+            POFile::fromBytes(original, QStringLiteral("whole.po")).encoded(QStringLiteral("whole.po"));
+        QCOMPARE(QString::fromUtf8(rewritten->bytes), QString::fromUtf8(expected));
+        // Entries written as they stood are kept as the writer's, with the counts of their lines.
+        POFile::Layout again;
+        POFile::fromBytes(expected, QStringLiteral("again.po"), &again);
+        QCOMPARE(rewritten->kept->measure().wrappedLines, again.measure.wrappedLines);
+        QCOMPARE(rewritten->kept->measure().wrapWidth(), again.measure.wrapWidth());
+        for (const POKeptEntries::Change& change : written) {
+            if (expected.contains(file.entrySource(int(change.entry))))
+                QVERIFY(rewritten->kept->copiedAt(change.entry));
+        }
+    }
+
     void textsHashOfStringsAndCompactTexts()
     {
         // The project's texts are hashed as they are kept; the file's as strings.
