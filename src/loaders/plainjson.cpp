@@ -781,12 +781,20 @@ private:
         return true;
     }
 
-    bool sameKey(int level, const QString& segment) const
+    bool sameKey(int level, const QString& segment)
     {
-        const Key& key = m_keys[level];
-        if (key.escaped)
-            return key.value == segment;
-        return sameCharacters(m_p + key.start + 1, key.end - key.start - 2, segment);
+        Key& key = m_keys[level];
+        // The IDs of one object share its key's segment, mostly the very string: compared
+        // once, it need not be read again for every ID below it.
+        if (key.matched && key.matched == segment.constData() && key.matchedSize == segment.size())
+            return true;
+        const bool same =
+            key.escaped ? key.value == segment : sameCharacters(m_p + key.start + 1, key.end - key.start - 2, segment);
+        if (same) {
+            key.matched = segment.constData();
+            key.matchedSize = segment.size();
+        }
+        return same;
     }
 
     QString keyText(int level) const
@@ -815,6 +823,30 @@ private:
     {
         if (m_next >= m_saved.size())
             return false;
+        // The saved texts' segments and texts lie wherever the IDs and translations are, one
+        // cache miss after another: the memory of those a few IDs ahead is asked for early,
+        // a level further for each step nearer. (In a function of its own, which changes
+        // nothing else, the compiler drops it.)
+        constexpr size_t distance = 8;
+        if (const size_t far = m_next + 3 * distance; far < m_saved.size()) {
+            const SavedText& ahead = m_saved[far];
+            __builtin_prefetch(ahead.segments);
+            __builtin_prefetch(ahead.compact ? static_cast<const void*>(ahead.compact) : ahead.text);
+        }
+        if (const size_t middle = m_next + 2 * distance; middle < m_saved.size()) {
+            const SavedText& ahead = m_saved[middle];
+            if (!ahead.segments->isEmpty())
+                __builtin_prefetch(&ahead.segments->constLast());
+            if (ahead.compact)
+                __builtin_prefetch(ahead.compact->keptBytes().data());
+            else
+                __builtin_prefetch(ahead.text->constData());
+        }
+        if (const size_t near = m_next + distance; near < m_saved.size()) {
+            const SavedText& ahead = m_saved[near];
+            if (!ahead.segments->isEmpty())
+                __builtin_prefetch(ahead.segments->constLast().constData());
+        }
         const SavedText& saved = m_saved[m_next];
         const QStringList& segments = *saved.segments;
         const qsizetype skipped = saved.skipped;
@@ -867,6 +899,7 @@ private:
         for (;;) {
             Key& key = m_keys[depth];
             key.start = m_pos;
+            key.matched = nullptr;
             if (!literal(m_pos))
                 return false;
             key.end = m_literalEnd;
@@ -923,6 +956,9 @@ private:
         qsizetype end = 0;
         bool escaped = false;
         QString value;
+        /// The characters of a segment found equal to the key, which the key's IDs share.
+        const QChar* matched = nullptr;
+        qsizetype matchedSize = 0;
     };
 
     const Unit* m_p;
