@@ -9,8 +9,16 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <thread>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -174,6 +182,62 @@ void writeFileChecked(const QString& path, const QByteArray& content, const std:
     else
         write();
     commitSaveFile(file, path, written);
+}
+
+StreamedWrite::StreamedWrite(const QString& path)
+    : m_path(path)
+    , m_file(std::make_unique<QSaveFile>(path))
+{
+    // Unbuffered: every byte appended is in the save file, where it can be read back.
+    openSaveFile(*m_file, path, QIODevice::WriteOnly | QIODevice::Unbuffered);
+#ifdef Q_OS_UNIX
+    const int flags = ::fcntl(m_file->handle(), F_GETFL);
+    m_readable = flags != -1 && (flags & O_ACCMODE) == O_RDWR;
+#endif
+}
+
+// Without a commit the save file removes what it wrote.
+StreamedWrite::~StreamedWrite() = default;
+
+void StreamedWrite::append(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (!m_failed) {
+        m_failed = m_file->write(bytes.data(), bytes.size()) != bytes.size() || m_file->error() != QFileDevice::NoError;
+        if (!m_failed) {
+            m_onDisk += bytes.size();
+            if (m_readable)
+                return;
+        }
+    }
+    m_held.append(bytes);
+}
+
+QByteArray StreamedWrite::readBack()
+{
+    if (!m_readable)
+        return std::exchange(m_held, QByteArray());
+    QByteArray bytes(m_onDisk + m_held.size(), Qt::Uninitialized);
+#ifdef Q_OS_UNIX
+    for (qint64 done = 0; done < m_onDisk;) {
+        const ssize_t read = ::pread(m_file->handle(), bytes.data() + done, size_t(m_onDisk - done), off_t(done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            fail(QT_TRANSLATE_NOOP("FileTools", "Failed to read %1: %2"), m_path,
+                 read < 0 ? qt_error_string(errno) : tr(QT_TRANSLATE_NOOP("FileTools", "The file ended early.")));
+        done += read;
+    }
+#endif
+    std::copy(m_held.cbegin(), m_held.cend(), bytes.begin() + m_onDisk);
+    m_held = QByteArray();
+    return bytes;
+}
+
+void StreamedWrite::commit()
+{
+    commitSaveFile(*m_file, m_path, !m_failed);
 }
 
 void saveFile(const QString& path, const QByteArray& content)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -45,6 +46,38 @@ private:
 
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
+};
+/// A file written through a save file a piece at a time, so that a large file is never held
+/// whole, and read back from the save file before the commit: what a check then looks at is
+/// what the disk holds. Destroyed without a commit, it leaves the old file as it was.
+class StreamedWrite
+{
+public:
+    /// Opens the save file, creating missing folders; throws `Error` "Failed to write %1: %2".
+    explicit StreamedWrite(const QString& path);
+    ~StreamedWrite();
+    StreamedWrite(const StreamedWrite&) = delete;
+    StreamedWrite& operator=(const StreamedWrite&) = delete;
+
+    /// A failure to write is told by `commit`; the bytes still come back from `readBack`.
+    void append(QByteArrayView bytes);
+    /// Every byte appended, in order: from the save file as far as it took them, the rest (and
+    /// all of them where a save file cannot be read) kept since they were appended. Once
+    /// only; throws `Error` "Failed to read %1: %2".
+    QByteArray readBack();
+    /// Puts the new file in the old one's place; throws `Error` "Failed to write %1: %2" when
+    /// an append failed or the commit does.
+    void commit();
+
+private:
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    /// The bytes the save file holds, each write taken whole.
+    qint64 m_onDisk = 0;
+    bool m_readable = false;
+    bool m_failed = false;
+    /// What cannot be read back from the save file.
+    QByteArray m_held;
 };
 /// Same as `writeFile` in binary mode.
 void saveFile(const QString& path, const QByteArray& content);

@@ -119,13 +119,19 @@ void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes, co
 
 /// Writes a project file as writeProvenProjectFile does, taking its bytes piece by piece as
 /// a writer makes them. While they equal what the file on disk holds, they are compared and
-/// let go: saving a project whose tree did not change holds no copy of its file.
+/// let go: saving a project whose tree did not change holds no copy of its file. Once they
+/// differ, they go on to a save file as they come (Bytes::Streamed), and the proof reads them
+/// back from it: a changed project's file is held whole only while it is proven. Throws
+/// Error "Failed to write file '%1'" when the save file does not give back what was written.
 class ProvenProjectFileWriter
 {
     Q_DECLARE_TR_FUNCTIONS(ProvenProjectFileWriter)
 public:
+    /// Streamed to a save file as they come, or Held until the end, for bytes the caller
+    /// holds whole anyway (where the save file's folder is missing they are held too).
+    enum class Bytes { Streamed, Held };
     ProvenProjectFileWriter(const QString& fileName, const QSharedPointer<IFileLoader>& loader,
-                            ProvenProjectFile* proven);
+                            ProvenProjectFile* proven, Bytes mode = Bytes::Streamed);
     ~ProvenProjectFileWriter();
     ProvenProjectFileWriter(const ProvenProjectFileWriter&) = delete;
     ProvenProjectFileWriter& operator=(const ProvenProjectFileWriter&) = delete;

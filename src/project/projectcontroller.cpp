@@ -221,7 +221,7 @@ bool ProjectController::saveProject(const QString& fileName)
         // The translation files are worked out on worker threads while the project file is
         // written; not when files are to be replaced, which are moved aside only after it, nor
         // when the project file is written anew (a new project's first save, a save under
-        // another name): that file is held whole and read back by its proof, and preparations
+        // another name): that file is read back whole by its proof, and preparations
         // beside it would add their memory to that peak for no shorter save.
         const auto dropEarly = qScopeGuard([this] {
             m_saveTools->dropEarly();

@@ -5,6 +5,7 @@
 #include "core/filetools.h"
 #include "project/provenprojectfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -63,7 +64,8 @@ ProvenProjectFile ProvenProjectFile::of(const QString& fileName, const QByteArra
 void writeProvenProjectFile(const QString& fileName, const QByteArray& bytes, const QSharedPointer<IFileLoader>& loader,
                             ProvenProjectFile* proven)
 {
-    ProvenProjectFileWriter writer(fileName, loader, proven);
+    // The bytes are held whole already: written from them, not read back.
+    ProvenProjectFileWriter writer(fileName, loader, proven, ProvenProjectFileWriter::Bytes::Held);
     QByteArray piece = bytes;
     writer.add(piece);
     writer.finish();
@@ -74,31 +76,98 @@ struct ProvenProjectFileWriter::Private
     QString fileName;
     QSharedPointer<IFileLoader> loader;
     ProvenProjectFile* proven = nullptr;
+    Bytes mode = Bytes::Streamed;
     ProjectFileHash hash;
     /// The file on disk, open while every byte so far equals what it begins with.
     QFile old;
     bool same = false;
     QByteArray oldPiece;
-    /// Every byte so far, once they differ from the file on disk.
+    /// Whether the bytes differ from the file on disk (or there is none): they are written.
+    bool writing = false;
+    /// Once the bytes differ from the file on disk, the save file they go to as they come,
+    /// or where they are held or no save file opens there yet (its write then fails at the
+    /// end, with its message, as it would have),
+    std::unique_ptr<FileTools::StreamedWrite> out;
+    /// every byte so far.
     QByteArray bytes;
 
-    /// The bytes so far, which the file on disk begins with, become the bytes.
+    /// The bytes so far (size of them), which the file on disk begins with, are the first
+    /// bytes written.
     void takeOldBytes(qsizetype size)
     {
         same = false;
-        if (!old.seek(0) || (bytes = old.read(size)).size() != size)
+        writing = true;
+        // A missing folder is made only by a write that goes on to the end.
+        if (mode == Bytes::Streamed && QFileInfo(fileName).absoluteDir().exists()) {
+            try {
+                out = std::make_unique<FileTools::StreamedWrite>(fileName);
+            } catch (const Error&) {
+                // The bytes are held; writing them reports why not.
+            }
+        }
+        if (size > 0 && !old.seek(0))
             throw Error(tr("Failed to read file '%1'").arg(fileName));
+        if (!out && size > 0 && (bytes = old.read(size)).size() != size)
+            throw Error(tr("Failed to read file '%1'").arg(fileName));
+        for (qsizetype left = size; out && left > 0;) {
+            oldPiece = old.read(std::min<qsizetype>(left, copySize));
+            if (oldPiece.isEmpty())
+                throw Error(tr("Failed to read file '%1'").arg(fileName));
+            out->append(oldPiece);
+            left -= oldPiece.size();
+        }
+        oldPiece = QByteArray();
         old.close();
     }
+
+    void append(QByteArray& piece)
+    {
+        if (out) {
+            out->append(piece);
+            // Its memory serves the writer's next bytes.
+            piece.resize(0);
+            return;
+        }
+        if (bytes.isEmpty()) {
+            bytes = std::exchange(piece, QByteArray());
+            return;
+        }
+        bytes.append(piece);
+        // Its memory serves the writer's next bytes: fresh memory for each piece, freed here,
+        // would stay in the heaps of the writer's threads through the save's peak.
+        piece.resize(0);
+    }
+
+    /// The bytes on disk in the save file, proven, replace the file; the old file stays when
+    /// the proof or the write fails.
+    void proveAndCommit(const ProvenProjectFile& written)
+    {
+        if (!out) {
+            // Proven while they go to disk.
+            FileTools::writeFileChecked(fileName, bytes, [&] { requireReadableProjectFile(bytes, fileName, loader); });
+            return;
+        }
+        // What is proven is what the disk holds.
+        QByteArray onDisk = out->readBack();
+        if (ProvenProjectFile::of(fileName, onDisk) != written)
+            throw Error(tr("Failed to write file '%1'").arg(fileName));
+        requireReadableProjectFile(onDisk, fileName, loader);
+        onDisk = QByteArray();
+        out->commit();
+    }
+
+    /// How much of the file on disk is copied at a time into the save file.
+    static constexpr qsizetype copySize = 1 << 20;
 };
 
 ProvenProjectFileWriter::ProvenProjectFileWriter(const QString& fileName, const QSharedPointer<IFileLoader>& loader,
-                                                 ProvenProjectFile* proven)
+                                                 ProvenProjectFile* proven, Bytes mode)
     : d(std::make_unique<Private>())
 {
     d->fileName = fileName;
     d->loader = loader;
     d->proven = proven;
+    d->mode = mode;
     d->old.setFileName(fileName);
     d->same = d->old.open(QIODevice::ReadOnly);
 }
@@ -116,16 +185,10 @@ void ProvenProjectFileWriter::add(QByteArray& piece)
             return;
         }
         d->takeOldBytes(before);
-        d->oldPiece = QByteArray();
+    } else if (!d->writing) {
+        d->takeOldBytes(0);
     }
-    if (d->bytes.isEmpty()) {
-        d->bytes = std::exchange(piece, QByteArray());
-        return;
-    }
-    d->bytes.append(piece);
-    // Its memory serves the writer's next bytes: fresh memory for each piece, freed here,
-    // would stay in the heaps of the writer's threads through the save's peak.
-    piece.resize(0);
+    d->append(piece);
 }
 
 void ProvenProjectFileWriter::finish()
@@ -136,12 +199,18 @@ void ProvenProjectFileWriter::finish()
         char more;
         if (d->old.read(&more, 1) != 0)
             d->takeOldBytes(size);
+    } else if (!d->writing) {
+        d->takeOldBytes(0);
     }
     const ProvenProjectFile written{QFileInfo(d->fileName).absoluteFilePath(), size, d->hash.result()};
     if (d->proven && *d->proven == written) {
         // Saving a project whose tree did not change: the file is rewritten only when it no
         // longer holds these bytes (changed or removed since).
-        if (!d->same)
+        if (d->same)
+            return;
+        if (d->out)
+            d->out->commit();
+        else
             FileTools::writeFile(d->fileName, d->bytes, false);
         return;
     }
@@ -156,9 +225,7 @@ void ProvenProjectFileWriter::finish()
     releaseInBackground();
     waitForBackgroundRelease();
     const auto giveBack = qScopeGuard([] { releaseInBackground(); });
-    // Proven while it goes to disk; only a proven file replaces the old one.
-    FileTools::writeFileChecked(d->fileName, d->bytes,
-                                [&] { requireReadableProjectFile(d->bytes, d->fileName, d->loader); });
+    d->proveAndCommit(written);
     if (d->proven)
         *d->proven = written;
 }

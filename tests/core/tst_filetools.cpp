@@ -56,6 +56,8 @@ private slots:
     void writeFileChecked();
     void saveFileFailingKeepsOldFile();
     void pendingWrite();
+    void streamedWrite_data();
+    void streamedWrite();
     void copyFile();
     void copyFileOfMissingSourceThrows();
     void copyDirectoryCopiesFilesButNotHidden();
@@ -318,6 +320,56 @@ void tst_FileTools::pendingWrite()
     }
     QCOMPARE(contentOf(target), QByteArray("new"));
     QCOMPARE(files(), onlyTarget);
+}
+
+void tst_FileTools::streamedWrite_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("read back and committed") << -1 << true << QString();
+    QTest::newRow("read back and dropped") << -1 << false << QString();
+    // What the disk did not take still comes back, for a check that explains more than the
+    // failure to write; the commit then fails.
+    QTest::newRow("written only in part") << 100 * 1024 << true << u"Failed to write "_s;
+    QTest::newRow("nothing written") << 1 << true << u"Failed to write "_s;
+}
+
+void tst_FileTools::streamedWrite()
+{
+    QFETCH(int, limit);
+    QFETCH(bool, committed);
+    QFETCH(QString, error);
+    const QString target = path(u"project.lexon"_s);
+    put(target, "old content");
+    // Pieces of uneven sizes, an empty one among them.
+    QByteArray content;
+    for (int i = 0; i < 256 * 1024; ++i)
+        content.append(char('a' + i % 23));
+    const QList<qsizetype> cuts{0, 1, 1, 4096, 40000, 150000, 200000, content.size()};
+    QByteArray back;
+    QString message;
+    {
+        std::optional<FileSizeLimit> sizeLimit;
+        if (limit > 0)
+            sizeLimit.emplace(limit);
+        try {
+            FileTools::StreamedWrite write(target);
+            for (qsizetype i = 0; i + 1 < cuts.size(); ++i)
+                write.append(QByteArrayView(content).sliced(cuts.at(i), cuts.at(i + 1) - cuts.at(i)));
+            // Nothing replaces the old file before the commit.
+            QCOMPARE(contentOf(target), QByteArray("old content"));
+            back = write.readBack();
+            if (committed)
+                write.commit();
+        } catch (const Error& e) {
+            message = e.message();
+        }
+    }
+    QCOMPARE(back, content);
+    QVERIFY2(error.isEmpty() ? message.isEmpty() : message.startsWith(error + target), qPrintable(message));
+    QCOMPARE(contentOf(target), committed && error.isEmpty() ? content : QByteArray("old content"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"project.lexon"_s});
 }
 
 void tst_FileTools::copyFile()

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -185,6 +186,8 @@ private slots:
     void onlyTheProvenBytesGoUnproven();
     void provenFileWrittenPieceByPiece_data();
     void provenFileWrittenPieceByPiece();
+    void provenFileFailingKeepsTheOldFile_data();
+    void provenFileFailingKeepsTheOldFile();
 
     void upgrades_data();
     void upgrades();
@@ -1471,6 +1474,61 @@ void tst_ProjectFile::provenFileWrittenPieceByPiece()
     QCOMPARE(fileBytes(path), bytes);
     QCOMPARE(known, ProvenProjectFile::of(path, bytes));
     QCOMPARE(inode() != before, rewritten);
+}
+
+void tst_ProjectFile::provenFileFailingKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::addColumn<bool>("broken");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("error");
+    // Bytes written as they come and read back for the proof fail as bytes held whole do: the
+    // proof's verdict first, then the write's.
+    for (const bool streamed : {true, false}) {
+        const char* mode = streamed ? "streamed" : "held";
+        QTest::addRow("%s, refused by the proof", mode)
+            << streamed << true << -1 << QStringLiteral("The project was not saved");
+        QTest::addRow("%s, written in part", mode) << streamed << false << 1024 << QStringLiteral("Failed to write");
+        QTest::addRow("%s, nothing written", mode) << streamed << false << 1 << QStringLiteral("Failed to write");
+        QTest::addRow("%s, both", mode) << streamed << true << 1024 << QStringLiteral("The project was not saved");
+    }
+}
+
+void tst_ProjectFile::provenFileFailingKeepsTheOldFile()
+{
+    QFETCH(bool, streamed);
+    QFETCH(bool, broken);
+    QFETCH(int, limit);
+    QFETCH(QString, error);
+    QString path;
+    QVERIFY(readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path));
+    QByteArray bytes = fileBytes(path);
+    if (broken)
+        bytes.chop(bytes.size() / 2);
+    const QByteArray old = "<old/>";
+    QVERIFY(writeBytes(path, old));
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ProvenProjectFile known;
+    QString message;
+    {
+        std::optional<FileSizeLimit> sizeLimit;
+        if (limit > 0)
+            sizeLimit.emplace(limit);
+        message = thrownMessage([&] {
+            ProvenProjectFileWriter writer(path, {}, &known,
+                                           streamed ? ProvenProjectFileWriter::Bytes::Streamed
+                                                    : ProvenProjectFileWriter::Bytes::Held);
+            for (qsizetype at = 0; at < bytes.size(); at += 1000) {
+                QByteArray piece = bytes.mid(at, 1000);
+                writer.add(piece);
+            }
+            writer.finish();
+        });
+    }
+    QVERIFY2(message.startsWith(error), qPrintable(message));
+    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(known, ProvenProjectFile());
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 void tst_ProjectFile::deepNestingIsRefusedNamingTheFile_data()

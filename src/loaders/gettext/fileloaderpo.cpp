@@ -107,7 +107,8 @@ bool FileLoaderPO::keepsEntriesOf(const QString& path) const
 
 void FileLoaderPO::keepEntries(const QString& path, const POFile& file, const KeptLayout& parsed) const
 {
-    std::shared_ptr<const POKeptEntries> entries = POKeptEntries::fromParse(file, parsed.layout.measure, true);
+    // Which entries the writer gives back as they are is asked by the first save of the file.
+    std::shared_ptr<const POKeptEntries> entries = POKeptEntries::fromParse(file, parsed.layout.measure, true, false);
     if (!entries)
         return;
     const QMutexLocker lock(&m_layoutsMutex);

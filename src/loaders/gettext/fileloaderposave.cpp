@@ -529,6 +529,11 @@ FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToS
     return built;
 }
 
+void FileLoaderPO::releaseConcurrentResources()
+{
+    m_appendedEntries.clear();
+}
+
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                                        IErrorReporter* reporter)
 {
@@ -751,9 +756,20 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
             continue;
         changes.insert(entry, changeOf(entry, POKeptEntries::Change::Emptied, name));
     }
+    // Most of a file to write again is as quick the whole way.
+    if (changes.size() > kept.entryCount() / 2)
+        return false;
+    // The open leaves it to the first save of the file to ask which entries' bytes the writer
+    // gives back; the bytes are those the entries were kept from (the digest says so).
+    std::shared_ptr<const POKeptEntries> checked = known.entries;
+    if (!checked->copiesChecked()) {
+        checked = checked->withCopiesChecked(oldBytes);
+        if (!checked)
+            return false;
+    }
     // Entries whose bytes the writer would not give back are written as it writes them.
     for (qsizetype i = 0; i < kept.entryCount(); ++i) {
-        if (!kept.copiedAt(i) && !changes.contains(i)) {
+        if (!checked->copiedAt(i) && !changes.contains(i)) {
             POKeptEntries::Change change;
             change.entry = i;
             changes.insert(i, change);
@@ -763,7 +779,7 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
     if (changes.size() > kept.entryCount() / 2)
         return false;
 
-    const std::optional<POKeptEntries::Rewritten> rewritten = kept.rewrite(
+    const std::optional<POKeptEntries::Rewritten> rewritten = checked->rewrite(
         oldBytes, changes.values(),
         [](POEntry& entry, const POKeptEntries::Change& change) {
             if (change.kind == POKeptEntries::Change::Texts) {
@@ -774,7 +790,7 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
                 emptyTexts(entry);
             }
         },
-        appended);
+        appended, &m_appendedEntries);
     if (!rewritten)
         return false;
     prepared.bytes = rewritten->bytes;

@@ -1,6 +1,7 @@
 #include "loaders/gettext/pokeptentries.h"
 
 #include "core/compacttext.h"
+#include "loaders/gettext/poappendedentries.h"
 #include "loaders/gettext/poentry.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/poparser.h"
@@ -158,7 +159,7 @@ quint64 POKeptEntries::messageHash(QStringView context, QStringView msgid)
 }
 
 std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file, const POLineReader::Measure& measure,
-                                                              bool commentsOmitted)
+                                                              bool commentsOmitted, bool checkCopies)
 {
     const QByteArray& bytes = file.source();
     const int count = file.entryCount();
@@ -207,8 +208,8 @@ std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file
         kept->m_messages.append(message);
         kept->m_texts.append(textsHash(entry.msgstr(), fuzzy));
         kept->m_forms.append(quint8(entry.msgstr().size()));
-        kept->m_flags.append(quint8((entry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0)
-                                    | (writer.writesAsIs(entry, lines, width, commentsOmitted) ? Copied : 0)));
+        const bool copied = checkCopies && writer.writesAsIs(entry, lines, width, commentsOmitted);
+        kept->m_flags.append(quint8((entry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0) | (copied ? Copied : 0)));
         next = end + 2;
     }
     // A message twice is the merge's to sort out (and two messages of one hash).
@@ -219,8 +220,38 @@ std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file
     kept->m_end = quint32(bytes.size() - 1);
     kept->m_pluralCount = POFile::headerPluralCount(file.header());
     kept->m_wrapWidth = width;
+    kept->m_copiesChecked = checkCopies;
     kept->m_measure = measure;
     return kept;
+}
+
+std::shared_ptr<const POKeptEntries> POKeptEntries::withCopiesChecked(const QByteArray& bytes) const
+{
+    if (bytes.size() != qsizetype(m_end) + 1)
+        return nullptr;
+    auto checked = std::make_shared<POKeptEntries>(*this);
+    POWriter writer(utf8());
+    try {
+        for (qsizetype i = 0; i < entryCount(); ++i) {
+            const QByteArrayView lines = entryBytes(bytes, i);
+            std::optional<bool> copied = writer.linesWriteAsIs(lines, m_wrapWidth);
+            if (!copied) {
+                // As the open's parse gave the entry: the comments it leaves out are told by their marker.
+                POParser parser(QString{});
+                parser.parse(lines.toByteArray(), utf8());
+                const POFile one = parser.takeFile();
+                if (one.entryCount() != 1 || !one.header().isEmpty())
+                    return nullptr;
+                copied = writer.writesAsIs(one.entryAt(0), lines, m_wrapWidth, true);
+            }
+            const quint8 others = checked->m_flags.at(i) & quint8(~Copied);
+            checked->m_flags[i] = quint8(others | (*copied ? Copied : 0));
+        }
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    checked->m_copiesChecked = true;
+    return checked;
 }
 
 QByteArrayView POKeptEntries::entryBytes(const QByteArray& bytes, qsizetype entry) const
@@ -231,9 +262,10 @@ QByteArrayView POKeptEntries::entryBytes(const QByteArray& bytes, qsizetype entr
 }
 
 std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray& bytes, const QList<Change>& changes,
-                                                               const Apply& apply, const QList<POEntry>& appended) const
+                                                               const Apply& apply, const QList<POEntry>& appended,
+                                                               POAppendedEntries* known) const
 {
-    if (bytes.size() != qsizetype(m_end) + 1)
+    if (bytes.size() != qsizetype(m_end) + 1 || !m_copiesChecked)
         return std::nullopt;
     auto kept = std::make_shared<POKeptEntries>(*this);
     QByteArray out;
@@ -305,9 +337,16 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
                 if (!made)
                     return std::nullopt;
                 written = *made;
-                after = measureLines(written);
-                // What the writer wrote it writes again from its parse, where the check cannot tell.
-                copied = writer.writesAsIs(entry, written, m_wrapWidth) || writesBack(written, m_wrapWidth);
+                if (change.kind == Change::Written && written == lines) {
+                    // The writer wrote the lines its parse came from (most are strings on several
+                    // lines, which writesAsIs does not follow): it writes them again, and they
+                    // measure as they did.
+                    copied = true;
+                } else {
+                    after = measureLines(written);
+                    // What the writer wrote it writes again from its parse, where the check cannot tell.
+                    copied = writer.writesAsIs(entry, written, m_wrapWidth) || writesBack(written, m_wrapWidth);
+                }
             }
             if (widest >= 0 && before.widest > widest)
                 return std::nullopt;
@@ -332,17 +371,26 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
     // Each after a blank line, as the writer goes on after the last entry.
     QList<quint32> appendedBegins;
     for (const POEntry& entry : appended) {
-        const std::optional<QByteArray> written = writtenEntry(entry, m_wrapWidth);
-        if (!written || entry.msgstr().size() > 255)
+        if (entry.msgstr().size() > 255)
             return std::nullopt;
+        std::optional<POAppendedEntries::Written> written = known ? known->find(entry, m_wrapWidth) : std::nullopt;
+        if (!written) {
+            const std::optional<QByteArray> made = writtenEntry(entry, m_wrapWidth);
+            if (!made)
+                return std::nullopt;
+            written = POAppendedEntries::Written{*made, measureLines(*made),
+                                                 writer.writesAsIs(entry, *made, m_wrapWidth)
+                                                     || writesBack(*made, m_wrapWidth)};
+            if (known)
+                known->keep(entry, m_wrapWidth, *written);
+        }
         out.append('\n');
         appendedBegins.append(quint32(std::min<qsizetype>(out.size(), std::numeric_limits<quint32>::max())));
-        out.append(*written);
+        out.append(written->bytes);
         out.append('\n');
-        const POLineReader::Measure after = measureLines(*written);
-        addLines(after);
+        addLines(written->measure);
         kept->m_messages.append(messageHash(entry.msgctxt(), entry.msgid()));
-        keep(-1, entry, writer.writesAsIs(entry, *written, m_wrapWidth) || writesBack(*written, m_wrapWidth));
+        keep(-1, entry, written->copied);
     }
     if (out.size() >= qsizetype(std::numeric_limits<quint32>::max()))
         return std::nullopt;

@@ -13,6 +13,7 @@
 #include <optional>
 
 class CompactText;
+class POAppendedEntries;
 class POEntry;
 class POFile;
 
@@ -31,9 +32,18 @@ public:
     /// Made from a parse that kept the file's bytes and every entry's texts
     /// (POFile::Keep::TextsAndSpans), with the counts its lines were measured to; null where
     /// the file is not one a save can write again from its bytes. commentsOmitted: the parse
-    /// left out translator comments, references and previous strings.
+    /// left out translator comments, references and previous strings. checkCopies: whether
+    /// the writer gives each entry's bytes back is asked now; else withCopiesChecked asks it
+    /// when a save needs it (most files opened are never saved).
     static std::shared_ptr<const POKeptEntries> fromParse(const POFile& file, const POLineReader::Measure& measure,
-                                                          bool commentsOmitted);
+                                                          bool commentsOmitted, bool checkCopies = true);
+    /// Whether copiedAt can be asked.
+    bool copiesChecked() const { return m_copiesChecked; }
+    /// These entries, each asked whether the writer gives its bytes back (those of the file
+    /// they were kept from, which the translator comments, references and previous strings
+    /// are read from); told from the lines where they are laid out plainly, else from a parse
+    /// of them. Null where an entry's bytes do not parse alone as one entry.
+    std::shared_ptr<const POKeptEntries> withCopiesChecked(const QByteArray& bytes) const;
 
     /// The hash a message is looked up by: its context, an absent one as an empty one (as the
     /// save's merge compares them), and its msgid.
@@ -67,8 +77,12 @@ public:
     int formsAt(qsizetype entry) const { return m_forms.at(entry); }
     bool hasPluralAt(qsizetype entry) const { return m_flags.at(entry) & Plural; }
     bool fuzzyAt(qsizetype entry) const { return m_flags.at(entry) & Fuzzy; }
-    /// Whether the writer writes the entry as its bytes at wrapWidth().
-    bool copiedAt(qsizetype entry) const { return m_flags.at(entry) & Copied; }
+    /// Whether the writer writes the entry as its bytes at wrapWidth(); only once copiesChecked().
+    bool copiedAt(qsizetype entry) const
+    {
+        Q_ASSERT(m_copiesChecked);
+        return m_flags.at(entry) & Copied;
+    }
     /// The number of plural forms the header names; -1 when it names none.
     int pluralCount() const { return m_pluralCount; }
     /// The width the entries were written or checked at; a save of the file writes them at the
@@ -104,9 +118,10 @@ public:
     /// change and written as the writer writes it. Nothing where the result would not be
     /// certain to be the writer's: an entry's bytes that hold another message or form, a text
     /// UTF-8 cannot hold, or a width the kept counts cannot tell; the caller writes the file
-    /// the whole way then. appended: entries new to the file, written after its last one.
+    /// the whole way then. appended: entries new to the file, written after its last one;
+    /// known, where given, what such entries came to in the other files of the save.
     std::optional<Rewritten> rewrite(const QByteArray& bytes, const QList<Change>& changes, const Apply& apply,
-                                     const QList<POEntry>& appended = {}) const;
+                                     const QList<POEntry>& appended = {}, POAppendedEntries* known = nullptr) const;
 
 private:
     enum Flag : quint8 { Plural = 1, Fuzzy = 2, Copied = 4 };
@@ -122,5 +137,6 @@ private:
     QList<quint8> m_flags;
     int m_pluralCount = -1;
     int m_wrapWidth = -1;
+    bool m_copiesChecked = false;
     POLineReader::Measure m_measure;
 };

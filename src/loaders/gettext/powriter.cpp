@@ -8,8 +8,14 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -119,6 +125,45 @@ bool sameText(const QString& text, QByteArrayView utf8, bool ascii)
 bool sameText(const QString& text, QByteArrayView utf8)
 {
     return sameText(text, utf8, std::all_of(utf8.cbegin(), utf8.cend(), [](char c) { return uchar(c) < 0x80; }));
+}
+
+using EntryLines = QVarLengthArray<QByteArrayView, 16>;
+
+/// The lines of an entry, without their line feeds.
+EntryLines splitLines(QByteArrayView lines)
+{
+    EntryLines split;
+    const char* end = lines.data() + lines.size();
+    for (const char* start = lines.data();;) {
+        const auto* feed = static_cast<const char*>(std::memchr(start, '\n', size_t(end - start)));
+        if (!feed) {
+            split.append(QByteArrayView(start, end));
+            return split;
+        }
+        split.append(QByteArrayView(start, feed));
+        start = feed + 1;
+    }
+}
+
+/// The kinds of comment in the order writeEntry writes them.
+enum CommentKind { Translator, Extracted, Reference, Flags, Previous };
+
+/// The kind of a comment line as writeEntry writes it (a marker alone, or a blank after it
+/// for translator comments); -1 for a line it never writes.
+int commentKind(QByteArrayView line)
+{
+    static constexpr char markers[] = {' ', '.', ':', ',', '|'};
+    for (int k = Translator; k <= Previous; ++k) {
+        if (k == Translator ? (line.size() == 1 || line.at(1) == ' ') : (line.size() >= 2 && line.at(1) == markers[k]))
+            return k;
+    }
+    return -1;
+}
+
+/// The keywords are a few bytes long: compared where they stand, without a library call.
+bool hasPrefix(QByteArrayView line, QByteArrayView prefix)
+{
+    return line.size() >= prefix.size() && std::memcmp(line.data(), prefix.data(), size_t(prefix.size())) == 0;
 }
 
 /// Whether commentLine writes the text after the marker as this line.
@@ -247,36 +292,20 @@ void POWriter::writeEntry(const POEntry& entry, int wrapWidth)
 
 bool POWriter::writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWidth, bool commentsOmitted)
 {
-    QVarLengthArray<QByteArrayView, 16> split;
-    for (qsizetype start = 0;;) {
-        const qsizetype feed = lines.indexOf('\n', start);
-        if (feed < 0) {
-            split.append(lines.sliced(start));
-            break;
-        }
-        split.append(lines.sliced(start, feed - start));
-        start = feed + 1;
-    }
+    const EntryLines split = splitLines(lines);
     setFlags(entry.flags());
     qsizetype at = 0;
 
     // The comments in the order writeEntry writes their kinds, each text on a line of its
     // own: the marker alone for an empty text, else the marker, a blank and the text. Those
     // a parse left out are told by their marker; the parse gives each the rest of its line.
-    enum Kind { Translator, Extracted, Reference, Flags, Previous };
     const QStringList* lists[] = {&entry.translatorComments(), &entry.extractedComments(), &entry.references(), nullptr,
                                   &entry.previous()};
-    static constexpr char markers[] = {' ', '.', ':', ',', '|'};
     qsizetype counts[5] = {};
     int kind = Translator;
     for (; at < split.size() && split[at].startsWith('#'); ++at) {
         const QByteArrayView line = split[at];
-        int lineKind = -1;
-        for (int k = Translator; k <= Previous && lineKind < 0; ++k) {
-            if (k == Translator ? (line.size() == 1 || line.at(1) == ' ')
-                                : (line.size() >= 2 && line.at(1) == markers[k]))
-                lineKind = k;
-        }
+        const int lineKind = commentKind(line);
         if (lineKind < kind || (lineKind == Flags && counts[Flags] > 0))
             return false;
         kind = lineKind;
@@ -331,54 +360,251 @@ bool POWriter::writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWi
     return true;
 }
 
+std::optional<bool> POWriter::linesWriteAsIs(QByteArrayView lines, int wrapWidth)
+{
+    // What writesAsIs would find in the entry a parse of the lines gives, followed line by
+    // line: the parse takes each string of one line without escapes as its bytes, so the
+    // texts need not be made to be compared. Lines laid out otherwise are left to the parse.
+    const EntryLines split = splitLines(lines);
+
+    // The comments as writesAsIs checks them, where translator comments, references and
+    // previous strings were left out of the parse: each marker alone or followed by a blank
+    // and more. Extracted comments and flags are what their lines hold, where the parse reads
+    // them as they stand: an extracted comment's rest of the line, flags of plain characters
+    // joined by a comma and a blank.
+    int kind = Translator;
+    bool flagsSeen = false;
+    QStringList flags;
+    qsizetype at = 0;
+    for (; at < split.size() && split[at].startsWith('#'); ++at) {
+        const QByteArrayView line = split[at];
+        const int lineKind = commentKind(line);
+        if (lineKind < kind || (lineKind == Flags && flagsSeen))
+            return false;
+        kind = lineKind;
+        const qsizetype marker = kind == Translator ? 1 : 2;
+        const QByteArrayView rest = line.sliced(std::min(line.size(), marker + 1));
+        if (kind == Flags) {
+            flagsSeen = true;
+            if (line.size() <= marker + 1 || line.at(marker) != ' ')
+                return std::nullopt;
+            for (qsizetype start = 0; start <= rest.size();) {
+                qsizetype end = rest.indexOf(", ", start);
+                if (end < 0)
+                    end = rest.size();
+                const QByteArrayView flag = rest.sliced(start, end - start);
+                const bool plain = !flag.isEmpty() && std::all_of(flag.cbegin(), flag.cend(), [](char c) {
+                    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+                        || c == '_' || c == '+';
+                });
+                if (!plain)
+                    return std::nullopt;
+                const QString name = QString::fromLatin1(flag);
+                if (flags.contains(name))
+                    return std::nullopt;
+                flags.append(name);
+                start = end + 2;
+            }
+            continue;
+        }
+        if (kind != Extracted) {
+            if (line.size() != marker && (line.at(marker) != ' ' || line.size() == marker + 1))
+                return false;
+            continue;
+        }
+        // An extracted comment: the marker alone, or a blank and a text the parse takes as it stands.
+        if (line.size() != marker
+            && (line.at(marker) != ' ' || line.size() == marker + 1
+                || std::any_of(rest.cbegin(), rest.cend(), [](char c) { return uchar(c) < 0x20 || c == 0x7f; })))
+            return std::nullopt;
+    }
+    if (!flags.isEmpty() || !m_flags.isEmpty())
+        setFlags(flags);
+
+    // Then the keywords in the order the writer writes them, each string on its line. A line
+    // that continues a string is one more line than writesAsIs counts for the entry's
+    // keywords, once the entry has a msgstr line.
+    const auto startsWith = [](QByteArrayView line, const char* word) {
+        return hasPrefix(line, QByteArrayView(word, qsizetype(std::strlen(word))));
+    };
+    const qsizetype first = at;
+    for (qsizetype i = first; i < split.size(); ++i) {
+        if (split[i].startsWith('"')) {
+            for (qsizetype k = first; k < split.size(); ++k) {
+                if (startsWith(split[k], "msgstr"))
+                    return false;
+            }
+            return std::nullopt;
+        }
+    }
+    const auto keyword = [&](QLatin1StringView prefix, QByteArrayView line) -> std::optional<bool> {
+        if (!hasPrefix(line, QByteArrayView(prefix.data(), prefix.size())))
+            return std::nullopt;
+        const KeywordLine scanned = scanKeywordLine(prefix, line);
+        if (scanned.refused)
+            return false;
+        // Control characters, and characters that always end a line or a decoder may drop:
+        // left to the parse.
+        if (scanned.controls > 0 || scanned.unusual)
+            return std::nullopt;
+        const qsizetype width = wrapWidth - 2 - prefix.size();
+        const bool wrap = wrapWidth != -1 && !m_noWrap;
+        // As fitsUnbroken counts: no character is wider than two columns.
+        if (!wrap || scanned.plain + 2 * scanned.others <= width)
+            return true;
+        const QString text = scanned.ascii ? QString::fromLatin1(scanned.inner) : QString::fromUtf8(scanned.inner);
+        return staysOneLine(text, scanned, prefix.size(), wrapWidth);
+    };
+    if (at < split.size() && startsWith(split[at], "msgctxt")) {
+        const std::optional<bool> written = keyword(QLatin1StringView("msgctxt "), split[at++]);
+        if (written != true)
+            return written;
+    }
+    if (at >= split.size())
+        return std::nullopt;
+    std::optional<bool> written = keyword(QLatin1StringView("msgid "), split[at++]);
+    if (written != true || at >= split.size())
+        return written == true ? std::nullopt : written;
+    if (startsWith(split[at], "msgstr ")) {
+        written = keyword(QLatin1StringView("msgstr "), split[at++]);
+        return at == split.size() ? written : std::nullopt;
+    }
+    written = keyword(QLatin1StringView("msgid_plural "), split[at++]);
+    if (written != true || at >= split.size())
+        return written == true ? std::nullopt : written;
+    for (int form = 0; at < split.size(); ++form) {
+        char prefix[32];
+        const int size = std::snprintf(prefix, sizeof prefix, "msgstr[%d] ", form);
+        written = keyword(QLatin1StringView(prefix, size), split[at++]);
+        if (written != true)
+            return written;
+    }
+    return true;
+}
+
 bool POWriter::keywordWritesAsIs(QLatin1StringView prefix, const QString& text, QByteArrayView line,
                                  int wrapWidth) const
 {
+    const KeywordLine scanned = scanKeywordLine(prefix, line);
+    if (scanned.refused || !sameText(text, scanned.inner, scanned.ascii))
+        return false;
+    return staysOneLine(text, scanned, prefix.size(), wrapWidth);
+}
+
+POWriter::KeywordLine POWriter::scanKeywordLine(QLatin1StringView prefix, QByteArrayView line)
+{
     // writeKeyword writes a string without a line feed on one line with the keyword, where it
     // is short and plain or where it is not wrapped: the prefix, the escaped text in quotes.
-    if (!line.startsWith(QByteArrayView(prefix.data(), prefix.size())))
-        return false;
+    KeywordLine scanned;
+    if (!hasPrefix(line, QByteArrayView(prefix.data(), prefix.size())))
+        return scanned;
     const QByteArrayView quoted = line.sliced(prefix.size());
     if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
-        return false;
+        return scanned;
     const QByteArrayView inner = quoted.sliced(1, quoted.size() - 2);
-    bool plainAscii = true;
-    bool ascii = true;
-    // Eight bytes at a time while they are printable ASCII without a quote or a backslash,
-    // as most strings are; the first word that is not, and the rest, a byte at a time.
-    qsizetype plainBytes = 0;
-    for (; plainBytes + 8 <= inner.size(); plainBytes += 8) {
-        quint64 word;
-        std::memcpy(&word, inner.data() + plainBytes, sizeof word);
-        constexpr quint64 ones = 0x0101010101010101;
-        constexpr quint64 highs = 0x8080808080808080;
-        const quint64 quotes = word ^ (ones * '"');
-        const quint64 backslashes = word ^ (ones * '\\');
-        // A byte below 0x20, one above 0x7e, and a byte equal to zero after the xor.
-        const quint64 special = ((word - ones * 0x20) & ~word) | ((word + ones) | word) | ((quotes - ones) & ~quotes)
-            | ((backslashes - ones) & ~backslashes);
-        if (special & highs)
+    const char* bytes = inner.data();
+    const qsizetype size = inner.size();
+    qsizetype highBytes = 0;
+    qsizetype leads = 0;
+    bool unusual = false;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time while none is a quote, a backslash or a control character, as
+    // in most strings; the first block that holds one, and the rest, a byte at a time.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i highestControl = _mm_set1_epi8(0x1f);
+    const __m128i del = _mm_set1_epi8(0x7f);
+    const __m128i lowestLead = _mm_set1_epi8(char(0xC0));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(block, highestControl), block);
+        const __m128i refused =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)),
+                         _mm_or_si128(controls, _mm_cmpeq_epi8(block, del)));
+        if (_mm_movemask_epi8(refused) != 0)
             break;
+        const auto high = unsigned(_mm_movemask_epi8(block));
+        if (high == 0)
+            continue;
+        highBytes += __builtin_popcount(high);
+        const __m128i leadBytes = _mm_cmpeq_epi8(_mm_max_epu8(block, lowestLead), block);
+        leads += __builtin_popcount(unsigned(_mm_movemask_epi8(leadBytes)));
+        // The first bytes of the characters that always end a line, and of a byte-order mark.
+        const __m128i firsts = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(char(0xC2))),
+                                            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(char(0xE2))),
+                                                         _mm_cmpeq_epi8(block, _mm_set1_epi8(char(0xEF)))));
+        unusual = unusual || _mm_movemask_epi8(firsts) != 0;
     }
-    for (const char c : inner.sliced(plainBytes)) {
-        const uchar u = uchar(c);
-        // What escaped() would change, and the line feed that would cut the string.
-        if (c == '"' || c == '\\' || (u >= 7 && u <= 13))
-            return false;
-        if (u < 0x20 || u >= 0x7f) {
-            plainAscii = false;
-            ascii = ascii && u < 0x80;
+#endif
+    // The bytes a block does not hold, and the block that held a byte to look at, by the kind
+    // of each byte.
+    enum ByteKind : quint8 { Plain, Refused, Control, Follower, Lead, UnusualLead };
+    static constexpr auto kinds = [] {
+        std::array<quint8, 256> table{};
+        for (int u = 0; u < 256; ++u) {
+            if (u == '"' || u == '\\' || (u >= 7 && u <= 13))
+                table[u] = Refused;
+            else if (u < 0x20 || u == 0x7f)
+                table[u] = Control;
+            else if (u >= 0x80)
+                table[u] = u < 0xC0 ? Follower : (u == 0xC2 || u == 0xE2 || u == 0xEF) ? UnusualLead : Lead;
+        }
+        return table;
+    }();
+    for (; i < size; ++i) {
+        switch (kinds[uchar(bytes[i])]) {
+        case Plain:
+            break;
+        case Refused:
+            // What escaped() would change, and the line feed that would cut the string.
+            return scanned;
+        case Control:
+            ++scanned.controls;
+            break;
+        case Follower:
+            ++highBytes;
+            break;
+        case UnusualLead:
+            unusual = true;
+            [[fallthrough]];
+        case Lead:
+            ++highBytes;
+            ++leads;
+            break;
         }
     }
-    if (!sameText(text, inner, ascii))
-        return false;
+    if (unusual) {
+        // U+0085, U+2028, U+2029 and U+FEFF.
+        for (qsizetype k = 0; k + 1 < size && !scanned.unusual; ++k) {
+            const uchar u = uchar(bytes[k]);
+            const uchar next = uchar(bytes[k + 1]);
+            if (u == 0xC2)
+                scanned.unusual = next == 0x85;
+            else if ((u == 0xE2 || u == 0xEF) && k + 2 < size)
+                scanned.unusual = u == 0xE2 ? next == 0x80 && (uchar(bytes[k + 2]) | 1) == 0xA9
+                                            : next == 0xBB && uchar(bytes[k + 2]) == 0xBF;
+        }
+    }
+    scanned.ascii = highBytes == 0;
+    scanned.plainAscii = scanned.ascii && scanned.controls == 0;
+    scanned.plain = size - highBytes - scanned.controls;
+    scanned.others = leads + scanned.controls;
+    scanned.refused = false;
+    scanned.inner = inner;
+    return scanned;
+}
+
+bool POWriter::staysOneLine(const QString& text, const KeywordLine& scanned, qsizetype prefixSize, int wrapWidth) const
+{
+    const QByteArrayView inner = scanned.inner;
     const bool wrap = wrapWidth != -1 && !m_noWrap;
-    if (!wrap || inner.isEmpty() || (plainAscii && inner.size() <= wrapWidth - 2 - prefix.size()))
+    if (!wrap || inner.isEmpty() || (scanned.plainAscii && inner.size() <= wrapWidth - 2 - prefixSize))
         return true;
     // Else it stays one line where wrapSegment leaves it one piece; the bytes are the text's
     // UTF-8, which wrapSegment would make.
-    const int width = wrapWidth - 2 - int(prefix.size());
-    if (plainAscii && inner.size() <= width)
+    const int width = wrapWidth - 2 - int(prefixSize);
+    if (scanned.plainAscii && inner.size() <= width)
         return true;
     const bool cjk = isSpecialMultibyteCharset(m_charset);
     if (fitsUnbroken(text, width, cjk))

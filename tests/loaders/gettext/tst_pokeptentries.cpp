@@ -1,10 +1,13 @@
 #include "core/compacttext.h"
 #include "loaders/gettext/poentry.h"
+#include "loaders/gettext/poappendedentries.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/pokeptentries.h"
 #include "podump.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(POEntry)
 
 namespace {
 
@@ -122,6 +125,77 @@ private slots:
         QCOMPARE(twice->bytes, expected);
     }
 
+    void copiesCheckedAtTheSaveAsAtTheOpen_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        const QByteArray entries = header
+            + "\n#. extracted\n#: main.c:3\n#, c-format, fuzzy\nmsgid \"Short %d\"\nmsgstr \"Kurz %d\"\n"
+              "\nmsgctxt \"menu\"\nmsgid \"Long\"\nmsgstr \"Ein langer Text, der auf mehr als eine Zeile geht, "
+              "weil er so lang ist\"\n"
+              "\nmsgid \"Lines\"\nmsgstr \"Eins\\nZwei\\n\"\n"
+              "\nmsgid \"One\"\nmsgid_plural \"Many\"\nmsgstr[0] \"Gr\xC3\xBC\xC3\x9F\xE2\x80\xA6\"\n"
+              "msgstr[1] \"\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\xAE\xE9\x95\xB7\xE3\x81\x84\xE6\x96\x87\xE7\xAB\xA0\xE3"
+              "\x81\xA7\xE3\x80\x81\xE4\xBA\x94\xE5\x8D\x81\xE3\x81\xAE\xE6\xA1\x81\xE3\x82\x92\xE8\xB6\x8A\xE3\x81"
+              "\x88\xE3\x82\x8B\xE3\x82\x82\xE3\x81\xAE\xE3\x80\x82\"\n"
+              "\nmsgid \"Separator\"\nmsgstr \"a\xE2\x80\xA8z\"\n";
+        // Entries the writer lays out otherwise follow the writer's own.
+        const QByteArray otherwise = "\n#.extracted\nmsgid \"a\"\nmsgstr \"b\"\n"
+                                     "\n#, fuzzy,c-format\nmsgid \"c\"\nmsgstr \"d\"\n"
+                                     "\nmsgid \"e\"\nmsgstr \"\"\n\"f\"\n"
+                                     "\nmsgid \"g\"\nmsgstr \"h\\ti\"\n"
+                                     "\nmsgid \"j\"\nmsgstr \"x\x01y\"\n";
+        for (const int width : {50, -1}) {
+            const QByteArray written = writtenAt(entries, width);
+            QTest::addRow("written at %d", width) << written;
+            QTest::addRow("written at %d, then laid out otherwise", width) << written + otherwise;
+        }
+    }
+
+    void copiesCheckedAtTheSaveAsAtTheOpen()
+    {
+        // The open leaves asking the writer to the first save; the answers are the same, and
+        // a save from them writes what the whole way writes.
+        QFETCH(QByteArray, original);
+        POFile::Layout layout;
+        const POFile file =
+            POFile::fromBytes(original, QStringLiteral("kept.po"), &layout, POFile::Keep::TextsAndSpans);
+        const auto atOpen = POKeptEntries::fromParse(file, layout.measure, true);
+        const auto later = POKeptEntries::fromParse(file, layout.measure, true, false);
+        QVERIFY(atOpen && later);
+        QVERIFY(atOpen->copiesChecked());
+        QVERIFY(!later->copiesChecked());
+        QVERIFY(!later->withCopiesChecked(original + "\n"));
+        const auto checked = later->withCopiesChecked(original);
+        QVERIFY(checked && checked->copiesChecked());
+        QCOMPARE(checked->entryCount(), atOpen->entryCount());
+        QList<POKeptEntries::Change> written;
+        for (qsizetype i = 0; i < atOpen->entryCount(); ++i) {
+            QVERIFY2(checked->copiedAt(i) == atOpen->copiedAt(i), qPrintable(QString::number(i)));
+            QCOMPARE(checked->textsHashAt(i), atOpen->textsHashAt(i));
+            if (!checked->copiedAt(i)) {
+                POKeptEntries::Change change;
+                change.entry = i;
+                written.append(change);
+            }
+        }
+        // Unchecked entries are not written from.
+        QVERIFY(!later->rewrite(original, written, [](POEntry&, const POKeptEntries::Change&) {}));
+        const auto rewritten = checked->rewrite(original, written, [](POEntry&, const POKeptEntries::Change&) {});
+        QVERIFY(rewritten);
+        const QByteArray expected =
+            POFile::fromBytes(original, QStringLiteral("whole.po")).encoded(QStringLiteral("whole.po"));
+        QCOMPARE(QString::fromUtf8(rewritten->bytes), QString::fromUtf8(expected));
+        // Entries written as they stood are kept as the writer's, with the counts of their lines.
+        POFile::Layout again;
+        POFile::fromBytes(expected, QStringLiteral("again.po"), &again);
+        QCOMPARE(rewritten->kept->measure().wrappedLines, again.measure.wrappedLines);
+        QCOMPARE(rewritten->kept->measure().wrapWidth(), again.measure.wrapWidth());
+        for (const POKeptEntries::Change& change : written) {
+            if (expected.contains(file.entrySource(int(change.entry))))
+                QVERIFY(rewritten->kept->copiedAt(change.entry));
+        }
+    }
+
     void textsHashOfStringsAndCompactTexts()
     {
         // The project's texts are hashed as they are kept; the file's as strings.
@@ -138,6 +212,93 @@ private slots:
                 != POKeptEntries::textsHash({QString(), QString()}, false));
         QVERIFY(POKeptEntries::textsHash({QStringLiteral("ab"), QStringLiteral("c")}, false)
                 != POKeptEntries::textsHash({QStringLiteral("a"), QStringLiteral("bc")}, false));
+    }
+
+    void appendedEntriesSharedBetweenFiles_data()
+    {
+        QTest::addColumn<int>("otherWidth");
+        QTest::addColumn<POEntry>("first");
+        QTest::addColumn<POEntry>("second");
+        const QString longId = QStringLiteral("A message long enough to be wrapped at fifty columns, and more");
+        const POEntry plain(QStringLiteral("Open"), QString(), QString(), {QString(QLatin1String(""))});
+        const POEntry wide(longId, QString(), QString(), {QString(QLatin1String(""))});
+        const QString empty(QLatin1String(""));
+        // The entry the first file appended, and the one the second appends: what was worked
+        // out for the first serves the second only where the writer writes both alike.
+        QTest::newRow("the same entry") << 50 << plain << plain;
+        QTest::newRow("the same entry at another width") << -1 << wide << wide;
+        QTest::newRow("no context and an empty one")
+            << 50 << plain << POEntry(QStringLiteral("Open"), QString(), empty, {empty});
+        QTest::newRow("two plural forms and three")
+            << 50 << POEntry(QStringLiteral("One"), QStringLiteral("Many"), QString(), {empty, empty})
+            << POEntry(QStringLiteral("One"), QStringLiteral("Many"), QString(), {empty, empty, empty});
+        QTest::newRow("no plural and an empty one")
+            << 50 << plain << POEntry(QStringLiteral("Open"), empty, QString(), {empty});
+        QTest::newRow("a flag") << 50 << plain
+                                << POEntry(QStringLiteral("Open"), QString(), QString(), {empty},
+                                           {POEntry::fuzzyFlag()});
+        QTest::newRow("a reference") << 50 << plain
+                                     << POEntry(QStringLiteral("Open"), QString(), QString(), {empty}, {},
+                                                {QStringLiteral("main.c:3")});
+        const auto commented = [&](const QString& translator, const QString& extracted, const QString& previous) {
+            return POEntry(QStringLiteral("Open"), QString(), QString(), {empty}, {}, {}, {translator}, {extracted},
+                           {previous});
+        };
+        const POEntry comments =
+            commented(QStringLiteral("note"), QStringLiteral("extracted"), QStringLiteral("msgid \"Opens\""));
+        QTest::newRow("a translator comment")
+            << 50 << comments
+            << commented(QStringLiteral("other"), QStringLiteral("extracted"), QStringLiteral("msgid \"Opens\""));
+        QTest::newRow("an extracted comment")
+            << 50 << comments
+            << commented(QStringLiteral("note"), QStringLiteral("other"), QStringLiteral("msgid \"Opens\""));
+        QTest::newRow("a previous string")
+            << 50 << comments
+            << commented(QStringLiteral("note"), QStringLiteral("extracted"), QStringLiteral("msgid \"Opened\""));
+        QTest::newRow("a text") << 50 << wide << POEntry(longId, QString(), QString(), {QStringLiteral("Offen")});
+    }
+
+    void appendedEntriesSharedBetweenFiles()
+    {
+        // A save's files share what their appended entries came to: each file's bytes and
+        // what is kept of them are those of a rewrite that works every entry out anew.
+        QFETCH(int, otherWidth);
+        QFETCH(POEntry, first);
+        QFETCH(POEntry, second);
+        const QByteArray entries = header + "\nmsgid \"Short\"\nmsgstr \"Kurz\"\n"
+            + "\nmsgid \"Long\"\nmsgstr \"Ein langer Text, der auf mehr als eine Zeile geht, weil er so lang ist\"\n";
+        const QByteArray firstFile = writtenAt(entries, 50);
+        const QByteArray secondFile = writtenAt(entries, otherWidth);
+        const auto nothing = [](POEntry&, const POKeptEntries::Change&) {};
+        POAppendedEntries known;
+        const auto compare = [&](const QByteArray& file, const POEntry& entry) {
+            const std::shared_ptr<const POKeptEntries> kept = keptOf(file);
+            QVERIFY(kept);
+            const auto alone = kept->rewrite(file, {}, nothing, {entry});
+            const auto shared = kept->rewrite(file, {}, nothing, {entry}, &known);
+            QVERIFY(alone && shared);
+            QCOMPARE(QString::fromUtf8(shared->bytes), QString::fromUtf8(alone->bytes));
+            QCOMPARE(shared->kept->measure().widest, alone->kept->measure().widest);
+            QCOMPARE(shared->kept->measure().atWidest, alone->kept->measure().atWidest);
+            QCOMPARE(shared->kept->measure().wrappedLines, alone->kept->measure().wrappedLines);
+            QCOMPARE(shared->kept->entryCount(), alone->kept->entryCount());
+            for (qsizetype i = 0; i < alone->kept->entryCount(); ++i)
+                QCOMPARE(shared->kept->copiedAt(i), alone->kept->copiedAt(i));
+        };
+        compare(firstFile, first);
+        if (QTest::currentTestFailed())
+            return;
+        compare(secondFile, second);
+        if (QTest::currentTestFailed())
+            return;
+        // And again, each from what the other kept.
+        compare(firstFile, first);
+        if (QTest::currentTestFailed())
+            return;
+        compare(secondFile, second);
+        // Emptied once the save's preparations end.
+        known.clear();
+        QVERIFY(!known.find(first, 50));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/linebreaking.h"
+#include "loaders/gettext/poparser.h"
 #include "loaders/gettext/powriter.h"
 #include "podump.h"
 
@@ -25,6 +26,8 @@ private slots:
     void readAndSaveUnchanged();
     void copiedEntriesAsWritten_data();
     void copiedEntriesAsWritten();
+    void linesTellWhatTheParseTells_data();
+    void linesTellWhatTheParseTells();
     void entrySources();
     void entryWithoutTranslationSurvives();
     void encodesInHeaderCharset();
@@ -492,6 +495,126 @@ void tst_POWriter::copiedEntriesAsWritten()
     // What was left out reads again as a whole parse gives it.
     QCOMPARE(poDump(withSources.completedEntry(entry)), poDump(written.entryAt(entry)));
     QCOMPARE(withSources.completedEntry(entry).references(), written.entryAt(entry).references());
+}
+
+void tst_POWriter::linesTellWhatTheParseTells_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    // Whether the lines alone must tell (the common layouts), rather than leave it to the parse.
+    QTest::addColumn<bool>("told");
+
+    const QByteArray plain("msgid \"a\"\nmsgstr \"b\"");
+    const auto row = [](const char* name, const QByteArray& lines, bool told) { QTest::newRow(name) << lines << told; };
+    row("plain", plain, true);
+    row("empty strings", "msgid \"a\"\nmsgstr \"\"", true);
+    row("context", "msgctxt \"menu\"\n" + plain, true);
+    row("empty context", "msgctxt \"\"\n" + plain, true);
+    row("plural forms", "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[0] \"eins\"\nmsgstr[1] \"viele\"", true);
+    row("plural forms out of order", "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[1] \"viele\"\nmsgstr[0] \"eins\"",
+        false);
+    row("eleven plural forms",
+        "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[0] \"a\"\nmsgstr[1] \"b\"\nmsgstr[2] \"c\"\nmsgstr[3] "
+        "\"d\"\nmsgstr[4] \"e\"\nmsgstr[5] \"f\"\nmsgstr[6] \"g\"\nmsgstr[7] \"h\"\nmsgstr[8] \"i\"\nmsgstr[9] "
+        "\"j\"\nmsgstr[10] \"k\"",
+        true);
+    row("no msgstr", "msgid \"u\"", false);
+    row("context, no msgstr", "msgctxt \"c\"\nmsgid \"u\"", false);
+
+    // Comments.
+    row("every comment kind in order",
+        "# translator\n#\n#. extracted\n#.\n#: ref\n#:\n#, c-format, fuzzy\n#| msgid \"old\"\n#|\n" + plain, true);
+    row("translator comment without a blank", "#comment\n" + plain, true);
+    row("translator comment with a trailing blank", "# \n" + plain, true);
+    row("reference with a trailing blank", "#: \n" + plain, true);
+    row("reference without a blank", "#:ref\n" + plain, true);
+    row("tab after a marker", "#:\tref\n" + plain, true);
+    row("comments out of order", "#: ref\n# translator\n" + plain, true);
+    row("extracted comment without a blank", "#.extracted\n" + plain, false);
+    row("extracted comment after a tab", "#.\textracted\n" + plain, false);
+    row("extracted comment with blanks", "#.  two  blanks \n" + plain, true);
+    row("extracted comment with a trailing blank", "#. \n" + plain, false);
+    row("extracted comment of other characters", "#. Gr\xC3\xBC\xC3\x9F\xE2\x80\xA8 \xEF\xBB\xBF\n" + plain, true);
+    row("extracted comment with a tab", "#. a\tb\n" + plain, false);
+    row("two flag lines", "#, fuzzy\n#, c-format\n" + plain, true);
+    row("flags without blanks", "#, fuzzy,c-format\n" + plain, false);
+    row("flags with two blanks", "#, fuzzy,  c-format\n" + plain, false);
+    row("flags after a tab", "#,\tfuzzy\n" + plain, false);
+    row("flags marker alone", "#,\n" + plain, false);
+    row("a flag twice", "#, fuzzy, fuzzy\n" + plain, false);
+    row("an empty flag", "#, fuzzy, \n" + plain, false);
+    row("flags of other characters", "#, fuzzy, \xC3\xBC-format\n" + plain, false);
+    row("obsolete previous string", "#| msgid \"old\"\n#~ x\n" + plain, true);
+
+    // Keyword lines.
+    row("two blanks after a keyword", "msgid  \"a\"\nmsgstr \"b\"", false);
+    row("tab after a keyword", "msgid\t\"a\"\nmsgstr \"b\"", false);
+    row("blank after a string", "msgid \"a\"\nmsgstr \"b\" ", true);
+    row("escape sequence", "msgid \"a\"\nmsgstr \"b\\tc\"", true);
+    row("escaped line feed at the end", "msgid \"a\"\nmsgstr \"b\\n\"", true);
+    row("quote inside a string", "msgid \"a\"\nmsgstr \"b\\\"c\"", true);
+    row("a tab", "msgid \"a\"\nmsgstr \"b\tc\"", true);
+    row("a tab after sixteen plain bytes", "msgid \"a\"\nmsgstr \"abcdefghijklmnopq\tr\"", true);
+    row("a control character no escape stands for", "msgid \"a\"\nmsgstr \"x\x01y\"", false);
+    row("DEL", "msgid \"a\"\nmsgstr \"x\x7Fy\"", false);
+    row("a control character after sixteen bytes of other characters",
+        "msgid \"a\"\nmsgstr \"" + QByteArray("\xC3\xBC").repeated(8) + "\x01" + "\"", false);
+    row("characters of several bytes", "msgid \"a\"\nmsgstr \"Gr\xC3\xBC\xC3\x9F\xE2\x82\xAC \xF0\x9F\x98\x80\"", true);
+    row("next line", "msgid \"a\"\nmsgstr \"a\xC2\x85z\"", false);
+    row("line separator", "msgid \"a\"\nmsgstr \"a\xE2\x80\xA8z\"", false);
+    row("paragraph separator", "msgid \"a\"\nmsgstr \"a\xE2\x80\xA9z\"", false);
+    row("U+FEFF first", "msgid \"a\"\nmsgstr \"\xEF\xBB\xBFz\"", false);
+    row("other characters after U+00C2 and U+2026",
+        "msgid \"a\"\nmsgstr \"\xC3\x82\xC2\xA0\xE2\x80\xA6\xE2\x80\x93\xEF\xBC\x81\"", true);
+    row("string on several lines", "msgid \"a\"\nmsgstr \"\"\n\"b\\n\"\n\"c\"", true);
+    row("msgid on several lines", "msgid \"\"\n\"a\"\nmsgstr \"b\"", true);
+    row("plural form on several lines",
+        "msgid \"one\"\nmsgid_plural \"many\"\nmsgstr[0] \"\"\n\"eins\"\nmsgstr[1] \"v\"", true);
+    row("msgid on several lines, no msgstr", "msgctxt \"c\"\nmsgid \"\"\n\"\"", false);
+
+    // Widths: the rows are asked at several widths, where long strings may be cut.
+    const QByteArray longAscii("Ein Satz mit vielen Worten, der breiter ist als die Zeilen, nach denen diese Datei "
+                               "umbrochen wurde");
+    row("a long plain string", "msgid \"a\"\nmsgstr \"" + longAscii + "\"", true);
+    row("a long string without a place to break", "msgid \"a\"\nmsgstr \"" + QByteArray("x").repeated(100) + "\"",
+        true);
+    row("a long format string", "#, c-format\nmsgid \"a\"\nmsgstr \"" + QByteArray("%1$s%2$d").repeated(12) + "\"",
+        true);
+    row("a long string of other characters",
+        "msgid \"a\"\nmsgstr \""
+            + QByteArray("Gr\xC3\xB6\xC3\x9F"
+                         "e ")
+                  .repeated(14)
+            + "\"",
+        true);
+    row("ideographs", "msgid \"a\"\nmsgstr \"" + QByteArray("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E").repeated(12) + "\"",
+        true);
+    row("ideographs with blanks",
+        "msgid \"a\"\nmsgstr \"" + QByteArray("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E ").repeated(9) + "\"", true);
+    row("a long context", "msgctxt \"" + longAscii + "\"\n" + plain, true);
+    row("a long plural msgid", "msgid \"a\"\nmsgid_plural \"" + longAscii + "\"\nmsgstr[0] \"b\"", true);
+    row("combining marks", "msgid \"a\"\nmsgstr \"" + QByteArray("a\xCC\x81 ").repeated(30) + "\"", true);
+}
+
+void tst_POWriter::linesTellWhatTheParseTells()
+{
+    // Told from the lines alone, an entry's verdict is the one writesAsIs gives the entry a
+    // parse of them makes, with the comments a parse for a save leaves out left out.
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, told);
+    POParser parser(QString{});
+    parser.parse(lines, QStringLiteral("UTF-8"));
+    const POFile file = parser.takeFile();
+    QCOMPARE(file.entryCount(), 1);
+    for (const int width : {-1, 79, 50, 30, 12}) {
+        POWriter fromLines(QStringLiteral("UTF-8"));
+        POWriter fromParse(QStringLiteral("UTF-8"));
+        const std::optional<bool> fromBytes = fromLines.linesWriteAsIs(lines, width);
+        const bool parsed = fromParse.writesAsIs(file.entryAt(0), lines, width, true);
+        if (told)
+            QVERIFY2(fromBytes.has_value(), qPrintable(QStringLiteral("width %1").arg(width)));
+        if (fromBytes)
+            QVERIFY2(*fromBytes == parsed, qPrintable(QStringLiteral("width %1").arg(width)));
+    }
 }
 
 void tst_POWriter::entrySources()
