@@ -369,7 +369,8 @@ int main(int argc, char** argv)
     if (parser.isSet(cycleChild))
         return runCycleChild(parser.value(cycleChild));
     if (parser.isSet(editAllChild))
-        return runEditAllChild(parser.value(editAllChild));
+        return runEditAllChild(parser.value(editAllChild),
+                               parser.positionalArguments().value(0, QStringLiteral("1")).toInt());
     if (parser.isSet(bindChild)) {
         try {
             return runBindChild(parser.value(bindChild), parser.positionalArguments().value(0));

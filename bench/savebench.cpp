@@ -146,7 +146,7 @@ SaveFigures measureEditAllInChild(const QString& projectFile)
                                                 saveResultTag, saveResultFields));
 }
 
-int runEditAllChild(const QString& projectFile)
+int runEditAllChild(const QString& projectFile, int rounds)
 {
     PrintingReporter reporter;
     ProjectController controller(&reporter);
@@ -155,10 +155,12 @@ int runEditAllChild(const QString& projectFile)
     if (project.isNull())
         return 1;
     // Each run's texts differ from the last run's, which its save left in the files, and
-    // the same files give the same texts.
-    figures.languagesEdited = editEveryLanguage(*project, 1);
-    if (!measureSave(controller, projectFile, &figures) || reporter.errors)
-        return 1;
+    // the same files give the same texts: rounds in one process edit as that many processes.
+    for (int round = 0; round < std::max(1, rounds); ++round) {
+        figures.languagesEdited = editEveryLanguage(*project, 1);
+        if (!measureSave(controller, projectFile, &figures) || reporter.errors)
+            return 1;
+    }
     printSaveChildResult(figures);
     return 0;
 }

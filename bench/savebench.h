@@ -39,8 +39,9 @@ inline constexpr const char* bindChildOption = "bind-child";
 /// Opens the project in a process of its own, edits one text in every language but the
 /// source and saves it: the user's open, edit and save, every translation file rewritten.
 SaveFigures measureEditAllInChild(const QString& projectFile);
-/// The child's side of measureEditAllInChild; returns the process's exit code.
-int runEditAllChild(const QString& projectFile);
+/// The child's side of measureEditAllInChild; returns the process's exit code. With rounds, edits
+/// and saves that many times (for profiling later saves; the figures are the last save's).
+int runEditAllChild(const QString& projectFile, int rounds = 1);
 
 /// Binds the PO files of the folder to a new gettext project in a process of its own, as a
 /// drop of the folder does, and saves the project as projectFile: the binding, then its

@@ -6,6 +6,7 @@
 #include "core/filetools.h"
 #include "core/keptfiles.h"
 #include "loaders/fileloaderxliffinternal.h"
+#include "loaders/fileloaderxliffkeptunits.h"
 #include "model/frameworkinfo.h"
 #include "model/translationimporterobject.h"
 
@@ -126,6 +127,7 @@ const QString ngXliffInfoScript = definitionScript(true);
 
 FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
     : m_frameworkInfo(std::make_shared<FrameworkInfo>())
+    , m_keptUnitFiles(std::make_shared<KeptUnitFiles>())
     , m_keptFiles(std::make_shared<KeptFiles>())
     , m_templateLayouts(std::make_shared<TemplateLayouts>())
 {
@@ -143,6 +145,8 @@ FileLoaderXLIFF::FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker)
     : m_frameworkInfo(other.m_frameworkInfo)
     , m_shortcuts(other.m_shortcuts)
     , m_unitRunSize(other.m_unitRunSize)
+    , m_keepsUnits(other.m_keepsUnits)
+    , m_keptUnitFiles(other.m_keptUnitFiles)
     , m_keptFiles(other.m_keptFiles)
     , m_templateLayouts(other.m_templateLayouts)
 {

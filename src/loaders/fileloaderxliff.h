@@ -17,6 +17,9 @@ class FrameworkInfo;
 class QDomElement;
 
 namespace xliff {
+class KeptUnitFiles;
+struct KeptUnitSpan;
+struct KeptUnitsSave;
 struct PreviousFile;
 struct StreamedUnit;
 class PreviousFileRead;
@@ -87,6 +90,11 @@ public:
     void setUnitRunSize(int size) { m_unitRunSize = size; }
     /// For tests: the runs of units that the last save of a file through this loader wrote.
     int unitRunsOfLastSave() const { return m_unitRunsOfLastSave; }
+    /// For tests: off, a save writes every unit anew, as a loader that never saved the file.
+    void setKeepsUnits(bool keeps) { m_keepsUnits = keeps; }
+    /// For tests: the units that the last save of a file through this loader copied from the
+    /// file's old bytes (see xliff::KeptUnits).
+    int unitsCopiedOfLastSave() const { return m_unitsCopiedOfLastSave; }
 
 private:
     struct Document;
@@ -260,6 +268,34 @@ private:
     /// Set when an element other than a file element gained an attribute set that neither
     /// file has (see recordGainedAttribute).
     bool m_orderDependsOnUnits = false;
+    // The units a save wrote, kept for the next save of the file (fileloaderxliffkeptunits.cpp).
+    /// Whether this save of a file keeps its units: another language's file written from the
+    /// template's units.
+    bool tracksKeptUnits() const;
+    /// What every unit's bytes depend on: languages, settings and attribute orders.
+    quint64 keptUnitsContext() const;
+    /// The hash of what the save puts into a unit (written null: the unit as it is).
+    quint64 unitInputsHash(const WrittenUnit* written);
+    /// Before the runs of units are written: the units kept for the file that the save may
+    /// copy, where the file holds their bytes and is written the same way (context).
+    void findKeptUnits(quint64 context);
+    /// Appends the kept bytes of the template's unit at that position where its inputs are
+    /// those kept and the writer gives its bytes back; false, out as it was, otherwise.
+    bool copyKeptUnit(qsizetype unit, quint64 inputs, QByteArray& out) const;
+    /// Whether the unit as written is the old file's unit of its ID, byte for byte.
+    bool givesBackOldUnit(const QString& id, QByteArrayView written) const;
+    /// Records the spans of a run's units, offset: where the run stands in the file's bytes;
+    /// units: how many the template's layout has.
+    void keepUnitSpans(const QList<xliff::KeptUnitSpan>& spans, qsizetype offset, qsizetype units);
+    /// Keeps the units the save made for the file with its bytes (null: forgets the file's).
+    void finishKeptUnits(const QByteArray* written);
+    bool m_keepsUnits = true;
+    int m_unitsCopiedOfLastSave = 0;
+    /// Shared with the loaders of the save's runs of units.
+    std::shared_ptr<xliff::KeptUnitsSave> m_keptUnitsSave;
+    /// Shared with the loaders of a save's files.
+    std::shared_ptr<xliff::KeptUnitFiles> m_keptUnitFiles;
+
     /// Shared with the loaders of a save's files.
     std::shared_ptr<KeptFiles> m_keptFiles;
     /// The layouts of the files the files of a save are written from, made once for all of

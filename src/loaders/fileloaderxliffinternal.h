@@ -125,8 +125,8 @@ struct StreamedUnit
     bool hasTarget = false;
     QList<std::pair<QString, QString>> targetAttributes;
     QStringList childKeys;
-    /// For a save, of the file it writes from: where the unit starts and ends in the bytes
-    /// (see StreamedFile::unitBytesKnown).
+    /// For a save, of either file: where the unit starts and ends in the bytes (see
+    /// StreamedFile::unitBytesKnown).
     qsizetype start = -1;
     qsizetype end = -1;
 };
@@ -141,7 +141,7 @@ struct StreamedFile
     QList<StreamedUnit> units;
     /// For a save: as parseXml records it.
     XmlAttributeOrder attributeOrder;
-    /// For a save, of the file it writes from: whether every unit's start and end are known.
+    /// For a save, of either file: whether every unit's start and end are known.
     bool unitBytesKnown = false;
     /// The "xml:space" of the first unit with an id, which the units a save adds follow.
     QString unitSpace;
@@ -273,6 +273,8 @@ struct FileLoaderXLIFF::TemplateLayout
     /// The unit of each ID (of several, the last), and whether each ID has one unit.
     QHash<QString, qsizetype> unitOfId;
     bool uniqueIds = true;
+    /// Of the file's bytes: what the units a save keeps were written from (see KeptUnits).
+    QByteArray digest;
 
     /// The IDs matched to the units: the last match again for the same list.
     std::shared_ptr<const TreeMatch> match(const NodeIds& ids) const;

@@ -7,6 +7,7 @@
 #include "core/filetools.h"
 #include "core/keptfiles.h"
 #include "loaders/fileloaderxliffinternal.h"
+#include "loaders/fileloaderxliffkeptunits.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
@@ -119,6 +120,8 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_textsInTargets = false;
     m_templateIsOwnFile = true;
     m_unitRunsOfLastSave = 0;
+    m_unitsCopiedOfLastSave = 0;
+    m_keptUnitsSave.reset();
     PreviousFileRead previousRead;
     const SaveFiles files = readSaveFiles(m_targetPath, sourcePath, previousRead);
     if (files.targetExists && !files.inputs.isNull() && m_keptFiles->contains(files.targetPath, files.inputs)) {
@@ -212,6 +215,7 @@ std::optional<PreparedTranslationFile> FileLoaderXLIFF::prepareStreamed(const Sa
     prepared.bytes = std::move(bytes);
     prepared.textMode = true;
     keep(files, files.targetExists && prepared.bytes == files.targetBytes);
+    finishKeptUnits(&prepared.bytes);
     return prepared;
 }
 
@@ -251,6 +255,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareFromDocument(const SaveFiles& fi
     prepared.textMode = true;
     prepared.warningsBeforeWrite = std::exchange(m_warnings, {});
     m_document.reset();
+    finishKeptUnits(nullptr);
     // Warnings are the user's to hear at every save: a file that gave some is worked out again.
     keep(files, files.targetExists && prepared.bytes == files.targetBytes && prepared.warningsBeforeWrite.isEmpty());
     return prepared;

@@ -236,7 +236,7 @@ public:
         , m_forSave(purpose != StreamedFor::Load)
         , m_unitDetails(purpose == StreamedFor::OldFile)
         , m_keepSources(keepSources)
-        , m_findsUnitBytes(purpose == StreamedFor::Template)
+        , m_findsUnitBytes(purpose != StreamedFor::Load)
     {
     }
 

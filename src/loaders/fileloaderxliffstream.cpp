@@ -64,7 +64,7 @@ public:
         , m_reader(data)
         // Where the units are in the bytes, worked out from the reader's character offsets
         // and checked against the bytes; given up on at the first doubt.
-        , m_findsUnitBytes(purpose == StreamedFor::Template && data.isValidUtf8())
+        , m_findsUnitBytes(purpose != StreamedFor::Load && data.isValidUtf8())
         , m_positions(data)
     {
         m_reader.setNamespaceProcessing(false);

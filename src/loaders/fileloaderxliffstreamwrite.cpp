@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/parallelruns.h"
 #include "loaders/fileloaderxliffinternal.h"
+#include "loaders/fileloaderxliffkeptunits.h"
 #include "model/conceptnode.h"
 #include "model/project.h"
 
@@ -46,6 +47,10 @@ struct FileLoaderXLIFF::UnitRun
         const WrittenUnit* written;
     };
     QList<Unit> units;
+    /// The units of the base's layout, which the run's units are among.
+    const StreamedUnit* layoutUnits = nullptr;
+    /// Where each unit went in the output, for the next save (see KeptUnits).
+    QList<KeptUnitSpan> kept;
     /// Where the output of the whole has the run's placeholder.
     qsizetype placeholder = -1;
     QByteArray output;
@@ -128,6 +133,7 @@ std::shared_ptr<const FileLoaderXLIFF::TemplateLayout> FileLoaderXLIFF::makeTemp
     layout->streamed = readStreamed(base, layout->file, StreamedFor::Template);
     if (!layout->streamed)
         return layout;
+    layout->digest = KeptUnits::digestOf(base);
     const QList<StreamedUnit>& units = layout->file.units;
     layout->unitOfId.reserve(units.size());
     for (qsizetype i = 0; i < units.size(); ++i) {
@@ -274,6 +280,8 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
     });
     if (!layout->streamed || !(previousAsked ? previousOk : previousReady()))
         return false;
+    m_keptUnitsSave = std::make_shared<KeptUnitsSave>();
+    m_keptUnitsSave->templateDigest = layout->digest;
     const std::shared_ptr<const TreeMatch> match = layout->match(ids);
     StreamedPlan plan;
     if (!planStreamedSave(*layout, *match, ids, plan))
@@ -450,6 +458,7 @@ bool FileLoaderXLIFF::StreamWriter::placeholderUnit(bool inBody)
         run.loader = m_loader.runLoader();
         run.depth = m_depth;
         run.placeholder = m_writer.placeholder();
+        run.layoutUnits = m_units.constData();
         m_runEnd = m_output->size();
     }
     m_runs.back().units.append({&streamed, tree});
@@ -532,6 +541,11 @@ bool FileLoaderXLIFF::StreamWriter::endElement()
 
 bool FileLoaderXLIFF::StreamWriter::writeRuns()
 {
+    // The attribute orders are complete once the file's element has been written.
+    if (m_loader.tracksKeptUnits())
+        m_loader.findKeptUnits(m_loader.keptUnitsContext());
+    for (UnitRun& run : m_runs)
+        run.loader->m_keptUnitsSave = m_loader.m_keptUnitsSave;
     forEachRunInParallel(qsizetype(m_runs.size()), [this](qsizetype i) {
         UnitRun& run = m_runs[size_t(i)];
         run.written = run.loader->writeUnitRun(m_base, run);
@@ -549,6 +563,8 @@ bool FileLoaderXLIFF::StreamWriter::writeRuns()
     qsizetype at = 0;
     for (UnitRun& run : m_runs) {
         whole.append(m_output->constData() + at, run.placeholder - at);
+        m_loader.keepUnitSpans(run.kept, whole.size(), m_units.size());
+        m_loader.m_unitsCopiedOfLastSave += run.loader->m_unitsCopiedOfLastSave;
         whole.append(run.output);
         run.output = QByteArray();
         at = run.placeholder + XmlLayoutWriter::placeholderSize;
@@ -599,11 +615,9 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
     QByteArray written;
     std::optional<XmlLayoutWriter> writer;
     UnitBytesOrders orders;
-    for (const UnitRun::Unit& item : std::as_const(run.units)) {
-        if (!output.isEmpty())
-            appendLayoutBreak(output, run.depth);
+    const auto write = [&](const UnitRun::Unit& item) {
         if (item.written && m_shortcuts && writeUnitBytes(base, *item.unit, *item.written, run.depth, orders, output))
-            continue;
+            return true;
         QDomElement unit = readUnitBytes(base, *item.unit, m_document->document);
         if (unit.isNull())
             return false;
@@ -621,6 +635,30 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
         if (start < 0)
             return false;
         output.append(written.constData() + start, written.size() - start);
+        return true;
+    };
+    // Kept for the next save of the file where this one keeps its units.
+    const bool keeps = m_keptUnitsSave && m_keptUnitsSave->made;
+    for (const UnitRun::Unit& item : std::as_const(run.units)) {
+        if (!output.isEmpty())
+            appendLayoutBreak(output, run.depth);
+        const qsizetype start = output.size();
+        if (!keeps) {
+            if (!write(item))
+                return false;
+            continue;
+        }
+        KeptUnitSpan span{item.unit - run.layoutUnits, unitInputsHash(item.written), start};
+        if (copyKeptUnit(span.unit, span.inputs, output)) {
+            span.copyable = true;
+            ++m_unitsCopiedOfLastSave;
+        } else {
+            if (!write(item))
+                return false;
+            span.copyable = givesBackOldUnit(item.unit->id, QByteArrayView(output).sliced(start));
+        }
+        span.size = output.size() - start;
+        run.kept.append(span);
     }
     if (writer)
         writer->finish();

@@ -1,0 +1,154 @@
+// The XLIFF loader: the units a save wrote kept for the next save of the file, which copies
+// those whose inputs did not change instead of writing them again.
+
+#include "loaders/fileloaderxliffkeptunits.h"
+
+#include "core/keptfiles.h"
+#include "loaders/fileloaderxliff.h"
+#include "loaders/fileloaderxliffinternal.h"
+#include "loaders/gettext/pokeptentries.h"
+#include "model/conceptnode.h"
+#include "model/translation.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <limits>
+
+using namespace xliff;
+
+QByteArray KeptUnits::digestOf(const QByteArray& bytes)
+{
+    SaveInputs digest;
+    digest.addBytes(&bytes);
+    return digest.result();
+}
+
+std::shared_ptr<const KeptUnits> KeptUnitFiles::find(const QString& path)
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_files.value(path);
+}
+
+void KeptUnitFiles::set(const QString& path, std::shared_ptr<const KeptUnits> units)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (units)
+        m_files.insert(path, std::move(units));
+    else
+        m_files.remove(path);
+}
+
+bool FileLoaderXLIFF::tracksKeptUnits() const
+{
+    // Only another language's file written from the template's units: there a unit's bytes
+    // depend on the template's unit, the unit of its ID in the file before and the unit's
+    // texts alone.
+    return m_keepsUnits && m_shortcuts && m_previousFile && !m_templateIsOwnFile && !m_sourceLanguage.isEmpty()
+        && m_sourceLanguage != m_fileLanguage;
+}
+
+quint64 FileLoaderXLIFF::keptUnitsContext() const
+{
+    // The attribute orders decide how every unit is written; the languages and settings too.
+    QStringList keys = m_document->attributeOrder.keys();
+    keys.sort();
+    POKeptEntries::TextsHash hash(2 + 2 * keys.size());
+    hash.add(m_sourceLanguage);
+    hash.add(m_fileLanguage);
+    for (const QString& key : std::as_const(keys)) {
+        hash.add(key);
+        hash.add(m_document->attributeOrder.value(key).join(u'\n'));
+    }
+    return hash.result(m_textsInTargets) ^ (m_saveEmpty ? 0x5a5a : 0);
+}
+
+quint64 FileLoaderXLIFF::unitInputsHash(const WrittenUnit* written)
+{
+    if (!written)
+        return POKeptEntries::TextsHash(0).result(false);
+    // What writeUnitBytes and writeUnitTexts take from the tree: the file's text and the
+    // source language's (a missing and an empty one are written alike).
+    POKeptEntries::TextsHash hash(2);
+    hash.add(written->text);
+    const Translation* source = written->node->findTranslation(m_sourceLanguage, QString(), m_sourceLanguageHint);
+    if (!source)
+        hash.add(QString());
+    else if (const CompactText* kept = source->keptText())
+        hash.add(*kept);
+    else
+        hash.add(source->text());
+    return hash.result(false);
+}
+
+void FileLoaderXLIFF::findKeptUnits(quint64 context)
+{
+    KeptUnitsSave& save = *m_keptUnitsSave;
+    if (!tracksKeptUnits())
+        return;
+    save.made = std::make_shared<KeptUnits>();
+    save.made->templateDigest = save.templateDigest;
+    save.made->context = context;
+    std::shared_ptr<const KeptUnits> kept = m_keptUnitFiles->find(m_targetPath);
+    // Only while the file holds the bytes they were kept from, written from the same
+    // template the same way.
+    if (!kept || kept->templateDigest != save.templateDigest || kept->context != context
+        || kept->digest != KeptUnits::digestOf(m_previousFile->data))
+        return;
+    save.usable = std::move(kept);
+    save.oldBytes = m_previousFile->data;
+}
+
+bool FileLoaderXLIFF::copyKeptUnit(qsizetype unit, quint64 inputs, QByteArray& out) const
+{
+    const KeptUnits* usable = m_keptUnitsSave ? m_keptUnitsSave->usable.get() : nullptr;
+    if (!usable || unit < 0 || unit >= usable->units.size())
+        return false;
+    const KeptUnits::Unit& kept = usable->units.at(unit);
+    if (!kept.copyable || kept.inputs != inputs)
+        return false;
+    out.append(m_keptUnitsSave->oldBytes.constData() + kept.start, kept.size);
+    return true;
+}
+
+bool FileLoaderXLIFF::givesBackOldUnit(const QString& id, QByteArrayView written) const
+{
+    if (!m_previousFile || !m_previousFile->streamed.unitBytesKnown)
+        return false;
+    const auto found = m_previousFile->units.constFind(id);
+    if (found == m_previousFile->units.constEnd())
+        return false;
+    const StreamedUnit& old = m_previousFile->streamed.units.at(found.value());
+    return old.start >= 0 && old.end > old.start
+        && written == QByteArrayView(m_previousFile->data).sliced(old.start, old.end - old.start);
+}
+
+void FileLoaderXLIFF::keepUnitSpans(const QList<KeptUnitSpan>& spans, qsizetype offset, qsizetype units)
+{
+    KeptUnits* made = m_keptUnitsSave ? m_keptUnitsSave->made.get() : nullptr;
+    if (!made)
+        return;
+    if (made->units.isEmpty())
+        made->units.resize(units);
+    for (const KeptUnitSpan& span : spans) {
+        const qsizetype start = offset + span.start;
+        if (span.unit < 0 || span.unit >= made->units.size()
+            || start + span.size > qsizetype(std::numeric_limits<quint32>::max())) {
+            m_keptUnitsSave->made.reset();
+            return;
+        }
+        made->units[span.unit] = {span.inputs, quint32(start), quint32(span.size), span.copyable};
+    }
+}
+
+void FileLoaderXLIFF::finishKeptUnits(const QByteArray* written)
+{
+    std::shared_ptr<KeptUnits> made = m_keptUnitsSave ? std::move(m_keptUnitsSave->made) : nullptr;
+    m_keptUnitsSave.reset();
+    if (made && written && !made->units.isEmpty()) {
+        made->digest = KeptUnits::digestOf(*written);
+        m_keptUnitFiles->set(m_targetPath, std::move(made));
+        return;
+    }
+    m_keptUnitFiles->set(m_targetPath, nullptr);
+}
