@@ -276,6 +276,9 @@ private:
     quint64 keptUnitsContext() const;
     /// The hash of what the save puts into a unit (written null: the unit as it is).
     quint64 unitInputsHash(const WrittenUnit* written);
+    /// Asks for what unitInputsHash will read of the units six, four and two places ahead
+    /// (null for none), which stands apart in memory for each ID.
+    void askAheadForInputs(const WrittenUnit* six, const WrittenUnit* four, const WrittenUnit* two) const;
     /// Before the runs of units are written: the units kept for the file that the save may
     /// copy, where the file holds their bytes and is written the same way (context).
     void findKeptUnits(quint64 context);

@@ -81,6 +81,26 @@ quint64 FileLoaderXLIFF::unitInputsHash(const WrittenUnit* written)
     return hash.result(false);
 }
 
+void FileLoaderXLIFF::askAheadForInputs(const WrittenUnit* six, const WrittenUnit* four, const WrittenUnit* two) const
+{
+    // Most IDs hold the source language at the same place, which the hint tells.
+    const int hint = m_sourceLanguageHint;
+    if (six)
+        __builtin_prefetch(six->node->translations());
+    if (four && hint >= 0) {
+        const PropertyList* list = four->node->translations();
+        if (hint < list->count())
+            __builtin_prefetch(list->at(hint));
+    }
+    if (two && hint >= 0) {
+        const PropertyList* list = two->node->translations();
+        if (hint < list->count()) {
+            if (const CompactText* kept = static_cast<const Translation*>(list->at(hint))->keptText())
+                __builtin_prefetch(kept->keptBytes().data());
+        }
+    }
+}
+
 void FileLoaderXLIFF::findKeptUnits(quint64 context)
 {
     KeptUnitsSave& save = *m_keptUnitsSave;

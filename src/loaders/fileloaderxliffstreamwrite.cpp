@@ -639,7 +639,16 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
     };
     // Kept for the next save of the file where this one keeps its units.
     const bool keeps = m_keptUnitsSave && m_keptUnitsSave->made;
-    for (const UnitRun::Unit& item : std::as_const(run.units)) {
+    if (keeps)
+        run.kept.reserve(run.units.size());
+    for (qsizetype at = 0; at < run.units.size(); ++at) {
+        const UnitRun::Unit& item = run.units.at(at);
+        if (keeps) {
+            const auto ahead = [&run, at](qsizetype places) {
+                return at + places < run.units.size() ? run.units.at(at + places).written : nullptr;
+            };
+            askAheadForInputs(ahead(6), ahead(4), ahead(2));
+        }
         if (!output.isEmpty())
             appendLayoutBreak(output, run.depth);
         const qsizetype start = output.size();
