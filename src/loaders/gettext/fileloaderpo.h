@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/keptfiles.h"
+#include "loaders/gettext/poappendedentries.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/pokeptentries.h"
 #include "model/ifileloader.h"
@@ -55,6 +56,7 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
+    void releaseConcurrentResources() override;
     /// The old file parsed, the entries built from the project and the new bytes: measured
     /// about 40 MB for a file of 6 MB.
     int preparationBytesPerFileByte() const override { return 7; }
@@ -166,4 +168,6 @@ private:
     mutable QMutex m_layoutsMutex;
     /// Files a save from the same inputs would give back as they are.
     KeptFiles m_keptFiles;
+    /// What the entries appended to the files of the save running came to.
+    mutable POAppendedEntries m_appendedEntries;
 };

@@ -529,6 +529,11 @@ FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToS
     return built;
 }
 
+void FileLoaderPO::releaseConcurrentResources()
+{
+    m_appendedEntries.clear();
+}
+
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                                        IErrorReporter* reporter)
 {
@@ -785,7 +790,7 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
                 emptyTexts(entry);
             }
         },
-        appended);
+        appended, &m_appendedEntries);
     if (!rewritten)
         return false;
     prepared.bytes = rewritten->bytes;

@@ -1,6 +1,7 @@
 #include "loaders/gettext/pokeptentries.h"
 
 #include "core/compacttext.h"
+#include "loaders/gettext/poappendedentries.h"
 #include "loaders/gettext/poentry.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/poparser.h"
@@ -261,7 +262,8 @@ QByteArrayView POKeptEntries::entryBytes(const QByteArray& bytes, qsizetype entr
 }
 
 std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray& bytes, const QList<Change>& changes,
-                                                               const Apply& apply, const QList<POEntry>& appended) const
+                                                               const Apply& apply, const QList<POEntry>& appended,
+                                                               POAppendedEntries* known) const
 {
     if (bytes.size() != qsizetype(m_end) + 1 || !m_copiesChecked)
         return std::nullopt;
@@ -369,17 +371,26 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
     // Each after a blank line, as the writer goes on after the last entry.
     QList<quint32> appendedBegins;
     for (const POEntry& entry : appended) {
-        const std::optional<QByteArray> written = writtenEntry(entry, m_wrapWidth);
-        if (!written || entry.msgstr().size() > 255)
+        if (entry.msgstr().size() > 255)
             return std::nullopt;
+        std::optional<POAppendedEntries::Written> written = known ? known->find(entry, m_wrapWidth) : std::nullopt;
+        if (!written) {
+            const std::optional<QByteArray> made = writtenEntry(entry, m_wrapWidth);
+            if (!made)
+                return std::nullopt;
+            written = POAppendedEntries::Written{*made, measureLines(*made),
+                                                 writer.writesAsIs(entry, *made, m_wrapWidth)
+                                                     || writesBack(*made, m_wrapWidth)};
+            if (known)
+                known->keep(entry, m_wrapWidth, *written);
+        }
         out.append('\n');
         appendedBegins.append(quint32(std::min<qsizetype>(out.size(), std::numeric_limits<quint32>::max())));
-        out.append(*written);
+        out.append(written->bytes);
         out.append('\n');
-        const POLineReader::Measure after = measureLines(*written);
-        addLines(after);
+        addLines(written->measure);
         kept->m_messages.append(messageHash(entry.msgctxt(), entry.msgid()));
-        keep(-1, entry, writer.writesAsIs(entry, *written, m_wrapWidth) || writesBack(*written, m_wrapWidth));
+        keep(-1, entry, written->copied);
     }
     if (out.size() >= qsizetype(std::numeric_limits<quint32>::max()))
         return std::nullopt;

@@ -13,6 +13,7 @@
 #include <optional>
 
 class CompactText;
+class POAppendedEntries;
 class POEntry;
 class POFile;
 
@@ -120,9 +121,10 @@ public:
     /// change and written as the writer writes it. Nothing where the result would not be
     /// certain to be the writer's: an entry's bytes that hold another message or form, a text
     /// UTF-8 cannot hold, or a width the kept counts cannot tell; the caller writes the file
-    /// the whole way then. appended: entries new to the file, written after its last one.
+    /// the whole way then. appended: entries new to the file, written after its last one;
+    /// known, where given, what such entries came to in the other files of the save.
     std::optional<Rewritten> rewrite(const QByteArray& bytes, const QList<Change>& changes, const Apply& apply,
-                                     const QList<POEntry>& appended = {}) const;
+                                     const QList<POEntry>& appended = {}, POAppendedEntries* known = nullptr) const;
 
 private:
     enum Flag : quint8 { Plural = 1, Fuzzy = 2, Copied = 4 };

@@ -1,10 +1,13 @@
 #include "core/compacttext.h"
 #include "loaders/gettext/poentry.h"
+#include "loaders/gettext/poappendedentries.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/pokeptentries.h"
 #include "podump.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(POEntry)
 
 namespace {
 
@@ -209,6 +212,93 @@ private slots:
                 != POKeptEntries::textsHash({QString(), QString()}, false));
         QVERIFY(POKeptEntries::textsHash({QStringLiteral("ab"), QStringLiteral("c")}, false)
                 != POKeptEntries::textsHash({QStringLiteral("a"), QStringLiteral("bc")}, false));
+    }
+
+    void appendedEntriesSharedBetweenFiles_data()
+    {
+        QTest::addColumn<int>("otherWidth");
+        QTest::addColumn<POEntry>("first");
+        QTest::addColumn<POEntry>("second");
+        const QString longId = QStringLiteral("A message long enough to be wrapped at fifty columns, and more");
+        const POEntry plain(QStringLiteral("Open"), QString(), QString(), {QString(QLatin1String(""))});
+        const POEntry wide(longId, QString(), QString(), {QString(QLatin1String(""))});
+        const QString empty(QLatin1String(""));
+        // The entry the first file appended, and the one the second appends: what was worked
+        // out for the first serves the second only where the writer writes both alike.
+        QTest::newRow("the same entry") << 50 << plain << plain;
+        QTest::newRow("the same entry at another width") << -1 << wide << wide;
+        QTest::newRow("no context and an empty one")
+            << 50 << plain << POEntry(QStringLiteral("Open"), QString(), empty, {empty});
+        QTest::newRow("two plural forms and three")
+            << 50 << POEntry(QStringLiteral("One"), QStringLiteral("Many"), QString(), {empty, empty})
+            << POEntry(QStringLiteral("One"), QStringLiteral("Many"), QString(), {empty, empty, empty});
+        QTest::newRow("no plural and an empty one")
+            << 50 << plain << POEntry(QStringLiteral("Open"), empty, QString(), {empty});
+        QTest::newRow("a flag") << 50 << plain
+                                << POEntry(QStringLiteral("Open"), QString(), QString(), {empty},
+                                           {POEntry::fuzzyFlag()});
+        QTest::newRow("a reference") << 50 << plain
+                                     << POEntry(QStringLiteral("Open"), QString(), QString(), {empty}, {},
+                                                {QStringLiteral("main.c:3")});
+        const auto commented = [&](const QString& translator, const QString& extracted, const QString& previous) {
+            return POEntry(QStringLiteral("Open"), QString(), QString(), {empty}, {}, {}, {translator}, {extracted},
+                           {previous});
+        };
+        const POEntry comments =
+            commented(QStringLiteral("note"), QStringLiteral("extracted"), QStringLiteral("msgid \"Opens\""));
+        QTest::newRow("a translator comment")
+            << 50 << comments
+            << commented(QStringLiteral("other"), QStringLiteral("extracted"), QStringLiteral("msgid \"Opens\""));
+        QTest::newRow("an extracted comment")
+            << 50 << comments
+            << commented(QStringLiteral("note"), QStringLiteral("other"), QStringLiteral("msgid \"Opens\""));
+        QTest::newRow("a previous string")
+            << 50 << comments
+            << commented(QStringLiteral("note"), QStringLiteral("extracted"), QStringLiteral("msgid \"Opened\""));
+        QTest::newRow("a text") << 50 << wide << POEntry(longId, QString(), QString(), {QStringLiteral("Offen")});
+    }
+
+    void appendedEntriesSharedBetweenFiles()
+    {
+        // A save's files share what their appended entries came to: each file's bytes and
+        // what is kept of them are those of a rewrite that works every entry out anew.
+        QFETCH(int, otherWidth);
+        QFETCH(POEntry, first);
+        QFETCH(POEntry, second);
+        const QByteArray entries = header + "\nmsgid \"Short\"\nmsgstr \"Kurz\"\n"
+            + "\nmsgid \"Long\"\nmsgstr \"Ein langer Text, der auf mehr als eine Zeile geht, weil er so lang ist\"\n";
+        const QByteArray firstFile = writtenAt(entries, 50);
+        const QByteArray secondFile = writtenAt(entries, otherWidth);
+        const auto nothing = [](POEntry&, const POKeptEntries::Change&) {};
+        POAppendedEntries known;
+        const auto compare = [&](const QByteArray& file, const POEntry& entry) {
+            const std::shared_ptr<const POKeptEntries> kept = keptOf(file);
+            QVERIFY(kept);
+            const auto alone = kept->rewrite(file, {}, nothing, {entry});
+            const auto shared = kept->rewrite(file, {}, nothing, {entry}, &known);
+            QVERIFY(alone && shared);
+            QCOMPARE(QString::fromUtf8(shared->bytes), QString::fromUtf8(alone->bytes));
+            QCOMPARE(shared->kept->measure().widest, alone->kept->measure().widest);
+            QCOMPARE(shared->kept->measure().atWidest, alone->kept->measure().atWidest);
+            QCOMPARE(shared->kept->measure().wrappedLines, alone->kept->measure().wrappedLines);
+            QCOMPARE(shared->kept->entryCount(), alone->kept->entryCount());
+            for (qsizetype i = 0; i < alone->kept->entryCount(); ++i)
+                QCOMPARE(shared->kept->copiedAt(i), alone->kept->copiedAt(i));
+        };
+        compare(firstFile, first);
+        if (QTest::currentTestFailed())
+            return;
+        compare(secondFile, second);
+        if (QTest::currentTestFailed())
+            return;
+        // And again, each from what the other kept.
+        compare(firstFile, first);
+        if (QTest::currentTestFailed())
+            return;
+        compare(secondFile, second);
+        // Emptied once the save's preparations end.
+        known.clear();
+        QVERIFY(!known.find(first, 50));
     }
 };
 

@@ -1,0 +1,93 @@
+#include "loaders/gettext/poappendedentries.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+/// Entries kept at most: a few times the messages of a large catalogue.
+constexpr qsizetype maxKnown = 1 << 16;
+
+// The writer tells an absent string from an empty one.
+bool sameString(const QString& a, const QString& b)
+{
+    return a.isNull() == b.isNull() && a == b;
+}
+
+bool sameStrings(const QStringList& a, const QStringList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!sameString(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+size_t hashString(const QString& text, size_t seed)
+{
+    return text.isNull() ? qHash(seed, size_t(0x9e3779b9)) : qHash(text, seed);
+}
+
+size_t hashStrings(const QStringList& texts, size_t seed)
+{
+    seed = qHash(texts.size(), seed);
+    for (const QString& text : texts)
+        seed = hashString(text, seed);
+    return seed;
+}
+
+} // namespace
+
+size_t POAppendedEntries::hashOf(const POEntry& entry, int wrapWidth)
+{
+    size_t seed = qHash(wrapWidth, size_t(1));
+    seed = hashString(entry.msgid(), seed);
+    seed = hashString(entry.msgidPlural(), seed);
+    seed = hashString(entry.msgctxt(), seed);
+    seed = hashStrings(entry.msgstr(), seed);
+    seed = hashStrings(entry.flags(), seed);
+    seed = hashStrings(entry.references(), seed);
+    seed = hashStrings(entry.translatorComments(), seed);
+    seed = hashStrings(entry.extractedComments(), seed);
+    return hashStrings(entry.previous(), seed);
+}
+
+bool POAppendedEntries::same(const POEntry& a, const POEntry& b)
+{
+    return sameString(a.msgid(), b.msgid()) && sameString(a.msgidPlural(), b.msgidPlural())
+        && sameString(a.msgctxt(), b.msgctxt()) && sameStrings(a.msgstr(), b.msgstr())
+        && sameStrings(a.flags(), b.flags()) && sameStrings(a.references(), b.references())
+        && sameStrings(a.translatorComments(), b.translatorComments())
+        && sameStrings(a.extractedComments(), b.extractedComments()) && sameStrings(a.previous(), b.previous());
+}
+
+std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POEntry& entry, int wrapWidth) const
+{
+    const size_t hash = hashOf(entry, wrapWidth);
+    const QMutexLocker lock(&m_mutex);
+    for (auto it = m_known.constFind(hash); it != m_known.constEnd() && it.key() == hash; ++it) {
+        if (it->wrapWidth == wrapWidth && same(it->entry, entry))
+            return it->written;
+    }
+    return std::nullopt;
+}
+
+void POAppendedEntries::keep(const POEntry& entry, int wrapWidth, const Written& written)
+{
+    const size_t hash = hashOf(entry, wrapWidth);
+    const QMutexLocker lock(&m_mutex);
+    if (m_known.size() >= maxKnown)
+        return;
+    for (auto it = m_known.constFind(hash); it != m_known.constEnd() && it.key() == hash; ++it) {
+        if (it->wrapWidth == wrapWidth && same(it->entry, entry))
+            return;
+    }
+    m_known.insert(hash, Known{entry, wrapWidth, written});
+}
+
+void POAppendedEntries::clear()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_known.clear();
+}
