@@ -74,6 +74,7 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
+    bool writesFromSourceLanguageFile() const override { return true; }
     /// Drops what the files of the last save shared: the layouts of their templates.
     void releaseConcurrentResources() override;
     /// Works on a loader of its own that shares this one's framework definition. A file whose
