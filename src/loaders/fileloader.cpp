@@ -428,40 +428,46 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         makeItems();
         return saveInputs(configuration, path, language, encoding, primaryLanguage, items, existingBytes);
     };
-    if (modifies) {
-        if (m_keptFiles.has(path)) {
-            inputs = workOutInputs();
-            if (m_keptFiles.contains(path, inputs)) {
-                prepared.path = path;
-                return prepared;
-            }
+    if (modifies && m_keptFiles.has(path)) {
+        inputs = workOutInputs();
+        if (m_keptFiles.contains(path, inputs)) {
+            prepared.path = path;
+            return prepared;
         }
-        // Decoded only for the script: the bytes of a file left alone decoded when it was read.
-        existingContent = textForScript(existingBytes, encoding, path);
     }
-    QString text;
     // A file that holds just the saved texts in the writer's layout needs no script engine.
     // m_plainJson is there only where the script has saveFile; the engines of other
     // threads are not asked here. The rewrite reads the IDs' segments where the nodes keep
-    // them, and no item is made unless it declines.
+    // them and the texts as the translations keep them; no item is made unless it declines.
+    // It works on the file's bytes where they are the script's text in UTF-8.
     const bool plainFromTree = m_plainJson && savesFromTree(primaryLanguage);
-    if (plainFromTree)
-        text = plainJsonSave(entries, existingContent);
-    if (text.isNull())
-        makeItems();
-    if (!plainFromTree && m_plainJson && savesFromLists(true, primaryLanguage, items))
-        text = plainJsonSave(items, existingContent);
-    if (text.isNull()) {
-        ThreadScriptUse use(*this);
-        // What the script made of the file is garbage once its text is back. Left to the engine,
-        // it stays with the thread's engine until the save ends, on every thread at once.
-        const auto collect = qScopeGuard([&use] { use.script().collectGarbage(); });
-        text = exportToScript(use.script(), configuration, path, language, primaryLanguage, items, existingContent);
+    std::optional<QByteArray> bytes;
+    if (plainFromTree && modifies)
+        bytes = plainJsonSaveBytes(entries, existingBytes, encoding);
+    if (!bytes) {
+        // Decoded only for the script: the bytes of a file left alone decoded when it was read.
+        if (modifies)
+            existingContent = textForScript(existingBytes, encoding, path);
+        QString text;
+        if (plainFromTree)
+            text = plainJsonSave(entries, existingContent);
+        if (text.isNull())
+            makeItems();
+        if (!plainFromTree && m_plainJson && savesFromLists(true, primaryLanguage, items))
+            text = plainJsonSave(items, existingContent);
+        if (text.isNull()) {
+            ThreadScriptUse use(*this);
+            // What the script made of the file is garbage once its text is back. Left to the
+            // engine, it stays with the thread's engine until the save ends, on every thread at once.
+            const auto collect = qScopeGuard([&use] { use.script().collectGarbage(); });
+            text = exportToScript(use.script(), configuration, path, language, primaryLanguage, items, existingContent);
+        }
+        if (text.isNull())
+            return prepared;
+        bytes = savedFileBytes(path, text, encoding);
     }
-    if (text.isNull())
-        return prepared;
     prepared.path = path;
-    prepared.bytes = savedFileBytes(path, text, encoding);
+    prepared.bytes = *bytes;
     prepared.write = true;
     if (modifies) {
         const bool kept = prepared.bytes == existingBytes;
@@ -641,21 +647,60 @@ QString FileLoader::plainJsonSave(const QList<ExportItem>& items, const QString&
     return PlainJson::rewriteTexts(existingContent, saved);
 }
 
-QString FileLoader::plainJsonSave(const QList<TranslationToSave>& entries, const QString& existingContent) const
+std::vector<PlainJson::SavedText> FileLoader::savedTexts(const QList<TranslationToSave>& entries,
+                                                         std::vector<QString>* texts) const
 {
-    if (existingContent.isEmpty())
-        return QString();
-    // The texts are made once, here; the segments stay in the nodes' paths.
-    std::vector<QString> texts;
-    texts.reserve(size_t(entries.size()));
+    // The segments stay in the nodes' paths, and texts kept compact stay so; the texts of
+    // translations that hold them in properties are taken once, into `texts`, which must
+    // not grow beyond what is reserved here while the saved texts point into it.
+    texts->clear();
+    texts->reserve(size_t(entries.size()));
     std::vector<PlainJson::SavedText> saved;
     saved.reserve(size_t(entries.size()));
     for (const TranslationToSave& entry : entries) {
         const QStringList& treePath = entry.node()->treePathProperty()->valueRef();
-        texts.push_back(entry.translation()->text());
-        saved.push_back({&treePath, &texts.back(), segmentsSkipped(treePath)});
+        const qsizetype skipped = segmentsSkipped(treePath);
+        if (const CompactText* kept = entry.translation()->keptText()) {
+            saved.push_back({&treePath, nullptr, skipped, kept});
+        } else {
+            texts->push_back(entry.translation()->text());
+            saved.push_back({&treePath, &texts->back(), skipped});
+        }
     }
-    return PlainJson::rewriteTexts(existingContent, saved);
+    return saved;
+}
+
+QString FileLoader::plainJsonSave(const QList<TranslationToSave>& entries, const QString& existingContent) const
+{
+    if (existingContent.isEmpty())
+        return QString();
+    std::vector<QString> texts;
+    return PlainJson::rewriteTexts(existingContent, savedTexts(entries, &texts));
+}
+
+std::optional<QByteArray> FileLoader::plainJsonSaveBytes(const QList<TranslationToSave>& entries,
+                                                         const QByteArray& existingBytes, const QString& encoding) const
+{
+    // The bytes are the text the script would see, in UTF-8, where they are read as UTF-8
+    // and hold no line end that the script would see otherwise; the file then keeps its
+    // byte-order mark and gets no CR LF. Anything else goes the way of the decoded text.
+    const ByteOrderMark mark = byteOrderMark(existingBytes);
+    if (mark != ByteOrderMark::Utf8 && (mark != ByteOrderMark::None || !isUtf8(encoding)))
+        return std::nullopt;
+    if (existingBytes.contains('\r'))
+        return std::nullopt;
+    const qsizetype markSize = markLength(mark);
+    std::vector<QString> texts;
+    PlainJson::RewrittenBytes rewritten =
+        PlainJson::rewriteUtf8Texts(QByteArrayView(existingBytes).sliced(markSize), savedTexts(entries, &texts));
+    switch (rewritten.outcome) {
+    case PlainJson::RewrittenBytes::Outcome::Unchanged:
+        return existingBytes;
+    case PlainJson::RewrittenBytes::Outcome::Changed:
+        return markSize ? existingBytes.left(markSize) + rewritten.bytes : rewritten.bytes;
+    default:
+        return std::nullopt;
+    }
 }
 
 QString FileLoader::readFileForScript(const QString& path, const QString& encoding)

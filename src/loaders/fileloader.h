@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/keptfiles.h"
 #include "loaders/loaderscript.h"
@@ -110,6 +111,13 @@ private:
     QString plainJsonSave(const QList<ExportItem>& items, const QString& existingContent) const;
     /// The same from the translations to save, where savesFromTree: no item is made.
     QString plainJsonSave(const QList<TranslationToSave>& entries, const QString& existingContent) const;
+    /// The same worked out on the file's bytes, where they are UTF-8 as the script would see
+    /// them: the bytes to write; nothing where the decoded text must decide.
+    std::optional<QByteArray> plainJsonSaveBytes(const QList<TranslationToSave>& entries,
+                                                 const QByteArray& existingBytes, const QString& encoding) const;
+    /// What the rewrite is told of the translations to save (see plainJsonSave).
+    std::vector<PlainJson::SavedText> savedTexts(const QList<TranslationToSave>& entries,
+                                                 std::vector<QString>* texts) const;
     /// Whether the script is told metadata with each translation of the file.
     bool savesMetadata(bool primaryLanguage) const;
     /// Whether the items of the file would be the IDs' tree paths below segmentsSkipped and

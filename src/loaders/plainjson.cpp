@@ -1,9 +1,14 @@
 #include "loaders/plainjson.h"
 
+#include "core/strictutf8.h"
+
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 // Both halves follow the script's reader and writer (common/json-doc.mjs: parseJson with
 // texts, rewriteTexts, quote) step by step; where the script would fail, or where a rule of
@@ -27,15 +32,15 @@ bool isJsonSpace(char16_t c)
 
 // A character the script engine's expressions take for white space (\s), and the one whose
 // class differs between versions of the engines' tables: the caller declines on it.
-bool isScriptSpace(char16_t c)
+bool isScriptSpace(char32_t c)
 {
     if (c <= 0x7F)
-        return isJsonSpace(c) || c == 0x0B || c == 0x0C;
+        return isJsonSpace(char16_t(c)) || c == 0x0B || c == 0x0C;
     return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F
         || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
-bool isUncertainSpace(char16_t c)
+bool isUncertainSpace(char32_t c)
 {
     return c == 0x180E;
 }
@@ -48,18 +53,30 @@ int hexValue(char16_t c)
     return lower >= u'a' && lower <= u'f' ? lower - u'a' + 10 : -1;
 }
 
+// Characters of a text as UTF-16 code units (a QString's) or as UTF-8 bytes.
+void appendUnits(QString* out, const char16_t* p, qsizetype n)
+{
+    out->append(QStringView(p, n));
+}
+
+void appendUnits(QString* out, const uchar* p, qsizetype n)
+{
+    out->append(QString::fromUtf8(reinterpret_cast<const char*>(p), n));
+}
+
 // The value of the string literal whose opening quote is at `at` and that has escapes, as
 // JSON.parse gives it, and in `end` the index past its closing quote; false where JSON.parse
 // would refuse it or the literal has no end.
-bool decodeLiteral(const char16_t* p, qsizetype n, qsizetype at, QString* value, qsizetype* end)
+template<typename Unit>
+bool decodeLiteral(const Unit* p, qsizetype n, qsizetype at, QString* value, qsizetype* end)
 {
     value->clear();
     qsizetype run = at + 1;
     qsizetype i = run;
     while (i < n) {
-        const char16_t c = p[i];
+        const Unit c = p[i];
         if (c == u'"') {
-            value->append(QStringView(p + run, i - run));
+            appendUnits(value, p + run, i - run);
             *end = i + 1;
             return true;
         }
@@ -69,7 +86,7 @@ bool decodeLiteral(const char16_t* p, qsizetype n, qsizetype at, QString* value,
             ++i;
             continue;
         }
-        value->append(QStringView(p + run, i - run));
+        appendUnits(value, p + run, i - run);
         if (i + 1 >= n)
             return false;
         char16_t decoded = 0;
@@ -119,9 +136,17 @@ bool decodeLiteral(const char16_t* p, qsizetype n, qsizetype at, QString* value,
     return false;
 }
 
+// Whether the characters start with the ASCII word.
+template<typename Unit>
+bool startsWith(const Unit* p, qsizetype n, QLatin1StringView word)
+{
+    return n >= word.size() && std::equal(word.begin(), word.end(), p, [](char a, Unit c) { return Unit(a) == c; });
+}
+
 // The end of the number, true, false or null at `at` as the script's expression for
 // scalars matches it; -1 where it matches nothing.
-qsizetype scalarEnd(const char16_t* p, qsizetype n, qsizetype at)
+template<typename Unit>
+qsizetype scalarEnd(const Unit* p, qsizetype n, qsizetype at)
 {
     const auto digit = [&](qsizetype i) { return i < n && p[i] >= u'0' && p[i] <= u'9'; };
     qsizetype i = at;
@@ -133,8 +158,9 @@ qsizetype scalarEnd(const char16_t* p, qsizetype n, qsizetype at)
         while (digit(i))
             ++i;
     } else {
-        for (const QStringView word : {QStringView(u"true"), QStringView(u"false"), QStringView(u"null")}) {
-            if (QStringView(p + at, n - at).startsWith(word))
+        for (const QLatin1StringView word :
+             {QLatin1StringView("true"), QLatin1StringView("false"), QLatin1StringView("null")}) {
+            if (startsWith(p + at, n - at, word))
                 return at + word.size();
         }
         return -1;
@@ -394,6 +420,147 @@ private:
     ImportBatch m_batch;
 };
 
+// The code point of the well-formed UTF-8 sequence at `*i`, which moves past it.
+char32_t decodeUtf8(const uchar* p, qsizetype* i)
+{
+    const uchar lead = p[*i];
+    if (lead < 0x80) {
+        *i += 1;
+        return lead;
+    }
+    if (lead < 0xE0) {
+        const char32_t code = (char32_t(lead & 0x1F) << 6) | (p[*i + 1] & 0x3F);
+        *i += 2;
+        return code;
+    }
+    if (lead < 0xF0) {
+        const char32_t code = (char32_t(lead & 0x0F) << 12) | (char32_t(p[*i + 1] & 0x3F) << 6) | (p[*i + 2] & 0x3F);
+        *i += 3;
+        return code;
+    }
+    const char32_t code = (char32_t(lead & 0x07) << 18) | (char32_t(p[*i + 1] & 0x3F) << 12)
+        | (char32_t(p[*i + 2] & 0x3F) << 6) | (p[*i + 3] & 0x3F);
+    *i += 4;
+    return code;
+}
+
+// The character at `i` as the script engine's expressions see it: a UTF-16 code unit (no
+// surrogate is a space), or a code point of the UTF-8 bytes.
+char32_t characterAt(const char16_t* p, qsizetype i)
+{
+    return p[i];
+}
+
+char32_t characterAt(const uchar* p, qsizetype i)
+{
+    return decodeUtf8(p, &i);
+}
+
+// Whether the well-formed UTF-8 bytes are the characters that `unitAt` gives one UTF-16 code
+// unit (or one Latin-1 character) at a time, `count` of them.
+template<typename UnitAt>
+bool utf8Equals(const uchar* p, qsizetype n, qsizetype count, const UnitAt& unitAt)
+{
+    // Every unit takes one byte at least.
+    if (n < count)
+        return false;
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            if (j >= count || unitAt(j) != p[i])
+                return false;
+            ++i;
+            ++j;
+            continue;
+        }
+        const char32_t code = decodeUtf8(p, &i);
+        if (code < 0x10000) {
+            if (j >= count || unitAt(j) != code)
+                return false;
+            ++j;
+            continue;
+        }
+        if (j + 1 >= count || unitAt(j) != 0xD7C0 + (code >> 10) || unitAt(j + 1) != (0xDC00 | (code & 0x3FF)))
+            return false;
+        j += 2;
+    }
+    return j == count;
+}
+
+// Whether the characters are the text's, as QString compares them (a null text is empty).
+bool sameCharacters(const char16_t* p, qsizetype n, const QString& text)
+{
+    return QStringView(p, n) == text;
+}
+
+bool sameCharacters(const uchar* p, qsizetype n, const QString& text)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    return utf8Equals(p, n, text.size(), [units](qsizetype j) { return char32_t(units[j]); });
+}
+
+bool sameCharacters(const char16_t* p, qsizetype n, const CompactText& text)
+{
+    return text == QStringView(p, n);
+}
+
+bool sameCharacters(const uchar* p, qsizetype n, const CompactText& text)
+{
+    const QByteArrayView kept = text.keptBytes();
+    const char* bytes = kept.data();
+    if (!text.isWide())
+        return utf8Equals(p, n, kept.size(), [bytes](qsizetype j) { return char32_t(uchar(bytes[j])); });
+    // The units stand as a QString holds them, but not aligned.
+    return utf8Equals(p, n, kept.size() / 2, [bytes](qsizetype j) {
+        char16_t unit;
+        std::memcpy(&unit, bytes + 2 * j, sizeof unit);
+        return char32_t(unit);
+    });
+}
+
+QString toQString(const char16_t* p, qsizetype n)
+{
+    return QString(reinterpret_cast<const QChar*>(p), n);
+}
+
+QString toQString(const uchar* p, qsizetype n)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(p), n);
+}
+
+// The rewritten file: its characters copied as they are, new literals in its encoding.
+void appendUnits(QByteArray* out, const uchar* p, qsizetype n)
+{
+    out->append(reinterpret_cast<const char*>(p), n);
+}
+
+void appendLiteral(QString* out, const QString& literal)
+{
+    out->append(literal);
+}
+
+void appendLiteral(QByteArray* out, const QString& literal)
+{
+    out->append(literal.toUtf8());
+}
+
+// Whether the saved text is the one whose characters are given, or whose value is given.
+template<typename Unit>
+bool sameText(const SavedText& saved, const Unit* p, qsizetype n)
+{
+    return saved.compact ? sameCharacters(p, n, *saved.compact) : sameCharacters(p, n, *saved.text);
+}
+
+bool sameText(const SavedText& saved, const QString& value)
+{
+    return saved.compact ? *saved.compact == QStringView(value) : value == *saved.text;
+}
+
+QString textOf(const SavedText& saved)
+{
+    return saved.compact ? saved.compact->toString() : *saved.text;
+}
+
 // Whether the text holds a \uXXXX escape of a character beyond ASCII and nothing but ASCII
 // (and byte-order marks): new texts then get such escapes too. And whether it escapes slashes.
 struct QuoteStyle
@@ -402,17 +569,25 @@ struct QuoteStyle
     bool escapeSlash = false;
 };
 
-QuoteStyle quoteStyleOf(QStringView text)
+template<typename Unit>
+QuoteStyle quoteStyleOf(const Unit* p, qsizetype n)
 {
     QuoteStyle style;
-    const char16_t* p = text.utf16();
-    const qsizetype n = text.size();
     bool asciiEscape = false;
     bool onlyAscii = true;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c > 0x7F && c != 0xFEFF)
-            onlyAscii = false;
+        const Unit c = p[i];
+        if (c > 0x7F) {
+            if constexpr (std::is_same_v<Unit, uchar>) {
+                // U+FEFF, the only character beyond ASCII such a file may hold.
+                if (c == 0xEF && i + 2 < n && p[i + 1] == 0xBB && p[i + 2] == 0xBF)
+                    i += 2;
+                else
+                    onlyAscii = false;
+            } else if (c != 0xFEFF) {
+                onlyAscii = false;
+            }
+        }
         if (c != u'\\' || i + 1 >= n)
             continue;
         if (p[i + 1] == u'/')
@@ -442,63 +617,86 @@ void appendEscape(QString* out, char16_t c)
     out->append(QStringView(escape, 6));
 }
 
+// A run of the file's characters, such as its spaces, in its units.
+template<typename Unit>
+using Units = std::vector<Unit>;
+
+template<typename Unit>
+Units<Unit> ascii(const char* text)
+{
+    return Units<Unit>(text, text + std::strlen(text));
+}
+
+template<typename Unit>
+Units<Unit> joined(Units<Unit> a, const Units<Unit>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The writer's spaces at each depth: after an opening brace, between two entries, before
 // the closing brace.
+template<typename Unit>
 class Spacing
 {
 public:
-    Spacing(bool compact, const QString& compactComma, const QString& indent)
+    Spacing(bool compact, const Units<Unit>& compactComma, const Units<Unit>& indent)
         : m_compact(compact)
         , m_compactComma(compactComma)
         , m_indent(indent)
     {
-        closes.push_back(compact ? QString() : QStringLiteral("\n"));
+        closes.push_back(compact ? Units<Unit>() : ascii<Unit>("\n"));
     }
 
     void at(int depth)
     {
         while (qsizetype(opens.size()) <= depth) {
-            const QString inner = m_compact ? QString() : closes[opens.size()] + m_indent;
+            const Units<Unit> inner = m_compact ? Units<Unit>() : joined(closes[opens.size()], m_indent);
             opens.push_back(inner);
-            betweens.push_back(m_compact ? m_compactComma : QLatin1Char(',') + inner);
+            betweens.push_back(m_compact ? m_compactComma : joined(ascii<Unit>(","), inner));
             closes.push_back(inner);
         }
     }
 
-    std::vector<QString> opens;
-    std::vector<QString> betweens;
-    std::vector<QString> closes;
+    std::vector<Units<Unit>> opens;
+    std::vector<Units<Unit>> betweens;
+    std::vector<Units<Unit>> closes;
 
 private:
     bool m_compact;
-    QString m_compactComma;
-    QString m_indent;
+    Units<Unit> m_compactComma;
+    Units<Unit> m_indent;
 };
 
+// Rewrites a file's characters, UTF-16 code units (char16_t) or well-formed UTF-8 bytes (uchar),
+// into the same units.
+template<typename Unit>
 class Rewriter
 {
 public:
-    Rewriter(const QString& text, const std::vector<SavedText>& saved)
-        : m_text(text)
-        , m_p(reinterpret_cast<const char16_t*>(text.constData()))
-        , m_n(text.size())
+    using Output = std::conditional_t<std::is_same_v<Unit, char16_t>, QString, QByteArray>;
+    enum class Outcome { Declined, Unchanged, Changed };
+
+    Rewriter(const Unit* p, qsizetype n, const std::vector<SavedText>& saved)
+        : m_p(p)
+        , m_n(n)
         , m_saved(saved)
     {
     }
 
-    QString rewrite()
+    Outcome rewrite()
     {
         qsizetype start = 0;
         while (start < m_n && isJsonSpace(m_p[start]))
             ++start;
         // The writer keeps other leading space (a byte-order mark too) as it is.
         if (start >= m_n || m_p[start] != u'{')
-            return QString();
+            return Outcome::Declined;
         qsizetype end = m_n;
         while (end > 0 && isJsonSpace(m_p[end - 1]))
             --end;
         if (m_p[end - 1] != u'}')
-            return QString();
+            return Outcome::Declined;
 
         qsizetype inner = start + 1;
         while (inner < m_n && isJsonSpace(m_p[inner]))
@@ -506,37 +704,41 @@ public:
         const bool emptyRoot = inner < m_n && m_p[inner] == u'}';
         // The layout as the document's reader tells it.
         bool compact = false;
-        QString compactComma = QStringLiteral(",");
-        QString indent = QStringLiteral("  ");
-        const qsizetype lineFeed = m_text.indexOf(u'\n', start);
-        if ((lineFeed < 0 || lineFeed >= end) && !emptyRoot) {
+        Units<Unit> compactComma = ascii<Unit>(",");
+        Units<Unit> indent = ascii<Unit>("  ");
+        const qsizetype lineFeed = std::find(m_p + start, m_p + m_n, Unit(u'\n')) - m_p;
+        if (lineFeed >= end && !emptyRoot) {
             compact = true;
-            const qsizetype comma = m_text.indexOf(QLatin1String(", "), start);
-            if (comma >= 0 && comma < end)
-                compactComma = QStringLiteral(", ");
+            const Units<Unit> commaSpace = ascii<Unit>(", ");
+            const qsizetype comma = std::search(m_p + start, m_p + m_n, commaSpace.begin(), commaSpace.end()) - m_p;
+            if (comma < end)
+                compactComma = commaSpace;
         } else {
             const qsizetype found = firstIndent(start, &indent);
             if (found == -2)
-                return QString();
+                return Outcome::Declined;
             if (found < 0 || found >= end)
-                indent = QStringLiteral("  ");
+                indent = ascii<Unit>("  ");
         }
-        m_spacing = std::make_unique<Spacing>(compact, compactComma, indent);
+        m_spacing = std::make_unique<Spacing<Unit>>(compact, compactComma, indent);
 
         m_pos = start;
         if (!object(0) || m_pos != end || m_next != m_saved.size())
-            return QString();
+            return Outcome::Declined;
         if (!m_changed)
-            return m_text;
-        m_out.append(QStringView(m_text).mid(m_copied));
-        return m_out;
+            return Outcome::Unchanged;
+        appendUnits(&m_out, m_p + m_copied, m_n - m_copied);
+        return Outcome::Changed;
     }
+
+    /// The rewritten file, once rewrite() changed it.
+    Output takeOutput() { return std::move(m_out); }
 
 private:
     // Where the first line feed from `from` on is followed by spaces or tabs and then a
     // character that is no white space: the spaces and tabs go to `indent`. -1 where there
     // is none, -2 where the engine's idea of white space is not certain.
-    qsizetype firstIndent(qsizetype from, QString* indent) const
+    qsizetype firstIndent(qsizetype from, Units<Unit>* indent) const
     {
         for (qsizetype i = from; i < m_n; ++i) {
             if (m_p[i] != u'\n')
@@ -546,11 +748,12 @@ private:
                 ++j;
             if (j == i + 1 || j >= m_n)
                 continue;
-            if (isUncertainSpace(m_p[j]))
+            const char32_t c = characterAt(m_p, j);
+            if (isUncertainSpace(c))
                 return -2;
-            if (isScriptSpace(m_p[j]))
+            if (isScriptSpace(c))
                 continue;
-            *indent = m_text.mid(i + 1, j - i - 1);
+            indent->assign(m_p + i + 1, m_p + j);
             return i;
         }
         return -1;
@@ -562,7 +765,7 @@ private:
     {
         qsizetype i = at + 1;
         while (i < m_n) {
-            const char16_t c = m_p[i];
+            const Unit c = m_p[i];
             if (c == u'"') {
                 m_literalEnd = i + 1;
                 m_literalEscaped = false;
@@ -578,12 +781,20 @@ private:
         return true;
     }
 
-    bool sameKey(int level, const QString& segment) const
+    bool sameKey(int level, const QString& segment)
     {
-        const Key& key = m_keys[level];
-        if (key.escaped)
-            return key.value == segment;
-        return QStringView(m_p + key.start + 1, key.end - key.start - 2) == segment;
+        Key& key = m_keys[level];
+        // The IDs of one object share its key's segment, mostly the very string: compared
+        // once, it need not be read again for every ID below it.
+        if (key.matched && key.matched == segment.constData() && key.matchedSize == segment.size())
+            return true;
+        const bool same =
+            key.escaped ? key.value == segment : sameCharacters(m_p + key.start + 1, key.end - key.start - 2, segment);
+        if (same) {
+            key.matched = segment.constData();
+            key.matchedSize = segment.size();
+        }
+        return same;
     }
 
     QString keyText(int level) const
@@ -591,13 +802,18 @@ private:
         const Key& key = m_keys[level];
         if (key.escaped)
             return key.value;
-        return m_text.mid(key.start + 1, key.end - key.start - 2);
+        return toQString(m_p + key.start + 1, key.end - key.start - 2);
     }
 
-    bool gap(const QString& space, char16_t code)
+    bool matchesAt(qsizetype at, const Units<Unit>& units) const
     {
-        const qsizetype after = m_pos + space.size();
-        if (after >= m_n || m_p[after] != code || QStringView(m_p + m_pos, space.size()) != space)
+        return qsizetype(units.size()) <= m_n - at && std::equal(units.begin(), units.end(), m_p + at);
+    }
+
+    bool gap(const Units<Unit>& space, char16_t code)
+    {
+        const qsizetype after = m_pos + qsizetype(space.size());
+        if (after >= m_n || m_p[after] != code || !matchesAt(m_pos, space))
             return false;
         m_pos = after;
         return true;
@@ -607,8 +823,33 @@ private:
     {
         if (m_next >= m_saved.size())
             return false;
-        const QStringList& segments = *m_saved[m_next].segments;
-        const qsizetype skipped = m_saved[m_next].skipped;
+        // The saved texts' segments and texts lie wherever the IDs and translations are, one
+        // cache miss after another: the memory of those a few IDs ahead is asked for early,
+        // a level further for each step nearer. (In a function of its own, which changes
+        // nothing else, the compiler drops it.)
+        constexpr size_t distance = 8;
+        if (const size_t far = m_next + 3 * distance; far < m_saved.size()) {
+            const SavedText& ahead = m_saved[far];
+            __builtin_prefetch(ahead.segments);
+            __builtin_prefetch(ahead.compact ? static_cast<const void*>(ahead.compact) : ahead.text);
+        }
+        if (const size_t middle = m_next + 2 * distance; middle < m_saved.size()) {
+            const SavedText& ahead = m_saved[middle];
+            if (!ahead.segments->isEmpty())
+                __builtin_prefetch(&ahead.segments->constLast());
+            if (ahead.compact)
+                __builtin_prefetch(ahead.compact->keptBytes().data());
+            else
+                __builtin_prefetch(ahead.text->constData());
+        }
+        if (const size_t near = m_next + distance; near < m_saved.size()) {
+            const SavedText& ahead = m_saved[near];
+            if (!ahead.segments->isEmpty())
+                __builtin_prefetch(ahead.segments->constLast().constData());
+        }
+        const SavedText& saved = m_saved[m_next];
+        const QStringList& segments = *saved.segments;
+        const qsizetype skipped = saved.skipped;
         if (segments.size() - skipped != depth + 1)
             return false;
         for (int i = 0; i <= depth; ++i) {
@@ -618,16 +859,17 @@ private:
         const qsizetype start = m_pos;
         if (!literal(start))
             return false;
-        const QString& t = *m_saved[m_next].text;
-        const bool same =
-            m_literalEscaped ? m_literalValue == t : QStringView(m_p + start + 1, m_literalEnd - start - 2) == t;
+        const bool same = m_literalEscaped ? sameText(saved, m_literalValue)
+                                           : sameText(saved, m_p + start + 1, m_literalEnd - start - 2);
         if (!same) {
             if (!m_styleKnown) {
-                m_style = quoteStyleOf(m_text);
+                m_style = quoteStyleOf(m_p, m_n);
                 m_styleKnown = true;
             }
-            m_out.append(QStringView(m_p + m_copied, start - m_copied));
-            m_out.append(quote(t, m_style.asciiOnly, m_style.escapeSlash));
+            if (!m_changed)
+                m_out.reserve(m_n + m_n / 16);
+            appendUnits(&m_out, m_p + m_copied, start - m_copied);
+            appendLiteral(&m_out, quote(textOf(saved), m_style.asciiOnly, m_style.escapeSlash));
             m_copied = m_literalEnd;
             m_changed = true;
         }
@@ -657,6 +899,7 @@ private:
         for (;;) {
             Key& key = m_keys[depth];
             key.start = m_pos;
+            key.matched = nullptr;
             if (!literal(m_pos))
                 return false;
             key.end = m_literalEnd;
@@ -673,15 +916,15 @@ private:
                 ++i;
                 while (i < m_n && isJsonSpace(m_p[i]))
                     ++i;
-                m_sep = m_text.mid(m_pos, i - m_pos);
-                if (m_sep.contains(u'\n'))
+                m_sep.assign(m_p + m_pos, m_p + i);
+                if (std::find(m_sep.begin(), m_sep.end(), Unit(u'\n')) != m_sep.end())
                     return false;
                 m_sepKnown = true;
             }
-            if (QStringView(m_p + m_pos, m_n - m_pos).left(m_sep.size()) != m_sep)
+            if (!matchesAt(m_pos, m_sep))
                 return false;
-            m_pos += m_sep.size();
-            const char16_t c = m_pos < m_n ? m_p[m_pos] : 0;
+            m_pos += qsizetype(m_sep.size());
+            const Unit c = m_pos < m_n ? m_p[m_pos] : Unit(0);
             if (c == u'"') {
                 if (!leaf(depth))
                     return false;
@@ -713,24 +956,26 @@ private:
         qsizetype end = 0;
         bool escaped = false;
         QString value;
+        /// The characters of a segment found equal to the key, which the key's IDs share.
+        const QChar* matched = nullptr;
+        qsizetype matchedSize = 0;
     };
 
-    const QString& m_text;
-    const char16_t* m_p;
+    const Unit* m_p;
     qsizetype m_n;
     const std::vector<SavedText>& m_saved;
-    std::unique_ptr<Spacing> m_spacing;
+    std::unique_ptr<Spacing<Unit>> m_spacing;
     qsizetype m_pos = 0;
     size_t m_next = 0;
     bool m_sepKnown = false;
-    QString m_sep;
+    Units<Unit> m_sep;
     bool m_styleKnown = false;
     QuoteStyle m_style;
     qsizetype m_literalEnd = 0;
     bool m_literalEscaped = false;
     QString m_literalValue;
     std::vector<Key> m_keys;
-    QString m_out;
+    Output m_out;
     qsizetype m_copied = 0;
     bool m_changed = false;
 };
@@ -753,7 +998,36 @@ bool readTexts(const QString& text, const QString& delimiter, bool split,
 
 QString rewriteTexts(const QString& text, const std::vector<SavedText>& saved)
 {
-    return Rewriter(text, saved).rewrite();
+    Rewriter<char16_t> rewriter(reinterpret_cast<const char16_t*>(text.constData()), text.size(), saved);
+    switch (rewriter.rewrite()) {
+    case Rewriter<char16_t>::Outcome::Unchanged:
+        return text;
+    case Rewriter<char16_t>::Outcome::Changed:
+        return rewriter.takeOutput();
+    default:
+        return QString();
+    }
+}
+
+RewrittenBytes rewriteUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved)
+{
+    RewrittenBytes result;
+    // Bytes that are no UTF-8 are the decoder's to report.
+    if (firstInvalidUtf8Byte(QByteArray::fromRawData(bytes.data(), bytes.size())) >= 0)
+        return result;
+    Rewriter<uchar> rewriter(reinterpret_cast<const uchar*>(bytes.data()), bytes.size(), saved);
+    switch (rewriter.rewrite()) {
+    case Rewriter<uchar>::Outcome::Unchanged:
+        result.outcome = RewrittenBytes::Outcome::Unchanged;
+        break;
+    case Rewriter<uchar>::Outcome::Changed:
+        result.outcome = RewrittenBytes::Outcome::Changed;
+        result.bytes = rewriter.takeOutput();
+        break;
+    default:
+        break;
+    }
+    return result;
 }
 
 QString quote(const QString& text, bool asciiOnly, bool escapeSlash)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/compacttext.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,12 +53,13 @@ bool readTexts(const QString& text, const QString& delimiter, bool split,
                const std::function<void(const ImportBatch&)>& send);
 
 /// One saved text: the segments of its ID (those of `segments` after the first `skipped`)
-/// and the text.
+/// and the text, as a string or as a translation keeps it (`compact`, then `text` is null).
 struct SavedText
 {
     const QStringList* segments;
     const QString* text;
     qsizetype skipped = 0;
+    const CompactText* compact = nullptr;
 };
 
 /// The file's text with the saved texts put in, as the script's rewriteTexts gives it: only
@@ -62,6 +67,27 @@ struct SavedText
 /// laid out as the writer lays out the file; `text` itself where no text changed. A null
 /// string where the script must decide.
 QString rewriteTexts(const QString& text, const std::vector<SavedText>& saved);
+
+/// What rewriteUtf8Texts made of a file's bytes.
+struct RewrittenBytes
+{
+    enum class Outcome {
+        /// The script must decide (the bytes are no UTF-8, or the rewrite declines).
+        Declined,
+        /// No text changed: the file stays as it is.
+        Unchanged,
+        /// `bytes` hold the new file.
+        Changed,
+    };
+    Outcome outcome = Outcome::Declined;
+    QByteArray bytes;
+};
+
+/// The same rewrite of a file's bytes read as UTF-8: rewriteTexts of the decoded text, encoded
+/// again as UTF-8, worked out on the bytes without making either text. Bytes that are not
+/// well-formed UTF-8 are declined, and so are bytes that start with a byte-order mark: the
+/// caller knows what a mark stands for.
+RewrittenBytes rewriteUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved);
 
 /// A JSON string literal of the text as the script's writer makes it for a file that uses
 /// ASCII escapes (asciiOnly) or escaped slashes.

@@ -11,7 +11,9 @@
 #include <functional>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStringEncoder>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +55,7 @@ SmallProject smallProject(const QString& script, const QString& path)
 {
     SmallProject small;
     small.loader = QSharedPointer<FileLoader>::create();
-    small.loader->loadScript(fixture(script));
+    small.loader->loadScript(QFileInfo(script).isAbsolute() ? script : fixture(script));
     small.project.reset(new Project(small.loader));
     addLanguage(small.project.data(), QStringLiteral("de"));
     TranslationPackage* package = addPackage(small.project.data(), QStringLiteral("app"));
@@ -195,6 +197,94 @@ private slots:
         } else {
             QVERIFY(prepared.write);
             QCOMPARE(prepared.bytes, expected.bytes);
+        }
+    }
+
+    // A JSON file that holds just the saved texts in the writer's layout is rewritten by the
+    // program, on its bytes where they are UTF-8 as the script sees them: the bytes the
+    // script's save gives, the same errors, for texts kept compact and texts in properties.
+    void plainJsonSavesAsTheScriptSaves_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QByteArray json = "{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"\xc3\xa4\xe2\x82\xac\"\n  },\n"
+                                "  \"d\": \"\xf0\x9f\x98\x80\"\n}\n";
+        const QByteArray mark = "\xEF\xBB\xBF";
+        QTest::newRow("a text changed") << json << QStringLiteral("neu \u00e4");
+        QTest::newRow("nothing changed") << json << QStringLiteral("x");
+        QTest::newRow("a byte-order mark") << mark + json << QStringLiteral("neu \U0001F600");
+        QTest::newRow("a byte-order mark, nothing changed") << mark + json << QStringLiteral("x");
+        QTest::newRow("two byte-order marks") << mark + mark + json << QStringLiteral("neu");
+        QByteArray crLf = json;
+        crLf.replace("\n", "\r\n");
+        QTest::newRow("CR LF") << crLf << QStringLiteral("neu");
+        QTest::newRow("CR LF after the first line")
+            << QByteArray(json).replace(",\n  \"d\"", ",\r\n  \"d\"") << QStringLiteral("neu");
+        // Where the script sees a line feed, the file's first line decides what is written.
+        QTest::newRow("CR LF after the last brace") << json.chopped(1) + "\r\n" << QStringLiteral("neu");
+        QTest::newRow("CR LF after the last brace, nothing changed") << json.chopped(1) + "\r\n" << QStringLiteral("x");
+        QTest::newRow("UTF-16") << QByteArray(
+            QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(QString::fromUtf8(json)))
+                                << QStringLiteral("neu");
+        QTest::newRow("a layout the writer changes")
+            << QByteArray(json).replace("  \"d\"", "   \"d\"") << QStringLiteral("neu");
+        QTest::newRow("a text escaped") << QByteArray(json).replace("\"x\"", "\"\\u0078\"") << QStringLiteral("x");
+        QTest::newRow("bytes that are no UTF-8")
+            << QByteArray(json).replace("\"x\"", "\"\xC3x\"") << QStringLiteral("neu");
+    }
+
+    void plainJsonSavesAsTheScriptSaves()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString path =
+            m_dir.filePath(QStringLiteral("plain-%1.json").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const SmallProject small = smallProject(QStringLiteral(LX_DATA_BUILD_DIR "/fileio/react-json.mjs"), path);
+        Project* project = small.project.data();
+        addNode<FolderNode>(project, {"app", "a"});
+        // Two texts kept as a translation keeps them when loaded, one in its properties.
+        const auto addKept = [project](ConceptNode* node, const QString& kept) {
+            auto* translation = new Translation(project);
+            translation->setLanguageWithoutUndo(QStringLiteral("de"));
+            translation->setTextWithoutUndo(kept);
+            appendWithoutUndo(node->translations(), translation);
+            QVERIFY(translation->keptText());
+        };
+        ConceptNode* b = addConceptAt(project, {"app", "a", "b"});
+        addTranslation(project, b, QStringLiteral("de"), text);
+        addKept(addConceptAt(project, {"app", "a", "c"}), QStringLiteral("\u00e4\u20ac"));
+        addKept(addConceptAt(project, {"app", "d"}), QStringLiteral("\U0001F600"));
+        const QString de = QStringLiteral("de");
+        writeContents(path, bytes);
+
+        // The script's save of the same translations.
+        QByteArray expected;
+        bool expectedWrite = false;
+        QString expectedError;
+        try {
+            QList<FileLoader::ExportItem> items;
+            for (TreeNode* node :
+                 {static_cast<TreeNode*>(b), project->findNode({"app", "a", "c"}), project->findNode({"app", "d"})}) {
+                auto* id = static_cast<ConceptNode*>(node);
+                items.append(small.loader->exportItem(id, id->translations()->at(0)));
+            }
+            const QString saved =
+                small.loader->exportToScript(FileLoader::configurationMembers(*project), path, de, false, items,
+                                             FileLoader::readFileForScript(path, project->encoding()));
+            expectedWrite = !saved.isNull();
+            if (expectedWrite)
+                expected = FileLoader::savedFileBytes(path, saved, project->encoding());
+        } catch (const Error& e) {
+            expectedError = e.text();
+        }
+        try {
+            const PreparedTranslationFile prepared =
+                small.loader->prepareTranslationFile(small.project, de, small.package);
+            QVERIFY2(expectedError.isEmpty(), qPrintable(expectedError));
+            QCOMPARE(prepared.write, expectedWrite);
+            QCOMPARE(prepared.bytes, expected);
+        } catch (const Error& e) {
+            QCOMPARE(e.text(), expectedError);
         }
     }
 

@@ -3,6 +3,8 @@
 
 #include "scripthost.h"
 
+#include "core/compacttext.h"
+#include "core/strictutf8.h"
 #include "loaders/plainjson.h"
 
 #include <QDir>
@@ -2446,6 +2448,66 @@ private slots:
         }
     }
 
+    /// What rewriting the bytes gave, as rowed in the tables.
+    static QString outcomeName(PlainJson::RewrittenBytes::Outcome outcome)
+    {
+        switch (outcome) {
+        case PlainJson::RewrittenBytes::Outcome::Unchanged:
+            return QStringLiteral("unchanged");
+        case PlainJson::RewrittenBytes::Outcome::Changed:
+            return QStringLiteral("changed");
+        default:
+            return QStringLiteral("declined");
+        }
+    }
+
+    /// The rewrite of a file's bytes against the rewrite of its text decoded as UTF-8, byte for
+    /// byte (bytes that are no UTF-8 or start with a byte-order mark declined), with the texts
+    /// given as strings and as translations keep them (compact, in Latin-1 or UTF-16); the
+    /// text's rewrite with compact texts too. Gives what the bytes' rewrite did.
+    static QString checkUtf8Rewrite(const QByteArray& bytes, const QList<QStringList>& paths, const QStringList& texts)
+    {
+        std::vector<CompactText> compact;
+        for (const QString& text : texts)
+            compact.emplace_back(text);
+        std::vector<PlainJson::SavedText> asStrings;
+        std::vector<PlainJson::SavedText> asCompact;
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            asStrings.push_back({&paths.at(i), &texts.at(i)});
+            asCompact.push_back({&paths.at(i), nullptr, 0, &compact.at(size_t(i))});
+        }
+        const QString decoded = QString::fromUtf8(bytes);
+        const QString expected = PlainJson::rewriteTexts(decoded, asStrings);
+        const QString fromCompact = PlainJson::rewriteTexts(decoded, asCompact);
+        if (fromCompact.isNull() != expected.isNull() || fromCompact != expected) {
+            QTest::qFail("compact texts rewrite the text otherwise", __FILE__, __LINE__);
+            return QString();
+        }
+        QString outcome;
+        for (const std::vector<PlainJson::SavedText>* saved : {&asStrings, &asCompact}) {
+            const PlainJson::RewrittenBytes own = PlainJson::rewriteUtf8Texts(bytes, *saved);
+            QString wanted = QStringLiteral("changed");
+            // A byte-order mark is the caller's to tell (QString::fromUtf8 drops it).
+            if (firstInvalidUtf8Byte(bytes) >= 0 || bytes.startsWith("\xEF\xBB\xBF") || expected.isNull())
+                wanted = QStringLiteral("declined");
+            else if (expected == decoded)
+                wanted = QStringLiteral("unchanged");
+            const QString name = saved == &asStrings ? QStringLiteral("strings") : QStringLiteral("compact texts");
+            if (outcomeName(own.outcome) != wanted) {
+                QTest::qFail(qPrintable(QStringLiteral("%1: %2, not %3").arg(name, outcomeName(own.outcome), wanted)),
+                             __FILE__, __LINE__);
+                return QString();
+            }
+            if (own.outcome == PlainJson::RewrittenBytes::Outcome::Changed && own.bytes != expected.toUtf8()) {
+                QTest::qFail(qPrintable(name + QStringLiteral(": ") + QString::fromUtf8(own.bytes)), __FILE__,
+                             __LINE__);
+                return QString();
+            }
+            outcome = wanted;
+        }
+        return outcome;
+    }
+
     /// The script's rewriteTexts of the file with the items ("key/key=text") and the
     /// program's own: the same text, or null both.
     static void checkPlainRewrite(ScriptHost& host, const QString& text, const QList<QStringList>& paths,
@@ -2478,6 +2540,8 @@ private slots:
         QCOMPARE(own.isNull(), script.isNull());
         if (!own.isNull())
             QCOMPARE(own, script.toString());
+        // The same file in UTF-8 is rewritten on its bytes.
+        checkUtf8Rewrite(text.toUtf8(), paths, texts);
     }
 
     // A save of a file that holds just the saved texts in the writer's layout is worked out by
@@ -2573,6 +2637,96 @@ private slots:
                 saved.push_back({&treePaths.at(i), &texts.at(i), 0});
             QVERIFY(PlainJson::rewriteTexts(text, saved).isNull());
         }
+    }
+
+    // A file read as UTF-8 is rewritten on its bytes, comparing the file's literals with the
+    // translations' texts as they keep them: byte for byte what the rewrite of the decoded
+    // text gives, encoded again; bytes that are no UTF-8 are left to the decoder.
+    void utf8RewriteAgreesWithTheTextRewrite_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("outcome");
+        const auto row = [](const char* name, const QByteArray& bytes, const QStringList& items, const char* outcome) {
+            QTest::newRow(name) << bytes << items << QString::fromLatin1(outcome);
+        };
+        const QByteArray nested = "{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"y\"\n  },\n  \"d\": \"z\"\n}\n";
+        row("unchanged", nested, {"a/b=x", "a/c=y", "d=z"}, "unchanged");
+        row("one text changed", nested, {"a/b=x", "a/c=new", "d=z"}, "changed");
+        row("a text cut short", nested, {"a/b=x", "a/c=", "d=z"}, "changed");
+        row("a text made longer", nested, {"a/b=x", "a/c=yy", "d=zz"}, "changed");
+        const QByteArray latin1 = "{\n  \"\xc3\xa4\": \"Gr\xc3\xb6\xc3\x9f"
+                                  "e\",\n  \"b\": \"caf\xc3\xa9\"\n}";
+        row("Latin-1 keys and texts", latin1, {"\u00e4=Gr\u00f6\u00dfe", "b=caf\u00e9"}, "unchanged");
+        row("a Latin-1 character changed for another", latin1, {"\u00e4=Gr\u00f6\u00dfe", "b=caf\u00e8"}, "changed");
+        row("a key changed for another", latin1, {"\u00f6=Gr\u00f6\u00dfe", "b=caf\u00e9"}, "declined");
+        // The text's Latin-1 bytes are the file's UTF-8 bytes of another text.
+        row("a text whose Latin-1 bytes are the file's", latin1, {"\u00e4=Gr\u00c3\u00b6\u00c3\u009fe", "b=caf\u00e9"},
+            "changed");
+        row("a file holding what UTF-8 read as Latin-1 gives", "{\n  \"a\": \"\xc3\x83\xc2\xa4\"\n}", {"a=\u00e4"},
+            "changed");
+        const QByteArray wide =
+            "{\n  \"\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87\": {\n    \"t\": \"\xe6\x97\xa5\xe6\x9c\xac\"\n"
+            "  },\n  \"e\": \"\xf0\x9f\x98\x80 \xce\xa9\"\n}\n";
+        row("keys and texts beyond Latin-1", wide, {"\u043a\u043b\u044e\u0447/t=\u65e5\u672c", "e=\U0001F600 \u03a9"},
+            "unchanged");
+        row("a character beyond the BMP changed", wide,
+            {"\u043a\u043b\u044e\u0447/t=\u65e5\u672c", "e=\U0001F601 \u03a9"}, "changed");
+        row("a text beyond Latin-1 cut short", wide, {"\u043a\u043b\u044e\u0447/t=\u65e5", "e=\U0001F600 \u03a9"},
+            "changed");
+        row("a lone surrogate where the file has a pair", wide,
+            {"\u043a\u043b\u044e\u0447/t=\u65e5\u672c",
+             QStringLiteral("e=") + QChar(0xD83D) + QStringLiteral(" \u03a9")},
+            "changed");
+        row("escapes of characters beyond ASCII", "{\n  \"k\\u00e9y\": \"\\u65e5\\ud83d\\ude00\",\n  \"b\": \"x\"\n}",
+            {"k\u00e9y=\u65e5\U0001F600", "b=\u00e9"}, "changed");
+        row("a raw character beside ASCII escapes", "{\n  \"a\": \"\\u00e9\",\n  \"b\": \"\xef\xbb\xbf\"\n}",
+            {"a=\u00e9", "b=\u00fc"}, "changed");
+        row("a raw character beside ASCII escapes, not a mark", "{\n  \"a\": \"\\u00e9\",\n  \"b\": \"\xc3\xbc\"\n}",
+            {"a=\u00e9", "b=\u00f6"}, "changed");
+        row("line and paragraph separators", "{\n  \"a\": \"\xe2\x80\xa8\",\n  \"b\": \"x\"\n}",
+            {"a=\u2028", "b=\u2029"}, "changed");
+        row("controls beyond ASCII", "{\n  \"a\": \"\x7f\xc2\x85\",\n  \"b\": \"x\"\n}", {"a=\x7f\u0085", "b=y"},
+            "changed");
+        row("plural keys and dotted keys",
+            "{\n  \"n.m\": {\n    \"item_one\": \"\xc3\xa4\",\n    \"item_other\": \"s\"\n  }\n}",
+            {"n.m/item_one=\u00e4", "n.m/item_other=\u00f6"}, "changed");
+        row("compact, with spaces", "{\"\xc3\xa4\": \"x\", \"b\": {\"c\": \"\xe2\x82\xac\"}}",
+            {"\u00e4=x", "b/c=\u20ac\u20ac"}, "changed");
+        row("an indentation after a no-break space", "{\n \xc2\xa0\n  \"a\": \"x\"\n}", {"a=y"}, "declined");
+        row("an indentation of ideographic space", "{\n\xe3\x80\x80\"a\": \"x\"\n}", {"a=y"}, "declined");
+        row("a space whose class is not certain", "{\n  \xe1\xa0\x8e\n  \"a\": \"x\"\n}", {"a=y"}, "declined");
+        row("a byte-order mark", "\xef\xbb\xbf{\n  \"a\": \"x\"\n}", {"a=y"}, "declined");
+        row("a list", "{\n  \"l\": [\"\xc3\xa4\"],\n  \"a\": \"x\"\n}", {"a=y"}, "declined");
+        row("an object key twice",
+            "{\n  \"\xc3\xa4\": {\n    \"x\": \"1\"\n  },\n  \"\\u00e4\": {\n    \"y\": \"2\"\n  }\n}",
+            {"\u00e4/x=1", "\u00e4/y=2"}, "declined");
+        row("a text key twice", "{\n  \"\xc3\xa4\": \"1\",\n  \"\xc3\xa4\": \"2\"\n}", {"\u00e4=1"}, "declined");
+        row("indentation the writer changes", "{\n  \"\xc3\xa4\": \"x\",\n   \"b\": \"y\"\n}", {"\u00e4=x", "b=z"},
+            "declined");
+        static const char withNul[] = "{\n  \"a\": \"x\0y\"\n}";
+        row("a control character in a text", QByteArray(withNul, sizeof withNul - 1), {"a=x"}, "declined");
+        // Bytes that are no UTF-8: the decoder reports them, whatever the text's rewrite would do.
+        row("a cut sequence", "{\n  \"a\": \"\xc3\"\n}", {"a=x"}, "declined");
+        row("a lone continuation byte", "{\n  \"a\": \"\x80\"\n}", {"a=x"}, "declined");
+        row("an overlong form", "{\n  \"a\": \"\xc0\xaf\"\n}", {"a=x"}, "declined");
+        row("a surrogate in UTF-8", "{\n  \"a\": \"\xed\xa0\x80\"\n}", {"a=x"}, "declined");
+        row("beyond U+10FFFF", "{\n  \"a\": \"\xf4\x90\x80\x80\"\n}", {"a=x"}, "declined");
+        row("a sequence cut at the end", "{\n  \"a\": \"x\"\n}\xe2\x82", {"a=y"}, "declined");
+    }
+
+    void utf8RewriteAgreesWithTheTextRewrite()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, items);
+        QFETCH(QString, outcome);
+        QList<QStringList> segments;
+        QStringList texts;
+        splitItemSegments(items, &segments, &texts);
+        const QString own = checkUtf8Rewrite(bytes, segments, texts);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(own, outcome);
     }
 
     // New texts are quoted as the script's writer quotes them, in each of its styles.

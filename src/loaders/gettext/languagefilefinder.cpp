@@ -126,6 +126,7 @@ void LanguageFileFinder::addDroppedFiles(const QStringList& files)
 
     QStringList newFiles = files;
     m_knownFiles = takeKnownFiles(newFiles, root);
+    const TextLanguageVerdicts verdicts;
     for (const QString& file : std::as_const(newFiles))
         m_entries.append(examineFile(file, root));
 

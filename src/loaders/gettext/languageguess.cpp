@@ -127,16 +127,45 @@ QString guessLanguageFromPath(const LanguageCodes& codes, const QString& path, c
     return best.isEmpty() ? QString() : codes.normalizeCode(best);
 }
 
+namespace {
+
+thread_local TextLanguageVerdicts* currentVerdicts = nullptr;
+
+} // namespace
+
+TextLanguageVerdicts::TextLanguageVerdicts()
+    : m_outer(currentVerdicts)
+{
+    currentVerdicts = this;
+}
+
+TextLanguageVerdicts::~TextLanguageVerdicts()
+{
+    currentVerdicts = m_outer;
+}
+
 QString detectTextLanguage(const LanguageCodes& codes, const QString& text)
 {
     // toUtf8 always yields well-formed UTF-8, which is all the detector asks for.
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > std::numeric_limits<int>::max())
         return QString();
+    TextLanguageVerdicts* const verdicts = currentVerdicts;
+    const size_t hash = verdicts ? qHash(utf8) : 0;
+    if (verdicts) {
+        for (auto it = verdicts->m_verdicts.constFind(hash); it != verdicts->m_verdicts.constEnd() && it.key() == hash;
+             ++it) {
+            if (it->text == utf8)
+                return it->reliable ? codes.normalizeCode(it->language) : QString();
+        }
+    }
     bool reliable = false;
     const CLD2::Language language =
         CLD2::DetectLanguage(utf8.constData(), static_cast<int>(utf8.size()), true, &reliable);
+    const QString detected = QString::fromLatin1(CLD2::LanguageCode(language));
+    if (verdicts)
+        verdicts->m_verdicts.insert(hash, {utf8, detected, reliable});
     if (!reliable)
         return QString();
-    return codes.normalizeCode(QString::fromLatin1(CLD2::LanguageCode(language)));
+    return codes.normalizeCode(detected);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QByteArray>
+#include <QtCore/QMultiHash>
 #include <QtCore/QString>
 
 class LanguageCodes;
@@ -12,3 +14,27 @@ QString guessLanguageFromPath(const LanguageCodes& codes, const QString& path, c
 /// The code of the language of a text, in the given table, when the detector is
 /// sure of it; "" when it is not, or when the table does not know its answer.
 QString detectTextLanguage(const LanguageCodes& codes, const QString& text);
+
+/// While one lives, detectTextLanguage on its thread answers a text it was given before (the
+/// same characters) with what the detector answered then, without asking it again: the files
+/// of a folder dropped are mostly catalogues of one domain, many of them holding the same
+/// messages. The texts are held until it ends.
+class TextLanguageVerdicts
+{
+public:
+    TextLanguageVerdicts();
+    ~TextLanguageVerdicts();
+    TextLanguageVerdicts(const TextLanguageVerdicts&) = delete;
+    TextLanguageVerdicts& operator=(const TextLanguageVerdicts&) = delete;
+
+private:
+    friend QString detectTextLanguage(const LanguageCodes& codes, const QString& text);
+    struct Verdict
+    {
+        QByteArray text;
+        QString language;
+        bool reliable = false;
+    };
+    QMultiHash<size_t, Verdict> m_verdicts;
+    TextLanguageVerdicts* m_outer = nullptr;
+};

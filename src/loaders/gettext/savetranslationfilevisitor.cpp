@@ -29,6 +29,26 @@ QString pluralCategory(const IFrameworkInfo& info, const QString& id)
     return categories.contains(suffix) ? suffix : QString();
 }
 
+// Whether the ID of the tree path, its segments joined by the delimiter, ends with the suffix;
+// worked out from the last segments, without joining them.
+bool idEndsWith(const QStringList& treePath, const QString& delimiter, QStringView suffix)
+{
+    qsizetype left = suffix.size();
+    for (qsizetype i = treePath.size() - 1; i >= 0 && left > 0; --i) {
+        const QString& segment = treePath.at(i);
+        for (qsizetype k = segment.size() - 1; k >= 0 && left > 0; --k) {
+            if (segment.at(k) != suffix.at(--left))
+                return false;
+        }
+        // A delimiter stands before every segment but the first.
+        for (qsizetype k = delimiter.size() - 1; i > 0 && k >= 0 && left > 0; --k) {
+            if (delimiter.at(k) != suffix.at(--left))
+                return false;
+        }
+    }
+    return left == 0;
+}
+
 } // namespace
 
 SaveTranslationFileVisitor::SaveTranslationFileVisitor(const Project& project, const QString& language)
@@ -40,8 +60,10 @@ SaveTranslationFileVisitor::SaveTranslationFileVisitor(const Project& project, c
     m_usePrimaryLanguageOrder =
         project.editorConfiguration()->translationOrder() == EditorConfiguration::PrimaryLanguage
         && !m_primaryLanguage.isEmpty() && m_primaryLanguage != m_language;
-    if (m_frameworkInfo)
+    if (m_frameworkInfo) {
         m_delimiter = m_frameworkInfo->delimiter();
+        m_pluralSuffixes = m_frameworkInfo->pluralSuffixes();
+    }
 }
 
 SaveTranslationFileVisitor::~SaveTranslationFileVisitor() = default;
@@ -75,8 +97,11 @@ void SaveTranslationFileVisitor::addTranslation(ConceptNode* node, Translation* 
         }
         m_hasPluralSuffix = false;
         m_languageHasCategory = true;
-        if (m_frameworkInfo && !m_frameworkInfo->pluralSuffixes().isEmpty()) {
-            const QString id = node->treePath().join(m_delimiter);
+        // Most IDs end with no plural suffix, which their paths' last segments tell.
+        const QStringList& treePath = node->treePathProperty()->valueRef();
+        const auto endsWith = [&](const QString& suffix) { return idEndsWith(treePath, m_delimiter, suffix); };
+        if (std::any_of(m_pluralSuffixes.cbegin(), m_pluralSuffixes.cend(), endsWith)) {
+            const QString id = treePath.join(m_delimiter);
             m_hasPluralSuffix = m_frameworkInfo->hasPluralSuffix(id);
             const QString category = m_hasPluralSuffix ? pluralCategory(*m_frameworkInfo, id) : QString();
             if (!category.isEmpty())

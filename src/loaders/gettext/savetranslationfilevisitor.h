@@ -41,6 +41,8 @@ private:
     bool m_usePrimaryLanguageOrder = false;
     const IFrameworkInfo* m_frameworkInfo = nullptr;
     QString m_delimiter;
+    /// The framework's plural suffixes, asked once.
+    QStringList m_pluralSuffixes;
     QList<TranslationToSave> m_entries;
 };
 

@@ -4,6 +4,8 @@
 #include <QtConcurrent/QtConcurrent>
 #include <QtTest/QtTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class tst_Languages : public QObject
@@ -26,6 +28,8 @@ private slots:
     void guessFromPathAsThePatternsFindIt();
     void detectText_data();
     void detectText();
+    void detectTextRemembered_data();
+    void detectTextRemembered();
 };
 
 void tst_Languages::builtinCodes()
@@ -307,6 +311,33 @@ void tst_Languages::detectText()
     QFETCH(QString, text);
     QFETCH(QString, code);
     QCOMPARE(detectTextLanguage(LanguageCodes(), text), code);
+}
+
+void tst_Languages::detectTextRemembered_data()
+{
+    detectText_data();
+}
+
+void tst_Languages::detectTextRemembered()
+{
+    // While verdicts are kept, a text is answered as the detector answers it, also between
+    // other texts of the same length.
+    QFETCH(QString, text);
+    QFETCH(QString, code);
+    QString reversed = text;
+    std::reverse(reversed.begin(), reversed.end());
+    const QString reversedCode = detectTextLanguage(LanguageCodes(), reversed);
+    const TextLanguageVerdicts verdicts;
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(detectTextLanguage(LanguageCodes(), text), code);
+        QCOMPARE(detectTextLanguage(LanguageCodes(), reversed), reversedCode);
+        {
+            // Kept by the inner verdicts alone while they live.
+            const TextLanguageVerdicts inner;
+            QCOMPARE(detectTextLanguage(LanguageCodes(), reversed), reversedCode);
+            QCOMPARE(detectTextLanguage(LanguageCodes(), text), code);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Languages)

@@ -101,6 +101,52 @@ private slots:
         QCOMPARE(f.collect(language), expected);
     }
 
+    void pluralSuffixesEndTheJoinedId_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<bool>("plural");
+        // The suffixes "_one", ".other", "b.c" and ".main.c"; the ID is the package's name and the
+        // path joined by the delimiter ".".
+        QTest::newRow("in the last segment") << QStringList{"a", "item_one"} << true;
+        QTest::newRow("all of the last segment") << QStringList{"a", "_one"} << true;
+        QTest::newRow("across the delimiter") << QStringList{"item", "other"} << true;
+        QTest::newRow("across the package's name") << QStringList{"other"} << true;
+        QTest::newRow("across two segments") << QStringList{"a", "b", "c"} << true;
+        QTest::newRow("the segments of a suffix without its delimiter") << QStringList{"a_", "one"} << false;
+        QTest::newRow("a suffix's characters without its delimiter") << QStringList{"a", "bc"} << false;
+        QTest::newRow("the suffix but for its first character") << QStringList{"nother"} << false;
+        QTest::newRow("a suffix longer than the ID") << QStringList{"c"} << false;
+        QTest::newRow("no suffix") << QStringList{"a", "b"} << false;
+    }
+    // An ID whose name ends with a plural suffix is no entry of the source-language file when
+    // it has no text; what the path's segments say must be what the joined name says.
+    void pluralSuffixesEndTheJoinedId()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(bool, plural);
+        QSharedPointer<IFileLoader> loader(new FileLoaderPO("gettext"));
+        QJSEngine engine;
+        engine.evaluate(gettextInfoScript.chopped(2)
+                        + QStringLiteral(", \"uses-explicit-plural-suffixes\": [\"_one\", "
+                                         "\".other\", \"b.c\", \".main.c\"] };"));
+        loader->frameworkInfo()->readInfo(engine.globalObject().property("info"), "test");
+        QCOMPARE(loader->frameworkInfo()->hasPluralSuffix((QStringList{QStringLiteral("main")} + path).join(u'.')),
+                 plural);
+        Fixture f(loader);
+        f.configure(EditorConfiguration::Alphabetically, QStringLiteral("de"), false);
+        TreeBuildingConsumer consumer(f.project.data(), f.package);
+        consumer.addTranslation(path, QStringLiteral("de"), QString(), QString());
+        consumer.addTranslation({QStringLiteral("kept")}, QStringLiteral("de"), QString(), QString());
+        QStringList expected{QStringLiteral("kept/=")};
+        if (!plural)
+            expected.append(path.last() + QStringLiteral("/="));
+        // In tree order, which sorts the names.
+        QStringList collected = f.collect(QStringLiteral("de"));
+        collected.sort();
+        expected.sort();
+        QCOMPARE(collected, expected);
+    }
+
     void pluralCategoriesOfTheLanguage_data()
     {
         QTest::addColumn<QString>("language");
