@@ -74,6 +74,7 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
+    bool writesFromSourceLanguageFile() const override { return true; }
     /// Drops what the files of the last save shared: the layouts of their templates.
     void releaseConcurrentResources() override;
     /// Works on a loader of its own that shares this one's framework definition. A file whose
@@ -274,16 +275,21 @@ private:
     bool tracksKeptUnits() const;
     /// What every unit's bytes depend on: languages, settings and attribute orders.
     quint64 keptUnitsContext() const;
-    /// The hash of what the save puts into a unit (written null: the unit as it is).
-    quint64 unitInputsHash(const WrittenUnit* written);
+    /// The hash of what the save puts into a unit (written null: the unit as it is), with the
+    /// source language's text where the unit's bytes take it in.
+    quint64 unitInputsHash(const WrittenUnit* written, bool withSource);
+    /// Asks for what unitInputsHash will read of the units six, four and two places ahead
+    /// (null for none), which stands apart in memory for each ID.
+    void askAheadForInputs(const WrittenUnit* six, const WrittenUnit* four, const WrittenUnit* two) const;
     /// Before the runs of units are written: the units kept for the file that the save may
     /// copy, where the file holds their bytes and is written the same way (context).
     void findKeptUnits(quint64 context);
-    /// Appends the kept bytes of the template's unit at that position where its inputs are
-    /// those kept and the writer gives its bytes back; false, out as it was, otherwise.
-    bool copyKeptUnit(qsizetype unit, quint64 inputs, QByteArray& out) const;
+    /// Appends the kept bytes of the template's unit at span.unit where its inputs are those
+    /// kept and the writer gives its bytes back, and completes the span; false, out as it
+    /// was, otherwise.
+    bool copyKeptUnit(const WrittenUnit* written, xliff::KeptUnitSpan& span, QByteArray& out);
     /// Whether the unit as written is the old file's unit of its ID, byte for byte.
-    bool givesBackOldUnit(const QString& id, QByteArrayView written) const;
+    bool givesBackOldUnit(const QString& id, QByteArrayView written);
     /// Records the spans of a run's units, offset: where the run stands in the file's bytes;
     /// units: how many the template's layout has.
     void keepUnitSpans(const QList<xliff::KeptUnitSpan>& spans, qsizetype offset, qsizetype units);
@@ -291,6 +297,8 @@ private:
     void finishKeptUnits(const QByteArray* written);
     bool m_keepsUnits = true;
     int m_unitsCopiedOfLastSave = 0;
+    /// Where givesBackOldUnit looks first.
+    qsizetype m_oldUnitHint = 0;
     /// Shared with the loaders of the save's runs of units.
     std::shared_ptr<xliff::KeptUnitsSave> m_keptUnitsSave;
     /// Shared with the loaders of a save's files.

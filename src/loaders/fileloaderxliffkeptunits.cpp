@@ -3,14 +3,15 @@
 
 #include "loaders/fileloaderxliffkeptunits.h"
 
-#include "core/keptfiles.h"
 #include "loaders/fileloaderxliff.h"
 #include "loaders/fileloaderxliffinternal.h"
 #include "loaders/gettext/pokeptentries.h"
 #include "model/conceptnode.h"
 #include "model/translation.h"
 
+#include <QHashFunctions>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <limits>
@@ -19,9 +20,11 @@ using namespace xliff;
 
 QByteArray KeptUnits::digestOf(const QByteArray& bytes)
 {
-    SaveInputs digest;
-    digest.addBytes(&bytes);
-    return digest.result();
+    // Tells the bytes a save wrote from others, not bytes made to collide with them: keyed
+    // anew in each process, and of the size too. One pass over megabytes per file and save.
+    static const size_t key = size_t(QRandomGenerator::system()->generate64() | 1);
+    const quint64 digest[2] = {quint64(bytes.size()), quint64(qHashBits(bytes.constData(), size_t(bytes.size()), key))};
+    return QByteArray(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
 std::shared_ptr<const KeptUnits> KeptUnitFiles::find(const QString& path)
@@ -63,14 +66,17 @@ quint64 FileLoaderXLIFF::keptUnitsContext() const
     return hash.result(m_textsInTargets) ^ (m_saveEmpty ? 0x5a5a : 0);
 }
 
-quint64 FileLoaderXLIFF::unitInputsHash(const WrittenUnit* written)
+quint64 FileLoaderXLIFF::unitInputsHash(const WrittenUnit* written, bool withSource)
 {
     if (!written)
         return POKeptEntries::TextsHash(0).result(false);
-    // What writeUnitBytes and writeUnitTexts take from the tree: the file's text and the
-    // source language's (a missing and an empty one are written alike).
-    POKeptEntries::TextsHash hash(2);
-    hash.add(written->text);
+    // What writeUnitBytes and writeUnitTexts take from the tree: the file's text (always made
+    // a string, hashed as its characters are) and the source language's (a missing and an
+    // empty one are written alike, a compact text hashed as its string).
+    POKeptEntries::TextsHash hash(withSource ? 2 : 1);
+    hash.addUnits(written->text);
+    if (!withSource)
+        return hash.result(false);
     const Translation* source = written->node->findTranslation(m_sourceLanguage, QString(), m_sourceLanguageHint);
     if (!source)
         hash.add(QString());
@@ -79,6 +85,26 @@ quint64 FileLoaderXLIFF::unitInputsHash(const WrittenUnit* written)
     else
         hash.add(source->text());
     return hash.result(false);
+}
+
+void FileLoaderXLIFF::askAheadForInputs(const WrittenUnit* six, const WrittenUnit* four, const WrittenUnit* two) const
+{
+    // Most IDs hold the source language at the same place, which the hint tells.
+    const int hint = m_sourceLanguageHint;
+    if (six)
+        __builtin_prefetch(six->node->translations());
+    if (four && hint >= 0) {
+        const PropertyList* list = four->node->translations();
+        if (hint < list->count())
+            __builtin_prefetch(list->at(hint));
+    }
+    if (two && hint >= 0) {
+        const PropertyList* list = two->node->translations();
+        if (hint < list->count()) {
+            if (const CompactText* kept = static_cast<const Translation*>(list->at(hint))->keptText())
+                __builtin_prefetch(kept->keptBytes().data());
+        }
+    }
 }
 
 void FileLoaderXLIFF::findKeptUnits(quint64 context)
@@ -99,26 +125,40 @@ void FileLoaderXLIFF::findKeptUnits(quint64 context)
     save.oldBytes = m_previousFile->data;
 }
 
-bool FileLoaderXLIFF::copyKeptUnit(qsizetype unit, quint64 inputs, QByteArray& out) const
+bool FileLoaderXLIFF::copyKeptUnit(const WrittenUnit* written, KeptUnitSpan& span, QByteArray& out)
 {
     const KeptUnits* usable = m_keptUnitsSave ? m_keptUnitsSave->usable.get() : nullptr;
-    if (!usable || unit < 0 || unit >= usable->units.size())
+    if (!usable || span.unit < 0 || span.unit >= usable->units.size())
         return false;
-    const KeptUnits::Unit& kept = usable->units.at(unit);
-    if (!kept.copyable || kept.inputs != inputs)
+    const KeptUnits::Unit& kept = usable->units.at(span.unit);
+    if (!kept.copyable)
+        return false;
+    const quint64 inputs = unitInputsHash(written, kept.withSource);
+    if (kept.inputs != inputs)
         return false;
     out.append(m_keptUnitsSave->oldBytes.constData() + kept.start, kept.size);
+    span.inputs = inputs;
+    span.withSource = kept.withSource;
+    span.copyable = true;
+    span.size = kept.size;
     return true;
 }
 
-bool FileLoaderXLIFF::givesBackOldUnit(const QString& id, QByteArrayView written) const
+bool FileLoaderXLIFF::givesBackOldUnit(const QString& id, QByteArrayView written)
 {
     if (!m_previousFile || !m_previousFile->streamed.unitBytesKnown)
         return false;
-    const auto found = m_previousFile->units.constFind(id);
-    if (found == m_previousFile->units.constEnd())
-        return false;
-    const StreamedUnit& old = m_previousFile->streamed.units.at(found.value());
+    // Where no ID is on two units, the unit after the last one found is mostly the next.
+    const QList<StreamedUnit>& units = m_previousFile->streamed.units;
+    qsizetype index = m_oldUnitHint;
+    if (m_previousFile->units.size() != units.size() || index >= units.size() || units.at(index).id != id) {
+        const auto found = m_previousFile->units.constFind(id);
+        if (found == m_previousFile->units.constEnd())
+            return false;
+        index = found.value();
+    }
+    m_oldUnitHint = index + 1;
+    const StreamedUnit& old = units.at(index);
     return old.start >= 0 && old.end > old.start
         && written == QByteArrayView(m_previousFile->data).sliced(old.start, old.end - old.start);
 }
@@ -137,7 +177,7 @@ void FileLoaderXLIFF::keepUnitSpans(const QList<KeptUnitSpan>& spans, qsizetype 
             m_keptUnitsSave->made.reset();
             return;
         }
-        made->units[span.unit] = {span.inputs, quint32(start), quint32(span.size), span.copyable};
+        made->units[span.unit] = {span.inputs, quint32(start), quint32(span.size), span.copyable, span.withSource};
     }
 }
 

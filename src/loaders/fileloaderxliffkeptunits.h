@@ -39,6 +39,9 @@ struct KeptUnits
         quint32 size = 0;
         /// Whether the writer gives the unit's bytes back from its inputs.
         bool copyable = false;
+        /// Whether the inputs hold the source language's text: not where the unit was written
+        /// from its bytes with the template's source as it is (texts in targets).
+        bool withSource = true;
     };
     /// Per unit of the template's layout, by its position there.
     QList<Unit> units;
@@ -54,6 +57,7 @@ struct KeptUnitSpan
     qsizetype start = 0;
     qsizetype size = 0;
     bool copyable = false;
+    bool withSource = true;
 };
 
 /// The units kept for each file, shared by the loaders of the saves' files.

@@ -615,8 +615,10 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
     QByteArray written;
     std::optional<XmlLayoutWriter> writer;
     UnitBytesOrders orders;
-    const auto write = [&](const UnitRun::Unit& item) {
-        if (item.written && m_shortcuts && writeUnitBytes(base, *item.unit, *item.written, run.depth, orders, output))
+    const auto write = [&](const UnitRun::Unit& item, bool& fromBytes) {
+        fromBytes =
+            item.written && m_shortcuts && writeUnitBytes(base, *item.unit, *item.written, run.depth, orders, output);
+        if (fromBytes)
             return true;
         QDomElement unit = readUnitBytes(base, *item.unit, m_document->document);
         if (unit.isNull())
@@ -639,25 +641,39 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
     };
     // Kept for the next save of the file where this one keeps its units.
     const bool keeps = m_keptUnitsSave && m_keptUnitsSave->made;
-    for (const UnitRun::Unit& item : std::as_const(run.units)) {
+    if (keeps)
+        run.kept.reserve(run.units.size());
+    for (qsizetype at = 0; at < run.units.size(); ++at) {
+        const UnitRun::Unit& item = run.units.at(at);
+        if (keeps && m_keptUnitsSave->usable && !m_textsInTargets) {
+            const auto ahead = [&run, at](qsizetype places) {
+                return at + places < run.units.size() ? run.units.at(at + places).written : nullptr;
+            };
+            askAheadForInputs(ahead(6), ahead(4), ahead(2));
+        }
         if (!output.isEmpty())
             appendLayoutBreak(output, run.depth);
         const qsizetype start = output.size();
+        bool fromBytes = false;
         if (!keeps) {
-            if (!write(item))
+            if (!write(item, fromBytes))
                 return false;
             continue;
         }
-        KeptUnitSpan span{item.unit - run.layoutUnits, unitInputsHash(item.written), start};
-        if (copyKeptUnit(span.unit, span.inputs, output)) {
-            span.copyable = true;
+        KeptUnitSpan span{item.unit - run.layoutUnits};
+        span.start = start;
+        if (copyKeptUnit(item.written, span, output)) {
             ++m_unitsCopiedOfLastSave;
         } else {
-            if (!write(item))
+            if (!write(item, fromBytes))
                 return false;
+            // A unit written from its bytes keeps the template's source where the template
+            // keeps its texts in targets: the source language's text goes into it nowhere.
+            span.withSource = !(fromBytes && m_textsInTargets);
+            span.inputs = unitInputsHash(item.written, span.withSource);
+            span.size = output.size() - start;
             span.copyable = givesBackOldUnit(item.unit->id, QByteArrayView(output).sliced(start));
         }
-        span.size = output.size() - start;
         run.kept.append(span);
     }
     if (writer)

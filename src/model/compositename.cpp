@@ -70,23 +70,59 @@ QString unescapeNamePart(const QString& text, const QRegularExpression& pattern)
     return result.replace(pattern, QStringLiteral(R"(\1)"));
 }
 
+namespace {
+
+bool isNameSpecial(char16_t c)
+{
+    return c == u'\\' || c == u'|' || c == u'@';
+}
+
+/// The size of the part with a backslash before each backslash, "|" and "@".
+qsizetype escapedSize(QStringView part)
+{
+    qsizetype size = part.size();
+    for (const QChar c : part)
+        size += isNameSpecial(c.unicode()) ? 1 : 0;
+    return size;
+}
+
+QChar* appendEscaped(QChar* out, QStringView part, bool plain)
+{
+    if (plain) {
+        std::copy(part.cbegin(), part.cend(), out);
+        return out + part.size();
+    }
+    for (const QChar c : part) {
+        if (isNameSpecial(c.unicode()))
+            *out++ = u'\\';
+        *out++ = c;
+    }
+    return out;
+}
+
+} // namespace
+
 QString joinCompositeName(const QString& id, const QString& pluralId, const QString& context)
 {
-    const QRegularExpression& escape = compositeNameEscapePattern();
-    QString name = escapeNamePart(id, escape);
+    // Every message of a file with contexts or plurals gets such a name: made at its size in
+    // one pass over each part, as escapeNamePart would escape them.
+    const qsizetype idSize = escapedSize(id);
     if (pluralId.isEmpty() && context.isEmpty())
-        return name;
-    // Made once at its size: every message of a file with contexts gets such a name.
-    const QString plural = pluralId.isEmpty() ? QString() : escapeNamePart(pluralId, escape);
-    const QString inContext = context.isEmpty() ? QString() : escapeNamePart(context, escape);
-    QString joined;
-    joined.reserve(name.size() + (plural.isEmpty() ? 0 : pluralSeparator.size() + plural.size())
-                   + (inContext.isEmpty() ? 0 : contextSeparator.size() + inContext.size()));
-    joined.append(name);
-    if (!plural.isEmpty())
-        joined.append(pluralSeparator).append(plural);
-    if (!inContext.isEmpty())
-        joined.append(contextSeparator).append(inContext);
+        return idSize == id.size() ? id : escapeNamePart(id, compositeNameEscapePattern());
+    const qsizetype pluralSize = escapedSize(pluralId);
+    const qsizetype contextSize = escapedSize(context);
+    QString joined(idSize + (pluralId.isEmpty() ? 0 : pluralSeparator.size() + pluralSize)
+                       + (context.isEmpty() ? 0 : contextSeparator.size() + contextSize),
+                   Qt::Uninitialized);
+    QChar* out = appendEscaped(joined.data(), id, idSize == id.size());
+    if (!pluralId.isEmpty()) {
+        out = appendEscaped(out, pluralSeparator, true);
+        out = appendEscaped(out, pluralId, pluralSize == pluralId.size());
+    }
+    if (!context.isEmpty()) {
+        out = appendEscaped(out, contextSeparator, true);
+        appendEscaped(out, context, contextSize == context.size());
+    }
     return joined;
 }
 

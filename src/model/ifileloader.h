@@ -100,6 +100,10 @@ public:
     /// writePreparedTranslationFile of what it prepares, and the preparation may run on
     /// several worker threads at once while the project's tree does not change.
     virtual bool savesConcurrently() const { return false; }
+    /// True when the files of the other languages are written from the source language's
+    /// file of their package (their template), which the same save may rewrite: a save then
+    /// writes the source language's files first and works out the others' only after them.
+    virtual bool writesFromSourceLanguageFile() const { return false; }
     /// About how many bytes of memory one preparation holds at once per byte of the file it
     /// writes (what it parses and builds): a save keeps no more preparations alive together
     /// than fit in about the bytes of the files it writes. 0 for no such bound.

@@ -89,11 +89,33 @@ TranslationSaveTools::Plan TranslationSaveTools::savePlan() const
         }
         skipSourceLanguage = !format || !format->addRemoveRenameConcepts();
     }
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    // The other languages' files take what the source language's files hold after the save.
+    const bool sourceFirst = loader && loader->writesFromSourceLanguageFile();
     for (const QString& language : m_project->languageCodes(LanguageSet::WithFiles)) {
-        if (!(skipSourceLanguage && m_project->isPrimaryLanguage(language)))
+        if (skipSourceLanguage && m_project->isPrimaryLanguage(language))
+            continue;
+        if (sourceFirst && m_project->isPrimaryLanguage(language))
+            plan.languages.prepend(language);
+        else
             plan.languages.append(language);
     }
     return plan;
+}
+
+qsizetype TranslationSaveTools::languagesFirst(const Plan& plan)
+{
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    if (!loader || !loader->writesFromSourceLanguageFile() || plan.languages.isEmpty()
+        || !m_project->isPrimaryLanguage(plan.languages.first()))
+        return plan.languages.size();
+    for (TreeNode* unit : plan.units) {
+        const QString path = m_project->translationFilePath(plan.languages.first(), unit);
+        if (!path.isEmpty() && !isUnreached(path))
+            return 1;
+    }
+    // Files the save leaves alone stay the templates they are on disk.
+    return plan.languages.size();
 }
 
 TranslationSaveTools::Selection& TranslationSaveTools::selection()
@@ -149,7 +171,7 @@ void TranslationSaveTools::prepareEarly()
     dropEarly();
     const Plan plan = savePlan();
     m_earlySnapshot.emplace(m_project.data());
-    prepareAhead(plan.languages, plan.units);
+    prepareAhead(plan.languages.first(languagesFirst(plan)), plan.units);
     // A loader that prepares nothing ahead leaves nothing to keep.
     if (!m_ahead)
         m_earlySnapshot.reset();
@@ -170,10 +192,12 @@ bool TranslationSaveTools::saveTranslationFiles()
     std::optional<TreeSnapshotScope> snapshot;
     if (!m_earlySnapshot)
         snapshot.emplace(m_project.data());
+    // The other languages' files are worked out once the first ones are written: they read those.
+    const qsizetype first = languagesFirst(plan);
     // Preparations begun early are for the same files, unless the project changed since:
     // a file without one is prepared when it is written.
     if (!m_ahead)
-        prepareAhead(plan.languages, plan.units);
+        prepareAhead(plan.languages.first(first), plan.units);
     const auto dropAhead = qScopeGuard([this] {
         dropEarly();
         forgetSelection();
@@ -181,7 +205,10 @@ bool TranslationSaveTools::saveTranslationFiles()
     bool result = true;
     QSet<QString> savedLanguages;
     m_written.emplace();
-    for (const QString& language : plan.languages) {
+    for (qsizetype i = 0; i < plan.languages.size(); ++i) {
+        const QString& language = plan.languages.at(i);
+        if (i == first && i > 0)
+            prepareAhead(plan.languages.sliced(first), plan.units);
         if (saveUnits(plan.units, language))
             savedLanguages.insert(language);
         else

@@ -69,8 +69,12 @@ private:
         QStringList languages;
     };
 
-    /// The units and the languages a save writes now.
+    /// The units and the languages a save writes now, in the order it writes them.
     Plan savePlan() const;
+    /// How many of the plan's languages are written before the files of the others are
+    /// worked out: the source language, where the loader writes the other languages' files
+    /// from its files and the save writes one of them; else all of them.
+    qsizetype languagesFirst(const Plan& plan);
     /// Which files the next save writes, worked out once before it.
     struct Selection
     {

@@ -63,6 +63,32 @@ QByteArray germanUnits()
 /// How many units of the German file a save writes in runs of units.
 constexpr int germanUnitCount = 19;
 
+/// A template that keeps its texts in targets (its target language is its source language),
+/// its sources keys, one unit without a source; and the German file of it.
+QByteArray englishInTargets()
+{
+    QByteArray units = unit("k1", "<source>key.one</source><target>One</target>")
+        + unit("k2", "<source>key.two</source><target>Two</target>") + unit("k3", "<target>Three</target>");
+    for (int i = 0; i < 6; ++i)
+        units +=
+            unit("v" + QByteArray::number(i),
+                 "<source>key." + QByteArray::number(i) + "</source><target>V" + QByteArray::number(i) + "</target>");
+    return xliffFile("en", units).replace("source-language=\"en\"", "source-language=\"en\" target-language=\"en\"");
+}
+
+QByteArray germanInTargets()
+{
+    QByteArray units = unit("k1", "<source>key.one</source><target>Eins</target>")
+        + unit("k2", "<source>key.two</source><target>Zwei</target>") + unit("k3", "<target>Drei</target>");
+    for (int i = 0; i < 6; ++i)
+        units +=
+            unit("v" + QByteArray::number(i),
+                 "<source>key." + QByteArray::number(i) + "</source><target>W" + QByteArray::number(i) + "</target>");
+    return xliffFile("de", units);
+}
+
+constexpr int inTargetsUnitCount = 9;
+
 struct Saves
 {
     QString enPath;
@@ -101,9 +127,11 @@ private slots:
 
 void tst_XliffKeptUnits::keptAndFullSavesAgree_data()
 {
-    // Each row: the German file before the first save (empty: the usual one), two changes, and
+    // Each row: the English and German files before the first save (empty: the usual ones), two
+    // changes, and
     // how many units each of the saves after them copies (0: the full way). A unit the save
     // before changed is written again, once: only then is it known to come out as it is.
+    QTest::addColumn<QByteArray>("english");
     QTest::addColumn<QByteArray>("german");
     QTest::addColumn<Change>("first");
     QTest::addColumn<int>("firstCopied");
@@ -124,49 +152,53 @@ void tst_XliffKeptUnits::keptAndFullSavesAgree_data()
     };
     const int all = germanUnitCount;
     QTest::newRow("a plain text, then another")
-        << QByteArray() << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << all - 1
+        << QByteArray() << QByteArray() << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << all - 1
         << text(QStringLiteral("u7"), de, QStringLiteral("neu")) << all - 2;
-    QTest::newRow("the same text twice") << QByteArray() << text(QStringLiteral("u3"), de, QStringLiteral("neu"))
-                                         << all - 1 << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << all - 1;
+    QTest::newRow("the same text twice") << QByteArray() << QByteArray()
+                                         << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << all - 1
+                                         << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << all - 1;
     QTest::newRow("a text back to what it was")
-        << QByteArray() << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << all - 1
+        << QByteArray() << QByteArray() << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << all - 1
         << text(QStringLiteral("u3"), de, QStringLiteral("De3")) << all - 1;
     QTest::newRow("texts with escapes, quotes, tabs and lines")
-        << QByteArray() << text(QStringLiteral("a"), de, QStringLiteral("\"q\" > b\tc\nd & e")) << all - 1
-        << text(QStringLiteral("b"), de, QStringLiteral("x\r\ny")) << all - 2;
-    QTest::newRow("markup in a text") << QByteArray()
+        << QByteArray() << QByteArray() << text(QStringLiteral("a"), de, QStringLiteral("\"q\" > b\tc\nd & e"))
+        << all - 1 << text(QStringLiteral("b"), de, QStringLiteral("x\r\ny")) << all - 2;
+    QTest::newRow("markup in a text") << QByteArray() << QByteArray()
                                       << text(QStringLiteral("u1"), de, QStringLiteral("neu <g id=\"1\">&amp;</g>"))
                                       << all - 1 << text(QStringLiteral("h"), de, QStringLiteral("ohne")) << all - 2;
     QTest::newRow("texts of the units written through their documents")
-        << QByteArray() << text(QStringLiteral("d"), de, QStringLiteral("De  neu")) << all - 1
+        << QByteArray() << QByteArray() << text(QStringLiteral("d"), de, QStringLiteral("De  neu")) << all - 1
         << text(QStringLiteral("h"), de, QStringLiteral("Ha <g id=\"1\">neu</g>")) << all - 2;
-    QTest::newRow("in the group") << QByteArray() << text(QStringLiteral("e"), de, QStringLiteral("neu")) << all - 1
+    QTest::newRow("in the group") << QByteArray() << QByteArray()
+                                  << text(QStringLiteral("e"), de, QStringLiteral("neu")) << all - 1
                                   << text(QStringLiteral("f"), de, QStringLiteral("neu")) << all - 2;
-    QTest::newRow("a source text") << QByteArray() << text(QStringLiteral("u2"), en, QStringLiteral("U two")) << all - 1
+    QTest::newRow("a source text") << QByteArray() << QByteArray()
+                                   << text(QStringLiteral("u2"), en, QStringLiteral("U two")) << all - 1
                                    << text(QStringLiteral("c"), en, QStringLiteral("See")) << all - 2;
     // Left out while empty; then written again as a unit the last save did not write.
-    QTest::newRow("a text emptied and back") << QByteArray() << text(QStringLiteral("u5"), de, QString()) << all - 1
-                                             << text(QStringLiteral("u5"), de, QStringLiteral("wieder")) << all - 1;
-    QTest::newRow("an ID renamed") << QByteArray() << Change([](Saves& saves) {
+    QTest::newRow("a text emptied and back")
+        << QByteArray() << QByteArray() << text(QStringLiteral("u5"), de, QString()) << all - 1
+        << text(QStringLiteral("u5"), de, QStringLiteral("wieder")) << all - 1;
+    QTest::newRow("an ID renamed") << QByteArray() << QByteArray() << Change([](Saves& saves) {
         ConceptNode* node = saves.node(QStringLiteral("u4"));
         node->nameProperty()->setValueWithoutUndo(QStringLiteral("u4x"));
         node->treePathProperty()->setValueWithoutUndo({QStringLiteral("main"), QStringLiteral("u4x")});
     }) << all - 1 << text(QStringLiteral("u6"), de, QStringLiteral("neu"))
                                    << 0;
-    QTest::newRow("empty translations saved") << QByteArray() << Change([](Saves& saves) {
+    QTest::newRow("empty translations saved") << QByteArray() << QByteArray() << Change([](Saves& saves) {
         saves.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true);
     }) << 0 << text(QStringLiteral("u6"), de, QStringLiteral("neu"))
                                               << all - 1;
     QTest::newRow("the template changed on disk")
-        << QByteArray() << replaceInFile(false, "<source>U8</source>", "<source>U eight</source>") << 0
+        << QByteArray() << QByteArray() << replaceInFile(false, "<source>U8</source>", "<source>U eight</source>") << 0
         << text(QStringLiteral("u6"), de, QStringLiteral("neu")) << all - 1;
     QTest::newRow("the file changed on disk")
-        << QByteArray() << replaceInFile(true, "<target>De9</target>", "<target>Neun</target>") << 0
+        << QByteArray() << QByteArray() << replaceInFile(true, "<target>De9</target>", "<target>Neun</target>") << 0
         << text(QStringLiteral("u6"), de, QStringLiteral("neu")) << all - 2;
     QTest::newRow("the file's approval changed on disk")
-        << QByteArray() << replaceInFile(true, "approved=\"yes\"", "approved=\"no\"") << 0
+        << QByteArray() << QByteArray() << replaceInFile(true, "approved=\"yes\"", "approved=\"no\"") << 0
         << text(QStringLiteral("u6"), de, QStringLiteral("neu")) << all - 1;
-    QTest::newRow("every text") << QByteArray() << Change([](Saves& saves) {
+    QTest::newRow("every text") << QByteArray() << QByteArray() << Change([](Saves& saves) {
         for (ConceptNode* node : collectConceptNodes(saves.package)) {
             if (Translation* translation = node->findTranslation(QStringLiteral("de"), QString()))
                 translation->textProperty()->setValueWithoutUndo(translation->text() + QStringLiteral(" neu"));
@@ -174,11 +206,22 @@ void tst_XliffKeptUnits::keptAndFullSavesAgree_data()
     }) << 0 << text(QStringLiteral("u6"), de, QStringLiteral("neu"))
                                 << 0;
     // A translator's note the template lacks: the file goes the document's way every time.
-    QTest::newRow("a note of the file's own") << xliffFile(
-        "de",
-        germanUnits().replace("<target>De2</target>", "<target>De2</target><note from=\"translator\">mine</note>"))
-                                              << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << 0
-                                              << text(QStringLiteral("u7"), de, QStringLiteral("neu")) << 0;
+    QTest::newRow("a note of the file's own")
+        << QByteArray()
+        << xliffFile("de",
+                     germanUnits().replace("<target>De2</target>",
+                                           "<target>De2</target><note from=\"translator\">mine</note>"))
+        << text(QStringLiteral("u3"), de, QStringLiteral("neu")) << 0
+        << text(QStringLiteral("u7"), de, QStringLiteral("neu")) << 0;
+    // The source language's texts go into a unit of the German file only where the template's
+    // unit has no source; the others keep the template's sources (keys).
+    const int inTargets = inTargetsUnitCount;
+    QTest::newRow("texts in targets: a German text, then a source text")
+        << englishInTargets() << germanInTargets() << text(QStringLiteral("k1"), de, QStringLiteral("neu"))
+        << inTargets - 1 << text(QStringLiteral("k2"), en, QStringLiteral("Zwo")) << inTargets - 1;
+    QTest::newRow("texts in targets: the source text of a unit without source")
+        << englishInTargets() << germanInTargets() << text(QStringLiteral("k3"), en, QStringLiteral("Drei"))
+        << inTargets - 1 << text(QStringLiteral("v2"), en, QStringLiteral("V zwei")) << inTargets - 1;
 }
 
 void tst_XliffKeptUnits::keptAndFullSavesAgree()
@@ -187,6 +230,7 @@ void tst_XliffKeptUnits::keptAndFullSavesAgree()
     // of the project, which keeps the units of each save for the next, and by a loader that
     // never saved it, which writes every unit: the bytes agree, and the project's loader
     // copied as many units as the row says.
+    QFETCH(QByteArray, english);
     QFETCH(QByteArray, german);
     QFETCH(Change, first);
     QFETCH(int, firstCopied);
@@ -196,7 +240,7 @@ void tst_XliffKeptUnits::keptAndFullSavesAgree()
     Saves saves;
     saves.enPath = dir.filePath(QStringLiteral("en.xlf"));
     saves.dePath = dir.filePath(QStringLiteral("de.xlf"));
-    QVERIFY(writeBytes(saves.enPath, xliffFile("en", englishUnits())));
+    QVERIFY(writeBytes(saves.enPath, english.isEmpty() ? xliffFile("en", englishUnits()) : english));
     QVERIFY(writeBytes(saves.dePath, german.isEmpty() ? xliffFile("de", germanUnits()) : german));
     saves.project = makeXliffProject(QStringLiteral("en"));
     auto* loader = dynamic_cast<FileLoaderXLIFF*>(saves.project->fileLoader().data());

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QTest>
 
 #include "model/compositename.h"
@@ -10,6 +11,7 @@ private slots:
     void join_data();
     void join();
     void splitRestoresTheParts();
+    void joinedAsEachPartEscaped();
     void strayBackslashesStay();
     void stripContext();
 };
@@ -67,6 +69,32 @@ void tst_CompositeName::join()
     QCOMPARE(parts.id, id);
     QCOMPARE(parts.pluralId, pluralId);
     QCOMPARE(parts.context, context);
+}
+
+void tst_CompositeName::joinedAsEachPartEscaped()
+{
+    // The name is each part escaped as escapeNamePart escapes it, joined by the separators.
+    const QStringList parts = {QString(),
+                               QLatin1String(""),
+                               QStringLiteral("plain"),
+                               QStringLiteral("\\"),
+                               QStringLiteral("|@\\"),
+                               QStringLiteral("a | b @c \\d"),
+                               QStringLiteral("Grüße | 漢字 @ 😀"),
+                               QStringLiteral("@")};
+    const QRegularExpression& escape = compositeNameEscapePattern();
+    for (const QString& id : parts) {
+        for (const QString& pluralId : parts) {
+            for (const QString& context : parts) {
+                QString expected = escapeNamePart(id, escape);
+                if (!pluralId.isEmpty())
+                    expected += QStringLiteral(" | ") + escapeNamePart(pluralId, escape);
+                if (!context.isEmpty())
+                    expected += QStringLiteral(" @") + escapeNamePart(context, escape);
+                QCOMPARE(joinCompositeName(id, pluralId, context), expected);
+            }
+        }
+    }
 }
 
 void tst_CompositeName::splitRestoresTheParts()

@@ -601,6 +601,56 @@ private slots:
         QCOMPARE(outcomes.at(0).count(QStringLiteral("unit without id")), languages.size());
     }
 
+    // A source file that holds its texts in its sources (its target language its own) gives
+    // them to every other file; the save that rewrites it, after a source text was edited,
+    // puts the new text into all of them, whichever languages come before the source language.
+    void xliffSourceTextsOfTheSameSave()
+    {
+        const QStringList languages{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("fr"),
+                                    QStringLiteral("it"), QStringLiteral("nl"), QStringLiteral("pl")};
+        const auto file = [](const QString& code, const QString& units) {
+            return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                                  "  <file source-language=\"en\" target-language=\"%1\" datatype=\"plaintext\" "
+                                  "original=\"messages\">\n    <body>\n%2    </body>\n  </file>\n</xliff>\n")
+                .arg(code, units)
+                .toUtf8();
+        };
+        const QStringList outcomes = saveBothWays([&](bool concurrent, const QDir& dir) {
+            const QSharedPointer<Project> project =
+                projectSavedBy<FileLoaderXLIFF>(concurrent, QStringLiteral("xliff"), languages);
+            project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+            TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
+            ConceptNode* greeting = addConceptAt(project.data(), {QStringLiteral("main"), QStringLiteral("greeting")});
+            ConceptNode* farewell = addConceptAt(project.data(), {QStringLiteral("main"), QStringLiteral("farewell")});
+            for (const QString& code : languages) {
+                const QString path = dir.filePath(code + QStringLiteral(".xlf"));
+                addUrl(project.data(), package, code, path);
+                const bool source = code == QLatin1String("en");
+                const auto unit = [&](const QString& id, const QString& text) -> QString {
+                    return QStringLiteral("      <trans-unit id=\"%1\">\n        <source>%2</source>\n").arg(id, text)
+                        + (source ? QString() : QStringLiteral("        <target>%1 %2</target>\n").arg(code, text))
+                        + QStringLiteral("      </trans-unit>\n");
+                };
+                put(path,
+                    file(code,
+                         unit(QStringLiteral("greeting"), QStringLiteral("Hello"))
+                             + unit(QStringLiteral("farewell"), QStringLiteral("Bye"))));
+                project->translationFileStates().setRead(path);
+                // Edited in every language, the source language's text as well.
+                const QString prefix = source ? QString() : code + QLatin1Char(' ');
+                addText(project.data(), greeting, code, prefix + QStringLiteral("Tom & <y>Jerry</y>"));
+                addText(project.data(), farewell, code, prefix + QStringLiteral("Bye"));
+            }
+            return project;
+        });
+        QCOMPARE(outcomes.at(1), outcomes.at(0));
+        QVERIFY(outcomes.at(0).startsWith(QStringLiteral("saved\n")));
+        QCOMPARE(outcomes.at(0).count(QStringLiteral("<source>Tom &amp; &lt;y&gt;Jerry&lt;/y&gt;</source>")),
+                 languages.size());
+        QVERIFY2(!outcomes.at(0).contains(QStringLiteral("<source>Hello</source>")), qPrintable(outcomes.at(0)));
+    }
+
 private:
     /// Saves the project that build makes, in a folder of its own, once one file after
     /// another and once with the files prepared ahead. Each outcome: "saved" or "not saved",

@@ -205,19 +205,26 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         // place instead of growing the heap past them, which leaves less to keep after the load.
         const auto release = qScopeGuard([&entry] { entry = POEntry(); });
         const QString pluralId = split ? QString() : entry.msgidPlural();
-        // The ID is a string of its own, as a split one is: the parser's stands among the
-        // entry's other strings, which are freed below, and the records hold their IDs until
-        // the load ends, which would keep the pages around it. A name with a plural or a
-        // context is made anew anyway.
-        const bool ownName = pluralId.isEmpty() && entry.msgctxt().isEmpty();
-        const QStringList idPath = split ? entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive)
-            : ownName                    ? QStringList{QStringView(entry.msgid()).toString()}
-                                         : QStringList{entry.msgid()};
         const QStringList& texts = entry.msgstr();
         importer->setLine(entry.line());
         // An entry without any msgstr is an untranslated one, not a broken one.
-        const QStringList reported = importer->addTranslationWithContextAndPluralization(
-            idPath, entry.msgctxt(), pluralId, texts.isEmpty() ? emptyText : texts.first(), QString());
+        const QString& text = texts.isEmpty() ? emptyText : texts.first();
+        QStringList reported;
+        if (split) {
+            reported = importer->addTranslationWithContextAndPluralization(
+                entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive), entry.msgctxt(), pluralId, text,
+                QString());
+        } else {
+            // The name as addTranslationWithContextAndPluralization makes it, in the one list
+            // the records keep. The ID is a string of its own, as a split one is: the
+            // parser's stands among the entry's other strings, which are freed below, and the
+            // records hold their IDs until the load ends, which would keep the pages around it.
+            QString name = joinCompositeName(entry.msgid(), pluralId, entry.msgctxt());
+            if (name.isSharedWith(entry.msgid()))
+                name = QStringView(name).toString();
+            reported = QStringList{std::move(name)};
+            importer->addTranslation(reported, text, QString());
+        }
         if (texts.size() == 2) {
             importer->addTranslation(reported, texts.at(1), plural);
         } else if (texts.size() > 2) {

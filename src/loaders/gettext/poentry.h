@@ -37,7 +37,14 @@ public:
     void setMsgidPlural(const QString& msgidPlural);
     void setMsgstr(const QStringList& msgstr) { m_msgstr = msgstr; }
     void addMsgstr(const QString& text) { m_msgstr.append(text); }
-    void addMsgstr(QString&& text) { m_msgstr.append(std::move(text)); }
+    void addMsgstr(QString&& text)
+    {
+        // Most entries have one text: a list made for it, without room to grow.
+        if (m_msgstr.isEmpty() && !m_msgstr.isDetached())
+            m_msgstr = QStringList{std::move(text)};
+        else
+            m_msgstr.append(std::move(text));
+    }
     void addTranslatorComment(const QString& text) { m_translatorComments.append(text); }
     void addExtractedComment(const QString& text) { m_extractedComments.append(text); }
     void addReference(const QString& text) { m_references.append(text); }

@@ -167,10 +167,6 @@ std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file
         || file.obsoleteEntryCount() > 0 || file.charset().compare(utf8(), Qt::CaseInsensitive) != 0
         || bytes.size() >= qsizetype(std::numeric_limits<quint32>::max()) || measure.wrapWidth() != file.wrapWidth())
         return nullptr;
-    // The parse carries whether an entry is not wrapped from one entry to the next: such a
-    // file's lines do not measure entry by entry.
-    if (bytes.contains("no-wrap"))
-        return nullptr;
     const int width = file.wrapWidth();
     // Before the first entry the header as the writer writes it, and the blank line after it.
     QByteArray head;
@@ -180,7 +176,10 @@ std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file
             return nullptr;
         head = *header + "\n\n";
     }
-    if (!bytes.startsWith(head))
+    // The parse carries whether an entry is not wrapped from one entry to the next (the flag
+    // of the header or of an entry): such a file's lines do not measure entry by entry.
+    static const QString noWrap = QStringLiteral("no-wrap");
+    if (!bytes.startsWith(head) || head.contains("no-wrap"))
         return nullptr;
 
     auto kept = std::make_shared<POKeptEntries>();
@@ -201,6 +200,8 @@ std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file
         const bool last = i + 1 == count;
         if (last ? bytes.size() != end + 1 || bytes.at(end) != '\n'
                  : bytes.size() < end + 2 || bytes.at(end) != '\n' || bytes.at(end + 1) != '\n')
+            return nullptr;
+        if (!entry.flags().isEmpty() && entry.hasFlag(noWrap))
             return nullptr;
         const quint64 message = messageHash(entry.msgctxt(), entry.msgid());
         const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());

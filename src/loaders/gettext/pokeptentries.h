@@ -59,6 +59,9 @@ public:
         explicit TextsHash(qsizetype count);
         void add(const QString& text);
         void add(const CompactText& text);
+        /// A text as its UTF-16 code units: without add's look at each character, but not
+        /// alike a compact text of the same characters.
+        void addUnits(const QString& text) { addWide(text.constData(), text.size()); }
         quint64 result(bool fuzzy) const;
 
     private:

@@ -756,6 +756,13 @@ private slots:
         QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF") + plain << kept << 0;
         QTest::newRow("obsolete entries") << plain + "\n#~ msgid \"Old\"\n#~ msgstr \"Alt\"\n" << kept << 0;
         QTest::newRow("no-wrap") << plain + "\n#, no-wrap\nmsgid \"Raw\"\nmsgstr \"Roh\"\n" << kept << 0;
+        QTest::newRow("no-wrap among other flags")
+            << plain + "\n#, c-format, no-wrap\nmsgid \"Raw %d\"\nmsgstr \"Roh %d\"\n"
+            << kept << 0;
+        QTest::newRow("no-wrap on the header") << "#, no-wrap\n" + plain << kept << 0;
+        // Only the flag carries from one entry to the next.
+        QTest::newRow("no-wrap in texts") << plain + "\n#. no-wrap\nmsgid \"no-wrap\"\nmsgstr \"no-wrap\"\n"
+                                          << kept << 1;
         QTest::newRow("two blank lines") << QByteArray(plain).replace("\n\nmsgid \"apple\"", "\n\n\nmsgid \"apple\"")
                                          << kept << 0;
         QTest::newRow("no final line feed") << plain.chopped(1) << kept << 0;
