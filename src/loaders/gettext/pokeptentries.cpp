@@ -345,8 +345,12 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
                     copied = true;
                 } else {
                     after = measureLines(written);
-                    // What the writer wrote it writes again from its parse, where the check cannot tell.
-                    copied = writer.writesAsIs(entry, written, m_wrapWidth) || writesBack(written, m_wrapWidth);
+                    // Copied by the next save where the lines tell that the writer gives them back,
+                    // as the open's check tells it; else written anew again, as the writer writes
+                    // them. What the lines cannot tell, the parse of them does.
+                    const std::optional<bool> told = writer.linesWriteAsIs(written, m_wrapWidth);
+                    copied = told ? *told
+                                  : writer.writesAsIs(entry, written, m_wrapWidth) || writesBack(written, m_wrapWidth);
                 }
             }
             if (widest >= 0 && before.widest > widest)
