@@ -12,6 +12,18 @@ class tst_SaveTranslations : public QObject
     Q_OBJECT
 
 private:
+    /// A gettext loader whose framework lets IDs end with the plural suffixes, listed as a
+    /// JSON array's items.
+    static QSharedPointer<IFileLoader> loaderWithPluralSuffixes(const QString& suffixes)
+    {
+        QSharedPointer<IFileLoader> loader(new FileLoaderPO("gettext"));
+        QJSEngine engine;
+        engine.evaluate(gettextInfoScript.chopped(2) + QStringLiteral(", \"uses-explicit-plural-suffixes\": [")
+                        + suffixes + QStringLiteral("] };"));
+        loader->frameworkInfo()->readInfo(engine.globalObject().property("info"), "test");
+        return loader;
+    }
+
     struct Fixture
     {
         explicit Fixture(QSharedPointer<IFileLoader> loader = QSharedPointer<IFileLoader>(new FileLoaderPO("gettext")))
@@ -87,11 +99,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QStringList, expected);
         // A framework whose IDs may end with a plural suffix.
-        QSharedPointer<IFileLoader> loader(new FileLoaderPO("gettext"));
-        QJSEngine engine;
-        engine.evaluate(gettextInfoScript.chopped(2)
-                        + QStringLiteral(", \"uses-explicit-plural-suffixes\": [\"_plural\"] };"));
-        loader->frameworkInfo()->readInfo(engine.globalObject().property("info"), "test");
+        const QSharedPointer<IFileLoader> loader = loaderWithPluralSuffixes(QStringLiteral("\"_plural\""));
         QVERIFY(loader->frameworkInfo()->hasPluralSuffix("c_plural"));
         Fixture f(loader);
         f.configure(EditorConfiguration::Alphabetically, primary, saveEmpty);
@@ -124,12 +132,8 @@ private slots:
     {
         QFETCH(QStringList, path);
         QFETCH(bool, plural);
-        QSharedPointer<IFileLoader> loader(new FileLoaderPO("gettext"));
-        QJSEngine engine;
-        engine.evaluate(gettextInfoScript.chopped(2)
-                        + QStringLiteral(", \"uses-explicit-plural-suffixes\": [\"_one\", "
-                                         "\".other\", \"b.c\", \".main.c\"] };"));
-        loader->frameworkInfo()->readInfo(engine.globalObject().property("info"), "test");
+        const QSharedPointer<IFileLoader> loader =
+            loaderWithPluralSuffixes(QStringLiteral("\"_one\", \".other\", \"b.c\", \".main.c\""));
         QCOMPARE(loader->frameworkInfo()->hasPluralSuffix((QStringList{QStringLiteral("main")} + path).join(u'.')),
                  plural);
         Fixture f(loader);
@@ -171,12 +175,8 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QStringList, expected);
-        QSharedPointer<IFileLoader> loader(new FileLoaderPO("gettext"));
-        QJSEngine engine;
-        engine.evaluate(gettextInfoScript.chopped(2)
-                        + QStringLiteral(", \"uses-explicit-plural-suffixes\": [\"_zero\", \"_one\", \"_two\", "
-                                         "\"_few\", \"_many\", \"_other\"] };"));
-        loader->frameworkInfo()->readInfo(engine.globalObject().property("info"), "test");
+        const QSharedPointer<IFileLoader> loader =
+            loaderWithPluralSuffixes(QStringLiteral("\"_zero\", \"_one\", \"_two\", \"_few\", \"_many\", \"_other\""));
         Fixture f(loader);
         f.configure(EditorConfiguration::Alphabetically, QStringLiteral("en"), true);
         for (const char* category : {"zero", "one", "two", "few", "many", "other"}) {
