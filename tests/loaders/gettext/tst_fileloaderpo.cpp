@@ -74,6 +74,19 @@ class tst_FileLoaderPO : public QObject
     Q_OBJECT
 
 private:
+    /// What loading the German file gives its consumer, line by line; no errors.
+    static QStringList loadedLines(const QString& path)
+    {
+        FileLoaderPO loader(QStringLiteral("gettext"));
+        RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setLanguage(QStringLiteral("de"), false);
+        loader.loadTranslationFile(path, QStringLiteral("plaintext-msgid"), &importer, QString());
+        if (!importer.errors().isEmpty())
+            return QStringList{QStringLiteral("errors: %1").arg(importer.errors().size())};
+        return consumer.lines;
+    }
+
     QString write(const QString& name, const QByteArray& content)
     {
         const QString path = m_dir.filePath(name);
@@ -237,12 +250,7 @@ private slots:
                         "#, Fuzzy\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
                         "msgctxt \"\"\nmsgid \"Empty context\"\nmsgstr \"\"\n\n"
                         "msgid \"No text\"\n");
-        FileLoaderPO loader(QStringLiteral("gettext"));
-        RecordingConsumer consumer;
-        TranslationImporterObject importer(&consumer);
-        importer.setLanguage(QStringLiteral("de"), false);
-        loader.loadTranslationFile(path, QStringLiteral("plaintext-msgid"), &importer, QString());
-        QCOMPARE(importer.errors().size(), 0);
+        const QStringList lines = loadedLines(path);
         const QStringList expected{
             "add %d file | %d files de [] %d Datei",
             "add %d file | %d files de [plural] %d Dateien",
@@ -266,9 +274,9 @@ private slots:
             "source No text [] [] No text",
             "comment No text []",
         };
-        for (qsizetype i = 0; i < std::min(consumer.lines.size(), expected.size()); ++i)
-            QCOMPARE(consumer.lines.at(i), expected.at(i));
-        QCOMPARE(consumer.lines.size(), expected.size());
+        for (qsizetype i = 0; i < std::min(lines.size(), expected.size()); ++i)
+            QCOMPARE(lines.at(i), expected.at(i));
+        QCOMPARE(lines.size(), expected.size());
     }
 
     void loadNames_data()
@@ -295,13 +303,7 @@ private slots:
         QFETCH(QByteArray, entries);
         QFETCH(QStringList, expected);
         const QString path = write(QStringLiteral("names.po"), header + '\n' + entries);
-        FileLoaderPO loader(QStringLiteral("gettext"));
-        RecordingConsumer consumer;
-        TranslationImporterObject importer(&consumer);
-        importer.setLanguage(QStringLiteral("de"), false);
-        loader.loadTranslationFile(path, QStringLiteral("plaintext-msgid"), &importer, QString());
-        QCOMPARE(importer.errors().size(), 0);
-        QCOMPARE(consumer.lines, expected);
+        QCOMPARE(loadedLines(path), expected);
     }
 
     void loadErrorNamesFileAndLine()
