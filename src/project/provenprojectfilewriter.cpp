@@ -84,11 +84,11 @@ struct ProvenProjectFileWriter::Private
     QByteArray oldPiece;
     /// Whether the bytes differ from the file on disk (or there is none): they are written.
     bool writing = false;
-    /// Once the bytes differ from the file on disk, the save file they go to as they come,
-    /// or where they are held or no save file opens there yet (its write then fails at the
-    /// end, with its message, as it would have),
+    /// Once the bytes differ from the file on disk, the save file they go to as they come.
+    /// Null while they are held (Bytes::Held, a missing folder) or when no save file opened:
+    /// the write at the end opens one again and reports why it cannot.
     std::unique_ptr<FileTools::StreamedWrite> out;
-    /// every byte so far.
+    /// Without a save file, every byte so far.
     QByteArray bytes;
 
     /// The bytes so far (size of them), which the file on disk begins with, are the first
