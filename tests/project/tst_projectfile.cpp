@@ -1,6 +1,7 @@
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -188,6 +189,7 @@ private slots:
     void provenFileWrittenPieceByPiece();
     void provenFileFailingKeepsTheOldFile_data();
     void provenFileFailingKeepsTheOldFile();
+    void provenFileMakesItsMissingFolder();
 
     void upgrades_data();
     void upgrades();
@@ -1529,6 +1531,26 @@ void tst_ProjectFile::provenFileFailingKeepsTheOldFile()
     QCOMPARE(fileBytes(path), old);
     QCOMPARE(known, ProvenProjectFile());
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+void tst_ProjectFile::provenFileMakesItsMissingFolder()
+{
+    // Saved under a folder that is not there yet: the bytes are held, not streamed, and the
+    // write that goes on to the end makes the folder.
+    QString fixture;
+    QVERIFY(readFixtureCopy(QStringLiteral("roundtrip.lexon"), &fixture));
+    const QByteArray bytes = fileBytes(fixture);
+    const QString path = m_dir.filePath(QStringLiteral("new/folder/project.lexon"));
+    ProvenProjectFile known;
+    ProvenProjectFileWriter writer(path, {}, &known);
+    for (qsizetype at = 0; at < bytes.size(); at += 1000) {
+        QByteArray piece = bytes.mid(at, 1000);
+        writer.add(piece);
+    }
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("new"))));
+    writer.finish();
+    QCOMPARE(fileBytes(path), bytes);
+    QCOMPARE(known, ProvenProjectFile::of(path, bytes));
 }
 
 void tst_ProjectFile::deepNestingIsRefusedNamingTheFile_data()
