@@ -604,8 +604,6 @@ bool POWriter::staysOneLine(const QString& text, const KeywordLine& scanned, qsi
     // Else it stays one line where wrapSegment leaves it one piece; the bytes are the text's
     // UTF-8, which wrapSegment would make.
     const int width = wrapWidth - 2 - int(prefixSize);
-    if (scanned.plainAscii && inner.size() <= width)
-        return true;
     const bool cjk = isSpecialMultibyteCharset(m_charset);
     if (fitsUnbroken(text, width, cjk))
         return true;
