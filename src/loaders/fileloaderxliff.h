@@ -282,8 +282,8 @@ private:
     /// (null for none), which stands apart in memory for each ID.
     void askAheadForInputs(const WrittenUnit* six, const WrittenUnit* four, const WrittenUnit* two) const;
     /// Before the runs of units are written: the units kept for the file that the save may
-    /// copy, where the file holds their bytes and is written the same way (context).
-    void findKeptUnits(quint64 context);
+    /// copy, where the file holds their bytes and is written the same way (keptUnitsContext).
+    void findKeptUnits();
     /// Appends the kept bytes of the template's unit at span.unit where its inputs are those
     /// kept and the writer gives its bytes back, and completes the span; false, out as it
     /// was, otherwise.
