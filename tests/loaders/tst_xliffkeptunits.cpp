@@ -130,9 +130,8 @@ private slots:
 void tst_XliffKeptUnits::keptAndFullSavesAgree_data()
 {
     // Each row: the English and German files before the first save (empty: the usual ones), two
-    // changes, and
-    // how many units each of the saves after them copies (0: the full way). A unit the save
-    // before changed is written again, once: only then is it known to come out as it is.
+    // changes, and how many units each of the saves after them copies (0: the full way). A unit
+    // the save before changed is written again, once: only then is it known to come out as it is.
     QTest::addColumn<QByteArray>("english");
     QTest::addColumn<QByteArray>("german");
     QTest::addColumn<Change>("first");
