@@ -75,7 +75,8 @@ public:
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
     bool writesFromSourceLanguageFile() const override { return true; }
-    /// Drops what the files of the last save shared: the layouts of their templates.
+    /// Ends what the files of the last save shared: the layouts of their templates are kept,
+    /// without their matches, for the next save; those no file of the save used are dropped.
     void releaseConcurrentResources() override;
     /// Works on a loader of its own that shares this one's framework definition. A file whose
     /// save from the same files and the same texts gave the bytes it holds is left as it is.
