@@ -607,7 +607,6 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
 
 bool FileLoader::savesFromLists(bool hasSaveFile, bool primaryLanguage, const QList<ExportItem>& items) const
 {
-    const QString framework = m_frameworkInfo.name();
     // Metadata goes with the calls per translation; so does an ID of more segments than a
     // count of saveFile can tell, which no file has.
     const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };
