@@ -449,13 +449,15 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         if (modifies)
             existingContent = textForScript(existingBytes, encoding, path);
         QString text;
-        if (plainFromTree)
+        if (plainFromTree) {
             text = plainJsonSave(entries, existingContent);
-        if (text.isNull())
+        } else if (m_plainJson) {
             makeItems();
-        if (!plainFromTree && m_plainJson && savesFromLists(true, primaryLanguage, items))
-            text = plainJsonSave(items, existingContent);
+            if (savesFromLists(true, primaryLanguage, items))
+                text = plainJsonSave(items, existingContent);
+        }
         if (text.isNull()) {
+            makeItems();
             ThreadScriptUse use(*this);
             // What the script made of the file is garbage once its text is back. Left to the
             // engine, it stays with the thread's engine until the save ends, on every thread at once.
