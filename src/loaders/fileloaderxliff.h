@@ -75,7 +75,8 @@ public:
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
     bool writesFromSourceLanguageFile() const override { return true; }
-    /// Drops what the files of the last save shared: the layouts of their templates.
+    /// Ends what the files of the last save shared: the layouts of their templates are kept,
+    /// without their matches, for the next save; those no file of the save used are dropped.
     void releaseConcurrentResources() override;
     /// Works on a loader of its own that shares this one's framework definition. A file whose
     /// save from the same files and the same texts gave the bytes it holds is left as it is.
@@ -282,8 +283,8 @@ private:
     /// (null for none), which stands apart in memory for each ID.
     void askAheadForInputs(const WrittenUnit* six, const WrittenUnit* four, const WrittenUnit* two) const;
     /// Before the runs of units are written: the units kept for the file that the save may
-    /// copy, where the file holds their bytes and is written the same way (context).
-    void findKeptUnits(quint64 context);
+    /// copy, where the file holds their bytes and is written the same way (keptUnitsContext).
+    void findKeptUnits();
     /// Appends the kept bytes of the template's unit at span.unit where its inputs are those
     /// kept and the writer gives its bytes back, and completes the span; false, out as it
     /// was, otherwise.

@@ -107,11 +107,12 @@ void FileLoaderXLIFF::askAheadForInputs(const WrittenUnit* six, const WrittenUni
     }
 }
 
-void FileLoaderXLIFF::findKeptUnits(quint64 context)
+void FileLoaderXLIFF::findKeptUnits()
 {
-    KeptUnitsSave& save = *m_keptUnitsSave;
     if (!tracksKeptUnits())
         return;
+    KeptUnitsSave& save = *m_keptUnitsSave;
+    const quint64 context = keptUnitsContext();
     save.made = std::make_shared<KeptUnits>();
     save.made->templateDigest = save.templateDigest;
     save.made->context = context;

@@ -542,8 +542,7 @@ bool FileLoaderXLIFF::StreamWriter::endElement()
 bool FileLoaderXLIFF::StreamWriter::writeRuns()
 {
     // The attribute orders are complete once the file's element has been written.
-    if (m_loader.tracksKeptUnits())
-        m_loader.findKeptUnits(m_loader.keptUnitsContext());
+    m_loader.findKeptUnits();
     for (UnitRun& run : m_runs)
         run.loader->m_keptUnitsSave = m_loader.m_keptUnitsSave;
     forEachRunInParallel(qsizetype(m_runs.size()), [this](qsizetype i) {

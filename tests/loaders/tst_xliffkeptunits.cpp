@@ -63,28 +63,30 @@ QByteArray germanUnits()
 /// How many units of the German file a save writes in runs of units.
 constexpr int germanUnitCount = 19;
 
-/// A template that keeps its texts in targets (its target language is its source language),
-/// its sources keys, one unit without a source; and the German file of it.
+/// A file that keeps its texts in targets, its sources keys, one unit without a source: texts
+/// are those of the three named units, numbered the prefix of the others' texts.
+QByteArray inTargetsFile(const QByteArray& language, const QByteArrayList& texts, const QByteArray& numbered)
+{
+    QByteArray units = unit("k1", "<source>key.one</source><target>" + texts.at(0) + "</target>")
+        + unit("k2", "<source>key.two</source><target>" + texts.at(1) + "</target>")
+        + unit("k3", "<target>" + texts.at(2) + "</target>");
+    for (int i = 0; i < 6; ++i)
+        units += unit("v" + QByteArray::number(i),
+                      "<source>key." + QByteArray::number(i) + "</source><target>" + numbered + QByteArray::number(i)
+                          + "</target>");
+    return xliffFile(language, units);
+}
+
+/// The template (its target language is its source language) and the German file of it.
 QByteArray englishInTargets()
 {
-    QByteArray units = unit("k1", "<source>key.one</source><target>One</target>")
-        + unit("k2", "<source>key.two</source><target>Two</target>") + unit("k3", "<target>Three</target>");
-    for (int i = 0; i < 6; ++i)
-        units +=
-            unit("v" + QByteArray::number(i),
-                 "<source>key." + QByteArray::number(i) + "</source><target>V" + QByteArray::number(i) + "</target>");
-    return xliffFile("en", units).replace("source-language=\"en\"", "source-language=\"en\" target-language=\"en\"");
+    return inTargetsFile("en", {"One", "Two", "Three"}, "V")
+        .replace("source-language=\"en\"", "source-language=\"en\" target-language=\"en\"");
 }
 
 QByteArray germanInTargets()
 {
-    QByteArray units = unit("k1", "<source>key.one</source><target>Eins</target>")
-        + unit("k2", "<source>key.two</source><target>Zwei</target>") + unit("k3", "<target>Drei</target>");
-    for (int i = 0; i < 6; ++i)
-        units +=
-            unit("v" + QByteArray::number(i),
-                 "<source>key." + QByteArray::number(i) + "</source><target>W" + QByteArray::number(i) + "</target>");
-    return xliffFile("de", units);
+    return inTargetsFile("de", {"Eins", "Zwei", "Drei"}, "W");
 }
 
 constexpr int inTargetsUnitCount = 9;
@@ -128,9 +130,8 @@ private slots:
 void tst_XliffKeptUnits::keptAndFullSavesAgree_data()
 {
     // Each row: the English and German files before the first save (empty: the usual ones), two
-    // changes, and
-    // how many units each of the saves after them copies (0: the full way). A unit the save
-    // before changed is written again, once: only then is it known to come out as it is.
+    // changes, and how many units each of the saves after them copies (0: the full way). A unit
+    // the save before changed is written again, once: only then is it known to come out as it is.
     QTest::addColumn<QByteArray>("english");
     QTest::addColumn<QByteArray>("german");
     QTest::addColumn<Change>("first");
