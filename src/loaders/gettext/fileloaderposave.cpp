@@ -363,10 +363,6 @@ void encodeFallingBackToUtf8(POFile& file, const QString& path, PreparedTranslat
 
 } // namespace
 
-/// The messages of the IDs for the preparation of one file. It looks them up in what the
-/// loader knew when it began, without a lock: the files of a save are prepared on several
-/// threads at once, each asking for every ID. What it had to work out joins the loader's
-/// names when it ends.
 void FileLoaderPO::NameTable::insert(CachedName name)
 {
     const qsizetype index = indexOf.value(name.node, -1);
@@ -378,6 +374,10 @@ void FileLoaderPO::NameTable::insert(CachedName name)
     names.append(std::move(name));
 }
 
+/// The messages of the IDs for the preparation of one file. It looks them up in what the
+/// loader knew when it began, without a lock: the files of a save are prepared on several
+/// threads at once, each asking for every ID. What it had to work out joins the loader's
+/// names when it ends.
 class FileLoaderPO::NameLookup
 {
 public:

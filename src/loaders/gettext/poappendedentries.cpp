@@ -62,14 +62,21 @@ bool POAppendedEntries::same(const POEntry& a, const POEntry& b)
         && sameStrings(a.extractedComments(), b.extractedComments()) && sameStrings(a.previous(), b.previous());
 }
 
+const POAppendedEntries::Known* POAppendedEntries::lookUp(size_t hash, const POEntry& entry, int wrapWidth) const
+{
+    for (auto it = m_known.constFind(hash); it != m_known.constEnd() && it.key() == hash; ++it) {
+        if (it->wrapWidth == wrapWidth && same(it->entry, entry))
+            return &*it;
+    }
+    return nullptr;
+}
+
 std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POEntry& entry, int wrapWidth) const
 {
     const size_t hash = hashOf(entry, wrapWidth);
     const QMutexLocker lock(&m_mutex);
-    for (auto it = m_known.constFind(hash); it != m_known.constEnd() && it.key() == hash; ++it) {
-        if (it->wrapWidth == wrapWidth && same(it->entry, entry))
-            return it->written;
-    }
+    if (const Known* known = lookUp(hash, entry, wrapWidth))
+        return known->written;
     return std::nullopt;
 }
 
@@ -77,12 +84,8 @@ void POAppendedEntries::keep(const POEntry& entry, int wrapWidth, const Written&
 {
     const size_t hash = hashOf(entry, wrapWidth);
     const QMutexLocker lock(&m_mutex);
-    if (m_known.size() >= maxKnown)
+    if (m_known.size() >= maxKnown || lookUp(hash, entry, wrapWidth))
         return;
-    for (auto it = m_known.constFind(hash); it != m_known.constEnd() && it.key() == hash; ++it) {
-        if (it->wrapWidth == wrapWidth && same(it->entry, entry))
-            return;
-    }
     m_known.insert(hash, Known{entry, wrapWidth, written});
 }
 

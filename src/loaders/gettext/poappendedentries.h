@@ -40,6 +40,8 @@ private:
     };
     static size_t hashOf(const POEntry& entry, int wrapWidth);
     static bool same(const POEntry& a, const POEntry& b);
+    /// The entry kept for this one at this width, with the mutex held; null where none is.
+    const Known* lookUp(size_t hash, const POEntry& entry, int wrapWidth) const;
 
     mutable QMutex m_mutex;
     QMultiHash<size_t, Known> m_known;

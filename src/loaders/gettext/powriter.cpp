@@ -424,14 +424,11 @@ std::optional<bool> POWriter::linesWriteAsIs(QByteArrayView lines, int wrapWidth
     // Then the keywords in the order the writer writes them, each string on its line. A line
     // that continues a string is one more line than writesAsIs counts for the entry's
     // keywords, once the entry has a msgstr line.
-    const auto startsWith = [](QByteArrayView line, const char* word) {
-        return hasPrefix(line, QByteArrayView(word, qsizetype(std::strlen(word))));
-    };
     const qsizetype first = at;
     for (qsizetype i = first; i < split.size(); ++i) {
         if (split[i].startsWith('"')) {
             for (qsizetype k = first; k < split.size(); ++k) {
-                if (startsWith(split[k], "msgstr"))
+                if (hasPrefix(split[k], "msgstr"))
                     return false;
             }
             return std::nullopt;
@@ -455,7 +452,7 @@ std::optional<bool> POWriter::linesWriteAsIs(QByteArrayView lines, int wrapWidth
         const QString text = scanned.ascii ? QString::fromLatin1(scanned.inner) : QString::fromUtf8(scanned.inner);
         return staysOneLine(text, scanned, prefix.size(), wrapWidth);
     };
-    if (at < split.size() && startsWith(split[at], "msgctxt")) {
+    if (at < split.size() && hasPrefix(split[at], "msgctxt")) {
         const std::optional<bool> written = keyword(QLatin1StringView("msgctxt "), split[at++]);
         if (written != true)
             return written;
@@ -465,7 +462,7 @@ std::optional<bool> POWriter::linesWriteAsIs(QByteArrayView lines, int wrapWidth
     std::optional<bool> written = keyword(QLatin1StringView("msgid "), split[at++]);
     if (written != true || at >= split.size())
         return written == true ? std::nullopt : written;
-    if (startsWith(split[at], "msgstr ")) {
+    if (hasPrefix(split[at], "msgstr ")) {
         written = keyword(QLatin1StringView("msgstr "), split[at++]);
         return at == split.size() ? written : std::nullopt;
     }
@@ -604,8 +601,6 @@ bool POWriter::staysOneLine(const QString& text, const KeywordLine& scanned, qsi
     // Else it stays one line where wrapSegment leaves it one piece; the bytes are the text's
     // UTF-8, which wrapSegment would make.
     const int width = wrapWidth - 2 - int(prefixSize);
-    if (scanned.plainAscii && inner.size() <= width)
-        return true;
     const bool cjk = isSpecialMultibyteCharset(m_charset);
     if (fitsUnbroken(text, width, cjk))
         return true;
