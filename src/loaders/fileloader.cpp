@@ -449,13 +449,15 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         if (modifies)
             existingContent = textForScript(existingBytes, encoding, path);
         QString text;
-        if (plainFromTree)
+        if (plainFromTree) {
             text = plainJsonSave(entries, existingContent);
-        if (text.isNull())
+        } else if (m_plainJson) {
             makeItems();
-        if (!plainFromTree && m_plainJson && savesFromLists(true, primaryLanguage, items))
-            text = plainJsonSave(items, existingContent);
+            if (savesFromLists(true, primaryLanguage, items))
+                text = plainJsonSave(items, existingContent);
+        }
         if (text.isNull()) {
+            makeItems();
             ThreadScriptUse use(*this);
             // What the script made of the file is garbage once its text is back. Left to the
             // engine, it stays with the thread's engine until the save ends, on every thread at once.
@@ -607,7 +609,6 @@ QString FileLoader::exportToScript(LoaderScript& script, const QList<LoaderScrip
 
 bool FileLoader::savesFromLists(bool hasSaveFile, bool primaryLanguage, const QList<ExportItem>& items) const
 {
-    const QString framework = m_frameworkInfo.name();
     // Metadata goes with the calls per translation; so does an ID of more segments than a
     // count of saveFile can tell, which no file has.
     const auto countable = [](const ExportItem& item) { return item.segments.size() <= 0xFFFF; };

@@ -553,7 +553,7 @@ bool sameText(const SavedText& saved, const Unit* p, qsizetype n)
 
 bool sameText(const SavedText& saved, const QString& value)
 {
-    return saved.compact ? *saved.compact == QStringView(value) : value == *saved.text;
+    return sameText(saved, reinterpret_cast<const char16_t*>(value.constData()), value.size());
 }
 
 QString textOf(const SavedText& saved)

@@ -2626,7 +2626,7 @@ private slots:
             QCOMPARE(own.isNull(), expected.isNull());
             QCOMPARE(own, expected);
         }
-        // Skipping one segment too few or too many finds other keys.
+        // Skipping one segment too few finds other keys.
         if (!expected.isNull() && !segments.isEmpty()) {
             const QStringList leading{QStringLiteral("main")};
             QList<QStringList> treePaths;
