@@ -47,9 +47,9 @@ private:
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
 };
-/// A file written through a save file a piece at a time, so that a large file is never held
-/// whole, and read back from the save file before the commit: what a check then looks at is
-/// what the disk holds. Destroyed without a commit, it leaves the old file as it was.
+/// A file written through a save file a piece at a time, so that a large file is not held
+/// whole while it is made (only once, when it is read back), and read back from the save file
+/// before the commit: what a check then looks at is what the disk holds. Destroyed without a commit, it leaves the old file as it was.
 class StreamedWrite
 {
 public:
