@@ -173,14 +173,14 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
             fail(QStringLiteral("Octal escape sequence out of range"));
         if (i > plainStart) {
             flushBytes();
-            result += FileTools::unescapeString(text.mid(plainStart, i - plainStart).toString());
+            FileTools::appendUnescaped(result, text.mid(plainStart, i - plainStart));
         }
         bytes.append(char(value));
         i = end;
         plainStart = end;
     }
     flushBytes();
-    result += FileTools::unescapeString(text.mid(plainStart).toString());
+    FileTools::appendUnescaped(result, text.mid(plainStart));
 }
 
 QString POParser::readQuotedString(QStringView value)
