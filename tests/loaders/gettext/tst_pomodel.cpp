@@ -172,22 +172,10 @@ void tst_POModel::comments_data()
 void tst_POModel::comments()
 {
     QFETCH(int, kind);
-    const auto add = [kind](POEntry& entry, const QString& line) {
-        switch (kind) {
-        case 0:
-            entry.addReference(line);
-            break;
-        case 1:
-            entry.addTranslatorComment(line);
-            break;
-        case 2:
-            entry.addExtractedComment(line);
-            break;
-        default:
-            entry.addPrevious(line);
-            break;
-        }
-    };
+    using Adder = void (POEntry::*)(const QString&);
+    static constexpr Adder adders[] = {&POEntry::addReference, &POEntry::addTranslatorComment,
+                                       &POEntry::addExtractedComment, &POEntry::addPrevious};
+    const auto add = [kind](POEntry& entry, const QString& line) { (entry.*adders[kind])(line); };
     const auto lines = [](const POEntry& entry) {
         return QList<QStringList>{entry.references(), entry.translatorComments(), entry.extractedComments(),
                                   entry.previous()};
