@@ -424,6 +424,12 @@ void tst_FileLoaderXLIFF::streamAndDocumentAgree_data()
             + unit("a", "<source>3</source><target>drei</target>") + unit("b", "<source>B2</source>");
     QTest::newRow("second source and target")
         << unit("a", "<source>first</source><target>erst</target><source>second</source><target>zweit</target>");
+    QTest::newRow("brackets that end nothing") << unit(
+        "a]]", "<source>]]a]>b]] ]</source><target state=\"]]&gt;\">]]&gt; ]]</target><note>]]</note>")
+                                               << true << true;
+    QTest::newRow("references in values and texts at their ends")
+        << unit("&amp;", "<source>&lt;</source><target state=\"&#x41;\">&#233;</target><note from=\"&amp;\">&amp;</note>")
+        << true << true;
     QTest::newRow("markup in a text") << unit("a", "<source>a <g id=\"1\" ctype=\"x\">b</g></source>")
             + unit("b", "<source>plain</source><target>einfach</target>");
     QTest::newRow("CDATA in a text") << unit("a", "<source><![CDATA[<b>]]></source><target>t</target>");
@@ -606,6 +612,11 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
     QTest::newRow("noncharacter") << unit("a", "<source>\xef\xbf\xbe</source>") << false << false;
     QTest::newRow("not UTF-8") << unit("a", "<source>\xe9</source>") << false << false;
     QTest::newRow("end of CDATA in a text") << unit("a", "<source>a]]>b</source>") << false << false;
+    QTest::newRow("end of CDATA after brackets") << unit("a", "<source>]]]]></source>") << false << false;
+    QTest::newRow("end of CDATA between texts") << unit("a", "<source>A</source>]]>") << false << false;
+    QTest::newRow("line feed in an attribute value") << unit("a\nb", "<source>A</source>") << false << false;
+    QTest::newRow("less-than in a unit's value") << unit("a<b", "<source>A</source>") << false << false;
+    QTest::newRow("unknown reference in a value") << unit("a&nbsp;", "<source>A</source>") << false << false;
     QTest::newRow("repeated attribute") << unit("a", "<source>A</source><target state=\"a\" state=\"b\"/>") << false
                                         << false;
     QTest::newRow("attributes without space") << unit("a", "<target state=\"a\"xml:lang=\"de\"/>") << false << false;
