@@ -424,12 +424,12 @@ void tst_FileLoaderXLIFF::streamAndDocumentAgree_data()
             + unit("a", "<source>3</source><target>drei</target>") + unit("b", "<source>B2</source>");
     QTest::newRow("second source and target")
         << unit("a", "<source>first</source><target>erst</target><source>second</source><target>zweit</target>");
-    QTest::newRow("brackets that end nothing") << unit(
-        "a]]", "<source>]]a]>b]] ]</source><target state=\"]]&gt;\">]]&gt; ]]</target><note>]]</note>")
-                                               << true << true;
-    QTest::newRow("references in values and texts at their ends")
-        << unit("&amp;", "<source>&lt;</source><target state=\"&#x41;\">&#233;</target><note from=\"&amp;\">&amp;</note>")
-        << true << true;
+    QTest::newRow("brackets that end nothing")
+        << unit("a]]", "<source>]]a]>b]] ]</source><target state=\"]]&gt;\">]]&gt; ]]</target><note>]]</note>") << true
+        << true;
+    QTest::newRow("references in values and texts at their ends") << unit(
+        "&amp;", "<source>&lt;</source><target state=\"&#x41;\">&#233;</target><note from=\"&amp;\">&amp;</note>")
+                                                                  << true << true;
     QTest::newRow("markup in a text") << unit("a", "<source>a <g id=\"1\" ctype=\"x\">b</g></source>")
             + unit("b", "<source>plain</source><target>einfach</target>");
     QTest::newRow("CDATA in a text") << unit("a", "<source><![CDATA[<b>]]></source><target>t</target>");
