@@ -359,6 +359,8 @@ private:
     bool m_findsUnitBytes;
     StringCache m_names;
     StringCache m_childKeys;
+    /// Room for a note's key.
+    QByteArray m_childKey;
     int m_line = 1;
     qsizetype m_lineCounted = 0;
 };
@@ -658,10 +660,16 @@ void Scanner::recordForSave(QByteArrayView name, const Attributes& attributes)
             m_unit->childKeys.append(childKey(m_names.of(name), value));
         } else {
             // The key of a child is its tag, or for a note its tag and who it is from.
-            QByteArray key = name.toByteArray();
-            if (name == "note")
-                key += ':' + (from ? from->raw.toByteArray() : QByteArray());
-            m_unit->childKeys.append(m_childKeys.of(key));
+            if (name == "note") {
+                m_childKey.truncate(0);
+                m_childKey += name;
+                m_childKey += ':';
+                if (from)
+                    m_childKey += from->raw;
+                m_unit->childKeys.append(m_childKeys.of(m_childKey));
+            } else {
+                m_unit->childKeys.append(m_childKeys.of(name));
+            }
         }
         if (name == "target" && !m_unit->hasTarget) {
             m_unit->hasTarget = true;
