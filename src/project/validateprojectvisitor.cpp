@@ -30,25 +30,28 @@ QStringList sorted(QStringList list)
 
 ConceptLanguages ConceptLanguages::of(const ConceptNode* node)
 {
-    // Each language starts with its singular entry; only plural forms may follow it.
     const PropertyListT<Translation>* translations = node->translations();
     ConceptLanguages result;
-    QStringList& languages = result.languages;
-    for (int i = 0; i < translations->count(); ++i) {
+    for (int i = 0; i < translations->count() && result.pluralFormsValid; ++i) {
         const Translation* translation = translations->at(i);
-        const QString language = translation->language();
-        // In a consistent project the languages come sorted: only a language before the last
-        // one seen needs the whole list searched.
-        const int order = languages.isEmpty() ? 1 : language.compare(languages.constLast());
-        const bool isNew = order > 0 || (order < 0 && !languages.contains(language));
-        if (isNew)
-            languages.append(language);
-        if (translation->pluralForm().isEmpty() != isNew) {
-            result.pluralFormsValid = false;
-            break;
-        }
+        result.add(translation->languageRef(), !translation->pluralFormRef().isEmpty());
     }
     return result;
+}
+
+void ConceptLanguages::add(const QString& language, bool hasPluralForm)
+{
+    if (!pluralFormsValid)
+        return;
+    // Each language starts with its singular entry; only plural forms may follow it.
+    // In a consistent project the languages come sorted: only a language before the last
+    // one seen needs the whole list searched.
+    const int order = languages.isEmpty() ? 1 : language.compare(languages.constLast());
+    const bool isNew = order > 0 || (order < 0 && !languages.contains(language));
+    if (isNew)
+        languages.append(language);
+    if (hasPluralForm == isNew)
+        pluralFormsValid = false;
 }
 
 ValidateProjectVisitor::ValidateProjectVisitor(const QHash<const ConceptNode*, ConceptLanguages>* noted)

@@ -19,6 +19,9 @@ struct ConceptLanguages
     bool pluralFormsValid = true;
 
     static ConceptLanguages of(const ConceptNode* node);
+    /// Takes the next translation into account, as of() does for each; nothing once the
+    /// plural forms are found invalid.
+    void add(const QString& language, bool hasPluralForm);
 };
 
 /// Checks a freshly read project for the inconsistencies that hand edits and merges of
