@@ -146,6 +146,8 @@ private:
     bool writeNode(ConceptNode* node, const QString& id);
     /// The node's text in the file's language (empty without one).
     QString fileText(ConceptNode* node);
+    /// The same, looking first where hint says (see ConceptNode::findTranslation).
+    QString fileText(ConceptNode* node, int& hint) const;
     /// Whether the save leaves out the unit of an ID with this text: an empty text in another
     /// language's file, unless the project saves empty translations.
     bool leavesOut(const QString& text) const;
@@ -212,8 +214,11 @@ private:
     static std::shared_ptr<const TemplateLayout> makeTemplateLayout(const QByteArray& base);
     class TemplateLayouts;
     /// Which units a streamed save writes and adds; false for what only the document handles
-    /// (an ID on several units or nodes, a unit to copy from the old file's document).
+    /// (an ID on several units or nodes). Needs nothing of the language's old file.
     bool planStreamedSave(const TemplateLayout& layout, const TreeMatch& match, const NodeIds& ids, StreamedPlan& plan);
+    /// Whether every unit the plan adds is new to the language's old file as well: else the
+    /// unit is copied from the old file's document, which only the document's way does.
+    bool createsOnlyNewUnits(const StreamedPlan& plan, const NodeIds& ids) const;
     class StreamWriter;
     /// Puts the texts into the unit and writes it; false for what only the document handles.
     bool writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, const QString& id, const WrittenUnit& written,
@@ -288,6 +293,9 @@ private:
     /// Before the runs of units are written: the units kept for the file that the save may
     /// copy, where the file holds their bytes and is written the same way (keptUnitsContext).
     void findKeptUnits();
+    /// Whether units are kept for the file at path from the bytes it holds: a save then copies
+    /// most of them (if it writes the file the same way).
+    bool copiesKeptUnits(const QString& path, const QByteArray& bytes) const;
     /// Appends the kept bytes of the template's unit at span.unit where its inputs are those
     /// kept and the writer gives its bytes back, and completes the span; false, out as it
     /// was, otherwise.

@@ -19,6 +19,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <utility>
@@ -178,18 +179,61 @@ bool readStreamedByQt(const QByteArray& data, StreamedFile& result, StreamedFor 
 /// would not read to the end (which that reader then decides).
 bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
 
+/// scanStreamed of the language's old file for a save (StreamedFor::OldFile), but each
+/// unit's details (attributes, its first target's attributes and its children's keys) are
+/// left out: scanUnitDetails gives them where they are needed.
+bool scanOldFileDeferringDetails(const QByteArray& data, StreamedFile& result);
+/// Gives the unit, of a file scanOldFileDeferringDetails read from data, the details that
+/// scanStreamed would have given it; false, with the unit as it was, where the scanner is not
+/// sure of them read alone.
+bool scanUnitDetails(const QByteArray& data, StreamedUnit& unit);
+
 /// The unit as readXmlElement reads it from its bytes in data; a null element when they hold
 /// anything else.
 QDomElement readUnitBytes(const QByteArray& data, const StreamedUnit& streamed, QDomDocument& document);
 
 /// The language's old file at a save: read without a document, until a unit needs one.
+/// Shared by the threads that write a file's runs of units, which only read it.
 struct PreviousFile
 {
     QString path;
     QByteArray data;
     StreamedFile streamed;
-    /// The last unit of each ID among the streamed units.
-    QHash<QString, qsizetype> units;
+
+    /// The last of the streamed units with the ID, or -1.
+    qsizetype lastUnitOf(const QString& id) const;
+    /// Whether the unit at that place is the last with its ID (the place valid).
+    bool isLastUnitOfId(qsizetype at) const;
+    /// Makes the table of the units' IDs now, for a save that asks for most of them.
+    void makeIndex() const { index(true); }
+    /// Reads the file (as readStreamed for StreamedFor::OldFile); deferDetails: for a save
+    /// that takes over from few of its units, whose details are read when asked for (see
+    /// unitDetails). False where the stream cannot handle the file.
+    bool read(bool deferDetails);
+    /// The streamed unit at that place with its details (see scanOldFileDeferringDetails).
+    StreamedUnit unitDetails(qsizetype at) const;
+
+private:
+    struct Index
+    {
+        /// The last unit of each ID.
+        QHash<QString, qsizetype> units;
+        /// Whether no ID is on two units.
+        bool unique = true;
+    };
+    /// The table of IDs, made once enough units were asked for (or now): a save that copies
+    /// most units of the file asks for a few, which a search finds sooner than the table is
+    /// made. Null before.
+    const Index* index(bool now = false) const;
+    /// Asks before the table is made.
+    mutable std::atomic<int> m_searches = 0;
+    mutable std::atomic<const Index*> m_ready = nullptr;
+    mutable QMutex m_indexMutex;
+    mutable std::unique_ptr<const Index> m_index;
+    /// Whether the streamed units lack their details.
+    bool m_detailsDeferred = false;
+    /// The file read with every unit's details, where a unit's were not sure read alone.
+    mutable std::unique_ptr<const StreamedFile> m_detailed;
 };
 
 } // namespace xliff

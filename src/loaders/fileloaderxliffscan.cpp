@@ -266,21 +266,29 @@ private:
 class Scanner
 {
 public:
-    Scanner(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
+    /// deferDetails: of the language's old file, only the units' places and IDs (see
+    /// readUnitDetails).
+    Scanner(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources,
+            bool deferDetails = false)
         : m_data(data)
         , m_bytes(data.constData())
         , m_size(data.size())
         , m_result(result)
         , m_forSave(purpose != StreamedFor::Load)
-        , m_unitDetails(purpose == StreamedFor::OldFile)
+        , m_unitDetails(purpose == StreamedFor::OldFile && !deferDetails)
         , m_keepSources(keepSources)
         , m_findsUnitBytes(purpose != StreamedFor::Load)
     {
     }
 
     bool read();
+    /// Of the language's old file, read by read() without details: the one unit whose bytes
+    /// are start to end, with its details, into the result's units.
+    bool readUnitDetails(qsizetype start, qsizetype end);
 
 private:
+    /// Reads on to end (where markup that starts before it may end after it).
+    bool readTo(qsizetype end);
     /// Each false for what the scanner leaves to Qt's reader.
     bool declaration();
     bool markup();
@@ -371,17 +379,40 @@ bool Scanner::read()
         return false;
     if (m_data.startsWith("<?xml") && !declaration())
         return false;
-    while (m_at < m_size) {
-        const char* lt = static_cast<const char*>(std::memchr(m_bytes + m_at, '<', size_t(m_size - m_at)));
-        const qsizetype next = lt ? lt - m_bytes : m_size;
+    if (!readTo(m_size))
+        return false;
+    m_result.unitBytesKnown = m_findsUnitBytes;
+    return m_rootSeen && m_open.isEmpty() && m_rootIsXliff && m_hasBody;
+}
+
+bool Scanner::readTo(qsizetype end)
+{
+    while (m_at < end) {
+        const char* lt = static_cast<const char*>(std::memchr(m_bytes + m_at, '<', size_t(end - m_at)));
+        const qsizetype next = lt ? lt - m_bytes : end;
         if (next > m_at && !text(view(m_at, next)))
             return false;
         m_at = next;
         if (lt && !markup())
             return false;
     }
-    m_result.unitBytesKnown = m_findsUnitBytes;
-    return m_rootSeen && m_open.isEmpty() && m_rootIsXliff && m_hasBody;
+    return true;
+}
+
+bool Scanner::readUnitDetails(qsizetype start, qsizetype end)
+{
+    // What the details hold depends on the unit's own elements alone: its ancestors only
+    // need to be there, deep enough that none of the unit's elements is taken for a file or
+    // a body (a unit deeper than they make it leaves the nesting limit for a later element).
+    constexpr int ancestors = 3;
+    if (start < 0 || end > m_size || start >= end || m_bytes[start] != '<')
+        return false;
+    for (int i = 0; i < ancestors; ++i)
+        m_open.append(QByteArrayView("lx-ancestor"));
+    m_rootSeen = true;
+    m_lineCounted = start;
+    m_at = start;
+    return readTo(end) && m_at == end && m_open.size() == ancestors && !m_unit && m_result.units.size() == 1;
 }
 
 bool Scanner::declaration()
@@ -744,6 +775,26 @@ bool Scanner::endElement(qsizetype end)
 bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
 {
     return Scanner(data, result, purpose, keepSources).read();
+}
+
+bool scanOldFileDeferringDetails(const QByteArray& data, StreamedFile& result)
+{
+    return Scanner(data, result, StreamedFor::OldFile, true, true).read();
+}
+
+bool scanUnitDetails(const QByteArray& data, StreamedUnit& unit)
+{
+    StreamedFile alone;
+    if (!Scanner(data, alone, StreamedFor::OldFile, true).readUnitDetails(unit.start, unit.end))
+        return false;
+    const StreamedUnit& read = alone.units.constFirst();
+    if (read.id != unit.id || read.start != unit.start || read.end != unit.end)
+        return false;
+    unit.attributes = read.attributes;
+    unit.hasTarget = read.hasTarget;
+    unit.targetAttributes = read.targetAttributes;
+    unit.childKeys = read.childKeys;
+    return true;
 }
 
 } // namespace xliff

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace xliff;
 
@@ -459,12 +460,12 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
     }
 
     // What the unit takes over from the language's old file.
-    const StreamedUnit* previous = nullptr;
+    std::optional<StreamedUnit> previousDetails;
     if (m_previousFile && !sourceFile) {
-        const auto found = m_previousFile->units.constFind(streamed.id);
-        if (found != m_previousFile->units.constEnd())
-            previous = &m_previousFile->streamed.units.at(found.value());
+        if (const qsizetype found = m_previousFile->lastUnitOf(streamed.id); found >= 0)
+            previousDetails = m_previousFile->unitDetails(found);
     }
+    const StreamedUnit* previous = previousDetails ? &*previousDetails : nullptr;
     const auto unitHas = [&](QStringView name) {
         for (const RawAttribute& attribute : std::as_const(unitAttributes)) {
             if (QAnyStringView::equal(name, QUtf8StringView(attribute.name)))
