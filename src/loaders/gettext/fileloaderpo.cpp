@@ -138,7 +138,8 @@ bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& en
                                           QString& targetLanguage, QString& format, bool& textIds)
 {
     try {
-        const POFile file = POFile::load(path);
+        // Parsed as the loader parses: a binding that reads the file next finds its layout known.
+        const POFile file = parseFile(path, POFile::Keep::Texts);
         QStringList ids;
         ids.reserve(file.entryCount());
         for (const POEntry& entry : file.entries())
