@@ -338,8 +338,6 @@ struct FileLoaderXLIFF::TemplateLayout
 
     /// The IDs matched to the units: the last match again for the same list.
     std::shared_ptr<const TreeMatch> match(const NodeIds& ids) const;
-    /// Forgets the last match and the IDs it holds: the next save matches its own list.
-    void dropMatch() const;
 
 private:
     mutable QMutex m_matchMutex;
@@ -355,7 +353,7 @@ public:
     /// The layout of base. Where another thread makes it, whileWaiting runs first, once.
     std::shared_ptr<const TemplateLayout> layoutOf(const QByteArray& base, const std::function<void()>& whileWaiting);
     void clear();
-    /// At the end of a save: keeps the layouts it used (without their matches) for the next,
+    /// At the end of a save: keeps the layouts it used (with their matches) for the next,
     /// drops the others.
     void endSave();
 
