@@ -82,6 +82,8 @@ void ValidateProjectVisitor::validate(Project* project)
     const IFrameworkInfo* info = project->frameworkInfo();
     m_fileNodesAllowed = info && info->fileMode() == FileMode::LanguageDir;
     m_projectLanguages = sorted(project->languageCodes(LanguageSet::All));
+    m_languagesDistinct =
+        std::adjacent_find(m_projectLanguages.cbegin(), m_projectLanguages.cend()) == m_projectLanguages.cend();
     project->accept(this);
     validatePackages(project);
     validateLanguages(project);
@@ -129,11 +131,37 @@ void ValidateProjectVisitor::visitConceptNode(ConceptNode* node)
         if (it != m_noted->cend())
             noted = &*it;
     }
+    // Most IDs hold the project's languages as the list would have them.
+    if (!noted && holdsProjectLanguages(node))
+        return;
     const ConceptLanguages found = noted ? *noted : ConceptLanguages::of(node);
     if (!found.pluralFormsValid)
         fail(QStringLiteral("Invalid plural forms for translation id '%1'"), node->translationId(FullId));
     if (found.languages != m_projectLanguages)
         fail(QStringLiteral("Languages of id '%1' do not match project languages"), node->translationId(FullId));
+}
+
+bool ValidateProjectVisitor::holdsProjectLanguages(const ConceptNode* node) const
+{
+    if (!m_languagesDistinct)
+        return false;
+    // Sorted and distinct, the next project language is greater than the last one met: new to
+    // the list, as ConceptLanguages::add has it; the last one again is not.
+    const PropertyListT<Translation>* translations = node->translations();
+    qsizetype next = 0;
+    for (int i = 0; i < translations->count(); ++i) {
+        const Translation* translation = translations->at(i);
+        const QString& language = translation->languageRef();
+        const bool pluralForm = !translation->pluralFormRef().isEmpty();
+        if (next < m_projectLanguages.size() && language == m_projectLanguages.at(next)) {
+            if (pluralForm)
+                return false;
+            ++next;
+        } else if (!pluralForm || next == 0 || language != m_projectLanguages.at(next - 1)) {
+            return false;
+        }
+    }
+    return next == m_projectLanguages.size();
 }
 
 void ValidateProjectVisitor::validatePackages(Project* project)

@@ -54,7 +54,14 @@ private:
                            const QString& hint = QString()) const;
 
     QString m_fileName;
+    /// Whether the ID's translations are the project's languages in their order, each
+    /// language's singular entry first and only plural forms after it: what ConceptLanguages
+    /// finds valid and equal to them, told without making the list. False says nothing.
+    bool holdsProjectLanguages(const ConceptNode* node) const;
+
     bool m_fileNodesAllowed = false;
     QStringList m_projectLanguages;
+    /// Whether no two project languages are equal, which holdsProjectLanguages needs.
+    bool m_languagesDistinct = false;
     const QHash<const ConceptNode*, ConceptLanguages>* m_noted = nullptr;
 };

@@ -7,6 +7,9 @@
 #include "model/lexonerror.h"
 #include "model/project.h"
 #include "project/datamodelreader.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
 #include "project/validateprojectvisitor.h"
 #include "properties/propertyfilename.h"
 #include "properties/propertystring.h"
@@ -108,6 +111,8 @@ private slots:
     void proofOfTranslationsAsWritten_data();
     void proofOfTranslationsAsWritten();
     void messageFrame();
+    void idLanguagesToldAsTheirList_data();
+    void idLanguagesToldAsTheirList();
 
 private:
     QTemporaryDir m_dir;
@@ -396,6 +401,57 @@ void tst_ProjectValidation::messageFrame()
                                 "This might happen if two files have been merged by your version control system.\n"
                                 "\n(Unknown source language 'de')"));
     }
+}
+
+void tst_ProjectValidation::idLanguagesToldAsTheirList_data()
+{
+    QTest::addColumn<QStringList>("projectLanguages");
+    QTest::addColumn<QStringList>("translations");
+
+    const QStringList three{"de-DE", "en-US", "fr-FR"};
+    QTest::newRow("every language") << three << QStringList{"de-DE", "en-US", "fr-FR"};
+    QTest::newRow("plural forms after their singulars")
+        << three << QStringList{"de-DE", "de-DE:one", "de-DE:other", "en-US", "fr-FR", "fr-FR:one"};
+    QTest::newRow("a plural form first") << three << QStringList{"de-DE:one", "de-DE", "en-US", "fr-FR"};
+    QTest::newRow("a plural form of a language not there")
+        << three << QStringList{"de-DE", "en-US:one", "fr-FR", "fr-FR:one"};
+    QTest::newRow("the first language missing") << three << QStringList{"en-US", "fr-FR"};
+    QTest::newRow("a language between missing") << three << QStringList{"de-DE", "fr-FR"};
+    QTest::newRow("the last language missing") << three << QStringList{"de-DE", "en-US"};
+    QTest::newRow("the last language missing, a plural form at the end")
+        << three << QStringList{"de-DE", "en-US", "en-US:one"};
+    QTest::newRow("a language of no project") << three << QStringList{"de-DE", "en-US", "es-ES", "fr-FR"};
+    QTest::newRow("a language twice") << three << QStringList{"de-DE", "de-DE", "en-US", "fr-FR"};
+    QTest::newRow("a language after the last") << three << QStringList{"de-DE", "en-US", "fr-FR", "it-IT"};
+    QTest::newRow("no translations") << three << QStringList();
+    QTest::newRow("no languages, no translations") << QStringList() << QStringList();
+    QTest::newRow("no languages, a translation") << QStringList() << QStringList{"de-DE"};
+    QTest::newRow("one language, its plural form only") << QStringList{"de-DE"} << QStringList{"de-DE:one"};
+}
+
+void tst_ProjectValidation::idLanguagesToldAsTheirList()
+{
+    // IDs that hold the project's languages as listed pass without the list being made; the
+    // verdict on every ID is the one the list gives.
+    QFETCH(QStringList, projectLanguages);
+    QFETCH(QStringList, translations);
+    const QSharedPointer<Project> project =
+        readProjectOf(m_dir.filePath(QStringLiteral("ids.lexon")), QStringLiteral("gettext"),
+                      languages(projectLanguages) + packages({"main:" + projectLanguages.join(u',')})
+                          + tree(node("package_node", "main",
+                                      id("a", projectLanguages) + id("b", translations) + id("c", projectLanguages))));
+    QVERIFY(project);
+    QHash<const ConceptNode*, ConceptLanguages> listed;
+    ConceptLanguages ofB;
+    for (const ConceptNode* idNode : collectConceptNodes(project->folderNode())) {
+        listed.insert(idNode, ConceptLanguages::of(idNode));
+        if (idNode->name() == u"b")
+            ofB = ConceptLanguages::of(idNode);
+    }
+    QCOMPARE(listed.size(), 3);
+    const QString byList = checkOf([&] { ValidateProjectVisitor(&listed).validate(project.get()); });
+    QCOMPARE(checkOf([&] { ValidateProjectVisitor().validate(project.get()); }), byList);
+    QCOMPARE(byList.isEmpty(), ofB.pluralFormsValid && ofB.languages == projectLanguages);
 }
 
 QTEST_GUILESS_MAIN(tst_ProjectValidation)
