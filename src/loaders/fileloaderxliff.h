@@ -242,6 +242,9 @@ private:
     /// the order the writer writes them.
     const QList<int>& attributePositions(UnitBytesOrders& orders, QByteArrayView tag,
                                          const QList<QByteArrayView>& names) const;
+    /// The same, always from the table of orders (leaves the key in orders.key).
+    const QList<int>& orderPositions(UnitBytesOrders& orders, QByteArrayView tag,
+                                     const QList<QByteArrayView>& names) const;
 
     /// Shared with the loaders of a save's files, which only read it.
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;
