@@ -11,6 +11,7 @@
 #include <memory>
 
 class ConceptNode;
+class KeptConceptIds;
 class KeptFiles;
 class Error;
 class FrameworkInfo;
@@ -76,7 +77,8 @@ public:
     bool savesConcurrently() const override { return true; }
     bool writesFromSourceLanguageFile() const override { return true; }
     /// Ends what the files of the last save shared: the layouts of their templates are kept,
-    /// without their matches, for the next save; those no file of the save used are dropped.
+    /// with their matches of the tree's IDs, for the next save; those no file of the save used
+    /// are dropped.
     void releaseConcurrentResources() override;
     /// Works on a loader of its own that shares this one's framework definition. A file whose
     /// save from the same files and the same texts gave the bytes it holds is left as it is.
@@ -124,7 +126,8 @@ private:
     /// The save through a document of the whole file, with the old file's stream if any.
     PreparedTranslationFile prepareFromDocument(const SaveFiles& files,
                                                 std::shared_ptr<xliff::PreviousFile> previousStream);
-    static NodeIds nodeIds(const Project* project, TreeNode* node);
+    /// Kept from one save to the next where the tree's IDs did not change.
+    NodeIds nodeIds(const Project* project, TreeNode* node) const;
     /// A digest of everything a save of the file works from: the two files' bytes, the
     /// project's settings that matter and each ID with its texts (ids, null without a node).
     QByteArray saveInputs(const QString& targetPath, const QString& sourcePath, bool templateIsOwnFile,
@@ -239,6 +242,9 @@ private:
     /// the order the writer writes them.
     const QList<int>& attributePositions(UnitBytesOrders& orders, QByteArrayView tag,
                                          const QList<QByteArrayView>& names) const;
+    /// The same, always from the table of orders (leaves the key in orders.key).
+    const QList<int>& orderPositions(UnitBytesOrders& orders, QByteArrayView tag,
+                                     const QList<QByteArrayView>& names) const;
 
     /// Shared with the loaders of a save's files, which only read it.
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;
@@ -315,6 +321,8 @@ private:
 
     /// Shared with the loaders of a save's files.
     std::shared_ptr<KeptFiles> m_keptFiles;
+    /// The tree's IDs of the last save, shared with the loaders of a save's files.
+    std::shared_ptr<KeptConceptIds> m_keptIds;
     /// The layouts of the files the files of a save are written from, made once for all of
     /// them; shared with the loaders of a save's files and dropped after the save.
     std::shared_ptr<TemplateLayouts> m_templateLayouts;

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <list>
@@ -110,6 +111,10 @@ bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLan
 /// Text as the XML writer puts it into an element whose layout it leaves alone (a carriage
 /// return as a reference); false for a character XML cannot hold, which the writer refuses.
 bool appendEscaped(QString& out, const QString& text);
+/// Appends a text that a unit gains, in UTF-8, as appendEscaped writes it, where the text
+/// holds no '<', '&' or carriage return and only characters XML can store; false (out as it
+/// was) otherwise.
+bool appendNewTextUtf8(QByteArray& out, QStringView text);
 
 /// What a load reports of one unit.
 struct StreamedUnit
@@ -287,6 +292,17 @@ struct FileLoaderXLIFF::UnitBytesOrders
     QHash<QByteArray, QList<int>> orders;
     /// Room for the key of the next lookup.
     QByteArray key;
+    /// The last keys found, asked before the key is made: most units repeat a few.
+    struct Recent
+    {
+        QByteArray key;
+        QList<int> positions;
+    };
+    QVarLengthArray<Recent, 8> recent;
+    qsizetype nextRecent = 0;
+    /// The names of the last target attributes taken over from an old unit, and their bytes.
+    QStringList targetNames;
+    QList<QByteArray> targetNameBytes;
 };
 
 /// The IDs of the tree matched to the units of a template (see TemplateLayout).
@@ -322,8 +338,6 @@ struct FileLoaderXLIFF::TemplateLayout
 
     /// The IDs matched to the units: the last match again for the same list.
     std::shared_ptr<const TreeMatch> match(const NodeIds& ids) const;
-    /// Forgets the last match and the IDs it holds: the next save matches its own list.
-    void dropMatch() const;
 
 private:
     mutable QMutex m_matchMutex;
@@ -339,7 +353,7 @@ public:
     /// The layout of base. Where another thread makes it, whileWaiting runs first, once.
     std::shared_ptr<const TemplateLayout> layoutOf(const QByteArray& base, const std::function<void()>& whileWaiting);
     void clear();
-    /// At the end of a save: keeps the layouts it used (without their matches) for the next,
+    /// At the end of a save: keeps the layouts it used (with their matches) for the next,
     /// drops the others.
     void endSave();
 

@@ -340,10 +340,12 @@ PreparedTranslationFile FileLoaderXLIFF::prepareFromDocument(const SaveFiles& fi
     return prepared;
 }
 
-FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(const Project* project, TreeNode* node)
+FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(const Project* project, TreeNode* node) const
 {
-    // Within a save, made once for the files of every language.
-    if (std::optional<NodeIds> kept = TreeSnapshotScope::conceptIds(project, node, WithoutPackageAndFile))
+    // Within a save, made once for the files of every language, and given again to the next
+    // save while the tree's IDs stay as they are.
+    if (std::optional<NodeIds> kept =
+            TreeSnapshotScope::conceptIds(project, node, WithoutPackageAndFile, m_keptIds.get()))
         return *std::move(kept);
     NodeIds ids;
     for (ConceptNode* conceptNode : collectConceptNodes(node))

@@ -261,18 +261,10 @@ void FileLoaderXLIFF::TemplateLayouts::endSave()
 {
     const QMutexLocker lock(&m_mutex);
     m_entries.remove_if([](const Entry& entry) { return entry.layout && !entry.used; });
-    for (Entry& entry : m_entries) {
-        if (!entry.layout)
-            continue;
-        entry.layout->dropMatch();
+    // With their matches: the next save's IDs are the same list where the tree's IDs did not
+    // change (see KeptConceptIds).
+    for (Entry& entry : m_entries)
         entry.used = false;
-    }
-}
-
-void FileLoaderXLIFF::TemplateLayout::dropMatch() const
-{
-    const QMutexLocker lock(&m_matchMutex);
-    m_match.reset();
 }
 
 bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate, const NodeIds& ids, QByteArray* output,

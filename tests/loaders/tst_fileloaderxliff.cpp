@@ -572,6 +572,12 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
             + unit("a", "<source/><target></target>") + unit("", "<source>no id</source>")
             + "<trans-unit><source>none</source></trans-unit></group>\n" + unit("a", "<source>again</source>")
                                                        << true << true;
+    QTest::newRow("brackets that end nothing")
+        << unit("a]]", "<source>]]a]>b]] ]</source><target state=\"]]&gt;\">]]&gt; ]]</target><note>]]</note>") << true
+        << true;
+    QTest::newRow("references in values and texts at their ends") << unit(
+        "&amp;", "<source>&lt;</source><target state=\"&#x41;\">&#233;</target><note from=\"&amp;\">&amp;</note>")
+                                                                  << true << true;
     // More units than a save searches among before it makes a table of their IDs, some of
     // them twice, with what a save takes over from each: attributes, a target's attributes,
     // notes from someone (a reference among them) and other children.
@@ -631,6 +637,11 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
     QTest::newRow("noncharacter") << unit("a", "<source>\xef\xbf\xbe</source>") << false << false;
     QTest::newRow("not UTF-8") << unit("a", "<source>\xe9</source>") << false << false;
     QTest::newRow("end of CDATA in a text") << unit("a", "<source>a]]>b</source>") << false << false;
+    QTest::newRow("end of CDATA after brackets") << unit("a", "<source>]]]]></source>") << false << false;
+    QTest::newRow("end of CDATA between texts") << unit("a", "<source>A</source>]]>") << false << false;
+    QTest::newRow("line feed in an attribute value") << unit("a\nb", "<source>A</source>") << false << false;
+    QTest::newRow("less-than in a unit's value") << unit("a<b", "<source>A</source>") << false << false;
+    QTest::newRow("unknown reference in a value") << unit("a&nbsp;", "<source>A</source>") << false << false;
     QTest::newRow("repeated attribute") << unit("a", "<source>A</source><target state=\"a\" state=\"b\"/>") << false
                                         << false;
     QTest::newRow("attributes without space") << unit("a", "<target state=\"a\"xml:lang=\"de\"/>") << false << false;
@@ -746,6 +757,16 @@ void tst_FileLoaderXLIFF::escapedTexts_data()
     QTest::newRow("high surrogate alone at the end") << QStringLiteral("&a") + QChar(0xD83D) << QString();
     QTest::newRow("high surrogate before a letter") << QStringLiteral("a") + QChar(0xD83D) + u'b' << QString();
     QTest::newRow("low surrogate alone") << QStringLiteral("a") + QChar(0xDE00) << QString();
+    QTest::newRow("quotes and greater-than")
+        << QStringLiteral("\"a>b\"c>") << QStringLiteral("&quot;a&gt;b&quot;c&gt;");
+    QTest::newRow("wide characters between escapes")
+        << QString::fromUcs4(U"\u00e9>\u20ac\"\U0001F600>\U0001F600")
+        << QString::fromUcs4(U"\u00e9&gt;\u20ac&quot;\U0001F600&gt;\U0001F600");
+    QTest::newRow("carriage return alone") << QStringLiteral("a\rb") << QStringLiteral("a&#13;b");
+    QTest::newRow("tab, line feed, DEL and C1")
+        << QStringLiteral("\ta\nb\u007f\u0085\u00a0") << QStringLiteral("\ta\nb\u007f\u0085\u00a0");
+    QTest::newRow("highest characters") << QString::fromUcs4(U"\ufffd\U0010FFFF")
+                                        << QString::fromUcs4(U"\ufffd\U0010FFFF");
 }
 
 void tst_FileLoaderXLIFF::escapedTexts()
@@ -758,6 +779,14 @@ void tst_FileLoaderXLIFF::escapedTexts()
         QCOMPARE(xliff::appendEscaped(out, text), !escaped.isNull());
         QCOMPARE(out, escaped.isNull() ? start : start + escaped);
         QCOMPARE(escaped.isNull(), firstNonXmlCharacter(text) >= 0);
+    }
+    // A text a unit gains is written in UTF-8 in one pass: the escape above, where the text
+    // holds no markup, reference or carriage return (which are left to the document).
+    const bool plain = !escaped.isNull() && !text.contains(u'<') && !text.contains(u'&') && !text.contains(u'\r');
+    for (const QByteArray& start : {QByteArray(), QByteArray("start \xc3\xa9 ")}) {
+        QByteArray out = start;
+        QCOMPARE(xliff::appendNewTextUtf8(out, text), plain);
+        QCOMPARE(out, plain ? start + escaped.toUtf8() : start);
     }
 }
 
