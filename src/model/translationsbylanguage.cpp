@@ -57,7 +57,7 @@ void collectRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetype end
 
 TranslationsByLanguage::TranslationsByLanguage(TreeNode* root)
 {
-    const QList<ConceptNode*> nodes = collectConceptNodes(root);
+    const QList<ConceptNode*> nodes = collectConceptNodesInParallel(root);
     QList<RunLists> lists((nodes.size() + idsPerRun - 1) / idsPerRun);
     forEachRunOfIds(nodes,
                     [&](qsizetype first, qsizetype end) { collectRun(nodes, first, end, lists[first / idsPerRun]); });
@@ -130,7 +130,7 @@ std::optional<TreeSnapshotScope::ConceptIds> TreeSnapshotScope::conceptIds(const
     const auto found = scope->m_conceptIds.constFind({root, mode});
     if (found != scope->m_conceptIds.constEnd())
         return found.value();
-    const QList<ConceptNode*> nodes = collectConceptNodes(root);
+    const QList<ConceptNode*> nodes = collectConceptNodesInParallel(root);
     ConceptIds ids(nodes.size());
     std::pair<ConceptNode*, QString>* filled = ids.data();
     forEachRunOfIds(nodes, [&](qsizetype first, qsizetype end) {
