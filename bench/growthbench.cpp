@@ -53,7 +53,7 @@ Cycle runCycle(const QString& projectFile)
 
 } // namespace
 
-int runCycleChild(const QString& projectFile)
+int runCycleChild(const QString& projectFile, int edits)
 {
     PrintingReporter reporter;
     ProjectController controller(&reporter);
@@ -68,9 +68,15 @@ int runCycleChild(const QString& projectFile)
     if (ids.isEmpty() || ids.first()->translations()->count() == 0)
         return 1;
     Translation* translation = ids.first()->translations()->at(0);
-    // Another text than any earlier run left in the file.
-    translation->setText(translation->text() + QStringLiteral(" (edited)"), QStringLiteral("edit"));
-    cycle.editMs = medianMs(1, nullptr, [&] { saved = saved && controller.saveProject(projectFile); });
+    // More than one edit is for a profiler, which then sees the edit's saves above the rest;
+    // their median is printed.
+    QList<double> editMs;
+    for (int edit = 0; edit < std::max(1, edits); ++edit) {
+        // Another text than any earlier run left in the file.
+        translation->setText(translation->text() + QStringLiteral(" (edited)"), QStringLiteral("edit"));
+        editMs.append(medianMs(1, nullptr, [&] { saved = saved && controller.saveProject(projectFile); }));
+    }
+    cycle.editMs = median(editMs);
     if (!saved || reporter.errors)
         return 1;
     std::printf("%s %.1f %.0f %.0f %lld %.1f %.1f %.1f\n", cycleResultTag.constData(), cycle.open.openMs,

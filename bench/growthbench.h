@@ -14,6 +14,6 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
 /// The option under which lexonbench runs as the process of one run (an internal option).
 inline constexpr const char* cycleChildOption = "cycle-child";
 
-/// The child's side: one open, the saves and the edit, printed for benchGrowth. Returns the
-/// process's exit code.
-int runCycleChild(const QString& projectFile);
+/// The child's side: one open, the saves and the edit, printed for benchGrowth (edits: how
+/// often the edit and its save are made, their median printed). Returns the process's exit code.
+int runCycleChild(const QString& projectFile, int edits = 1);

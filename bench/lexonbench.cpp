@@ -367,7 +367,8 @@ int main(int argc, char** argv)
     if (parser.isSet(openChild))
         return runOpenChild(parser.value(openChild));
     if (parser.isSet(cycleChild))
-        return runCycleChild(parser.value(cycleChild));
+        return runCycleChild(parser.value(cycleChild),
+                             parser.positionalArguments().value(0, QStringLiteral("1")).toInt());
     if (parser.isSet(editAllChild))
         return runEditAllChild(parser.value(editAllChild),
                                parser.positionalArguments().value(0, QStringLiteral("1")).toInt());

@@ -525,54 +525,59 @@ QString unescapeString(const QString& text)
         return text;
     QString result;
     result.reserve(text.size());
+    appendUnescaped(result, text);
+    return result;
+}
+
+void appendUnescaped(QString& result, QStringView text)
+{
     const qsizetype length = text.size();
+    const char16_t* units = text.utf16();
+    // The runs between escapes are appended whole.
+    qsizetype plainStart = 0;
     for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\\')) {
-            result += c;
+        if (units[i] != u'\\')
             continue;
-        }
-        if (i + 1 == length) {
-            result += c;
+        if (i + 1 == length)
             break;
-        }
-        const QChar next = text.at(++i);
-        switch (next.unicode()) {
-        case '"':
-        case '\'':
-        case '?':
-        case '\\':
-            result += next;
+        result.append(text.sliced(plainStart, i - plainStart));
+        const char16_t next = units[++i];
+        plainStart = i + 1;
+        switch (next) {
+        case u'"':
+        case u'\'':
+        case u'?':
+        case u'\\':
+            result += QChar(next);
             break;
-        case 'a':
+        case u'a':
             result += QChar(7);
             break;
-        case 'b':
+        case u'b':
             result += QChar(8);
             break;
-        case 'f':
+        case u'f':
             result += QChar(12);
             break;
-        case 'n':
+        case u'n':
             result += QChar(10);
             break;
-        case 'r':
+        case u'r':
             result += QChar(13);
             break;
-        case 't':
+        case u't':
             result += QChar(9);
             break;
-        case 'v':
+        case u'v':
             result += QChar(11);
             break;
         default:
             // Numeric escapes are not resolved: the pair stays as written.
-            result += c;
-            result += next;
+            plainStart = i - 1;
             break;
         }
     }
-    return result;
+    result.append(text.sliced(plainStart));
 }
 
 QString replaceTypographicSymbols(const QString& text)

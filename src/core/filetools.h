@@ -114,6 +114,8 @@ QString errorText(const QString& pattern, const QString& path, const QString& re
 QString escapeString(const QString& text);
 /// Resolves the escapes of `escapeString` plus \' and \?; any other pair is kept as it is.
 QString unescapeString(const QString& text);
+/// The same, appended to result.
+void appendUnescaped(QString& result, QStringView text);
 /// "(TM)", "(R)", "(C)" and "(c)" become the trade mark, registered and copyright signs.
 QString replaceTypographicSymbols(const QString& text);
 

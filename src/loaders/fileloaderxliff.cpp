@@ -9,6 +9,7 @@
 #include "loaders/fileloaderxliffkeptunits.h"
 #include "model/frameworkinfo.h"
 #include "model/translationimporterobject.h"
+#include "model/translationsbylanguage.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -129,6 +130,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkId)
     : m_frameworkInfo(std::make_shared<FrameworkInfo>())
     , m_keptUnitFiles(std::make_shared<KeptUnitFiles>())
     , m_keptFiles(std::make_shared<KeptFiles>())
+    , m_keptIds(std::make_shared<KeptConceptIds>())
     , m_templateLayouts(std::make_shared<TemplateLayouts>())
 {
     QString script;
@@ -148,6 +150,7 @@ FileLoaderXLIFF::FileLoaderXLIFF(const FileLoaderXLIFF& other, Worker)
     , m_keepsUnits(other.m_keepsUnits)
     , m_keptUnitFiles(other.m_keptUnitFiles)
     , m_keptFiles(other.m_keptFiles)
+    , m_keptIds(other.m_keptIds)
     , m_templateLayouts(other.m_templateLayouts)
 {
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class ConceptNode;
+class KeptConceptIds;
 class KeptFiles;
 class Error;
 class FrameworkInfo;
@@ -76,7 +77,8 @@ public:
     bool savesConcurrently() const override { return true; }
     bool writesFromSourceLanguageFile() const override { return true; }
     /// Ends what the files of the last save shared: the layouts of their templates are kept,
-    /// without their matches, for the next save; those no file of the save used are dropped.
+    /// with their matches of the tree's IDs, for the next save; those no file of the save used
+    /// are dropped.
     void releaseConcurrentResources() override;
     /// Works on a loader of its own that shares this one's framework definition. A file whose
     /// save from the same files and the same texts gave the bytes it holds is left as it is.
@@ -124,7 +126,8 @@ private:
     /// The save through a document of the whole file, with the old file's stream if any.
     PreparedTranslationFile prepareFromDocument(const SaveFiles& files,
                                                 std::shared_ptr<xliff::PreviousFile> previousStream);
-    static NodeIds nodeIds(const Project* project, TreeNode* node);
+    /// Kept from one save to the next where the tree's IDs did not change.
+    NodeIds nodeIds(const Project* project, TreeNode* node) const;
     /// A digest of everything a save of the file works from: the two files' bytes, the
     /// project's settings that matter and each ID with its texts (ids, null without a node).
     QByteArray saveInputs(const QString& targetPath, const QString& sourcePath, bool templateIsOwnFile,
@@ -146,6 +149,8 @@ private:
     bool writeNode(ConceptNode* node, const QString& id);
     /// The node's text in the file's language (empty without one).
     QString fileText(ConceptNode* node);
+    /// The same, looking first where hint says (see ConceptNode::findTranslation).
+    QString fileText(ConceptNode* node, int& hint) const;
     /// Whether the save leaves out the unit of an ID with this text: an empty text in another
     /// language's file, unless the project saves empty translations.
     bool leavesOut(const QString& text) const;
@@ -212,8 +217,11 @@ private:
     static std::shared_ptr<const TemplateLayout> makeTemplateLayout(const QByteArray& base);
     class TemplateLayouts;
     /// Which units a streamed save writes and adds; false for what only the document handles
-    /// (an ID on several units or nodes, a unit to copy from the old file's document).
+    /// (an ID on several units or nodes). Needs nothing of the language's old file.
     bool planStreamedSave(const TemplateLayout& layout, const TreeMatch& match, const NodeIds& ids, StreamedPlan& plan);
+    /// Whether every unit the plan adds is new to the language's old file as well: else the
+    /// unit is copied from the old file's document, which only the document's way does.
+    bool createsOnlyNewUnits(const StreamedPlan& plan, const NodeIds& ids) const;
     class StreamWriter;
     /// Puts the texts into the unit and writes it; false for what only the document handles.
     bool writeTreeUnit(XmlLayoutWriter& writer, QDomElement& unit, const QString& id, const WrittenUnit& written,
@@ -234,6 +242,9 @@ private:
     /// the order the writer writes them.
     const QList<int>& attributePositions(UnitBytesOrders& orders, QByteArrayView tag,
                                          const QList<QByteArrayView>& names) const;
+    /// The same, always from the table of orders (leaves the key in orders.key).
+    const QList<int>& orderPositions(UnitBytesOrders& orders, QByteArrayView tag,
+                                     const QList<QByteArrayView>& names) const;
 
     /// Shared with the loaders of a save's files, which only read it.
     std::shared_ptr<FrameworkInfo> m_frameworkInfo;
@@ -285,6 +296,9 @@ private:
     /// Before the runs of units are written: the units kept for the file that the save may
     /// copy, where the file holds their bytes and is written the same way (keptUnitsContext).
     void findKeptUnits();
+    /// Whether units are kept for the file at path from the bytes it holds: a save then copies
+    /// most of them (if it writes the file the same way).
+    bool copiesKeptUnits(const QString& path, const QByteArray& bytes) const;
     /// Appends the kept bytes of the template's unit at span.unit where its inputs are those
     /// kept and the writer gives its bytes back, and completes the span; false, out as it
     /// was, otherwise.
@@ -307,6 +321,8 @@ private:
 
     /// Shared with the loaders of a save's files.
     std::shared_ptr<KeptFiles> m_keptFiles;
+    /// The tree's IDs of the last save, shared with the loaders of a save's files.
+    std::shared_ptr<KeptConceptIds> m_keptIds;
     /// The layouts of the files the files of a save are written from, made once for all of
     /// them; shared with the loaders of a save's files and dropped after the save.
     std::shared_ptr<TemplateLayouts> m_templateLayouts;

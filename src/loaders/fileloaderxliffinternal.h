@@ -17,7 +17,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <utility>
@@ -109,6 +111,10 @@ bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLan
 /// Text as the XML writer puts it into an element whose layout it leaves alone (a carriage
 /// return as a reference); false for a character XML cannot hold, which the writer refuses.
 bool appendEscaped(QString& out, const QString& text);
+/// Appends a text that a unit gains, in UTF-8, as appendEscaped writes it, where the text
+/// holds no '<', '&' or carriage return and only characters XML can store; false (out as it
+/// was) otherwise.
+bool appendNewTextUtf8(QByteArray& out, QStringView text);
 
 /// What a load reports of one unit.
 struct StreamedUnit
@@ -173,18 +179,61 @@ bool readStreamedByQt(const QByteArray& data, StreamedFile& result, StreamedFor 
 /// would not read to the end (which that reader then decides).
 bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources = true);
 
+/// scanStreamed of the language's old file for a save (StreamedFor::OldFile), but each
+/// unit's details (attributes, its first target's attributes and its children's keys) are
+/// left out: scanUnitDetails gives them where they are needed.
+bool scanOldFileDeferringDetails(const QByteArray& data, StreamedFile& result);
+/// Gives the unit, of a file scanOldFileDeferringDetails read from data, the details that
+/// scanStreamed would have given it; false, with the unit as it was, where the scanner is not
+/// sure of them read alone.
+bool scanUnitDetails(const QByteArray& data, StreamedUnit& unit);
+
 /// The unit as readXmlElement reads it from its bytes in data; a null element when they hold
 /// anything else.
 QDomElement readUnitBytes(const QByteArray& data, const StreamedUnit& streamed, QDomDocument& document);
 
 /// The language's old file at a save: read without a document, until a unit needs one.
+/// Shared by the threads that write a file's runs of units, which only read it.
 struct PreviousFile
 {
     QString path;
     QByteArray data;
     StreamedFile streamed;
-    /// The last unit of each ID among the streamed units.
-    QHash<QString, qsizetype> units;
+
+    /// The last of the streamed units with the ID, or -1.
+    qsizetype lastUnitOf(const QString& id) const;
+    /// Whether the unit at that place is the last with its ID (the place valid).
+    bool isLastUnitOfId(qsizetype at) const;
+    /// Makes the table of the units' IDs now, for a save that asks for most of them.
+    void makeIndex() const { index(true); }
+    /// Reads the file (as readStreamed for StreamedFor::OldFile); deferDetails: for a save
+    /// that takes over from few of its units, whose details are read when asked for (see
+    /// unitDetails). False where the stream cannot handle the file.
+    bool read(bool deferDetails);
+    /// The streamed unit at that place with its details (see scanOldFileDeferringDetails).
+    StreamedUnit unitDetails(qsizetype at) const;
+
+private:
+    struct Index
+    {
+        /// The last unit of each ID.
+        QHash<QString, qsizetype> units;
+        /// Whether no ID is on two units.
+        bool unique = true;
+    };
+    /// The table of IDs, made once enough units were asked for (or now): a save that copies
+    /// most units of the file asks for a few, which a search finds sooner than the table is
+    /// made. Null before.
+    const Index* index(bool now = false) const;
+    /// Asks before the table is made.
+    mutable std::atomic<int> m_searches = 0;
+    mutable std::atomic<const Index*> m_ready = nullptr;
+    mutable QMutex m_indexMutex;
+    mutable std::unique_ptr<const Index> m_index;
+    /// Whether the streamed units lack their details.
+    bool m_detailsDeferred = false;
+    /// The file read with every unit's details, where a unit's were not sure read alone.
+    mutable std::unique_ptr<const StreamedFile> m_detailed;
 };
 
 } // namespace xliff
@@ -243,6 +292,17 @@ struct FileLoaderXLIFF::UnitBytesOrders
     QHash<QByteArray, QList<int>> orders;
     /// Room for the key of the next lookup.
     QByteArray key;
+    /// The last keys found, asked before the key is made: most units repeat a few.
+    struct Recent
+    {
+        QByteArray key;
+        QList<int> positions;
+    };
+    QVarLengthArray<Recent, 8> recent;
+    qsizetype nextRecent = 0;
+    /// The names of the last target attributes taken over from an old unit, and their bytes.
+    QStringList targetNames;
+    QList<QByteArray> targetNameBytes;
 };
 
 /// The IDs of the tree matched to the units of a template (see TemplateLayout).
@@ -278,8 +338,6 @@ struct FileLoaderXLIFF::TemplateLayout
 
     /// The IDs matched to the units: the last match again for the same list.
     std::shared_ptr<const TreeMatch> match(const NodeIds& ids) const;
-    /// Forgets the last match and the IDs it holds: the next save matches its own list.
-    void dropMatch() const;
 
 private:
     mutable QMutex m_matchMutex;
@@ -295,7 +353,7 @@ public:
     /// The layout of base. Where another thread makes it, whileWaiting runs first, once.
     std::shared_ptr<const TemplateLayout> layoutOf(const QByteArray& base, const std::function<void()>& whileWaiting);
     void clear();
-    /// At the end of a save: keeps the layouts it used (without their matches) for the next,
+    /// At the end of a save: keeps the layouts it used (with their matches) for the next,
     /// drops the others.
     void endSave();
 

@@ -126,6 +126,12 @@ void FileLoaderXLIFF::findKeptUnits()
     save.oldBytes = m_previousFile->data;
 }
 
+bool FileLoaderXLIFF::copiesKeptUnits(const QString& path, const QByteArray& bytes) const
+{
+    const std::shared_ptr<const KeptUnits> kept = m_keptUnitFiles->find(path);
+    return kept && kept->digest == KeptUnits::digestOf(bytes);
+}
+
 bool FileLoaderXLIFF::copyKeptUnit(const WrittenUnit* written, KeptUnitSpan& span, QByteArray& out)
 {
     const KeptUnits* usable = m_keptUnitsSave ? m_keptUnitsSave->usable.get() : nullptr;
@@ -149,14 +155,13 @@ bool FileLoaderXLIFF::givesBackOldUnit(const QString& id, QByteArrayView written
 {
     if (!m_previousFile || !m_previousFile->streamed.unitBytesKnown)
         return false;
-    // Where no ID is on two units, the unit after the last one found is mostly the next.
+    // The unit after the last one found is mostly the next.
     const QList<StreamedUnit>& units = m_previousFile->streamed.units;
     qsizetype index = m_oldUnitHint;
-    if (m_previousFile->units.size() != units.size() || index >= units.size() || units.at(index).id != id) {
-        const auto found = m_previousFile->units.constFind(id);
-        if (found == m_previousFile->units.constEnd())
+    if (index >= units.size() || units.at(index).id != id || !m_previousFile->isLastUnitOfId(index)) {
+        index = m_previousFile->lastUnitOf(id);
+        if (index < 0)
             return false;
-        index = found.value();
     }
     m_oldUnitHint = index + 1;
     const StreamedUnit& old = units.at(index);

@@ -18,6 +18,7 @@
 #include "properties/propertystring.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -31,18 +32,19 @@ using namespace xliff;
 class xliff::PreviousFileRead
 {
 public:
-    void start(const QString& path, const QByteArray& data)
+    /// indexNow: the save asks for most of the old file's units (see PreviousFile::makeIndex).
+    void start(const QString& path, const QByteArray& data, bool indexNow)
     {
-        m_read = QtConcurrent::run([path, data] {
+        m_read = QtConcurrent::run([path, data, indexNow] {
             auto read = std::make_shared<Read>();
             try {
                 auto previous = std::make_shared<PreviousFile>();
                 previous->path = path;
                 previous->data = data;
-                if (readStreamed(previous->data, previous->streamed, StreamedFor::OldFile)) {
-                    previous->units.reserve(previous->streamed.units.size());
-                    for (qsizetype i = 0; i < previous->streamed.units.size(); ++i)
-                        previous->units.insert(previous->streamed.units.at(i).id, i);
+                // A save that copies most units takes over from few of the old file's units.
+                if (previous->read(!indexNow)) {
+                    if (indexNow)
+                        previous->makeIndex();
                     read->file = std::move(previous);
                 }
             } catch (...) {
@@ -73,6 +75,83 @@ private:
     };
     QFuture<std::shared_ptr<Read>> m_read;
 };
+
+namespace {
+
+/// Searches for an ID among the old file's units before they get a table of IDs.
+constexpr int searchesBeforeIndex = 64;
+
+} // namespace
+
+qsizetype PreviousFile::lastUnitOf(const QString& id) const
+{
+    if (const Index* table = index())
+        return table->units.value(id, -1);
+    const QList<StreamedUnit>& units = streamed.units;
+    for (qsizetype i = units.size() - 1; i >= 0; --i) {
+        if (units.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+bool PreviousFile::isLastUnitOfId(qsizetype at) const
+{
+    const QList<StreamedUnit>& units = streamed.units;
+    const QString& id = units.at(at).id;
+    if (const Index* table = index())
+        return table->unique || table->units.value(id, -1) == at;
+    for (qsizetype i = units.size() - 1; i > at; --i) {
+        if (units.at(i).id == id)
+            return false;
+    }
+    return true;
+}
+
+bool PreviousFile::read(bool deferDetails)
+{
+    m_detailsDeferred = deferDetails && scanOldFileDeferringDetails(data, streamed);
+    if (m_detailsDeferred)
+        return true;
+    streamed = StreamedFile();
+    return readStreamed(data, streamed, StreamedFor::OldFile);
+}
+
+StreamedUnit PreviousFile::unitDetails(qsizetype at) const
+{
+    StreamedUnit unit = streamed.units.at(at);
+    if (!m_detailsDeferred || scanUnitDetails(data, unit))
+        return unit;
+    // The whole file read with details gives the same units in the same order.
+    const QMutexLocker lock(&m_indexMutex);
+    if (!m_detailed) {
+        auto detailed = std::make_unique<StreamedFile>();
+        if (!readStreamed(data, *detailed, StreamedFor::OldFile) || detailed->units.size() != streamed.units.size())
+            throw Error(QCoreApplication::translate("FileLoaderXLIFF", "The file %1 could not be read again.")
+                            .arg(QDir::toNativeSeparators(path)));
+        m_detailed = std::move(detailed);
+    }
+    return m_detailed->units.at(at);
+}
+
+const PreviousFile::Index* PreviousFile::index(bool now) const
+{
+    if (const Index* table = m_ready.load(std::memory_order_acquire))
+        return table;
+    if (!now && m_searches.fetch_add(1, std::memory_order_relaxed) < searchesBeforeIndex)
+        return nullptr;
+    const QMutexLocker lock(&m_indexMutex);
+    if (!m_index) {
+        auto table = std::make_unique<Index>();
+        table->units.reserve(streamed.units.size());
+        for (qsizetype i = 0; i < streamed.units.size(); ++i)
+            table->units.insert(streamed.units.at(i).id, i);
+        table->unique = table->units.size() == streamed.units.size();
+        m_index = std::move(table);
+        m_ready.store(m_index.get(), std::memory_order_release);
+    }
+    return m_index.get();
+}
 
 /// What a save of a file works from, read before anything is written.
 struct FileLoaderXLIFF::SaveFiles
@@ -132,7 +211,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         return kept;
     }
     if (files.readsPrevious() && m_shortcuts && !previousRead.started())
-        previousRead.start(files.targetPath, files.targetBytes);
+        previousRead.start(files.targetPath, files.targetBytes, !copiesKeptUnits(files.targetPath, files.targetBytes));
     // Stays null when the stream cannot handle the old file.
     std::shared_ptr<PreviousFile> previousStream;
     // A file the stream can handle is written as it is read, without a document of the whole
@@ -164,7 +243,7 @@ FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetP
     const bool mayBeKept = m_keptFiles->has(targetPath);
     // Without kept inputs the old file is needed: it is read while the tree's IDs are found.
     if (!mayBeKept && files.readsPrevious() && m_shortcuts)
-        previousRead.start(files.targetPath, files.targetBytes);
+        previousRead.start(files.targetPath, files.targetBytes, !copiesKeptUnits(files.targetPath, files.targetBytes));
     // Found once for the digest and the writers.
     if (m_node)
         files.ids = nodeIds(m_project, m_node);
@@ -261,10 +340,12 @@ PreparedTranslationFile FileLoaderXLIFF::prepareFromDocument(const SaveFiles& fi
     return prepared;
 }
 
-FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(const Project* project, TreeNode* node)
+FileLoaderXLIFF::NodeIds FileLoaderXLIFF::nodeIds(const Project* project, TreeNode* node) const
 {
-    // Within a save, made once for the files of every language.
-    if (std::optional<NodeIds> kept = TreeSnapshotScope::conceptIds(project, node, WithoutPackageAndFile))
+    // Within a save, made once for the files of every language, and given again to the next
+    // save while the tree's IDs stay as they are.
+    if (std::optional<NodeIds> kept =
+            TreeSnapshotScope::conceptIds(project, node, WithoutPackageAndFile, m_keptIds.get()))
         return *std::move(kept);
     NodeIds ids;
     for (ConceptNode* conceptNode : collectConceptNodes(node))

@@ -106,11 +106,26 @@ bool plainCharacters(const QByteArray& data)
     return data.isValidUtf8();
 }
 
+/// Where the byte c first stands in bytes from position from on, or -1. The scanner asks this
+/// several times per element: straight to memchr, without the library's general search.
+qsizetype findByte(QByteArrayView bytes, char c, qsizetype from = 0)
+{
+    if (from >= bytes.size())
+        return -1;
+    const void* found = std::memchr(bytes.data() + from, c, size_t(bytes.size() - from));
+    return found ? static_cast<const char*>(found) - bytes.data() : -1;
+}
+
+bool hasByte(QByteArrayView bytes, char c)
+{
+    return findByte(bytes, c) >= 0;
+}
+
 /// The character of the reference that starts at raw[at] ('&'), with end behind its ';'; 0 for
 /// a reference the scanner is not sure of (another entity, a character XML cannot hold).
 char32_t reference(QByteArrayView raw, qsizetype at, qsizetype* end)
 {
-    const qsizetype semicolon = raw.indexOf(';', at + 1);
+    const qsizetype semicolon = findByte(raw, ';', at + 1);
     if (semicolon < 0 || semicolon - at > 12)
         return 0;
     const QByteArrayView name = raw.sliced(at + 1, semicolon - at - 1);
@@ -151,7 +166,7 @@ char32_t reference(QByteArrayView raw, qsizetype at, qsizetype* end)
 bool appendResolved(QString& out, QByteArrayView raw)
 {
     qsizetype from = 0;
-    for (qsizetype at = raw.indexOf('&'); at >= 0; at = raw.indexOf('&', from)) {
+    for (qsizetype at = findByte(raw, '&'); at >= 0; at = findByte(raw, '&', from)) {
         if (at > from)
             out += QString::fromUtf8(raw.sliced(from, at - from));
         qsizetype end = 0;
@@ -177,11 +192,34 @@ bool appendResolved(QString& out, QByteArrayView raw)
 bool resolvable(QByteArrayView raw)
 {
     qsizetype end = 0;
-    for (qsizetype at = raw.indexOf('&'); at >= 0; at = raw.indexOf('&', end)) {
+    for (qsizetype at = findByte(raw, '&'); at >= 0; at = findByte(raw, '&', end)) {
         if (!reference(raw, at, &end))
             return false;
     }
     return true;
+}
+
+/// Whether an attribute value is one the scanner reads: readers turn white space in values
+/// into spaces, '<' is an error, and its references must be ones the scanner resolves.
+bool plainValue(QByteArrayView raw)
+{
+    bool references = false;
+    for (const char c : raw) {
+        if (c == '<' || c == '\t' || c == '\n')
+            return false;
+        references |= c == '&';
+    }
+    return !references || resolvable(raw);
+}
+
+/// Whether a text holds "]]>", which XML does not allow in text.
+bool endsCdata(QByteArrayView raw)
+{
+    for (qsizetype at = findByte(raw, ']'); at >= 0; at = findByte(raw, ']', at + 1)) {
+        if (raw.sliced(at).startsWith("]]>"))
+            return true;
+    }
+    return false;
 }
 
 struct Attribute
@@ -228,21 +266,29 @@ private:
 class Scanner
 {
 public:
-    Scanner(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
+    /// deferDetails: of the language's old file, only the units' places and IDs (see
+    /// readUnitDetails).
+    Scanner(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources,
+            bool deferDetails = false)
         : m_data(data)
         , m_bytes(data.constData())
         , m_size(data.size())
         , m_result(result)
         , m_forSave(purpose != StreamedFor::Load)
-        , m_unitDetails(purpose == StreamedFor::OldFile)
+        , m_unitDetails(purpose == StreamedFor::OldFile && !deferDetails)
         , m_keepSources(keepSources)
         , m_findsUnitBytes(purpose != StreamedFor::Load)
     {
     }
 
     bool read();
+    /// Of the language's old file, read by read() without details: the one unit whose bytes
+    /// are start to end, with its details, into the result's units.
+    bool readUnitDetails(qsizetype start, qsizetype end);
 
 private:
+    /// Reads on to end (where markup that starts before it may end after it).
+    bool readTo(qsizetype end);
     /// Each false for what the scanner leaves to Qt's reader.
     bool declaration();
     bool markup();
@@ -321,6 +367,8 @@ private:
     bool m_findsUnitBytes;
     StringCache m_names;
     StringCache m_childKeys;
+    /// Room for a note's key.
+    QByteArray m_childKey;
     int m_line = 1;
     qsizetype m_lineCounted = 0;
 };
@@ -331,17 +379,40 @@ bool Scanner::read()
         return false;
     if (m_data.startsWith("<?xml") && !declaration())
         return false;
-    while (m_at < m_size) {
-        const char* lt = static_cast<const char*>(std::memchr(m_bytes + m_at, '<', size_t(m_size - m_at)));
-        const qsizetype next = lt ? lt - m_bytes : m_size;
+    if (!readTo(m_size))
+        return false;
+    m_result.unitBytesKnown = m_findsUnitBytes;
+    return m_rootSeen && m_open.isEmpty() && m_rootIsXliff && m_hasBody;
+}
+
+bool Scanner::readTo(qsizetype end)
+{
+    while (m_at < end) {
+        const char* lt = static_cast<const char*>(std::memchr(m_bytes + m_at, '<', size_t(end - m_at)));
+        const qsizetype next = lt ? lt - m_bytes : end;
         if (next > m_at && !text(view(m_at, next)))
             return false;
         m_at = next;
         if (lt && !markup())
             return false;
     }
-    m_result.unitBytesKnown = m_findsUnitBytes;
-    return m_rootSeen && m_open.isEmpty() && m_rootIsXliff && m_hasBody;
+    return true;
+}
+
+bool Scanner::readUnitDetails(qsizetype start, qsizetype end)
+{
+    // What the details hold depends on the unit's own elements alone: its ancestors only
+    // need to be there, deep enough that none of the unit's elements is taken for a file or
+    // a body (a unit deeper than they make it leaves the nesting limit for a later element).
+    constexpr int ancestors = 3;
+    if (start < 0 || end > m_size || start >= end || m_bytes[start] != '<')
+        return false;
+    for (int i = 0; i < ancestors; ++i)
+        m_open.append(QByteArrayView("lx-ancestor"));
+    m_rootSeen = true;
+    m_lineCounted = start;
+    m_at = start;
+    return readTo(end) && m_at == end && m_open.size() == ancestors && !m_unit && m_result.units.size() == 1;
 }
 
 bool Scanner::declaration()
@@ -391,13 +462,14 @@ bool Scanner::declaration()
 
 bool Scanner::markup()
 {
-    const QByteArrayView rest = view(m_at, m_size);
-    if (rest.startsWith("</"))
+    // The byte after the '<' tells them apart.
+    const char next = m_at + 1 < m_size ? m_bytes[m_at + 1] : '\0';
+    if (next == '/')
         return endTag();
-    if (rest.startsWith("<!--"))
+    if (next == '!' && view(m_at, m_size).startsWith("<!--"))
         return comment();
     // Instructions, CDATA and document types are Qt's reader's.
-    if (rest.startsWith("<!") || rest.startsWith("<?"))
+    if (next == '!' || next == '?')
         return false;
     return startTag();
 }
@@ -421,7 +493,7 @@ bool Scanner::startTag()
     qsizetype at = nameEnd(nameStart);
     const QByteArrayView name = view(nameStart, at);
     // Prefixed elements are left to the reader, which decides what names they have.
-    if (name.isEmpty() || name.contains(':'))
+    if (name.isEmpty() || hasByte(name, ':'))
         return false;
     Attributes attributes;
     bool empty = false;
@@ -446,10 +518,10 @@ bool Scanner::startTag()
         const QByteArrayView attributeName = view(spaced, attributeEnd);
         if (attributeName.isEmpty())
             return false;
-        if (const qsizetype colon = attributeName.indexOf(':'); colon >= 0) {
+        if (const qsizetype colon = findByte(attributeName, ':'); colon >= 0) {
             const QByteArrayView prefix = attributeName.first(colon);
             const QByteArrayView local = attributeName.sliced(colon + 1);
-            if ((prefix != "xml" && prefix != "xmlns") || local.isEmpty() || local.contains(':'))
+            if ((prefix != "xml" && prefix != "xmlns") || local.isEmpty() || hasByte(local, ':'))
                 return false;
         }
         qsizetype p = skipSpace(attributeEnd);
@@ -463,7 +535,7 @@ bool Scanner::startTag()
             return false;
         const QByteArrayView raw = view(p + 1, close - m_bytes);
         // Readers turn white space in values into spaces; '<' is an error.
-        if (raw.contains('<') || raw.contains('\t') || raw.contains('\n') || !resolvable(raw))
+        if (!plainValue(raw))
             return false;
         if (find(attributes, attributeName))
             return false;
@@ -493,7 +565,7 @@ bool Scanner::text(QByteArrayView raw)
         // Only white space around the document element.
         return std::all_of(raw.begin(), raw.end(), isSpace);
     }
-    if (raw.contains("]]>"))
+    if (endsCdata(raw))
         return false;
     if (m_text)
         return appendResolved(*m_text, raw);
@@ -613,16 +685,22 @@ void Scanner::recordForSave(QByteArrayView name, const Attributes& attributes)
     }
     if (m_unitDetails && m_unit && m_open.size() == m_unitDepth + 1) {
         const Attribute* from = name == "note" ? find(attributes, "from") : nullptr;
-        if (from && from->raw.contains('&')) {
+        if (from && hasByte(from->raw, '&')) {
             QString value(QLatin1String(""));
             appendResolved(value, from->raw);
             m_unit->childKeys.append(childKey(m_names.of(name), value));
         } else {
             // The key of a child is its tag, or for a note its tag and who it is from.
-            QByteArray key = name.toByteArray();
-            if (name == "note")
-                key += ':' + (from ? from->raw.toByteArray() : QByteArray());
-            m_unit->childKeys.append(m_childKeys.of(key));
+            if (name == "note") {
+                m_childKey.truncate(0);
+                m_childKey += name;
+                m_childKey += ':';
+                if (from)
+                    m_childKey += from->raw;
+                m_unit->childKeys.append(m_childKeys.of(m_childKey));
+            } else {
+                m_unit->childKeys.append(m_childKeys.of(name));
+            }
         }
         if (name == "target" && !m_unit->hasTarget) {
             m_unit->hasTarget = true;
@@ -697,6 +775,26 @@ bool Scanner::endElement(qsizetype end)
 bool scanStreamed(const QByteArray& data, StreamedFile& result, StreamedFor purpose, bool keepSources)
 {
     return Scanner(data, result, purpose, keepSources).read();
+}
+
+bool scanOldFileDeferringDetails(const QByteArray& data, StreamedFile& result)
+{
+    return Scanner(data, result, StreamedFor::OldFile, true, true).read();
+}
+
+bool scanUnitDetails(const QByteArray& data, StreamedUnit& unit)
+{
+    StreamedFile alone;
+    if (!Scanner(data, alone, StreamedFor::OldFile, true).readUnitDetails(unit.start, unit.end))
+        return false;
+    const StreamedUnit& read = alone.units.constFirst();
+    if (read.id != unit.id || read.start != unit.start || read.end != unit.end)
+        return false;
+    unit.attributes = read.attributes;
+    unit.hasTarget = read.hasTarget;
+    unit.targetAttributes = read.targetAttributes;
+    unit.childKeys = read.childKeys;
+    return true;
 }
 
 } // namespace xliff

@@ -115,6 +115,9 @@ private:
 
 namespace {
 
+/// IDs per run of a walk over a save's IDs made on several threads.
+constexpr qsizetype idsPerPlanRun = 2048;
+
 /// Whether the bytes are white space that a reader reports as it is (no carriage returns).
 bool isSpaceOnly(QByteArrayView bytes)
 {
@@ -173,12 +176,18 @@ std::shared_ptr<const FileLoaderXLIFF::TreeMatch> FileLoaderXLIFF::TemplateLayou
     match->ids = ids;
     match->unitOfTree.fill(-1, ids.size());
     match->treeOfUnit.fill(-1, file.units.size());
-    // An ID twice with a unit finds its unit taken; only the IDs without one need a set.
+    // The units of the IDs looked up on several threads; then an ID twice with a unit finds
+    // its unit taken, and only the IDs without one need a set.
+    qsizetype* unitOfTree = match->unitOfTree.data();
+    forEachRunInParallel((ids.size() + idsPerPlanRun - 1) / idsPerPlanRun, [&](qsizetype run) {
+        const qsizetype end = std::min(ids.size(), (run + 1) * idsPerPlanRun);
+        for (qsizetype i = run * idsPerPlanRun; i < end; ++i)
+            unitOfTree[i] = unitOfId.value(ids.at(i).second, -1);
+    });
     QSet<QString> idsWithoutUnit;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const QString& id = ids.at(i).second;
-        const qsizetype unit = unitOfId.value(id, -1);
-        match->unitOfTree[i] = unit;
+        const qsizetype unit = unitOfTree[i];
         if (unit >= 0) {
             if (match->treeOfUnit.at(unit) >= 0)
                 match->uniqueTreeIds = false;
@@ -252,18 +261,10 @@ void FileLoaderXLIFF::TemplateLayouts::endSave()
 {
     const QMutexLocker lock(&m_mutex);
     m_entries.remove_if([](const Entry& entry) { return entry.layout && !entry.used; });
-    for (Entry& entry : m_entries) {
-        if (!entry.layout)
-            continue;
-        entry.layout->dropMatch();
+    // With their matches: the next save's IDs are the same list where the tree's IDs did not
+    // change (see KeptConceptIds).
+    for (Entry& entry : m_entries)
         entry.used = false;
-    }
-}
-
-void FileLoaderXLIFF::TemplateLayout::dropMatch() const
-{
-    const QMutexLocker lock(&m_matchMutex);
-    m_match.reset();
 }
 
 bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate, const NodeIds& ids, QByteArray* output,
@@ -278,14 +279,17 @@ bool FileLoaderXLIFF::writeStreamed(const QByteArray& base, bool baseIsTemplate,
             previousOk = previousReady();
         }
     });
-    if (!layout->streamed || !(previousAsked ? previousOk : previousReady()))
+    if (!layout->streamed)
         return false;
-    m_keptUnitsSave = std::make_shared<KeptUnitsSave>();
-    m_keptUnitsSave->templateDigest = layout->digest;
+    // The IDs are matched and their texts taken while the old file is still being read.
     const std::shared_ptr<const TreeMatch> match = layout->match(ids);
     StreamedPlan plan;
     if (!planStreamedSave(*layout, *match, ids, plan))
         return false;
+    if (!(previousAsked ? previousOk : previousReady()) || !createsOnlyNewUnits(plan, ids))
+        return false;
+    m_keptUnitsSave = std::make_shared<KeptUnitsSave>();
+    m_keptUnitsSave->templateDigest = layout->digest;
 
     const StreamedFile& file = layout->file;
     m_textsInTargets =
@@ -319,20 +323,33 @@ bool FileLoaderXLIFF::planStreamedSave(const TemplateLayout& layout, const TreeM
     if (!layout.uniqueIds || !match.uniqueTreeIds)
         return false;
     plan.written.resize(ids.size());
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        const auto& [conceptNode, id] = ids.at(i);
-        QString text = fileText(conceptNode);
-        if (leavesOut(text))
-            continue;
-        if (match.unitOfTree.at(i) < 0) {
-            // Such a unit of the old file is copied from its document.
-            if (m_previousFile && m_previousFile->units.contains(id))
-                return false;
-            plan.created.append(i);
+    // The texts are made on several threads: each ID's translation stands apart in memory.
+    WrittenUnit* written = plan.written.data();
+    const qsizetype runs = (ids.size() + idsPerPlanRun - 1) / idsPerPlanRun;
+    forEachRunInParallel(runs, [&](qsizetype run) {
+        int hint = m_fileLanguageHint;
+        const qsizetype end = std::min(ids.size(), (run + 1) * idsPerPlanRun);
+        for (qsizetype i = run * idsPerPlanRun; i < end; ++i) {
+            ConceptNode* conceptNode = ids.at(i).first;
+            QString text = fileText(conceptNode, hint);
+            if (!leavesOut(text))
+                written[i] = {conceptNode, std::move(text)};
         }
-        plan.written[i] = {conceptNode, std::move(text)};
+    });
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (written[i].node && match.unitOfTree.at(i) < 0)
+            plan.created.append(i);
     }
     return true;
+}
+
+bool FileLoaderXLIFF::createsOnlyNewUnits(const StreamedPlan& plan, const NodeIds& ids) const
+{
+    // A unit of the old file for an ID the template lacks is copied from its document.
+    if (!m_previousFile)
+        return true;
+    return std::none_of(plan.created.cbegin(), plan.created.cend(),
+                        [&](qsizetype i) { return m_previousFile->lastUnitOf(ids.at(i).second) >= 0; });
 }
 
 FileLoaderXLIFF::StreamWriter::StreamWriter(FileLoaderXLIFF& loader, const QByteArray& base,

@@ -11,6 +11,10 @@
 #include <QAnyStringView>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
 using namespace xliff;
 
 namespace {
@@ -257,10 +261,7 @@ bool textContent(QByteArrayView raw, const QString& text, QByteArray& out)
             return true;
         }
     }
-    if (text.contains(u'<') || text.contains(u'&') || text.contains(u'\r') || firstNonXmlCharacter(text) >= 0)
-        return false;
-    appendEscapedUtf8(out, text);
-    return true;
+    return appendNewTextUtf8(out, text);
 }
 
 /// Content written as the writer writes a text node read from it.
@@ -277,7 +278,83 @@ bool keptContent(QByteArrayView raw, QByteArray& out)
     return true;
 }
 
+/// Appends text in UTF-8: ASCII byte by byte, anything else through the codec.
+void appendUtf8(QByteArray& out, QStringView text, bool ascii)
+{
+    if (!ascii) {
+        out += text.toUtf8();
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* bytes = out.data() + at;
+    for (const QChar c : text)
+        *bytes++ = char(c.unicode());
+}
+
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    appendUtf8(out, text, std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }));
+}
+
+/// The names of the attributes in UTF-8, kept in orders while the next unit's are the same.
+const QList<QByteArray>& nameBytes(QStringList& keptNames, QList<QByteArray>& keptBytes,
+                                   const QList<std::pair<QString, QString>>& attributes)
+{
+    bool same = keptNames.size() == attributes.size();
+    for (qsizetype i = 0; same && i < attributes.size(); ++i)
+        same = keptNames.at(i) == attributes.at(i).first;
+    if (!same) {
+        keptNames.clear();
+        keptBytes.clear();
+        for (const auto& [name, value] : attributes) {
+            keptNames.append(name);
+            keptBytes.append(name.toUtf8());
+        }
+    }
+    return keptBytes;
+}
+
 } // namespace
+
+bool xliff::appendNewTextUtf8(QByteArray& out, QStringView text)
+{
+    // One pass over the text: most texts are appended in one piece.
+    const qsizetype before = out.size();
+    const qsizetype size = text.size();
+    qsizetype from = 0;
+    bool ascii = true;
+    const auto escapeBefore = [&](qsizetype at, QByteArrayView escape) {
+        appendUtf8(out, text.sliced(from, at - from), ascii);
+        out += escape;
+        from = at + 1;
+        ascii = true;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        bool storable = true;
+        if (c < 0x40) {
+            if (c == u'>')
+                escapeBefore(i, "&gt;");
+            else if (c == u'"')
+                escapeBefore(i, "&quot;");
+            else
+                storable = c != u'<' && c != u'&' && (c >= 0x20 || c == u'\t' || c == u'\n');
+        } else if (c >= 0x80) {
+            ascii = false;
+            if (c >= 0xD800 && (c <= 0xDFFF || c >= 0xFFFE)) {
+                storable = c <= 0xDBFF && i + 1 < size && text.at(i + 1).isLowSurrogate();
+                ++i;
+            }
+        }
+        if (!storable) {
+            out.truncate(before);
+            return false;
+        }
+    }
+    appendUtf8(out, text.sliced(from), ascii);
+    return true;
+}
 
 void xliff::appendLayoutBreak(QByteArray& out, int depth)
 {
@@ -287,6 +364,38 @@ void xliff::appendLayoutBreak(QByteArray& out, int depth)
 
 const QList<int>& FileLoaderXLIFF::attributePositions(UnitBytesOrders& orders, QByteArrayView tag,
                                                       const QList<QByteArrayView>& names) const
+{
+    // Most elements are one of the few met last: compared piece by piece, without a key made.
+    qsizetype size = tag.size();
+    for (const QByteArrayView name : names)
+        size += 1 + name.size();
+    const auto matches = [&](const QByteArray& key) {
+        if (key.size() != size || !QByteArrayView(key).startsWith(tag))
+            return false;
+        const char* at = key.constData() + tag.size();
+        for (const QByteArrayView name : names) {
+            if (*at != ' ' || std::memcmp(at + 1, name.data(), size_t(name.size())) != 0)
+                return false;
+            at += 1 + name.size();
+        }
+        return true;
+    };
+    for (const UnitBytesOrders::Recent& recent : std::as_const(orders.recent)) {
+        if (matches(recent.key))
+            return recent.positions;
+    }
+    const QList<int>& positions = orderPositions(orders, tag, names);
+    constexpr qsizetype recentKept = 8;
+    if (orders.recent.size() < recentKept)
+        return orders.recent.emplace_back(UnitBytesOrders::Recent{orders.key, positions}).positions;
+    UnitBytesOrders::Recent& replaced = orders.recent[orders.nextRecent];
+    orders.nextRecent = (orders.nextRecent + 1) % recentKept;
+    replaced = {orders.key, positions};
+    return replaced.positions;
+}
+
+const QList<int>& FileLoaderXLIFF::orderPositions(UnitBytesOrders& orders, QByteArrayView tag,
+                                                  const QList<QByteArrayView>& names) const
 {
     QByteArray& key = orders.key;
     key.clear();
@@ -351,12 +460,12 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
     }
 
     // What the unit takes over from the language's old file.
-    const StreamedUnit* previous = nullptr;
+    std::optional<StreamedUnit> previousDetails;
     if (m_previousFile && !sourceFile) {
-        const auto found = m_previousFile->units.constFind(streamed.id);
-        if (found != m_previousFile->units.constEnd())
-            previous = &m_previousFile->streamed.units.at(found.value());
+        if (const qsizetype found = m_previousFile->lastUnitOf(streamed.id); found >= 0)
+            previousDetails = m_previousFile->unitDetails(found);
     }
+    const StreamedUnit* previous = previousDetails ? &*previousDetails : nullptr;
     const auto unitHas = [&](QStringView name) {
         for (const RawAttribute& attribute : std::as_const(unitAttributes)) {
             if (QAnyStringView::equal(name, QUtf8StringView(attribute.name)))
@@ -432,7 +541,7 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
             out += attribute.name;
             out += "=\"";
             if (approval && attribute.name == "approved")
-                out += approval->toUtf8();
+                appendUtf8(out, *approval);
             else
                 out += attribute.value;
             out += '"';
@@ -463,18 +572,18 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
     const auto targetElement = [&](const RawChild* child) {
         appendLayoutBreak(out, depth + 1);
         if (previous && previous->hasTarget) {
-            QList<QByteArray> nameBytes;
-            for (const auto& [name, value] : previous->targetAttributes)
-                nameBytes.append(name.toUtf8());
+            // The old units of a file mostly give their targets the same attributes.
+            const QList<QByteArray>& targetNames =
+                nameBytes(orders.targetNames, orders.targetNameBytes, previous->targetAttributes);
             names.clear();
-            for (const QByteArray& name : std::as_const(nameBytes))
+            for (const QByteArray& name : targetNames)
                 names.append(name);
             out += "<target";
             for (const int i : attributePositions(orders, "target", names)) {
                 out += ' ';
-                out += nameBytes.at(i);
+                out += targetNames.at(i);
                 out += "=\"";
-                out += previous->targetAttributes.at(i).second.toUtf8();
+                appendUtf8(out, previous->targetAttributes.at(i).second);
                 out += '"';
             }
         } else if (child) {

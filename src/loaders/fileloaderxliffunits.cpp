@@ -14,7 +14,12 @@ using namespace xliff;
 
 QString FileLoaderXLIFF::fileText(ConceptNode* node)
 {
-    const Translation* translation = node->findTranslation(m_fileLanguage, QString(), m_fileLanguageHint);
+    return fileText(node, m_fileLanguageHint);
+}
+
+QString FileLoaderXLIFF::fileText(ConceptNode* node, int& hint) const
+{
+    const Translation* translation = node->findTranslation(m_fileLanguage, QString(), hint);
     return translation ? translation->text() : QString(QLatin1String(""));
 }
 
@@ -45,10 +50,10 @@ bool FileLoaderXLIFF::previousUnit(const QString& id, PreviousUnit* unit) const
     }
     if (!m_previousFile)
         return false;
-    const auto found = m_previousFile->units.constFind(id);
-    if (found == m_previousFile->units.constEnd())
+    const qsizetype found = m_previousFile->lastUnitOf(id);
+    if (found < 0)
         return false;
-    const StreamedUnit& streamed = m_previousFile->streamed.units.at(found.value());
+    const StreamedUnit streamed = m_previousFile->unitDetails(found);
     unit->attributes = streamed.attributes;
     unit->hasTarget = streamed.hasTarget;
     unit->targetAttributes = streamed.targetAttributes;

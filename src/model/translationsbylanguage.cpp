@@ -3,6 +3,7 @@
 #include "core/parallelruns.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
+#include "model/project.h"
 #include "model/translation.h"
 
 #include <algorithm>
@@ -120,8 +121,60 @@ const TranslationsByLanguage* TreeSnapshotScope::translationsByLanguage(const Pr
     return index.get();
 }
 
+KeptConceptIds::KeptConceptIds() = default;
+
+KeptConceptIds::~KeptConceptIds() = default;
+
+QString KeptConceptIds::probeOf(const Project* project, TranslationIdMode mode)
+{
+    // A package, a file, a folder and a name: the project's delimiters and what it leaves out.
+    static const QStringList path{QStringLiteral("p"), QStringLiteral("f"), QStringLiteral("d"), QStringLiteral("n")};
+    return project->translationIdForPath(path, mode);
+}
+
+std::optional<QList<std::pair<ConceptNode*, QString>>> KeptConceptIds::find(const Project* project,
+                                                                            const TreeNode* root,
+                                                                            TranslationIdMode mode,
+                                                                            const QList<ConceptNode*>& nodes)
+{
+    const QMutexLocker locker(&m_mutex);
+    const auto found = m_entries.constFind({root, mode});
+    if (found == m_entries.constEnd())
+        return std::nullopt;
+    const Entry& entry = found.value();
+    if (entry.project != project || entry.ids.size() != nodes.size() || entry.probe != probeOf(project, mode))
+        return std::nullopt;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        // The kept copy holds the list it was made from: the same list is the same path.
+        const QStringList& path = nodes.at(i)->treePathProperty()->valueRef();
+        const QStringList& keptPath = entry.paths.at(i);
+        if (entry.ids.at(i).first != nodes.at(i) || path.constData() != keptPath.constData()
+            || path.size() != keptPath.size())
+            return std::nullopt;
+    }
+    return entry.ids;
+}
+
+void KeptConceptIds::keep(const Project* project, const TreeNode* root, TranslationIdMode mode,
+                          const QList<std::pair<ConceptNode*, QString>>& ids)
+{
+    Entry entry;
+    entry.project = project;
+    entry.probe = probeOf(project, mode);
+    entry.ids = ids;
+    entry.paths.reserve(ids.size());
+    for (const auto& [node, id] : ids)
+        entry.paths.append(node->treePathProperty()->valueRef());
+    const QMutexLocker locker(&m_mutex);
+    // A project's packages, each in a mode or two; nodes that went leave theirs behind.
+    constexpr qsizetype maxEntries = 64;
+    if (m_entries.size() >= maxEntries && !m_entries.contains({root, mode}))
+        m_entries.clear();
+    m_entries.insert({root, mode}, std::move(entry));
+}
+
 std::optional<TreeSnapshotScope::ConceptIds> TreeSnapshotScope::conceptIds(const Project* project, TreeNode* root,
-                                                                           TranslationIdMode mode)
+                                                                           TranslationIdMode mode, KeptConceptIds* kept)
 {
     TreeSnapshotScope* scope = scopeOf(project);
     if (!scope)
@@ -131,6 +184,12 @@ std::optional<TreeSnapshotScope::ConceptIds> TreeSnapshotScope::conceptIds(const
     if (found != scope->m_conceptIds.constEnd())
         return found.value();
     const QList<ConceptNode*> nodes = collectConceptNodesInParallel(root);
+    if (kept) {
+        if (std::optional<ConceptIds> same = kept->find(project, root, mode, nodes)) {
+            scope->m_conceptIds.insert({root, mode}, *same);
+            return same;
+        }
+    }
     ConceptIds ids(nodes.size());
     std::pair<ConceptNode*, QString>* filled = ids.data();
     forEachRunOfIds(nodes, [&](qsizetype first, qsizetype end) {
@@ -138,5 +197,7 @@ std::optional<TreeSnapshotScope::ConceptIds> TreeSnapshotScope::conceptIds(const
             filled[i] = {nodes.at(i), nodes.at(i)->translationId(mode)};
     });
     scope->m_conceptIds.insert({root, mode}, ids);
+    if (kept)
+        kept->keep(project, root, mode, ids);
     return ids;
 }

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,36 @@ private:
     QHash<QString, Items> m_byLanguage;
 };
 
+/// The IDs a save found below its nodes (see TreeSnapshotScope::conceptIds), kept for the
+/// next save: given again while the same nodes stand in the same order with the same tree
+/// paths (the very lists, which the kept copies hold) and the project names IDs the same way.
+/// Thread-safe.
+class KeptConceptIds
+{
+public:
+    KeptConceptIds();
+    ~KeptConceptIds();
+
+private:
+    friend class TreeSnapshotScope;
+    struct Entry
+    {
+        const Project* project = nullptr;
+        /// The ID the project gives a path of its own, which tells how it names IDs.
+        QString probe;
+        QList<std::pair<ConceptNode*, QString>> ids;
+        QList<QStringList> paths;
+    };
+    static QString probeOf(const Project* project, TranslationIdMode mode);
+    std::optional<QList<std::pair<ConceptNode*, QString>>>
+    find(const Project* project, const TreeNode* root, TranslationIdMode mode, const QList<ConceptNode*>& nodes);
+    void keep(const Project* project, const TreeNode* root, TranslationIdMode mode,
+              const QList<std::pair<ConceptNode*, QString>>& ids);
+
+    QMutex m_mutex;
+    QHash<std::pair<const TreeNode*, TranslationIdMode>, Entry> m_entries;
+};
+
 /// While one lives, the project's tree does not change and what is worked out from it
 /// may be kept: a save that writes one file per language and node asks for the same
 /// walks again and again. At most one per project at a time; not nested.
@@ -57,8 +88,10 @@ public:
     /// The IDs below a node in tree order, each with its translation ID in a TranslationIdMode.
     using ConceptIds = QList<std::pair<ConceptNode*, QString>>;
     /// The IDs below root with their translation IDs, made on first request within the
-    /// project's scope; nullopt when no scope is open for the project. Safe on worker threads.
-    static std::optional<ConceptIds> conceptIds(const Project* project, TreeNode* root, TranslationIdMode mode);
+    /// project's scope (or taken from kept, which then keeps them); nullopt when no scope is
+    /// open for the project. Safe on worker threads.
+    static std::optional<ConceptIds> conceptIds(const Project* project, TreeNode* root, TranslationIdMode mode,
+                                                KeptConceptIds* kept = nullptr);
 
 private:
     static TreeSnapshotScope* scopeOf(const Project* project);

@@ -87,6 +87,38 @@ const TranslationFields& translationFields()
     return table;
 }
 
+/// Calls take(member, text) for each member of a translation that its child texts hold, as
+/// the general reader reads a struct: the first element of each member counts, others and
+/// unknown names are passed over.
+template<typename Take>
+void forEachTranslationMember(const PropertyFileChildTexts& children, Take take)
+{
+    const std::vector<TranslationFields::Field>& fields = translationFields().fields;
+    unsigned seen = 0;
+    size_t next = 0;
+    for (const PropertyFileChildText& child : children) {
+        const auto named = [&child](const TranslationFields::Field& field) {
+            return field.name.size() == child.name.size()
+                && std::memcmp(field.name.constData(), child.name.data(), size_t(child.name.size())) == 0;
+        };
+        size_t i = next;
+        while (i < fields.size() && !named(fields[i]))
+            ++i;
+        if (i == fields.size()) {
+            i = 0;
+            while (i < next && !named(fields[i]))
+                ++i;
+            if (i == next)
+                continue;
+        }
+        next = i + 1;
+        if (seen & (1u << i))
+            continue;
+        seen |= 1u << i;
+        take(fields[i].member, child.text);
+    }
+}
+
 } // namespace
 
 DataModelReader::DataModelReader(const ReaderLimits& limits)
@@ -142,53 +174,45 @@ QSharedPointer<Property> DataModelReader::createFromChildTexts(const QString&, P
                                                                const PropertyFileChildTexts& children,
                                                                PropertyTextPool& pool)
 {
-    // Asked for translations alone (makesFromChildTexts). As the general reader reads a struct: the first element of each member counts, others
-    // and unknown names are passed over; each value is set as a reader sets it.
+    // Asked for translations alone (makesFromChildTexts).
     const QSharedPointer<Translation> translation = QSharedPointer<Translation>::create(m_project);
-    const std::vector<TranslationFields::Field>& fields = translationFields().fields;
-    unsigned seen = 0;
-    size_t next = 0;
-    for (const PropertyFileChildText& child : children) {
-        const auto named = [&child](const TranslationFields::Field& field) {
-            return field.name.size() == child.name.size()
-                && std::memcmp(field.name.constData(), child.name.data(), size_t(child.name.size())) == 0;
-        };
-        size_t i = next;
-        while (i < fields.size() && !named(fields[i]))
-            ++i;
-        if (i == fields.size()) {
-            i = 0;
-            while (i < next && !named(fields[i]))
-                ++i;
-            if (i == next)
-                continue;
-        }
-        next = i + 1;
-        if (seen & (1u << i))
-            continue;
-        seen |= 1u << i;
-        switch (fields[i].member) {
+    forEachTranslationMember(children, [&](TranslationMember member, const QString& text) {
+        switch (member) {
         case TranslationMember::Language:
-            translation->setLanguageWithoutUndo(pool.pooled(child.text));
+            translation->setLanguageWithoutUndo(pool.pooled(text));
             break;
         case TranslationMember::PluralForm:
-            translation->setPluralFormWithoutUndo(pool.pooled(child.text));
+            translation->setPluralFormWithoutUndo(pool.pooled(text));
             break;
         case TranslationMember::Text:
-            translation->setTextWithoutUndo(pool.pooled(child.text));
+            translation->setTextWithoutUndo(pool.pooled(text));
             break;
         case TranslationMember::Approved:
-            translation->setApprovedWithoutUndo(PropertyFileReadVisitor::boolFromText(child.text));
+            translation->setApprovedWithoutUndo(PropertyFileReadVisitor::boolFromText(text));
             break;
         case TranslationMember::SourceChanged:
-            translation->setSourceChangedWithoutUndo(PropertyFileReadVisitor::boolFromText(child.text));
+            translation->setSourceChangedWithoutUndo(PropertyFileReadVisitor::boolFromText(text));
             break;
         case TranslationMember::SortId:
-            translation->setSortIdWithoutUndo(PropertyFileReadVisitor::intFromText(child.text));
+            translation->setSortIdWithoutUndo(PropertyFileReadVisitor::intFromText(text));
             break;
         }
-    }
+    });
     return translation;
+}
+
+DataModelReader::TranslationLanguage DataModelReader::translationLanguage(const PropertyFileChildTexts& children)
+{
+    TranslationLanguage noted;
+    forEachTranslationMember(children, [&](TranslationMember member, const QString& text) {
+        if (member == TranslationMember::Language)
+            noted.language = text;
+        else if (member == TranslationMember::PluralForm)
+            noted.pluralForm = text;
+        else if (member == TranslationMember::SortId)
+            PropertyFileReadVisitor::intFromText(text);
+    });
+    return noted;
 }
 
 QSharedPointer<Project> DataModelReader::createProject(const QString& frameworkId)

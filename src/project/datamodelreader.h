@@ -45,6 +45,16 @@ public:
                                                   const PropertyFileChildTexts& children,
                                                   PropertyTextPool& pool) override;
 
+    /// What the check of a project looks at in a translation (ConceptLanguages).
+    struct TranslationLanguage
+    {
+        QString language;
+        QString pluralForm;
+    };
+    /// That of the translation createFromChildTexts would make of the texts, without making it;
+    /// throws Error where that would.
+    static TranslationLanguage translationLanguage(const PropertyFileChildTexts& children);
+
     /// A project from an XML document in the current layout (see upgradeProjectDom).
     QSharedPointer<Project> readFromDom(const QDomDocument& document, const QString& fileName);
     /// A project from the bytes of an XML project file in the current layout, read as a

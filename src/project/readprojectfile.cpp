@@ -16,6 +16,7 @@
 
 #include <limits>
 #include <typeinfo>
+#include <utility>
 
 // Opening a project file and proving the bytes of one about to be written: the general
 // reader decides, the plain one goes first where it can.
@@ -66,14 +67,19 @@ QSharedPointer<Project> readProjectBytes(DataModelReader& reader, const QByteArr
     return reader.readFromDom(document, fileName);
 }
 
-/// The reader of a proof. Each ID's translations go once the ID is read, as soon as the next
-/// node of the tree begins, and what the project's check looks at in them is noted instead:
-/// proving a project file then holds its tree, not a second copy of every translation.
+/// The reader of a proof. An ID's translations are not made: what the project's check looks at
+/// in them is noted as they are read. Translations that are not plain child texts are made, and
+/// let go as soon as the next node of the tree begins, their languages noted then: proving a
+/// project file then holds its tree, not a second copy of every translation.
 class ProvingReader : public DataModelReader
 {
 public:
     Property* createElement(const QString& tag, PropertyList* list) override
     {
+        // A translation made among noted ones would be out of their order: such a file is the
+        // general reader's to prove.
+        if (m_pending && m_pendingNoted && list == m_pending->translations())
+            throw Error(QStringLiteral("A translation made among noted ones"));
         Property* made = DataModelReader::createElement(tag, list);
         // An ID holds no nodes: when a node begins, the ID before it is read whole.
         if (auto* node = dynamic_cast<TreeNode*>(made)) {
@@ -83,19 +89,39 @@ public:
         return made;
     }
 
-    /// Lets the translations of the last ID read go; call once the read has succeeded.
+    bool notesFromChildTexts(const QString&, PropertyList* list, const PropertyFileChildTexts& children) override
+    {
+        if (!m_pending || list != m_pending->translations() || list->count() > 0)
+            return false;
+        TranslationLanguage noted = translationLanguage(children);
+        // The list holds its translations sorted by language, as the writer writes them; one
+        // that a list would put before the last is the general reader's to prove.
+        if (m_pendingNoted && noted.language < m_pendingLast)
+            throw Error(QStringLiteral("A translation out of the order of its list"));
+        m_pendingLanguages.add(noted.language, !noted.pluralForm.isEmpty());
+        m_pendingLast = std::move(noted.language);
+        m_pendingNoted = true;
+        return true;
+    }
+
+    /// Notes the languages of the last ID read and lets its translations go; call once the
+    /// read has succeeded.
     void settle()
     {
         if (!m_pending)
             return;
-        ConceptLanguages found = ConceptLanguages::of(m_pending);
+        ConceptLanguages found =
+            m_pendingNoted ? std::exchange(m_pendingLanguages, {}) : ConceptLanguages::of(m_pending);
+        m_pendingNoted = false;
+        m_pendingLast.clear();
         // IDs mostly hold the languages of the one before: they share its list.
         if (found.languages == m_lastLanguages)
             found.languages = m_lastLanguages;
         else
             m_lastLanguages = found.languages;
         m_noted.insert(m_pending, std::move(found));
-        m_pending->translations()->setItems(PropertyList::Items());
+        if (m_pending->translations()->count() > 0)
+            m_pending->translations()->setItems(PropertyList::Items());
         m_pending = nullptr;
     }
 
@@ -103,6 +129,10 @@ public:
 
 private:
     ConceptNode* m_pending = nullptr;
+    /// What was noted of the pending ID's translations, where they were noted.
+    ConceptLanguages m_pendingLanguages;
+    QString m_pendingLast;
+    bool m_pendingNoted = false;
     QStringList m_lastLanguages;
     QHash<const ConceptNode*, ConceptLanguages> m_noted;
 };

@@ -30,25 +30,28 @@ QStringList sorted(QStringList list)
 
 ConceptLanguages ConceptLanguages::of(const ConceptNode* node)
 {
-    // Each language starts with its singular entry; only plural forms may follow it.
     const PropertyListT<Translation>* translations = node->translations();
     ConceptLanguages result;
-    QStringList& languages = result.languages;
-    for (int i = 0; i < translations->count(); ++i) {
+    for (int i = 0; i < translations->count() && result.pluralFormsValid; ++i) {
         const Translation* translation = translations->at(i);
-        const QString language = translation->language();
-        // In a consistent project the languages come sorted: only a language before the last
-        // one seen needs the whole list searched.
-        const int order = languages.isEmpty() ? 1 : language.compare(languages.constLast());
-        const bool isNew = order > 0 || (order < 0 && !languages.contains(language));
-        if (isNew)
-            languages.append(language);
-        if (translation->pluralForm().isEmpty() != isNew) {
-            result.pluralFormsValid = false;
-            break;
-        }
+        result.add(translation->languageRef(), !translation->pluralFormRef().isEmpty());
     }
     return result;
+}
+
+void ConceptLanguages::add(const QString& language, bool hasPluralForm)
+{
+    if (!pluralFormsValid)
+        return;
+    // Each language starts with its singular entry; only plural forms may follow it.
+    // In a consistent project the languages come sorted: only a language before the last
+    // one seen needs the whole list searched.
+    const int order = languages.isEmpty() ? 1 : language.compare(languages.constLast());
+    const bool isNew = order > 0 || (order < 0 && !languages.contains(language));
+    if (isNew)
+        languages.append(language);
+    if (hasPluralForm == isNew)
+        pluralFormsValid = false;
 }
 
 ValidateProjectVisitor::ValidateProjectVisitor(const QHash<const ConceptNode*, ConceptLanguages>* noted)
@@ -79,6 +82,8 @@ void ValidateProjectVisitor::validate(Project* project)
     const IFrameworkInfo* info = project->frameworkInfo();
     m_fileNodesAllowed = info && info->fileMode() == FileMode::LanguageDir;
     m_projectLanguages = sorted(project->languageCodes(LanguageSet::All));
+    m_languagesDistinct =
+        std::adjacent_find(m_projectLanguages.cbegin(), m_projectLanguages.cend()) == m_projectLanguages.cend();
     project->accept(this);
     validatePackages(project);
     validateLanguages(project);
@@ -126,11 +131,37 @@ void ValidateProjectVisitor::visitConceptNode(ConceptNode* node)
         if (it != m_noted->cend())
             noted = &*it;
     }
+    // Most IDs hold the project's languages as the list would have them.
+    if (!noted && holdsProjectLanguages(node))
+        return;
     const ConceptLanguages found = noted ? *noted : ConceptLanguages::of(node);
     if (!found.pluralFormsValid)
         fail(QStringLiteral("Invalid plural forms for translation id '%1'"), node->translationId(FullId));
     if (found.languages != m_projectLanguages)
         fail(QStringLiteral("Languages of id '%1' do not match project languages"), node->translationId(FullId));
+}
+
+bool ValidateProjectVisitor::holdsProjectLanguages(const ConceptNode* node) const
+{
+    if (!m_languagesDistinct)
+        return false;
+    // Sorted and distinct, the next project language is greater than the last one met: new to
+    // the list, as ConceptLanguages::add has it; the last one again is not.
+    const PropertyListT<Translation>* translations = node->translations();
+    qsizetype next = 0;
+    for (int i = 0; i < translations->count(); ++i) {
+        const Translation* translation = translations->at(i);
+        const QString& language = translation->languageRef();
+        const bool pluralForm = !translation->pluralFormRef().isEmpty();
+        if (next < m_projectLanguages.size() && language == m_projectLanguages.at(next)) {
+            if (pluralForm)
+                return false;
+            ++next;
+        } else if (!pluralForm || next == 0 || language != m_projectLanguages.at(next - 1)) {
+            return false;
+        }
+    }
+    return next == m_projectLanguages.size();
 }
 
 void ValidateProjectVisitor::validatePackages(Project* project)

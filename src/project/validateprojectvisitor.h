@@ -19,6 +19,9 @@ struct ConceptLanguages
     bool pluralFormsValid = true;
 
     static ConceptLanguages of(const ConceptNode* node);
+    /// Takes the next translation into account, as of() does for each; nothing once the
+    /// plural forms are found invalid.
+    void add(const QString& language, bool hasPluralForm);
 };
 
 /// Checks a freshly read project for the inconsistencies that hand edits and merges of
@@ -51,7 +54,14 @@ private:
                            const QString& hint = QString()) const;
 
     QString m_fileName;
+    /// Whether the ID's translations are the project's languages in their order, each
+    /// language's singular entry first and only plural forms after it: what ConceptLanguages
+    /// finds valid and equal to them, told without making the list. False says nothing.
+    bool holdsProjectLanguages(const ConceptNode* node) const;
+
     bool m_fileNodesAllowed = false;
     QStringList m_projectLanguages;
+    /// Whether no two project languages are equal, which holdsProjectLanguages needs.
+    bool m_languagesDistinct = false;
     const QHash<const ConceptNode*, ConceptLanguages>* m_noted = nullptr;
 };

@@ -89,6 +89,7 @@ private slots:
     void escapeString();
     void unescapeString_data();
     void unescapeString();
+    void appendUnescapedResolvesPairByPair();
     void escapeRoundTrip_data();
     void escapeRoundTrip();
     void replaceTypographicSymbols_data();
@@ -702,6 +703,49 @@ void tst_FileTools::unescapeString()
     QFETCH(QString, escaped);
     QFETCH(QString, plain);
     QCOMPARE(FileTools::unescapeString(escaped), plain);
+    // Appended after what a string holds already, from a view within a longer string.
+    const QString around = u"\\n"_s + escaped + u"\\t"_s;
+    QString appended = u"x\u00e9"_s;
+    FileTools::appendUnescaped(appended, QStringView(around).sliced(2, escaped.size()));
+    QCOMPARE(appended, u"x\u00e9"_s + plain);
+}
+
+void tst_FileTools::appendUnescapedResolvesPairByPair()
+{
+    // Every string of up to five characters of escapes, their letters and others, against a
+    // resolution character by character.
+    const auto byCharacter = [](const QString& text) {
+        QString result;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) != u'\\' || i + 1 == text.size()) {
+                result += text.at(i);
+                continue;
+            }
+            const QChar next = text.at(++i);
+            const qsizetype known = QStringView(u"\"'?\\abfnrtv").indexOf(next);
+            if (known < 0)
+                result += u'\\', result += next;
+            else
+                result += QStringView(u"\"'?\\\a\b\f\n\r\t\v").at(known);
+        }
+        return result;
+    };
+    const QString alphabet = u"a\\n\"x1\u00e9"_s;
+    QList<QString> texts{QString()};
+    for (int length = 1; length <= 5; ++length) {
+        const QList<QString> shorter = texts;
+        for (const QString& text : shorter) {
+            if (text.size() == length - 1) {
+                for (const QChar c : alphabet)
+                    texts.append(text + c);
+            }
+        }
+    }
+    for (const QString& text : std::as_const(texts)) {
+        QString appended = u"p"_s;
+        FileTools::appendUnescaped(appended, text);
+        QCOMPARE(appended, u"p"_s + byCharacter(text));
+    }
 }
 
 void tst_FileTools::escapeRoundTrip_data()

@@ -110,6 +110,16 @@ QStringList describe(const xliff::StreamedFile& file)
     return lines;
 }
 
+/// The content of a body in a file, unless it is a whole file with a body.
+QByteArray wholeFile(const QByteArray& content)
+{
+    return content.contains("<body")
+        ? content
+        : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file source-language=\"en\" "
+          "target-language=\"de\">\n<body>\n"
+            + content + "</body>\n</file>\n</xliff>\n";
+}
+
 } // namespace
 
 class tst_FileLoaderXLIFF : public QObject
@@ -132,6 +142,8 @@ private slots:
     void streamAndDocumentAgree();
     void scannerAndReaderAgree_data();
     void scannerAndReaderAgree();
+    void oldFileReadOnDemandAgrees_data();
+    void oldFileReadOnDemandAgrees();
     void escapedTexts_data();
     void escapedTexts();
 
@@ -560,6 +572,25 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
             + unit("a", "<source/><target></target>") + unit("", "<source>no id</source>")
             + "<trans-unit><source>none</source></trans-unit></group>\n" + unit("a", "<source>again</source>")
                                                        << true << true;
+    QTest::newRow("brackets that end nothing")
+        << unit("a]]", "<source>]]a]>b]] ]</source><target state=\"]]&gt;\">]]&gt; ]]</target><note>]]</note>") << true
+        << true;
+    QTest::newRow("references in values and texts at their ends") << unit(
+        "&amp;", "<source>&lt;</source><target state=\"&#x41;\">&#233;</target><note from=\"&amp;\">&amp;</note>")
+                                                                  << true << true;
+    // More units than a save searches among before it makes a table of their IDs, some of
+    // them twice, with what a save takes over from each: attributes, a target's attributes,
+    // notes from someone (a reference among them) and other children.
+    QByteArray many;
+    for (int i = 0; i < 150; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        many += "<trans-unit id=\"u" + QByteArray::number(i % 7 == 3 ? i - 1 : i) + "\" resname=\"r" + n
+            + (i % 5 == 0 ? "\" approved=\"yes" : "") + "\"><source>S" + n + "</source>"
+            + (i % 4 == 1 ? QByteArray() : "<target state=\"s" + n + "\" xml:lang=\"de\">T" + n + "</target>")
+            + (i % 6 == 2 ? QByteArray("<note from=\"a&amp;b\">n</note><note>m</note><context-group/>") : QByteArray())
+            + "</trans-unit>\n";
+    }
+    QTest::newRow("many units, some twice") << many << true << true;
     QTest::newRow("markup in a text")
         << unit("a", "<source>a <g id=\"1\" ctype=\"x\">b</g> <x id=\"2\"/></source><target>t</target>") + units
         << false << true;
@@ -606,6 +637,11 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
     QTest::newRow("noncharacter") << unit("a", "<source>\xef\xbf\xbe</source>") << false << false;
     QTest::newRow("not UTF-8") << unit("a", "<source>\xe9</source>") << false << false;
     QTest::newRow("end of CDATA in a text") << unit("a", "<source>a]]>b</source>") << false << false;
+    QTest::newRow("end of CDATA after brackets") << unit("a", "<source>]]]]></source>") << false << false;
+    QTest::newRow("end of CDATA between texts") << unit("a", "<source>A</source>]]>") << false << false;
+    QTest::newRow("line feed in an attribute value") << unit("a\nb", "<source>A</source>") << false << false;
+    QTest::newRow("less-than in a unit's value") << unit("a<b", "<source>A</source>") << false << false;
+    QTest::newRow("unknown reference in a value") << unit("a&nbsp;", "<source>A</source>") << false << false;
     QTest::newRow("repeated attribute") << unit("a", "<source>A</source><target state=\"a\" state=\"b\"/>") << false
                                         << false;
     QTest::newRow("attributes without space") << unit("a", "<target state=\"a\"xml:lang=\"de\"/>") << false << false;
@@ -630,11 +666,7 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree()
     QFETCH(QByteArray, content);
     QFETCH(bool, scannedForLoad);
     QFETCH(bool, scannedForSave);
-    const QByteArray data = content.contains("<body")
-        ? content
-        : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file source-language=\"en\" "
-          "target-language=\"de\">\n<body>\n"
-            + content + "</body>\n</file>\n</xliff>\n";
+    const QByteArray data = wholeFile(content);
     using xliff::StreamedFor;
     for (const auto& [purpose, keepSources] :
          {std::pair{StreamedFor::Load, true}, std::pair{StreamedFor::Load, false},
@@ -656,6 +688,58 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree()
     }
 }
 
+void tst_FileLoaderXLIFF::oldFileReadOnDemandAgrees_data()
+{
+    scannerAndReaderAgree_data();
+}
+
+void tst_FileLoaderXLIFF::oldFileReadOnDemandAgrees()
+{
+    // A save that copies most units of the language's old file reads it without its units'
+    // details, reads a unit's details from the unit's own bytes when asked, and finds the
+    // last unit of an ID by a search until it is asked often enough to make a table: each
+    // as the whole file read with every detail and a table at once.
+    QFETCH(QByteArray, content);
+    const QByteArray data = wholeFile(content);
+    using xliff::StreamedFor;
+    xliff::StreamedFile scanned;
+    const bool scannerRead = xliff::scanStreamed(data, scanned, StreamedFor::OldFile);
+    xliff::StreamedFile deferred;
+    QCOMPARE(xliff::scanOldFileDeferringDetails(data, deferred), scannerRead);
+    if (scannerRead) {
+        for (xliff::StreamedUnit& unit : deferred.units)
+            QVERIFY(xliff::scanUnitDetails(data, unit));
+        QCOMPARE(describe(deferred), describe(scanned));
+    }
+    xliff::StreamedFile whole;
+    if (!xliff::readStreamed(data, whole, StreamedFor::OldFile))
+        return;
+    QHash<QString, qsizetype> lastUnits;
+    for (qsizetype i = 0; i < whole.units.size(); ++i)
+        lastUnits.insert(whole.units.at(i).id, i);
+    QStringList ids = lastUnits.keys();
+    ids << QStringLiteral("not in the file") << QString();
+    for (const bool deferDetails : {false, true}) {
+        for (const bool indexNow : {false, true}) {
+            xliff::PreviousFile previous;
+            previous.data = data;
+            QVERIFY(previous.read(deferDetails));
+            if (indexNow)
+                previous.makeIndex();
+            xliff::StreamedFile asked = previous.streamed;
+            for (qsizetype i = 0; i < asked.units.size(); ++i)
+                asked.units[i] = previous.unitDetails(i);
+            QCOMPARE(describe(asked), describe(whole));
+            for (int round = 0; round < 2; ++round) {
+                for (const QString& id : std::as_const(ids))
+                    QCOMPARE(previous.lastUnitOf(id), lastUnits.value(id, -1));
+                for (qsizetype i = 0; i < whole.units.size(); ++i)
+                    QCOMPARE(previous.isLastUnitOfId(i), lastUnits.value(whole.units.at(i).id) == i);
+            }
+        }
+    }
+}
+
 void tst_FileLoaderXLIFF::escapedTexts_data()
 {
     // Each row: a text, and what the writer makes of it (null: it refuses the text).
@@ -673,6 +757,16 @@ void tst_FileLoaderXLIFF::escapedTexts_data()
     QTest::newRow("high surrogate alone at the end") << QStringLiteral("&a") + QChar(0xD83D) << QString();
     QTest::newRow("high surrogate before a letter") << QStringLiteral("a") + QChar(0xD83D) + u'b' << QString();
     QTest::newRow("low surrogate alone") << QStringLiteral("a") + QChar(0xDE00) << QString();
+    QTest::newRow("quotes and greater-than")
+        << QStringLiteral("\"a>b\"c>") << QStringLiteral("&quot;a&gt;b&quot;c&gt;");
+    QTest::newRow("wide characters between escapes")
+        << QString::fromUcs4(U"\u00e9>\u20ac\"\U0001F600>\U0001F600")
+        << QString::fromUcs4(U"\u00e9&gt;\u20ac&quot;\U0001F600&gt;\U0001F600");
+    QTest::newRow("carriage return alone") << QStringLiteral("a\rb") << QStringLiteral("a&#13;b");
+    QTest::newRow("tab, line feed, DEL and C1")
+        << QStringLiteral("\ta\nb\u007f\u0085\u00a0") << QStringLiteral("\ta\nb\u007f\u0085\u00a0");
+    QTest::newRow("highest characters") << QString::fromUcs4(U"\ufffd\U0010FFFF")
+                                        << QString::fromUcs4(U"\ufffd\U0010FFFF");
 }
 
 void tst_FileLoaderXLIFF::escapedTexts()
@@ -685,6 +779,14 @@ void tst_FileLoaderXLIFF::escapedTexts()
         QCOMPARE(xliff::appendEscaped(out, text), !escaped.isNull());
         QCOMPARE(out, escaped.isNull() ? start : start + escaped);
         QCOMPARE(escaped.isNull(), firstNonXmlCharacter(text) >= 0);
+    }
+    // A text a unit gains is written in UTF-8 in one pass: the escape above, where the text
+    // holds no markup, reference or carriage return (which are left to the document).
+    const bool plain = !escaped.isNull() && !text.contains(u'<') && !text.contains(u'&') && !text.contains(u'\r');
+    for (const QByteArray& start : {QByteArray(), QByteArray("start \xc3\xa9 ")}) {
+        QByteArray out = start;
+        QCOMPARE(xliff::appendNewTextUtf8(out, text), plain);
+        QCOMPARE(out, plain ? start + escaped.toUtf8() : start);
     }
 }
 
@@ -1024,6 +1126,21 @@ void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
             manyEn += unit("m", "<source>a <g id=\"1\">b</g> c</source>");
     }
     QTest::newRow("many units") << file("en", manyEn) << file("de", manyDe) << true;
+    // More IDs than a save takes its texts and units of on one thread: the runs of IDs of
+    // several threads, some without a German text, in a group too.
+    QByteArray moreEn;
+    QByteArray moreDe;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray id = "m" + QByteArray::number(i);
+        if (i == 2500)
+            moreEn += "<group id=\"g\">\n";
+        moreEn += unit(id, "<source>S" + QByteArray::number(i) + "</source>");
+        if (i == 2600)
+            moreEn += "</group>\n";
+        if (i % 11 != 5)
+            moreDe += unit(id, "<source>S</source><target>T" + QByteArray::number(i) + "</target>");
+    }
+    QTest::newRow("more IDs than a run") << file("en", moreEn) << file("de", moreDe) << true;
     // Units written from their bytes: references and characters the writer escapes, white
     // space inside tags, empty elements, attributes in other orders and quotes, notes and
     // targets in the template, approvals and target attributes of the old file, and beside

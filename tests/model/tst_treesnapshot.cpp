@@ -5,13 +5,115 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace treefixture;
+
+namespace {
+
+/// A change of the tree between two saves.
+using TreeChange = std::function<void(Project*)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(TreeChange)
 
 class tst_TreeSnapshot : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void keptIdsFollowTheTree_data()
+    {
+        // Each row: a change of the tree between two saves, and whether the IDs the save before
+        // kept are given again (the same list) to the next, in full and with the package named
+        // only where there are several.
+        QTest::addColumn<TreeChange>("change");
+        QTest::addColumn<bool>("sameFull");
+        QTest::addColumn<bool>("sameWhenSeveral");
+        const auto idAt = [](Project* project, const QStringList& path) {
+            return static_cast<ConceptNode*>(project->findNode(path));
+        };
+        QTest::newRow("nothing") << TreeChange([](Project*) {}) << true << true;
+        QTest::newRow("a description") << TreeChange([=](Project* project) {
+            idAt(project, {"app", "title"})->descriptionProperty()->setValueWithoutUndo(QStringLiteral("new"));
+        }) << true << true;
+        QTest::newRow("an ID renamed") << TreeChange([=](Project* project) {
+            ConceptNode* node = idAt(project, {"app", "menu", "open"});
+            node->nameProperty()->setValueWithoutUndo(QStringLiteral("load"));
+            node->treePathProperty()->setValueWithoutUndo({"app", "menu", "load"});
+        }) << false << false;
+        // The property keeps the list it holds.
+        QTest::newRow("an equal path set") << TreeChange([=](Project* project) {
+            idAt(project, {"app", "menu", "quit"})->treePathProperty()->setValueWithoutUndo({"app", "menu", "quit"});
+        }) << true << true;
+        QTest::newRow("an ID added") << TreeChange([](Project* project) {
+            addConceptAt(project, {"app", "menu", "save"});
+        }) << false << false;
+        QTest::newRow("an ID removed, another added in its place") << TreeChange([](Project* project) {
+            project->findFolder({"app", "menu"})->children()->removeAtWithoutUndo(0);
+            addConceptAt(project, {"app", "menu", "close"});
+        }) << false << false;
+        // The same path, the very list, on another node (as an undone removal brings back).
+        QTest::newRow("an ID made again with its path") << TreeChange([=](Project* project) {
+            const QStringList path = idAt(project, {"app", "menu", "quit"})->treePathProperty()->valueRef();
+            FolderNode* menu = project->findFolder({"app", "menu"});
+            // Made first: not where the removed one was.
+            auto* node = new ConceptNode(project);
+            menu->children()->removeAtWithoutUndo(1);
+            node->nameProperty()->setValueWithoutUndo(QStringLiteral("quit"));
+            node->treePathProperty()->setValueWithoutUndo(path);
+            QVERIFY(node->treePathProperty()->valueRef().constData() == path.constData());
+            appendWithoutUndo(menu->children(), node);
+        }) << false << false;
+        QTest::newRow("two IDs swapped") << TreeChange([](Project* project) {
+            TreeNodeList* children = project->findFolder({"app", "menu"})->children();
+            PropertyList::Items items = children->items();
+            std::swap(items[0], items[1]);
+            children->setItems(items);
+        }) << false << false;
+        // IDs are named with their package once there are several.
+        QTest::newRow("a second package")
+            << TreeChange([](Project* project) { addPackage(project, "lib"); }) << true << false;
+    }
+
+    void keptIdsFollowTheTree()
+    {
+        QFETCH(TreeChange, change);
+        QFETCH(bool, sameFull);
+        QFETCH(bool, sameWhenSeveral);
+        auto project = makeProject(QStringLiteral("json"), FileMode(0));
+        addPackage(project.data(), "app");
+        addConceptAt(project.data(), {"app", "title"});
+        addConceptAt(project.data(), {"app", "menu", "open"});
+        addConceptAt(project.data(), {"app", "menu", "quit"});
+        TreeNode* package = project->folderNode()->children()->at(0);
+        KeptConceptIds kept;
+        const auto save = [&](TranslationIdMode mode) {
+            TreeSnapshotScope scope(project.data());
+            return TreeSnapshotScope::conceptIds(project.data(), package, mode, &kept).value();
+        };
+        const auto expected = [&](TranslationIdMode mode) {
+            TreeSnapshotScope::ConceptIds ids;
+            for (ConceptNode* node : collectConceptNodes(package))
+                ids.append({node, node->translationId(mode)});
+            return ids;
+        };
+        const QList<TranslationIdMode> modes{FullId, PackageWhenSeveral};
+        QList<TreeSnapshotScope::ConceptIds> before;
+        for (const TranslationIdMode mode : modes) {
+            before.append(save(mode));
+            QCOMPARE(before.last(), expected(mode));
+            QCOMPARE(save(mode).constData(), before.last().constData());
+        }
+        change(project.data());
+        for (qsizetype i = 0; i < modes.size(); ++i) {
+            const TreeSnapshotScope::ConceptIds after = save(modes.at(i));
+            QCOMPARE(after, expected(modes.at(i)));
+            QCOMPARE(after.constData() == before.at(i).constData(), i == 0 ? sameFull : sameWhenSeveral);
+        }
+    }
+
     void conceptIdsAreKeptPerNodeAndMode()
     {
         auto project = makeProject(QStringLiteral("json"), FileMode(0));

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -6,6 +7,9 @@
 #include "model/lexonerror.h"
 #include "model/project.h"
 #include "project/datamodelreader.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/foldernode.h"
 #include "project/validateprojectvisitor.h"
 #include "properties/propertyfilename.h"
 #include "properties/propertystring.h"
@@ -104,7 +108,11 @@ private slots:
     void checks();
     void proofGivesTheOpensVerdict_data();
     void proofGivesTheOpensVerdict();
+    void proofOfTranslationsAsWritten_data();
+    void proofOfTranslationsAsWritten();
     void messageFrame();
+    void idLanguagesToldAsTheirList_data();
+    void idLanguagesToldAsTheirList();
 
 private:
     QTemporaryDir m_dir;
@@ -287,6 +295,96 @@ void tst_ProjectValidation::proofGivesTheOpensVerdict()
     QCOMPARE(proof, check);
 }
 
+void tst_ProjectValidation::proofOfTranslationsAsWritten_data()
+{
+    QTest::addColumn<QString>("translations");
+    QTest::addColumn<QString>("check");
+
+    // Translations of plain child texts, as a hand or another tool may write them: the proof
+    // notes what the check needs of them without making them, and must see what a reader that
+    // makes them sees.
+    const QString mismatch = QStringLiteral("Languages of id 'main:a' do not match project languages");
+    const QString plural = QStringLiteral("Invalid plural forms for translation id 'main:a'");
+    const QString unreadable = QStringLiteral("unreadable");
+    const auto t = [](const QString& children) {
+        return QStringLiteral("<translation>%1</translation>").arg(children);
+    };
+    const QString de = t(QStringLiteral("<language>de-DE</language>"));
+    const QString en = t(QStringLiteral("<language>en-US</language>"));
+    QTest::newRow("as the writer writes") << de + en << QString();
+    QTest::newRow("members in another order")
+        << t(QStringLiteral("<text>x</text><sort_id>3</sort_id><language>de-DE</language>")) + en << QString();
+    QTest::newRow("a language twice: the first counts")
+        << t(QStringLiteral("<language>de-DE</language><language>en-US</language>")) + en << QString();
+    QTest::newRow("a language twice, the first unknown")
+        << t(QStringLiteral("<language>fr-FR</language><language>de-DE</language>")) + en << mismatch;
+    QTest::newRow("unknown members passed over")
+        << t(QStringLiteral("<colour>red</colour><language>de-DE</language><note/>")) + en << QString();
+    QTest::newRow("no language") << t(QStringLiteral("<text>x</text>")) + de + en << mismatch;
+    QTest::newRow("an empty plural form is none")
+        << t(QStringLiteral("<language>de-DE</language><plural_form></plural_form>")) + en << QString();
+    QTest::newRow("plural form before the language")
+        << t(QStringLiteral("<plural_form>one</plural_form><language>de-DE</language>")) + de + en << plural;
+    QTest::newRow("plural form after the singular, members reversed")
+        << de + t(QStringLiteral("<plural_form>one</plural_form><language>de-DE</language>")) + en << QString();
+    QTest::newRow("a plural form twice: the first counts") << de
+            + t(QStringLiteral("<language>de-DE</language><plural_form></plural_form><plural_form>one</plural_form>"))
+            + en << plural;
+    // A list keeps its translations sorted by language, whatever the file's order.
+    QTest::newRow("languages out of order") << en + de << QString();
+    QTest::newRow("a plural form out of order")
+        << en + t(QStringLiteral("<language>de-DE</language><plural_form>one</plural_form>")) + de << plural;
+    QTest::newRow("a language again after another") << de + en + de << plural;
+    QTest::newRow("a sort ID that is no number")
+        << t(QStringLiteral("<language>de-DE</language><sort_id>x</sort_id>")) + en << unreadable;
+    QTest::newRow("a sort ID that is no number, twice: the first counts")
+        << t(QStringLiteral("<language>de-DE</language><sort_id>1</sort_id><sort_id>x</sort_id>")) + en << QString();
+}
+
+void tst_ProjectValidation::proofOfTranslationsAsWritten()
+{
+    QFETCH(QString, translations);
+    QFETCH(QString, check);
+
+    // The writer's bytes of a sound project, with the first ID's translations replaced.
+    const QString path = m_dir.filePath(QStringLiteral("written.lexon"));
+    const QSharedPointer<Project> sound = readProjectOf(
+        path, QStringLiteral("gettext"),
+        languages({"de-DE", "en-US"}) + packages({"main:de-DE,en-US"})
+            + tree(node("package_node", "main", id("a", {"de-DE", "en-US"}) + id("b", {"de-DE", "en-US"}))));
+    QVERIFY(sound);
+    QString text = QString::fromUtf8(writtenThroughDocument(sound.get()));
+    const QRegularExpression first(QStringLiteral("<translations>.*?</translations>"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch found = first.match(text);
+    QVERIFY(found.hasMatch());
+    text.replace(found.capturedStart(), found.capturedLength(),
+                 QStringLiteral("<translations>%1</translations>").arg(translations));
+    const QByteArray bytes = text.toUtf8();
+    QVERIFY(writeBytes(path, bytes));
+    // The proof's own way, where the bytes can be read so.
+    if (check != QLatin1String("unreadable"))
+        QVERIFY(DataModelReader().readFromPlainXml(bytes, path));
+
+    const auto verdictOf = [](const std::function<void()>& validate) {
+        try {
+            validate();
+        } catch (const Error& error) {
+            return error.message().contains(QLatin1String("\n\n(")) ? checkOf([&] { throw error; })
+                                                                    : QStringLiteral("unreadable");
+        }
+        return QString();
+    };
+    // What a reader that makes every translation says of the bytes...
+    QCOMPARE(verdictOf([&] {
+                 DataModelReader reader;
+                 ValidateProjectVisitor().validate(readProjectFile(reader, path).get());
+             }),
+             check);
+    // ... the proof says of them, from what it noted.
+    QCOMPARE(verdictOf([&] { requireReadableProjectFile(bytes, path, nullptr); }), check);
+}
+
 void tst_ProjectValidation::messageFrame()
 {
     DataModelReader reader;
@@ -303,6 +401,57 @@ void tst_ProjectValidation::messageFrame()
                                 "This might happen if two files have been merged by your version control system.\n"
                                 "\n(Unknown source language 'de')"));
     }
+}
+
+void tst_ProjectValidation::idLanguagesToldAsTheirList_data()
+{
+    QTest::addColumn<QStringList>("projectLanguages");
+    QTest::addColumn<QStringList>("translations");
+
+    const QStringList three{"de-DE", "en-US", "fr-FR"};
+    QTest::newRow("every language") << three << QStringList{"de-DE", "en-US", "fr-FR"};
+    QTest::newRow("plural forms after their singulars")
+        << three << QStringList{"de-DE", "de-DE:one", "de-DE:other", "en-US", "fr-FR", "fr-FR:one"};
+    QTest::newRow("a plural form first") << three << QStringList{"de-DE:one", "de-DE", "en-US", "fr-FR"};
+    QTest::newRow("a plural form of a language not there")
+        << three << QStringList{"de-DE", "en-US:one", "fr-FR", "fr-FR:one"};
+    QTest::newRow("the first language missing") << three << QStringList{"en-US", "fr-FR"};
+    QTest::newRow("a language between missing") << three << QStringList{"de-DE", "fr-FR"};
+    QTest::newRow("the last language missing") << three << QStringList{"de-DE", "en-US"};
+    QTest::newRow("the last language missing, a plural form at the end")
+        << three << QStringList{"de-DE", "en-US", "en-US:one"};
+    QTest::newRow("a language of no project") << three << QStringList{"de-DE", "en-US", "es-ES", "fr-FR"};
+    QTest::newRow("a language twice") << three << QStringList{"de-DE", "de-DE", "en-US", "fr-FR"};
+    QTest::newRow("a language after the last") << three << QStringList{"de-DE", "en-US", "fr-FR", "it-IT"};
+    QTest::newRow("no translations") << three << QStringList();
+    QTest::newRow("no languages, no translations") << QStringList() << QStringList();
+    QTest::newRow("no languages, a translation") << QStringList() << QStringList{"de-DE"};
+    QTest::newRow("one language, its plural form only") << QStringList{"de-DE"} << QStringList{"de-DE:one"};
+}
+
+void tst_ProjectValidation::idLanguagesToldAsTheirList()
+{
+    // IDs that hold the project's languages as listed pass without the list being made; the
+    // verdict on every ID is the one the list gives.
+    QFETCH(QStringList, projectLanguages);
+    QFETCH(QStringList, translations);
+    const QSharedPointer<Project> project =
+        readProjectOf(m_dir.filePath(QStringLiteral("ids.lexon")), QStringLiteral("gettext"),
+                      languages(projectLanguages) + packages({"main:" + projectLanguages.join(u',')})
+                          + tree(node("package_node", "main",
+                                      id("a", projectLanguages) + id("b", translations) + id("c", projectLanguages))));
+    QVERIFY(project);
+    QHash<const ConceptNode*, ConceptLanguages> listed;
+    ConceptLanguages ofB;
+    for (const ConceptNode* idNode : collectConceptNodes(project->folderNode())) {
+        listed.insert(idNode, ConceptLanguages::of(idNode));
+        if (idNode->name() == u"b")
+            ofB = ConceptLanguages::of(idNode);
+    }
+    QCOMPARE(listed.size(), 3);
+    const QString byList = checkOf([&] { ValidateProjectVisitor(&listed).validate(project.get()); });
+    QCOMPARE(checkOf([&] { ValidateProjectVisitor().validate(project.get()); }), byList);
+    QCOMPARE(byList.isEmpty(), ofB.pluralFormsValid && ofB.languages == projectLanguages);
 }
 
 QTEST_GUILESS_MAIN(tst_ProjectValidation)

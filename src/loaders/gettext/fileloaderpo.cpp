@@ -26,6 +26,7 @@
 #include <QObject>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <optional>
 
 const QString gettextInfoScript = QStringLiteral(R"js(info = {
@@ -137,7 +138,8 @@ bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& en
                                           QString& targetLanguage, QString& format, bool& textIds)
 {
     try {
-        const POFile file = POFile::load(path);
+        // Parsed as the loader parses: a binding that reads the file next finds its layout known.
+        const POFile file = parseFile(path, POFile::Keep::Texts);
         QStringList ids;
         ids.reserve(file.entryCount());
         for (const POEntry& entry : file.entries())
@@ -199,7 +201,11 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
             importer->addWarning(message, entry.line());
         }
     }
-    importer->expectTranslations(file.entryCount());
+    // A record for each text: plural entries have more than one.
+    qsizetype records = 0;
+    for (const POEntry& entry : file.entries())
+        records += std::max<qsizetype>(1, entry.msgstr().size());
+    importer->expectTranslations(records);
     for (int e = 0; e < file.entryCount(); ++e) {
         POEntry& entry = file.entryAt(e);
         // Each entry's texts are freed once its records are made: the next records take their

@@ -8,11 +8,28 @@ POEntry::POEntry(const QString& msgid, const QString& msgidPlural, const QString
     , m_msgctxt(msgctxt)
     , m_msgstr(msgstr)
     , m_flags(flags)
-    , m_references(references)
-    , m_translatorComments(translatorComments)
-    , m_extractedComments(extractedComments)
-    , m_previous(previous)
 {
+    if (references.isEmpty() && translatorComments.isEmpty() && extractedComments.isEmpty() && previous.isEmpty())
+        return;
+    Comments& made = comments();
+    made.references = references;
+    made.translatorComments = translatorComments;
+    made.extractedComments = extractedComments;
+    made.previous = previous;
+}
+
+const QStringList& POEntry::noLines()
+{
+    static const QStringList none;
+    return none;
+}
+
+POEntry::Comments& POEntry::comments()
+{
+    if (!m_comments)
+        m_comments = new Comments;
+    // A copy of an entry shares them until one of the two changes.
+    return *m_comments.data();
 }
 
 void POEntry::setMsgidPlural(const QString& msgidPlural)
@@ -41,8 +58,8 @@ void POEntry::removeFlag(const QString& flag)
 bool POEntry::isEmpty() const
 {
     return m_msgid.isNull() && m_msgidPlural.isNull() && m_msgctxt.isNull() && m_msgstr.isEmpty() && m_flags.isEmpty()
-        && m_references.isEmpty() && m_translatorComments.isEmpty() && m_extractedComments.isEmpty()
-        && m_previous.isEmpty();
+        && references().isEmpty() && translatorComments().isEmpty() && extractedComments().isEmpty()
+        && previous().isEmpty();
 }
 
 void POEntry::clear()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,10 +24,10 @@ public:
     /// One text for a singular entry, one per plural form for a plural entry.
     const QStringList& msgstr() const { return m_msgstr; }
     const QStringList& flags() const { return m_flags; }
-    const QStringList& references() const { return m_references; }
-    const QStringList& translatorComments() const { return m_translatorComments; }
-    const QStringList& extractedComments() const { return m_extractedComments; }
-    const QStringList& previous() const { return m_previous; }
+    const QStringList& references() const { return m_comments ? m_comments->references : noLines(); }
+    const QStringList& translatorComments() const { return m_comments ? m_comments->translatorComments : noLines(); }
+    const QStringList& extractedComments() const { return m_comments ? m_comments->extractedComments : noLines(); }
+    const QStringList& previous() const { return m_comments ? m_comments->previous : noLines(); }
     bool hasPlural() const { return !m_msgidPlural.isNull(); }
     /// The line of the file on which the entry's msgid stands; -1 for an entry not read from a file.
     int line() const { return m_line; }
@@ -45,10 +47,10 @@ public:
         else
             m_msgstr.append(std::move(text));
     }
-    void addTranslatorComment(const QString& text) { m_translatorComments.append(text); }
-    void addExtractedComment(const QString& text) { m_extractedComments.append(text); }
-    void addReference(const QString& text) { m_references.append(text); }
-    void addPrevious(const QString& text) { m_previous.append(text); }
+    void addTranslatorComment(const QString& text) { comments().translatorComments.append(text); }
+    void addExtractedComment(const QString& text) { comments().extractedComments.append(text); }
+    void addReference(const QString& text) { comments().references.append(text); }
+    void addPrevious(const QString& text) { comments().previous.append(text); }
 
     /// The flag of a translation that waits for a translator's check.
     static const QString& fuzzyFlag();
@@ -61,15 +63,26 @@ public:
     void clear();
 
 private:
+    /// The lines most entries read for a project lack (a load does not keep them): held apart,
+    /// so that an entry without them is half as large.
+    struct Comments : QSharedData
+    {
+        QStringList references;
+        QStringList translatorComments;
+        QStringList extractedComments;
+        QStringList previous;
+    };
+    static const QStringList& noLines();
+    /// The entry's own comments, made when there are none.
+    Comments& comments();
+
     QString m_msgid;
     QString m_msgidPlural;
     QString m_msgctxt;
     QStringList m_msgstr;
     QStringList m_flags;
-    QStringList m_references;
-    QStringList m_translatorComments;
-    QStringList m_extractedComments;
-    QStringList m_previous;
+    /// Null when the entry has none of them.
+    QSharedDataPointer<Comments> m_comments;
     int m_line = -1;
 };
 

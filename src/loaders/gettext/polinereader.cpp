@@ -6,6 +6,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -73,41 +75,133 @@ void POLineReader::appendLineStarts(QByteArrayView bytes, QList<qsizetype>* star
     appendFeeds(bytes.data(), bytes.size(), starts);
 }
 
+struct POLineReader::Decoder
+{
+    explicit Decoder(bool latin1)
+        : toUtf16(latin1 ? QStringDecoder::Latin1 : QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+    {
+    }
+    QStringDecoder toUtf16;
+};
+
+POLineReader::POLineReader() = default;
+POLineReader::~POLineReader() = default;
+
 void POLineReader::decode(const QByteArray& bytes, const QString& charset, const QString& path)
 {
     if (!GStringDecoder(charset).isValid())
         throw LexonError(LexonErrorCode::UnreadableFile, QStringLiteral("Unsupported encoding: ") + charset, path, -1);
 
-    QString text;
-    if (!decodeBytes(bytes, charset, &text)) {
-        // Text that cannot be decoded would be lost by the next save: the file is refused,
-        // naming the first line that holds such bytes.
-        int line = -1;
-        const QList<QByteArray> lines = bytes.split('\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QString ignored;
-            if (!decodeBytes(lines.at(i), charset, &ignored)) {
-                line = int(i) + 1;
-                break;
-            }
-        }
-        throw LexonError(LexonErrorCode::UnreadableFile,
-                         QStringLiteral("invalid ") + charset
-                             + QStringLiteral(" (bytes that are not valid in the file's charset)"),
-                         path, line);
+    m_bytes = bytes;
+    m_charset = charset;
+    m_path = path;
+    // Every byte is a character of its own in ISO-8859-1 (the header pass reads every file so):
+    // no converter is needed, and no byte can be invalid.
+    m_latin1 = charset == QLatin1String("ISO-8859-1");
+    if (m_latin1) {
+        m_utf8 = bytes;
+    } else {
+        // For UTF-8 itself the converter passes the bytes through unchecked; the pieces' decoder
+        // checks them.
+        bool failed = false;
+        m_utf8 = GStringDecoder(charset).convert(bytes, &failed);
+        if (failed)
+            throwUndecodable();
     }
-
-    m_text = std::move(text);
+    // A U+FEFF is text here: the file's own byte-order mark is gone already.
+    m_decoder = std::make_unique<Decoder>(m_latin1);
+    m_decodedBytes = 0;
     m_lineStarts.clear();
-    m_lineStarts.append(0);
-    appendLineStarts(m_text, &m_lineStarts);
-    // As the text split at its line feeds: one more line than line feeds, the last maybe empty.
-    m_lineStarts.append(m_text.size() + 1);
+    m_bufferFirstLine = 0;
+    m_pieceEndLine = 0;
+    m_finalPiece = false;
     m_index = 0;
     m_maxWidth = 0;
     m_atMaxWidth = 0;
     m_wrappedLines = 0;
     m_cjk = isSpecialMultibyteCharset(charset);
+    decodeNextPiece();
+}
+
+void POLineReader::decodeNextPiece()
+{
+    // The piece ends after the first line feed at or past its size; the last one at the end of
+    // the text, after the line that follows the last line feed (maybe empty).
+    const qsizetype from = m_decodedBytes;
+    const qsizetype size = m_utf8.size();
+    qsizetype to = size;
+    if (from + m_pieceSize < size) {
+        const void* feed =
+            std::memchr(m_utf8.constData() + from + m_pieceSize - 1, '\n', size_t(size - (from + m_pieceSize - 1)));
+        if (feed)
+            to = static_cast<const char*>(feed) - m_utf8.constData() + 1;
+    }
+
+    // The last two lines come first, copied: views of them in the buffers before stay valid.
+    const QString& previous = m_buffers[m_current];
+    m_current = (m_current + 1) % 3;
+    QString& buffer = m_buffers[m_current];
+    const qsizetype lines = std::max<qsizetype>(0, m_lineStarts.size() - 1);
+    const qsizetype kept = std::min<qsizetype>(2, lines);
+    const qsizetype keptFrom = kept > 0 ? m_lineStarts.at(lines - kept) : 0;
+    const qsizetype keptSize = kept > 0 ? m_lineStarts.at(lines) - keptFrom : 0;
+    const qsizetype bytes = to - from;
+    buffer.resize(keptSize + m_decoder->toUtf16.requiredSpace(bytes));
+    char16_t* const out = reinterpret_cast<char16_t*>(buffer.data());
+    if (keptSize > 0)
+        std::memcpy(out, previous.constData() + keptFrom, size_t(keptSize) * sizeof(char16_t));
+    const QChar* const end = m_decoder->toUtf16.appendToBuffer(reinterpret_cast<QChar*>(out + keptSize),
+                                                               QByteArrayView(m_utf8).sliced(from, bytes));
+    if (m_decoder->toUtf16.hasError())
+        throwUndecodable();
+    const qsizetype textSize = end - reinterpret_cast<const QChar*>(out);
+    buffer.resize(textSize);
+
+    const qsizetype firstNew = m_pieceEndLine;
+    if (m_lineStarts.isEmpty())
+        m_lineStarts.append(0);
+    m_lineStarts.remove(0, lines - kept);
+    for (qsizetype& start : m_lineStarts)
+        start -= keptFrom;
+    appendFeeds(out + keptSize, textSize - keptSize, &m_lineStarts);
+    for (qsizetype i = kept + 1; i < m_lineStarts.size(); ++i)
+        m_lineStarts[i] += keptSize;
+    m_decodedBytes = to;
+    m_finalPiece = to == size;
+    // A piece before the last ends at a line feed: the line after it starts the next piece.
+    if (m_finalPiece)
+        m_lineStarts.append(textSize + 1);
+    m_bufferFirstLine = firstNew - kept;
+    m_pieceEndLine = m_bufferFirstLine + m_lineStarts.size() - 1;
+}
+
+void POLineReader::throwUndecodable() const
+{
+    // Text that cannot be decoded would be lost by the next save: the file is refused, naming
+    // the first line that holds such bytes.
+    int line = -1;
+    const QList<QByteArray> lines = m_bytes.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString ignored;
+        if (!decodeBytes(lines.at(i), m_charset, &ignored)) {
+            line = int(i) + 1;
+            break;
+        }
+    }
+    throw LexonError(LexonErrorCode::UnreadableFile,
+                     QStringLiteral("invalid ") + m_charset
+                         + QStringLiteral(" (bytes that are not valid in the file's charset)"),
+                     m_path, line);
+}
+
+void POLineReader::checkDecodable() const
+{
+    if (m_latin1 || (m_finalPiece && !m_decoder->toUtf16.hasError()))
+        return;
+    QStringDecoder rest(QStringDecoder::Utf8);
+    const QString decoded = rest.decode(QByteArrayView(m_utf8).sliced(m_decodedBytes));
+    if (rest.hasError())
+        throwUndecodable();
 }
 
 QStringView POLineReader::readLine(bool noWrap)
@@ -154,13 +248,16 @@ QStringView POLineReader::readLine(bool noWrap)
     return line;
 }
 
-QStringView POLineReader::lineAt(qsizetype index) const
+QStringView POLineReader::lineAt(qsizetype index)
 {
-    const qsizetype start = m_lineStarts.at(index);
-    return QStringView(m_text).mid(start, m_lineStarts.at(index + 1) - 1 - start);
+    while (index >= m_pieceEndLine && !m_finalPiece)
+        decodeNextPiece();
+    const qsizetype at = index - m_bufferFirstLine;
+    const qsizetype start = m_lineStarts.at(at);
+    return QStringView(m_buffers[m_current]).mid(start, m_lineStarts.at(at + 1) - 1 - start);
 }
 
-QStringView POLineReader::peekLine() const
+QStringView POLineReader::peekLine()
 {
     return atEnd() ? QStringView() : lineAt(m_index);
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <memory>
+
 /// line.trimmed(): most lines of a PO file neither begin nor end with a blank, and are told so
 /// without a call into the library.
 inline QStringView trimmedLine(QStringView line)
@@ -36,21 +39,36 @@ inline bool endsWithAscii(QStringView text, const char (&suffix)[N])
 
 /// The decoded lines of a PO file with a read cursor. While lines are read it measures how wide
 /// the file's string lines are, so that the writer can wrap the file as it was wrapped.
+///
+/// The text is decoded a piece of lines at a time as the lines are read, into three buffers taken
+/// in turn: a file's text is never held whole, and each line feed is found while its piece is
+/// still in the caches. A view of a line stays valid while the next line is read and the one
+/// after it peeked, and no longer.
 class POLineReader
 {
 public:
-    /// Decodes the bytes in the charset and splits them into lines; resets cursor and measurement.
-    /// Throws LexonError (code 9) naming \a path when the charset is unknown, and naming the
-    /// line as well when some bytes are not valid in the charset.
-    void decode(const QByteArray& bytes, const QString& charset, const QString& path);
+    POLineReader();
+    ~POLineReader();
+    POLineReader(const POLineReader&) = delete;
+    POLineReader& operator=(const POLineReader&) = delete;
 
-    /// The next line, or a null view past the last one; valid until the next decode. Lines
-    /// read while \a noWrap is false are measured, unless measuring is off.
+    /// Takes the bytes in the charset to be read as lines; resets cursor and measurement.
+    /// Throws LexonError (code 9) naming \a path when the charset is unknown, and naming the
+    /// first line that holds bytes not valid in the charset when the conversion to Unicode
+    /// fails; bytes that are not valid UTF-8 after it are found as their piece is reached
+    /// (readLine, peekLine) or by checkDecodable().
+    void decode(const QByteArray& bytes, const QString& charset, const QString& path);
+    /// Throws the error decode would have thrown for bytes not valid in the charset, were the
+    /// whole text decoded at once; does nothing when every byte is valid. For a reader stopped
+    /// by an error of its own, so that invalid bytes further down win as they would have.
+    void checkDecodable() const;
+
+    /// The next line, or a null view past the last one. Lines read while \a noWrap is false are
+    /// measured, unless measuring is off.
     QStringView readLine(bool noWrap);
-    /// The next line without reading it; valid until the next decode.
-    QStringView peekLine() const;
-    bool atEnd() const { return m_index >= lineCount(); }
-    bool isEmpty() const { return lineCount() == 0; }
+    /// The next line without reading it.
+    QStringView peekLine();
+    bool atEnd() const { return m_index >= m_pieceEndLine && m_finalPiece; }
     /// The 1-based number of the line read last.
     int lineNumber() const { return m_index; }
 
@@ -64,6 +82,9 @@ public:
     void setMeasuring(bool measuring) { m_measuring = measuring; }
     /// The widest breakable line when the file was found wrapped, else -1.
     int wrapWidth() const { return measure().wrapWidth(); }
+    /// How many bytes of the text are decoded at a time (at least that many, in whole lines);
+    /// for tests of lines across pieces. Kept across decodes.
+    void setPieceSize(qsizetype bytes) { m_pieceSize = std::max<qsizetype>(1, bytes); }
 
     /// What the width is made of, as counts over the lines measured: each line counts alone,
     /// so the measure of a file whose entries change follows from the measures of their lines.
@@ -80,14 +101,36 @@ public:
     Measure measure() const { return {m_maxWidth, m_atMaxWidth, m_wrappedLines}; }
 
 private:
-    qsizetype lineCount() const { return m_lineStarts.size() - 1; }
-    QStringView lineAt(qsizetype index) const;
+    /// The line at index (0-based): one of the piece's, or one of the two before it; decodes
+    /// the next piece when the line lies past the piece.
+    QStringView lineAt(qsizetype index);
+    /// Decodes the next piece of lines after the last two lines of the piece before.
+    void decodeNextPiece();
+    [[noreturn]] void throwUndecodable() const;
 
-    /// The decoded text, cut into lines only as they are read: a pass that reads just the
-    /// header does not pay for the rest.
-    QString m_text;
-    /// Where each line starts, and one past the end of the text after the last line.
+    /// The bytes as given, for the error that names a line.
+    QByteArray m_bytes;
+    /// The text as UTF-8 (the bytes themselves when they are UTF-8) and how much of it is decoded.
+    QByteArray m_utf8;
+    qsizetype m_decodedBytes = 0;
+    QString m_charset;
+    QString m_path;
+    bool m_latin1 = false;
+    qsizetype m_pieceSize = 16 * 1024;
+    struct Decoder;
+    std::unique_ptr<Decoder> m_decoder;
+    /// The buffers: the current piece's (with the two lines before it in front), and the two
+    /// before it, whose lines stay valid until the next two pieces are decoded. Reading a line
+    /// and peeking the one after it decode at most two pieces.
+    QString m_buffers[3];
+    int m_current = 0;
+    /// Where each line of the current buffer starts, and one past the end of its text after the
+    /// last line; the first is line m_bufferFirstLine of the file.
     QList<qsizetype> m_lineStarts;
+    qsizetype m_bufferFirstLine = 0;
+    /// One past the last line of the current buffer, and whether no text follows it.
+    qsizetype m_pieceEndLine = 0;
+    bool m_finalPiece = true;
     int m_index = 0;
     int m_maxWidth = 0;
     qsizetype m_atMaxWidth = 0;

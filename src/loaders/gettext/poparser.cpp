@@ -173,14 +173,14 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
             fail(QStringLiteral("Octal escape sequence out of range"));
         if (i > plainStart) {
             flushBytes();
-            result += FileTools::unescapeString(text.mid(plainStart, i - plainStart).toString());
+            FileTools::appendUnescaped(result, text.mid(plainStart, i - plainStart));
         }
         bytes.append(char(value));
         i = end;
         plainStart = end;
     }
     flushBytes();
-    result += FileTools::unescapeString(text.mid(plainStart).toString());
+    FileTools::appendUnescaped(result, text.mid(plainStart));
 }
 
 QString POParser::readQuotedString(QStringView value)
@@ -253,6 +253,22 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
     m_pendingFirstLine = 0;
     m_pendingLastLine = 0;
     m_noWrap = false;
+    try {
+        const bool ended = parseLines();
+        if (!ended)
+            m_reader.checkDecodable();
+        return ended;
+    } catch (...) {
+        // The text is decoded as it is read: bytes further down that are not valid in the
+        // charset fail the file before what stopped the parse, as they did when the whole
+        // text was decoded first.
+        m_reader.checkDecodable();
+        throw;
+    }
+}
+
+bool POParser::parseLines()
+{
     POEntry pending;
     static const QString noWrapFlag = QStringLiteral("no-wrap");
 

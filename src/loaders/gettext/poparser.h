@@ -69,6 +69,8 @@ private:
     };
     /// splitLine over a view: keyword and value are views of the line.
     static LineView splitLineView(QStringView line);
+    /// Reads the lines after parse() decoded the bytes.
+    bool parseLines();
 
     QString readQuotedString(QStringView value);
     /// Adds the text of a msgstr line to the entry, or a null string for one left out.

@@ -18,6 +18,11 @@ QSharedPointer<Property> PropertyFactory::createFromChildTexts(const QString&, P
     return nullptr;
 }
 
+bool PropertyFactory::notesFromChildTexts(const QString&, PropertyList*, const PropertyFileChildTexts&)
+{
+    return false;
+}
+
 PropertyPreset* PropertyFactory::createPreset(const QString&)
 {
     return nullptr;

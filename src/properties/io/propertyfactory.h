@@ -38,6 +38,11 @@ public:
     virtual QSharedPointer<Property> createFromChildTexts(const QString& tag, PropertyList* list,
                                                           const PropertyFileChildTexts& children,
                                                           PropertyTextPool& pool);
+    /// Whether the item the child texts stand for was taken note of instead of made, for a
+    /// reader that needs only part of what such items hold; the list then does not get it.
+    /// Asked before createFromChildTexts; false by default. Throws Error where making the
+    /// item would.
+    virtual bool notesFromChildTexts(const QString& tag, PropertyList* list, const PropertyFileChildTexts& children);
     virtual PropertyEnumElement enumElement(const PropertyDescriptionEnum* description, const QString& name) = 0;
     /// A new unnamed preset of the type, owned by the caller; null when the factory
     /// makes none.

@@ -119,6 +119,10 @@ void PropertyFileReadVisitor::readList(PropertyList* list)
             const bool fromTexts =
                 nextFromTexts || (m_factory->makesFromChildTexts(tag) && m_source->readChildTexts(&m_childTexts));
             if (fromTexts) {
+                if (m_factory->notesFromChildTexts(tag, list, m_childTexts)) {
+                    textsTag = tag;
+                    continue;
+                }
                 QSharedPointer<Property> made = m_factory->createFromChildTexts(tag, list, m_childTexts, m_pool);
                 if (!made)
                     throw Error(tr("Unknown list element '%1'").arg(tag));

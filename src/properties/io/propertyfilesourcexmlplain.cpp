@@ -535,10 +535,33 @@ bool PropertyFileSourceXmlPlain::nextChildTexts(const QString& tag, PropertyFile
         if (tag.at(i).unicode() != uchar(data[at + 1 + i]))
             return false;
     }
+    // The siblings of one list mostly repeat those of the list before, place by place (the
+    // translations of each ID: the same languages in the same order, the same flags). The
+    // bytes of an element decide what is read from it, so bytes equal to those of the
+    // sibling read last at this place are read as that one was.
+    const qsizetype place = m_position == m_siblingsEnd ? m_siblingPlace + 1 : 0;
+    if (m_rememberingSiblings && place < qsizetype(m_siblings.size())) {
+        const ReadSibling& before = m_siblings[size_t(place)];
+        if (before.size <= size - at && std::memcmp(data + at, data + before.at, size_t(before.size)) == 0) {
+            *children = before.children;
+            ++m_siblingsReadAsBefore;
+            m_position = at + before.size;
+            m_siblingsEnd = m_position;
+            m_siblingPlace = place;
+            return true;
+        }
+    }
     qsizetype end = 0;
     if (!readTextsTo(nameEnd + 1, QByteArrayView(data + at + 1, tag.size()), children, &end))
         return false;
     m_position = end;
+    if (m_rememberingSiblings) {
+        if (place >= qsizetype(m_siblings.size()))
+            m_siblings.resize(size_t(place) + 1);
+        m_siblings[size_t(place)] = ReadSibling{at, end - at, *children};
+        m_siblingsEnd = end;
+        m_siblingPlace = place;
+    }
     return true;
 }
 

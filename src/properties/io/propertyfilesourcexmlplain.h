@@ -50,6 +50,12 @@ public:
     bool skipEnteredTo(qsizetype end);
     /// Reads the rest of the document; true when all of it is of the plain form.
     bool finish();
+    /// Whether a sibling that nextChildTexts reads with the bytes of the one read before at
+    /// its place in the list before is given that one's texts without reading it again (on
+    /// by default; off only to compare both ways).
+    void setRememberingSiblings(bool remembering) { m_rememberingSiblings = remembering; }
+    /// How many siblings were read that way.
+    qsizetype siblingsReadAsBefore() const { return m_siblingsReadAsBefore; }
 
 private:
     // Goes on after the element entered last, whose end tag ends at end.
@@ -107,4 +113,18 @@ private:
     };
     std::vector<Known> m_names = std::vector<Known>(127);
     std::vector<Known> m_shortTexts = std::vector<Known>(1021);
+    /// For each place of a list, the sibling nextChildTexts read last there: where its start
+    /// tag begins, how many bytes up to its end tag's end, what was read.
+    struct ReadSibling
+    {
+        qsizetype at = 0;
+        qsizetype size = 0;
+        PropertyFileChildTexts children;
+    };
+    std::vector<ReadSibling> m_siblings;
+    bool m_rememberingSiblings = true;
+    /// Where the sibling nextChildTexts read last ends (-1 before any), and its place.
+    qsizetype m_siblingsEnd = -1;
+    qsizetype m_siblingPlace = 0;
+    qsizetype m_siblingsReadAsBefore = 0;
 };

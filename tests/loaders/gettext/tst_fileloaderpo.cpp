@@ -881,6 +881,52 @@ private slots:
         }
     }
 
+    void inspectedFileLoadsAsUninspected_data() { keptEntriesWriteWhatTheWholeWayWrites_data(); }
+
+    void inspectedFileLoadsAsUninspected()
+    {
+        // A drop inspects each file before the binding loads it with the same loader, which then
+        // parses the bytes with the layout the inspection found: the project, the entries kept
+        // and the saves are those of a load that saw no inspection.
+        QFETCH(QByteArray, original);
+        QFETCH(std::function<void(const Fixture&, const QString&)>, change);
+        const QString path =
+            write(QStringLiteral("inspected-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'-'), original);
+        Fixture inspected = projectFor(path, false);
+        auto* loader = dynamic_cast<FileLoaderPO*>(inspected.project->fileLoader().data());
+        QVERIFY(loader);
+        QString sourceLanguage;
+        QString targetLanguage;
+        QString format;
+        bool textIds = false;
+        QVERIFY(loader->inspectTranslationFile(path, QString(), sourceLanguage, targetLanguage, format, textIds));
+        loadIntoProject(inspected.project.data(), inspected.package, QStringLiteral("de"), path);
+        Fixture plain = projectFor(path);
+        auto* plainLoader = dynamic_cast<FileLoaderPO*>(plain.project->fileLoader().data());
+        QCOMPARE(inspected.package->children()->count(), plain.package->children()->count());
+        QCOMPARE(loader->keepsEntriesOf(path), plainLoader->keepsEntriesOf(path));
+        const QString de = QStringLiteral("de");
+        for (const Fixture& f : {inspected, plain})
+            change(f, path);
+        for (int round = 0; round < 2; ++round) {
+            const PreparedTranslationFile expected =
+                plainLoader->prepareTranslationFile(plain.project, de, plain.package);
+            const PreparedTranslationFile made =
+                loader->prepareTranslationFile(inspected.project, de, inspected.package);
+            QCOMPARE(QString::fromUtf8(made.bytes), QString::fromUtf8(expected.bytes));
+            QCOMPARE(loader->keepsEntriesOf(path), plainLoader->keepsEntriesOf(path));
+            // Written, and saved again after a further change, from what the save kept.
+            RecordingReporter reporter;
+            writePreparedTranslationFile(made, &reporter);
+            QCOMPARE(reporter.warningTexts(), QStringList());
+            for (const Fixture& f : {inspected, plain}) {
+                if (ConceptNode* node = f.package->findChildConcept(QStringLiteral("Kept")))
+                    node->translations()->at(0)->textProperty()->setValueWithoutUndo(
+                        QStringLiteral("Noch einmal, nun ein Text, der länger als sechzig Spalten ist"));
+            }
+        }
+    }
+
     void messageTwiceInTheWritersLayout_data()
     {
         // Files in the writer's own layout, whose entries the open keeps unless a message is

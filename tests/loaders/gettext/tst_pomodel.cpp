@@ -16,6 +16,8 @@ private slots:
     void flags();
     void emptiness();
     void pluralPresence();
+    void comments_data();
+    void comments();
 };
 
 static POHeader headerWithText(const QString& text)
@@ -156,6 +158,50 @@ void tst_POModel::pluralPresence()
     QVERIFY(!entry.msgidPlural().isNull());
     const POEntry plural(QStringLiteral("one"), QStringLiteral("many"), QString(), {"a", "b"});
     QVERIFY(plural.hasPlural());
+}
+
+void tst_POModel::comments_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("reference") << 0;
+    QTest::newRow("translator comment") << 1;
+    QTest::newRow("extracted comment") << 2;
+    QTest::newRow("previous string") << 3;
+}
+
+void tst_POModel::comments()
+{
+    QFETCH(int, kind);
+    using Adder = void (POEntry::*)(const QString&);
+    static constexpr Adder adders[] = {&POEntry::addReference, &POEntry::addTranslatorComment,
+                                       &POEntry::addExtractedComment, &POEntry::addPrevious};
+    const auto add = [kind](POEntry& entry, const QString& line) { (entry.*adders[kind])(line); };
+    const auto lines = [](const POEntry& entry) {
+        return QList<QStringList>{entry.references(), entry.translatorComments(), entry.extractedComments(),
+                                  entry.previous()};
+    };
+    QList<QStringList> expected(4);
+    expected[kind] = QStringList{QStringLiteral("one")};
+
+    POEntry entry;
+    QCOMPARE(lines(entry), QList<QStringList>(4));
+    add(entry, QStringLiteral("one"));
+    QVERIFY(!entry.isEmpty());
+    QCOMPARE(lines(entry), expected);
+    QList<QStringList> given(4);
+    given[kind] = QStringList{QStringLiteral("one")};
+    QCOMPARE(lines(POEntry(QString(), QString(), QString(), {}, {}, given[0], given[1], given[2], given[3])), expected);
+
+    // A copy shares the lines until one of the two gains one.
+    POEntry copy = entry;
+    add(copy, QStringLiteral("two"));
+    QCOMPARE(lines(entry), expected);
+    QCOMPARE(lines(copy)[kind], (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    add(entry, QStringLiteral("three"));
+    QCOMPARE(lines(copy)[kind], (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    copy.clear();
+    QVERIFY(copy.isEmpty());
+    QCOMPARE(lines(entry)[kind], (QStringList{QStringLiteral("one"), QStringLiteral("three")}));
 }
 
 QTEST_GUILESS_MAIN(tst_POModel)

@@ -1,4 +1,5 @@
 #include "loaders/gettext/pofile.h"
+#include "loaders/gettext/polinereader.h"
 #include "loaders/gettext/poparser.h"
 #include "model/lexonerror.h"
 #include "podump.h"
@@ -28,6 +29,10 @@ private slots:
     void missingFile();
     void splitLine_data();
     void splitLine();
+    void linesInPieces_data();
+    void linesInPieces();
+    void errorsInPieces_data();
+    void errorsInPieces();
 
 private:
     QString write(const QByteArray& bytes);
@@ -456,4 +461,129 @@ void tst_POReader::splitLine()
 }
 
 QTEST_GUILESS_MAIN(tst_POReader)
+void tst_POReader::linesInPieces_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("charset");
+    // The text the whole bytes decode to.
+    QTest::addColumn<QString>("text");
+
+    const QString utf8 = QStringLiteral("UTF-8");
+    QTest::newRow("empty") << QByteArray() << utf8 << QString();
+    QTest::newRow("one line without a line feed") << QByteArray("msgid") << utf8 << QStringLiteral("msgid");
+    QTest::newRow("ends at a line feed") << QByteArray("a\nb\n") << utf8 << QStringLiteral("a\nb\n");
+    QTest::newRow("blank lines only") << QByteArray("\n\n\n") << utf8 << QStringLiteral("\n\n\n");
+    QTest::newRow("multibyte characters")
+        << QByteArray("caf\xC3\xA9\n\xED\x95\x9C\xEA\xB8\x80\n\xF0\x9F\x98\x80x\n\xC3\xA9") << utf8
+        << QString::fromUtf8("café\n한글\n😀x\né");
+    // A byte-order mark left in the text (the file's own is taken off before) is a character.
+    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF"
+                                                        "a\nb")
+                                          << utf8 << QStringLiteral(u"\uFEFFa\nb");
+    QTest::newRow("ISO-8859-1") << QByteArray("caf\xE9\n\xFF\n") << QStringLiteral("ISO-8859-1")
+                                << QString::fromUtf8("café\nÿ\n");
+    QTest::newRow("EUC-KR") << QByteArray("a\n\xC7\xD1\nb") << QStringLiteral("EUC-KR")
+                            << QString::fromUtf8("a\n한\nb");
+
+    // Lines longer than a piece among short ones, and wrapped strings whose measure looks at
+    // the line before and the one after each line.
+    QByteArray mixed;
+    for (int i = 0; i < 30; ++i) {
+        mixed += "msgid \"\"\n\"" + QByteArray(i * 7 % 90, 'w') + " \"\n\"end\"\nmsgstr \"\xC3\xA9" + QByteArray(i, 'v')
+            + " x\"\n";
+        if (i % 4 == 0)
+            mixed += "\n#. " + QByteArray(300, 'c') + "\n";
+    }
+    QTest::newRow("wrapped strings and long lines") << mixed << utf8 << QString::fromUtf8(mixed);
+    QTest::newRow("wrapped strings, no last line feed")
+        << mixed.chopped(1) << utf8 << QString::fromUtf8(mixed.chopped(1));
+}
+
+void tst_POReader::linesInPieces()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, charset);
+    QFETCH(QString, text);
+    const QStringList expected = text.split(u'\n');
+
+    // The measure of the text decoded in one piece, as the whole text was decoded before.
+    POLineReader whole;
+    whole.setPieceSize(input.size() + 1);
+    whole.decode(input, charset, QString());
+    while (!whole.atEnd())
+        whole.readLine(false);
+
+    for (const qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(5), qsizetype(64), qsizetype(16 * 1024)}) {
+        POLineReader reader;
+        reader.setPieceSize(piece);
+        reader.decode(input, charset, QString());
+        QStringView before;
+        qsizetype read = 0;
+        while (!reader.atEnd()) {
+            QCOMPARE(reader.peekLine(), expected.value(read));
+            const QStringView line = reader.readLine(false);
+            QCOMPARE(line, expected.value(read));
+            QCOMPARE(reader.lineNumber(), read + 1);
+            // The line before stays as it was while this one is read and the next peeked.
+            reader.peekLine();
+            if (read > 0)
+                QCOMPARE(before, expected.at(read - 1));
+            before = line;
+            ++read;
+        }
+        QCOMPARE(read, expected.size());
+        QVERIFY(reader.readLine(false).isNull());
+        QVERIFY(reader.peekLine().isNull());
+        QCOMPARE(reader.measure(), whole.measure());
+    }
+}
+
+void tst_POReader::errorsInPieces_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("line");
+
+    // Entries enough to fill several of the pieces the text is decoded in, after a header: the
+    // header pass then stops at it and leaves the rest to the pass in the file's charset.
+    const QByteArray header = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    QByteArray entries;
+    for (int i = 0; entries.size() < 40 * 1024; ++i)
+        entries += "msgid \"e" + QByteArray::number(i) + "\"\nmsgstr \"caf\xC3\xA9\"\n\n";
+    const int after = int(entries.count('\n')) + 4;
+    const QString invalid = QStringLiteral("invalid UTF-8 (bytes that are not valid in the file's charset)");
+    const QByteArray bad = "msgid \"z\"\nmsgstr \"\xFF\"\n";
+
+    // Bytes not valid in the charset fail the file before anything the parse would find above
+    // them, as when the whole text was decoded first.
+    QTest::newRow("invalid bytes far down") << header + entries + bad << invalid << after + 1;
+    QTest::newRow("invalid bytes below a bad line")
+        << header + "msgid \"a\"\nmsgstr \"b\"\nmsgfoo \"c\"\n" + entries + bad << invalid << after + 4;
+    QTest::newRow("invalid bytes below a bad escape")
+        << header + "msgid \"a\"\nmsgstr \"\\377\"\n" + entries + bad << invalid << after + 3;
+    QTest::newRow("invalid bytes below an entry gettext refuses")
+        << header + "msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n" + entries + bad << invalid << after + 4;
+    QTest::newRow("invalid bytes above a bad line") << header + bad + entries + "msgfoo \"c\"\n" << invalid << 5;
+    QTest::newRow("bad line far down") << header + entries + "msgfoo \"c\"\n"
+                                       << "Unexpected token: 'msgfoo \"c\"'" << after;
+    QTest::newRow("bad escape far down") << header + entries + "msgid \"z\"\nmsgstr \"\\377\"\n"
+                                         << "invalid UTF-8 in a numeric escape sequence" << after + 1;
+}
+
+void tst_POReader::errorsInPieces()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    QFETCH(int, line);
+    for (const POFile::Keep keep : {POFile::Keep::All, POFile::Keep::Texts, POFile::Keep::SavedEntries}) {
+        try {
+            POFile::fromBytes(input, QStringLiteral("f.po"), nullptr, keep);
+            QFAIL("no error raised");
+        } catch (const LexonError& e) {
+            QCOMPARE(e.message(), message);
+            QCOMPARE(e.lineNumber(), line);
+        }
+    }
+}
+
 #include "tst_poreader.moc"

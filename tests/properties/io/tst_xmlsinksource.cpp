@@ -207,6 +207,8 @@ private slots:
     void plainSourceStepsAsideFromOtherXml();
     void childTextsInOnePassAnswerAsChildByChild_data();
     void childTextsInOnePassAnswerAsChildByChild();
+    void repeatedSiblingsReadAsTheirFirst_data();
+    void repeatedSiblingsReadAsTheirFirst();
 };
 
 void tst_XmlSinkSource::sinkWritesInCallOrder()
@@ -787,6 +789,64 @@ void tst_XmlSinkSource::childTextsInOnePassAnswerAsChildByChild()
     int streamReads = 0;
     walkChildTexts(streamSource, true, &streamReads);
     QCOMPARE(streamReads, 0);
+}
+
+void tst_XmlSinkSource::repeatedSiblingsReadAsTheirFirst_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("readAsBefore");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>";
+    const QByteArray list =
+        "<L>\n\t<cT>\n\t\t<a>x</a>\n\t\t<b>false</b>\n\t</cT>\n\t<cT>\n\t\t<a>y</a>\n\t\t<b>false</b>\n\t</cT>\n"
+        "\t<cT>\n\t\t<a>z</a>\n\t\t<b>true</b>\n\t</cT>\n</L>";
+    QTest::newRow("lists repeated") << head + list + list + list + "</R>" << 4;
+    QTest::newRow("a text of another byte") << head + list + QByteArray(list).replace("<a>y<", "<a>w<") + "</R>" << 1;
+    QTest::newRow("a longer text") << head + list + QByteArray(list).replace("<a>y<", "<a>yy<") + "</R>" << 1;
+    QTest::newRow("elements of other lengths at a place")
+        << head + "<L><cT><a>1</a></cT><cT><a>22</a></cT></L><L><cT><a>1</a></cT><cT><a>2</a></cT></L></R>" << 0;
+    QTest::newRow("other blanks") << head + list + QByteArray(list).replace("\t\t<a>z", "  <a>z") + "</R>" << 1;
+    QTest::newRow("a flag of another value")
+        << head + list + QByteArray(list).replace("<b>true</b>", "<b>false</b>") + "</R>" << 1;
+    QTest::newRow("a place left out") << head + list
+            + QByteArray(list).replace("\t<cT>\n\t\t<a>x</a>\n\t\t<b>false</b>\n\t</cT>\n", "")
+            + "</R>" << 0;
+    QTest::newRow("references, wide characters, empty and closed children") << head
+            + QByteArray("<L><cT><a>1</a></cT><cT><a>&lt;&amp;\xc3\xa4</a><b/><c></c></cT></L>").repeated(3)
+            + "</R>" << 2;
+    QTest::newRow("a longer list after a shorter one") << head
+            + "<L><cT><a>1</a></cT><cT><a>2</a></cT></L><L><cT><a>1</a></cT><cT><a>2</a></cT><cT><a>3</a></cT>"
+              "<cT><a>3</a></cT></L></R>" << 1;
+    QTest::newRow("a sibling that is read child by child") << head
+            + "<L><cT><a>1</a></cT><cT><a x=\"1\">2</a></cT></L><L><cT><a>1</a></cT><cT><a x=\"1\">2</a></cT></L></R>"
+                                                           << 0;
+    QTest::newRow("another element between siblings")
+        << head + "<L><cT><a>1</a></cT><cT><a>2</a></cT><N/><cT><a>2</a></cT><cT><a>2</a></cT></L></R>" << 1;
+    QTest::newRow("a repeat cut off") << head + list + QByteArray(list).left(list.indexOf("</cT>", 40) + 3) << 0;
+    QTest::newRow("a repeat with an end tag of another name") << head + list
+            + QByteArray(list).replace("</b>\n\t</cT>\n\t<cT>\n\t\t<a>z", "</b>\n\t</cX>\n\t<cT>\n\t\t<a>z")
+            + "</R>" << 0;
+}
+
+void tst_XmlSinkSource::repeatedSiblingsReadAsTheirFirst()
+{
+    // A sibling whose bytes repeat the one read before at its place is given that one's
+    // texts: whatever the bytes around it, it reads as a source that reads every sibling.
+    QFETCH(QByteArray, xml);
+    QFETCH(int, readAsBefore);
+    PropertyFileSourceXmlPlain childByChild(xml);
+    int reads = 0;
+    const QString expected = walkChildTexts(childByChild, false, &reads);
+    PropertyFileSourceXmlPlain everySibling(xml);
+    everySibling.setRememberingSiblings(false);
+    int everySiblingReads = 0;
+    QCOMPARE(walkChildTexts(everySibling, true, &everySiblingReads), expected);
+    QCOMPARE(everySibling.siblingsReadAsBefore(), 0);
+    PropertyFileSourceXmlPlain remembering(xml);
+    int rememberingReads = 0;
+    QCOMPARE(walkChildTexts(remembering, true, &rememberingReads), expected);
+    QCOMPARE(rememberingReads, everySiblingReads);
+    QCOMPARE(remembering.siblingsReadAsBefore(), readAsBefore);
+    QCOMPARE(remembering.finish(), childByChild.finish());
 }
 
 QTEST_GUILESS_MAIN(tst_XmlSinkSource)
