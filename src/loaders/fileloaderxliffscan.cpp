@@ -306,7 +306,10 @@ private:
     /// The value of the attribute, or a null string without one; false for a value the
     /// scanner cannot resolve.
     static bool valueOf(const Attributes& attributes, QByteArrayView name, QString& value);
-    bool pairs(const Attributes& attributes, QList<std::pair<QString, QString>>& out);
+    /// The attributes resolved into out; id: the unit's ID (for its own attributes), values:
+    /// where values that repeat are kept.
+    bool pairs(const Attributes& attributes, QList<std::pair<QString, QString>>& out, const QString* id = nullptr,
+               StringCache* values = nullptr);
     qsizetype skipSpace(qsizetype at) const
     {
         while (at < m_size && isSpace(m_bytes[at]))
@@ -367,6 +370,7 @@ private:
     bool m_findsUnitBytes;
     StringCache m_names;
     StringCache m_childKeys;
+    StringCache m_targetValues;
     /// Room for a note's key.
     QByteArray m_childKey;
     int m_line = 1;
@@ -593,10 +597,21 @@ bool Scanner::valueOf(const Attributes& attributes, QByteArrayView name, QString
     return appendResolved(value, attribute->raw);
 }
 
-bool Scanner::pairs(const Attributes& attributes, QList<std::pair<QString, QString>>& out)
+bool Scanner::pairs(const Attributes& attributes, QList<std::pair<QString, QString>>& out, const QString* id,
+                    StringCache* values)
 {
     out.reserve(attributes.size());
     for (const Attribute& attribute : attributes) {
+        // A unit's ID is the string the unit has already; values that repeat from one unit to
+        // the next (a target's state) are made once. Each is what the value's bytes resolve to.
+        if (id && attribute.name == "id") {
+            out.append({m_names.of(attribute.name), *id});
+            continue;
+        }
+        if (values && !attribute.raw.isEmpty() && !hasByte(attribute.raw, '&')) {
+            out.append({m_names.of(attribute.name), values->of(attribute.raw)});
+            continue;
+        }
         QString value(QLatin1String(""));
         if (!appendResolved(value, attribute.raw))
             return false;
@@ -704,7 +719,7 @@ void Scanner::recordForSave(QByteArrayView name, const Attributes& attributes)
         }
         if (name == "target" && !m_unit->hasTarget) {
             m_unit->hasTarget = true;
-            pairs(attributes, m_unit->targetAttributes);
+            pairs(attributes, m_unit->targetAttributes, nullptr, &m_targetValues);
         }
     }
 }
@@ -718,7 +733,7 @@ bool Scanner::startUnit(const QString& id, const Attributes& attributes, qsizety
         m_unit->start = start;
     m_unit->id = id;
     m_unit->line = lineAt(end);
-    if (m_unitDetails && !pairs(attributes, m_unit->attributes))
+    if (m_unitDetails && !pairs(attributes, m_unit->attributes, &m_unit->id))
         return false;
     m_unitDepth = int(m_open.size());
     m_sourceSeen = m_targetSeen = m_descriptionSeen = false;

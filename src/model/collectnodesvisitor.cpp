@@ -2,11 +2,14 @@
 
 #include "core/parallelruns.h"
 #include "model/conceptnode.h"
+#include "model/filenode.h"
 #include "model/foldernode.h"
+#include "model/packagenode.h"
 #include "model/treenodelist.h"
 #include "model/treewalkahead.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 CollectNodesVisitor::CollectNodesVisitor(TreeNode* start)
 {
@@ -16,15 +19,26 @@ CollectNodesVisitor::CollectNodesVisitor(TreeNode* start)
 
 CollectNodesVisitor::~CollectNodesVisitor() = default;
 
+namespace {
+
+/// Whether the folder's nodes are all among its children: its class and members are the
+/// folder's own.
+bool holdsNodesInChildrenOnly(const FolderNode* node)
+{
+    const std::type_info& type = typeid(*node);
+    return (type == typeid(FolderNode) || type == typeid(PackageNode) || type == typeid(FileNode))
+        && node->schema() == FolderNode::staticSchema();
+}
+
+} // namespace
+
 void CollectNodesVisitor::visitFolderNode(FolderNode* node)
 {
     m_folders.append(node);
     m_nodes.append(node);
-    // Of a folder's own members only the children hold nodes: they are visited straight,
-    // without the walk over every member (a save collects the IDs of every file, and a
-    // nested project has as many folders as IDs). A folder kind with members of its own
-    // goes the generic way.
-    if (node->schema() != FolderNode::staticSchema()) {
+    // A tree of IDs in folders has about as many folders as IDs: a walk of every member of
+    // each would cost more than the rest of the walk.
+    if (!holdsNodesInChildrenOnly(node)) {
         LexonPropertyVisitor::visitTreeNode(node);
         return;
     }
@@ -61,7 +75,7 @@ QList<ConceptNode*> collectConceptNodes(TreeNode* start)
 QList<ConceptNode*> collectConceptNodesInParallel(TreeNode* start)
 {
     auto* folder = start && start->isFolder() ? static_cast<FolderNode*>(start) : nullptr;
-    if (!folder || folder->schema() != FolderNode::staticSchema())
+    if (!folder || !holdsNodesInChildrenOnly(folder))
         return collectConceptNodes(start);
     // Runs of the children: enough for every thread when their subtrees differ in size.
     constexpr qsizetype maxRuns = 64;

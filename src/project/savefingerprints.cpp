@@ -64,12 +64,14 @@ QByteArray settingsDigest(const Project& project)
 
 void addTranslation(SaveInputs& inputs, qint64 ordinal, const Translation* translation)
 {
+    if (const CompactText* kept = translation->keptText()) {
+        inputs.addTranslationParts(ordinal, translation->pluralFormRef(), *kept, translation->isApproved(),
+                                   translation->isSourceChanged(), translation->sortId());
+        return;
+    }
     inputs.addNumber(ordinal);
     inputs.addText(translation->pluralFormRef());
-    if (const CompactText* kept = translation->keptText())
-        inputs.addText(*kept);
-    else
-        inputs.addText(translation->text());
+    inputs.addText(translation->text());
     inputs.addFlag(translation->isApproved());
     inputs.addFlag(translation->isSourceChanged());
     inputs.addNumber(translation->sortId());

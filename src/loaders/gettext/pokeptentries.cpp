@@ -286,6 +286,17 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
         }
         added.wrappedLines += after.wrappedLines;
     };
+    // An entry's lines measuring before as they stand replaced by lines measuring after; false
+    // where the lines were wider than the file's widest, which the measure then does not know.
+    const auto replaceLines = [&](const POLineReader::Measure& before, const POLineReader::Measure& after) {
+        if (widest >= 0 && before.widest > widest)
+            return false;
+        if (before.widest == widest)
+            removedAtWidest += before.atWidest;
+        removedWrapped += before.wrappedLines;
+        addLines(after);
+        return true;
+    };
     // What is kept of an entry written anew, at index or (-1) after the others.
     const auto keep = [&kept](qsizetype index, const POEntry& entry, bool copied) {
         const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());
@@ -312,6 +323,19 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
                 return std::nullopt;
             previous = index;
             const QByteArrayView lines = entryBytes(bytes, index);
+            const qsizetype begin = m_begins.at(index);
+            if (change.kind == Change::Written && writer.linesWrittenAgain(lines, m_wrapWidth) == true) {
+                // Lines the writer writes again as they stand (strings with escapes, which the
+                // check leaves to the writer) stay, with their counts and texts, and are the
+                // writer's from now on: what parsing and writing them would find.
+                const POLineReader::Measure measure = measureLines(lines.toByteArray());
+                if (!replaceLines(measure, measure))
+                    return std::nullopt;
+                out.append(QByteArrayView(bytes).sliced(copiedUpTo, begin + lines.size() - copiedUpTo));
+                copiedUpTo = begin + lines.size();
+                kept->m_flags[index] = quint8(kept->m_flags.at(index) | Copied);
+                continue;
+            }
             // The entry's lines alone parse as that entry, comments and all.
             POParser parser(QString{});
             parser.parse(lines.toByteArray(), utf8());
@@ -353,14 +377,9 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
                                   : writer.writesAsIs(entry, written, m_wrapWidth) || writesBack(written, m_wrapWidth);
                 }
             }
-            if (widest >= 0 && before.widest > widest)
+            if (!replaceLines(before, after))
                 return std::nullopt;
-            if (before.widest == widest)
-                removedAtWidest += before.atWidest;
-            removedWrapped += before.wrappedLines;
-            addLines(after);
 
-            const qsizetype begin = m_begins.at(index);
             out.append(QByteArrayView(bytes).sliced(copiedUpTo, begin - copiedUpTo));
             out.append(written);
             copiedUpTo = begin + lines.size();

@@ -362,6 +362,16 @@ bool POWriter::writesAsIs(const POEntry& entry, QByteArrayView lines, int wrapWi
 
 std::optional<bool> POWriter::linesWriteAsIs(QByteArrayView lines, int wrapWidth)
 {
+    return linesWriteAsIs(lines, wrapWidth, false);
+}
+
+std::optional<bool> POWriter::linesWrittenAgain(QByteArrayView lines, int wrapWidth)
+{
+    return linesWriteAsIs(lines, wrapWidth, true);
+}
+
+std::optional<bool> POWriter::linesWriteAsIs(QByteArrayView lines, int wrapWidth, bool escapes)
+{
     // What writesAsIs would find in the entry a parse of the lines gives, followed line by
     // line: the parse takes each string of one line without escapes as its bytes, so the
     // texts need not be made to be compared. Lines laid out otherwise are left to the parse.
@@ -437,7 +447,7 @@ std::optional<bool> POWriter::linesWriteAsIs(QByteArrayView lines, int wrapWidth
     const auto keyword = [&](QLatin1StringView prefix, QByteArrayView line) -> std::optional<bool> {
         if (!hasPrefix(line, QByteArrayView(prefix.data(), prefix.size())))
             return std::nullopt;
-        const KeywordLine scanned = scanKeywordLine(prefix, line);
+        const KeywordLine scanned = scanKeywordLine(prefix, line, escapes);
         if (scanned.refused)
             return false;
         // Control characters, and characters that always end a line or a decoder may drop:
@@ -488,7 +498,7 @@ bool POWriter::keywordWritesAsIs(QLatin1StringView prefix, const QString& text, 
     return staysOneLine(text, scanned, prefix.size(), wrapWidth);
 }
 
-POWriter::KeywordLine POWriter::scanKeywordLine(QLatin1StringView prefix, QByteArrayView line)
+POWriter::KeywordLine POWriter::scanKeywordLine(QLatin1StringView prefix, QByteArrayView line, bool escapes)
 {
     // writeKeyword writes a string without a line feed on one line with the keyword, where it
     // is short and plain or where it is not wrapped: the prefix, the escaped text in quotes.
@@ -553,9 +563,15 @@ POWriter::KeywordLine POWriter::scanKeywordLine(QLatin1StringView prefix, QByteA
         switch (kinds[uchar(bytes[i])]) {
         case Plain:
             break;
-        case Refused:
-            // What escaped() would change, and the line feed that would cut the string.
-            return scanned;
+        case Refused: {
+            // What escaped() would change, and the line feed that would cut the string; or an
+            // escape as escaped() writes it, where those are taken.
+            const char next = escapes && bytes[i] == '\\' && i + 1 < size ? bytes[i + 1] : '\0';
+            if (next == '\0' || !(std::memchr("\"\\abtvfr", next, 8) || (next == 'n' && i + 2 == size)))
+                return scanned;
+            ++i;
+            break;
+        }
         case Control:
             ++scanned.controls;
             break;

@@ -44,6 +44,10 @@ public:
     /// must be UTF-8, as those of a file the parse read are. Sets the entry's flags as
     /// writeEntry would.
     std::optional<bool> linesWriteAsIs(QByteArrayView lines, int wrapWidth);
+    /// The same, where strings may also hold the escapes the writer makes (writesAsIs answers
+    /// false for those): true means writeEntry writes these very lines for the entry a parse
+    /// of them gives.
+    std::optional<bool> linesWrittenAgain(QByteArrayView lines, int wrapWidth);
     const QStringList& lines() const { return m_lines; }
 
     void commentLines(const QString& marker, const QStringList& texts);
@@ -84,7 +88,11 @@ private:
         /// A character that always ends a line (U+0085, U+2028, U+2029) or a U+FEFF.
         bool unusual = false;
     };
-    static KeywordLine scanKeywordLine(QLatin1StringView prefix, QByteArrayView line);
+    /// escapes: the escapes the writer makes are taken as they stand (of a quote, a backslash,
+    /// the controls it names by a letter; of a line feed only at the end), the inner bytes then
+    /// the escaped text; else any escape refuses the line.
+    static KeywordLine scanKeywordLine(QLatin1StringView prefix, QByteArrayView line, bool escapes = false);
+    std::optional<bool> linesWriteAsIs(QByteArrayView lines, int wrapWidth, bool escapes);
     /// Whether writeKeyword leaves the text, whose bytes the line holds, on that one line.
     bool staysOneLine(const QString& text, const KeywordLine& scanned, qsizetype prefixSize, int wrapWidth) const;
 

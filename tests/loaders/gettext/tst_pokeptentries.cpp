@@ -24,6 +24,20 @@ std::shared_ptr<const POKeptEntries> keptOf(const QByteArray& bytes)
     return POKeptEntries::fromParse(file, layout.measure, true);
 }
 
+/// A change that writes again each entry the writer does not give back as it stands.
+QList<POKeptEntries::Change> uncopied(const POKeptEntries& kept)
+{
+    QList<POKeptEntries::Change> written;
+    for (qsizetype i = 0; i < kept.entryCount(); ++i) {
+        if (!kept.copiedAt(i)) {
+            POKeptEntries::Change change;
+            change.entry = i;
+            written.append(change);
+        }
+    }
+    return written;
+}
+
 } // namespace
 
 class tst_POKeptEntries : public QObject
@@ -194,6 +208,90 @@ private slots:
             if (expected.contains(file.entrySource(int(change.entry))))
                 QVERIFY(rewritten->kept->copiedAt(change.entry));
         }
+    }
+
+    void escapedEntriesWrittenAgainAsTheWriterWrites_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        // Strings of one line with escapes, which the check leaves to the writer: the save that
+        // writes them again keeps those the writer gives back as they stand, without parsing them.
+        const QByteArray words("Ein Satz mit vielen Worten, der breiter ist als die Zeilen");
+        QList<QByteArray> strings{"b\\tc",
+                                  "\\\"b\\\" c",
+                                  "b\\\\c",
+                                  "b\\\\nc",
+                                  "bc\\\\",
+                                  "\\a\\b\\t\\v\\f\\r",
+                                  "b c\\n",
+                                  "\\n",
+                                  "b\\nc",
+                                  "b\\nc\\n",
+                                  "b\\'c",
+                                  "b\\?c",
+                                  "b\\101c",
+                                  "b\\x41 c",
+                                  "abcdefghijklmnopq\\tr",
+                                  QByteArray("\xC3\xBC").repeated(8) + "\\\"x\\\"",
+                                  "Gr\xC3\xBC\xC3\x9F \\\"\xE2\x82\xAC\\\" \\t\xF0\x9F\x98\x80",
+                                  "\\\"" + words + "\\\" und \\\"" + words + "\\\"",
+                                  words + " " + words + "\\n",
+                                  QByteArray("abcdefgh\\t").repeated(12),
+                                  QByteArray("C:\\\\Programme\\\\Ordner ").repeated(6),
+                                  QByteArray("\\\"").repeated(60),
+                                  QByteArray("\xE6\x97\xA5\\\"\xE6\x9C\xAC\\\"\xE8\xAA\x9E").repeated(10)};
+        QByteArray entries = header;
+        for (qsizetype i = 0; i < strings.size(); ++i)
+            entries += "\nmsgid \"m" + QByteArray::number(i) + "\"\nmsgstr \"" + strings.at(i) + "\"\n";
+        entries += "\n#, c-format\nmsgid \"f\"\nmsgstr \"" + QByteArray("%s \\\"%d\\\" ").repeated(10)
+            + "\"\n"
+              "\nmsgctxt \"\\\"menu\\\"\"\nmsgid \"\\tOpen\\n\"\nmsgstr \"b\"\n"
+              "\nmsgid \"\\\"one\\\"\"\nmsgid_plural \"\\\"many\\\"\"\nmsgstr[0] \"\\\"eins\\\"\"\n"
+              "msgstr[1] \"viele\\n\"\n";
+        // As the writer writes them at each width, and each string on one line as above.
+        for (const int width : {-1, 79, 50, 30})
+            QTest::addRow("written at %d", width) << writtenAt(entries, width);
+        QTest::newRow("one line each") << entries;
+    }
+
+    void escapedEntriesWrittenAgainAsTheWriterWrites()
+    {
+        QFETCH(QByteArray, original);
+        POFile::Layout layout;
+        const POFile file =
+            POFile::fromBytes(original, QStringLiteral("kept.po"), &layout, POFile::Keep::TextsAndSpans);
+        const auto kept = POKeptEntries::fromParse(file, layout.measure, true);
+        QVERIFY(kept);
+        const auto rewritten = kept->rewrite(original, uncopied(*kept), [](POEntry&, const POKeptEntries::Change&) {});
+        const QByteArray expected =
+            POFile::fromBytes(original, QStringLiteral("whole.po")).encoded(QStringLiteral("whole.po"));
+        // The widest lines stay: the width is told.
+        QVERIFY(rewritten);
+        QCOMPARE(QString::fromUtf8(rewritten->bytes), QString::fromUtf8(expected));
+        // What is kept is what a parse and a write of each entry would keep: texts, forms, the
+        // counts of the lines, and the entries written as they stood are the writer's.
+        POFile::Layout again;
+        const POFile reread =
+            POFile::fromBytes(expected, QStringLiteral("again.po"), &again, POFile::Keep::TextsAndSpans);
+        const auto reopened = POKeptEntries::fromParse(reread, again.measure, true);
+        QVERIFY(reopened);
+        QCOMPARE(rewritten->kept->measure().wrappedLines, again.measure.wrappedLines);
+        QCOMPARE(rewritten->kept->measure().wrapWidth(), again.measure.wrapWidth());
+        // The lines written again count as they did: the widest stays known.
+        QCOMPARE(rewritten->kept->measure().widest, again.measure.widest);
+        QCOMPARE(rewritten->kept->measure().atWidest, again.measure.atWidest);
+        for (qsizetype i = 0; i < kept->entryCount(); ++i) {
+            QCOMPARE(rewritten->kept->textsHashAt(i), reopened->textsHashAt(i));
+            QCOMPARE(rewritten->kept->formsAt(i), reopened->formsAt(i));
+            QCOMPARE(rewritten->kept->hasPluralAt(i), reopened->hasPluralAt(i));
+            const bool asTheyStood = reread.entrySource(int(i)) == file.entrySource(int(i));
+            QVERIFY2(rewritten->kept->copiedAt(i) == (reopened->copiedAt(i) || asTheyStood),
+                     qPrintable(QString::number(i)));
+        }
+        // A save after it copies what this one kept as the writer's and gives the same bytes.
+        const auto twice = rewritten->kept->rewrite(rewritten->bytes, uncopied(*rewritten->kept),
+                                                    [](POEntry&, const POKeptEntries::Change&) {});
+        QVERIFY(twice);
+        QCOMPARE(twice->bytes, expected);
     }
 
     void textsHashOfStringsAndCompactTexts()
