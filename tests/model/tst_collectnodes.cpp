@@ -7,34 +7,6 @@ using namespace treefixture;
 
 namespace {
 
-/// What the collector gathered before folders took their children straight: every member of
-/// every node walked as any struct's.
-class MemberByMemberCollector : public LexonPropertyVisitor
-{
-public:
-    explicit MemberByMemberCollector(TreeNode* start)
-    {
-        if (start)
-            start->accept(this);
-    }
-
-    void visitFolderNode(FolderNode* node) override
-    {
-        folders.append(node);
-        nodes.append(node);
-        LexonPropertyVisitor::visitTreeNode(node);
-    }
-    void visitConceptNode(ConceptNode* node) override
-    {
-        concepts.append(node);
-        nodes.append(node);
-    }
-
-    QList<FolderNode*> folders;
-    QList<ConceptNode*> concepts;
-    QList<TreeNode*> nodes;
-};
-
 /// Node names by their tree paths, to tell the lists apart in a failure.
 template<class N>
 QStringList paths(const QList<N*>& nodes)
@@ -52,11 +24,11 @@ class tst_CollectNodes : public QObject
     Q_OBJECT
 
 private slots:
-    void collectedAsByTheMemberWalk_data();
-    void collectedAsByTheMemberWalk();
+    void collectedOnThreadsAsInOneWalk_data();
+    void collectedOnThreadsAsInOneWalk();
 };
 
-void tst_CollectNodes::collectedAsByTheMemberWalk_data()
+void tst_CollectNodes::collectedOnThreadsAsInOneWalk_data()
 {
     // Each tree: "folder/" makes a folder, "file:" a file node, anything else an ID (with the
     // folders on its way); then the node the walk starts at ("" for the root, "-" for none).
@@ -102,7 +74,7 @@ void tst_CollectNodes::collectedAsByTheMemberWalk_data()
     QTest::newRow("file nodes") << files << "app";
 }
 
-void tst_CollectNodes::collectedAsByTheMemberWalk()
+void tst_CollectNodes::collectedOnThreadsAsInOneWalk()
 {
     QFETCH(QStringList, tree);
     QFETCH(QString, start);
@@ -129,18 +101,13 @@ void tst_CollectNodes::collectedAsByTheMemberWalk()
         root = project->findNode(start.split(QLatin1Char('/')));
     QVERIFY(root || start == QLatin1String("-"));
 
-    const MemberByMemberCollector expected(root);
-    const CollectNodesVisitor collected(root);
-    QCOMPARE(paths(collected.nodes()), paths(expected.nodes));
-    QCOMPARE(collected.nodes(), expected.nodes);
-    QCOMPARE(collected.folderNodes(), expected.folders);
-    QCOMPARE(collected.conceptNodes(), expected.concepts);
-    QCOMPARE(collectConceptNodes(root), expected.concepts);
-    // The walk on several threads, in runs of the start's children, gives them in the same order.
+    // The walk on one thread (held to the walk of every member in tst_treesnapshot).
+    const QList<ConceptNode*> expected = CollectNodesVisitor(root).conceptNodes();
+    // On several threads, in runs of the start's children, the same IDs in the same order.
     for (int round = 0; round < 3; ++round) {
         const QList<ConceptNode*> inParallel = collectConceptNodesInParallel(root);
-        QCOMPARE(paths(inParallel), paths(expected.concepts));
-        QCOMPARE(inParallel, expected.concepts);
+        QCOMPARE(paths(inParallel), paths(expected));
+        QCOMPARE(inParallel, expected);
     }
 }
 
