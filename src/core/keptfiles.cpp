@@ -62,6 +62,50 @@ void SaveInputs::addNumber(qint64 number)
     add(reinterpret_cast<const char*>(&number), sizeof number);
 }
 
+void SaveInputs::addTranslationParts(qint64 ordinal, const QString& pluralForm, const CompactText& text, bool approved,
+                                     bool sourceChanged, qint64 sortId)
+{
+    // Where all of them fit, none of the steps one by one would flush or hash a part on its
+    // own: the bytes pending are the same.
+    const QByteArrayView kept = text.keptBytes();
+    const qsizetype pluralSize = pluralForm.size() * qsizetype(sizeof(QChar));
+    const qsizetype textSize = text.isWide() ? kept.size() : kept.size() * qsizetype(sizeof(char16_t));
+    const qsizetype capacity = qsizetype(m_pending.size());
+    const qsizetype total = 4 * qsizetype(sizeof(qint64)) + pluralSize + textSize + 2;
+    if (text.isNull() || pluralSize > capacity / 2 || textSize > capacity / 2 || m_pendingSize + total > capacity) {
+        addNumber(ordinal);
+        addText(pluralForm);
+        addText(text);
+        addFlag(approved);
+        addFlag(sourceChanged);
+        addNumber(sortId);
+        return;
+    }
+    char* out = m_pending.data() + m_pendingSize;
+    const auto put = [&out](const void* data, qsizetype size) {
+        std::memcpy(out, data, size_t(size));
+        out += size;
+    };
+    const auto putNumber = [&put](qint64 number) { put(&number, sizeof number); };
+    putNumber(ordinal);
+    putNumber(pluralForm.isNull() ? -1 : pluralForm.size());
+    put(pluralForm.constData(), pluralSize);
+    if (text.isWide()) {
+        putNumber(kept.size() / qsizetype(sizeof(char16_t)));
+        put(kept.data(), kept.size());
+    } else {
+        putNumber(kept.size());
+        for (const char c : kept) {
+            const char16_t unit = uchar(c);
+            put(&unit, sizeof unit);
+        }
+    }
+    put(approved ? "1" : "0", 1);
+    put(sourceChanged ? "1" : "0", 1);
+    putNumber(sortId);
+    m_pendingSize = out - m_pending.data();
+}
+
 QByteArray SaveInputs::result()
 {
     flush();

@@ -26,6 +26,11 @@ public:
     void addText(const CompactText& text);
     void addFlag(bool flag);
     void addNumber(qint64 number);
+    /// addNumber(ordinal), addText(pluralForm), addText(text), addFlag(approved),
+    /// addFlag(sourceChanged) and addNumber(sortId), the parts of a translation: the same
+    /// digest, in one step where they fit beside the parts pending.
+    void addTranslationParts(qint64 ordinal, const QString& pluralForm, const CompactText& text, bool approved,
+                             bool sourceChanged, qint64 sortId);
     QByteArray result();
 
 private:

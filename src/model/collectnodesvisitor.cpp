@@ -1,7 +1,15 @@
 #include "model/collectnodesvisitor.h"
 
+#include "core/parallelruns.h"
 #include "model/conceptnode.h"
+#include "model/filenode.h"
 #include "model/foldernode.h"
+#include "model/packagenode.h"
+#include "model/treenodelist.h"
+#include "model/treewalkahead.h"
+
+#include <algorithm>
+#include <typeinfo>
 
 CollectNodesVisitor::CollectNodesVisitor(TreeNode* start)
 {
@@ -11,11 +19,36 @@ CollectNodesVisitor::CollectNodesVisitor(TreeNode* start)
 
 CollectNodesVisitor::~CollectNodesVisitor() = default;
 
+namespace {
+
+/// Whether the folder's nodes are all among its children: its class and members are the
+/// folder's own.
+bool holdsNodesInChildrenOnly(const FolderNode* node)
+{
+    const std::type_info& type = typeid(*node);
+    return (type == typeid(FolderNode) || type == typeid(PackageNode) || type == typeid(FileNode))
+        && node->schema() == FolderNode::staticSchema();
+}
+
+} // namespace
+
 void CollectNodesVisitor::visitFolderNode(FolderNode* node)
 {
     m_folders.append(node);
     m_nodes.append(node);
-    LexonPropertyVisitor::visitTreeNode(node);
+    // A tree of IDs in folders has about as many folders as IDs: a walk of every member of
+    // each would cost more than the rest of the walk.
+    if (!holdsNodesInChildrenOnly(node)) {
+        LexonPropertyVisitor::visitTreeNode(node);
+        return;
+    }
+    const TreeNodeList* children = node->children();
+    const int n = children->count();
+    const TreeWalkAhead ahead(children);
+    for (int i = 0; i < n; ++i) {
+        ahead.reach(i);
+        children->PropertyList::at(i)->accept(this);
+    }
 }
 
 void CollectNodesVisitor::visitConceptNode(ConceptNode* node)
@@ -37,4 +70,34 @@ QList<QStringList> CollectNodesVisitor::conceptTreePaths() const
 QList<ConceptNode*> collectConceptNodes(TreeNode* start)
 {
     return CollectNodesVisitor(start).conceptNodes();
+}
+
+QList<ConceptNode*> collectConceptNodesInParallel(TreeNode* start)
+{
+    auto* folder = start && start->isFolder() ? static_cast<FolderNode*>(start) : nullptr;
+    if (!folder || !holdsNodesInChildrenOnly(folder))
+        return collectConceptNodes(start);
+    // Runs of the children: enough for every thread when their subtrees differ in size.
+    constexpr qsizetype maxRuns = 64;
+    const TreeNodeList* children = folder->children();
+    const qsizetype n = children->count();
+    const qsizetype runs = std::min(n, maxRuns);
+    if (runs <= 1)
+        return collectConceptNodes(start);
+    QList<QList<ConceptNode*>> parts(runs);
+    forEachRunInParallel(runs, [&](qsizetype run) {
+        CollectNodesVisitor visitor(nullptr);
+        const qsizetype end = (run + 1) * n / runs;
+        for (qsizetype i = run * n / runs; i < end; ++i)
+            children->PropertyList::at(int(i))->accept(&visitor);
+        parts[run] = std::move(visitor.m_concepts);
+    });
+    qsizetype total = 0;
+    for (const QList<ConceptNode*>& part : std::as_const(parts))
+        total += part.size();
+    QList<ConceptNode*> result;
+    result.reserve(total);
+    for (const QList<ConceptNode*>& part : std::as_const(parts))
+        result.append(part);
+    return result;
 }

@@ -64,12 +64,14 @@ QByteArray settingsDigest(const Project& project)
 
 void addTranslation(SaveInputs& inputs, qint64 ordinal, const Translation* translation)
 {
+    if (const CompactText* kept = translation->keptText()) {
+        inputs.addTranslationParts(ordinal, translation->pluralFormRef(), *kept, translation->isApproved(),
+                                   translation->isSourceChanged(), translation->sortId());
+        return;
+    }
     inputs.addNumber(ordinal);
     inputs.addText(translation->pluralFormRef());
-    if (const CompactText* kept = translation->keptText())
-        inputs.addText(*kept);
-    else
-        inputs.addText(translation->text());
+    inputs.addText(translation->text());
     inputs.addFlag(translation->isApproved());
     inputs.addFlag(translation->isSourceChanged());
     inputs.addNumber(translation->sortId());
@@ -216,7 +218,7 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         QStringList fileLanguages;
         for (const auto& [language, path] : files)
             fileLanguages.append(language);
-        const QList<ConceptNode*> nodes = CollectNodesVisitor(unit).conceptNodes();
+        const QList<ConceptNode*> nodes = collectConceptNodesInParallel(unit);
         QList<RunDigests> runs((nodes.size() + runSize - 1) / runSize);
         forEachRunInParallel(runs.size(), [&](qsizetype run) {
             runs[run] =

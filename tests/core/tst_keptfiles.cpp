@@ -86,6 +86,49 @@ private slots:
         }
     }
 
+    // A translation's parts go in together where they fit: the digest of the parts one by
+    // one, wherever the pending parts end.
+    void translationPartsAsOneByOne_data()
+    {
+        QTest::addColumn<QString>("pluralForm");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no plural form, Latin-1") << QString() << QStringLiteral("Gr\u00fc\u00dfe, caf\u00e9");
+        QTest::newRow("an empty plural form, an empty text")
+            << QString(QLatin1String("")) << QString(QLatin1String(""));
+        QTest::newRow("a plural form, beyond Latin-1")
+            << QStringLiteral("one") << QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u20ac");
+        QTest::newRow("a null text") << QStringLiteral("few") << QString();
+        QTest::newRow("Latin-1, longer than half the pending parts") << QString() << QString(4097, QChar(0xe9));
+        QTest::newRow("Latin-1, half the pending parts") << QString() << QString(2048, QChar(0xe9));
+        QTest::newRow("wide, longer than half the pending parts") << QString() << QString(2049, QChar(0x20ac));
+        QTest::newRow("wide, half the pending parts") << QString() << QString(2048, QChar(0x20ac));
+        QTest::newRow("a plural form longer than half the pending parts")
+            << QString(2049, QLatin1Char('o')) << QStringLiteral("x");
+    }
+    void translationPartsAsOneByOne()
+    {
+        QFETCH(QString, pluralForm);
+        QFETCH(QString, text);
+        for (int before = 0; before < 60; ++before) {
+            SaveInputs oneByOne;
+            SaveInputs together;
+            for (SaveInputs* inputs : {&oneByOne, &together}) {
+                for (int i = 0; i < 200 + before; ++i)
+                    inputs->addText(QString(i % 37, QLatin1Char('p')));
+            }
+            for (int flags = 0; flags < 4; ++flags) {
+                oneByOne.addNumber(before);
+                oneByOne.addText(pluralForm);
+                oneByOne.addText(CompactText(text));
+                oneByOne.addFlag(flags & 1);
+                oneByOne.addFlag(flags & 2);
+                oneByOne.addNumber(-before);
+                together.addTranslationParts(before, pluralForm, CompactText(text), flags & 1, flags & 2, -before);
+            }
+            QCOMPARE(together.result(), oneByOne.result());
+        }
+    }
+
     void emptyAndNullDiffer()
     {
         const auto of = [](const std::function<void(SaveInputs&)>& parts) {

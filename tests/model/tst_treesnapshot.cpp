@@ -1,4 +1,5 @@
 #include "model/collectnodesvisitor.h"
+#include "model/lexonpropertyvisitor.h"
 #include "model/translation.h"
 #include "model/translationsbylanguage.h"
 #include "treefixture.h"
@@ -111,6 +112,69 @@ private slots:
             const TreeSnapshotScope::ConceptIds after = save(modes.at(i));
             QCOMPARE(after, expected(modes.at(i)));
             QCOMPARE(after.constData() == before.at(i).constData(), i == 0 ? sameFull : sameWhenSeveral);
+        }
+    }
+
+    void collectingWalksEveryNode_data()
+    {
+        // Each row: the nodes of a tree (a trailing "/" makes a folder, "file:" a file node),
+        // collected from the root and from every folder.
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("flat") << QStringList{"app/a", "app/b", "app/c"};
+        QTest::newRow("nested") << QStringList{"app/x/y/z/deep", "app/x/y/mid", "app/top", "app/x/side"};
+        QTest::newRow("empty folders") << QStringList{"app/empty/", "app/x/also empty/", "app/x/id"};
+        QTest::newRow("file nodes") << QStringList{"file:app/one", "app/one/a", "app/one/f/b", "file:app/two",
+                                                   "app/two/c"};
+        QTest::newRow("several packages") << QStringList{"app/a", "lib/b", "lib/f/c", "tools/"};
+    }
+
+    void collectingWalksEveryNode()
+    {
+        QFETCH(QStringList, paths);
+        auto project = makeProject(QStringLiteral("json"), FileMode(0));
+        for (const QString& entry : std::as_const(paths)) {
+            const bool file = entry.startsWith(QLatin1String("file:"));
+            QStringList path = entry.mid(file ? 5 : 0).split(u'/');
+            const bool folder = path.last().isEmpty();
+            if (folder)
+                path.removeLast();
+            if (!project->findNode({path.first()}))
+                addPackage(project.data(), path.first());
+            if (file) {
+                addNode<FileNode>(project.data(), path);
+            } else if (!folder) {
+                addConceptAt(project.data(), path);
+            } else {
+                for (qsizetype i = 2; i <= path.size(); ++i) {
+                    if (!project->findFolder(path.first(i)))
+                        addNode<FolderNode>(project.data(), path.first(i));
+                }
+            }
+        }
+        // The old walk: through every member of every node.
+        struct EveryMember : LexonPropertyVisitor
+        {
+            QList<TreeNode*> nodes;
+            void visitFolderNode(FolderNode* node) override
+            {
+                nodes.append(node);
+                LexonPropertyVisitor::visitTreeNode(node);
+            }
+            void visitConceptNode(ConceptNode* node) override { nodes.append(node); }
+        };
+        const CollectNodesVisitor all(project->folderNode());
+        QVERIFY(!all.conceptNodes().isEmpty());
+        for (FolderNode* folder : all.folderNodes()) {
+            EveryMember expected;
+            folder->accept(&expected);
+            const CollectNodesVisitor collected(folder);
+            QCOMPARE(collected.nodes(), expected.nodes);
+            QList<TreeNode*> folders;
+            QList<TreeNode*> ids;
+            for (TreeNode* node : std::as_const(expected.nodes))
+                (dynamic_cast<ConceptNode*>(node) ? ids : folders).append(node);
+            QCOMPARE(QList<TreeNode*>(collected.folderNodes().cbegin(), collected.folderNodes().cend()), folders);
+            QCOMPARE(QList<TreeNode*>(collected.conceptNodes().cbegin(), collected.conceptNodes().cend()), ids);
         }
     }
 
