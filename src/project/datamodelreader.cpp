@@ -141,11 +141,12 @@ struct DataModelReader::MadeTranslations
         const PropertyTextPool* pool = nullptr;
         QVarLengthArray<Setting, 6> settings;
     };
-    std::array<Made, 256> table;
+    std::array<Made, 1024> table;
 
-    static Made& placeOf(std::array<Made, 256>& table, const PropertyFileChildTexts& children)
+    static Made& placeOf(std::array<Made, 1024>& table, const PropertyFileChildTexts& children)
     {
-        return table[(quintptr(children.front().text.constData()) >> 4) % table.size()];
+        const quint64 place = quint64(quintptr(children.front().text.constData())) * 0x9E3779B97F4A7C15ull;
+        return table[size_t(place >> 54)];
     }
     /// Equal names, and texts that are the same strings: equal texts, told without reading them.
     static bool sameTexts(const PropertyFileChildTexts& children, const Made& made)
