@@ -1,11 +1,14 @@
 #include "model/collectnodesvisitor.h"
 
+#include "core/parallelruns.h"
 #include "model/conceptnode.h"
 #include "model/filenode.h"
 #include "model/foldernode.h"
 #include "model/packagenode.h"
 #include "model/treenodelist.h"
+#include "model/treewalkahead.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 CollectNodesVisitor::CollectNodesVisitor(TreeNode* start)
@@ -35,11 +38,17 @@ void CollectNodesVisitor::visitFolderNode(FolderNode* node)
     m_nodes.append(node);
     // A tree of IDs in folders has about as many folders as IDs: a walk of every member of
     // each would cost more than the rest of the walk.
-    if (holdsNodesInChildrenOnly(node)) {
-        visitList(node->children());
+    if (!holdsNodesInChildrenOnly(node)) {
+        LexonPropertyVisitor::visitTreeNode(node);
         return;
     }
-    LexonPropertyVisitor::visitTreeNode(node);
+    const TreeNodeList* children = node->children();
+    const int n = children->count();
+    const TreeWalkAhead ahead(children);
+    for (int i = 0; i < n; ++i) {
+        ahead.reach(i);
+        children->PropertyList::at(i)->accept(this);
+    }
 }
 
 void CollectNodesVisitor::visitConceptNode(ConceptNode* node)
@@ -61,4 +70,34 @@ QList<QStringList> CollectNodesVisitor::conceptTreePaths() const
 QList<ConceptNode*> collectConceptNodes(TreeNode* start)
 {
     return CollectNodesVisitor(start).conceptNodes();
+}
+
+QList<ConceptNode*> collectConceptNodesInParallel(TreeNode* start)
+{
+    auto* folder = start && start->isFolder() ? static_cast<FolderNode*>(start) : nullptr;
+    if (!folder || !holdsNodesInChildrenOnly(folder))
+        return collectConceptNodes(start);
+    // Runs of the children: enough for every thread when their subtrees differ in size.
+    constexpr qsizetype maxRuns = 64;
+    const TreeNodeList* children = folder->children();
+    const qsizetype n = children->count();
+    const qsizetype runs = std::min(n, maxRuns);
+    if (runs <= 1)
+        return collectConceptNodes(start);
+    QList<QList<ConceptNode*>> parts(runs);
+    forEachRunInParallel(runs, [&](qsizetype run) {
+        CollectNodesVisitor visitor(nullptr);
+        const qsizetype end = (run + 1) * n / runs;
+        for (qsizetype i = run * n / runs; i < end; ++i)
+            children->PropertyList::at(int(i))->accept(&visitor);
+        parts[run] = std::move(visitor.m_concepts);
+    });
+    qsizetype total = 0;
+    for (const QList<ConceptNode*>& part : std::as_const(parts))
+        total += part.size();
+    QList<ConceptNode*> result;
+    result.reserve(total);
+    for (const QList<ConceptNode*>& part : std::as_const(parts))
+        result.append(part);
+    return result;
 }

@@ -27,9 +27,14 @@ public:
     QList<QStringList> conceptTreePaths() const;
 
 private:
+    friend QList<ConceptNode*> collectConceptNodesInParallel(TreeNode* start);
+
     QList<FolderNode*> m_folders;
     QList<ConceptNode*> m_concepts;
     QList<TreeNode*> m_nodes;
 };
 
 QList<ConceptNode*> collectConceptNodes(TreeNode* start);
+/// The same IDs in the same order, the start's children walked in runs on several threads:
+/// for a walk over a large tree, which waits on memory at every node.
+QList<ConceptNode*> collectConceptNodesInParallel(TreeNode* start);

@@ -58,7 +58,7 @@ void collectRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetype end
 
 TranslationsByLanguage::TranslationsByLanguage(TreeNode* root)
 {
-    const QList<ConceptNode*> nodes = collectConceptNodes(root);
+    const QList<ConceptNode*> nodes = collectConceptNodesInParallel(root);
     QList<RunLists> lists((nodes.size() + idsPerRun - 1) / idsPerRun);
     forEachRunOfIds(nodes,
                     [&](qsizetype first, qsizetype end) { collectRun(nodes, first, end, lists[first / idsPerRun]); });
@@ -183,7 +183,7 @@ std::optional<TreeSnapshotScope::ConceptIds> TreeSnapshotScope::conceptIds(const
     const auto found = scope->m_conceptIds.constFind({root, mode});
     if (found != scope->m_conceptIds.constEnd())
         return found.value();
-    const QList<ConceptNode*> nodes = collectConceptNodes(root);
+    const QList<ConceptNode*> nodes = collectConceptNodesInParallel(root);
     if (kept) {
         if (std::optional<ConceptIds> same = kept->find(project, root, mode, nodes)) {
             scope->m_conceptIds.insert({root, mode}, *same);

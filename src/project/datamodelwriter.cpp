@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "core/parallelruns.h"
 #include "model/conceptnode.h"
 #include "model/filenode.h"
 #include "model/foldernode.h"
@@ -11,6 +12,7 @@
 #include "model/translation.h"
 #include "model/treenode.h"
 #include "model/treenodelist.h"
+#include "model/treewalkahead.h"
 #include "project/datamodelreader.h"
 #include "project/projectfileformat.h"
 #include "project/projectptfwriter.h"
@@ -47,7 +49,85 @@ constexpr qsizetype handOnSize = 1 << 20;
 /// Bytes fewer than these are gathered before they go on to the file; more go on as they are.
 constexpr qsizetype gatherSize = 1 << 16;
 
+/// A folder of more children than these has them weighed on several threads.
+constexpr int childrenWeighedInParallel = 8;
+constexpr qsizetype maxWeighingRuns = 64;
+using KeptWeights = std::vector<std::pair<const FolderNode*, qsizetype>>;
+
+qsizetype nodeWeight(const TreeNode* node, qsizetype keptAbove, KeptWeights& kept);
+
+/// The weight of the children [begin, end) of a list; the weights of those that are folders
+/// go into kept.
+qsizetype childrenWeight(const TreeNodeList* children, int begin, int end, qsizetype keptAbove, KeptWeights& kept)
+{
+    const TreeWalkAhead ahead(children);
+    qsizetype result = 0;
+    for (int i = begin; i < end; ++i) {
+        ahead.reach(i);
+        const TreeNode* child = children->at(i);
+        const qsizetype weight = nodeWeight(child, keptAbove, kept);
+        result += weight;
+        if (child->nodeKind() != NodeKind::Concept)
+            kept.emplace_back(static_cast<const FolderNode*>(child), weight);
+    }
+    return result;
+}
+
+/// The weight of node; the weights of the folders below it whose folder weighs more than
+/// keptAbove go into kept.
+qsizetype nodeWeight(const TreeNode* node, qsizetype keptAbove, KeptWeights& kept)
+{
+    // Every node but an ID is a folder.
+    if (node->nodeKind() == NodeKind::Concept)
+        return 1 + static_cast<const ConceptNode*>(node)->translations()->count();
+    const TreeNodeList* children = static_cast<const FolderNode*>(node)->children();
+    const size_t keptBefore = kept.size();
+    const qsizetype result = 1 + childrenWeight(children, 0, children->count(), keptAbove, kept);
+    // Below a folder this light, every folder is as light: none of them is kept.
+    if (result <= keptAbove)
+        kept.resize(keptBefore);
+    return result;
+}
+
+/// As nodeWeight, into weights; a folder of many children has them weighed on several
+/// threads.
+qsizetype weighInParallel(const TreeNode* node, qsizetype keptAbove, TreeWeights& weights)
+{
+    if (node->nodeKind() == NodeKind::Concept)
+        return 1 + static_cast<const ConceptNode*>(node)->translations()->count();
+    const auto* folder = static_cast<const FolderNode*>(node);
+    const TreeNodeList* children = folder->children();
+    const int n = children->count();
+    qsizetype result = 1;
+    if (n < childrenWeighedInParallel) {
+        for (int i = 0; i < n; ++i)
+            result += weighInParallel(children->at(i), keptAbove, weights);
+    } else {
+        const qsizetype runs = std::min<qsizetype>(n, maxWeighingRuns);
+        std::vector<KeptWeights> kept(static_cast<size_t>(runs));
+        std::vector<qsizetype> sums(static_cast<size_t>(runs), 0);
+        forEachRunInParallel(runs, [&](qsizetype run) {
+            sums[size_t(run)] =
+                childrenWeight(children, int(run * n / runs), int((run + 1) * n / runs), keptAbove, kept[size_t(run)]);
+        });
+        for (size_t run = 0; run < kept.size(); ++run) {
+            result += sums[run];
+            for (const auto& [below, weight] : kept[run])
+                weights.folders.insert(below, weight);
+        }
+    }
+    weights.folders.insert(folder, result);
+    return result;
+}
+
 } // namespace
+
+TreeWeights weighTree(const TreeNode* root, qsizetype keptAbove)
+{
+    TreeWeights weights;
+    weights.total = weighInParallel(root, keptAbove, weights);
+    return weights;
+}
 
 /// Writes a project file's ID tree a piece at a time: runs of a folder's children go to
 /// worker threads, each run into bytes of its own; a child too heavy for one piece is
@@ -77,27 +157,31 @@ public:
         if (m_size > 0)
             return true;
         // A small tree is written faster in one go than handed around.
-        const qsizetype total = weight(root);
-        m_size = std::max<qsizetype>(2048, total / (8 * m_threads));
+        TreeWeights weights = weighTree(root, minSize);
+        m_weights = std::move(weights.folders);
+        const qsizetype total = weights.total;
+        m_size = std::max<qsizetype>(minSize, total / (8 * m_threads));
         return total > 2 * m_size;
     }
     /// The weight of a piece, in elements.
     qsizetype size() const { return m_size; }
+    /// The smallest weight of a piece worked out by cuts.
+    static constexpr qsizetype minSize = 2048;
 
     /// The elements of a node and everything below it, about: a folder and its children's,
     /// an ID and its translations.
     qsizetype weight(const TreeNode* node)
     {
-        // Every node but an ID is a folder.
         if (node->nodeKind() == NodeKind::Concept)
-            return 1 + static_cast<const ConceptNode*>(node)->translations()->count();
+            return nodeWeight(node, 0, m_kept);
         const auto* folder = static_cast<const FolderNode*>(node);
         if (const auto known = m_weights.constFind(folder); known != m_weights.constEnd())
             return *known;
-        qsizetype result = 1;
-        const TreeNodeList* children = folder->children();
-        for (int i = 0; i < children->count(); ++i)
-            result += weight(children->at(i));
+        // Every folder below is kept too: the walk may open any of them.
+        m_kept.clear();
+        const qsizetype result = nodeWeight(folder, 0, m_kept);
+        for (const auto& [below, belowWeight] : m_kept)
+            m_weights.insert(below, belowWeight);
         m_weights.insert(folder, result);
         return result;
     }
@@ -247,6 +331,7 @@ private:
     qsizetype m_size = 0;
     bool m_writesNodesDirectly = true;
     QHash<const FolderNode*, qsizetype> m_weights;
+    KeptWeights m_kept;
     std::deque<Segment> m_segments;
     qsizetype m_sent = 0;
     qsizetype m_taken = 0;

@@ -3,6 +3,7 @@
 #include "properties/io/propertyserializer.h"
 #include "properties/io/propertyxmlwriter.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,20 @@ private:
     /// While a project file is written: where the children of folders go.
     Pieces* m_pieces = nullptr;
 };
+
+/// The weights of a tree by which a project file's writer cuts it into pieces: an ID weighs
+/// one and its translations, a folder one and its children.
+struct TreeWeights
+{
+    /// The root's.
+    qsizetype total = 0;
+    /// At least the root's, the folders' on the way down to the first with many children,
+    /// and every folder's whose folder weighs more than the weighing was asked to keep: a
+    /// writer that opens only folders heavier than that finds every weight it asks for. The
+    /// walk goes on several threads below a folder of many children.
+    QHash<const FolderNode*, qsizetype> folders;
+};
+TreeWeights weighTree(const TreeNode* root, qsizetype keptAbove);
 
 /// Writes the project to the file its "filename" names, through a save file: a failed
 /// write leaves the old file as it was. Throws Error. With proven, as writeProvenProjectFile.

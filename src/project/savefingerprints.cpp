@@ -218,7 +218,7 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         QStringList fileLanguages;
         for (const auto& [language, path] : files)
             fileLanguages.append(language);
-        const QList<ConceptNode*> nodes = CollectNodesVisitor(unit).conceptNodes();
+        const QList<ConceptNode*> nodes = collectConceptNodesInParallel(unit);
         QList<RunDigests> runs((nodes.size() + runSize - 1) / runSize);
         forEachRunInParallel(runs.size(), [&](qsizetype run) {
             runs[run] =

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include <sys/stat.h>
@@ -175,6 +176,8 @@ private slots:
     void streamedFileEqualsTheDocumentsBytes();
     void treeWrittenInPiecesGivesTheSameBytes_data();
     void treeWrittenInPiecesGivesTheSameBytes();
+    void treeWeighedOnThreadsAsNodeByNode_data();
+    void treeWeighedOnThreadsAsNodeByNode();
     void nodesWrittenDirectlyGiveTheMemberByMemberBytes_data();
     void nodesWrittenDirectlyGiveTheMemberByMemberBytes();
     void ptfRoundTrip();
@@ -469,6 +472,112 @@ void tst_ProjectFile::treeWrittenInPiecesGivesTheSameBytes()
     }
     QCOMPARE(QString::fromUtf8(fileBytes(path)), QString::fromUtf8(wholeBytes));
     QVERIFY(wholeBytes.contains("<name>empty</name>"));
+}
+
+namespace {
+
+/// An ID weighs one and its translations, a folder one and its children, worked out node by node.
+qsizetype weightNodeByNode(const TreeNode* node, QHash<const FolderNode*, qsizetype>& folders)
+{
+    if (const auto* id = dynamic_cast<const ConceptNode*>(node))
+        return 1 + id->translations()->count();
+    const auto* folder = dynamic_cast<const FolderNode*>(node);
+    qsizetype result = 1;
+    for (int i = 0; i < folder->children()->count(); ++i)
+        result += weightNodeByNode(folder->children()->at(i), folders);
+    folders.insert(folder, result);
+    return result;
+}
+
+} // namespace
+
+void tst_ProjectFile::treeWeighedOnThreadsAsNodeByNode_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("emptyFolders");
+
+    QStringList flat;
+    for (int i = 0; i < 1500; ++i)
+        flat.append(QStringLiteral("main/id%1").arg(i));
+    QTest::newRow("flat") << flat << QStringList();
+
+    // Folders of fewer and of more children than go to the threads, chains of single
+    // folders, empty folders, IDs beside folders.
+    QStringList nested;
+    QStringList empty;
+    for (int i = 0; i < 40; ++i) {
+        const QString folder = QStringLiteral("main/f%1").arg(i, 2, 10, QLatin1Char('0'));
+        for (int j = 0; j < i % 9; ++j) {
+            for (int k = 0; k <= (i + j) % 23; ++k)
+                nested.append(folder + QStringLiteral("/s%1/id%2").arg(j).arg(k));
+        }
+        if (i % 4 == 0) {
+            nested.append(folder + QStringLiteral("/a/b/c/d/id"));
+            empty.append(folder + QStringLiteral("/a/empty"));
+        }
+        if (i % 6 == 0)
+            empty.append(QStringLiteral("main/empty%1").arg(i));
+        nested.append(QStringLiteral("main/top%1").arg(i));
+    }
+    QTest::newRow("nested") << nested << empty;
+
+    // Two children a folder, nine deep: every folder below the package weighed on one thread.
+    QStringList narrow;
+    for (int i = 0; i < 512; ++i) {
+        QString path = QStringLiteral("main");
+        for (int bit = 8; bit >= 0; --bit)
+            path += QStringLiteral("/b%1").arg((i >> bit) & 1);
+        narrow.append(path + QStringLiteral("/id"));
+    }
+    QTest::newRow("narrow") << narrow << QStringList();
+    QTest::newRow("few") << QStringList{"main/x/one", "main/two"} << QStringList{"main/y"};
+}
+
+void tst_ProjectFile::treeWeighedOnThreadsAsNodeByNode()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, emptyFolders);
+
+    QString path;
+    QSharedPointer<Project> project = readFixtureCopy(QStringLiteral("roundtrip.lexon"), &path);
+    QVERIFY(project);
+    const QStringList codes{QStringLiteral("de-DE"), QStringLiteral("en-US")};
+    for (const QString& id : std::as_const(ids))
+        projectfixture::addId(project.get(), id.split(QLatin1Char('/')), codes);
+    for (const QString& folder : std::as_const(emptyFolders))
+        treefixture::addNode<FolderNode>(project.get(), folder.split(QLatin1Char('/')));
+    project->folderNode()->updateTreePaths(project.get());
+
+    QHash<const FolderNode*, qsizetype> expected;
+    const qsizetype total = weightNodeByNode(project->folderNode(), expected);
+    for (const qsizetype keptAbove : {qsizetype(0), qsizetype(30), qsizetype(2048)}) {
+        const TreeWeights weights = weighTree(project->folderNode(), keptAbove);
+        QCOMPARE(weights.total, total);
+        QVERIFY(weights.folders.contains(project->folderNode()));
+        for (auto it = weights.folders.cbegin(); it != weights.folders.cend(); ++it) {
+            QVERIFY(expected.contains(it.key()));
+            QCOMPARE(it.value(), expected.value(it.key()));
+        }
+        // Whatever a writer that opens the folders heavier than keptAbove asks for.
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const TreeNodeList* children = it.key()->children();
+            for (int i = 0; it.value() > keptAbove && i < children->count(); ++i) {
+                if (const auto* child = dynamic_cast<const FolderNode*>(children->at(i)))
+                    QVERIFY2(weights.folders.contains(child), qPrintable(child->treePath().join(QLatin1Char('/'))));
+            }
+        }
+    }
+
+    // The tree cut by these weights gives the bytes of one piece.
+    const auto written = [&](qsizetype pieceSize) {
+        QFile::remove(path);
+        DataModelWriter writer(project.get());
+        if (pieceSize > 0)
+            writer.setPieceSize(pieceSize);
+        writeProjectXml(writer);
+        return fileBytes(path);
+    };
+    QCOMPARE(QString::fromUtf8(written(0)), QString::fromUtf8(written(std::numeric_limits<int>::max())));
 }
 
 void tst_ProjectFile::nodesWrittenDirectlyGiveTheMemberByMemberBytes_data()
