@@ -121,6 +121,13 @@ bool hasByte(QByteArrayView bytes, char c)
     return findByte(bytes, c) >= 0;
 }
 
+/// Whether the bytes are the same: their sizes first, which tell most names apart, without a
+/// call into the library.
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+}
+
 /// The character of the reference that starts at raw[at] ('&'), with end behind its ';'; 0 for
 /// a reference the scanner is not sure of (another entity, a character XML cannot hold).
 char32_t reference(QByteArrayView raw, qsizetype at, qsizetype* end)
@@ -237,7 +244,7 @@ public:
     const QString& of(QByteArrayView bytes)
     {
         for (const Entry& entry : m_entries) {
-            if (entry.bytes == bytes)
+            if (sameBytes(entry.bytes, bytes))
                 return entry.string;
         }
         Entry entry{bytes.toByteArray(), QString::fromUtf8(bytes)};
@@ -663,10 +670,10 @@ bool Scanner::startElement(QByteArrayView name, const Attributes& attributes, qs
 
 bool Scanner::LastOrder::matches(QByteArrayView name, const Attributes& attributes) const
 {
-    if (tag != name || names.size() != attributes.size())
+    if (!sameBytes(tag, name) || names.size() != attributes.size())
         return false;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names.at(i) != attributes.at(i).name)
+        if (!sameBytes(names.at(i), attributes.at(i).name))
             return false;
     }
     return true;
@@ -677,7 +684,7 @@ void Scanner::recordForSave(QByteArrayView name, const Attributes& attributes)
     // As StreamReader::recordForSave.
     LastOrder* last = nullptr;
     for (LastOrder& order : m_lastOrders) {
-        if (order.tag == name) {
+        if (sameBytes(order.tag, name)) {
             last = &order;
             break;
         }

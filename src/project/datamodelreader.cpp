@@ -31,11 +31,13 @@
 #include "properties/propertystring.h"
 
 #include <QDomDocument>
+#include <QVarLengthArray>
 #include <QFileInfo>
 #include <QObject>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -121,6 +123,48 @@ void forEachTranslationMember(const PropertyFileChildTexts& children, Take take)
 
 } // namespace
 
+/// Translations made from child texts, each with what it was set, by the place of its first
+/// text's characters: a source that reads an element with the bytes of one before hands on the
+/// strings it read then.
+struct DataModelReader::MadeTranslations
+{
+    struct Setting
+    {
+        TranslationMember member;
+        QString text;
+        int number = 0;
+    };
+    struct Made
+    {
+        /// Held, so that their characters stay where they are while they are compared by place.
+        PropertyFileChildTexts children;
+        const PropertyTextPool* pool = nullptr;
+        QVarLengthArray<Setting, 6> settings;
+    };
+    std::array<Made, 1024> table;
+
+    static Made& placeOf(std::array<Made, 1024>& table, const PropertyFileChildTexts& children)
+    {
+        const quint64 place = quint64(quintptr(children.front().text.constData())) * 0x9E3779B97F4A7C15ull;
+        return table[size_t(place >> 54)];
+    }
+    /// Equal names, and texts that are the same strings: equal texts, told without reading them.
+    static bool sameTexts(const PropertyFileChildTexts& children, const Made& made)
+    {
+        if (children.size() != made.children.size())
+            return false;
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            const PropertyFileChildText& child = children[i];
+            const PropertyFileChildText& before = made.children[i];
+            if (child.text.constData() != before.text.constData() || child.text.size() != before.text.size()
+                || child.text.isNull() != before.text.isNull() || child.name.size() != before.name.size()
+                || std::memcmp(child.name.data(), before.name.data(), size_t(child.name.size())) != 0)
+                return false;
+        }
+        return true;
+    }
+};
+
 DataModelReader::DataModelReader(const ReaderLimits& limits)
     : m_limits(limits)
 {
@@ -176,28 +220,64 @@ QSharedPointer<Property> DataModelReader::createFromChildTexts(const QString&, P
 {
     // Asked for translations alone (makesFromChildTexts).
     const QSharedPointer<Translation> translation = QSharedPointer<Translation>::create(m_project);
-    forEachTranslationMember(children, [&](TranslationMember member, const QString& text) {
-        switch (member) {
+    const auto set = [&translation](const MadeTranslations::Setting& setting) {
+        switch (setting.member) {
         case TranslationMember::Language:
-            translation->setLanguageWithoutUndo(pool.pooled(text));
+            translation->setLanguageWithoutUndo(setting.text);
             break;
         case TranslationMember::PluralForm:
-            translation->setPluralFormWithoutUndo(pool.pooled(text));
+            translation->setPluralFormWithoutUndo(setting.text);
             break;
         case TranslationMember::Text:
-            translation->setTextWithoutUndo(pool.pooled(text));
+            translation->setTextWithoutUndo(setting.text);
             break;
         case TranslationMember::Approved:
-            translation->setApprovedWithoutUndo(PropertyFileReadVisitor::boolFromText(text));
+            translation->setApprovedWithoutUndo(setting.number != 0);
             break;
         case TranslationMember::SourceChanged:
-            translation->setSourceChangedWithoutUndo(PropertyFileReadVisitor::boolFromText(text));
+            translation->setSourceChangedWithoutUndo(setting.number != 0);
             break;
         case TranslationMember::SortId:
-            translation->setSortIdWithoutUndo(PropertyFileReadVisitor::intFromText(text));
+            translation->setSortIdWithoutUndo(setting.number);
             break;
         }
+    };
+    MadeTranslations::Made* made = nullptr;
+    if (m_repeatsCopied && !children.isEmpty()) {
+        if (!m_made)
+            m_made = std::make_unique<MadeTranslations>();
+        made = &MadeTranslations::placeOf(m_made->table, children);
+        if (made->pool == &pool && MadeTranslations::sameTexts(children, *made)) {
+            for (const MadeTranslations::Setting& setting : std::as_const(made->settings))
+                set(setting);
+            return translation;
+        }
+    }
+    QVarLengthArray<MadeTranslations::Setting, 6> settings;
+    forEachTranslationMember(children, [&](TranslationMember member, const QString& text) {
+        MadeTranslations::Setting setting{member, QString(), 0};
+        switch (member) {
+        case TranslationMember::Language:
+        case TranslationMember::PluralForm:
+        case TranslationMember::Text:
+            setting.text = pool.pooled(text);
+            break;
+        case TranslationMember::Approved:
+        case TranslationMember::SourceChanged:
+            setting.number = PropertyFileReadVisitor::boolFromText(text) ? 1 : 0;
+            break;
+        case TranslationMember::SortId:
+            setting.number = PropertyFileReadVisitor::intFromText(text);
+            break;
+        }
+        set(setting);
+        settings.append(std::move(setting));
     });
+    if (made) {
+        made->children = children;
+        made->pool = &pool;
+        made->settings = std::move(settings);
+    }
     return translation;
 }
 
@@ -349,6 +429,8 @@ QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, c
 void DataModelReader::performRead(const QString& fileName, ProjectWriteFormat writeFormat,
                                   const std::function<void()>& read)
 {
+    // The pools of another read hold other strings.
+    m_made.reset();
     auto* project = static_cast<Project*>(m_project);
     ChangeManager* changes = ChangeManager::instance();
     changes->beginBulkOperation();

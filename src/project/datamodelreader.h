@@ -90,8 +90,13 @@ public:
     QList<QSharedPointer<Property>> readNodesFromText(GProject* project, const QString& text);
 
     const ReaderLimits& limits() const { return m_limits; }
+    /// Whether a translation made from the very child texts of one made before (the same
+    /// strings, as a source hands on texts it read before) gets what that one got without the
+    /// texts read again (on by default; off only to compare both ways).
+    void setRepeatsCopied(bool copied) { m_repeatsCopied = copied; }
 
 private:
+    struct MadeTranslations;
     void performRead(const QString& fileName, ProjectWriteFormat writeFormat, const std::function<void()>& read);
     /// What every read sets on the project it made once the file is read.
     static void settleReadProject(Project* project, const QString& fileName, ProjectWriteFormat writeFormat);
@@ -102,6 +107,8 @@ private:
     GProject* m_project = nullptr;
     ReaderLimits m_limits;
     QSharedPointer<IFileLoader> m_fileLoader;
+    bool m_repeatsCopied = true;
+    std::unique_ptr<MadeTranslations> m_made;
 };
 
 /// Reads a project file of either form; XML files of older layouts are converted in

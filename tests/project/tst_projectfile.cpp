@@ -167,6 +167,7 @@ class tst_ProjectFile : public QObject
 
 private slots:
     void initTestCase();
+    void repeatedTranslationsReadAsTheirFirst();
 
     void emptyProjectWritesEveryRootMember();
     void xmlRoundTripIsByteIdentical();
@@ -1818,6 +1819,86 @@ void tst_ProjectFile::treeReadLastGivesTheSameProject()
     }
     QCOMPARE(withMessage, withoutMessage);
     QCOMPARE(QString::fromUtf8(with), QString::fromUtf8(without));
+}
+
+namespace {
+
+/// Every translation of every ID, each member shown as the project holds it.
+QString shownTranslations(Project* project)
+{
+    QString shown;
+    for (const ConceptNode* idNode : collectConceptNodes(project->folderNode())) {
+        shown += idNode->name() + u':';
+        const PropertyListT<Translation>* translations = idNode->translations();
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* t = translations->at(i);
+            const QString text = t->text();
+            shown += QStringLiteral(" [%1|%2|%3|%4|%5|%6]")
+                         .arg(t->language(), t->pluralForm(), text.isNull() ? QStringLiteral("<null>") : text)
+                         .arg(t->isApproved())
+                         .arg(t->isSourceChanged())
+                         .arg(t->sortId());
+        }
+        shown += u'\n';
+    }
+    return shown;
+}
+
+} // namespace
+
+void tst_ProjectFile::repeatedTranslationsReadAsTheirFirst()
+{
+    // Translations whose child texts repeat those of one made before (the plain reader hands
+    // on the strings it read then) get what that one got: the same project as a reader that
+    // reads each one's texts.
+    const QStringList translations{
+        "<language>de-DE</language><approved>false</approved>",
+        "<language>de-DE</language><plural_form>one</plural_form><approved>true</approved>",
+        "<language>en-US</language><text>Hello, w\u00f6rld &amp; more</text><source_changed>true</source_changed>",
+        "<language>en-US</language><text/><sort_id>7</sort_id>",
+        "<language>en-US</language><text></text><sort_id>-3</sort_id><approved>true</approved>",
+        "<language>fr-FR</language><approved>false</approved><approved>true</approved><unknown>x</unknown>",
+        "<approved>false</approved><language>fr-FR</language>",
+        "<language>it-IT</language><sort_id> 12 </sort_id>",
+    };
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lexonedit_project version=\"1.3\">\n"
+                     "\t<framework>gettext</framework>\n\t<folder_node>\n\t\t<name/>\n\t\t<children>\n"
+                     "\t\t\t<package_node>\n\t\t\t\t<name>main</name>\n\t\t\t\t<children>\n";
+    // IDs of every translation, of some of them in other orders, and of each alone.
+    QList<QList<int>> ids;
+    for (int round = 0; round < 3; ++round) {
+        QList<int> all;
+        for (int i = 0; i < translations.size(); ++i)
+            all.append(round == 1 ? translations.size() - 1 - i : i);
+        ids.append(all);
+    }
+    for (int i = 0; i < translations.size(); ++i)
+        ids.append({i, i});
+    for (qsizetype id = 0; id < ids.size(); ++id) {
+        xml += "\t\t\t\t\t<concept_node>\n\t\t\t\t\t\t<name>id" + QByteArray::number(id)
+            + "</name>\n\t\t\t\t\t\t<translations>\n";
+        for (const int t : ids.at(id))
+            xml += "\t\t\t\t\t\t\t<translation>" + translations.at(t).toUtf8() + "</translation>\n";
+        xml += "\t\t\t\t\t\t</translations>\n\t\t\t\t\t</concept_node>\n";
+    }
+    xml += "\t\t\t\t</children>\n\t\t\t</package_node>\n\t\t</children>\n\t</folder_node>\n</lexonedit_project>\n";
+
+    const QString path = m_dir.filePath(QStringLiteral("repeats.lexon"));
+    DataModelReader everyOne;
+    everyOne.setRepeatsCopied(false);
+    const QSharedPointer<Project> read = everyOne.readFromPlainXml(xml, path);
+    QVERIFY(read);
+    DataModelReader copying;
+    const QSharedPointer<Project> copied = copying.readFromPlainXml(xml, path);
+    QVERIFY(copied);
+    QCOMPARE(shownTranslations(copied.get()), shownTranslations(read.get()));
+    // A second read by the same reader, of other bytes.
+    xml.replace("<approved>true</approved>", "<approved>false</approved>");
+    const QSharedPointer<Project> readAgain = everyOne.readFromPlainXml(xml, path);
+    const QSharedPointer<Project> copiedAgain = copying.readFromPlainXml(xml, path);
+    QVERIFY(readAgain && copiedAgain);
+    QCOMPARE(shownTranslations(copiedAgain.get()), shownTranslations(readAgain.get()));
+    QVERIFY(shownTranslations(copiedAgain.get()) != shownTranslations(copied.get()));
 }
 
 QTEST_GUILESS_MAIN(tst_ProjectFile)

@@ -1,5 +1,7 @@
 #include "loaders/gettext/poappendedentries.h"
 
+#include <algorithm>
+
 #include <QMutexLocker>
 
 namespace {
@@ -71,8 +73,36 @@ const POAppendedEntries::Known* POAppendedEntries::lookUp(size_t hash, const POE
     return nullptr;
 }
 
+int POAppendedEntries::keyWidth(const POEntry& entry, int wrapWidth)
+{
+    if (wrapWidth == -1)
+        return -1;
+    // As writeKeyword writes a short plain string whether or not the file is wrapped.
+    const auto fits = [wrapWidth](qsizetype prefix, const QString& text) {
+        return text.size() <= wrapWidth - 2 - prefix && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+                   const char16_t u = c.unicode();
+                   return u >= 0x20 && u < 0x7f && u != u'"' && u != u'\\';
+               });
+    };
+    static constexpr qsizetype msgctxt = 8, msgid = 6, msgidPlural = 13, msgstr = 7;
+    if ((!entry.msgctxt().isNull() && !fits(msgctxt, entry.msgctxt())) || !fits(msgid, entry.msgid()))
+        return wrapWidth;
+    const QStringList& texts = entry.msgstr();
+    if (!entry.hasPlural())
+        return fits(msgstr, texts.value(0)) ? -1 : wrapWidth;
+    if (!fits(msgidPlural, entry.msgidPlural()))
+        return wrapWidth;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        // "msgstr[i] "
+        if (!fits(9 + QString::number(i).size(), texts.at(i)))
+            return wrapWidth;
+    }
+    return -1;
+}
+
 std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POEntry& entry, int wrapWidth) const
 {
+    wrapWidth = keyWidth(entry, wrapWidth);
     const size_t hash = hashOf(entry, wrapWidth);
     const QMutexLocker lock(&m_mutex);
     if (const Known* known = lookUp(hash, entry, wrapWidth))
@@ -82,6 +112,7 @@ std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POEntry&
 
 void POAppendedEntries::keep(const POEntry& entry, int wrapWidth, const Written& written)
 {
+    wrapWidth = keyWidth(entry, wrapWidth);
     const size_t hash = hashOf(entry, wrapWidth);
     const QMutexLocker lock(&m_mutex);
     if (m_known.size() >= maxKnown || lookUp(hash, entry, wrapWidth))

@@ -38,6 +38,10 @@ private:
         int wrapWidth;
         Written written;
     };
+    /// The width the entry is kept at: -1 where the writer writes it at wrapWidth as it writes
+    /// it unwrapped (every string plain ASCII without a character it escapes, on its keyword's
+    /// line within the width), so that files wrapped at other widths share it.
+    static int keyWidth(const POEntry& entry, int wrapWidth);
     static size_t hashOf(const POEntry& entry, int wrapWidth);
     static bool same(const POEntry& a, const POEntry& b);
     /// The entry kept for this one at this width, with the mutex held; null where none is.

@@ -38,6 +38,13 @@ QList<POKeptEntries::Change> uncopied(const POKeptEntries& kept)
     return written;
 }
 
+/// The file of the tests of appended entries shared between files.
+QByteArray sharedEntries()
+{
+    return header + "\nmsgid \"Short\"\nmsgstr \"Kurz\"\n"
+        + "\nmsgid \"Long\"\nmsgstr \"Ein langer Text, der auf mehr als eine Zeile geht, weil er so lang ist\"\n";
+}
+
 } // namespace
 
 class tst_POKeptEntries : public QObject
@@ -356,6 +363,63 @@ private slots:
         QTest::newRow("a text") << 50 << wide << POEntry(longId, QString(), QString(), {QStringLiteral("Offen")});
     }
 
+    void appendedEntriesSharedAcrossWidths_data()
+    {
+        QTest::addColumn<int>("otherWidth");
+        QTest::addColumn<POEntry>("first");
+        QTest::addColumn<POEntry>("second");
+        // The first file is written at 50 columns, and its lines measure to 47. An entry the
+        // writer writes alike at 47 and at the other file's width is shared; at the limits and
+        // past them each width works it out.
+        const int width = keptOf(writtenAt(sharedEntries(), 50))->wrapWidth();
+        QCOMPARE(width, 47);
+        const auto limit = [width](qsizetype keyword) { return width - 2 - int(keyword); };
+        const QString empty(QLatin1String(""));
+        const auto entry = [&](const QString& msgid, const QString& context = QString(),
+                               const QString& plural = QString(), const QStringList& texts = {QString()}) {
+            return POEntry(msgid, plural, context, texts);
+        };
+        const auto rows = [&](const char* name, const POEntry& e) {
+            for (const int other : {-1, 30, 12})
+                QTest::addRow("%s, and at %d", name, other) << other << e << e;
+        };
+        // Words, so that a string past the limit is cut.
+        const auto words = [](int size) { return QStringLiteral("word ").repeated(size / 5 + 1).left(size); };
+        rows("a short message", entry(QStringLiteral("Open")));
+        rows("a message at the limit", entry(words(limit(6))));
+        rows("a message past the limit", entry(words(limit(6) + 1)));
+        rows("a context at the limit", entry(QStringLiteral("Open"), words(limit(8))));
+        rows("a context past the limit", entry(QStringLiteral("Open"), words(limit(8) + 1)));
+        rows("an empty context", entry(QStringLiteral("Open"), empty));
+        rows("a text at the limit", entry(QStringLiteral("Open"), QString(), QString(), {words(limit(7))}));
+        rows("a text past the limit", entry(QStringLiteral("Open"), QString(), QString(), {words(limit(7) + 1)}));
+        rows("a plural at the limit", entry(QStringLiteral("One"), QString(), words(limit(13)), {empty, empty}));
+        rows("a plural past the limit", entry(QStringLiteral("One"), QString(), words(limit(13) + 1), {empty, empty}));
+        rows("a second plural form at the limit",
+             entry(QStringLiteral("One"), QString(), QStringLiteral("Many"), {empty, words(limit(10))}));
+        rows("a second plural form past the limit",
+             entry(QStringLiteral("One"), QString(), QStringLiteral("Many"), {empty, words(limit(10) + 1)}));
+        rows("an eleventh plural form at the limit",
+             entry(QStringLiteral("One"), QString(), QStringLiteral("Many"),
+                   QStringList(10, empty) << words(limit(11))));
+        rows("an eleventh plural form past the limit",
+             entry(QStringLiteral("One"), QString(), QStringLiteral("Many"),
+                   QStringList(10, empty) << words(limit(11) + 1)));
+        rows("no plural forms", entry(QStringLiteral("One"), QString(), QStringLiteral("Many"), {}));
+        rows("a quote", entry(QStringLiteral("Say \"hi\" ") + words(limit(6) - 10)));
+        rows("a backslash", entry(QStringLiteral("C:\\dir ") + words(limit(6) - 8)));
+        rows("a tab", entry(QStringLiteral("a\tb ") + words(limit(6) - 5)));
+        rows("a line feed at the end", entry(words(limit(6) - 1) + QStringLiteral("\n")));
+        rows("other characters", entry(QStringLiteral("Gr\u00fc\u00dfe ") + words(limit(6) - 6)));
+        rows("wide characters", entry(QStringLiteral("\u6f22\u5b57 ") + words(limit(6) - 3)));
+        rows("a fuzzy flag and comments",
+             POEntry(words(limit(6)), QString(), QString(), {empty}, {POEntry::fuzzyFlag()},
+                     {QStringLiteral("main.c:3")}, {QStringLiteral("note")}, {QStringLiteral("extracted")},
+                     {QStringLiteral("msgid \"Opens\"")}));
+    }
+
+    void appendedEntriesSharedAcrossWidths() { appendedEntriesSharedBetweenFiles(); }
+
     void appendedEntriesSharedBetweenFiles()
     {
         // A save's files share what their appended entries came to: each file's bytes and
@@ -363,10 +427,8 @@ private slots:
         QFETCH(int, otherWidth);
         QFETCH(POEntry, first);
         QFETCH(POEntry, second);
-        const QByteArray entries = header + "\nmsgid \"Short\"\nmsgstr \"Kurz\"\n"
-            + "\nmsgid \"Long\"\nmsgstr \"Ein langer Text, der auf mehr als eine Zeile geht, weil er so lang ist\"\n";
-        const QByteArray firstFile = writtenAt(entries, 50);
-        const QByteArray secondFile = writtenAt(entries, otherWidth);
+        const QByteArray firstFile = writtenAt(sharedEntries(), 50);
+        const QByteArray secondFile = writtenAt(sharedEntries(), otherWidth);
         const auto nothing = [](POEntry&, const POKeptEntries::Change&) {};
         POAppendedEntries known;
         const auto compare = [&](const QByteArray& file, const POEntry& entry) {
