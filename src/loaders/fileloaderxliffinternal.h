@@ -210,8 +210,10 @@ struct PreviousFile
     /// that takes over from few of its units, whose details are read when asked for (see
     /// unitDetails). False where the stream cannot handle the file.
     bool read(bool deferDetails);
-    /// The streamed unit at that place with its details (see scanOldFileDeferringDetails).
-    StreamedUnit unitDetails(qsizetype at) const;
+    /// The streamed unit at that place with its details (see scanOldFileDeferringDetails):
+    /// the unit held where it has them, else room filled with it. Asked for each unit a save
+    /// writes: most files are read with every detail, whose units are not copied.
+    const StreamedUnit& unitDetails(qsizetype at, StreamedUnit& room) const;
 
 private:
     struct Index

@@ -117,11 +117,14 @@ bool PreviousFile::read(bool deferDetails)
     return readStreamed(data, streamed, StreamedFor::OldFile);
 }
 
-StreamedUnit PreviousFile::unitDetails(qsizetype at) const
+const StreamedUnit& PreviousFile::unitDetails(qsizetype at, StreamedUnit& room) const
 {
-    StreamedUnit unit = streamed.units.at(at);
-    if (!m_detailsDeferred || scanUnitDetails(data, unit))
-        return unit;
+    const StreamedUnit& held = streamed.units.at(at);
+    if (!m_detailsDeferred)
+        return held;
+    room = held;
+    if (scanUnitDetails(data, room))
+        return room;
     // The whole file read with details gives the same units in the same order.
     const QMutexLocker lock(&m_indexMutex);
     if (!m_detailed) {

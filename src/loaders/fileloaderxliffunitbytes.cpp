@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 using namespace xliff;
 
@@ -460,12 +459,12 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
     }
 
     // What the unit takes over from the language's old file.
-    std::optional<StreamedUnit> previousDetails;
+    StreamedUnit previousRoom;
+    const StreamedUnit* previous = nullptr;
     if (m_previousFile && !sourceFile) {
         if (const qsizetype found = m_previousFile->lastUnitOf(streamed.id); found >= 0)
-            previousDetails = m_previousFile->unitDetails(found);
+            previous = &m_previousFile->unitDetails(found, previousRoom);
     }
-    const StreamedUnit* previous = previousDetails ? &*previousDetails : nullptr;
     const auto unitHas = [&](QStringView name) {
         for (const RawAttribute& attribute : std::as_const(unitAttributes)) {
             if (QAnyStringView::equal(name, QUtf8StringView(attribute.name)))

@@ -53,7 +53,8 @@ bool FileLoaderXLIFF::previousUnit(const QString& id, PreviousUnit* unit) const
     const qsizetype found = m_previousFile->lastUnitOf(id);
     if (found < 0)
         return false;
-    const StreamedUnit streamed = m_previousFile->unitDetails(found);
+    StreamedUnit room;
+    const StreamedUnit& streamed = m_previousFile->unitDetails(found, room);
     unit->attributes = streamed.attributes;
     unit->hasTarget = streamed.hasTarget;
     unit->targetAttributes = streamed.targetAttributes;

@@ -727,8 +727,10 @@ void tst_FileLoaderXLIFF::oldFileReadOnDemandAgrees()
             if (indexNow)
                 previous.makeIndex();
             xliff::StreamedFile asked = previous.streamed;
-            for (qsizetype i = 0; i < asked.units.size(); ++i)
-                asked.units[i] = previous.unitDetails(i);
+            for (qsizetype i = 0; i < asked.units.size(); ++i) {
+                xliff::StreamedUnit room;
+                asked.units[i] = previous.unitDetails(i, room);
+            }
             QCOMPARE(describe(asked), describe(whole));
             for (int round = 0; round < 2; ++round) {
                 for (const QString& id : std::as_const(ids))
