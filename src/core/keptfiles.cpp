@@ -6,6 +6,21 @@
 
 SaveInputs::SaveInputs() = default;
 
+namespace {
+
+/// Writes Latin-1 bytes at out as the UTF-16 code units of the string they make; returns the end.
+char* putWidened(char* out, QByteArrayView latin1)
+{
+    for (const char c : latin1) {
+        const char16_t unit = uchar(c);
+        std::memcpy(out, &unit, sizeof unit);
+        out += sizeof unit;
+    }
+    return out;
+}
+
+} // namespace
+
 void SaveInputs::addBytes(const QByteArray* bytes)
 {
     addNumber(bytes ? bytes->size() : -1);
@@ -43,12 +58,7 @@ void SaveInputs::addText(const CompactText& text)
         hash(reinterpret_cast<const char*>(wide.constData()), size);
         return;
     }
-    char* out = m_pending.data() + m_pendingSize;
-    for (const char c : kept) {
-        const char16_t unit = uchar(c);
-        std::memcpy(out, &unit, sizeof unit);
-        out += sizeof unit;
-    }
+    putWidened(m_pending.data() + m_pendingSize, kept);
     m_pendingSize += size;
 }
 
@@ -95,10 +105,7 @@ void SaveInputs::addTranslationParts(qint64 ordinal, const QString& pluralForm, 
         put(kept.data(), kept.size());
     } else {
         putNumber(kept.size());
-        for (const char c : kept) {
-            const char16_t unit = uchar(c);
-            put(&unit, sizeof unit);
-        }
+        out = putWidened(out, kept);
     }
     put(approved ? "1" : "0", 1);
     put(sourceChanged ? "1" : "0", 1);

@@ -11,13 +11,14 @@
 class TreeWalkAhead
 {
 public:
-    explicit TreeWalkAhead(const TreeNodeList* children)
+    /// For a walk of the children from begin on.
+    explicit TreeWalkAhead(const TreeNodeList* children, int begin = 0)
         : m_children(children)
         , m_count(children->count())
     {
-        for (int i = 0; i < m_count && i < far; ++i)
+        for (int i = begin; i < m_count && i < begin + far; ++i)
             __builtin_prefetch(m_children->PropertyList::at(i));
-        for (int i = 0; i < m_count && i < near; ++i)
+        for (int i = begin; i < m_count && i < begin + near; ++i)
             askList(i);
     }
 

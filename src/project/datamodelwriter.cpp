@@ -60,7 +60,7 @@ qsizetype nodeWeight(const TreeNode* node, qsizetype keptAbove, KeptWeights& kep
 /// go into kept.
 qsizetype childrenWeight(const TreeNodeList* children, int begin, int end, qsizetype keptAbove, KeptWeights& kept)
 {
-    const TreeWalkAhead ahead(children);
+    const TreeWalkAhead ahead(children, begin);
     qsizetype result = 0;
     for (int i = begin; i < end; ++i) {
         ahead.reach(i);

@@ -460,7 +460,6 @@ void tst_POReader::splitLine()
         QCOMPARE(split.value, value);
 }
 
-QTEST_GUILESS_MAIN(tst_POReader)
 void tst_POReader::linesInPieces_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -586,4 +585,5 @@ void tst_POReader::errorsInPieces()
     }
 }
 
+QTEST_GUILESS_MAIN(tst_POReader)
 #include "tst_poreader.moc"
