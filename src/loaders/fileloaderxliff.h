@@ -296,9 +296,6 @@ private:
     /// Before the runs of units are written: the units kept for the file that the save may
     /// copy, where the file holds their bytes and is written the same way (keptUnitsContext).
     void findKeptUnits();
-    /// Whether units are kept for the file at path from the bytes it holds: a save then copies
-    /// most of them (if it writes the file the same way).
-    bool copiesKeptUnits(const QString& path, const QByteArray& bytes) const;
     /// Appends the kept bytes of the template's unit at span.unit where its inputs are those
     /// kept and the writer gives its bytes back, and completes the span; false, out as it
     /// was, otherwise.

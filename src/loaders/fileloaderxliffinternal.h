@@ -198,6 +198,9 @@ struct PreviousFile
 {
     QString path;
     QByteArray data;
+    /// The digest of data for the units kept for the file (see KeptUnits::digestOf), where
+    /// the save worked it out as it read the file; null otherwise.
+    QByteArray digest;
     StreamedFile streamed;
 
     /// The last of the streamed units with the ID, or -1.

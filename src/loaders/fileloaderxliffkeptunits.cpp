@@ -117,19 +117,15 @@ void FileLoaderXLIFF::findKeptUnits()
     save.made->templateDigest = save.templateDigest;
     save.made->context = context;
     std::shared_ptr<const KeptUnits> kept = m_keptUnitFiles->find(m_targetPath);
+    if (!kept || kept->templateDigest != save.templateDigest || kept->context != context)
+        return;
     // Only while the file holds the bytes they were kept from, written from the same
     // template the same way.
-    if (!kept || kept->templateDigest != save.templateDigest || kept->context != context
-        || kept->digest != KeptUnits::digestOf(m_previousFile->data))
+    const QByteArray& digest = m_previousFile->digest;
+    if (kept->digest != (digest.isNull() ? KeptUnits::digestOf(m_previousFile->data) : digest))
         return;
     save.usable = std::move(kept);
     save.oldBytes = m_previousFile->data;
-}
-
-bool FileLoaderXLIFF::copiesKeptUnits(const QString& path, const QByteArray& bytes) const
-{
-    const std::shared_ptr<const KeptUnits> kept = m_keptUnitFiles->find(path);
-    return kept && kept->digest == KeptUnits::digestOf(bytes);
 }
 
 bool FileLoaderXLIFF::copyKeptUnit(const WrittenUnit* written, KeptUnitSpan& span, QByteArray& out)

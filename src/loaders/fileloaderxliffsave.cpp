@@ -32,18 +32,22 @@ using namespace xliff;
 class xliff::PreviousFileRead
 {
 public:
-    /// indexNow: the save asks for most of the old file's units (see PreviousFile::makeIndex).
-    void start(const QString& path, const QByteArray& data, bool indexNow)
+    /// kept: the units kept for the file, if any.
+    void start(const QString& path, const QByteArray& data, std::shared_ptr<const KeptUnits> kept)
     {
-        m_read = QtConcurrent::run([path, data, indexNow] {
+        m_read = QtConcurrent::run([path, data, kept = std::move(kept)] {
             auto read = std::make_shared<Read>();
             try {
                 auto previous = std::make_shared<PreviousFile>();
                 previous->path = path;
                 previous->data = data;
-                // A save that copies most units takes over from few of the old file's units.
-                if (previous->read(!indexNow)) {
-                    if (indexNow)
+                if (kept)
+                    previous->digest = KeptUnits::digestOf(data);
+                // A save that copies most units takes over from few of the old file's units;
+                // the others ask for most of them (see PreviousFile::makeIndex).
+                const bool copiesKeptUnits = kept && kept->digest == previous->digest;
+                if (previous->read(copiesKeptUnits)) {
+                    if (!copiesKeptUnits)
                         previous->makeIndex();
                     read->file = std::move(previous);
                 }
@@ -214,7 +218,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         return kept;
     }
     if (files.readsPrevious() && m_shortcuts && !previousRead.started())
-        previousRead.start(files.targetPath, files.targetBytes, !copiesKeptUnits(files.targetPath, files.targetBytes));
+        previousRead.start(files.targetPath, files.targetBytes, m_keptUnitFiles->find(files.targetPath));
     // Stays null when the stream cannot handle the old file.
     std::shared_ptr<PreviousFile> previousStream;
     // A file the stream can handle is written as it is read, without a document of the whole
@@ -246,7 +250,7 @@ FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetP
     const bool mayBeKept = m_keptFiles->has(targetPath);
     // Without kept inputs the old file is needed: it is read while the tree's IDs are found.
     if (!mayBeKept && files.readsPrevious() && m_shortcuts)
-        previousRead.start(files.targetPath, files.targetBytes, !copiesKeptUnits(files.targetPath, files.targetBytes));
+        previousRead.start(files.targetPath, files.targetBytes, m_keptUnitFiles->find(files.targetPath));
     // Found once for the digest and the writers.
     if (m_node)
         files.ids = nodeIds(m_project, m_node);
