@@ -28,7 +28,9 @@ bool decodeBytes(const QByteArray& bytes, const QString& charset, QString* text)
     const QByteArray utf8 = decoder.convert(bytes, &failed);
     // For UTF-8 itself the converter passes the bytes through unchecked; this decoder checks
     // them. A U+FEFF is text here: the file's own byte-order mark is gone already.
-    QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a character cut off at the end is an error, not kept back for more bytes.
+    QStringDecoder toUtf16(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     *text = toUtf16(utf8);
     return !failed && !toUtf16.hasError();
 }
@@ -77,8 +79,12 @@ void POLineReader::appendLineStarts(QByteArrayView bytes, QList<qsizetype>* star
 
 struct POLineReader::Decoder
 {
+    // A piece ends at a line feed, so no character of valid text spans two pieces: decoded
+    // without state, a character cut off at the file's end is an error instead of bytes kept
+    // back for a piece that never comes (and left out of the text a save writes).
     explicit Decoder(bool latin1)
-        : toUtf16(latin1 ? QStringDecoder::Latin1 : QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+        : toUtf16(latin1 ? QStringDecoder::Latin1 : QStringDecoder::Utf8,
+                  QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
     {
     }
     QStringDecoder toUtf16;
@@ -198,7 +204,7 @@ void POLineReader::checkDecodable() const
 {
     if (m_latin1 || (m_finalPiece && !m_decoder->toUtf16.hasError()))
         return;
-    QStringDecoder rest(QStringDecoder::Utf8);
+    QStringDecoder rest(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = rest.decode(QByteArrayView(m_utf8).sliced(m_decodedBytes));
     if (rest.hasError())
         throwUndecodable();

@@ -563,6 +563,10 @@ void tst_POReader::errorsInPieces_data()
     QTest::newRow("invalid bytes below an entry gettext refuses")
         << header + "msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n" + entries + bad << invalid << after + 4;
     QTest::newRow("invalid bytes above a bad line") << header + bad + entries + "msgfoo \"c\"\n" << invalid << 5;
+    // A character cut off by the file's end would be lost by the next save as well.
+    QTest::newRow("a character cut off at the end")
+        << header + "msgid \"a\"\nmsgstr \"b\"\n# x\xE2\x82" << invalid << 6;
+    QTest::newRow("a character cut off at the end, far down") << header + entries + "# x\xE2\x82" << invalid << after;
     QTest::newRow("bad line far down") << header + entries + "msgfoo \"c\"\n"
                                        << "Unexpected token: 'msgfoo \"c\"'" << after;
     QTest::newRow("bad escape far down") << header + entries + "msgid \"z\"\nmsgstr \"\\377\"\n"
