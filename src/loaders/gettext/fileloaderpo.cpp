@@ -138,6 +138,19 @@ IFrameworkInfo* FileLoaderPO::frameworkInfo()
 bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                           QString& targetLanguage, QString& format, bool& textIds)
 {
+    QString sourceText;
+    if (!inspectTranslationFileText(path, encoding, sourceLanguage, sourceText, targetLanguage, format, textIds))
+        return false;
+    if (!sourceText.isNull())
+        sourceLanguage = sourceLanguageOfText(sourceText);
+    return true;
+}
+
+bool FileLoaderPO::inspectTranslationFileText(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                              QString& sourceText, QString& targetLanguage, QString& format,
+                                              bool& textIds)
+{
+    Q_UNUSED(encoding)
     try {
         // Most files of a drop are only looked at: their IDs are read without their entries. The
         // others are parsed as the loader parses, and a binding that reads them next finds their
@@ -152,18 +165,18 @@ bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& en
                 scanned->ids.append(entry.msgid());
             scanned->language = POFile::headerLanguage(file.header());
         }
-        const QStringList& ids = scanned->ids;
-        const bool isText = classifyIdsBySpaces(ids, m_frameworkInfo->delimiter()) == 0;
+        const bool isText = classifyIdsBySpaces(scanned->ids, m_frameworkInfo->delimiter()) == 0;
+        QString text;
+        if (isText) {
+            text = scanned->ids.join(u' ');
+            if (text.isNull())
+                text = QString(QLatin1String(""));
+        }
         const LanguageCodes codes;
-        QString source = sourceLanguage;
-        if (isText)
-            source = codes.normalizeCode(detectTextLanguage(codes, ids.join(u' ')));
-        const QString target = codes.normalizeCode(scanned->language);
-
         textIds = isText;
         format = QStringLiteral("plaintext-msgid");
-        sourceLanguage = source;
-        targetLanguage = target;
+        sourceText = text;
+        targetLanguage = codes.normalizeCode(scanned->language);
         return true;
     } catch (const std::exception&) {
         // Inspection only asks whether the file is one of ours; a broken one is not.

@@ -162,8 +162,8 @@ bool IdScanner::run(POFileIds* result)
                 || (split.kind == Keyword::Msgstr && pending.texts > 0))
                 return false;
             // What may become the header is kept: its fields name the language.
-            const bool header = pending.texts == 0 && pending.msgid.isEmpty() && !pending.hasPlural
-                && !pending.hasContext;
+            const bool header =
+                pending.texts == 0 && pending.msgid.isEmpty() && !pending.hasPlural && !pending.hasContext;
             if (!readString(split.value, header ? &pending.headerText : nullptr))
                 return false;
             ++pending.texts;
@@ -200,7 +200,8 @@ std::optional<POFileIds> scanPOFileIds(const QByteArray& bytes, const QString& p
     }
     if (POFile::headerPassCharset(bytes, path) != QLatin1String("UTF-8"))
         return std::nullopt;
-    QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder toUtf16(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = toUtf16(bytes);
     if (toUtf16.hasError())
         return std::nullopt;

@@ -64,7 +64,8 @@ void tst_POIdScan::scanAsTheParse_data()
     QTest::newRow("no header") << QByteArray("msgid \"a\"\nmsgstr \"b\"\n") << true;
     QTest::newRow("header after an entry") << QByteArray("msgid \"a\"\nmsgstr \"b\"\n\n") + header << true;
     QTest::newRow("second header dropped")
-        << header + "\nmsgid \"\"\nmsgstr \"Language: fr\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n" << true;
+        << header + "\nmsgid \"\"\nmsgstr \"Language: fr\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n"
+        << true;
     QTest::newRow("header without a text") << QByteArray("msgid \"\"\n\nmsgid \"a\"\nmsgstr \"\"\n") + header << true;
     QTest::newRow("text without an ID is a header")
         << QByteArray("msgstr \"Language: pt\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n") << true;
@@ -72,40 +73,47 @@ void tst_POIdScan::scanAsTheParse_data()
     QTest::newRow("header language not first field")
         << QByteArray("msgid \"\"\nmsgstr \"\"\n\"X: 1\\n\"\n\" Language :  sv \\n\"\n\"Last-Translator: Jörg Ü\\n\"\n")
         << true;
-    QTest::newRow("untranslated entries") << header + "\nmsgid \"a\"\n\nmsgid \"b\"\nmsgstr \"B\"\nmsgid \"c\"\n" << true;
-    QTest::newRow("untranslated before a comment") << header + "msgid \"a\"\n# note\nmsgid \"b\"\nmsgstr \"B\"\n" << true;
-    QTest::newRow("plural")
-        << header + "\nmsgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n\nmsgid \"x\"\nmsgstr \"y\"\n"
-        << true;
-    QTest::newRow("plural untranslated") << header + "msgid \"one\"\nmsgid_plural \"many\"\nmsgid \"next\"\nmsgstr \"n\"\n"
+    QTest::newRow("untranslated entries") << header + "\nmsgid \"a\"\n\nmsgid \"b\"\nmsgstr \"B\"\nmsgid \"c\"\n"
+                                          << true;
+    QTest::newRow("untranslated before a comment") << header + "msgid \"a\"\n# note\nmsgid \"b\"\nmsgstr \"B\"\n"
+                                                   << true;
+    QTest::newRow("plural") << header
+            + "\nmsgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n\nmsgid "
+              "\"x\"\nmsgstr \"y\"\n"
+                            << true;
+    QTest::newRow("plural untranslated") << header
+            + "msgid \"one\"\nmsgid_plural \"many\"\nmsgid \"next\"\nmsgstr \"n\"\n"
                                          << true;
-    QTest::newRow("contexts")
-        << header + "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Ö\"\n\nmsgctxt \"\"\nmsgid \"\"\nmsgstr \"not a header\"\n"
-        << true;
+    QTest::newRow("contexts") << header
+            + "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Ö\"\n\nmsgctxt \"\"\nmsgid \"\"\nmsgstr \"not a header\"\n"
+                              << true;
     QTest::newRow("context twice") << header + "msgctxt \"a\"\nmsgctxt \"b\"\nmsgid \"c\"\nmsgstr \"d\"\n" << true;
     QTest::newRow("context without an ID")
-        << header + "msgctxt \"a\"\nmsgstr \"d\"\n\nmsgctxt \"lone\"\n\nmsgid \"e\"\nmsgstr \"f\"\n" << true;
-    QTest::newRow("obsolete entries")
-        << header
+        << header + "msgctxt \"a\"\nmsgstr \"d\"\n\nmsgctxt \"lone\"\n\nmsgid \"e\"\nmsgstr \"f\"\n"
+        << true;
+    QTest::newRow("obsolete entries") << header
             + "msgid \"kept\"\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n#, fuzzy\n#~ msgid \"\"\n#~ msgstr \"Language: "
               "it\\n\"\nmsgid \"after\"\nmsgstr \"danach\"\n#~msgid \"x\"\n"
-        << true;
-    QTest::newRow("comments and flags")
-        << header + "# translator\n#. extracted\n#: file.c:12\n#, fuzzy, c-format\n#| msgid \"was\"\n#\n#x\nmsgid \"a\"\nmsgstr \"b\"\n"
-        << true;
-    QTest::newRow("escapes")
-        << header + "msgid \"a\\n\\t\\\"q\\\"\\\\ \\a\\b\\f\\r\\v\\? \\' \\z\"\nmsgstr \"b\\\\\"\n" << true;
+                                      << true;
+    QTest::newRow("comments and flags") << header
+            + "# translator\n#. extracted\n#: file.c:12\n#, fuzzy, c-format\n#| msgid \"was\"\n#\n#x\nmsgid "
+              "\"a\"\nmsgstr \"b\"\n" << true;
+    QTest::newRow("escapes") << header + "msgid \"a\\n\\t\\\"q\\\"\\\\ \\a\\b\\f\\r\\v\\? \\' \\z\"\nmsgstr \"b\\\\\"\n"
+                             << true;
     QTest::newRow("strings on several lines")
-        << header + "msgid \"\"\n\"first \"\n  \"second\\n\"  \n\"\"\nmsgstr \"\"\n\"x\\\\\"\n\"y\"\n" << true;
+        << header + "msgid \"\"\n\"first \"\n  \"second\\n\"  \n\"\"\nmsgstr \"\"\n\"x\\\\\"\n\"y\"\n"
+        << true;
     QTest::newRow("backslash before the closing quote") << header + "msgid \"abc\\\"\nmsgstr \"d\\\"\n" << true;
     QTest::newRow("inner quote") << header + "msgid \"a\"b\"\nmsgstr \"c\"\n" << true;
-    QTest::newRow("blanks around values") << header + "msgid\t\"a\"  \nmsgstr  \"b\"\t\n \t \nmsgid \"c\"\nmsgstr \"d\"\n"
-                                          << true;
+    QTest::newRow("blanks around values")
+        << header + "msgid\t\"a\"  \nmsgstr  \"b\"\t\n \t \nmsgid \"c\"\nmsgstr \"d\"\n"
+        << true;
     QTest::newRow("no-break space after the keyword") << header + "msgid\u00a0\"a\"\nmsgstr \"b\"\n" << true;
-    QTest::newRow("wide characters and a line separator")
-        << header + "msgid \"日本語 \u2028 😀\"\nmsgstr \"x\"\n" << true;
+    QTest::newRow("wide characters and a line separator") << header + "msgid \"日本語 \u2028 😀\"\nmsgstr \"x\"\n"
+                                                          << true;
     QTest::newRow("entry ends at the next msgstr line only")
-        << header + "msgid \"a\"\nmsgstr \"b\"\n\"c\"\nmsgid \"d\"\nmsgstr \"e\"\n" << true;
+        << header + "msgid \"a\"\nmsgstr \"b\"\n\"c\"\nmsgid \"d\"\nmsgstr \"e\"\n"
+        << true;
 
     // Left to the parse.
     QTest::newRow("octal escape") << header + "msgid \"caf\\303\\251\"\nmsgstr \"x\"\n" << false;
@@ -116,12 +124,12 @@ void tst_POIdScan::scanAsTheParse_data()
     QTest::newRow("lone carriage return") << header + "msgid \"a\r\"\nmsgstr \"b\"\n" << false;
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + plain << false;
     QTest::newRow("UTF-16") << QByteArray("m\0s\0g\0", 6) << false;
-    QTest::newRow("latin-1")
-        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\nmsgid \"a\"\nmsgstr \"\xE9\"\n")
-        << false;
-    QTest::newRow("charset in small letters")
-        << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=utf-8\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n")
-        << false;
+    QTest::newRow("latin-1") << QByteArray(
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\nmsgid \"a\"\nmsgstr \"\xE9\"\n")
+                             << false;
+    QTest::newRow("charset in small letters") << QByteArray(
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=utf-8\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n")
+                                              << false;
     QTest::newRow("invalid UTF-8") << header + "msgid \"a\"\nmsgstr \"\xC3(\"\n" << false;
     QTest::newRow("character cut off at the end") << header + "msgid \"a\"\nmsgstr \"b\"\n#\xE2\x82" << false;
     QTest::newRow("encoded surrogate") << header + "msgid \"\xED\xA0\x80\"\nmsgstr \"b\"\n" << false;
