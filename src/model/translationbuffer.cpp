@@ -5,6 +5,7 @@
 #include "core/metrics.h"
 #include "core/programversion.h"
 #include "core/textutils.h"
+#include "model/compositename.h"
 #include "model/frameworkfileformat.h"
 #include "model/ierrorreporter.h"
 #include "model/ifileloader.h"
@@ -71,6 +72,15 @@ public:
         size_t pathHash = 0;
         const QStringList path = m_paths->takeId(id, split, delimiter, &pathHash);
         m_entry->translations.append(newRecord(path, pathHash, pluralForm, normalizeLineSeparators(text)));
+        return path;
+    }
+
+    QStringList addTranslationOfMessage(const QString& msgid, const QString& pluralId, const QString& context,
+                                        const QString&, const QString& text) override
+    {
+        size_t pathHash = 0;
+        const QStringList path = m_paths->takeMessage(msgid, pluralId, context, &pathHash);
+        m_entry->translations.append(newRecord(path, pathHash, QString(), normalizeLineSeparators(text)));
         return path;
     }
 
@@ -504,11 +514,10 @@ QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash)
     return path;
 }
 
-QStringList RecordPathPool::takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash)
+template<typename Shards, typename Key, typename MakePath>
+QStringList RecordPathPool::takeWritten(Shards& shards, const Key& key, size_t* pathHash, const MakePath& makePath)
 {
-    const size_t hash = qHash(id);
-    IdShard& shard = m_idShards[(hash >> 27) % kShards];
-    const WrittenId key{id, split ? delimiter : QString(), split, hash};
+    auto& shard = shards[(key.hash >> 27) % kShards];
     {
         const QMutexLocker lock(&shard.mutex);
         const auto found = shard.ids.constFind(key);
@@ -517,11 +526,40 @@ QStringList RecordPathPool::takeId(const QString& id, bool split, const QString&
             return found->path;
         }
     }
-    // Split without the lock; a thread that met the same ID meanwhile pooled the same path.
-    const QStringList path = take(ITranslationsConsumer::idPath(id, split, delimiter), pathHash);
+    // Made without the lock; a thread that met the same ID meanwhile pooled the same path.
+    const auto [kept, path] = makePath();
+    const QStringList pooled = take(path, pathHash);
     const QMutexLocker lock(&shard.mutex);
-    shard.ids.insert(key, Pooled{path, *pathHash});
-    return path;
+    shard.ids.insert(kept, Pooled{pooled, *pathHash});
+    return pooled;
+}
+
+QStringList RecordPathPool::takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash)
+{
+    const WrittenId key{id, split ? delimiter : QString(), split, qHash(id)};
+    return takeWritten(m_idShards, key, pathHash,
+                       [&] { return std::pair{key, ITranslationsConsumer::idPath(id, split, delimiter)}; });
+}
+
+QStringList RecordPathPool::takeMessage(const QString& msgid, const QString& pluralId, const QString& context,
+                                        size_t* pathHash)
+{
+    // Empty parts as null ones: the name does not tell them apart.
+    const QString plural = pluralId.isEmpty() ? QString() : pluralId;
+    const QString inContext = context.isEmpty() ? QString() : context;
+    size_t hash = qHash(msgid);
+    if (!plural.isNull())
+        hash = qHash(plural, hash ^ 0x70);
+    if (!inContext.isNull())
+        hash = qHash(inContext, hash ^ 0x63);
+    const Message key{msgid, plural, inContext, hash};
+    return takeWritten(m_messageShards, key, pathHash, [&] {
+        // The pool keeps its own copies: a loader's strings stand among others that are freed
+        // after the load, while the pool's are held until it ends and would keep those pages.
+        const auto own = [](const QString& part) { return part.isNull() ? QString() : QStringView(part).toString(); };
+        const Message kept{own(msgid), own(plural), own(inContext), hash};
+        return std::pair{kept, QStringList{joinCompositeName(kept.msgid, kept.pluralId, kept.context)}};
+    });
 }
 
 void RecordPathPool::clear()
@@ -531,6 +569,10 @@ void RecordPathPool::clear()
         shard.paths.clear();
     }
     for (IdShard& shard : m_idShards) {
+        const QMutexLocker lock(&shard.mutex);
+        shard.ids.clear();
+    }
+    for (MessageShard& shard : m_messageShards) {
         const QMutexLocker lock(&shard.mutex);
         shard.ids.clear();
     }

@@ -224,6 +224,12 @@ public:
     /// The pooled path of an ID as a file writes it (ITranslationsConsumer::idPath), with its
     /// hash: an ID that the files of many languages hold is split only where first met.
     QStringList takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash);
+    /// The pooled path of a gettext message, with its hash: one element, the composite name of
+    /// its msgid, plural ID and context (joinCompositeName). A message that the files of many
+    /// languages hold is named only where first met; what the pool keeps of it are copies,
+    /// not the caller's strings.
+    QStringList takeMessage(const QString& msgid, const QString& pluralId, const QString& context,
+                            size_t* pathHash);
     void clear();
 
 private:
@@ -263,6 +269,30 @@ private:
         QHash<WrittenId, Pooled> ids;
     };
     std::array<IdShard, kShards> m_idShards;
+    /// A message of takeMessage; an empty plural ID or context counts as none, as in its name.
+    struct Message
+    {
+        QString msgid;
+        QString pluralId;
+        QString context;
+        size_t hash;
+        bool operator==(const Message& other) const
+        {
+            return hash == other.hash && msgid == other.msgid && pluralId == other.pluralId
+                && context == other.context;
+        }
+        friend size_t qHash(const Message& message, size_t seed = 0) { return ::qHash(message.hash, seed); }
+    };
+    struct MessageShard
+    {
+        QMutex mutex;
+        QHash<Message, Pooled> ids;
+    };
+    std::array<MessageShard, kShards> m_messageShards;
+    /// The pooled path of the key in the shards' hashes, made by makePath (the key to keep and
+    /// the path) where there is none.
+    template<typename Shards, typename Key, typename MakePath>
+    QStringList takeWritten(Shards& shards, const Key& key, size_t* pathHash, const MakePath& makePath);
 };
 
 /// Collects what the loaders report while a project's translation files are read, per
