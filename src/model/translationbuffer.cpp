@@ -47,6 +47,7 @@ public:
     void startFile(const QString& file, const QString& nameSpace)
     {
         m_origin = new RecordOrigin(m_entry->package, nameSpace, file);
+        m_originHash = recordOriginHash(m_origin->package, m_origin->nameSpace);
         m_line = -1;
     }
 
@@ -56,14 +57,14 @@ public:
         if (!m_reading->settings.embeddedSourceTexts)
             return;
         // Source texts are kept exactly as received; the buffer keeps those of one language.
-        m_entry->sourceTexts.append(newRecord(path, pluralForm, text));
+        m_entry->sourceTexts.append(newRecord(path, pluralForm, CompactText(text)));
         m_reading->sourceTextLanguages.append(language);
     }
 
     void addTranslation(const QStringList& path, const QString&, const QString& pluralForm,
                         const QString& text) override
     {
-        m_entry->translations.append(newRecord(path, pluralForm, normalizeLineSeparators(text)));
+        m_entry->translations.append(newRecord(path, pluralForm, compactTranslationText(text)));
     }
 
     QStringList addTranslationOfId(const QString& id, bool split, const QString& delimiter, const QString&,
@@ -71,7 +72,7 @@ public:
     {
         size_t pathHash = 0;
         const QStringList path = m_paths->takeId(id, split, delimiter, &pathHash);
-        m_entry->translations.append(newRecord(path, pathHash, pluralForm, normalizeLineSeparators(text)));
+        m_entry->translations.append(newRecord(path, pathHash, pluralForm, compactTranslationText(text)));
         return path;
     }
 
@@ -80,7 +81,7 @@ public:
     {
         size_t pathHash = 0;
         const QStringList path = m_paths->takeMessage(msgid, pluralId, context, &pathHash);
-        m_entry->translations.append(newRecord(path, pathHash, QString(), normalizeLineSeparators(text)));
+        m_entry->translations.append(newRecord(path, pathHash, QString(), compactTranslationText(text)));
         return path;
     }
 
@@ -145,24 +146,24 @@ private:
         return m_entry->translations.isEmpty() ? nullptr : &m_entry->translations.last();
     }
 
-    BufferedTranslation newRecord(const QStringList& path, const QString& pluralForm, const QString& text) const
+    BufferedTranslation newRecord(const QStringList& path, const QString& pluralForm, CompactText text) const
     {
         size_t pathHash = 0;
         const QStringList pooled = m_paths->take(path, &pathHash);
-        return newRecord(pooled, pathHash, pluralForm, text);
+        return newRecord(pooled, pathHash, pluralForm, std::move(text));
     }
 
     /// A record of a path taken from the pool already.
     BufferedTranslation newRecord(const QStringList& pooled, size_t pathHash, const QString& pluralForm,
-                                  const QString& text) const
+                                  CompactText text) const
     {
         BufferedTranslation record;
         record.origin = m_origin;
         record.path = pooled;
         record.pluralForm = pluralForm;
-        record.text = CompactText(text);
+        record.text = std::move(text);
         record.line = m_line;
-        record.idHash = recordIdHash(record, pathHash);
+        record.idHash = m_origin ? recordIdHash(m_originHash, pathHash) : recordIdHash(record, pathHash);
         return record;
     }
 
@@ -170,6 +171,8 @@ private:
     TranslationPathReading* m_reading;
     RecordPathPool* m_paths;
     QExplicitlySharedDataPointer<RecordOrigin> m_origin;
+    /// recordOriginHash of m_origin.
+    size_t m_originHash = 0;
     int m_line = -1;
 };
 
@@ -537,8 +540,9 @@ QStringList RecordPathPool::takeWritten(Shards& shards, const Key& key, size_t* 
 QStringList RecordPathPool::takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash)
 {
     const WrittenId key{id, split ? delimiter : QString(), split, qHash(id)};
-    return takeWritten(m_idShards, key, pathHash,
-                       [&] { return std::pair{key, ITranslationsConsumer::idPath(id, split, delimiter)}; });
+    return takeWritten(m_idShards, key, pathHash, [&] {
+        return std::pair{key, ITranslationsConsumer::idPath(id, split, delimiter)};
+    });
 }
 
 QStringList RecordPathPool::takeMessage(const QString& msgid, const QString& pluralId, const QString& context,
@@ -673,7 +677,18 @@ size_t recordIdHash(const BufferedTranslation& record)
 
 size_t recordIdHash(const BufferedTranslation& record, size_t pathHash)
 {
-    return qHashMulti(0, record.package(), record.nameSpace(), KnownHash{pathHash});
+    return recordIdHash(recordOriginHash(record.package(), record.nameSpace()), pathHash);
+}
+
+size_t recordOriginHash(const QString& package, const QString& nameSpace)
+{
+    return qHashMulti(0, package, nameSpace);
+}
+
+size_t recordIdHash(size_t originHash, size_t pathHash)
+{
+    // The hashes fold from left to right: the origin's part, then the path's.
+    return qHashMulti(originHash, KnownHash{pathHash});
 }
 
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter)
@@ -686,6 +701,19 @@ QStringList flatIdPathSegments(const BufferedTranslation& record, const QString&
     // One element needs no joining, and so keeps sharing the loader's string.
     segments.append(record.path.size() == 1 ? record.path.first() : record.path.join(delimiter));
     return segments;
+}
+
+CompactText compactTranslationText(const QString& text)
+{
+    // A null text comes back empty, as a text that is there.
+    if (text.isNull())
+        return CompactText(QString(QLatin1String("")));
+    CompactText compact(text);
+    // The separators are above Latin-1: a text kept narrow has none.
+    if (!compact.isWide())
+        return compact;
+    const QString normalized = normalizeLineSeparators(text);
+    return normalized.isSharedWith(text) ? compact : CompactText(normalized);
 }
 
 QString normalizeLineSeparators(const QString& text)
