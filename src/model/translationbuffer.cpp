@@ -57,14 +57,14 @@ public:
         if (!m_reading->settings.embeddedSourceTexts)
             return;
         // Source texts are kept exactly as received; the buffer keeps those of one language.
-        m_entry->sourceTexts.append(newRecord(path, pluralForm, CompactText(text)));
+        appendRecord(m_entry->sourceTexts, path, pluralForm, CompactText(text));
         m_reading->sourceTextLanguages.append(language);
     }
 
     void addTranslation(const QStringList& path, const QString&, const QString& pluralForm,
                         const QString& text) override
     {
-        m_entry->translations.append(newRecord(path, pluralForm, compactTranslationText(text)));
+        appendRecord(m_entry->translations, path, pluralForm, compactTranslationText(text));
     }
 
     QStringList addTranslationOfId(const QString& id, bool split, const QString& delimiter, const QString&,
@@ -72,7 +72,7 @@ public:
     {
         size_t pathHash = 0;
         const QStringList path = m_paths->takeId(id, split, delimiter, &pathHash);
-        m_entry->translations.append(newRecord(path, pathHash, pluralForm, compactTranslationText(text)));
+        appendRecord(m_entry->translations, path, pathHash, pluralForm, compactTranslationText(text));
         return path;
     }
 
@@ -81,7 +81,7 @@ public:
     {
         size_t pathHash = 0;
         const QStringList path = m_paths->takeMessage(msgid, pluralId, context, &pathHash);
-        m_entry->translations.append(newRecord(path, pathHash, QString(), compactTranslationText(text)));
+        appendRecord(m_entry->translations, path, pathHash, QString(), compactTranslationText(text));
         return path;
     }
 
@@ -146,25 +146,25 @@ private:
         return m_entry->translations.isEmpty() ? nullptr : &m_entry->translations.last();
     }
 
-    BufferedTranslation newRecord(const QStringList& path, const QString& pluralForm, CompactText text) const
+    void appendRecord(QList<BufferedTranslation>& records, const QStringList& path, const QString& pluralForm,
+                      CompactText text) const
     {
         size_t pathHash = 0;
         const QStringList pooled = m_paths->take(path, &pathHash);
-        return newRecord(pooled, pathHash, pluralForm, std::move(text));
+        appendRecord(records, pooled, pathHash, pluralForm, std::move(text));
     }
 
-    /// A record of a path taken from the pool already.
-    BufferedTranslation newRecord(const QStringList& pooled, size_t pathHash, const QString& pluralForm,
-                                  CompactText text) const
+    /// A record of a path taken from the pool already, made in its place among the records.
+    void appendRecord(QList<BufferedTranslation>& records, const QStringList& pooled, size_t pathHash,
+                      const QString& pluralForm, CompactText text) const
     {
-        BufferedTranslation record;
+        BufferedTranslation& record = records.emplaceBack();
         record.origin = m_origin;
         record.path = pooled;
         record.pluralForm = pluralForm;
         record.text = std::move(text);
         record.line = m_line;
         record.idHash = m_origin ? recordIdHash(m_originHash, pathHash) : recordIdHash(record, pathHash);
-        return record;
     }
 
     BufferedTranslationUrl* m_entry;
@@ -551,11 +551,12 @@ QStringList RecordPathPool::takeMessage(const QString& msgid, const QString& plu
     // Empty parts as null ones: the name does not tell them apart.
     const QString plural = pluralId.isEmpty() ? QString() : pluralId;
     const QString inContext = context.isEmpty() ? QString() : context;
-    size_t hash = qHash(msgid);
+    // Seeds other than 0 (the hash is the pool's own): Qt takes its faster hash then.
+    size_t hash = qHash(msgid, 0x6d736769);
     if (!plural.isNull())
-        hash = qHash(plural, hash ^ 0x70);
+        hash = qHash(plural, (hash ^ 0x70) | 1);
     if (!inContext.isNull())
-        hash = qHash(inContext, hash ^ 0x63);
+        hash = qHash(inContext, (hash ^ 0x63) | 1);
     const Message key{msgid, plural, inContext, hash};
     return takeWritten(m_messageShards, key, pathHash, [&] {
         // The pool keeps its own copies: a loader's strings stand among others that are freed

@@ -268,6 +268,8 @@ private slots:
             const QStringList taken = pool.takeMessage(id, plural, ctx, &hash);
             QCOMPARE(taken, QStringList{joinCompositeName(id, plural, ctx)});
             QCOMPARE(hash, qHash(taken));
+            // Each is new to the pool, which keeps a copy of its own.
+            QVERIFY(!taken.first().isSharedWith(id));
         }
         size_t hash = 0;
         const QStringList first = pool.takeMessage(msgid, pluralId, context, &hash);

@@ -466,6 +466,8 @@ void tst_POReader::splitLine_data()
     row("longer msgstr", "msgstrs \"a\"", "msgstrs", QString(), false);
     row("shorter msgctxt", "msgctx \"c\"", "msgctx", QString(), false);
     row("no blank", "msgstr\"a\"", "msgstr\"a\"", QString(), false);
+    row("letter for the blank", "msgidx\"a\"", "msgidx\"a\"", QString(), false);
+    row("msgstr, one quote", "msgstr \"", "msgstr", QString(), false);
     row("text before the quote", "msgid x\"a\"", "msgid", QString(), false);
 }
 
