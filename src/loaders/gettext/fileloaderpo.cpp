@@ -222,15 +222,9 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
                 entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive), entry.msgctxt(), pluralId, text,
                 QString());
         } else {
-            // The name as addTranslationWithContextAndPluralization makes it, in the one list
-            // the records keep. The ID is a string of its own, as a split one is: the
-            // parser's stands among the entry's other strings, which are freed below, and the
-            // records hold their IDs until the load ends, which would keep the pages around it.
-            QString name = joinCompositeName(entry.msgid(), pluralId, entry.msgctxt());
-            if (name.isSharedWith(entry.msgid()))
-                name = QStringView(name).toString();
-            reported = QStringList{std::move(name)};
-            importer->addTranslation(reported, text, QString());
+            // The name as addTranslationWithContextAndPluralization makes it, made where the
+            // files of other languages did not meet the message first.
+            reported = importer->addTranslationOfMessage(entry.msgid(), pluralId, entry.msgctxt(), text);
         }
         if (texts.size() == 2) {
             importer->addTranslation(reported, texts.at(1), plural);
