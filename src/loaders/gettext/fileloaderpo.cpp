@@ -160,15 +160,14 @@ bool FileLoaderPO::inspectTranslationFileText(const QString& path, const QString
         if (!scanned) {
             const POFile file = parseBytes(bytes, path, POFile::Keep::Texts);
             scanned.emplace();
-            scanned->ids.reserve(file.entryCount());
             for (const POEntry& entry : file.entries())
-                scanned->ids.append(entry.msgid());
+                scanned->appendId(entry.msgid());
             scanned->language = POFile::headerLanguage(file.header());
         }
-        const bool isText = classifyIdsBySpaces(scanned->ids, m_frameworkInfo->delimiter()) == 0;
+        const bool isText = classifyIdsBySpaces(scanned->ids(), m_frameworkInfo->delimiter()) == 0;
         QString text;
         if (isText) {
-            text = scanned->ids.join(u' ');
+            text = std::move(scanned->joinedIds);
             if (text.isNull())
                 text = QString(QLatin1String(""));
         }

@@ -34,6 +34,22 @@ bool hasNumericEscape(QStringView text)
     return false;
 }
 
+} // namespace
+
+QList<QStringView> POFileIds::ids() const
+{
+    QList<QStringView> views;
+    views.reserve(idEnds.size());
+    qsizetype start = 0;
+    for (const qsizetype end : idEnds) {
+        views.append(QStringView(joinedIds).sliced(start, end - start));
+        start = end + 1;
+    }
+    return views;
+}
+
+namespace {
+
 /// The lines of the decoded text walked as the parse walks them, keeping of each entry only what
 /// tells its msgid and whether it is the header.
 class IdScanner
@@ -45,6 +61,14 @@ public:
         m_starts.reserve(text.size() / 32 + 2);
         m_starts.append(0);
         POLineReader::appendLineStarts(text, &m_starts);
+        m_numericEscapes = false;
+        for (qsizetype i = text.indexOf(u'\\'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'\\', i + 1)) {
+            const char16_t next = text[i + 1].unicode();
+            if ((next >= u'0' && next <= u'7') || next == u'x') {
+                m_numericEscapes = true;
+                break;
+            }
+        }
     }
 
     /// False where the parse would not give what the scan gives.
@@ -58,7 +82,9 @@ private:
         bool hasContext = false;
         bool hasPlural = false;
         qsizetype texts = 0;
-        QString msgid;
+        /// Where the msgid (and the blank before it) begins in the joined IDs.
+        qsizetype msgidStart = 0;
+        bool emptyMsgid = true;
         /// The first text of an entry that may be the header.
         QString headerText;
     };
@@ -72,14 +98,18 @@ private:
     }
     bool continues() const { return m_index + 1 < lineCount() && isQuoted(trimmedLine(line(m_index + 1))); }
     /// Reads the string that starts in value (after its opening quote) and goes on over the
-    /// quoted lines after it, into text when given; false for a numeric escape.
+    /// quoted lines after it, appending it to text when given; false for a numeric escape.
     bool readString(QStringView value, QString* text);
+    bool hasNumericEscape(QStringView text) const { return m_numericEscapes && ::hasNumericEscape(text); }
     /// The entry is complete: the header, or one more msgid.
     void addEntry(Pending& pending);
 
     QStringView m_text;
     QList<qsizetype> m_starts;
     qsizetype m_index = 0;
+    /// Whether a backslash anywhere is followed by what starts a numeric escape: most files
+    /// hold none, and their strings need not be looked at for them.
+    bool m_numericEscapes = true;
     bool m_headerFound = false;
     POFileIds* m_result = nullptr;
 };
@@ -89,12 +119,8 @@ bool IdScanner::readString(QStringView value, QString* text)
     const QStringView first = value.chopped(1);
     if (hasNumericEscape(first))
         return false;
-    if (text) {
-        if (!continues() && !first.contains(u'\\'))
-            *text = first.toString();
-        else
-            FileTools::appendUnescaped(*text, first);
-    }
+    if (text)
+        FileTools::appendUnescaped(*text, first);
     while (continues()) {
         const QStringView quoted = trimmedLine(line(++m_index));
         const QStringView segment = quoted.mid(1, quoted.size() - 2);
@@ -103,24 +129,26 @@ bool IdScanner::readString(QStringView value, QString* text)
         if (text)
             FileTools::appendUnescaped(*text, segment);
     }
-    if (text && text->isNull())
-        *text = QString(QLatin1String(""));
     return true;
 }
 
 void IdScanner::addEntry(Pending& pending)
 {
-    if (pending.msgid.isEmpty() && !pending.hasPlural && !pending.hasContext) {
+    if (pending.emptyMsgid && !pending.hasPlural && !pending.hasContext) {
         // The first such entry is the header; an entry the header holds is never empty, so
         // later ones are dropped.
+        if (pending.hasMsgid)
+            m_result->joinedIds.truncate(pending.msgidStart);
         if (!m_headerFound) {
             m_headerFound = true;
             POEntry entry;
             entry.addMsgstr(pending.headerText.isNull() ? QString(QLatin1String("")) : pending.headerText);
             m_result->language = POFile::headerLanguage(POHeader(entry));
         }
+    } else if (pending.hasMsgid) {
+        m_result->endId();
     } else {
-        m_result->ids.append(pending.hasMsgid ? std::move(pending.msgid) : QString());
+        m_result->appendId(QStringView());
     }
     pending = Pending();
 }
@@ -146,11 +174,17 @@ bool IdScanner::run(POFileIds* result)
             if (!readString(split.value, nullptr))
                 return false;
             break;
-        case Keyword::Msgid:
+        case Keyword::Msgid: {
+            // Read to the end of the joined IDs: an entry ends before the next msgid is read.
             pending.hasMsgid = true;
-            if (!readString(split.value, &pending.msgid))
+            pending.msgidStart = m_result->joinedIds.size();
+            m_result->startId();
+            const qsizetype textStart = m_result->joinedIds.size();
+            if (!readString(split.value, &m_result->joinedIds))
                 return false;
+            pending.emptyMsgid = m_result->joinedIds.size() == textStart;
             break;
+        }
         case Keyword::MsgidPlural:
             pending.hasPlural = true;
             if (!readString(split.value, nullptr))
@@ -162,8 +196,7 @@ bool IdScanner::run(POFileIds* result)
                 || (split.kind == Keyword::Msgstr && pending.texts > 0))
                 return false;
             // What may become the header is kept: its fields name the language.
-            const bool header =
-                pending.texts == 0 && pending.msgid.isEmpty() && !pending.hasPlural && !pending.hasContext;
+            const bool header = pending.texts == 0 && pending.emptyMsgid && !pending.hasPlural && !pending.hasContext;
             if (!readString(split.value, header ? &pending.headerText : nullptr))
                 return false;
             ++pending.texts;

@@ -6,12 +6,31 @@
 
 #include <optional>
 
-/// What the language finder asks of a PO file: the msgids of its entries in their order (null
-/// for an entry without one), and the "Language" field of its header (null for none).
+/// What the language finder asks of a PO file: the msgids of its entries in their order, joined
+/// by blanks (an entry without one gives an empty one), and the "Language" field of its header
+/// (null for none).
 struct POFileIds
 {
-    QStringList ids;
+    QString joinedIds;
+    /// Where each msgid ends in joinedIds.
+    QList<qsizetype> idEnds;
     QString language;
+
+    /// Each msgid, a view of joinedIds.
+    QList<QStringView> ids() const;
+    void appendId(QStringView id)
+    {
+        startId();
+        joinedIds += id;
+        endId();
+    }
+    /// The next msgid's text is appended to joinedIds between these two.
+    void startId()
+    {
+        if (!idEnds.isEmpty())
+            joinedIds += u' ';
+    }
+    void endId() { idEnds.append(joinedIds.size()); }
 };
 
 /// Reads what POFileIds holds from the bytes of a PO file as a parse of them (POFile::fromBytes)

@@ -12,31 +12,28 @@ const QByteArray header = "msgid \"\"\n"
                           "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
                           "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
 
+struct Parsed
+{
+    QStringList ids;
+    QString language;
+};
+
 /// What a parse of the bytes gives the finder, or nothing where it refuses them; the message of
 /// its error in \a error.
-std::optional<POFileIds> parsed(const QByteArray& bytes, QString* error)
+std::optional<Parsed> parsed(const QByteArray& bytes, QString* error)
 {
     try {
         POFile::Layout layout;
         const POFile file = POFile::fromBytes(bytes, QStringLiteral("scan.po"), &layout, POFile::Keep::Texts);
-        POFileIds ids;
+        Parsed result;
         for (const POEntry& entry : file.entries())
-            ids.ids.append(entry.msgid());
-        ids.language = POFile::headerLanguage(file.header());
-        return ids;
+            result.ids.append(entry.msgid());
+        result.language = POFile::headerLanguage(file.header());
+        return result;
     } catch (const LexonError& e) {
         *error = e.message();
         return std::nullopt;
     }
-}
-
-/// The strings with their nullness, which QStringList's comparison does not see.
-QStringList shown(const QStringList& strings)
-{
-    QStringList result;
-    for (const QString& s : strings)
-        result.append(s.isNull() ? QStringLiteral("<null>") : QStringLiteral("[") + s + u']');
-    return result;
 }
 
 } // namespace
@@ -104,6 +101,11 @@ void tst_POIdScan::scanAsTheParse_data()
         << header + "msgid \"\"\n\"first \"\n  \"second\\n\"  \n\"\"\nmsgstr \"\"\n\"x\\\\\"\n\"y\"\n"
         << true;
     QTest::newRow("backslash before the closing quote") << header + "msgid \"abc\\\"\nmsgstr \"d\\\"\n" << true;
+    QTest::newRow("escaped backslash before a digit") << header + "msgid \"a\\\\0 \\\\x1\"\nmsgstr \"b\"\n" << true;
+    QTest::newRow("numeric escape in a comment only") << header + "# see \\101\nmsgid \"a\"\nmsgstr \"b\"\n" << true;
+    QTest::newRow("empty ID among others") << header
+            + "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"c\"\nmsgid \"\"\nmsgstr \"d\"\n\nmsgid \"e\"\nmsgstr \"f\"\n"
+                                           << true;
     QTest::newRow("inner quote") << header + "msgid \"a\"b\"\nmsgstr \"c\"\n" << true;
     QTest::newRow("blanks around values")
         << header + "msgid\t\"a\"  \nmsgstr  \"b\"\t\n \t \nmsgid \"c\"\nmsgstr \"d\"\n"
@@ -151,7 +153,7 @@ void tst_POIdScan::scanAsTheParse()
     QFETCH(bool, scanned);
 
     QString parseError;
-    const std::optional<POFileIds> expected = parsed(bytes, &parseError);
+    const std::optional<Parsed> expected = parsed(bytes, &parseError);
     std::optional<POFileIds> scan;
     try {
         scan = scanPOFileIds(bytes, QStringLiteral("scan.po"));
@@ -166,7 +168,11 @@ void tst_POIdScan::scanAsTheParse()
     if (!scan)
         return;
     QVERIFY2(expected, qPrintable(parseError));
-    QCOMPARE(shown(scan->ids), shown(expected->ids));
+    QStringList ids;
+    for (const QStringView id : scan->ids())
+        ids.append(id.toString());
+    QCOMPARE(ids, expected->ids);
+    QCOMPARE(scan->joinedIds, expected->ids.join(u' '));
     QCOMPARE(scan->language.isNull(), expected->language.isNull());
     QCOMPARE(scan->language, expected->language);
 }
