@@ -138,7 +138,7 @@ private:
     BufferedTranslation newRecord(const QStringList& path, const QString& pluralForm, const QString& text) const
     {
         size_t pathHash = 0;
-        const QStringList pooled = m_paths->take(path, &pathHash);
+        const QStringList pooled = m_paths->take(path, &pathHash, &m_cursor);
         return newRecord(pooled, pathHash, pluralForm, text);
     }
 
@@ -159,6 +159,9 @@ private:
     BufferedTranslationUrl* m_entry;
     TranslationPathReading* m_reading;
     RecordPathPool* m_paths;
+    /// Where the next path is looked for first: this file's paths mostly follow those of the
+    /// files read before it.
+    mutable RecordPathPool::Cursor m_cursor;
     QExplicitlySharedDataPointer<RecordOrigin> m_origin;
     int m_line = -1;
 };
@@ -483,6 +486,18 @@ void TranslationBuffer::clear()
     m_pathPool.clear();
 }
 
+RecordPathPool::RecordPathPool()
+    : m_orderedBlocks(new std::atomic<Pooled*>[kOrderedBlocks])
+{
+    for (qsizetype i = 0; i < kOrderedBlocks; ++i)
+        m_orderedBlocks[i].store(nullptr, std::memory_order_relaxed);
+}
+
+RecordPathPool::~RecordPathPool()
+{
+    clear();
+}
+
 QStringList RecordPathPool::take(const QStringList& path)
 {
     size_t hash = 0;
@@ -491,17 +506,65 @@ QStringList RecordPathPool::take(const QStringList& path)
 
 QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash)
 {
+    Cursor cursor;
+    cursor.next = -1;
+    return take(path, pathHash, &cursor);
+}
+
+QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash, Cursor* cursor)
+{
     const size_t hash = qHash(path);
     *pathHash = hash;
+    const qsizetype next = cursor->next;
+    if (next >= 0) {
+        // The path after the last one taken, then that one again (an entry's plural forms
+        // share its path). Only an equal path counts: a guess costs a comparison, never a
+        // wrong path.
+        const qsizetype ordered = m_ordered.load(std::memory_order_acquire);
+        for (const qsizetype guess : {next, next - 1}) {
+            if (guess < 0 || guess >= ordered)
+                continue;
+            const Pooled& pooled =
+                m_orderedBlocks[guess / kOrderedBlock].load(std::memory_order_relaxed)[guess % kOrderedBlock];
+            if (pooled.hash == hash && pooled.path == path) {
+                cursor->next = guess + 1;
+                return pooled.path;
+            }
+        }
+    }
     // The shards take high bits; the set mixes the hash again for its buckets.
     Shard& shard = m_shards[(hash >> 27) % kShards];
     const QMutexLocker lock(&shard.mutex);
-    const Pooled key{path, hash};
+    Pooled key{path, hash};
     const auto found = shard.paths.constFind(key);
-    if (found != shard.paths.cend())
+    if (found != shard.paths.cend()) {
+        if (next >= 0 && found->order >= 0)
+            cursor->next = found->order + 1;
         return found->path;
+    }
+    key.order = appendOrdered(key);
+    if (next >= 0 && key.order >= 0)
+        cursor->next = key.order + 1;
     shard.paths.insert(key);
     return path;
+}
+
+qsizetype RecordPathPool::appendOrdered(const Pooled& pooled)
+{
+    const QMutexLocker lock(&m_orderedMutex);
+    const qsizetype index = m_ordered.load(std::memory_order_relaxed);
+    if (index >= kOrderedBlock * kOrderedBlocks)
+        return -1;
+    std::atomic<Pooled*>& block = m_orderedBlocks[index / kOrderedBlock];
+    Pooled* paths = block.load(std::memory_order_relaxed);
+    if (!paths) {
+        paths = new Pooled[kOrderedBlock];
+        block.store(paths, std::memory_order_relaxed);
+    }
+    paths[index % kOrderedBlock] = Pooled{pooled.path, pooled.hash, index};
+    // The path and its block are in place before a cursor can see the count.
+    m_ordered.store(index + 1, std::memory_order_release);
+    return index;
 }
 
 QStringList RecordPathPool::takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash)
@@ -526,6 +589,12 @@ QStringList RecordPathPool::takeId(const QString& id, bool split, const QString&
 
 void RecordPathPool::clear()
 {
+    {
+        const QMutexLocker lock(&m_orderedMutex);
+        m_ordered.store(0, std::memory_order_release);
+        for (qsizetype i = 0; i < kOrderedBlocks; ++i)
+            delete[] m_orderedBlocks[i].exchange(nullptr, std::memory_order_relaxed);
+    }
     for (Shard& shard : m_shards) {
         const QMutexLocker lock(&shard.mutex);
         shard.paths.clear();

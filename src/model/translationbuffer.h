@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <exception>
 #include <map>
 #include <memory>
@@ -217,10 +218,24 @@ struct TranslationPathReading
 class RecordPathPool
 {
 public:
+    RecordPathPool();
+    ~RecordPathPool();
+    RecordPathPool(const RecordPathPool&) = delete;
+    RecordPathPool& operator=(const RecordPathPool&) = delete;
+
+    /// Where one reading looks first: the path pooled after the one it took last. The files
+    /// of a project's languages mostly hold their IDs in one order, so most of a reading's
+    /// paths are found there without a lock or a look-up in the pool's tables.
+    struct Cursor
+    {
+        qsizetype next = 0;
+    };
     /// The pooled path equal to path; path itself, pooled from now on, when there is none.
     QStringList take(const QStringList& path);
     /// The same, giving the path's hash (qHash of path) too.
     QStringList take(const QStringList& path, size_t* hash);
+    /// The same, looking where the cursor says first and moving it past the path taken.
+    QStringList take(const QStringList& path, size_t* hash, Cursor* cursor);
     /// The pooled path of an ID as a file writes it (ITranslationsConsumer::idPath), with its
     /// hash: an ID that the files of many languages hold is split only where first met.
     QStringList takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash);
@@ -232,7 +247,9 @@ private:
     struct Pooled
     {
         QStringList path;
-        size_t hash;
+        size_t hash = 0;
+        /// Its place among the paths in the order first taken; -1 beyond the room for them.
+        qsizetype order = -1;
         bool operator==(const Pooled& other) const { return hash == other.hash && path == other.path; }
         friend size_t qHash(const Pooled& pooled, size_t seed = 0) { return ::qHash(pooled.hash, seed); }
     };
@@ -263,6 +280,16 @@ private:
         QHash<WrittenId, Pooled> ids;
     };
     std::array<IdShard, kShards> m_idShards;
+
+    /// Appends a path just pooled to the paths in the order first taken; its place there.
+    qsizetype appendOrdered(const Pooled& pooled);
+    // The paths in the order first taken, read by the cursors without a lock: blocks that
+    // never move once made, and a count published after the path it counts is in place.
+    static constexpr qsizetype kOrderedBlock = qsizetype(1) << 14;
+    static constexpr qsizetype kOrderedBlocks = qsizetype(1) << 14;
+    std::unique_ptr<std::atomic<Pooled*>[]> m_orderedBlocks;
+    std::atomic<qsizetype> m_ordered{0};
+    QMutex m_orderedMutex;
 };
 
 /// Collects what the loaders report while a project's translation files are read, per
