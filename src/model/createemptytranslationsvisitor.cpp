@@ -10,6 +10,8 @@
 #include <QSharedPointer>
 #include <QVarLengthArray>
 
+#include <typeinfo>
+
 CreateEmptyTranslationsVisitor::CreateEmptyTranslationsVisitor(Project* project, const QStringList& languageCodes,
                                                                TreeNode* start)
     : m_project(project)
@@ -71,6 +73,20 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
         auto translation = QSharedPointer<Translation>::create(m_project);
         translation->setLanguageWithoutUndo(code);
         m_appends.append(node->translations(), std::move(translation));
+    }
+}
+
+void CreateEmptyTranslationsVisitor::visitFolderNode(FolderNode* node)
+{
+    // Binding files one by one walks every ID once per file: an ID, most of the children, is
+    // told by its class, without asking the visitor's class of it.
+    const PropertyList& children = *node->children();
+    for (int i = 0; i < children.count(); ++i) {
+        Property* child = children.at(i);
+        if (typeid(*child) == typeid(ConceptNode))
+            visitConceptNode(static_cast<ConceptNode*>(child));
+        else
+            child->accept(this);
     }
 }
 

@@ -20,6 +20,8 @@ public:
     ~CreateEmptyTranslationsVisitor() override;
 
     void visitConceptNode(ConceptNode* node) override;
+    /// Visits the folder's children, the only members that hold IDs.
+    void visitFolderNode(FolderNode* node) override;
     /// One undo step for all the translations made.
     void run();
     /// After run with one language: whether no concept had any translation of it before,

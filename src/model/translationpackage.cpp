@@ -2,11 +2,14 @@
 
 #include "core/glogstream.h"
 #include "core/textutils.h"
+#include "model/conceptnode.h"
 #include "model/filenode.h"
 #include "model/foldernode.h"
 #include "model/itemtags.h"
 #include "model/packagenode.h"
 #include "model/project.h"
+
+#include <typeinfo>
 
 TranslationPackage::TranslationPackage(GProject* project)
     : PropertyStructDynamic(project)
@@ -54,8 +57,13 @@ void TranslationPackage::updateFromTree(const Project* project)
     }
     const TreeNodeList* children = node->children();
     for (int i = 0; i < children->count(); ++i) {
-        const TreeNode* child = children->PropertyList::at(i) ? children->at(i) : nullptr;
-        if (child && child->isFile())
+        const Property* item = children->PropertyList::at(i);
+        // Asked again at each file a binding loads: an ID, never a file, is told by its class
+        // without a cast.
+        if (!item || typeid(*item) == typeid(ConceptNode))
+            continue;
+        const TreeNode* child = children->at(i);
+        if (child->isFile())
             m_fileNodeNames.append(child->name());
     }
 }

@@ -156,6 +156,44 @@ private slots:
         QVERIFY(project->hasPackageContent());
     }
 
+    void fileNodeNamesAmongOtherChildren_data()
+    {
+        QTest::addColumn<QString>("kinds");
+        // A package's children, each an ID (c), a file (f) or a folder (d), named by position.
+        QTest::newRow("IDs alone") << QStringLiteral("ccc");
+        QTest::newRow("files alone") << QStringLiteral("ff");
+        QTest::newRow("files among IDs") << QStringLiteral("cfcfc");
+        QTest::newRow("files, folders and IDs") << QStringLiteral("dfcdfc");
+        QTest::newRow("none") << QString();
+    }
+
+    void fileNodeNamesAmongOtherChildren()
+    {
+        // The package's file names are those of its children that are files, as a walk that
+        // asks each child (whatever its class) finds them.
+        QFETCH(QString, kinds);
+        auto project = makeProject("json", FileMode::LanguageDir);
+        TranslationPackage* package = addPackage(project.data(), QStringLiteral("app"));
+        auto* node = addNode<PackageNode>(project.data(), {"app"});
+        for (qsizetype i = 0; i < kinds.size(); ++i) {
+            const QStringList path{QStringLiteral("app"), QStringLiteral("n%1").arg(i)};
+            if (kinds.at(i) == u'c')
+                addNode<ConceptNode>(project.data(), path);
+            else if (kinds.at(i) == u'f')
+                addNode<FileNode>(project.data(), path);
+            else
+                addNode<FolderNode>(project.data(), path);
+        }
+        QStringList files;
+        for (int i = 0; i < node->children()->count(); ++i) {
+            if (node->children()->at(i)->isFile())
+                files.append(node->children()->at(i)->name());
+        }
+        QCOMPARE(files.size(), kinds.count(u'f'));
+        project->updateTranslationPackagesFromTree();
+        QCOMPARE(package->fileNodeNames(), files);
+    }
+
     void translationFilePath_data()
     {
         QTest::addColumn<int>("fileMode");

@@ -520,6 +520,64 @@ private slots:
         QCOMPARE(plain->translationLanguages(), QStringList{"fr"});
     }
 
+    void emptyTranslationsReachEveryId_data()
+    {
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<QString>("start");
+        // Nodes by tree path: a trailing "/" makes a folder, a trailing "!" a file, anything
+        // else an ID (its folders made on the way); start: the node the walk starts at.
+        QTest::newRow("IDs of a package") << QStringList{"app/a", "app/b", "app/c"} << QString();
+        QTest::newRow("nested folders") << QStringList{"app/a/b/c", "app/a/d", "app/e", "app/f/g/h/i"} << QString();
+        QTest::newRow("empty folders among IDs")
+            << QStringList{"app/x/", "app/a", "app/y/", "app/y/z/", "app/b"} << QString();
+        QTest::newRow("files") << QStringList{"app/common!", "app/common/a", "app/main!", "app/main/m/b", "app/c"}
+                               << QString();
+        QTest::newRow("from a folder") << QStringList{"app/a/b", "app/a/c/d", "app/e"} << QStringLiteral("app/a");
+        QTest::newRow("from an ID") << QStringList{"app/a/b", "app/a/c"} << QStringLiteral("app/a/b");
+    }
+
+    void emptyTranslationsReachEveryId()
+    {
+        // Every ID below the start gets the language's empty translation, once: the IDs the
+        // model's own walk of the tree reaches.
+        QFETCH(QStringList, nodes);
+        QFETCH(QString, start);
+        auto project = makeProject(QStringLiteral("json"), FileMode::LanguageDir);
+        addPackage(project.data(), "app");
+        addPackage(project.data(), "other");
+        addConceptAt(project.data(), {"other", "o"});
+        for (const QString& node : nodes) {
+            QStringList path = node.split(QLatin1Char('/'));
+            if (node.endsWith(QLatin1Char('/'))) {
+                path.removeLast();
+                addNode<FolderNode>(project.data(), path);
+            } else if (node.endsWith(QLatin1Char('!'))) {
+                path.last().chop(1);
+                addNode<FileNode>(project.data(), path);
+            } else {
+                addConceptAt(project.data(), path);
+            }
+        }
+        TreeNode* from = start.isEmpty() ? nullptr : project->findNode(start.split(QLatin1Char('/')));
+        QVERIFY(start.isEmpty() || from);
+        struct Ids : LexonPropertyVisitor
+        {
+            QList<ConceptNode*> found;
+            void visitConceptNode(ConceptNode* node) override { found.append(node); }
+        } walk;
+        (from ? from : project->folderNode())->accept(&walk);
+        QVERIFY(!walk.found.isEmpty());
+        QVERIFY(createEmptyTranslationsForLanguage(project.data(), QStringLiteral("de"), from));
+        QStringList reached;
+        for (ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
+            const int count = id->translationsForLanguage(QStringLiteral("de")).size();
+            QCOMPARE(count, walk.found.contains(id) ? 1 : 0);
+            if (count)
+                reached.append(id->treePath().join(QLatin1Char('/')));
+        }
+        QCOMPARE(reached.size(), walk.found.size());
+    }
+
     void removeEmptyFoldersBottomUp()
     {
         auto project = makeProject(QStringLiteral("json"), FileMode::LanguageDir);

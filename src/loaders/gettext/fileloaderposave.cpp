@@ -23,11 +23,11 @@
 #include <QMap>
 #include <QMutexLocker>
 #include <QSet>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Saving merges the project's texts into the file as it is on disk.
 
@@ -713,13 +713,18 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         return change;
     };
     QList<bool> reached(kept.entryCount(), false);
-    QSet<quint64> newMessages;
-    QList<POEntry> appended;
+    // The messages appended, told apart at the end: one twice is the merge's to sort out.
+    QList<quint64> newMessages;
+    QList<POAppendedEntry> appended;
     static const QString empty(QLatin1String(""));
     QMap<qsizetype, POKeptEntries::Change> changes;
     QSet<const TreeNode*> written;
     written.reserve(withTranslation.size());
-    QVarLengthArray<const Translation*, 8> forms;
+    // Cleared and grown within its room without a call per ID.
+    std::vector<const Translation*> forms;
+    forms.reserve(8);
+    // Mostly the messages of the file's IDs that it lacks: at most one per pair beyond its entries.
+    appended.reserve(std::max<qsizetype>(0, pairs.size() - kept.entryCount()));
     for (qsizetype p = 0; p < pairs.size();) {
         const TreeNode* node = pairs.at(p).node();
         forms.clear();
@@ -735,8 +740,8 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
             if (!made)
                 fuzzy = translation->isSourceChanged();
             made = true;
-            if (forms.size() <= index)
-                forms.resize(index + 1, nullptr);
+            if (qsizetype(forms.size()) <= index)
+                forms.resize(size_t(index) + 1, nullptr);
             forms[index] = translation;
         }
         if (!made)
@@ -749,11 +754,23 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         const quint64 message = name.messageHash;
         const qsizetype entry = entryOf(message);
         if (entry < 0) {
-            // A message new to the file follows its entries, as the merge appends it.
-            const qsizetype newBefore = newMessages.size();
-            newMessages.insert(message);
-            if (newMessages.size() == newBefore)
-                return false;
+            // A message new to the file follows its entries, as the merge appends it. Mostly
+            // with empty texts (a language new to the IDs of other files): given as its message,
+            // made into an entry only where no file of the save appended its like before.
+            newMessages.append(message);
+            bool blank = qsizetype(forms.size()) <= POAppendedEntry::maxBlankTexts;
+            quint64 nullTexts = 0;
+            for (qsizetype i = 0; i < qsizetype(forms.size()) && blank; ++i) {
+                const Translation* translation = forms.at(i);
+                blank = !translation || !translation->hasText();
+                if (blank && translation && translation->text().isNull())
+                    nullTexts |= quint64(1) << i;
+            }
+            if (blank) {
+                appended.append(POAppendedEntry::blank(name.msgid, name.pluralId, name.context, qsizetype(forms.size()),
+                                                       nullTexts, fuzzy, message));
+                continue;
+            }
             QStringList texts;
             for (const Translation* translation : std::as_const(forms))
                 texts.append(translation ? translation->text() : empty);
@@ -765,10 +782,10 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
             return false;
         reached[entry] = true;
         // Forms the project lacks are written empty, up to the forms the entry has.
-        const qsizetype count = std::max<qsizetype>(forms.size(), kept.formsAt(entry));
+        const qsizetype count = std::max<qsizetype>(qsizetype(forms.size()), kept.formsAt(entry));
         POKeptEntries::TextsHash hash(count);
         for (qsizetype i = 0; i < count; ++i) {
-            const Translation* translation = i < forms.size() ? forms.at(i) : nullptr;
+            const Translation* translation = i < qsizetype(forms.size()) ? forms.at(i) : nullptr;
             if (!translation)
                 hash.add(empty);
             else if (const CompactText* text = translation->keptText())
@@ -779,11 +796,14 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         if (hash.result(fuzzy) == kept.textsHashAt(entry))
             continue;
         POKeptEntries::Change change = changeOf(entry, POKeptEntries::Change::Texts, name);
-        for (qsizetype i = 0; i < forms.size(); ++i)
+        for (qsizetype i = 0; i < qsizetype(forms.size()); ++i)
             change.texts.append(forms.at(i) ? forms.at(i)->text() : empty);
         change.fuzzy = fuzzy;
         changes.insert(entry, std::move(change));
     }
+    std::sort(newMessages.begin(), newMessages.end());
+    if (std::adjacent_find(newMessages.cbegin(), newMessages.cend()) != newMessages.cend())
+        return false;
     // A translation the user emptied, left out of the pairs, empties its message's texts.
     for (const ConceptNode* conceptNode : withTranslation) {
         if (written.contains(conceptNode))
@@ -821,7 +841,7 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
     if (changes.size() > kept.entryCount() / 2)
         return false;
 
-    const std::optional<POKeptEntries::Rewritten> rewritten = checked->rewrite(
+    const std::optional<POKeptEntries::Rewritten> rewritten = checked->rewriteAppending(
         oldBytes, changes.values(),
         [](POEntry& entry, const POKeptEntries::Change& change) {
             if (change.kind == POKeptEntries::Change::Texts) {

@@ -1,6 +1,9 @@
 #include "loaders/gettext/poappendedentries.h"
 
+#include "loaders/gettext/pokeptentries.h"
+
 #include <algorithm>
+#include <limits>
 
 #include <QMutexLocker>
 
@@ -39,7 +42,55 @@ size_t hashStrings(const QStringList& texts, size_t seed)
     return seed;
 }
 
+/// Two strings alike, without a look at their characters where they share them: the entries
+/// of one message mostly hold the strings of one name.
+bool sameShared(const QString& a, const QString& b)
+{
+    if (a.isNull() != b.isNull() || a.size() != b.size())
+        return false;
+    return a.constData() == b.constData() || a == b;
+}
+
 } // namespace
+
+POAppendedEntry::POAppendedEntry(POEntry entry)
+    : m_entry(std::move(entry))
+{
+}
+
+POAppendedEntry POAppendedEntry::blank(const QString& msgid, const QString& msgidPlural, const QString& msgctxt,
+                                       qsizetype texts, quint64 nullTexts, bool fuzzy, quint64 messageHash)
+{
+    Q_ASSERT(texts <= maxBlankTexts);
+    POAppendedEntry made;
+    made.m_blank = true;
+    made.m_msgid = msgid;
+    made.m_msgidPlural = msgidPlural;
+    made.m_msgctxt = msgctxt;
+    made.m_texts = texts;
+    made.m_nullTexts = texts < 64 ? nullTexts & ((quint64(1) << texts) - 1) : nullTexts;
+    made.m_fuzzy = fuzzy;
+    made.m_messageHash = messageHash;
+    return made;
+}
+
+POEntry POAppendedEntry::entry() const
+{
+    if (!m_blank)
+        return m_entry;
+    static const QString empty(QLatin1String(""));
+    QStringList texts;
+    texts.reserve(m_texts);
+    for (qsizetype i = 0; i < m_texts; ++i)
+        texts.append((m_nullTexts >> i) & 1 ? QString() : empty);
+    return POEntry(m_msgid, m_msgidPlural, m_msgctxt, texts,
+                   m_fuzzy ? QStringList{POEntry::fuzzyFlag()} : QStringList());
+}
+
+quint64 POAppendedEntry::messageHash() const
+{
+    return m_blank ? m_messageHash : POKeptEntries::messageHash(m_entry.msgctxt(), m_entry.msgid());
+}
 
 size_t POAppendedEntries::hashOf(const POEntry& entry, int wrapWidth)
 {
@@ -73,31 +124,65 @@ const POAppendedEntries::Known* POAppendedEntries::lookUp(size_t hash, const POE
     return nullptr;
 }
 
-int POAppendedEntries::keyWidth(const POEntry& entry, int wrapWidth)
+int POAppendedEntries::plainWidth(const POEntry& entry)
 {
-    if (wrapWidth == -1)
-        return -1;
     // As writeKeyword writes a short plain string whether or not the file is wrapped.
-    const auto fits = [wrapWidth](qsizetype prefix, const QString& text) {
-        return text.size() <= wrapWidth - 2 - prefix && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-                   const char16_t u = c.unicode();
-                   return u >= 0x20 && u < 0x7f && u != u'"' && u != u'\\';
-               });
+    constexpr int never = std::numeric_limits<int>::max();
+    int width = 0;
+    bool plain = true;
+    const auto need = [&](qsizetype prefix, const QString& text) {
+        plain = plain && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+                    const char16_t u = c.unicode();
+                    return u >= 0x20 && u < 0x7f && u != u'"' && u != u'\\';
+                });
+        width = int(std::min<qsizetype>(never, std::max<qsizetype>(width, text.size() + 2 + prefix)));
     };
     static constexpr qsizetype msgctxt = 8, msgid = 6, msgidPlural = 13, msgstr = 7;
-    if ((!entry.msgctxt().isNull() && !fits(msgctxt, entry.msgctxt())) || !fits(msgid, entry.msgid()))
-        return wrapWidth;
+    if (!entry.msgctxt().isNull())
+        need(msgctxt, entry.msgctxt());
+    need(msgid, entry.msgid());
     const QStringList& texts = entry.msgstr();
-    if (!entry.hasPlural())
-        return fits(msgstr, texts.value(0)) ? -1 : wrapWidth;
-    if (!fits(msgidPlural, entry.msgidPlural()))
-        return wrapWidth;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        // "msgstr[i] "
-        if (!fits(9 + QString::number(i).size(), texts.at(i)))
-            return wrapWidth;
+    if (!entry.hasPlural()) {
+        need(msgstr, texts.value(0));
+    } else {
+        need(msgidPlural, entry.msgidPlural());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            // "msgstr[i] "
+            need(9 + QString::number(i).size(), texts.at(i));
+        }
     }
-    return -1;
+    return plain ? width : never;
+}
+
+int POAppendedEntries::keyWidth(const POEntry& entry, int wrapWidth)
+{
+    return wrapWidth == -1 || wrapWidth >= plainWidth(entry) ? -1 : wrapWidth;
+}
+
+size_t POAppendedEntries::hashOf(const POAppendedEntry& blank)
+{
+    size_t seed = qHash(blank.m_messageHash, size_t(2));
+    seed = qHash(blank.m_texts, seed);
+    seed = qHash(blank.m_nullTexts, seed);
+    seed =
+        qHash(int(blank.m_fuzzy) | (blank.m_msgidPlural.isNull() ? 2 : 0) | (blank.m_msgctxt.isNull() ? 4 : 0), seed);
+    return qHash(blank.m_msgidPlural.size(), seed);
+}
+
+bool POAppendedEntries::sameBlank(const POAppendedEntry& a, const POAppendedEntry& b)
+{
+    return a.m_messageHash == b.m_messageHash && a.m_texts == b.m_texts && a.m_nullTexts == b.m_nullTexts
+        && a.m_fuzzy == b.m_fuzzy && sameShared(a.m_msgid, b.m_msgid) && sameShared(a.m_msgidPlural, b.m_msgidPlural)
+        && sameShared(a.m_msgctxt, b.m_msgctxt);
+}
+
+const POAppendedEntries::KnownBlank* POAppendedEntries::lookUpBlank(size_t hash, const POAppendedEntry& blank) const
+{
+    for (auto it = m_blanks.constFind(hash); it != m_blanks.constEnd() && it.key() == hash; ++it) {
+        if (sameBlank(it->entry, blank))
+            return &*it;
+    }
+    return nullptr;
 }
 
 std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POEntry& entry, int wrapWidth) const
@@ -120,8 +205,53 @@ void POAppendedEntries::keep(const POEntry& entry, int wrapWidth, const Written&
     m_known.insert(hash, Known{entry, wrapWidth, written});
 }
 
+std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POAppendedEntry& entry, int wrapWidth) const
+{
+    if (!entry.isBlank())
+        return find(entry.m_entry, wrapWidth);
+    const size_t hash = hashOf(entry);
+    const QMutexLocker lock(&m_mutex);
+    const KnownBlank* known = lookUpBlank(hash, entry);
+    if (!known)
+        return std::nullopt;
+    const int width = wrapWidth == -1 || wrapWidth >= known->plainWidth ? -1 : wrapWidth;
+    for (const WrittenAt& kept : known->written) {
+        if (kept.width == width)
+            return kept.written;
+    }
+    return std::nullopt;
+}
+
+void POAppendedEntries::keep(const POAppendedEntry& entry, const POEntry& made, int wrapWidth, const Written& written)
+{
+    if (!entry.isBlank()) {
+        keep(made, wrapWidth, written);
+        return;
+    }
+    const int plain = plainWidth(made);
+    const int width = wrapWidth == -1 || wrapWidth >= plain ? -1 : wrapWidth;
+    const size_t hash = hashOf(entry);
+    const QMutexLocker lock(&m_mutex);
+    for (auto it = m_blanks.find(hash); it != m_blanks.end() && it.key() == hash; ++it) {
+        if (!sameBlank(it->entry, entry))
+            continue;
+        for (const WrittenAt& kept : std::as_const(it->written)) {
+            if (kept.width == width)
+                return;
+        }
+        it->written.append(WrittenAt{width, written});
+        return;
+    }
+    if (m_blanks.size() >= maxKnown)
+        return;
+    KnownBlank known{entry, plain, {}};
+    known.written.append(WrittenAt{width, written});
+    m_blanks.insert(hash, std::move(known));
+}
+
 void POAppendedEntries::clear()
 {
     const QMutexLocker lock(&m_mutex);
     m_known.clear();
+    m_blanks.clear();
 }

@@ -266,6 +266,17 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
                                                                const Apply& apply, const QList<POEntry>& appended,
                                                                POAppendedEntries* known) const
 {
+    QList<POAppendedEntry> entries;
+    entries.reserve(appended.size());
+    for (const POEntry& entry : appended)
+        entries.append(POAppendedEntry(entry));
+    return rewriteAppending(bytes, changes, apply, entries, known);
+}
+
+std::optional<POKeptEntries::Rewritten>
+POKeptEntries::rewriteAppending(const QByteArray& bytes, const QList<Change>& changes, const Apply& apply,
+                                const QList<POAppendedEntry>& appended, POAppendedEntries* known) const
+{
     if (bytes.size() != qsizetype(m_end) + 1 || !m_copiesChecked)
         return std::nullopt;
     auto kept = std::make_shared<POKeptEntries>(*this);
@@ -297,21 +308,12 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
         addLines(after);
         return true;
     };
-    // What is kept of an entry written anew, at index or (-1) after the others.
+    // What is kept of an entry written anew at index.
     const auto keep = [&kept](qsizetype index, const POEntry& entry, bool copied) {
         const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());
-        const quint64 texts = textsHash(entry.msgstr(), fuzzy);
-        const auto forms = quint8(entry.msgstr().size());
-        const auto flags = quint8((entry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0) | (copied ? Copied : 0));
-        if (index < 0) {
-            kept->m_texts.append(texts);
-            kept->m_forms.append(forms);
-            kept->m_flags.append(flags);
-            return;
-        }
-        kept->m_texts[index] = texts;
-        kept->m_forms[index] = forms;
-        kept->m_flags[index] = flags;
+        kept->m_texts[index] = textsHash(entry.msgstr(), fuzzy);
+        kept->m_forms[index] = quint8(entry.msgstr().size());
+        kept->m_flags[index] = quint8((entry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0) | (copied ? Copied : 0));
     };
     qsizetype copiedUpTo = 0;
     qsizetype previous = -1;
@@ -327,10 +329,10 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
             if (change.kind == Change::Written && writer.linesWrittenAgain(lines, m_wrapWidth) == true) {
                 // Lines the writer writes again as they stand (strings with escapes, which the
                 // check leaves to the writer) stay, with their counts and texts, and are the
-                // writer's from now on: what parsing and writing them would find.
-                const POLineReader::Measure measure = measureLines(lines.toByteArray());
-                if (!replaceLines(measure, measure))
-                    return std::nullopt;
+                // writer's from now on: what parsing and writing them would find. Lines replaced
+                // by themselves leave the file's measure as it was (each line counts alone, and
+                // none is wider than the widest the file's lines measured to), so they are not
+                // measured.
                 out.append(QByteArrayView(bytes).sliced(copiedUpTo, begin + lines.size() - copiedUpTo));
                 copiedUpTo = begin + lines.size();
                 kept->m_flags[index] = quint8(kept->m_flags.at(index) | Copied);
@@ -394,27 +396,39 @@ std::optional<POKeptEntries::Rewritten> POKeptEntries::rewrite(const QByteArray&
     out.append(QByteArrayView(bytes).sliced(copiedUpTo));
     // Each after a blank line, as the writer goes on after the last entry.
     QList<quint32> appendedBegins;
-    for (const POEntry& entry : appended) {
-        if (entry.msgstr().size() > 255)
+    appendedBegins.reserve(appended.size());
+    kept->m_messages.reserve(kept->m_messages.size() + appended.size());
+    kept->m_texts.reserve(kept->m_texts.size() + appended.size());
+    kept->m_forms.reserve(kept->m_forms.size() + appended.size());
+    kept->m_flags.reserve(kept->m_flags.size() + appended.size());
+    for (const POAppendedEntry& appendedEntry : appended) {
+        if (appendedEntry.textCount() > 255)
             return std::nullopt;
-        std::optional<POAppendedEntries::Written> written = known ? known->find(entry, m_wrapWidth) : std::nullopt;
+        std::optional<POAppendedEntries::Written> written =
+            known ? known->find(appendedEntry, m_wrapWidth) : std::nullopt;
         if (!written) {
+            const POEntry entry = appendedEntry.entry();
             const std::optional<QByteArray> made = writtenEntry(entry, m_wrapWidth);
             if (!made)
                 return std::nullopt;
             written = POAppendedEntries::Written{*made, measureLines(*made),
                                                  writer.writesAsIs(entry, *made, m_wrapWidth)
-                                                     || writesBack(*made, m_wrapWidth)};
+                                                     || writesBack(*made, m_wrapWidth),
+                                                 textsHash(entry.msgstr(), entry.hasFlag(POEntry::fuzzyFlag()))};
             if (known)
-                known->keep(entry, m_wrapWidth, *written);
+                known->keep(appendedEntry, entry, m_wrapWidth, *written);
         }
         out.append('\n');
         appendedBegins.append(quint32(std::min<qsizetype>(out.size(), std::numeric_limits<quint32>::max())));
         out.append(written->bytes);
         out.append('\n');
         addLines(written->measure);
-        kept->m_messages.append(messageHash(entry.msgctxt(), entry.msgid()));
-        keep(-1, entry, written->copied);
+        kept->m_messages.append(appendedEntry.messageHash());
+        const bool fuzzy = appendedEntry.isFuzzy();
+        kept->m_texts.append(written->textsHash);
+        kept->m_forms.append(quint8(appendedEntry.textCount()));
+        kept->m_flags.append(
+            quint8((appendedEntry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0) | (written->copied ? Copied : 0)));
     }
     if (out.size() >= qsizetype(std::numeric_limits<quint32>::max()))
         return std::nullopt;

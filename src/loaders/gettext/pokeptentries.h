@@ -14,6 +14,7 @@
 
 class CompactText;
 class POAppendedEntries;
+class POAppendedEntry;
 class POEntry;
 class POFile;
 
@@ -125,6 +126,10 @@ public:
     /// known, where given, what such entries came to in the other files of the save.
     std::optional<Rewritten> rewrite(const QByteArray& bytes, const QList<Change>& changes, const Apply& apply,
                                      const QList<POEntry>& appended = {}, POAppendedEntries* known = nullptr) const;
+    /// The same, the entries to append given as POAppendedEntry (some blank, made into entries
+    /// only where known holds nothing for them).
+    std::optional<Rewritten> rewriteAppending(const QByteArray& bytes, const QList<Change>& changes, const Apply& apply,
+                                              const QList<POAppendedEntry>& appended, POAppendedEntries* known) const;
 
 private:
     enum Flag : quint8 { Plural = 1, Fuzzy = 2, Copied = 4 };

@@ -38,6 +38,63 @@ QList<POKeptEntries::Change> uncopied(const POKeptEntries& kept)
     return written;
 }
 
+/// An entry a test appends: blank (its texts empty, or null where nulls has the bit of its
+/// index), or, given a text, an entry whose first text it is.
+struct AppendedSpec
+{
+    QString msgid;
+    QString plural;
+    QString context;
+    int texts = 1;
+    quint64 nulls = 0;
+    bool fuzzy = false;
+    QString text;
+
+    POEntry entry() const
+    {
+        QStringList made;
+        for (int i = 0; i < texts; ++i)
+            made.append((nulls >> i) & 1 ? QString() : QString(QLatin1String("")));
+        if (!text.isEmpty())
+            made[0] = text;
+        return POEntry(msgid, plural, context, made, fuzzy ? QStringList{POEntry::fuzzyFlag()} : QStringList());
+    }
+    POAppendedEntry appended() const
+    {
+        if (!text.isEmpty())
+            return POAppendedEntry(entry());
+        return POAppendedEntry::blank(msgid, plural, context, texts, nulls, fuzzy,
+                                      POKeptEntries::messageHash(context, msgid));
+    }
+};
+
+AppendedSpec appendedSpec(const QString& msgid, const QString& plural = QString(), const QString& context = QString(),
+                          int texts = 1, quint64 nulls = 0, bool fuzzy = false, const QString& text = QString())
+{
+    return AppendedSpec{msgid, plural, context, texts, nulls, fuzzy, text};
+}
+
+/// Holds a rewrite that shared what other files appended to one that worked every entry out:
+/// the bytes, the counts and what is kept of each entry.
+void compareRewrites(const std::optional<POKeptEntries::Rewritten>& shared,
+                     const std::optional<POKeptEntries::Rewritten>& alone)
+{
+    QVERIFY(alone && shared);
+    QCOMPARE(QString::fromUtf8(shared->bytes), QString::fromUtf8(alone->bytes));
+    QCOMPARE(shared->kept->measure().widest, alone->kept->measure().widest);
+    QCOMPARE(shared->kept->measure().atWidest, alone->kept->measure().atWidest);
+    QCOMPARE(shared->kept->measure().wrappedLines, alone->kept->measure().wrappedLines);
+    QCOMPARE(shared->kept->entryCount(), alone->kept->entryCount());
+    for (qsizetype i = 0; i < alone->kept->entryCount(); ++i) {
+        QCOMPARE(shared->kept->copiedAt(i), alone->kept->copiedAt(i));
+        QCOMPARE(shared->kept->messageHashAt(i), alone->kept->messageHashAt(i));
+        QCOMPARE(shared->kept->textsHashAt(i), alone->kept->textsHashAt(i));
+        QCOMPARE(shared->kept->formsAt(i), alone->kept->formsAt(i));
+        QCOMPARE(shared->kept->hasPluralAt(i), alone->kept->hasPluralAt(i));
+        QCOMPARE(shared->kept->fuzzyAt(i), alone->kept->fuzzyAt(i));
+    }
+}
+
 /// The file of the tests of appended entries shared between files.
 QByteArray sharedEntries()
 {
@@ -46,6 +103,8 @@ QByteArray sharedEntries()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(AppendedSpec)
 
 class tst_POKeptEntries : public QObject
 {
@@ -420,6 +479,83 @@ private slots:
 
     void appendedEntriesSharedAcrossWidths() { appendedEntriesSharedBetweenFiles(); }
 
+    void blankEntriesAsTheirEntries_data()
+    {
+        QTest::addColumn<int>("otherWidth");
+        QTest::addColumn<AppendedSpec>("first");
+        QTest::addColumn<AppendedSpec>("second");
+        const QString empty(QLatin1String(""));
+        const QString longId = QStringLiteral("A message long enough to be wrapped at fifty columns, and more");
+        const AppendedSpec open = appendedSpec(QStringLiteral("Open"));
+        const AppendedSpec wide = appendedSpec(longId);
+        const AppendedSpec plural = appendedSpec(QStringLiteral("One"), QStringLiteral("Many"), QString(), 2);
+        // The first file (at 50 columns, its lines measuring 47) appends the first entry, the
+        // second file (at the other width) the second: a blank entry given by its message comes
+        // to what its entry comes to, whatever the other file appended before.
+        QTest::newRow("the same message") << 50 << open << open;
+        QTest::newRow("the same message unwrapped") << -1 << open << open;
+        QTest::newRow("a message cut at one width, not at the other") << -1 << wide << wide;
+        QTest::newRow("a message cut at two widths") << 30 << wide << wide;
+        // At 47 columns a msgid of 39 characters stays on its keyword's line, one of 40 does not.
+        const AppendedSpec atLimit = appendedSpec(QStringLiteral("word ").repeated(8).left(39));
+        const AppendedSpec pastLimit = appendedSpec(QStringLiteral("word ").repeated(8).left(40));
+        QTest::newRow("a message at the limit, unwrapped") << -1 << atLimit << atLimit;
+        QTest::newRow("a message at the limit, cut at 30") << 30 << atLimit << atLimit;
+        QTest::newRow("a message past the limit, unwrapped") << -1 << pastLimit << pastLimit;
+        QTest::newRow("at the limit and past it") << 50 << atLimit << pastLimit;
+        QTest::newRow("a null text and an empty one")
+            << 50 << open << appendedSpec(QStringLiteral("Open"), QString(), QString(), 1, 1);
+        QTest::newRow("plural forms null in part")
+            << 50 << plural << appendedSpec(QStringLiteral("One"), QStringLiteral("Many"), QString(), 2, 2);
+        QTest::newRow("two plural forms and three")
+            << 50 << plural << appendedSpec(QStringLiteral("One"), QStringLiteral("Many"), QString(), 3);
+        QTest::newRow("no plural and an empty one") << 50 << open << appendedSpec(QStringLiteral("Open"), empty);
+        QTest::newRow("no context and an empty one")
+            << 50 << open << appendedSpec(QStringLiteral("Open"), QString(), empty);
+        QTest::newRow("a context") << 50 << open
+                                   << appendedSpec(QStringLiteral("Open"), QString(), QStringLiteral("menu"));
+        QTest::newRow("fuzzy and not") << 50 << open
+                                       << appendedSpec(QStringLiteral("Open"), QString(), QString(), 1, 0, true);
+        QTest::newRow("escapes") << 12 << appendedSpec(QStringLiteral("Say \"hi\"\t"))
+                                 << appendedSpec(QStringLiteral("Say \"hi\"\t"));
+        QTest::newRow("wide characters") << -1 << appendedSpec(QStringLiteral("\u6f22\u5b57"))
+                                         << appendedSpec(QStringLiteral("\u6f22\u5b57"));
+        QTest::newRow("blank, then with a text")
+            << 50 << wide << appendedSpec(longId, QString(), QString(), 1, 0, false, QStringLiteral("Offen"));
+        QTest::newRow("with a text, then blank")
+            << 50 << appendedSpec(longId, QString(), QString(), 1, 0, false, QStringLiteral("Offen")) << wide;
+        QTest::newRow("eleven plural forms")
+            << 50 << appendedSpec(QStringLiteral("One"), QStringLiteral("Many"), QString(), 11, 0x402)
+            << appendedSpec(QStringLiteral("One"), QStringLiteral("Many"), QString(), 11, 0x400);
+    }
+
+    void blankEntriesAsTheirEntries()
+    {
+        QFETCH(int, otherWidth);
+        QFETCH(AppendedSpec, first);
+        QFETCH(AppendedSpec, second);
+        const QByteArray firstFile = writtenAt(sharedEntries(), 50);
+        const QByteArray secondFile = writtenAt(sharedEntries(), otherWidth);
+        const auto nothing = [](POEntry&, const POKeptEntries::Change&) {};
+        POAppendedEntries known;
+        const auto compare = [&](const QByteArray& file, const AppendedSpec& spec) {
+            const std::shared_ptr<const POKeptEntries> kept = keptOf(file);
+            QVERIFY(kept);
+            // The whole entry worked out alone, and the blank one through what the save kept.
+            compareRewrites(kept->rewriteAppending(file, {}, nothing, {spec.appended()}, &known),
+                            kept->rewrite(file, {}, nothing, {spec.entry()}));
+        };
+        for (int round = 0; round < 2 && !QTest::currentTestFailed(); ++round) {
+            compare(firstFile, first);
+            if (!QTest::currentTestFailed())
+                compare(secondFile, second);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        known.clear();
+        QVERIFY(!known.find(first.appended(), 50));
+    }
+
     void appendedEntriesSharedBetweenFiles()
     {
         // A save's files share what their appended entries came to: each file's bytes and
@@ -435,15 +571,7 @@ private slots:
             const std::shared_ptr<const POKeptEntries> kept = keptOf(file);
             QVERIFY(kept);
             const auto alone = kept->rewrite(file, {}, nothing, {entry});
-            const auto shared = kept->rewrite(file, {}, nothing, {entry}, &known);
-            QVERIFY(alone && shared);
-            QCOMPARE(QString::fromUtf8(shared->bytes), QString::fromUtf8(alone->bytes));
-            QCOMPARE(shared->kept->measure().widest, alone->kept->measure().widest);
-            QCOMPARE(shared->kept->measure().atWidest, alone->kept->measure().atWidest);
-            QCOMPARE(shared->kept->measure().wrappedLines, alone->kept->measure().wrappedLines);
-            QCOMPARE(shared->kept->entryCount(), alone->kept->entryCount());
-            for (qsizetype i = 0; i < alone->kept->entryCount(); ++i)
-                QCOMPARE(shared->kept->copiedAt(i), alone->kept->copiedAt(i));
+            compareRewrites(kept->rewrite(file, {}, nothing, {entry}, &known), alone);
         };
         compare(firstFile, first);
         if (QTest::currentTestFailed())
