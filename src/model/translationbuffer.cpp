@@ -486,17 +486,44 @@ void TranslationBuffer::clear()
     m_pathPool.clear();
 }
 
-RecordPathPool::RecordPathPool()
-    : m_orderedBlocks(new std::atomic<Pooled*>[kOrderedBlocks])
+/// The paths in the order first taken, read by the cursors without a lock: blocks that never
+/// move once made, and a count published after the path it counts is in place. A clear of
+/// the pool starts new ones; the old stay while a cursor counts in them.
+struct RecordPathPool::Ordered
 {
-    for (qsizetype i = 0; i < kOrderedBlocks; ++i)
-        m_orderedBlocks[i].store(nullptr, std::memory_order_relaxed);
+    static constexpr qsizetype kBlock = qsizetype(1) << 14;
+    static constexpr qsizetype kBlocks = qsizetype(1) << 14;
+    Ordered()
+        : blocks(new std::atomic<Pooled*>[kBlocks])
+    {
+        for (qsizetype i = 0; i < kBlocks; ++i)
+            blocks[i].store(nullptr, std::memory_order_relaxed);
+    }
+    ~Ordered()
+    {
+        for (qsizetype i = 0; i < kBlocks; ++i)
+            delete[] blocks[i].load(std::memory_order_relaxed);
+    }
+    Ordered(const Ordered&) = delete;
+    Ordered& operator=(const Ordered&) = delete;
+
+    /// The path at index, which must be below count.
+    const Pooled& at(qsizetype index) const
+    {
+        return blocks[index / kBlock].load(std::memory_order_relaxed)[index % kBlock];
+    }
+
+    std::unique_ptr<std::atomic<Pooled*>[]> blocks;
+    std::atomic<qsizetype> count{0};
+};
+
+RecordPathPool::RecordPathPool()
+    : m_ordered(std::make_shared<Ordered>())
+{
+    m_currentOrdered.store(m_ordered.get(), std::memory_order_release);
 }
 
-RecordPathPool::~RecordPathPool()
-{
-    clear();
-}
+RecordPathPool::~RecordPathPool() = default;
 
 QStringList RecordPathPool::take(const QStringList& path)
 {
@@ -506,26 +533,23 @@ QStringList RecordPathPool::take(const QStringList& path)
 
 QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash)
 {
-    Cursor cursor;
-    cursor.next = -1;
-    return take(path, pathHash, &cursor);
+    return take(path, pathHash, nullptr);
 }
 
 QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash, Cursor* cursor)
 {
     const size_t hash = qHash(path);
     *pathHash = hash;
-    const qsizetype next = cursor->next;
-    if (next >= 0) {
+    if (cursor && cursor->ordered) {
         // The path after the last one taken, then that one again (an entry's plural forms
         // share its path). Only an equal path counts: a guess costs a comparison, never a
         // wrong path.
-        const qsizetype ordered = m_ordered.load(std::memory_order_acquire);
-        for (const qsizetype guess : {next, next - 1}) {
-            if (guess < 0 || guess >= ordered)
+        const Ordered& ordered = *cursor->ordered;
+        const qsizetype count = ordered.count.load(std::memory_order_acquire);
+        for (const qsizetype guess : {cursor->next, cursor->next - 1}) {
+            if (guess < 0 || guess >= count)
                 continue;
-            const Pooled& pooled =
-                m_orderedBlocks[guess / kOrderedBlock].load(std::memory_order_relaxed)[guess % kOrderedBlock];
+            const Pooled& pooled = ordered.at(guess);
             if (pooled.hash == hash && pooled.path == path) {
                 cursor->next = guess + 1;
                 return pooled.path;
@@ -538,32 +562,45 @@ QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash, Curs
     Pooled key{path, hash};
     const auto found = shard.paths.constFind(key);
     if (found != shard.paths.cend()) {
-        if (next >= 0 && found->order >= 0)
+        if (cursor) {
+            follow(cursor);
             cursor->next = found->order + 1;
+        }
         return found->path;
     }
-    key.order = appendOrdered(key);
-    if (next >= 0 && key.order >= 0)
-        cursor->next = key.order + 1;
+    key.order = appendOrdered(key, cursor);
     shard.paths.insert(key);
     return path;
 }
 
-qsizetype RecordPathPool::appendOrdered(const Pooled& pooled)
+void RecordPathPool::follow(Cursor* cursor)
+{
+    if (cursor->ordered.get() == m_currentOrdered.load(std::memory_order_acquire))
+        return;
+    const QMutexLocker lock(&m_orderedMutex);
+    cursor->ordered = m_ordered;
+}
+
+qsizetype RecordPathPool::appendOrdered(const Pooled& pooled, Cursor* cursor)
 {
     const QMutexLocker lock(&m_orderedMutex);
-    const qsizetype index = m_ordered.load(std::memory_order_relaxed);
-    if (index >= kOrderedBlock * kOrderedBlocks)
+    if (cursor)
+        cursor->ordered = m_ordered;
+    Ordered& ordered = *m_ordered;
+    const qsizetype index = ordered.count.load(std::memory_order_relaxed);
+    if (index >= Ordered::kBlock * Ordered::kBlocks)
         return -1;
-    std::atomic<Pooled*>& block = m_orderedBlocks[index / kOrderedBlock];
+    std::atomic<Pooled*>& block = ordered.blocks[index / Ordered::kBlock];
     Pooled* paths = block.load(std::memory_order_relaxed);
     if (!paths) {
-        paths = new Pooled[kOrderedBlock];
+        paths = new Pooled[Ordered::kBlock];
         block.store(paths, std::memory_order_relaxed);
     }
-    paths[index % kOrderedBlock] = Pooled{pooled.path, pooled.hash, index};
+    paths[index % Ordered::kBlock] = Pooled{pooled.path, pooled.hash, index};
     // The path and its block are in place before a cursor can see the count.
-    m_ordered.store(index + 1, std::memory_order_release);
+    ordered.count.store(index + 1, std::memory_order_release);
+    if (cursor)
+        cursor->next = index + 1;
     return index;
 }
 
@@ -590,10 +627,11 @@ QStringList RecordPathPool::takeId(const QString& id, bool split, const QString&
 void RecordPathPool::clear()
 {
     {
+        // Readings may go on meanwhile (those read ahead for the next load): their cursors
+        // keep the paths they count in.
         const QMutexLocker lock(&m_orderedMutex);
-        m_ordered.store(0, std::memory_order_release);
-        for (qsizetype i = 0; i < kOrderedBlocks; ++i)
-            delete[] m_orderedBlocks[i].exchange(nullptr, std::memory_order_relaxed);
+        m_ordered = std::make_shared<Ordered>();
+        m_currentOrdered.store(m_ordered.get(), std::memory_order_release);
     }
     for (Shard& shard : m_shards) {
         const QMutexLocker lock(&shard.mutex);

@@ -217,6 +217,8 @@ struct TranslationPathReading
 /// has a record in every language). Safe to use from several reading threads at once.
 class RecordPathPool
 {
+    struct Ordered;
+
 public:
     RecordPathPool();
     ~RecordPathPool();
@@ -229,6 +231,9 @@ public:
     struct Cursor
     {
         qsizetype next = 0;
+        /// The paths in the order first taken that the cursor counts in; a clear of the pool
+        /// while the reading goes on leaves them to it.
+        std::shared_ptr<const Ordered> ordered;
     };
     /// The pooled path equal to path; path itself, pooled from now on, when there is none.
     QStringList take(const QStringList& path);
@@ -281,14 +286,13 @@ private:
     };
     std::array<IdShard, kShards> m_idShards;
 
-    /// Appends a path just pooled to the paths in the order first taken; its place there.
-    qsizetype appendOrdered(const Pooled& pooled);
-    // The paths in the order first taken, read by the cursors without a lock: blocks that
-    // never move once made, and a count published after the path it counts is in place.
-    static constexpr qsizetype kOrderedBlock = qsizetype(1) << 14;
-    static constexpr qsizetype kOrderedBlocks = qsizetype(1) << 14;
-    std::unique_ptr<std::atomic<Pooled*>[]> m_orderedBlocks;
-    std::atomic<qsizetype> m_ordered{0};
+    /// Appends a path just pooled to the paths in the order first taken; its place there,
+    /// and the cursor then counts in them.
+    qsizetype appendOrdered(const Pooled& pooled, Cursor* cursor);
+    /// Lets the cursor count in the paths of the pool as it is now.
+    void follow(Cursor* cursor);
+    std::shared_ptr<Ordered> m_ordered;
+    std::atomic<const Ordered*> m_currentOrdered{nullptr};
     QMutex m_orderedMutex;
 };
 

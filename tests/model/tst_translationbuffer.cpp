@@ -220,6 +220,12 @@ private slots:
         QTest::newRow("threads, one order") << QList<QList<int>>{forward, forward, forward, forward} << false << true;
         QTest::newRow("threads, other orders")
             << QList<QList<int>>{forward, backward, newAmong, plurals} << false << true;
+        // As the next load's readings go on while the load before ends.
+        QList<int> many;
+        for (int i = 0; i < 20 * kPaths; ++i)
+            many.append(i);
+        QTest::newRow("threads, pool cleared meanwhile")
+            << QList<QList<int>>{forward, many, many, many, many, many, many} << true << true;
     }
 
     void pathPoolCursorsTakeWhatTheTablesTake()
@@ -266,8 +272,11 @@ private slots:
             for (int f = 1; f < inputs.size(); ++f)
                 rest.append(f);
             if (threads) {
-                const QList<QList<Taken>> byThread = QtConcurrent::blockingMapped(
+                QFuture<QList<Taken>> reading = QtConcurrent::mapped(
                     rest, std::function<QList<Taken>(int)>([&](int f) { return readFile(pool, f, withCursor); }));
+                while (clearAfterFirst && !reading.isFinished())
+                    pool.clear();
+                const QList<QList<Taken>> byThread = reading.results();
                 for (qsizetype i = 0; i < rest.size(); ++i)
                     taken[rest.at(i)] = byThread.at(i);
             } else {
@@ -294,7 +303,8 @@ private slots:
                     QCOMPARE(cursor.path.constData() == input.constData(),
                              tables.at(f).at(i).path.constData() == input.constData());
                 }
-                if (f == 0 && clearAfterFirst)
+                // A clear while the files are read leaves a copy for each side of it.
+                if (clearAfterFirst && (f == 0 || threads))
                     continue;
                 const QString* copy = copyOf.value(input, nullptr);
                 if (!copy)
