@@ -80,7 +80,7 @@ public:
                                         const QString&, const QString& text) override
     {
         size_t pathHash = 0;
-        const QStringList path = m_paths->takeMessage(msgid, pluralId, context, &pathHash);
+        const QStringList path = m_paths->takeMessage(msgid, pluralId, context, &pathHash, &m_messageCursor);
         appendRecord(m_entry->translations, path, pathHash, QString(), compactTranslationText(text));
         return path;
     }
@@ -173,6 +173,7 @@ private:
     /// Where the next path is looked for first: this file's paths mostly follow those of the
     /// files read before it.
     mutable RecordPathPool::Cursor m_cursor;
+    mutable RecordPathPool::MessageCursor m_messageCursor;
     QExplicitlySharedDataPointer<RecordOrigin> m_origin;
     /// recordOriginHash of m_origin.
     size_t m_originHash = 0;
@@ -499,15 +500,16 @@ void TranslationBuffer::clear()
     m_pathPool.clear();
 }
 
-/// The paths in the order first taken, read by the cursors without a lock: blocks that never
-/// move once made, and a count published after the path it counts is in place. A clear of
-/// the pool starts new ones; the old stay while a cursor counts in them.
+/// What was pooled, in the order first taken, read by the cursors without a lock: blocks that
+/// never move once made, and a count published after the entry it counts is in place. A clear
+/// of the pool starts new ones; the old stay while a cursor counts in them.
+template<typename Entry>
 struct RecordPathPool::Ordered
 {
     static constexpr qsizetype kBlock = qsizetype(1) << 14;
     static constexpr qsizetype kBlocks = qsizetype(1) << 14;
     Ordered()
-        : blocks(new std::atomic<Pooled*>[kBlocks])
+        : blocks(new std::atomic<Entry*>[kBlocks])
     {
         for (qsizetype i = 0; i < kBlocks; ++i)
             blocks[i].store(nullptr, std::memory_order_relaxed);
@@ -520,20 +522,22 @@ struct RecordPathPool::Ordered
     Ordered(const Ordered&) = delete;
     Ordered& operator=(const Ordered&) = delete;
 
-    /// The path at index, which must be below count.
-    const Pooled& at(qsizetype index) const
+    /// The entry at index, which must be below count.
+    const Entry& at(qsizetype index) const
     {
         return blocks[index / kBlock].load(std::memory_order_relaxed)[index % kBlock];
     }
 
-    std::unique_ptr<std::atomic<Pooled*>[]> blocks;
+    std::unique_ptr<std::atomic<Entry*>[]> blocks;
     std::atomic<qsizetype> count{0};
 };
 
 RecordPathPool::RecordPathPool()
-    : m_ordered(std::make_shared<Ordered>())
+    : m_ordered(std::make_shared<Ordered<Pooled>>())
+    , m_orderedMessages(std::make_shared<Ordered<MessagePath>>())
 {
     m_currentOrdered.store(m_ordered.get(), std::memory_order_release);
+    m_currentMessages.store(m_orderedMessages.get(), std::memory_order_release);
 }
 
 RecordPathPool::~RecordPathPool() = default;
@@ -549,26 +553,34 @@ QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash)
     return take(path, pathHash, nullptr);
 }
 
+template<typename Entry, typename CursorType, typename Matches>
+const Entry* RecordPathPool::lookAhead(CursorType* cursor, const Matches& matches)
+{
+    if (!cursor || !cursor->ordered)
+        return nullptr;
+    // The one after the last one taken, then that one again (an entry's plural forms share
+    // its path). Only a match counts: a guess costs a comparison, never a wrong path.
+    const auto& ordered = *static_cast<const Ordered<Entry>*>(cursor->ordered.get());
+    const qsizetype count = ordered.count.load(std::memory_order_acquire);
+    for (const qsizetype guess : {cursor->next, cursor->next - 1}) {
+        if (guess < 0 || guess >= count)
+            continue;
+        const Entry& entry = ordered.at(guess);
+        if (matches(entry)) {
+            cursor->next = guess + 1;
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash, Cursor* cursor)
 {
     const size_t hash = qHash(path);
     *pathHash = hash;
-    if (cursor && cursor->ordered) {
-        // The path after the last one taken, then that one again (an entry's plural forms
-        // share its path). Only an equal path counts: a guess costs a comparison, never a
-        // wrong path.
-        const Ordered& ordered = *cursor->ordered;
-        const qsizetype count = ordered.count.load(std::memory_order_acquire);
-        for (const qsizetype guess : {cursor->next, cursor->next - 1}) {
-            if (guess < 0 || guess >= count)
-                continue;
-            const Pooled& pooled = ordered.at(guess);
-            if (pooled.hash == hash && pooled.path == path) {
-                cursor->next = guess + 1;
-                return pooled.path;
-            }
-        }
-    }
+    if (const Pooled* found =
+            lookAhead<Pooled>(cursor, [&](const Pooled& pooled) { return pooled.hash == hash && pooled.path == path; }))
+        return found->path;
     // The shards take high bits; the set mixes the hash again for its buckets.
     Shard& shard = m_shards[(hash >> 27) % kShards];
     const QMutexLocker lock(&shard.mutex);
@@ -576,77 +588,90 @@ QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash, Curs
     const auto found = shard.paths.constFind(key);
     if (found != shard.paths.cend()) {
         if (cursor) {
-            follow(cursor);
+            follow(cursor, m_ordered, m_currentOrdered);
             cursor->next = found->order + 1;
         }
         return found->path;
     }
-    key.order = appendOrdered(key, cursor);
+    key.order = appendOrdered(m_ordered, key, cursor);
     shard.paths.insert(key);
     return path;
 }
 
-void RecordPathPool::follow(Cursor* cursor)
+template<typename Entry, typename CursorType>
+void RecordPathPool::follow(CursorType* cursor, const std::shared_ptr<Ordered<Entry>>& ordered,
+                            const std::atomic<const void*>& current)
 {
-    if (cursor->ordered.get() == m_currentOrdered.load(std::memory_order_acquire))
+    if (cursor->ordered.get() == current.load(std::memory_order_acquire))
         return;
     const QMutexLocker lock(&m_orderedMutex);
-    cursor->ordered = m_ordered;
+    cursor->ordered = ordered;
 }
 
-qsizetype RecordPathPool::appendOrdered(const Pooled& pooled, Cursor* cursor)
+template<typename Entry, typename CursorType>
+qsizetype RecordPathPool::appendOrdered(std::shared_ptr<Ordered<Entry>>& current, Entry entry, CursorType* cursor)
 {
     const QMutexLocker lock(&m_orderedMutex);
     if (cursor)
-        cursor->ordered = m_ordered;
-    Ordered& ordered = *m_ordered;
+        cursor->ordered = current;
+    Ordered<Entry>& ordered = *current;
     const qsizetype index = ordered.count.load(std::memory_order_relaxed);
-    if (index >= Ordered::kBlock * Ordered::kBlocks)
+    if (index >= Ordered<Entry>::kBlock * Ordered<Entry>::kBlocks)
         return -1;
-    std::atomic<Pooled*>& block = ordered.blocks[index / Ordered::kBlock];
-    Pooled* paths = block.load(std::memory_order_relaxed);
-    if (!paths) {
-        paths = new Pooled[Ordered::kBlock];
-        block.store(paths, std::memory_order_relaxed);
+    std::atomic<Entry*>& block = ordered.blocks[index / Ordered<Entry>::kBlock];
+    Entry* entries = block.load(std::memory_order_relaxed);
+    if (!entries) {
+        entries = new Entry[Ordered<Entry>::kBlock];
+        block.store(entries, std::memory_order_relaxed);
     }
-    paths[index % Ordered::kBlock] = Pooled{pooled.path, pooled.hash, index};
-    // The path and its block are in place before a cursor can see the count.
+    entries[index % Ordered<Entry>::kBlock] = std::move(entry);
+    // The entry and its block are in place before a cursor can see the count.
     ordered.count.store(index + 1, std::memory_order_release);
     if (cursor)
         cursor->next = index + 1;
     return index;
 }
 
-template<typename Shards, typename Key, typename MakePath>
-QStringList RecordPathPool::takeWritten(Shards& shards, const Key& key, size_t* pathHash, const MakePath& makePath)
+template<typename Shards, typename Key, typename MakePath, typename Found, typename Append>
+QStringList RecordPathPool::takeWritten(Shards& shards, const Key& key, size_t* pathHash, const MakePath& makePath,
+                                        const Found& found, const Append& append)
 {
     auto& shard = shards[(key.hash >> 27) % kShards];
     {
         const QMutexLocker lock(&shard.mutex);
-        const auto found = shard.ids.constFind(key);
-        if (found != shard.ids.cend()) {
-            *pathHash = found->hash;
-            return found->path;
+        const auto known = shard.ids.constFind(key);
+        if (known != shard.ids.cend()) {
+            found(known->order);
+            *pathHash = known->hash;
+            return known->path;
         }
     }
     // Made without the lock; a thread that met the same ID meanwhile pooled the same path.
     const auto [kept, path] = makePath();
     const QStringList pooled = take(path, pathHash);
     const QMutexLocker lock(&shard.mutex);
-    shard.ids.insert(kept, Pooled{pooled, *pathHash});
+    Pooled value{pooled, *pathHash};
+    // Another thread may have pooled it meanwhile: the one kept first stays, in its place.
+    if (!shard.ids.contains(kept)) {
+        value.order = append(kept, value);
+        shard.ids.insert(kept, value);
+    }
     return pooled;
 }
 
 QStringList RecordPathPool::takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash)
 {
     const WrittenId key{id, split ? delimiter : QString(), split, qHash(id)};
-    return takeWritten(m_idShards, key, pathHash, [&] {
-        return std::pair{key, ITranslationsConsumer::idPath(id, split, delimiter)};
-    });
+    return takeWritten(
+        m_idShards, key, pathHash,
+        [&] {
+            return std::pair{key, ITranslationsConsumer::idPath(id, split, delimiter)};
+        },
+        [](qsizetype) {}, [](const WrittenId&, const Pooled&) { return qsizetype(-1); });
 }
 
 QStringList RecordPathPool::takeMessage(const QString& msgid, const QString& pluralId, const QString& context,
-                                        size_t* pathHash)
+                                        size_t* pathHash, MessageCursor* cursor)
 {
     // Empty parts as null ones: the name does not tell them apart.
     const QString plural = pluralId.isEmpty() ? QString() : pluralId;
@@ -658,13 +683,31 @@ QStringList RecordPathPool::takeMessage(const QString& msgid, const QString& plu
     if (!inContext.isNull())
         hash = qHash(inContext, (hash ^ 0x63) | 1);
     const Message key{msgid, plural, inContext, hash};
-    return takeWritten(m_messageShards, key, pathHash, [&] {
-        // The pool keeps its own copies: a loader's strings stand among others that are freed
-        // after the load, while the pool's are held until it ends and would keep those pages.
-        const auto own = [](const QString& part) { return part.isNull() ? QString() : QStringView(part).toString(); };
-        const Message kept{own(msgid), own(plural), own(inContext), hash};
-        return std::pair{kept, QStringList{joinCompositeName(kept.msgid, kept.pluralId, kept.context)}};
-    });
+    if (const MessagePath* found =
+            lookAhead<MessagePath>(cursor, [&](const MessagePath& entry) { return entry.message == key; })) {
+        *pathHash = found->pooled.hash;
+        return found->pooled.path;
+    }
+    return takeWritten(
+        m_messageShards, key, pathHash,
+        [&] {
+            // The pool keeps its own copies: a loader's strings stand among others that are freed
+            // after the load, while the pool's are held until it ends and would keep those pages.
+            const auto own = [](const QString& part) {
+                return part.isNull() ? QString() : QStringView(part).toString();
+            };
+            const Message kept{own(msgid), own(plural), own(inContext), hash};
+            return std::pair{kept, QStringList{joinCompositeName(kept.msgid, kept.pluralId, kept.context)}};
+        },
+        [&](qsizetype order) {
+            if (cursor) {
+                follow(cursor, m_orderedMessages, m_currentMessages);
+                cursor->next = order + 1;
+            }
+        },
+        [&](const Message& kept, const Pooled& pooled) {
+            return appendOrdered(m_orderedMessages, MessagePath{kept, pooled}, cursor);
+        });
 }
 
 void RecordPathPool::clear()
@@ -673,8 +716,10 @@ void RecordPathPool::clear()
         // Readings may go on meanwhile (those read ahead for the next load): their cursors
         // keep the paths they count in.
         const QMutexLocker lock(&m_orderedMutex);
-        m_ordered = std::make_shared<Ordered>();
+        m_ordered = std::make_shared<Ordered<Pooled>>();
         m_currentOrdered.store(m_ordered.get(), std::memory_order_release);
+        m_orderedMessages = std::make_shared<Ordered<MessagePath>>();
+        m_currentMessages.store(m_orderedMessages.get(), std::memory_order_release);
     }
     for (Shard& shard : m_shards) {
         const QMutexLocker lock(&shard.mutex);

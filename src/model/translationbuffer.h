@@ -221,6 +221,7 @@ struct TranslationPathReading
 /// has a record in every language). Safe to use from several reading threads at once.
 class RecordPathPool
 {
+    template<typename Entry>
     struct Ordered;
 
 public:
@@ -237,7 +238,13 @@ public:
         qsizetype next = 0;
         /// The paths in the order first taken that the cursor counts in; a clear of the pool
         /// while the reading goes on leaves them to it.
-        std::shared_ptr<const Ordered> ordered;
+        std::shared_ptr<const void> ordered;
+    };
+    /// The same over the messages of takeMessage in the order first taken.
+    struct MessageCursor
+    {
+        qsizetype next = 0;
+        std::shared_ptr<const void> ordered;
     };
     /// The pooled path equal to path; path itself, pooled from now on, when there is none.
     QStringList take(const QStringList& path);
@@ -252,7 +259,8 @@ public:
     /// its msgid, plural ID and context (joinCompositeName). A message that the files of many
     /// languages hold is named only where first met; what the pool keeps of it are copies,
     /// not the caller's strings.
-    QStringList takeMessage(const QString& msgid, const QString& pluralId, const QString& context, size_t* pathHash);
+    QStringList takeMessage(const QString& msgid, const QString& pluralId, const QString& context, size_t* pathHash,
+                            MessageCursor* cursor = nullptr);
     void clear();
 
 private:
@@ -295,13 +303,19 @@ private:
     };
     std::array<IdShard, kShards> m_idShards;
 
-    /// Appends a path just pooled to the paths in the order first taken; its place there,
-    /// and the cursor then counts in them.
-    qsizetype appendOrdered(const Pooled& pooled, Cursor* cursor);
-    /// Lets the cursor count in the paths of the pool as it is now.
-    void follow(Cursor* cursor);
-    std::shared_ptr<Ordered> m_ordered;
-    std::atomic<const Ordered*> m_currentOrdered{nullptr};
+    /// Appends what was just pooled to those in the order first taken; its place there, and
+    /// the cursor then counts in them.
+    template<typename Entry, typename CursorType>
+    qsizetype appendOrdered(std::shared_ptr<Ordered<Entry>>& ordered, Entry entry, CursorType* cursor);
+    /// Lets the cursor count in the order of the pool as it is now.
+    template<typename Entry, typename CursorType>
+    void follow(CursorType* cursor, const std::shared_ptr<Ordered<Entry>>& ordered,
+                const std::atomic<const void*>& current);
+    /// What the cursor finds after the last one it found, or that one again, where it matches.
+    template<typename Entry, typename CursorType, typename Matches>
+    static const Entry* lookAhead(CursorType* cursor, const Matches& matches);
+    std::shared_ptr<Ordered<Pooled>> m_ordered;
+    std::atomic<const void*> m_currentOrdered{nullptr};
     QMutex m_orderedMutex;
     /// A message of takeMessage; an empty plural ID or context counts as none, as in its name.
     struct Message
@@ -322,10 +336,20 @@ private:
         QHash<Message, Pooled> ids;
     };
     std::array<MessageShard, kShards> m_messageShards;
+    /// A message with its pooled path, in the order first taken.
+    struct MessagePath
+    {
+        Message message;
+        Pooled pooled;
+    };
+    std::shared_ptr<Ordered<MessagePath>> m_orderedMessages;
+    std::atomic<const void*> m_currentMessages{nullptr};
     /// The pooled path of the key in the shards' hashes, made by makePath (the key to keep and
-    /// the path) where there is none.
-    template<typename Shards, typename Key, typename MakePath>
-    QStringList takeWritten(Shards& shards, const Key& key, size_t* pathHash, const MakePath& makePath);
+    /// the path) where there is none; found is told the place in the order first taken of a
+    /// key pooled before, append (the key kept and its pooled path) makes that place for a new one.
+    template<typename Shards, typename Key, typename MakePath, typename Found, typename Append>
+    QStringList takeWritten(Shards& shards, const Key& key, size_t* pathHash, const MakePath& makePath,
+                            const Found& found, const Append& append);
 };
 
 /// Collects what the loaders report while a project's translation files are read, per

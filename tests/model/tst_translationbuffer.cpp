@@ -190,6 +190,7 @@ private slots:
         QTest::addColumn<QList<QList<int>>>("files");
         QTest::addColumn<bool>("clearAfterFirst");
         QTest::addColumn<bool>("threads");
+        QTest::addColumn<bool>("messages");
         constexpr int kPaths = 300;
         QList<int> forward;
         for (int i = 0; i < kPaths; ++i)
@@ -212,22 +213,33 @@ private slots:
             if (i % 5 == 0)
                 newAmong.append(kPaths + i);
         }
-        QTest::newRow("one order") << QList<QList<int>>{forward, forward, forward} << false << false;
-        QTest::newRow("other orders") << QList<QList<int>>{forward, backward, shuffled, forward} << false << false;
-        QTest::newRow("plural forms") << QList<QList<int>>{plurals, plurals, forward} << false << false;
+        QTest::newRow("one order") << QList<QList<int>>{forward, forward, forward} << false << false << false;
+        QTest::newRow("other orders") << QList<QList<int>>{forward, backward, shuffled, forward} << false << false
+                                      << false;
+        QTest::newRow("plural forms") << QList<QList<int>>{plurals, plurals, forward} << false << false << false;
         QTest::newRow("gaps and new paths")
-            << QList<QList<int>>{forward, gaps, newAmong, newAmong, forward} << false << false;
-        QTest::newRow("one path") << QList<QList<int>>{{0, 0, 0}, {0, 1, 0, 1}} << false << false;
-        QTest::newRow("pool cleared") << QList<QList<int>>{forward, forward, shuffled} << true << false;
-        QTest::newRow("threads, one order") << QList<QList<int>>{forward, forward, forward, forward} << false << true;
+            << QList<QList<int>>{forward, gaps, newAmong, newAmong, forward} << false << false << false;
+        QTest::newRow("one path") << QList<QList<int>>{{0, 0, 0}, {0, 1, 0, 1}} << false << false << false;
+        QTest::newRow("pool cleared") << QList<QList<int>>{forward, forward, shuffled} << true << false << false;
+        QTest::newRow("threads, one order")
+            << QList<QList<int>>{forward, forward, forward, forward} << false << true << false;
         QTest::newRow("threads, other orders")
-            << QList<QList<int>>{forward, backward, newAmong, plurals} << false << true;
+            << QList<QList<int>>{forward, backward, newAmong, plurals} << false << true << false;
         // As the next load's readings go on while the load before ends.
         QList<int> many;
         for (int i = 0; i < 20 * kPaths; ++i)
             many.append(i);
         QTest::newRow("threads, pool cleared meanwhile")
-            << QList<QList<int>>{forward, many, many, many, many, many, many} << true << true;
+            << QList<QList<int>>{forward, many, many, many, many, many, many} << true << true << false;
+        // Messages taken by their msgid, plural ID and context.
+        QTest::newRow("messages, other orders")
+            << QList<QList<int>>{forward, backward, shuffled, forward} << false << false << true;
+        QTest::newRow("messages, gaps and new ones")
+            << QList<QList<int>>{forward, gaps, newAmong, newAmong, plurals} << false << false << true;
+        QTest::newRow("messages, pool cleared")
+            << QList<QList<int>>{forward, forward, shuffled} << true << false << true;
+        QTest::newRow("messages, threads, pool cleared meanwhile")
+            << QList<QList<int>>{forward, many, many, many, many, many, many} << true << true << true;
     }
 
     void pathPoolCursorsTakeWhatTheTablesTake()
@@ -235,6 +247,7 @@ private slots:
         QFETCH(QList<QList<int>>, files);
         QFETCH(bool, clearAfterFirst);
         QFETCH(bool, threads);
+        QFETCH(bool, messages);
         const auto pathOf = [](int i) {
             if (i == 1)
                 return QStringList{};
@@ -255,12 +268,24 @@ private slots:
             QStringList path;
             size_t hash = 0;
         };
-        const auto readFile = [&inputs](RecordPathPool& pool, int f, bool withCursor) {
+        const auto readFile = [&inputs, &files, messages](RecordPathPool& pool, int f, bool withCursor) {
             RecordPathPool::Cursor cursor;
+            RecordPathPool::MessageCursor messageCursor;
             QList<Taken> taken;
-            for (const QStringList& path : inputs.at(f)) {
+            for (qsizetype i = 0; i < inputs.at(f).size(); ++i) {
                 Taken one;
-                one.path = withCursor ? pool.take(path, &one.hash, &cursor) : pool.take(path, &one.hash);
+                if (messages) {
+                    // A message of its own strings, as each file's parse makes them.
+                    const int n = files.at(f).at(i);
+                    const QString msgid = QStringLiteral("id%1").arg(n);
+                    const QString plural = n % 4 == 0 ? QStringLiteral("ids%1").arg(n) : QString();
+                    const QString context = n % 5 == 0 ? QStringLiteral("menu") : QString();
+                    one.path =
+                        pool.takeMessage(msgid, plural, context, &one.hash, withCursor ? &messageCursor : nullptr);
+                } else {
+                    const QStringList& path = inputs.at(f).at(i);
+                    one.path = withCursor ? pool.take(path, &one.hash, &cursor) : pool.take(path, &one.hash);
+                }
                 taken.append(one);
             }
             return taken;
@@ -295,12 +320,13 @@ private slots:
         QHash<QStringList, const QString*> copyOf;
         for (int f = 0; f < inputs.size(); ++f) {
             for (qsizetype i = 0; i < inputs.at(f).size(); ++i) {
-                const QStringList& input = inputs.at(f).at(i);
+                // A message's path is the one the tables give.
+                const QStringList& input = messages ? tables.at(f).at(i).path : inputs.at(f).at(i);
                 const Taken& cursor = cursors.at(f).at(i);
                 QCOMPARE(cursor.path, input);
                 QCOMPARE(cursor.hash, qHash(input));
                 QCOMPARE(cursor.hash, tables.at(f).at(i).hash);
-                if (!threads) {
+                if (!threads && !messages) {
                     // Which take pooled its own list and which got one pooled before.
                     QCOMPARE(cursor.path.constData() == input.constData(),
                              tables.at(f).at(i).path.constData() == input.constData());
