@@ -99,6 +99,12 @@ public:
     /// For tests: the units that the last save of a file through this loader copied from the
     /// file's old bytes (see xliff::KeptUnits).
     int unitsCopiedOfLastSave() const { return m_unitsCopiedOfLastSave; }
+    /// For tests: off, every language's file writes the template's part of each unit itself
+    /// instead of taking what the first file that wrote the unit made of it (see UnitPiece).
+    void setSharesTemplateUnits(bool shares) { m_sharesTemplateUnits = shares; }
+    /// For tests: the units that the last save of a file through this loader wrote with the
+    /// template's part another file made.
+    int unitsFromSharedPiecesOfLastSave() const { return m_unitsFromPiecesOfLastSave; }
 
 private:
     struct Document;
@@ -232,12 +238,22 @@ private:
     /// Reads and writes the units of the run from their bytes in base; false as writeStreamed.
     bool writeUnitRun(const QByteArray& base, UnitRun& run);
     struct UnitBytesOrders;
+    struct UnitPiece;
     /// Appends the unit of the ID to out as writeTreeUnit would write it (depth: of its parent),
     /// straight from its bytes in base, where the unit holds plain texts only and takes over
     /// no more than its approval and its target's attributes from the language's old file;
-    /// false, with out as it was, for whatever the unit's document decides.
+    /// false, with out as it was, for whatever the unit's document decides. piece: the unit's
+    /// part shared by the files of the save (null for none), taken where it is made, else made
+    /// where this unit gives it.
     bool writeUnitBytes(const QByteArray& base, const xliff::StreamedUnit& streamed, const WrittenUnit& written,
-                        int depth, UnitBytesOrders& orders, QByteArray& out);
+                        int depth, UnitBytesOrders& orders, QByteArray& out, UnitPiece* piece = nullptr);
+    /// The pieces of the template's units this file's runs may take and make: where the file
+    /// writes another language's targets beside the template's sources as they are, and its
+    /// attribute orders are the template's for every kind of element the template has.
+    UnitPiece* sharedUnitPieces(const TemplateLayout& layout) const;
+    /// Whether a save of the file takes what it needs of most of the old file's units from
+    /// their bytes: where it will write them with shared pieces.
+    bool takesOldUnitsFromBytes(const SaveFiles& files) const;
     /// The positions among names (an element's attribute names in the order of its bytes) in
     /// the order the writer writes them.
     const QList<int>& attributePositions(UnitBytesOrders& orders, QByteArrayView tag,
@@ -276,6 +292,9 @@ private:
     /// What the save of the file has to tell the user.
     QList<std::shared_ptr<const Error>> m_warnings;
     bool m_shortcuts = true;
+    bool m_sharesTemplateUnits = true;
+    /// Of the template's layout, for a run's loader (see sharedUnitPieces); null for none.
+    UnitPiece* m_unitPieces = nullptr;
     int m_unitRunSize = 0;
     int m_unitRunsOfLastSave = 0;
     /// Set when an element other than a file element gained an attribute set that neither
@@ -309,6 +328,7 @@ private:
     void finishKeptUnits(const QByteArray* written);
     bool m_keepsUnits = true;
     int m_unitsCopiedOfLastSave = 0;
+    int m_unitsFromPiecesOfLastSave = 0;
     /// Where givesBackOldUnit looks first.
     qsizetype m_oldUnitHint = 0;
     /// Shared with the loaders of the save's runs of units.

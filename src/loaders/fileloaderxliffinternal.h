@@ -217,6 +217,8 @@ struct PreviousFile
     /// the unit held where it has them, else room filled with it. Asked for each unit a save
     /// writes: most files are read with every detail, whose units are not copied.
     const StreamedUnit& unitDetails(qsizetype at, StreamedUnit& room) const;
+    /// Whether the streamed units lack their details (see read).
+    bool detailsDeferred() const { return m_detailsDeferred; }
 
 private:
     struct Index
@@ -237,8 +239,12 @@ private:
     mutable std::unique_ptr<const Index> m_index;
     /// Whether the streamed units lack their details.
     bool m_detailsDeferred = false;
-    /// The file read with every unit's details, where a unit's were not sure read alone.
+    /// The file read with every unit's details, where a unit's were not sure read alone or
+    /// too many units were asked for.
     mutable std::unique_ptr<const StreamedFile> m_detailed;
+    mutable std::atomic<const StreamedFile*> m_detailedReady = nullptr;
+    /// Units read alone for their details.
+    mutable std::atomic<int> m_unitsReadAlone = 0;
 };
 
 } // namespace xliff
@@ -305,9 +311,41 @@ struct FileLoaderXLIFF::UnitBytesOrders
     };
     QVarLengthArray<Recent, 8> recent;
     qsizetype nextRecent = 0;
+    /// Room for the attribute names of the element written.
+    QList<QByteArrayView> names;
     /// The names of the last target attributes taken over from an old unit, and their bytes.
     QStringList targetNames;
     QList<QByteArray> targetNameBytes;
+};
+
+/// What every other language's file written from a template writes of one of its units: all
+/// but the target, where the unit keeps its source as it is and has no target nor approval of
+/// its own. The first file's writer that writes the unit makes it; the others take it while
+/// one makes it, they write the unit whole.
+struct FileLoaderXLIFF::UnitPiece
+{
+    enum State { None, Making, Made };
+    std::atomic<int> state = None;
+    /// Of the unit's parent, as written.
+    int depth = 0;
+    /// The unit's bytes as written, without its target, which goes in at targetAt.
+    QByteArray bytes;
+    qsizetype targetAt = 0;
+    /// Where the names of the unit's attributes, and its children's names and "from"
+    /// attributes, stand in the template's bytes: what an old file's unit is checked against.
+    struct Span
+    {
+        quint32 at = 0;
+        quint32 size = 0;
+    };
+    QVarLengthArray<Span, 2> attributeNames;
+    struct Child
+    {
+        Span name;
+        Span from;
+        bool hasFrom = false;
+    };
+    QVarLengthArray<Child, 2> children;
 };
 
 /// The IDs of the tree matched to the units of a template (see TemplateLayout).
@@ -340,6 +378,8 @@ struct FileLoaderXLIFF::TemplateLayout
     bool uniqueIds = true;
     /// Of the file's bytes: what the units a save keeps were written from (see KeptUnits).
     QByteArray digest;
+    /// Per unit, what the files written from the template share of it; made as they write.
+    std::unique_ptr<UnitPiece[]> pieces;
 
     /// The IDs matched to the units: the last match again for the same list.
     std::shared_ptr<const TreeMatch> match(const NodeIds& ids) const;

@@ -23,6 +23,8 @@
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <QXmlStreamReader>
+
 #include <exception>
 
 using namespace xliff;
@@ -32,10 +34,11 @@ using namespace xliff;
 class xliff::PreviousFileRead
 {
 public:
-    /// kept: the units kept for the file, if any.
-    void start(const QString& path, const QByteArray& data, std::shared_ptr<const KeptUnits> kept)
+    /// kept: the units kept for the file, if any; fromUnitBytes: the save takes what it needs of
+    /// most units from their bytes (see writeUnitBytes).
+    void start(const QString& path, const QByteArray& data, std::shared_ptr<const KeptUnits> kept, bool fromUnitBytes)
     {
-        m_read = QtConcurrent::run([path, data, kept = std::move(kept)] {
+        m_read = QtConcurrent::run([path, data, kept = std::move(kept), fromUnitBytes] {
             auto read = std::make_shared<Read>();
             try {
                 auto previous = std::make_shared<PreviousFile>();
@@ -46,7 +49,7 @@ public:
                 // A save that copies most units takes over from few of the old file's units;
                 // the others ask for most of them (see PreviousFile::makeIndex).
                 const bool copiesKeptUnits = kept && kept->digest == previous->digest;
-                if (previous->read(copiesKeptUnits)) {
+                if (previous->read(copiesKeptUnits || fromUnitBytes)) {
                     if (!copiesKeptUnits)
                         previous->makeIndex();
                     read->file = std::move(previous);
@@ -84,6 +87,9 @@ namespace {
 
 /// Searches for an ID among the old file's units before they get a table of IDs.
 constexpr int searchesBeforeIndex = 64;
+/// Units of an old file read without details that are read alone for them before the whole
+/// file is read with every detail.
+constexpr int unitsReadAloneBeforeWhole = 256;
 
 } // namespace
 
@@ -126,9 +132,14 @@ const StreamedUnit& PreviousFile::unitDetails(qsizetype at, StreamedUnit& room) 
     const StreamedUnit& held = streamed.units.at(at);
     if (!m_detailsDeferred)
         return held;
-    room = held;
-    if (scanUnitDetails(data, room))
-        return room;
+    if (const StreamedFile* detailed = m_detailedReady.load(std::memory_order_acquire))
+        return detailed->units.at(at);
+    // Read alone while few are asked for; beyond, the whole file once costs less.
+    if (m_unitsReadAlone.fetch_add(1, std::memory_order_relaxed) < unitsReadAloneBeforeWhole) {
+        room = held;
+        if (scanUnitDetails(data, room))
+            return room;
+    }
     // The whole file read with details gives the same units in the same order.
     const QMutexLocker lock(&m_indexMutex);
     if (!m_detailed) {
@@ -137,6 +148,7 @@ const StreamedUnit& PreviousFile::unitDetails(qsizetype at, StreamedUnit& room) 
             throw Error(QCoreApplication::translate("FileLoaderXLIFF", "The file %1 could not be read again.")
                             .arg(QDir::toNativeSeparators(path)));
         m_detailed = std::move(detailed);
+        m_detailedReady.store(m_detailed.get(), std::memory_order_release);
     }
     return m_detailed->units.at(at);
 }
@@ -207,6 +219,7 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
     m_templateIsOwnFile = true;
     m_unitRunsOfLastSave = 0;
     m_unitsCopiedOfLastSave = 0;
+    m_unitsFromPiecesOfLastSave = 0;
     m_keptUnitsSave.reset();
     PreviousFileRead previousRead;
     const SaveFiles files = readSaveFiles(m_targetPath, sourcePath, previousRead);
@@ -218,7 +231,8 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         return kept;
     }
     if (files.readsPrevious() && m_shortcuts && !previousRead.started())
-        previousRead.start(files.targetPath, files.targetBytes, m_keptUnitFiles->find(files.targetPath));
+        previousRead.start(files.targetPath, files.targetBytes, m_keptUnitFiles->find(files.targetPath),
+                           takesOldUnitsFromBytes(files));
     // Stays null when the stream cannot handle the old file.
     std::shared_ptr<PreviousFile> previousStream;
     // A file the stream can handle is written as it is read, without a document of the whole
@@ -250,13 +264,39 @@ FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetP
     const bool mayBeKept = m_keptFiles->has(targetPath);
     // Without kept inputs the old file is needed: it is read while the tree's IDs are found.
     if (!mayBeKept && files.readsPrevious() && m_shortcuts)
-        previousRead.start(files.targetPath, files.targetBytes, m_keptUnitFiles->find(files.targetPath));
+        previousRead.start(files.targetPath, files.targetBytes, m_keptUnitFiles->find(files.targetPath),
+                           takesOldUnitsFromBytes(files));
     // Found once for the digest and the writers.
     if (m_node)
         files.ids = nodeIds(m_project, m_node);
     if (mayBeKept)
         files.inputs = inputsOf(files);
     return files;
+}
+
+bool FileLoaderXLIFF::takesOldUnitsFromBytes(const SaveFiles& files) const
+{
+    // Where the template keeps its texts in targets, another language's units are mostly
+    // written with the pieces the files share (see sharedUnitPieces); the languages of the
+    // template's first file element tell, read without the rest.
+    if (!m_sharesTemplateUnits || m_sourceLanguage.isEmpty() || m_sourceLanguage == m_fileLanguage)
+        return false;
+    QXmlStreamReader reader(files.templateBytes);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (++depth == 2 && reader.qualifiedName() == fileTag) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                return keepsTextsInTargets(attributes.value(sourceLanguageAttribute).toString(),
+                                           attributes.value(targetLanguageAttribute).toString(), m_sourceLanguage);
+            }
+        }
+    }
+    return false;
 }
 
 QByteArray FileLoaderXLIFF::inputsOf(const SaveFiles& files) const

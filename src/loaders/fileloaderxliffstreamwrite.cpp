@@ -148,6 +148,7 @@ std::shared_ptr<const FileLoaderXLIFF::TemplateLayout> FileLoaderXLIFF::makeTemp
     // white space between them (which the layout mostly leaves out) go in one placeholder.
     if (!layout->file.unitBytesKnown || units.isEmpty())
         return layout;
+    layout->pieces = std::make_unique<UnitPiece[]>(size_t(units.size()));
     static const QByteArray placeholder = '<' + unitPlaceholderTag.toLatin1() + "/>";
     QByteArray& skeleton = layout->skeleton;
     qsizetype at = 0;
@@ -560,8 +561,11 @@ bool FileLoaderXLIFF::StreamWriter::writeRuns()
 {
     // The attribute orders are complete once the file's element has been written.
     m_loader.findKeptUnits();
-    for (UnitRun& run : m_runs)
+    UnitPiece* const pieces = m_loader.sharedUnitPieces(m_layout);
+    for (UnitRun& run : m_runs) {
         run.loader->m_keptUnitsSave = m_loader.m_keptUnitsSave;
+        run.loader->m_unitPieces = pieces;
+    }
     forEachRunInParallel(qsizetype(m_runs.size()), [this](qsizetype i) {
         UnitRun& run = m_runs[size_t(i)];
         run.written = run.loader->writeUnitRun(m_base, run);
@@ -581,6 +585,7 @@ bool FileLoaderXLIFF::StreamWriter::writeRuns()
         whole.append(m_output->constData() + at, run.placeholder - at);
         m_loader.keepUnitSpans(run.kept, whole.size(), m_units.size());
         m_loader.m_unitsCopiedOfLastSave += run.loader->m_unitsCopiedOfLastSave;
+        m_loader.m_unitsFromPiecesOfLastSave += run.loader->m_unitsFromPiecesOfLastSave;
         whole.append(run.output);
         run.output = QByteArray();
         at = run.placeholder + XmlLayoutWriter::placeholderSize;
@@ -632,8 +637,9 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
     std::optional<XmlLayoutWriter> writer;
     UnitBytesOrders orders;
     const auto write = [&](const UnitRun::Unit& item, bool& fromBytes) {
-        fromBytes =
-            item.written && m_shortcuts && writeUnitBytes(base, *item.unit, *item.written, run.depth, orders, output);
+        UnitPiece* const piece = m_unitPieces ? &m_unitPieces[item.unit - run.layoutUnits] : nullptr;
+        fromBytes = item.written && m_shortcuts
+            && writeUnitBytes(base, *item.unit, *item.written, run.depth, orders, output, piece);
         if (fromBytes)
             return true;
         QDomElement unit = readUnitBytes(base, *item.unit, m_document->document);

@@ -277,18 +277,45 @@ bool keptContent(QByteArrayView raw, QByteArray& out)
     return true;
 }
 
-/// Appends text in UTF-8: ASCII byte by byte, anything else through the codec.
+/// Appends text in UTF-8, encoded here: a save encodes every text it writes. A surrogate
+/// without its pair goes through the codec, which decides what it becomes.
 void appendUtf8(QByteArray& out, QStringView text, bool ascii)
 {
-    if (!ascii) {
-        out += text.toUtf8();
+    const qsizetype at = out.size();
+    out.resize(at + (ascii ? 1 : 3) * text.size());
+    char* bytes = out.data() + at;
+    if (ascii) {
+        for (const QChar c : text)
+            *bytes++ = char(c.unicode());
         return;
     }
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* bytes = out.data() + at;
-    for (const QChar c : text)
-        *bytes++ = char(c.unicode());
+    const char16_t* from = text.utf16();
+    const char16_t* const end = from + text.size();
+    for (; from < end; ++from) {
+        const char16_t c = *from;
+        if (c < 0x80) {
+            *bytes++ = char(c);
+        } else if (c < 0x800) {
+            *bytes++ = char(0xC0 | (c >> 6));
+            *bytes++ = char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *bytes++ = char(0xE0 | (c >> 12));
+            *bytes++ = char(0x80 | ((c >> 6) & 0x3F));
+            *bytes++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && from + 1 < end && QChar::isLowSurrogate(from[1])) {
+            const char32_t point = QChar::surrogateToUcs4(c, from[1]);
+            ++from;
+            *bytes++ = char(0xF0 | (point >> 18));
+            *bytes++ = char(0x80 | ((point >> 12) & 0x3F));
+            *bytes++ = char(0x80 | ((point >> 6) & 0x3F));
+            *bytes++ = char(0x80 | (point & 0x3F));
+        } else {
+            out.truncate(at);
+            out += text.toUtf8();
+            return;
+        }
+    }
+    out.truncate(bytes - out.constData());
 }
 
 void appendUtf8(QByteArray& out, QStringView text)
@@ -312,6 +339,123 @@ const QList<QByteArray>& nameBytes(QStringList& keptNames, QList<QByteArray>& ke
         }
     }
     return keptBytes;
+}
+
+/// What an old file's unit is checked against: a child of the template's unit, by its name
+/// and, for a note, who it is from.
+struct ChildKeyView
+{
+    QByteArrayView name;
+    QByteArrayView from;
+    bool hasFrom = false;
+};
+
+/// Whether the unit written from the template's unit (the names of its attributes, its
+/// children) takes over no more from the old file's unit than the writer of bytes does: each
+/// of the old unit's children and attributes is the template unit's too, an approval and the
+/// target's attributes are plain values. approved: the old unit's approval, where it has one.
+bool takesOver(const StreamedUnit& previous, const QVarLengthArray<QByteArrayView, 4>& names,
+               const QVarLengthArray<ChildKeyView, 4>& children, QString& approved, bool& takesApproval)
+{
+    for (const QString& key : previous.childKeys) {
+        if (key == sourceTag || key == targetTag)
+            continue;
+        bool held = false;
+        for (const ChildKeyView& child : children) {
+            if (child.name == "note") {
+                held = key.startsWith(QLatin1String("note:"))
+                    && QAnyStringView::equal(QStringView(key).sliced(5),
+                                             child.hasFrom ? QUtf8StringView(child.from) : QUtf8StringView(""));
+            } else {
+                held = QAnyStringView::equal(QStringView(key), QUtf8StringView(child.name));
+            }
+            if (held)
+                break;
+        }
+        if (!held)
+            return false;
+    }
+    const auto unitHas = [&](QStringView name) {
+        for (const QByteArrayView attribute : names) {
+            if (QAnyStringView::equal(name, QUtf8StringView(attribute)))
+                return true;
+        }
+        return false;
+    };
+    for (const auto& [name, value] : previous.attributes) {
+        // An attribute the unit gains decides the order of such units' attributes.
+        if (!unitHas(name))
+            return false;
+        if (name == approvedAttribute) {
+            if (!isPlainAttributeValue(value))
+                return false;
+            approved = value;
+            takesApproval = true;
+        }
+    }
+    if (previous.hasTarget) {
+        for (const auto& [name, value] : previous.targetAttributes) {
+            if (!isPlainAttributeValue(value))
+                return false;
+        }
+    }
+    return true;
+}
+
+/// The target of an old file's unit that is the piece's unit with one target, laid out as the
+/// writer lays it out: its attributes, plain ASCII values without references. False for any
+/// other unit, whose details the old file gives.
+bool oldTargetOfShapedUnit(QByteArrayView old, QByteArrayView prefix, QByteArrayView suffix, int depth,
+                           RawAttributes& attributes)
+{
+    if (old.size() < prefix.size() + suffix.size() || !old.startsWith(prefix) || !old.endsWith(suffix))
+        return false;
+    const QByteArrayView middle = old.sliced(prefix.size(), old.size() - prefix.size() - suffix.size());
+    const qsizetype indent = qsizetype(depth + 1) * layoutIndent;
+    if (middle.size() < 1 + indent || middle.at(0) != '\n')
+        return false;
+    for (qsizetype i = 1; i <= indent; ++i) {
+        if (middle.at(i) != ' ')
+            return false;
+    }
+    const QByteArrayView tag = middle.sliced(1 + indent);
+    if (!tag.startsWith("<target"))
+        return false;
+    const auto nameByte = [](char c) {
+        return c > ' ' && c < 0x7F && c != '=' && c != '"' && c != '\'' && c != '<' && c != '>' && c != '/' && c != '&';
+    };
+    const auto valueByte = [](char c) { return c >= ' ' && c < 0x7F && c != '"' && c != '<' && c != '>' && c != '&'; };
+    qsizetype at = 7;
+    for (;;) {
+        if (at >= tag.size())
+            return false;
+        const char c = tag.at(at);
+        if (c == '/')
+            return at + 2 == tag.size() && tag.at(at + 1) == '>';
+        if (c == '>') {
+            const QByteArrayView rest = tag.sliced(at + 1);
+            return rest.endsWith("</target>") && !std::memchr(rest.data(), '<', size_t(rest.size() - 9));
+        }
+        if (c != ' ')
+            return false;
+        const qsizetype nameStart = ++at;
+        while (at < tag.size() && nameByte(tag.at(at)))
+            ++at;
+        if (at == nameStart || at + 1 >= tag.size() || tag.at(at) != '=' || tag.at(at + 1) != '"')
+            return false;
+        const qsizetype valueStart = at + 2;
+        at = valueStart;
+        while (at < tag.size() && valueByte(tag.at(at)))
+            ++at;
+        if (at >= tag.size() || tag.at(at) != '"')
+            return false;
+        for (const RawAttribute& attribute : std::as_const(attributes)) {
+            if (attribute.name == tag.sliced(nameStart, valueStart - 2 - nameStart))
+                return false;
+        }
+        attributes.append({tag.sliced(nameStart, valueStart - 2 - nameStart), tag.sliced(valueStart, at - valueStart)});
+        ++at;
+    }
 }
 
 } // namespace
@@ -416,125 +560,131 @@ const QList<int>& FileLoaderXLIFF::orderPositions(UnitBytesOrders& orders, QByte
     return orders.orders.insert(key, positions).value();
 }
 
+FileLoaderXLIFF::UnitPiece* FileLoaderXLIFF::sharedUnitPieces(const TemplateLayout& layout) const
+{
+    if (!m_sharesTemplateUnits || !m_shortcuts || !layout.pieces || !m_textsInTargets || m_sourceLanguage.isEmpty()
+        || m_sourceLanguage == m_fileLanguage)
+        return nullptr;
+    // A piece holds the start tags of the template's elements as the template's orders put
+    // their attributes; the files' orders add only kinds of element the template lacks.
+    const XmlAttributeOrder& own = m_document->attributeOrder;
+    for (auto it = layout.file.attributeOrder.cbegin(); it != layout.file.attributeOrder.cend(); ++it) {
+        const auto found = own.constFind(it.key());
+        if (found == own.cend() || found.value() != it.value())
+            return nullptr;
+    }
+    return layout.pieces.get();
+}
+
 bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit& streamed, const WrittenUnit& written,
-                                     int depth, UnitBytesOrders& orders, QByteArray& out)
+                                     int depth, UnitBytesOrders& orders, QByteArray& out, UnitPiece* piece)
 {
     // Without a source language, a unit's source comes from other files.
     if (m_sourceLanguage.isEmpty())
         return false;
     const bool sourceFile = m_sourceLanguage == m_fileLanguage;
+    // The unit's part that another file made (see UnitPiece), or this one makes; while
+    // another file makes it, the unit is written whole.
+    const UnitPiece* made = nullptr;
+    if (piece) {
+        int state = piece->state.load(std::memory_order_acquire);
+        if (state == UnitPiece::Made && piece->depth == depth)
+            made = piece;
+        if (made || state != UnitPiece::None
+            || !piece->state.compare_exchange_strong(state, UnitPiece::Making, std::memory_order_acquire))
+            piece = nullptr;
+    }
+    // Given back where this unit does not make the piece after all.
+    struct Making
+    {
+        UnitPiece* piece;
+        ~Making()
+        {
+            if (piece)
+                piece->state.store(UnitPiece::None, std::memory_order_release);
+        }
+    } making{piece};
+
     RawAttributes unitAttributes;
     QVarLengthArray<RawChild, 4> children;
-    if (!UnitScanner(QByteArrayView(base).sliced(streamed.start, streamed.end - streamed.start))
-             .read(unitAttributes, children))
-        return false;
+    // What the old file's unit is checked against.
+    QVarLengthArray<QByteArrayView, 4> names;
+    QVarLengthArray<ChildKeyView, 4> childKeys;
     qsizetype source = -1;
     qsizetype target = -1;
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        const QByteArrayView name = children.at(i).name;
-        if (name == "source") {
-            if (source < 0)
-                source = i;
-        } else if (name == "target") {
-            if (target < 0)
-                target = i;
-        } else if (name != "note" && name != "seg-source") {
-            // Other elements are laid out by rules of their own.
+    bool writesTarget = true;
+    bool keepsSource = true;
+    if (made) {
+        // Only pieces of units like these are made: another language's file, a source kept as
+        // it is, a target after it, no approval (see below).
+        for (const UnitPiece::Span name : made->attributeNames)
+            names.append(QByteArrayView(base).sliced(name.at, name.size));
+        for (const UnitPiece::Child& child : made->children) {
+            childKeys.append({QByteArrayView(base).sliced(child.name.at, child.name.size),
+                              QByteArrayView(base).sliced(child.from.at, child.from.size), child.hasFrom});
+        }
+    } else {
+        if (!UnitScanner(QByteArrayView(base).sliced(streamed.start, streamed.end - streamed.start))
+                 .read(unitAttributes, children))
             return false;
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            const QByteArrayView name = children.at(i).name;
+            if (name == "source") {
+                if (source < 0)
+                    source = i;
+            } else if (name == "target") {
+                if (target < 0)
+                    target = i;
+            } else if (name != "note" && name != "seg-source") {
+                // Other elements are laid out by rules of their own.
+                return false;
+            }
+        }
+        // A source the unit lacks goes behind its other children; a target of the source
+        // language's file goes, unless the file keeps its texts in targets.
+        if (source < 0 || (sourceFile && target >= 0 && !m_textsInTargets))
+            return false;
+        // The text of the file's language goes into the target, except in the source
+        // language's file, where it goes into the source unless that file keeps its texts in
+        // the targets it has. The source takes the source language's text, unless it holds
+        // something else (such as a key) because the template keeps its texts in targets.
+        writesTarget = !sourceFile || (m_textsInTargets && target >= 0);
+        keepsSource = m_textsInTargets && writesTarget;
+        for (const RawAttribute& attribute : std::as_const(unitAttributes)) {
+            if (attribute.name == "xml:space" && attribute.value == "preserve")
+                return false;
+            names.append(attribute.name);
+        }
+        for (const RawChild& child : std::as_const(children)) {
+            ChildKeyView& key = childKeys.emplace_back();
+            key.name = child.name;
+            if (child.name == "note") {
+                for (const RawAttribute& attribute : child.attributes) {
+                    if (attribute.name == "from") {
+                        key.from = attribute.value;
+                        key.hasFrom = true;
+                    }
+                }
+            }
         }
     }
-    // A source the unit lacks goes behind its other children; a target of the source
-    // language's file goes, unless the file keeps its texts in targets.
-    if (source < 0 || (sourceFile && target >= 0 && !m_textsInTargets))
-        return false;
-    // The text of the file's language goes into the target, except in the source language's
-    // file, where it goes into the source unless that file keeps its texts in the targets it
-    // has. The source takes the source language's text, unless it holds something else (such
-    // as a key) because the template keeps its texts in targets.
-    const bool writesTarget = !sourceFile || (m_textsInTargets && target >= 0);
-    const bool keepsSource = m_textsInTargets && writesTarget;
-    for (const RawAttribute& attribute : std::as_const(unitAttributes)) {
-        if (attribute.name == "xml:space" && attribute.value == "preserve")
-            return false;
-    }
 
-    // What the unit takes over from the language's old file.
+    // What the unit takes over from the language's old file (below).
     StreamedUnit previousRoom;
     const StreamedUnit* previous = nullptr;
-    if (m_previousFile && !sourceFile) {
-        if (const qsizetype found = m_previousFile->lastUnitOf(streamed.id); found >= 0)
-            previous = &m_previousFile->unitDetails(found, previousRoom);
-    }
-    const auto unitHas = [&](QStringView name) {
-        for (const RawAttribute& attribute : std::as_const(unitAttributes)) {
-            if (QAnyStringView::equal(name, QUtf8StringView(attribute.name)))
-                return true;
-        }
-        return false;
-    };
+    RawAttributes oldTarget;
+    bool shaped = false;
     QString approved;
     bool takesApproval = false;
-    if (previous) {
-        for (const QString& key : previous->childKeys) {
-            if (key == sourceTag || key == targetTag)
-                continue;
-            bool held = false;
-            for (const RawChild& child : std::as_const(children)) {
-                if (child.name == "note") {
-                    QByteArrayView from;
-                    bool hasFrom = false;
-                    for (const RawAttribute& attribute : child.attributes) {
-                        if (attribute.name == "from") {
-                            from = attribute.value;
-                            hasFrom = true;
-                        }
-                    }
-                    held = key.startsWith(QLatin1String("note:"))
-                        && QAnyStringView::equal(QStringView(key).sliced(5),
-                                                 hasFrom ? QUtf8StringView(from) : QUtf8StringView(""));
-                } else {
-                    held = QAnyStringView::equal(QStringView(key), QUtf8StringView(child.name));
-                }
-                if (held)
-                    break;
-            }
-            if (!held)
-                return false;
-        }
-        for (const auto& [name, value] : previous->attributes) {
-            // An attribute the unit gains decides the order of such units' attributes.
-            if (!unitHas(name))
-                return false;
-            if (name == approvedAttribute) {
-                if (!isPlainAttributeValue(value))
-                    return false;
-                approved = value;
-                takesApproval = true;
-            }
-        }
-        if (previous->hasTarget) {
-            for (const auto& [name, value] : previous->targetAttributes) {
-                if (!isPlainAttributeValue(value))
-                    return false;
-            }
-        }
-    }
 
-    QString sourceText(QLatin1String(""));
-    if (!keepsSource) {
-        if (const Translation* translation =
-                written.node->findTranslation(m_sourceLanguage, QString(), m_sourceLanguageHint))
-            sourceText = translation->text();
-    }
-
-    QList<QByteArrayView> names;
+    QList<QByteArrayView>& tagNames = orders.names;
     const auto startTag = [&](QByteArrayView tag, const RawAttributes& attributes, const QString* approval) {
-        names.clear();
+        tagNames.clear();
         for (const RawAttribute& attribute : attributes)
-            names.append(attribute.name);
+            tagNames.append(attribute.name);
         out += '<';
         out += tag;
-        for (const int i : attributePositions(orders, tag, names)) {
+        for (const int i : attributePositions(orders, tag, tagNames)) {
             const RawAttribute& attribute = attributes.at(i);
             out += ' ';
             out += attribute.name;
@@ -570,15 +720,17 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
     // The target as the old file's target leaves it: its attributes, in its order of names.
     const auto targetElement = [&](const RawChild* child) {
         appendLayoutBreak(out, depth + 1);
-        if (previous && previous->hasTarget) {
+        if (shaped) {
+            startTag("target", oldTarget, nullptr);
+        } else if (previous && previous->hasTarget) {
             // The old units of a file mostly give their targets the same attributes.
             const QList<QByteArray>& targetNames =
                 nameBytes(orders.targetNames, orders.targetNameBytes, previous->targetAttributes);
-            names.clear();
+            tagNames.clear();
             for (const QByteArray& name : targetNames)
-                names.append(name);
+                tagNames.append(name);
             out += "<target";
-            for (const int i : attributePositions(orders, "target", names)) {
+            for (const int i : attributePositions(orders, "target", tagNames)) {
                 out += ' ';
                 out += targetNames.at(i);
                 out += "=\"";
@@ -595,6 +747,78 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
     };
 
     const qsizetype start = out.size();
+    // The piece of a unit that every other language's file writes alike: all but the target,
+    // which goes behind the source. Not an approval, which comes from each file's old unit.
+    if (piece && keepsSource && writesTarget && target < 0
+        && std::none_of(names.cbegin(), names.cend(), [](QByteArrayView name) { return name == "approved"; })) {
+        startTag("trans-unit", unitAttributes, nullptr);
+        out += '>';
+        bool ok = true;
+        qsizetype targetAt = -1;
+        for (qsizetype i = 0; ok && i < children.size(); ++i) {
+            const RawChild& child = children.at(i);
+            ok = element(child, [&] { return keptContent(child.content, out); });
+            if (i == source)
+                targetAt = out.size();
+        }
+        appendLayoutBreak(out, depth);
+        out += "</trans-unit>";
+        if (ok) {
+            const auto span = [&base](QByteArrayView bytes) {
+                return UnitPiece::Span{quint32(bytes.data() - base.constData()), quint32(bytes.size())};
+            };
+            piece->depth = depth;
+            piece->targetAt = targetAt - start;
+            piece->bytes = QByteArray(out.constData() + start, out.size() - start);
+            for (const QByteArrayView name : std::as_const(names))
+                piece->attributeNames.append(span(name));
+            for (const ChildKeyView& key : std::as_const(childKeys))
+                piece->children.append({span(key.name), key.hasFrom ? span(key.from) : UnitPiece::Span{}, key.hasFrom});
+            making.piece = nullptr;
+            piece->state.store(UnitPiece::Made, std::memory_order_release);
+            made = piece;
+        }
+        out.truncate(start);
+    }
+
+    // Where the old file's units are read without their details, a unit that is the piece's
+    // with a target of plain attributes gives them from its bytes: nothing else to take over,
+    // nothing to check.
+    if (m_previousFile && !sourceFile) {
+        if (const qsizetype found = m_previousFile->lastUnitOf(streamed.id); found >= 0) {
+            const StreamedUnit& held = m_previousFile->streamed.units.at(found);
+            if (made && m_previousFile->detailsDeferred() && held.start >= 0 && held.end > held.start) {
+                shaped = oldTargetOfShapedUnit(
+                    QByteArrayView(m_previousFile->data).sliced(held.start, held.end - held.start),
+                    QByteArrayView(made->bytes).first(made->targetAt),
+                    QByteArrayView(made->bytes).sliced(made->targetAt), depth, oldTarget);
+                if (!shaped)
+                    oldTarget.clear();
+            }
+            if (!shaped)
+                previous = &m_previousFile->unitDetails(found, previousRoom);
+        }
+    }
+    if (previous && !takesOver(*previous, names, childKeys, approved, takesApproval))
+        return false;
+
+    if (made) {
+        out.append(made->bytes.constData(), made->targetAt);
+        if (!targetElement(nullptr)) {
+            out.truncate(start);
+            return false;
+        }
+        out.append(made->bytes.constData() + made->targetAt, made->bytes.size() - made->targetAt);
+        ++m_unitsFromPiecesOfLastSave;
+        return true;
+    }
+
+    QString sourceText(QLatin1String(""));
+    if (!keepsSource) {
+        if (const Translation* translation =
+                written.node->findTranslation(m_sourceLanguage, QString(), m_sourceLanguageHint))
+            sourceText = translation->text();
+    }
     startTag("trans-unit", unitAttributes, takesApproval ? &approved : nullptr);
     out += '>';
     for (qsizetype i = 0; i < children.size(); ++i) {

@@ -2,7 +2,7 @@
 
 namespace {
 
-bool looksLikeText(const QString& id, const QString& doubledDelimiter)
+bool looksLikeText(QStringView id, const QString& doubledDelimiter)
 {
     for (const QChar c : id) {
         if (c.unicode() > 0x7f || c == QLatin1Char(' '))
@@ -13,15 +13,14 @@ bool looksLikeText(const QString& id, const QString& doubledDelimiter)
         || id.endsWith(QLatin1Char('!')) || id.endsWith(QLatin1Char('?'));
 }
 
-} // namespace
-
-int classifyIdsBySpaces(const QStringList& ids, const QString& delimiter)
+template<typename Ids>
+int classify(const Ids& ids, const QString& delimiter)
 {
     if (ids.isEmpty())
         return 2;
     const QString doubledDelimiter = delimiter + delimiter;
     bool anyDelimiter = false;
-    for (const QString& id : ids) {
+    for (const QStringView id : ids) {
         if (looksLikeText(id, doubledDelimiter))
             return 0;
         // An empty text is contained in every ID; it must not turn every key into a path.
@@ -29,4 +28,16 @@ int classifyIdsBySpaces(const QStringList& ids, const QString& delimiter)
             anyDelimiter = true;
     }
     return anyDelimiter ? 1 : 2;
+}
+
+} // namespace
+
+int classifyIdsBySpaces(const QStringList& ids, const QString& delimiter)
+{
+    return classify(ids, delimiter);
+}
+
+int classifyIdsBySpaces(const QList<QStringView>& ids, const QString& delimiter)
+{
+    return classify(ids, delimiter);
 }

@@ -35,6 +35,14 @@ bool IFileLoader::inspectTranslationFile(const QString& path, const QString& enc
     return QFileInfo(path).isFile();
 }
 
+bool IFileLoader::inspectTranslationFileText(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                             QString& sourceText, QString& targetLanguage, QString& format,
+                                             bool& textIds)
+{
+    sourceText = QString();
+    return inspectTranslationFile(path, encoding, sourceLanguage, targetLanguage, format, textIds);
+}
+
 PreparedTranslationFile IFileLoader::prepareTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*)
 {
     throw Error(QCoreApplication::translate("IFileLoader", "This file format is saved one file at a time."));

@@ -71,6 +71,14 @@ public:
     virtual bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                         QString& targetLanguage, QString& format, bool& textIds);
 
+    /// As inspectTranslationFile, but where the loader would detect the source language in the
+    /// file's texts it leaves `sourceLanguage` as given and sets `sourceText` to the text it
+    /// would detect it in (never a null string then; a null one otherwise): for a caller that
+    /// needs the language of only some of the files it inspects. This default inspects wholly.
+    virtual bool inspectTranslationFileText(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                            QString& sourceText, QString& targetLanguage, QString& format,
+                                            bool& textIds);
+
     /// Reads one file and reports what it holds to `importer`. `format` is the project's
     /// file format, or empty while the project may still choose it. Throws Error or LexonError.
     virtual void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/compositename.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -27,6 +29,16 @@ public:
     {
         QStringList path = idPath(id, split, delimiter);
         addTranslation(path, language, pluralForm, text);
+        return path;
+    }
+    /// The same as addTranslation({joinCompositeName(msgid, pluralId, context)}, language, {},
+    /// text): the translation of a gettext message, giving its path. A consumer that meets one
+    /// message in the files of many languages may make its name once.
+    virtual QStringList addTranslationOfMessage(const QString& msgid, const QString& pluralId, const QString& context,
+                                                const QString& language, const QString& text)
+    {
+        QStringList path{joinCompositeName(msgid, pluralId, context)};
+        addTranslation(path, language, QString(), text);
         return path;
     }
     virtual void setDescription(const QStringList& path, const QString& description) = 0;

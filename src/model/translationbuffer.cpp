@@ -5,6 +5,7 @@
 #include "core/metrics.h"
 #include "core/programversion.h"
 #include "core/textutils.h"
+#include "model/compositename.h"
 #include "model/frameworkfileformat.h"
 #include "model/ierrorreporter.h"
 #include "model/ifileloader.h"
@@ -46,6 +47,7 @@ public:
     void startFile(const QString& file, const QString& nameSpace)
     {
         m_origin = new RecordOrigin(m_entry->package, nameSpace, file);
+        m_originHash = recordOriginHash(m_origin->package, m_origin->nameSpace);
         m_line = -1;
     }
 
@@ -55,14 +57,14 @@ public:
         if (!m_reading->settings.embeddedSourceTexts)
             return;
         // Source texts are kept exactly as received; the buffer keeps those of one language.
-        m_entry->sourceTexts.append(newRecord(path, pluralForm, text));
+        appendRecord(m_entry->sourceTexts, path, pluralForm, CompactText(text));
         m_reading->sourceTextLanguages.append(language);
     }
 
     void addTranslation(const QStringList& path, const QString&, const QString& pluralForm,
                         const QString& text) override
     {
-        m_entry->translations.append(newRecord(path, pluralForm, normalizeLineSeparators(text)));
+        appendRecord(m_entry->translations, path, pluralForm, compactTranslationText(text));
     }
 
     QStringList addTranslationOfId(const QString& id, bool split, const QString& delimiter, const QString&,
@@ -70,7 +72,16 @@ public:
     {
         size_t pathHash = 0;
         const QStringList path = m_paths->takeId(id, split, delimiter, &pathHash);
-        m_entry->translations.append(newRecord(path, pathHash, pluralForm, normalizeLineSeparators(text)));
+        appendRecord(m_entry->translations, path, pathHash, pluralForm, compactTranslationText(text));
+        return path;
+    }
+
+    QStringList addTranslationOfMessage(const QString& msgid, const QString& pluralId, const QString& context,
+                                        const QString&, const QString& text) override
+    {
+        size_t pathHash = 0;
+        const QStringList path = m_paths->takeMessage(msgid, pluralId, context, &pathHash);
+        appendRecord(m_entry->translations, path, pathHash, QString(), compactTranslationText(text));
         return path;
     }
 
@@ -135,31 +146,33 @@ private:
         return m_entry->translations.isEmpty() ? nullptr : &m_entry->translations.last();
     }
 
-    BufferedTranslation newRecord(const QStringList& path, const QString& pluralForm, const QString& text) const
+    void appendRecord(QList<BufferedTranslation>& records, const QStringList& path, const QString& pluralForm,
+                      CompactText text) const
     {
         size_t pathHash = 0;
         const QStringList pooled = m_paths->take(path, &pathHash);
-        return newRecord(pooled, pathHash, pluralForm, text);
+        appendRecord(records, pooled, pathHash, pluralForm, std::move(text));
     }
 
-    /// A record of a path taken from the pool already.
-    BufferedTranslation newRecord(const QStringList& pooled, size_t pathHash, const QString& pluralForm,
-                                  const QString& text) const
+    /// A record of a path taken from the pool already, made in its place among the records.
+    void appendRecord(QList<BufferedTranslation>& records, const QStringList& pooled, size_t pathHash,
+                      const QString& pluralForm, CompactText text) const
     {
-        BufferedTranslation record;
+        BufferedTranslation& record = records.emplaceBack();
         record.origin = m_origin;
         record.path = pooled;
         record.pluralForm = pluralForm;
-        record.text = CompactText(text);
+        record.text = std::move(text);
         record.line = m_line;
-        record.idHash = recordIdHash(record, pathHash);
-        return record;
+        record.idHash = m_origin ? recordIdHash(m_originHash, pathHash) : recordIdHash(record, pathHash);
     }
 
     BufferedTranslationUrl* m_entry;
     TranslationPathReading* m_reading;
     RecordPathPool* m_paths;
     QExplicitlySharedDataPointer<RecordOrigin> m_origin;
+    /// recordOriginHash of m_origin.
+    size_t m_originHash = 0;
     int m_line = -1;
 };
 
@@ -504,11 +517,10 @@ QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash)
     return path;
 }
 
-QStringList RecordPathPool::takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash)
+template<typename Shards, typename Key, typename MakePath>
+QStringList RecordPathPool::takeWritten(Shards& shards, const Key& key, size_t* pathHash, const MakePath& makePath)
 {
-    const size_t hash = qHash(id);
-    IdShard& shard = m_idShards[(hash >> 27) % kShards];
-    const WrittenId key{id, split ? delimiter : QString(), split, hash};
+    auto& shard = shards[(key.hash >> 27) % kShards];
     {
         const QMutexLocker lock(&shard.mutex);
         const auto found = shard.ids.constFind(key);
@@ -517,11 +529,42 @@ QStringList RecordPathPool::takeId(const QString& id, bool split, const QString&
             return found->path;
         }
     }
-    // Split without the lock; a thread that met the same ID meanwhile pooled the same path.
-    const QStringList path = take(ITranslationsConsumer::idPath(id, split, delimiter), pathHash);
+    // Made without the lock; a thread that met the same ID meanwhile pooled the same path.
+    const auto [kept, path] = makePath();
+    const QStringList pooled = take(path, pathHash);
     const QMutexLocker lock(&shard.mutex);
-    shard.ids.insert(key, Pooled{path, *pathHash});
-    return path;
+    shard.ids.insert(kept, Pooled{pooled, *pathHash});
+    return pooled;
+}
+
+QStringList RecordPathPool::takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash)
+{
+    const WrittenId key{id, split ? delimiter : QString(), split, qHash(id)};
+    return takeWritten(m_idShards, key, pathHash, [&] {
+        return std::pair{key, ITranslationsConsumer::idPath(id, split, delimiter)};
+    });
+}
+
+QStringList RecordPathPool::takeMessage(const QString& msgid, const QString& pluralId, const QString& context,
+                                        size_t* pathHash)
+{
+    // Empty parts as null ones: the name does not tell them apart.
+    const QString plural = pluralId.isEmpty() ? QString() : pluralId;
+    const QString inContext = context.isEmpty() ? QString() : context;
+    // Seeds other than 0 (the hash is the pool's own): Qt takes its faster hash then.
+    size_t hash = qHash(msgid, 0x6d736769);
+    if (!plural.isNull())
+        hash = qHash(plural, (hash ^ 0x70) | 1);
+    if (!inContext.isNull())
+        hash = qHash(inContext, (hash ^ 0x63) | 1);
+    const Message key{msgid, plural, inContext, hash};
+    return takeWritten(m_messageShards, key, pathHash, [&] {
+        // The pool keeps its own copies: a loader's strings stand among others that are freed
+        // after the load, while the pool's are held until it ends and would keep those pages.
+        const auto own = [](const QString& part) { return part.isNull() ? QString() : QStringView(part).toString(); };
+        const Message kept{own(msgid), own(plural), own(inContext), hash};
+        return std::pair{kept, QStringList{joinCompositeName(kept.msgid, kept.pluralId, kept.context)}};
+    });
 }
 
 void RecordPathPool::clear()
@@ -531,6 +574,10 @@ void RecordPathPool::clear()
         shard.paths.clear();
     }
     for (IdShard& shard : m_idShards) {
+        const QMutexLocker lock(&shard.mutex);
+        shard.ids.clear();
+    }
+    for (MessageShard& shard : m_messageShards) {
         const QMutexLocker lock(&shard.mutex);
         shard.ids.clear();
     }
@@ -631,7 +678,18 @@ size_t recordIdHash(const BufferedTranslation& record)
 
 size_t recordIdHash(const BufferedTranslation& record, size_t pathHash)
 {
-    return qHashMulti(0, record.package(), record.nameSpace(), KnownHash{pathHash});
+    return recordIdHash(recordOriginHash(record.package(), record.nameSpace()), pathHash);
+}
+
+size_t recordOriginHash(const QString& package, const QString& nameSpace)
+{
+    return qHashMulti(0, package, nameSpace);
+}
+
+size_t recordIdHash(size_t originHash, size_t pathHash)
+{
+    // The hashes fold from left to right: the origin's part, then the path's.
+    return qHashMulti(originHash, KnownHash{pathHash});
 }
 
 QStringList flatIdPathSegments(const BufferedTranslation& record, const QString& delimiter)
@@ -644,6 +702,19 @@ QStringList flatIdPathSegments(const BufferedTranslation& record, const QString&
     // One element needs no joining, and so keeps sharing the loader's string.
     segments.append(record.path.size() == 1 ? record.path.first() : record.path.join(delimiter));
     return segments;
+}
+
+CompactText compactTranslationText(const QString& text)
+{
+    // A null text comes back empty, as a text that is there.
+    if (text.isNull())
+        return CompactText(QString(QLatin1String("")));
+    CompactText compact(text);
+    // The separators are above Latin-1: a text kept narrow has none.
+    if (!compact.isWide())
+        return compact;
+    const QString normalized = normalizeLineSeparators(text);
+    return normalized.isSharedWith(text) ? compact : CompactText(normalized);
 }
 
 QString normalizeLineSeparators(const QString& text)

@@ -150,6 +150,10 @@ Q_DECLARE_TYPEINFO(BufferedTranslation, Q_RELOCATABLE_TYPE);
 size_t recordIdHash(const BufferedTranslation& record);
 /// The same, with the path's hash (qHash of record.path) known already.
 size_t recordIdHash(const BufferedTranslation& record, size_t pathHash);
+/// The part of recordIdHash that the records of one file share: their package and namespace.
+size_t recordOriginHash(const QString& package, const QString& nameSpace);
+/// recordIdHash of a record of that origin hash and path hash.
+size_t recordIdHash(size_t originHash, size_t pathHash);
 /// The record's idHash, or its recordIdHash taken now when the reader did not take it.
 inline size_t takenIdHash(const BufferedTranslation& record)
 {
@@ -224,6 +228,11 @@ public:
     /// The pooled path of an ID as a file writes it (ITranslationsConsumer::idPath), with its
     /// hash: an ID that the files of many languages hold is split only where first met.
     QStringList takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash);
+    /// The pooled path of a gettext message, with its hash: one element, the composite name of
+    /// its msgid, plural ID and context (joinCompositeName). A message that the files of many
+    /// languages hold is named only where first met; what the pool keeps of it are copies,
+    /// not the caller's strings.
+    QStringList takeMessage(const QString& msgid, const QString& pluralId, const QString& context, size_t* pathHash);
     void clear();
 
 private:
@@ -263,6 +272,29 @@ private:
         QHash<WrittenId, Pooled> ids;
     };
     std::array<IdShard, kShards> m_idShards;
+    /// A message of takeMessage; an empty plural ID or context counts as none, as in its name.
+    struct Message
+    {
+        QString msgid;
+        QString pluralId;
+        QString context;
+        size_t hash;
+        bool operator==(const Message& other) const
+        {
+            return hash == other.hash && msgid == other.msgid && pluralId == other.pluralId && context == other.context;
+        }
+        friend size_t qHash(const Message& message, size_t seed = 0) { return ::qHash(message.hash, seed); }
+    };
+    struct MessageShard
+    {
+        QMutex mutex;
+        QHash<Message, Pooled> ids;
+    };
+    std::array<MessageShard, kShards> m_messageShards;
+    /// The pooled path of the key in the shards' hashes, made by makePath (the key to keep and
+    /// the path) where there is none.
+    template<typename Shards, typename Key, typename MakePath>
+    QStringList takeWritten(Shards& shards, const Key& key, size_t* pathHash, const MakePath& makePath);
 };
 
 /// Collects what the loaders report while a project's translation files are read, per
@@ -403,6 +435,9 @@ QStringList flatIdPathSegments(const BufferedTranslation& record, const QString&
 /// Replaces U+2028, U+2029, U+FDD0 and U+FDD1 by a line feed. A text without any comes back
 /// as it is, shared; a null one as an empty one.
 QString normalizeLineSeparators(const QString& text);
+/// CompactText(normalizeLineSeparators(text)), the text looked at for separators only where
+/// it is not kept narrow: the text of a translation record.
+CompactText compactTranslationText(const QString& text);
 /// True when a has at least as many segments as b and begins with them.
 bool stringListStartsWith(const QStringList& a, const QStringList& b);
 /// Segment by segment in natural order; a proper prefix first.

@@ -72,6 +72,12 @@ QStringList TranslationImporterObject::addTranslationOfId(const QString& id, boo
     return m_consumer->addTranslationOfId(id, split, delimiter, m_language, QString(), translation);
 }
 
+QStringList TranslationImporterObject::addTranslationOfMessage(const QString& msgid, const QString& pluralId,
+                                                               const QString& context, const QString& translation)
+{
+    return m_consumer->addTranslationOfMessage(msgid, pluralId, context, m_language, translation);
+}
+
 void TranslationImporterObject::addTranslations(const QStringList& segments, const QString& counts,
                                                 const QStringList& texts, const QStringList& pluralForms)
 {

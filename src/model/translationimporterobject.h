@@ -35,6 +35,10 @@ public:
     /// addTranslation of the ID's path (ITranslationsConsumer::addTranslationOfId), giving
     /// that path for the calls that follow about the same ID.
     QStringList addTranslationOfId(const QString& id, bool split, const QString& delimiter, const QString& translation);
+    /// addTranslation of a gettext message under its composite name
+    /// (ITranslationsConsumer::addTranslationOfMessage), giving its path for the calls that follow.
+    QStringList addTranslationOfMessage(const QString& msgid, const QString& pluralId, const QString& context,
+                                        const QString& translation);
 
 public slots:
     void setFileFormat(const QString& format);

@@ -157,6 +157,8 @@ private slots:
     void translatorsPartsOfTheFileStay();
     void saveWithAndWithoutShortcuts_data();
     void saveWithAndWithoutShortcuts();
+    void sharedTemplateUnitsAgree_data();
+    void sharedTemplateUnitsAgree();
     void brokenFilesStopTheSave_data();
     void brokenFilesStopTheSave();
     void failedWriteIsReported();
@@ -1228,6 +1230,174 @@ void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts()
         if (inRuns)
             QVERIFY2(runs > 0, "the units were not written in runs");
     }
+}
+
+void tst_FileLoaderXLIFF::sharedTemplateUnitsAgree_data()
+{
+    // Each row: a template that keeps its texts in targets (so that the other languages' files
+    // take its sources as they are), the German and Dutch files (empty: none), whether those
+    // two are gone before the first save (which then writes them anew), and whether units are
+    // written with the template's part another file made.
+    QTest::addColumn<QByteArray>("en");
+    QTest::addColumn<QByteArray>("de");
+    QTest::addColumn<QByteArray>("nl");
+    QTest::addColumn<bool>("gone");
+    QTest::addColumn<bool>("shared");
+    const auto file = [](const QByteArray& language, const QByteArray& units) -> QByteArray {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n<file source-language=\"en\" "
+               "target-language=\""
+            + language + "\" datatype=\"plaintext\">\n<body>\n" + units + "</body>\n</file>\n</xliff>\n";
+    };
+    const auto unit = [](const QByteArray& id, const QByteArray& inside,
+                         const QByteArray& attributes = QByteArray()) -> QByteArray {
+        return "<trans-unit id=\"" + id + "\"" + attributes + ">" + inside + "</trans-unit>\n";
+    };
+    // Units of every kind the writer of bytes takes: notes from someone and from no one, a
+    // segmented source, an empty source, escapes, attributes in two orders, an approval of the
+    // template's own, a group (deeper), besides units only their documents write; and enough
+    // plain ones for several runs.
+    QByteArray en =
+        unit("a", "<source>A &amp; &quot;a&quot; &#x263A;</source><note from=\"description\">about a</note>")
+        + unit("b", "<source>B</source><note>  </note>", " resname=\"b\" translate=\"yes\"")
+        + unit("c", "<source>C</source><seg-source>C</seg-source>", " translate=\"no\" resname=\"c\"")
+        + unit("d", "<source/>") + unit("e", "<source>E</source>", " approved=\"no\"") + "<group id=\"g\">\n"
+        + unit("f", "<source>F</source>") + unit("h", "<source>H <g id=\"1\">bold</g></source>") + "</group>\n"
+        + unit("i", "<source>I</source><context/>") + unit("j", "<source>J  j</source>", " xml:space=\"preserve\"");
+    QByteArray de;
+    QByteArray nl;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        en += unit("u" + n, "<source>U" + n + "</source>");
+        if (i % 5 != 2)
+            de += unit("u" + n, "<source>U</source><target state=\"translated\">De" + n + "</target>");
+        if (i % 3 != 1)
+            nl += unit("u" + n, "<source>U</source><target>Nl" + n + "</target>");
+    }
+    const QByteArray deSpecial =
+        unit("a",
+             "<source>A</source><target state-qualifier=\"leveraged-tm\" state=\"final\">Ah &lt;</target>"
+             "<note from=\"description\">other</note>")
+        + unit("b", "<source>B</source><target xml:lang=\"de\">Be</target>", " translate=\"no\" resname=\"b\"")
+        + unit("e", "<source>E</source><target>Eh</target>", " approved=\"yes\"")
+        + unit("f", "<source>F</source><target state=\"final\">Ef</target>");
+    QTest::newRow("plain units") << file("en", en) << file("de", deSpecial + de) << file("nl", nl) << false << true;
+    // Old units that take over what a piece leaves to them: approvals the template's units
+    // lack, a translator's note, targets' attributes with references.
+    const QByteArray nlSpecial =
+        unit("b", "<source>B</source><target>Be</target>", " approved=\"yes\" resname=\"b\" translate=\"yes\"")
+        + unit("c", "<source>C</source><target>Ce</target><note from=\"translator\">mine</note>")
+        + unit("f", "<source>F</source><target state=\"x&amp;y\">Ef</target>", " approved=\"no\"");
+    QTest::newRow("old units beyond the pieces")
+        << file("en", en) << file("de", de) << file("nl", nlSpecial + nl) << false << true;
+    // Old files laid out as saves write them, whose units are the pieces' with a target: their
+    // targets' attributes are taken from their bytes, where these are plain.
+    const auto laidOut = [](const QByteArray& units) -> QByteArray {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\">\n  <file source-language=\"en\" "
+               "target-language=\"de\" datatype=\"plaintext\">\n    <body>\n"
+            + units + "    </body>\n  </file>\n</xliff>\n";
+    };
+    const auto laidOutUnit = [](const QByteArray& n, const QByteArray& target) -> QByteArray {
+        return "      <trans-unit id=\"u" + n + "\">\n        <source>U" + n + "</source>\n        " + target
+            + "\n      </trans-unit>\n";
+    };
+    const QByteArray deLaidOut =
+        laidOut(laidOutUnit("0", "<target state=\"translated\">De0</target>")
+                + laidOutUnit("1", "<target state=\"&#120;\">De1</target>")
+                + laidOutUnit("2", "<target state-qualifier=\"id-match\" state=\"final\">De2</target>")
+                + laidOutUnit("3", "<target/>") + laidOutUnit("4", "<target>a <g id=\"1\">b</g></target>")
+                + laidOutUnit("5", "<target xml:lang=\"de\" state=\"new\">De5 &amp; &lt;</target>")
+                + laidOutUnit("6", "<target state=\"translated\">De6</target>  ")
+                + laidOutUnit("7", "<target  state=\"translated\">De7</target>")
+                + laidOutUnit("8", "<target state='translated'>De8</target>")
+                + laidOutUnit("9", "<target state=\"translated\"/>"));
+    QTest::newRow("old file laid out as saves write it")
+        << file("en", en) << deLaidOut << file("nl", nl) << false << true;
+    QTest::newRow("old files gone") << file("en", en) << file("de", deSpecial + de) << file("nl", nlSpecial + nl)
+                                    << true << true;
+    // The sources are the source language's texts: nothing is shared.
+    QTest::newRow("template without texts in targets")
+        << QByteArray(file("en", en)).replace(" target-language=\"en\"", "") << file("de", de) << QByteArray() << false
+        << false;
+}
+
+void tst_FileLoaderXLIFF::sharedTemplateUnitsAgree()
+{
+    QFETCH(QByteArray, en);
+    QFETCH(QByteArray, de);
+    QFETCH(QByteArray, nl);
+    QFETCH(bool, gone);
+    QFETCH(bool, shared);
+    const QStringList languages{QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("nl"), QStringLiteral("fr")};
+    // The files after a first save, then after a save of edited texts (sources among them,
+    // which change the template); the units written with shared parts.
+    int fromPieces = 0;
+    const auto save = [&](bool shortcuts, bool shares) {
+        QTemporaryDir dir;
+        QList<std::pair<QString, QString>> paths;
+        for (const QString& language : languages)
+            paths.append({language, dir.filePath(language + QStringLiteral(".xlf"))});
+        QByteArrayList files;
+        if (!writeBytes(paths.at(0).second, en) || (!de.isEmpty() && !writeBytes(paths.at(1).second, de))
+            || (!nl.isEmpty() && !writeBytes(paths.at(2).second, nl)))
+            return files;
+        auto project = makeXliffProject(QStringLiteral("en"));
+        auto* loader = dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data());
+        loader->setShortcuts(shortcuts);
+        loader->setSharesTemplateUnits(shares);
+        // Runs of a few units, written on several threads at once.
+        loader->setUnitRunSize(3);
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), paths);
+        for (const auto& [language, path] : std::as_const(paths)) {
+            if (QFileInfo::exists(path))
+                loadXliff(project.data(), package, language, path, QStringLiteral("xliff-1.2-flat"));
+        }
+        if (gone && (!QFile::remove(paths.at(1).second) || !QFile::remove(paths.at(2).second)))
+            return files;
+        const auto saveAll = [&] {
+            for (const auto& [language, path] : std::as_const(paths)) {
+                // A text XML cannot hold stops the file's save, whichever way it went.
+                try {
+                    project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
+                    files << readBytes(path);
+                } catch (const Error& error) {
+                    files << error.text().toUtf8();
+                }
+                fromPieces += loader->unitsFromSharedPiecesOfLastSave();
+            }
+        };
+        saveAll();
+        const QStringList edits{QStringLiteral("plain new"),
+                                QStringLiteral("new <g id=\"1\">&amp;</g>"),
+                                QString(),
+                                QStringLiteral("two\r\nlines"),
+                                QStringLiteral("quoted \"a\" > b\tc\nd"),
+                                QStringLiteral("wide \u00E9\u20AC\U0001F600"),
+                                QStringLiteral("bad \u0001")};
+        int i = 0;
+        for (ConceptNode* node : collectConceptNodes(package)) {
+            for (const QString& language : languages) {
+                // Every third source text, every other translation.
+                if ((language == languages.first() ? i % 3 : i % 2) == 0) {
+                    if (Translation* translation = node->findTranslation(language, QString()))
+                        translation->textProperty()->setValueWithoutUndo(edits.at(i % edits.size()));
+                }
+                ++i;
+            }
+        }
+        saveAll();
+        return files;
+    };
+    const QByteArrayList without = save(false, false);
+    QCOMPARE(without.size(), 2 * languages.size());
+    const QByteArrayList whole = save(true, false);
+    QCOMPARE(fromPieces, 0);
+    const QByteArrayList withPieces = save(true, true);
+    QCOMPARE(withPieces.size(), without.size());
+    for (int i = 0; i < withPieces.size(); ++i) {
+        LX_COMPARE_TEXT(withPieces.at(i), whole.at(i));
+        LX_COMPARE_TEXT(withPieces.at(i), without.at(i));
+    }
+    QCOMPARE(fromPieces > 0, shared);
 }
 
 void tst_FileLoaderXLIFF::brokenFilesStopTheSave_data()

@@ -1,6 +1,7 @@
 #include "core/metrics.h"
 #include "support/recordingreporter.h"
 #include "support/appendwithoutundo.h"
+#include "model/compositename.h"
 #include "model/ierrorreporter.h"
 #include "model/translationbuffer.h"
 #include "model/translationfiles.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentMap>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -224,6 +226,89 @@ private slots:
         QVERIFY(fresh.constData() != first.constData());
     }
 
+    // A gettext message is named where first met: its path, hash and pooled list are those of
+    // the name made as a list of one (empty parts as null ones, since the name does not tell
+    // them apart), and messages that differ get paths of their own, in one pool.
+    void pathPoolTakesMessages_data()
+    {
+        QTest::addColumn<QString>("msgid");
+        QTest::addColumn<QString>("pluralId");
+        QTest::addColumn<QString>("context");
+        QTest::newRow("msgid") << "Open" << QString() << QString();
+        QTest::newRow("empty context") << "Open" << QString() << "";
+        QTest::newRow("empty plural") << "Open"
+                                      << "" << QString();
+        QTest::newRow("context") << "Open" << QString() << "menu";
+        QTest::newRow("plural") << "Open"
+                                << "menu" << QString();
+        QTest::newRow("both") << "Open"
+                              << "menu"
+                              << "menu";
+        QTest::newRow("separator in the msgid") << "Open @menu" << QString() << QString();
+        QTest::newRow("escapes") << "a\\b | c"
+                                 << "d|e"
+                                 << "f@g\\";
+        QTest::newRow("empty msgid") << "" << QString() << "ctx";
+        QTest::newRow("beyond Latin-1") << QStringLiteral("\u00e4\u4e2d") << QString() << QStringLiteral("\u00df");
+    }
+
+    void pathPoolTakesMessages()
+    {
+        QFETCH(QString, msgid);
+        QFETCH(QString, pluralId);
+        QFETCH(QString, context);
+        const QStringList path{joinCompositeName(msgid, pluralId, context)};
+        // Every row's message in the pool before, so that a row meets messages like its own.
+        RecordPathPool pool;
+        const QList<std::array<QString, 3>> others{
+            {"Open", {}, {}},       {"Open", {}, "menu"}, {"Open", "menu", {}}, {"Open", "menu", "menu"},
+            {"Open @menu", {}, {}}, {"", {}, "ctx"},      {"menu", {}, "Open"}};
+        for (const auto& [id, plural, ctx] : others) {
+            size_t hash = 0;
+            const QStringList taken = pool.takeMessage(id, plural, ctx, &hash);
+            QCOMPARE(taken, QStringList{joinCompositeName(id, plural, ctx)});
+            QCOMPARE(hash, qHash(taken));
+            // Each is new to the pool, which keeps a copy of its own.
+            QVERIFY(!taken.first().isSharedWith(id));
+        }
+        size_t hash = 0;
+        const QStringList first = pool.takeMessage(msgid, pluralId, context, &hash);
+        QCOMPARE(first, path);
+        QCOMPARE(hash, qHash(path));
+        QVERIFY(!first.first().isSharedWith(msgid));
+        QCOMPARE(pool.take(path).constData(), first.constData());
+        size_t again = 0;
+        const auto copy = [](const QString& text) {
+            return text.isNull() ? QString() : QString(text.constData(), text.size());
+        };
+        QCOMPARE(pool.takeMessage(copy(msgid), copy(pluralId), copy(context), &again).constData(), first.constData());
+        QCOMPARE(again, hash);
+        // The consumer's default, the old way of naming, gives the same path.
+        struct Names : ITranslationsConsumer
+        {
+            QList<QStringList> paths;
+            void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override { }
+            void addTranslation(const QStringList& path, const QString&, const QString& pluralForm,
+                                const QString&) override
+            {
+                QVERIFY(pluralForm.isNull());
+                paths.append(path);
+            }
+            void setDescription(const QStringList&, const QString&) override { }
+            void setComment(const QStringList&, const QString&) override { }
+            void setParameters(const QStringList&, const Parameters&) override { }
+            void setSourceChanged(const QStringList&) override { }
+            void setFileFormat(const QString&) override { }
+            void proposeAsSourceLanguage(const QString&) override { }
+        } names;
+        QCOMPARE(names.addTranslationOfMessage(msgid, pluralId, context, "de", "text"), path);
+        QCOMPARE(names.paths, QList<QStringList>{path});
+        pool.clear();
+        const QStringList fresh = pool.takeMessage(msgid, pluralId, context, &again);
+        QCOMPARE(fresh, path);
+        QVERIFY(fresh.constData() != first.constData());
+    }
+
     // A reading takes a record's ID hash from the pool's hash of its path; the records'
     // lookups later hash IDs afresh, and both must agree.
     void idHashFromThePoolsPathHash()
@@ -236,6 +321,8 @@ private slots:
             size_t pathHash = 0;
             record.path = pool.take(path, &pathHash);
             QCOMPARE(recordIdHash(record, pathHash), recordIdHash(record));
+            QCOMPARE(recordIdHash(recordOriginHash(record.package(), record.nameSpace()), pathHash),
+                     recordIdHash(record));
         }
     }
 
@@ -466,6 +553,10 @@ private slots:
         QTest::newRow("none") << QStringLiteral("a\nb\u2027") << QStringLiteral("a\nb\u2027");
         QTest::newRow("each") << QStringLiteral("\u2028a\u2029b\uFDD0c\uFDD1") << QStringLiteral("\na\nb\nc\n");
         QTest::newRow("last only") << QStringLiteral("abc\u2028") << QStringLiteral("abc\n");
+        QTest::newRow("Latin-1") << QStringLiteral("\u00e9\u00ff\n") << QStringLiteral("\u00e9\u00ff\n");
+        QTest::newRow("wide, none") << QStringLiteral("\u4e2d\uFDCF\uFDD2") << QStringLiteral("\u4e2d\uFDCF\uFDD2");
+        QTest::newRow("wide, one") << QStringLiteral("\u4e2d\u2029") << QStringLiteral("\u4e2d\n");
+        QTest::newRow("made narrow") << QStringLiteral("\u00e9\u2028") << QStringLiteral("\u00e9\n");
     }
 
     void normalizedLineSeparators()
@@ -480,6 +571,13 @@ private slots:
         QCOMPARE(text, before);
         if (expected == text && !text.isNull())
             QCOMPARE(result.constData(), text.constData());
+        // A record's text: the normalized text made compact, whether it was looked at or not.
+        const CompactText compact = compactTranslationText(text);
+        const CompactText made(result);
+        QCOMPARE(compact.isNull(), made.isNull());
+        QCOMPARE(compact.isWide(), made.isWide());
+        QCOMPARE(compact.keptBytes(), made.keptBytes());
+        QCOMPARE(compact.toString(), expected);
     }
 
     void idTextsOfRecordsKept()

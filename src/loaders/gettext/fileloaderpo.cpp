@@ -5,6 +5,7 @@
 #include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languageguess.h"
 #include "loaders/gettext/pofile.h"
+#include "loaders/gettext/poidscan.h"
 #include "loaders/gettext/pokeptentries.h"
 #include "model/classifyidsbyspaces.h"
 #include "model/collectnodesvisitor.h"
@@ -137,24 +138,44 @@ IFrameworkInfo* FileLoaderPO::frameworkInfo()
 bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                           QString& targetLanguage, QString& format, bool& textIds)
 {
-    try {
-        // Parsed as the loader parses: a binding that reads the file next finds its layout known.
-        const POFile file = parseFile(path, POFile::Keep::Texts);
-        QStringList ids;
-        ids.reserve(file.entryCount());
-        for (const POEntry& entry : file.entries())
-            ids.append(entry.msgid());
-        const bool isText = classifyIdsBySpaces(ids, m_frameworkInfo->delimiter()) == 0;
-        const LanguageCodes codes;
-        QString source = sourceLanguage;
-        if (isText)
-            source = codes.normalizeCode(detectTextLanguage(codes, ids.join(u' ')));
-        const QString target = codes.normalizeCode(POFile::headerLanguage(file.header()));
+    QString sourceText;
+    if (!inspectTranslationFileText(path, encoding, sourceLanguage, sourceText, targetLanguage, format, textIds))
+        return false;
+    if (!sourceText.isNull())
+        sourceLanguage = sourceLanguageOfText(sourceText);
+    return true;
+}
 
+bool FileLoaderPO::inspectTranslationFileText(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                              QString& sourceText, QString& targetLanguage, QString& format,
+                                              bool& textIds)
+{
+    Q_UNUSED(encoding)
+    try {
+        // Most files of a drop are only looked at: their IDs are read without their entries. The
+        // others are parsed as the loader parses, and a binding that reads them next finds their
+        // layout known.
+        const QByteArray bytes = FileTools::readFile(path, false);
+        std::optional<POFileIds> scanned = scanPOFileIds(bytes, path);
+        if (!scanned) {
+            const POFile file = parseBytes(bytes, path, POFile::Keep::Texts);
+            scanned.emplace();
+            for (const POEntry& entry : file.entries())
+                scanned->appendId(entry.msgid());
+            scanned->language = POFile::headerLanguage(file.header());
+        }
+        const bool isText = classifyIdsBySpaces(scanned->ids(), m_frameworkInfo->delimiter()) == 0;
+        QString text;
+        if (isText) {
+            text = std::move(scanned->joinedIds);
+            if (text.isNull())
+                text = QString(QLatin1String(""));
+        }
+        const LanguageCodes codes;
         textIds = isText;
         format = QStringLiteral("plaintext-msgid");
-        sourceLanguage = source;
-        targetLanguage = target;
+        sourceText = text;
+        targetLanguage = codes.normalizeCode(scanned->language);
         return true;
     } catch (const std::exception&) {
         // Inspection only asks whether the file is one of ours; a broken one is not.
@@ -222,15 +243,9 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
                 entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive), entry.msgctxt(), pluralId, text,
                 QString());
         } else {
-            // The name as addTranslationWithContextAndPluralization makes it, in the one list
-            // the records keep. The ID is a string of its own, as a split one is: the
-            // parser's stands among the entry's other strings, which are freed below, and the
-            // records hold their IDs until the load ends, which would keep the pages around it.
-            QString name = joinCompositeName(entry.msgid(), pluralId, entry.msgctxt());
-            if (name.isSharedWith(entry.msgid()))
-                name = QStringView(name).toString();
-            reported = QStringList{std::move(name)};
-            importer->addTranslation(reported, text, QString());
+            // The name as addTranslationWithContextAndPluralization makes it, made where the
+            // files of other languages did not meet the message first.
+            reported = importer->addTranslationOfMessage(entry.msgid(), pluralId, entry.msgctxt(), text);
         }
         if (texts.size() == 2) {
             importer->addTranslation(reported, texts.at(1), plural);

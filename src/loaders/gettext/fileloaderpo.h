@@ -42,6 +42,9 @@ public:
     /// results as they were. The encoding is not used; a PO file names its own.
     bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                 QString& targetLanguage, QString& format, bool& textIds) override;
+    bool inspectTranslationFileText(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                    QString& sourceText, QString& targetLanguage, QString& format,
+                                    bool& textIds) override;
     void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
                              const QString& encoding) override;
     bool loadsConcurrently() const override { return true; }

@@ -10,9 +10,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QMap>
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -62,6 +65,16 @@ QString LanguageFileFinder::displayPath(const QString& path, const QString& root
 
 FoundLanguageFile LanguageFileFinder::examineFile(const QString& path, const QString& root) const
 {
+    QString sourceText;
+    FoundLanguageFile file = examine(path, root, &sourceText);
+    if (!sourceText.isNull())
+        file.sourceLanguage = sourceLanguageOfText(sourceText);
+    return file;
+}
+
+FoundLanguageFile LanguageFileFinder::examine(const QString& path, const QString& root, QString* sourceText) const
+{
+    *sourceText = QString();
     FoundLanguageFile file;
     file.path = path;
     file.displayPath = displayPath(path, root);
@@ -73,13 +86,14 @@ FoundLanguageFile LanguageFileFinder::examineFile(const QString& path, const QSt
         // user the other files of the drop.
         try {
             inspected = loader
-                && loader->inspectTranslationFile(path, m_project->encoding(), file.sourceLanguage, file.language,
-                                                  file.format, file.idIsText);
+                && loader->inspectTranslationFileText(path, m_project->encoding(), file.sourceLanguage, *sourceText,
+                                                      file.language, file.format, file.idIsText);
         } catch (const std::exception& e) {
             gWarning() << "Cannot inspect" << path << ":" << QString::fromUtf8(e.what());
             inspected = false;
         }
         if (!inspected) {
+            *sourceText = QString();
             file.sourceLanguage.clear();
             file.language.clear();
             file.format.clear();
@@ -127,8 +141,39 @@ void LanguageFileFinder::addDroppedFiles(const QStringList& files)
     QStringList newFiles = files;
     m_knownFiles = takeKnownFiles(newFiles, root);
     const TextLanguageVerdicts verdicts;
-    for (const QString& file : std::as_const(newFiles))
-        m_entries.append(examineFile(file, root));
+    // The files of a drop are mostly catalogues of one domain, many of them with the same IDs:
+    // each text is detected at most once, for all files that hold it.
+    QList<TextGroup> groups;
+    QHash<QString, qsizetype> groupOfText;
+    const auto addText = [&](qsizetype entry, QString text) {
+        if (text.isNull())
+            return;
+        qsizetype group = groupOfText.value(text, -1);
+        if (group < 0) {
+            group = groups.size();
+            groupOfText.insert(text, group);
+            groups.append(TextGroup{std::move(text), {}});
+        }
+        groups[group].entries.append(entry);
+    };
+    // Entries of an earlier drop whose language was not needed then count now.
+    for (const QString& path : std::exchange(m_undetectedPaths, {})) {
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.at(i).path == path) {
+                QString text;
+                examine(path, root, &text);
+                addText(i, std::move(text));
+                break;
+            }
+        }
+    }
+    for (const QString& file : std::as_const(newFiles)) {
+        QString text;
+        m_entries.append(examine(file, root, &text));
+        addText(m_entries.size() - 1, std::move(text));
+    }
+    groupOfText.clear();
+    settleSourceLanguage(std::move(groups));
 
     std::sort(m_entries.begin(), m_entries.end(), [](const FoundLanguageFile& a, const FoundLanguageFile& b) {
         if (a.score != b.score)
@@ -144,6 +189,75 @@ void LanguageFileFinder::addPickedFile(const QString& path)
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString root = slash >= 0 ? path.left(slash) : QString();
     m_entries = {examineFile(path, root)};
+    m_undetectedPaths.clear();
+    m_mostCommonSourceLanguage = m_entries.first().sourceLanguage;
+}
+
+namespace {
+
+/// The key with the highest count; of equal ones the smallest; "" for none.
+QString mostFrequentKey(const QMap<QString, int>& counts)
+{
+    QString best;
+    int bestCount = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return best;
+}
+
+/// Whether the key with the highest count stays ahead of every other however the outstanding
+/// ones count.
+bool isSettled(const QMap<QString, int>& counts, qsizetype outstanding)
+{
+    qsizetype first = 0;
+    qsizetype second = 0;
+    for (const int count : counts) {
+        if (count > first) {
+            second = first;
+            first = count;
+        } else if (count > second) {
+            second = count;
+        }
+    }
+    return first > second + outstanding;
+}
+
+} // namespace
+
+void LanguageFileFinder::settleSourceLanguage(QList<TextGroup> groups)
+{
+    QList<bool> pending(m_entries.size(), false);
+    qsizetype outstanding = 0;
+    for (const TextGroup& group : std::as_const(groups)) {
+        for (const qsizetype entry : group.entries)
+            pending[entry] = true;
+        outstanding += group.entries.size();
+    }
+    QMap<QString, int> counts;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (!pending.at(i))
+            ++counts[m_entries.at(i).sourceLanguage];
+    }
+    // The most common texts first: they settle the count soonest.
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const TextGroup& a, const TextGroup& b) { return a.entries.size() > b.entries.size(); });
+    qsizetype next = 0;
+    for (; next < groups.size() && !isSettled(counts, outstanding); ++next) {
+        const QString language = sourceLanguageOfText(groups.at(next).text);
+        for (const qsizetype entry : groups.at(next).entries)
+            m_entries[entry].sourceLanguage = language;
+        counts[language] += int(groups.at(next).entries.size());
+        outstanding -= groups.at(next).entries.size();
+    }
+    for (; next < groups.size(); ++next) {
+        for (const qsizetype entry : groups.at(next).entries)
+            m_undetectedPaths.append(m_entries.at(entry).path);
+    }
+    m_mostCommonSourceLanguage = mostFrequentKey(counts);
 }
 
 QStringList LanguageFileFinder::paths(bool displayPaths) const
@@ -158,10 +272,7 @@ bool LanguageFileFinder::firstEntryFlag() const
 
 QString LanguageFileFinder::mostCommonSourceLanguage() const
 {
-    QStringList languages;
-    for (const FoundLanguageFile& file : m_entries)
-        languages.append(file.sourceLanguage);
-    return mostFrequentString(languages);
+    return m_mostCommonSourceLanguage;
 }
 
 QString LanguageFileFinder::mostCommonFormat() const
@@ -177,15 +288,7 @@ QString mostFrequentString(const QStringList& strings)
     QMap<QString, int> counts;
     for (const QString& s : strings)
         ++counts[s];
-    QString best;
-    int bestCount = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > bestCount) {
-            best = it.key();
-            bestCount = it.value();
-        }
-    }
-    return best;
+    return mostFrequentKey(counts);
 }
 
 QString preferredSourceLanguage(const QStringList& codes)

@@ -15,7 +15,8 @@ struct FoundLanguageFile
     QString path;
     /// The path below the common root, for display (".../locales/de.po").
     QString displayPath;
-    /// The source language the file declares; empty if none.
+    /// The source language the file declares or its texts show; empty if none, and for a file
+    /// of a drop whose texts' language the drop's most common one did not need.
     QString sourceLanguage;
     /// The target language the file declares, else the one its path shows, else empty.
     QString language;
@@ -41,7 +42,8 @@ public:
     /// folder per language, the innermost folders that hold them.
     QStringList findLanguageFilesForProject(const QStringList& paths) const;
     /// Examines and ranks the files (from findLanguageFilesForProject); the ones the
-    /// project already has go to the known lists instead.
+    /// project already has go to the known lists instead. The source language of a file's
+    /// texts is detected only where mostCommonSourceLanguage needs it.
     void addDroppedFiles(const QStringList& files);
     /// Makes the one file the only entry and empties the known lists.
     void addPickedFile(const QString& path);
@@ -52,6 +54,8 @@ public:
     QStringList paths(bool displayPaths) const;
     /// Whether the best file's IDs are source texts; false with no entries.
     bool firstEntryFlag() const;
+    /// The most frequent source language of the entries (mostFrequentString), as if every
+    /// entry's were known.
     QString mostCommonSourceLanguage() const;
     QString mostCommonFormat() const;
 
@@ -64,12 +68,29 @@ public:
 
 private:
     bool isLanguageDirMode() const;
+    /// examineFile, leaving the source language of a file whose texts tell it to the caller:
+    /// \a sourceText gets the text to detect it in (see IFileLoader::inspectTranslationFileText).
+    FoundLanguageFile examine(const QString& path, const QString& root, QString* sourceText) const;
+    /// A text to detect the source language in, and the entries (indexes in m_entries) whose
+    /// files hold it.
+    struct TextGroup
+    {
+        QString text;
+        QList<qsizetype> entries;
+    };
+    /// Detects the source languages of the groups' texts, the largest groups first, until the
+    /// most common one of all entries is settled, and notes it; the other entries' paths go to
+    /// m_undetectedPaths.
+    void settleSourceLanguage(QList<TextGroup> groups);
 
     QSharedPointer<Project> m_project;
     LanguageCodes m_languageCodes;
     QList<FoundLanguageFile> m_entries;
     QStringList m_knownFiles;
     QStringList m_knownFileDisplayPaths;
+    QString m_mostCommonSourceLanguage;
+    /// The paths of the entries whose texts' language was not needed.
+    QStringList m_undetectedPaths;
 };
 
 /// The most frequent string of the list; of equally frequent ones the smallest; ""

@@ -169,3 +169,9 @@ QString detectTextLanguage(const LanguageCodes& codes, const QString& text)
         return QString();
     return codes.normalizeCode(detected);
 }
+
+QString sourceLanguageOfText(const QString& text)
+{
+    const LanguageCodes codes;
+    return codes.normalizeCode(detectTextLanguage(codes, text));
+}

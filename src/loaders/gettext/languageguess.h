@@ -15,6 +15,10 @@ QString guessLanguageFromPath(const LanguageCodes& codes, const QString& path, c
 /// sure of it; "" when it is not, or when the table does not know its answer.
 QString detectTextLanguage(const LanguageCodes& codes, const QString& text);
 
+/// The source language a file's texts show, as the gettext loader's inspection tells it: the
+/// detected language's code in the default table.
+QString sourceLanguageOfText(const QString& text);
+
 /// While one lives, detectTextLanguage on its thread answers a text it was given before (the
 /// same characters) with what the detector answered then, without asking it again: the files
 /// of a folder dropped are mostly catalogues of one domain, many of them holding the same

@@ -74,6 +74,30 @@ QByteArray headerPassPart(const QByteArray& bytes, qsizetype size)
 
 } // namespace
 
+QString POFile::headerPassCharset(const QByteArray& bytes, const QString& path)
+{
+    // Every byte decodes as ISO-8859-1, so the header's ASCII lines can be read whatever
+    // the file's real charset is. The header stands at the top: the pass reads the first
+    // lines, and the whole file only when it did not find the header followed by more.
+    // A pass over whole lines that stops at the header with lines after it stops there
+    // over any longer part too: the first part is small, most headers fit in it.
+    const QString latin1 = QStringLiteral("ISO-8859-1");
+    POParser parser(path);
+    parser.setHeaderPass(true);
+    bool stoppedAtHeader = false;
+    qsizetype read = 0;
+    for (const qsizetype size : {qsizetype(8 * 1024), qsizetype(64 * 1024)}) {
+        const QByteArray head = headerPassPart(bytes, size);
+        stoppedAtHeader = !parser.parse(head, latin1) && !parser.reader().atEnd();
+        read = head.size();
+        if (stoppedAtHeader || read == bytes.size())
+            break;
+    }
+    if (!stoppedAtHeader && read < bytes.size())
+        parser.parse(bytes, latin1);
+    return parser.file().charset();
+}
+
 POFile POFile::load(const QString& path)
 {
     return fromBytes(FileTools::readFile(path, false), path);
@@ -121,26 +145,7 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
         charset = known->charset;
         parser.setMeasuring(false);
     } else {
-        // Every byte decodes as ISO-8859-1, so the header's ASCII lines can be read whatever
-        // the file's real charset is. The header stands at the top: the pass reads the first
-        // lines, and the whole file only when it did not find the header followed by more.
-        // A pass over whole lines that stops at the header with lines after it stops there
-        // over any longer part too: the first part is small, most headers fit in it.
-        const QString latin1 = QStringLiteral("ISO-8859-1");
-        parser.setHeaderPass(true);
-        bool stoppedAtHeader = false;
-        qsizetype read = 0;
-        for (const qsizetype size : {qsizetype(8 * 1024), qsizetype(64 * 1024)}) {
-            const QByteArray head = headerPassPart(bytes, size);
-            stoppedAtHeader = !parser.parse(head, latin1) && !parser.reader().atEnd();
-            read = head.size();
-            if (stoppedAtHeader || read == bytes.size())
-                break;
-        }
-        if (!stoppedAtHeader && read < bytes.size())
-            parser.parse(bytes, latin1);
-        charset = parser.file().charset();
-        parser.setHeaderPass(false);
+        charset = headerPassCharset(bytes, path);
     }
     // Entries are copied from their bytes only where those are the bytes a save encodes them
     // in, joined by the line feeds it writes. What an entry leaves out is read again from them;

@@ -120,6 +120,10 @@ public:
     /// Parses bytes that were parsed before into \a known: the same bytes give the same
     /// layout, so neither the charset is looked for nor are the lines measured again.
     static POFile fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known, Keep keep = Keep::All);
+    /// The charset the parse decodes the bytes in (line feeds only, no byte-order mark): the one
+    /// the header names, read from the lines up to the header as ISO-8859-1. Throws LexonError
+    /// (code 9) where those lines do not parse, as the parse itself does.
+    static QString headerPassCharset(const QByteArray& bytes, const QString& path);
     /// Writes the model in the charset its header names, through a save file. Throws EncoderError
     /// (nothing written) when a text cannot be encoded, Error when the file cannot be written.
     void save(const QString& path) const;

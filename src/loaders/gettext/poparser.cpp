@@ -9,12 +9,28 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-/// Whether the text holds an escape; most strings are short and hold none.
+/// Whether the text holds an escape; most strings hold none, and are looked at a block of
+/// eight characters at a time.
 bool hasBackslash(QStringView text)
 {
-    return std::find(text.utf16(), text.utf16() + text.size(), u'\\') != text.utf16() + text.size();
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, backslash)) != 0)
+            return true;
+    }
+#endif
+    return std::find(units + i, units + size, u'\\') != units + size;
 }
 
 bool isQuoted(QStringView trimmed)
@@ -47,6 +63,31 @@ POParser::SplitLine POParser::splitLine(const QString& line)
 POParser::LineView POParser::splitLineView(QStringView line)
 {
     LineView result;
+    // Most lines of an entry: "msgid", "msgstr" or "msgctxt", one blank, and a quoted string
+    // with nothing after it, told by their letters where they stand. Anything else is looked
+    // at whole below, as are all lines that differ from these (to the same result).
+    if (line.size() >= 8 && line[0] == u'm' && line[1] == u's' && line[2] == u'g' && line.back() == u'"') {
+        const char16_t* units = line.utf16();
+        qsizetype blank = 0;
+        Keyword kind = Keyword::Invalid;
+        if (units[3] == u'i' && units[4] == u'd') {
+            blank = 5;
+            kind = Keyword::Msgid;
+        } else if (units[3] == u's' && units[4] == u't' && units[5] == u'r') {
+            blank = 6;
+            kind = Keyword::Msgstr;
+        } else if (units[3] == u'c' && units[4] == u't' && units[5] == u'x' && units[6] == u't') {
+            blank = 7;
+            kind = Keyword::Msgctxt;
+        }
+        // The quote after the blank and the last one are two: the value holds at least the last.
+        if (kind != Keyword::Invalid && line.size() >= blank + 3 && units[blank] == u' ' && units[blank + 1] == u'"') {
+            result.kind = kind;
+            result.keyword = line.first(blank);
+            result.value = line.sliced(blank + 2);
+            return result;
+        }
+    }
     qsizetype space = 0;
     while (space < line.size() && !line.at(space).isSpace())
         ++space;

@@ -36,17 +36,7 @@ public:
     POFile takeFile() { return std::move(m_file); }
     const POLineReader& reader() const { return m_reader; }
 
-    struct SplitLine
-    {
-        QString keyword;
-        QString value;
-        bool ok = false;
-    };
-    /// The keyword and value of a line; for string keywords the value starts after the opening
-    /// quote and still ends with the closing one.
-    static SplitLine splitLine(const QString& line);
-
-private:
+    /// What a line of the file is, told by its keyword.
     enum class Keyword {
         Invalid,
         TranslatorComment,
@@ -67,8 +57,20 @@ private:
         QStringView keyword;
         QStringView value;
     };
-    /// splitLine over a view: keyword and value are views of the line.
+    /// splitLine over a view: keyword and value are views of the line; Invalid where the parse
+    /// refuses the line.
     static LineView splitLineView(QStringView line);
+    struct SplitLine
+    {
+        QString keyword;
+        QString value;
+        bool ok = false;
+    };
+    /// The keyword and value of a line; for string keywords the value starts after the opening
+    /// quote and still ends with the closing one.
+    static SplitLine splitLine(const QString& line);
+
+private:
     /// Reads the lines after parse() decoded the bytes.
     bool parseLines();
 

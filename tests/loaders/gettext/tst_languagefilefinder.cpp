@@ -57,6 +57,22 @@ public:
         textIds = true;
         return true;
     }
+    // Files whose IDs are texts in a language to detect: the text of each.
+    QHash<QString, QString> sourceTexts;
+    bool inspectTranslationFileText(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                    QString& sourceText, QString& targetLanguage, QString& format,
+                                    bool& textIds) override
+    {
+        const QString given = sourceLanguage;
+        sourceText = QString();
+        if (!inspectTranslationFile(path, encoding, sourceLanguage, targetLanguage, format, textIds))
+            return false;
+        if (sourceTexts.contains(path)) {
+            sourceLanguage = given;
+            sourceText = sourceTexts.value(path);
+        }
+        return true;
+    }
     void loadTranslationFile(const QString&, const QString&, TranslationImporterObject*, const QString&) override { }
     void saveTranslationFile(const QSharedPointer<Project>&, const QString&, TreeNode*, IErrorReporter*) override { }
 };
@@ -80,6 +96,9 @@ private slots:
     void displayPathOutsideRoot();
     void projectRoot();
     void customLanguagesOfProject();
+    void sourceLanguageOfDrop_data();
+    void sourceLanguageOfDrop();
+    void sourceLanguageOfTwoDrops();
     void mostFrequentString_data();
     void mostFrequentString();
     void preferredSourceLanguage_data();
@@ -87,6 +106,11 @@ private slots:
 
 private:
     QString path(const QString& relative) const { return m_dir->filePath(relative); }
+    /// Files for the specs: "-" declares en-US, "?" holds a text too short to tell, a language
+    /// ("de") holds that language's text, and "de#2" another text of it.
+    QStringList sourceFiles(const QStringList& specs, const QString& folder);
+    /// The most common source language of the files with every file's language detected.
+    QString everyLanguageDetected(const QStringList& files, const QHash<QString, QString>& texts);
     void touch(const QString& relative);
     QSharedPointer<Project> makeProject(const QString& fileMode = u"language-file"_s);
 
@@ -306,6 +330,103 @@ void tst_LanguageFileFinder::customLanguagesOfProject()
     QCOMPARE(codes.normalizeCode(u"tlh_kl"_s), u"tlh-KL"_s);
     QCOMPARE(LanguageCodes().codes().size(), 200);
     QCOMPARE(LanguageCodes::forProject(nullptr).codes().size(), 200);
+}
+
+QStringList tst_LanguageFileFinder::sourceFiles(const QStringList& specs, const QString& folder)
+{
+    static const QHash<QString, QString> sentences = {
+        {u"en"_s,
+         u"The quick brown fox jumps over the lazy dog while the children are playing in the garden behind the old house"_s},
+        {u"de"_s,
+         u"Der schnelle braune Fuchs springt über den faulen Hund, während die Kinder im Garten hinter dem alten Haus spielen"_s},
+        {u"fr"_s,
+         u"Le renard brun rapide saute par-dessus le chien paresseux pendant que les enfants jouent dans le jardin derrière la vieille maison"_s},
+    };
+    QStringList files;
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        const QString file = folder + u'/' + QString::number(i) + u".po"_s;
+        touch(file);
+        const QString full = path(file);
+        const QString spec = specs.at(i);
+        if (spec == u"?"_s) {
+            m_loader->sourceTexts.insert(full, u"ok"_s);
+        } else if (spec != u"-"_s) {
+            const QString language = spec.section(u'#', 0, 0);
+            m_loader->sourceTexts.insert(full, sentences.value(language) + u' ' + spec.section(u'#', 1));
+        }
+        files.append(full);
+    }
+    return files;
+}
+
+QString tst_LanguageFileFinder::everyLanguageDetected(const QStringList& files, const QHash<QString, QString>& texts)
+{
+    LanguageFileFinder finder(makeProject());
+    m_loader->sourceTexts = texts;
+    QStringList languages;
+    for (const QString& file : files)
+        languages.append(finder.examineFile(file, path(QString())).sourceLanguage);
+    return ::mostFrequentString(languages);
+}
+
+void tst_LanguageFileFinder::sourceLanguageOfDrop_data()
+{
+    QTest::addColumn<QStringList>("specs");
+    QTest::addColumn<QString>("language");
+
+    QTest::newRow("one file") << QStringList{u"de"_s} << u"de"_s;
+    QTest::newRow("one text in every file") << QStringList(5, u"fr"_s) << u"fr"_s;
+    QTest::newRow("small groups outnumber the largest")
+        << QStringList{u"en"_s, u"en"_s, u"en"_s, u"de#1"_s, u"de#2"_s, u"de#3"_s, u"de#4"_s} << u"de"_s;
+    QTest::newRow("largest group wins by one")
+        << QStringList{u"en"_s, u"en"_s, u"en"_s, u"en"_s, u"de#1"_s, u"de#2"_s, u"fr#1"_s} << u"en"_s;
+    QTest::newRow("equal counts to the smaller code") << QStringList{u"fr"_s, u"fr"_s, u"de#1"_s, u"de#2"_s} << u"de"_s;
+    QTest::newRow("declared languages count")
+        << QStringList{u"-"_s, u"-"_s, u"-"_s, u"de"_s, u"de"_s, u"fr"_s} << u"en"_s;
+    QTest::newRow("texts that tell none count as none")
+        << QStringList{u"?"_s, u"?"_s, u"?"_s, u"de#1"_s, u"de#2"_s} << QString();
+    QTest::newRow("no texts") << QStringList{u"-"_s, u"-"_s} << u"en"_s;
+}
+
+void tst_LanguageFileFinder::sourceLanguageOfDrop()
+{
+    QFETCH(QStringList, specs);
+    QFETCH(QString, language);
+
+    makeProject();
+    const QStringList files = sourceFiles(specs, u"drop"_s);
+    const QHash<QString, QString> texts = m_loader->sourceTexts;
+    const QString expected = everyLanguageDetected(files, texts);
+    QCOMPARE(expected.section(u'-', 0, 0), language);
+
+    LanguageFileFinder finder(makeProject());
+    m_loader->sourceTexts = texts;
+    finder.addDroppedFiles(files);
+    QCOMPARE(finder.mostCommonSourceLanguage(), expected);
+    // What was detected is what a detection of every file gives.
+    for (const FoundLanguageFile& entry : finder.entries()) {
+        if (!entry.sourceLanguage.isEmpty())
+            QCOMPARE(entry.sourceLanguage, finder.examineFile(entry.path, path(QString())).sourceLanguage);
+    }
+}
+
+void tst_LanguageFileFinder::sourceLanguageOfTwoDrops()
+{
+    // The first drop is settled by its English files without its German one; with the second
+    // drop's German files, that one decides.
+    makeProject();
+    const QStringList first = sourceFiles({u"en"_s, u"en"_s, u"en"_s, u"de#0"_s}, u"first"_s);
+    const QStringList second = sourceFiles({u"de#1"_s, u"de#2"_s}, u"second"_s);
+    const QHash<QString, QString> texts = m_loader->sourceTexts;
+    const QString expected = everyLanguageDetected(first + second, texts);
+    QCOMPARE(expected.section(u'-', 0, 0), u"de"_s);
+
+    LanguageFileFinder finder(makeProject());
+    m_loader->sourceTexts = texts;
+    finder.addDroppedFiles(first);
+    QCOMPARE(finder.mostCommonSourceLanguage().section(u'-', 0, 0), u"en"_s);
+    finder.addDroppedFiles(second);
+    QCOMPARE(finder.mostCommonSourceLanguage(), expected);
 }
 
 void tst_LanguageFileFinder::mostFrequentString_data()

@@ -29,6 +29,7 @@ private slots:
     void missingFile();
     void splitLine_data();
     void splitLine();
+    void escapeAtEveryPlace();
     void linesInPieces_data();
     void linesInPieces();
     void errorsInPieces_data();
@@ -445,6 +446,29 @@ void tst_POReader::splitLine_data()
     QTest::newRow("comment without blank") << "#:x"
                                            << "#"
                                            << ":x" << true;
+    // The keywords of most lines, told where they stand, and lines that only look like them.
+    const auto row = [](const char* name, const QString& line, const QString& keyword, const QString& value, bool ok) {
+        QTest::newRow(name) << line << keyword << value << ok;
+    };
+    row("plain msgid", "msgid \"a\"", "msgid", "a\"", true);
+    row("empty msgid", "msgid \"\"", "msgid", "\"", true);
+    row("empty msgstr", "msgstr \"\"", "msgstr", "\"", true);
+    row("msgctxt", "msgctxt \"c\"", "msgctxt", "c\"", true);
+    row("escaped quote", "msgstr \"\\\"\"", "msgstr", "\\\"\"", true);
+    row("two strings", "msgid \"a\" \"b\"", "msgid", "a\" \"b\"", true);
+    row("blank after", "msgid \"a\" ", "msgid", "a\"", true);
+    row("two blanks", "msgctxt  \"c\"", "msgctxt", "c\"", true);
+    row("plural msgid", "msgid_plural \"p\"", "msgid_plural", "p\"", true);
+    row("first form", "msgstr[0] \"f\"", "msgstr[0]", "f\"", true);
+    row("one quote", "msgid \"", "msgid", QString(), false);
+    row("unclosed", "msgid \"a", "msgid", QString(), false);
+    row("longer keyword", "msgidx \"a\"", "msgidx", QString(), false);
+    row("longer msgstr", "msgstrs \"a\"", "msgstrs", QString(), false);
+    row("shorter msgctxt", "msgctx \"c\"", "msgctx", QString(), false);
+    row("no blank", "msgstr\"a\"", "msgstr\"a\"", QString(), false);
+    row("letter for the blank", "msgidx\"a\"", "msgidx\"a\"", QString(), false);
+    row("msgstr, one quote", "msgstr \"", "msgstr", QString(), false);
+    row("text before the quote", "msgid x\"a\"", "msgid", QString(), false);
 }
 
 void tst_POReader::splitLine()
@@ -458,6 +482,29 @@ void tst_POReader::splitLine()
     QCOMPARE(split.keyword, keyword);
     if (ok)
         QCOMPARE(split.value, value);
+}
+
+// Strings are searched for escapes in blocks: an escape at any place of a string of any length
+// up to a few blocks is resolved, and a string without one is taken as it stands.
+void tst_POReader::escapeAtEveryPlace()
+{
+    for (int length = 0; length <= 40; ++length) {
+        const QByteArray plain(length, 'a');
+        QList<std::pair<QByteArray, QString>> cases{{plain, QString::fromLatin1(plain)}};
+        for (int at = 0; at <= length; ++at) {
+            QByteArray escaped = plain;
+            escaped.insert(at, "\\t");
+            QString text = QString::fromLatin1(plain);
+            text.insert(at, u'\t');
+            cases.append({escaped, text});
+        }
+        for (const auto& [string, text] : cases) {
+            const QByteArray input = "msgid \"id\"\nmsgstr \"" + string + "\"\n";
+            const POFile file = POFile::fromBytes(input, QStringLiteral("f.po"), nullptr, POFile::Keep::Texts);
+            QCOMPARE(file.entryCount(), 1);
+            QCOMPARE(file.entryAt(0).msgstr(), QStringList{text});
+        }
+    }
 }
 
 void tst_POReader::linesInPieces_data()
