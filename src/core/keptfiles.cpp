@@ -82,7 +82,7 @@ void SaveInputs::addTranslationParts(qint64 ordinal, const QString& pluralForm, 
     const qsizetype textSize = text.isWide() ? kept.size() : kept.size() * qsizetype(sizeof(char16_t));
     const qsizetype capacity = qsizetype(m_pending.size());
     const qsizetype total = 4 * qsizetype(sizeof(qint64)) + pluralSize + textSize + 2;
-    if (text.isNull() || pluralSize > capacity / 2 || textSize > capacity / 2 || m_pendingSize + total > capacity) {
+    if (pluralSize > capacity / 2 || textSize > capacity / 2 || m_pendingSize + total > capacity) {
         addNumber(ordinal);
         addText(pluralForm);
         addText(text);
@@ -100,7 +100,10 @@ void SaveInputs::addTranslationParts(qint64 ordinal, const QString& pluralForm, 
     putNumber(ordinal);
     putNumber(pluralForm.isNull() ? -1 : pluralForm.size());
     put(pluralForm.constData(), pluralSize);
-    if (text.isWide()) {
+    // An untranslated text, half the translations of many projects, goes in as its length alone.
+    if (text.isNull()) {
+        putNumber(-1);
+    } else if (text.isWide()) {
         putNumber(kept.size() / qsizetype(sizeof(char16_t)));
         put(kept.data(), kept.size());
     } else {

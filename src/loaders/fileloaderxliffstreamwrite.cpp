@@ -578,14 +578,20 @@ bool FileLoaderXLIFF::StreamWriter::writeRuns()
             return false;
         size += run.output.size() - XmlLayoutWriter::placeholderSize;
     }
+    // Every unit is written: the old file's units and the runs' loaders are freed before the
+    // output is joined, at the height of what the save of the file holds.
+    for (UnitRun& run : m_runs) {
+        m_loader.m_unitsCopiedOfLastSave += run.loader->m_unitsCopiedOfLastSave;
+        m_loader.m_unitsFromPiecesOfLastSave += run.loader->m_unitsFromPiecesOfLastSave;
+        run.loader.reset();
+    }
+    m_loader.m_previousFile.reset();
     QByteArray whole;
     whole.reserve(size);
     qsizetype at = 0;
     for (UnitRun& run : m_runs) {
         whole.append(m_output->constData() + at, run.placeholder - at);
         m_loader.keepUnitSpans(run.kept, whole.size(), m_units.size());
-        m_loader.m_unitsCopiedOfLastSave += run.loader->m_unitsCopiedOfLastSave;
-        m_loader.m_unitsFromPiecesOfLastSave += run.loader->m_unitsFromPiecesOfLastSave;
         whole.append(run.output);
         run.output = QByteArray();
         at = run.placeholder + XmlLayoutWriter::placeholderSize;

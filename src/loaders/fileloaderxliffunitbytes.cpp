@@ -277,45 +277,18 @@ bool keptContent(QByteArrayView raw, QByteArray& out)
     return true;
 }
 
-/// Appends text in UTF-8, encoded here: a save encodes every text it writes. A surrogate
-/// without its pair goes through the codec, which decides what it becomes.
+/// Appends text in UTF-8: ASCII byte by byte, anything else through the codec.
 void appendUtf8(QByteArray& out, QStringView text, bool ascii)
 {
-    const qsizetype at = out.size();
-    out.resize(at + (ascii ? 1 : 3) * text.size());
-    char* bytes = out.data() + at;
-    if (ascii) {
-        for (const QChar c : text)
-            *bytes++ = char(c.unicode());
+    if (!ascii) {
+        out += text.toUtf8();
         return;
     }
-    const char16_t* from = text.utf16();
-    const char16_t* const end = from + text.size();
-    for (; from < end; ++from) {
-        const char16_t c = *from;
-        if (c < 0x80) {
-            *bytes++ = char(c);
-        } else if (c < 0x800) {
-            *bytes++ = char(0xC0 | (c >> 6));
-            *bytes++ = char(0x80 | (c & 0x3F));
-        } else if (!QChar::isSurrogate(c)) {
-            *bytes++ = char(0xE0 | (c >> 12));
-            *bytes++ = char(0x80 | ((c >> 6) & 0x3F));
-            *bytes++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && from + 1 < end && QChar::isLowSurrogate(from[1])) {
-            const char32_t point = QChar::surrogateToUcs4(c, from[1]);
-            ++from;
-            *bytes++ = char(0xF0 | (point >> 18));
-            *bytes++ = char(0x80 | ((point >> 12) & 0x3F));
-            *bytes++ = char(0x80 | ((point >> 6) & 0x3F));
-            *bytes++ = char(0x80 | (point & 0x3F));
-        } else {
-            out.truncate(at);
-            out += text.toUtf8();
-            return;
-        }
-    }
-    out.truncate(bytes - out.constData());
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* bytes = out.data() + at;
+    for (const QChar c : text)
+        *bytes++ = char(c.unicode());
 }
 
 void appendUtf8(QByteArray& out, QStringView text)

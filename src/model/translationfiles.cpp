@@ -46,12 +46,14 @@ namespace {
 // Files are hashed in pieces of this size, bytes in memory in the same pieces: both give
 // the same hash for the same bytes.
 constexpr qint64 pieceSize = 1 << 20;
+/// The hash of the first piece begins from this; Qt takes its faster hash for a seed other than 0.
+constexpr size_t firstSeed = 0x6c78636f6e74656e;
 
 } // namespace
 
 quint64 bytesContentHash(const QByteArray& bytes)
 {
-    size_t hash = 0;
+    size_t hash = firstSeed;
     for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
         hash = qHashBits(bytes.constData() + at, size_t(std::min<qint64>(pieceSize, bytes.size() - at)), hash);
     return quint64(hash);
@@ -71,7 +73,7 @@ FileContentState fileContentState(const QString& path)
     // Read in large pieces and hashed without a cryptographic digest: the files of every
     // translation URL pass through here after each load and save.
     QByteArray piece(pieceSize, Qt::Uninitialized);
-    size_t hash = 0;
+    size_t hash = firstSeed;
     bool more = true;
     while (more) {
         // Whole pieces, however the system cuts the reads: the same bytes, the same hash.

@@ -41,6 +41,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -279,6 +280,37 @@ QSharedPointer<Property> DataModelReader::createFromChildTexts(const QString&, P
         made->settings = std::move(settings);
     }
     return translation;
+}
+
+bool DataModelReader::fillsRepeatedList(const QString& tag, PropertyList* list,
+                                        const QList<QSharedPointer<Property>>& made)
+{
+    // What createFromChildTexts made: translations holding their values, no member properties.
+    if (!m_repeatsCopied || tag != ItemTags::translation() || typeid(*list) != typeid(PropertyListT<Translation>))
+        return false;
+    PropertyList::Items copies;
+    copies.reserve(made.size());
+    for (const QSharedPointer<Property>& item : made) {
+        if (typeid(*item) != typeid(Translation))
+            return false;
+        const auto* before = static_cast<const Translation*>(item.data());
+        const CompactText* text = before->keptText();
+        if (!text)
+            return false;
+        const QSharedPointer<Translation> copy = QSharedPointer<Translation>::create(m_project);
+        copy->setLanguageWithoutUndo(before->languageRef());
+        copy->setPluralFormWithoutUndo(before->pluralFormRef());
+        copy->setTextWithoutUndo(*text);
+        copy->setApprovedWithoutUndo(before->isApproved());
+        copy->setSourceChangedWithoutUndo(before->isSourceChanged());
+        copy->setSortIdWithoutUndo(before->sortId());
+        copies.append(copy);
+    }
+    // In the order the appends of the list before left them: the same appends of equal items
+    // into this empty list leave them in that order too.
+    list->setItems(copies);
+    ++m_listsCopied;
+    return true;
 }
 
 DataModelReader::TranslationLanguage DataModelReader::translationLanguage(const PropertyFileChildTexts& children)

@@ -44,6 +44,9 @@ public:
     QSharedPointer<Property> createFromChildTexts(const QString& tag, PropertyList* list,
                                                   const PropertyFileChildTexts& children,
                                                   PropertyTextPool& pool) override;
+    /// Translations alone: a copy of each, as createFromChildTexts made it.
+    bool fillsRepeatedList(const QString& tag, PropertyList* list,
+                           const QList<QSharedPointer<Property>>& made) override;
 
     /// What the check of a project looks at in a translation (ConceptLanguages).
     struct TranslationLanguage
@@ -92,8 +95,12 @@ public:
     const ReaderLimits& limits() const { return m_limits; }
     /// Whether a translation made from the very child texts of one made before (the same
     /// strings, as a source hands on texts it read before) gets what that one got without the
-    /// texts read again (on by default; off only to compare both ways).
+    /// texts read again, and a list of translations whose element repeats the bytes of the
+    /// list before gets copies of its translations (on by default; off only to compare both
+    /// ways).
     void setRepeatsCopied(bool copied) { m_repeatsCopied = copied; }
+    /// How many lists of translations were filled with copies of the list before.
+    int listsCopied() const { return m_listsCopied; }
 
 private:
     struct MadeTranslations;
@@ -108,6 +115,7 @@ private:
     ReaderLimits m_limits;
     QSharedPointer<IFileLoader> m_fileLoader;
     bool m_repeatsCopied = true;
+    int m_listsCopied = 0;
     std::unique_ptr<MadeTranslations> m_made;
 };
 

@@ -104,6 +104,12 @@ public:
         return true;
     }
 
+    /// Each ID's translations are noted, not copied from the ID's before.
+    bool fillsRepeatedList(const QString&, PropertyList*, const QList<QSharedPointer<Property>>&) override
+    {
+        return false;
+    }
+
     /// Notes the languages of the last ID read and lets its translations go; call once the
     /// read has succeeded.
     void settle()

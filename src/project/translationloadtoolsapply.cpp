@@ -62,6 +62,9 @@ bool TranslationLoadTools::isPending(const ConceptNode* conceptNode) const
 
 bool TranslationLoadTools::isKept(const ConceptNode* conceptNode, const QString& language) const
 {
+    // Asked of every translation of a load; most loads keep no language.
+    if (m_keptLanguages.isEmpty())
+        return false;
     const QStringList path = conceptNode->treePath();
     return !path.isEmpty() && m_keptLanguages.contains(PackageLanguage(path.first(), language));
 }

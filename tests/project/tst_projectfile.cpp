@@ -168,6 +168,8 @@ class tst_ProjectFile : public QObject
 private slots:
     void initTestCase();
     void repeatedTranslationsReadAsTheirFirst();
+    void repeatedListsReadAsTheirFirst_data();
+    void repeatedListsReadAsTheirFirst();
 
     void emptyProjectWritesEveryRootMember();
     void xmlRoundTripIsByteIdentical();
@@ -1823,6 +1825,26 @@ void tst_ProjectFile::treeReadLastGivesTheSameProject()
 
 namespace {
 
+/// A gettext project file whose package holds the nodes given.
+QByteArray gettextProjectOf(const QByteArray& nodes)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lexonedit_project version=\"1.3\">\n"
+           "\t<framework>gettext</framework>\n\t<folder_node>\n\t\t<name/>\n\t\t<children>\n"
+           "\t\t\t<package_node>\n\t\t\t\t<name>main</name>\n\t\t\t\t<children>\n"
+        + nodes
+        + "\t\t\t\t</children>\n\t\t\t</package_node>\n\t\t</children>\n\t</folder_node>\n</lexonedit_project>\n";
+}
+
+/// The project of the nodes read by a reader that reads every translation's texts and by one that
+/// copies repeats.
+std::pair<QSharedPointer<Project>, QSharedPointer<Project>>
+readBothWays(DataModelReader& everyOne, DataModelReader& copying, const QByteArray& nodes, const QString& path)
+{
+    everyOne.setRepeatsCopied(false);
+    const QByteArray bytes = gettextProjectOf(nodes);
+    return {everyOne.readFromPlainXml(bytes, path), copying.readFromPlainXml(bytes, path)};
+}
+
 /// Every translation of every ID, each member shown as the project holds it.
 QString shownTranslations(Project* project)
 {
@@ -1861,9 +1883,7 @@ void tst_ProjectFile::repeatedTranslationsReadAsTheirFirst()
         "<approved>false</approved><language>fr-FR</language>",
         "<language>it-IT</language><sort_id> 12 </sort_id>",
     };
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lexonedit_project version=\"1.3\">\n"
-                     "\t<framework>gettext</framework>\n\t<folder_node>\n\t\t<name/>\n\t\t<children>\n"
-                     "\t\t\t<package_node>\n\t\t\t\t<name>main</name>\n\t\t\t\t<children>\n";
+    QByteArray xml;
     // IDs of every translation, of some of them in other orders, and of each alone.
     QList<QList<int>> ids;
     for (int round = 0; round < 3; ++round) {
@@ -1881,24 +1901,99 @@ void tst_ProjectFile::repeatedTranslationsReadAsTheirFirst()
             xml += "\t\t\t\t\t\t\t<translation>" + translations.at(t).toUtf8() + "</translation>\n";
         xml += "\t\t\t\t\t\t</translations>\n\t\t\t\t\t</concept_node>\n";
     }
-    xml += "\t\t\t\t</children>\n\t\t\t</package_node>\n\t\t</children>\n\t</folder_node>\n</lexonedit_project>\n";
-
     const QString path = m_dir.filePath(QStringLiteral("repeats.lexon"));
     DataModelReader everyOne;
-    everyOne.setRepeatsCopied(false);
-    const QSharedPointer<Project> read = everyOne.readFromPlainXml(xml, path);
-    QVERIFY(read);
     DataModelReader copying;
-    const QSharedPointer<Project> copied = copying.readFromPlainXml(xml, path);
-    QVERIFY(copied);
+    const auto [read, copied] = readBothWays(everyOne, copying, xml, path);
+    QVERIFY(read && copied);
     QCOMPARE(shownTranslations(copied.get()), shownTranslations(read.get()));
     // A second read by the same reader, of other bytes.
     xml.replace("<approved>true</approved>", "<approved>false</approved>");
-    const QSharedPointer<Project> readAgain = everyOne.readFromPlainXml(xml, path);
-    const QSharedPointer<Project> copiedAgain = copying.readFromPlainXml(xml, path);
+    const auto [readAgain, copiedAgain] = readBothWays(everyOne, copying, xml, path);
     QVERIFY(readAgain && copiedAgain);
     QCOMPARE(shownTranslations(copiedAgain.get()), shownTranslations(readAgain.get()));
     QVERIFY(shownTranslations(copiedAgain.get()) != shownTranslations(copied.get()));
+}
+
+void tst_ProjectFile::repeatedListsReadAsTheirFirst_data()
+{
+    // Each ID: its translations element as the file has it; "+" before it puts the ID in a
+    // folder of its own, one level deeper.
+    QTest::addColumn<QStringList>("lists");
+    // How many lists are copies of the one before.
+    QTest::addColumn<int>("copied");
+
+    const QString de = "<translation><language>de-DE</language><approved>false</approved></translation>";
+    const QString deApproved = "<translation><language>de-DE</language><approved>true</approved></translation>";
+    const QString deOne = "<translation><language>de-DE</language><plural_form>one</plural_form>"
+                          "<text>ein &amp; \u00e4</text></translation>";
+    const QString en = "<translation><language>en-US</language><text>Hello, w\u00f6rld &lt;b&gt;</text>"
+                       "<sort_id>7</sort_id><source_changed>true</source_changed></translation>";
+    const QString fr = "<translation><language>fr-FR</language><text></text><approved>true</approved>"
+                       "<unknown>x</unknown></translation>";
+    const auto list = [](const QStringList& translations, const QString& blank = QStringLiteral("\n\t")) -> QString {
+        QString bytes = QStringLiteral("<translations>");
+        for (const QString& t : translations)
+            bytes += blank + t;
+        return bytes + blank + QStringLiteral("</translations>");
+    };
+    const QString plain = list({de, en, fr});
+    QTest::newRow("the same list") << QStringList{plain, plain, plain} << 2;
+    QTest::newRow("the last flag differs")
+        << QStringList{plain, list({de, en, fr}).replace("true</approved>", "false</approved>"), plain} << 0;
+    QTest::newRow("a longer list, then the shorter") << QStringList{plain, list({de, en, fr, fr}), plain, plain} << 1;
+    QTest::newRow("other blanks") << QStringList{plain, list({de, en, fr}, " "), plain} << 0;
+    QTest::newRow("out of order, twice") << QStringList{list({fr, de, en, de}), list({fr, de, en, de})} << 1;
+    QTest::newRow("plural forms before their singular")
+        << QStringList{list({deOne, deApproved, en}), list({deOne, deApproved, en}), plain} << 1;
+    QTest::newRow("a plural list between") << QStringList{plain, list({deOne, de, en}), plain, plain} << 1;
+    QTest::newRow("one level deeper") << QStringList{plain, "+" + plain, "+" + plain, plain} << 1;
+    QTest::newRow("empty lists") << QStringList{"<translations/>", "<translations/>", "<translations></translations>",
+                                                "<translations></translations>"}
+                                 << 0;
+    QTest::newRow("a comment in the list")
+        << QStringList{list({de, "<!-- c -->", en}), list({de, "<!-- c -->", en}), plain, plain} << 2;
+    QTest::newRow("a translation of another form")
+        << QStringList{list({de, "<translation><language>en-US</language><text>a<b/>c</text></translation>"}),
+                       list({de, "<translation><language>en-US</language><text>a<b/>c</text></translation>"}), plain,
+                       plain}
+        << 1;
+}
+
+void tst_ProjectFile::repeatedListsReadAsTheirFirst()
+{
+    // An ID's list of translations whose element repeats, byte for byte, the list of the ID
+    // before gets copies of that list's translations: the same project as a reader that reads
+    // every list.
+    QFETCH(QStringList, lists);
+    QFETCH(int, copied);
+    QByteArray xml;
+    for (qsizetype id = 0; id < lists.size(); ++id) {
+        QString translations = lists.at(id);
+        const bool deeper = translations.startsWith(u'+');
+        if (deeper)
+            xml += "<folder_node><name>f" + QByteArray::number(id) + "</name><children>";
+        translations.remove(0, deeper ? 1 : 0);
+        xml += "<concept_node>\n<name>id" + QByteArray::number(id) + "</name>\n" + translations.toUtf8()
+            + "\n</concept_node>\n";
+        if (deeper)
+            xml += "</children></folder_node>";
+    }
+    const QString path = m_dir.filePath(QStringLiteral("listrepeats.lexon"));
+    DataModelReader everyOne;
+    DataModelReader copying;
+    const auto [read, copies] = readBothWays(everyOne, copying, xml, path);
+    QVERIFY(read && copies);
+    QCOMPARE(copying.listsCopied(), copied);
+    QCOMPARE(everyOne.listsCopied(), 0);
+    QCOMPARE(shownTranslations(copies.get()), shownTranslations(read.get()));
+    QCOMPARE(QString::fromUtf8(writtenThroughDocument(copies.get())),
+             QString::fromUtf8(writtenThroughDocument(read.get())));
+    // Each copy is a translation of its own, in its own ID.
+    for (const ConceptNode* idNode : collectConceptNodes(copies->folderNode())) {
+        for (int i = 0; i < idNode->translations()->count(); ++i)
+            QCOMPARE(idNode->translations()->at(i)->parent(), idNode->translations());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ProjectFile)

@@ -231,7 +231,9 @@ std::optional<POFileIds> scanPOFileIds(const QByteArray& bytes, const QString& p
         if (first == 0 || first == 0xEF || first == 0xFE || first == 0xFF || (bytes.size() > 1 && bytes.at(1) == 0))
             return std::nullopt;
     }
-    if (POFile::headerPassCharset(bytes, path) != QLatin1String("UTF-8"))
+    // Charset names are compared as the converter compares them: any spelling of UTF-8 passes
+    // the bytes through to the same check.
+    if (POFile::headerPassCharset(bytes, path).toLower() != QLatin1String("utf-8"))
         return std::nullopt;
     QStringDecoder toUtf16(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);

@@ -35,7 +35,7 @@ struct POFileIds
 
 /// Reads what POFileIds holds from the bytes of a PO file as a parse of them (POFile::fromBytes)
 /// gives it, without making the entries: a drop's files are examined before any of them is
-/// loaded. Only files in UTF-8 with line feeds are read so; where the bytes ask for more than the
+/// loaded. Only files in UTF-8 (however the header spells it) with line feeds are read so; where the bytes ask for more than the
 /// scan tells (another charset, a byte-order mark, a carriage return, a numeric escape, bytes not
 /// valid in UTF-8, a line or an entry the parse refuses) it returns nothing and the caller parses
 /// them. Throws LexonError (code 9) where the lines up to the header do not parse, as the parse

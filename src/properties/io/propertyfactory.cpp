@@ -23,6 +23,11 @@ bool PropertyFactory::notesFromChildTexts(const QString&, PropertyList*, const P
     return false;
 }
 
+bool PropertyFactory::fillsRepeatedList(const QString&, PropertyList*, const QList<QSharedPointer<Property>>&)
+{
+    return false;
+}
+
 PropertyPreset* PropertyFactory::createPreset(const QString&)
 {
     return nullptr;

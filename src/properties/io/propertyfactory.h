@@ -5,6 +5,7 @@
 #include "properties/io/propertyfilesource.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
 
@@ -43,6 +44,12 @@ public:
     /// Asked before createFromChildTexts; false by default. Throws Error where making the
     /// item would.
     virtual bool notesFromChildTexts(const QString& tag, PropertyList* list, const PropertyFileChildTexts& children);
+    /// For a list whose element repeats, byte for byte, that of a list read before whose items
+    /// were all made from child texts (made: those items, all of the kind tag stands for, in
+    /// their order in that list): whether the empty list was given what reading its element
+    /// would give it, without the element read. False by default, with the list left as it
+    /// was: the caller then reads the element.
+    virtual bool fillsRepeatedList(const QString& tag, PropertyList* list, const QList<QSharedPointer<Property>>& made);
     virtual PropertyEnumElement enumElement(const PropertyDescriptionEnum* description, const QString& name) = 0;
     /// A new unnamed preset of the type, owned by the caller; null when the factory
     /// makes none.

@@ -35,12 +35,14 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -63,6 +65,9 @@ PropertyFileReadVisitor::~PropertyFileReadVisitor() = default;
 void PropertyFileReadVisitor::read(PropertyFileSource* source, Property* root, const QString& baseDirectory)
 {
     const QScopedValueRollback<PropertyFileSource*> scope(m_source, source);
+    // A mark stands in the bytes of the source that made it.
+    m_lastMadeList = MadeList();
+    const auto forget = qScopeGuard([this] { m_lastMadeList = MadeList(); });
     m_baseDirectory.setPath(baseDirectory);
     root->accept(this);
 }
@@ -102,24 +107,40 @@ void PropertyFileReadVisitor::readStruct(PropertyStruct* s)
 
 void PropertyFileReadVisitor::readList(PropertyList* list)
 {
+    // The lists of a file mostly repeat the one before them byte for byte (the translations of
+    // each ID: the same languages in the same order, the same flags): such a list is given
+    // what the one before was given, where the factory can, without its element read.
+    if (m_lastMadeList.mark.isValid() && list->isEmpty() && typeid(*list) == m_lastMadeList.type
+        && m_source->repeatsMarked(m_lastMadeList.mark)
+        && m_factory->fillsRepeatedList(m_lastMadeList.tag, list, m_lastMadeList.items)) {
+        m_source->leaveRepeatOf(m_lastMadeList.mark);
+        return;
+    }
+    PropertyFileElementMark mark = list->isEmpty() ? m_source->markEntered() : PropertyFileElementMark();
     // Items of texts alone (a project's translations, most of its elements) are made from the
     // texts in one pass where the source and the factory can; the items after such an item
     // are mostly of its kind, and the source reads those whole.
     QString textsTag;
+    // Whether every item so far was made from its child texts, all of one kind.
+    bool allMade = mark.at >= 0;
     for (;;) {
         const bool nextFromTexts = !textsTag.isNull() && m_source->nextChildTexts(textsTag, &m_childTexts);
         if (!nextFromTexts && !m_source->nextChild())
-            return;
+            break;
         try {
             const QString tag = nextFromTexts ? textsTag : m_source->tagName();
             if (!nextFromTexts && !m_factory->acceptsElement(tag)) {
+                allMade = false;
                 m_source->leave();
                 continue;
             }
             const bool fromTexts =
                 nextFromTexts || (m_factory->makesFromChildTexts(tag) && m_source->readChildTexts(&m_childTexts));
             if (fromTexts) {
+                if (!textsTag.isNull() && tag != textsTag)
+                    allMade = false;
                 if (m_factory->notesFromChildTexts(tag, list, m_childTexts)) {
+                    allMade = false;
                     textsTag = tag;
                     continue;
                 }
@@ -130,6 +151,7 @@ void PropertyFileReadVisitor::readList(PropertyList* list)
                 list->appendWithoutUndo(std::move(made));
                 continue;
             }
+            allMade = false;
             std::unique_ptr<Property> item(m_factory->createElement(tag, list));
             if (!item)
                 throw Error(tr("Unknown list element '%1'").arg(tag));
@@ -140,6 +162,11 @@ void PropertyFileReadVisitor::readList(PropertyList* list)
             throw Error(tr("Failed to read list '%1' from XML!\n(%2)").arg(list->itemTag(), e.text()));
         }
     }
+    if (!allMade || list->isEmpty())
+        return;
+    m_source->markLeft(&mark);
+    if (mark.isValid())
+        m_lastMadeList = MadeList{mark, typeid(*list), textsTag, list->items()};
 }
 
 bool PropertyFileReadVisitor::boolFromText(const QString& text)

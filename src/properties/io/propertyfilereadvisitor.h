@@ -5,9 +5,12 @@
 #include "properties/propertyvisitor.h"
 
 #include <QDir>
+#include <QList>
+#include <QSharedPointer>
 #include <QString>
 
 #include <functional>
+#include <typeindex>
 
 class Property;
 class PropertyFactory;
@@ -76,4 +79,14 @@ private:
     QDir m_baseDirectory;
     PropertyTextPool m_pool;
     PropertyFileChildTexts m_childTexts;
+    /// The list read last whose items were all made from their child texts (of one kind):
+    /// where its element stands, its class, the items' tag and the items, held.
+    struct MadeList
+    {
+        PropertyFileElementMark mark;
+        std::type_index type = typeid(void);
+        QString tag;
+        QList<QSharedPointer<Property>> items;
+    };
+    MadeList m_lastMadeList;
 };

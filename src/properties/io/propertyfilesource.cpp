@@ -11,3 +11,22 @@ bool PropertyFileSource::nextChildTexts(const QString&, PropertyFileChildTexts*)
 {
     return false;
 }
+
+PropertyFileElementMark PropertyFileSource::markEntered() const
+{
+    return {};
+}
+
+void PropertyFileSource::markLeft(PropertyFileElementMark* mark) const
+{
+    *mark = {};
+}
+
+bool PropertyFileSource::repeatsMarked(const PropertyFileElementMark&) const
+{
+    return false;
+}
+
+void PropertyFileSource::leaveRepeatOf(const PropertyFileElementMark&)
+{
+}

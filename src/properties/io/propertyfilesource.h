@@ -15,6 +15,17 @@ struct PropertyFileChildText
 };
 using PropertyFileChildTexts = QVarLengthArray<PropertyFileChildText, 8>;
 
+/// Where an element stands in a source's bytes: from its start tag to its end tag's end, at
+/// its depth. A caller marks an element it read to find its bytes again (repeatsMarked).
+struct PropertyFileElementMark
+{
+    qsizetype at = -1;
+    qsizetype end = -1;
+    qsizetype depth = -1;
+
+    bool isValid() const { return at >= 0 && end > at; }
+};
+
 /// A cursor over the elements of an XML property tree. Every element the cursor enters
 /// is left exactly once: by text(), by leave(), or by the nextChild() that answers
 /// false. Leaving an element skips whatever of it was not read.
@@ -45,4 +56,18 @@ public:
     /// and for sources that do not read this way (the default): the caller then goes on
     /// with nextChild().
     virtual bool nextChildTexts(const QString& tag, PropertyFileChildTexts* children);
+
+    /// The element entered last, for markLeft to complete once it is left; an invalid mark
+    /// (the default) from sources that cannot find an element's bytes again.
+    virtual PropertyFileElementMark markEntered() const;
+    /// Completes the mark of the element entered at mark and left just now (by the
+    /// nextChild() that answered false); leaves the mark invalid where it cannot.
+    virtual void markLeft(PropertyFileElementMark* mark) const;
+    /// Whether the element entered last, nothing of it read yet, holds the very bytes of the
+    /// marked element (another one, read before), at the same depth: reading it would read
+    /// what that one read. False by default.
+    virtual bool repeatsMarked(const PropertyFileElementMark& mark) const;
+    /// Leaves the element entered last, which repeatsMarked found to repeat mark's, without
+    /// reading it again.
+    virtual void leaveRepeatOf(const PropertyFileElementMark& mark);
 };

@@ -565,6 +565,44 @@ bool PropertyFileSourceXmlPlain::nextChildTexts(const QString& tag, PropertyFile
     return true;
 }
 
+PropertyFileElementMark PropertyFileSourceXmlPlain::markEntered() const
+{
+    // An element that closed itself has no end tag of its own to be found again by.
+    if (!m_plain || m_stack.isEmpty() || m_closePending || m_stack.last().at < 0)
+        return {};
+    return {m_stack.last().at, -1, qsizetype(m_open.size()) + m_outerDepth};
+}
+
+void PropertyFileSourceXmlPlain::markLeft(PropertyFileElementMark* mark) const
+{
+    // Left by its own end tag, the last token read: the element's bytes end here.
+    if (!m_plain || mark->at < 0 || m_position <= mark->at
+        || qsizetype(m_open.size()) + m_outerDepth != mark->depth - 1) {
+        *mark = {};
+        return;
+    }
+    mark->end = m_position;
+}
+
+bool PropertyFileSourceXmlPlain::repeatsMarked(const PropertyFileElementMark& mark) const
+{
+    if (!m_plain || !mark.isValid() || m_stack.isEmpty() || m_closePending
+        || qsizetype(m_open.size()) + m_outerDepth != mark.depth)
+        return false;
+    // The same bytes read at the same depth (the limit of nesting counts it) read the same:
+    // the marked ones were a whole element, start tag to end tag, all of the plain form.
+    const qsizetype at = m_stack.last().at;
+    const qsizetype size = mark.end - mark.at;
+    return at >= 0 && at != mark.at && size <= m_bytes.size() - at
+        && std::memcmp(m_bytes.constData() + at, m_bytes.constData() + mark.at, size_t(size)) == 0;
+}
+
+void PropertyFileSourceXmlPlain::leaveRepeatOf(const PropertyFileElementMark& mark)
+{
+    leaveElementAt(m_stack.last().at + (mark.end - mark.at));
+    ++m_elementsLeftAsRepeats;
+}
+
 bool PropertyFileSourceXmlPlain::finish()
 {
     while (!m_stack.isEmpty() && m_plain)

@@ -36,6 +36,10 @@ public:
     void leave() override;
     bool readChildTexts(PropertyFileChildTexts* children) override;
     bool nextChildTexts(const QString& tag, PropertyFileChildTexts* children) override;
+    PropertyFileElementMark markEntered() const override;
+    void markLeft(PropertyFileElementMark* mark) const override;
+    bool repeatsMarked(const PropertyFileElementMark& mark) const override;
+    void leaveRepeatOf(const PropertyFileElementMark& mark) override;
 
     /// Whether everything read so far is of the plain form.
     bool isPlain() const { return m_plain; }
@@ -56,6 +60,8 @@ public:
     void setRememberingSiblings(bool remembering) { m_rememberingSiblings = remembering; }
     /// How many siblings were read that way.
     qsizetype siblingsReadAsBefore() const { return m_siblingsReadAsBefore; }
+    /// How many elements were left as repeats of a marked one (leaveRepeatOf).
+    qsizetype elementsLeftAsRepeats() const { return m_elementsLeftAsRepeats; }
 
 private:
     // Goes on after the element entered last, whose end tag ends at end.
@@ -127,4 +133,5 @@ private:
     qsizetype m_siblingsEnd = -1;
     qsizetype m_siblingPlace = 0;
     qsizetype m_siblingsReadAsBefore = 0;
+    qsizetype m_elementsLeftAsRepeats = 0;
 };

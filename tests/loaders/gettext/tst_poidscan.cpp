@@ -113,6 +113,9 @@ void tst_POIdScan::scanAsTheParse_data()
     QTest::newRow("no-break space after the keyword") << header + "msgid\u00a0\"a\"\nmsgstr \"b\"\n" << true;
     QTest::newRow("wide characters and a line separator") << header + "msgid \"日本語 \u2028 😀\"\nmsgstr \"x\"\n"
                                                           << true;
+    QTest::newRow("charset in small letters") << QByteArray(
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=utf-8\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n")
+                                              << true;
     QTest::newRow("entry ends at the next msgstr line only")
         << header + "msgid \"a\"\nmsgstr \"b\"\n\"c\"\nmsgid \"d\"\nmsgstr \"e\"\n"
         << true;
@@ -129,9 +132,9 @@ void tst_POIdScan::scanAsTheParse_data()
     QTest::newRow("latin-1") << QByteArray(
         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\nmsgid \"a\"\nmsgstr \"\xE9\"\n")
                              << false;
-    QTest::newRow("charset in small letters") << QByteArray(
-        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=utf-8\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n")
-                                              << false;
+    QTest::newRow("charset in other letters, invalid bytes") << QByteArray(
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=Utf-8\\n\"\n\nmsgid \"a\"\nmsgstr \"\xC3(\"\n")
+                                                             << false;
     QTest::newRow("invalid UTF-8") << header + "msgid \"a\"\nmsgstr \"\xC3(\"\n" << false;
     QTest::newRow("character cut off at the end") << header + "msgid \"a\"\nmsgstr \"b\"\n#\xE2\x82" << false;
     QTest::newRow("encoded surrogate") << header + "msgid \"\xED\xA0\x80\"\nmsgstr \"b\"\n" << false;
