@@ -150,7 +150,7 @@ private:
                       CompactText text) const
     {
         size_t pathHash = 0;
-        const QStringList pooled = m_paths->take(path, &pathHash);
+        const QStringList pooled = m_paths->take(path, &pathHash, &m_cursor);
         appendRecord(records, pooled, pathHash, pluralForm, std::move(text));
     }
 
@@ -170,6 +170,9 @@ private:
     BufferedTranslationUrl* m_entry;
     TranslationPathReading* m_reading;
     RecordPathPool* m_paths;
+    /// Where the next path is looked for first: this file's paths mostly follow those of the
+    /// files read before it.
+    mutable RecordPathPool::Cursor m_cursor;
     QExplicitlySharedDataPointer<RecordOrigin> m_origin;
     /// recordOriginHash of m_origin.
     size_t m_originHash = 0;
@@ -496,6 +499,45 @@ void TranslationBuffer::clear()
     m_pathPool.clear();
 }
 
+/// The paths in the order first taken, read by the cursors without a lock: blocks that never
+/// move once made, and a count published after the path it counts is in place. A clear of
+/// the pool starts new ones; the old stay while a cursor counts in them.
+struct RecordPathPool::Ordered
+{
+    static constexpr qsizetype kBlock = qsizetype(1) << 14;
+    static constexpr qsizetype kBlocks = qsizetype(1) << 14;
+    Ordered()
+        : blocks(new std::atomic<Pooled*>[kBlocks])
+    {
+        for (qsizetype i = 0; i < kBlocks; ++i)
+            blocks[i].store(nullptr, std::memory_order_relaxed);
+    }
+    ~Ordered()
+    {
+        for (qsizetype i = 0; i < kBlocks; ++i)
+            delete[] blocks[i].load(std::memory_order_relaxed);
+    }
+    Ordered(const Ordered&) = delete;
+    Ordered& operator=(const Ordered&) = delete;
+
+    /// The path at index, which must be below count.
+    const Pooled& at(qsizetype index) const
+    {
+        return blocks[index / kBlock].load(std::memory_order_relaxed)[index % kBlock];
+    }
+
+    std::unique_ptr<std::atomic<Pooled*>[]> blocks;
+    std::atomic<qsizetype> count{0};
+};
+
+RecordPathPool::RecordPathPool()
+    : m_ordered(std::make_shared<Ordered>())
+{
+    m_currentOrdered.store(m_ordered.get(), std::memory_order_release);
+}
+
+RecordPathPool::~RecordPathPool() = default;
+
 QStringList RecordPathPool::take(const QStringList& path)
 {
     size_t hash = 0;
@@ -504,17 +546,75 @@ QStringList RecordPathPool::take(const QStringList& path)
 
 QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash)
 {
+    return take(path, pathHash, nullptr);
+}
+
+QStringList RecordPathPool::take(const QStringList& path, size_t* pathHash, Cursor* cursor)
+{
     const size_t hash = qHash(path);
     *pathHash = hash;
+    if (cursor && cursor->ordered) {
+        // The path after the last one taken, then that one again (an entry's plural forms
+        // share its path). Only an equal path counts: a guess costs a comparison, never a
+        // wrong path.
+        const Ordered& ordered = *cursor->ordered;
+        const qsizetype count = ordered.count.load(std::memory_order_acquire);
+        for (const qsizetype guess : {cursor->next, cursor->next - 1}) {
+            if (guess < 0 || guess >= count)
+                continue;
+            const Pooled& pooled = ordered.at(guess);
+            if (pooled.hash == hash && pooled.path == path) {
+                cursor->next = guess + 1;
+                return pooled.path;
+            }
+        }
+    }
     // The shards take high bits; the set mixes the hash again for its buckets.
     Shard& shard = m_shards[(hash >> 27) % kShards];
     const QMutexLocker lock(&shard.mutex);
-    const Pooled key{path, hash};
+    Pooled key{path, hash};
     const auto found = shard.paths.constFind(key);
-    if (found != shard.paths.cend())
+    if (found != shard.paths.cend()) {
+        if (cursor) {
+            follow(cursor);
+            cursor->next = found->order + 1;
+        }
         return found->path;
+    }
+    key.order = appendOrdered(key, cursor);
     shard.paths.insert(key);
     return path;
+}
+
+void RecordPathPool::follow(Cursor* cursor)
+{
+    if (cursor->ordered.get() == m_currentOrdered.load(std::memory_order_acquire))
+        return;
+    const QMutexLocker lock(&m_orderedMutex);
+    cursor->ordered = m_ordered;
+}
+
+qsizetype RecordPathPool::appendOrdered(const Pooled& pooled, Cursor* cursor)
+{
+    const QMutexLocker lock(&m_orderedMutex);
+    if (cursor)
+        cursor->ordered = m_ordered;
+    Ordered& ordered = *m_ordered;
+    const qsizetype index = ordered.count.load(std::memory_order_relaxed);
+    if (index >= Ordered::kBlock * Ordered::kBlocks)
+        return -1;
+    std::atomic<Pooled*>& block = ordered.blocks[index / Ordered::kBlock];
+    Pooled* paths = block.load(std::memory_order_relaxed);
+    if (!paths) {
+        paths = new Pooled[Ordered::kBlock];
+        block.store(paths, std::memory_order_relaxed);
+    }
+    paths[index % Ordered::kBlock] = Pooled{pooled.path, pooled.hash, index};
+    // The path and its block are in place before a cursor can see the count.
+    ordered.count.store(index + 1, std::memory_order_release);
+    if (cursor)
+        cursor->next = index + 1;
+    return index;
 }
 
 template<typename Shards, typename Key, typename MakePath>
@@ -569,6 +669,13 @@ QStringList RecordPathPool::takeMessage(const QString& msgid, const QString& plu
 
 void RecordPathPool::clear()
 {
+    {
+        // Readings may go on meanwhile (those read ahead for the next load): their cursors
+        // keep the paths they count in.
+        const QMutexLocker lock(&m_orderedMutex);
+        m_ordered = std::make_shared<Ordered>();
+        m_currentOrdered.store(m_ordered.get(), std::memory_order_release);
+    }
     for (Shard& shard : m_shards) {
         const QMutexLocker lock(&shard.mutex);
         shard.paths.clear();

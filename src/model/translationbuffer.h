@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <exception>
 #include <map>
 #include <memory>
@@ -220,11 +221,30 @@ struct TranslationPathReading
 /// has a record in every language). Safe to use from several reading threads at once.
 class RecordPathPool
 {
+    struct Ordered;
+
 public:
+    RecordPathPool();
+    ~RecordPathPool();
+    RecordPathPool(const RecordPathPool&) = delete;
+    RecordPathPool& operator=(const RecordPathPool&) = delete;
+
+    /// Where one reading looks first: the path pooled after the one it took last. The files
+    /// of a project's languages mostly hold their IDs in one order, so most of a reading's
+    /// paths are found there without a lock or a look-up in the pool's tables.
+    struct Cursor
+    {
+        qsizetype next = 0;
+        /// The paths in the order first taken that the cursor counts in; a clear of the pool
+        /// while the reading goes on leaves them to it.
+        std::shared_ptr<const Ordered> ordered;
+    };
     /// The pooled path equal to path; path itself, pooled from now on, when there is none.
     QStringList take(const QStringList& path);
     /// The same, giving the path's hash (qHash of path) too.
     QStringList take(const QStringList& path, size_t* hash);
+    /// The same, looking where the cursor says first and moving it past the path taken.
+    QStringList take(const QStringList& path, size_t* hash, Cursor* cursor);
     /// The pooled path of an ID as a file writes it (ITranslationsConsumer::idPath), with its
     /// hash: an ID that the files of many languages hold is split only where first met.
     QStringList takeId(const QString& id, bool split, const QString& delimiter, size_t* pathHash);
@@ -241,7 +261,9 @@ private:
     struct Pooled
     {
         QStringList path;
-        size_t hash;
+        size_t hash = 0;
+        /// Its place among the paths in the order first taken; -1 beyond the room for them.
+        qsizetype order = -1;
         bool operator==(const Pooled& other) const { return hash == other.hash && path == other.path; }
         friend size_t qHash(const Pooled& pooled, size_t seed = 0) { return ::qHash(pooled.hash, seed); }
     };
@@ -272,6 +294,15 @@ private:
         QHash<WrittenId, Pooled> ids;
     };
     std::array<IdShard, kShards> m_idShards;
+
+    /// Appends a path just pooled to the paths in the order first taken; its place there,
+    /// and the cursor then counts in them.
+    qsizetype appendOrdered(const Pooled& pooled, Cursor* cursor);
+    /// Lets the cursor count in the paths of the pool as it is now.
+    void follow(Cursor* cursor);
+    std::shared_ptr<Ordered> m_ordered;
+    std::atomic<const Ordered*> m_currentOrdered{nullptr};
+    QMutex m_orderedMutex;
     /// A message of takeMessage; an empty plural ID or context counts as none, as in its name.
     struct Message
     {

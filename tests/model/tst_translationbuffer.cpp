@@ -182,6 +182,141 @@ private slots:
         QCOMPARE(pool.take(fresh).constData(), fresh.constData());
     }
 
+    // The files of a reading take their paths through cursors that look after the path taken
+    // last first: whatever the orders of the files, each take gives what the pool's tables
+    // give (the same path, the same copy, the same hash), on one thread or several.
+    void pathPoolCursorsTakeWhatTheTablesTake_data()
+    {
+        QTest::addColumn<QList<QList<int>>>("files");
+        QTest::addColumn<bool>("clearAfterFirst");
+        QTest::addColumn<bool>("threads");
+        constexpr int kPaths = 300;
+        QList<int> forward;
+        for (int i = 0; i < kPaths; ++i)
+            forward.append(i);
+        QList<int> backward(forward.crbegin(), forward.crend());
+        QList<int> shuffled;
+        for (int i = 0; i < kPaths; ++i)
+            shuffled.append((i * 127) % kPaths);
+        QList<int> plurals;
+        for (int i = 0; i < kPaths; ++i) {
+            for (int form = 0; form <= i % 3; ++form)
+                plurals.append(i);
+        }
+        QList<int> gaps;
+        QList<int> newAmong;
+        for (int i = 0; i < kPaths; ++i) {
+            if (i % 3 != 1)
+                gaps.append(i);
+            newAmong.append(i);
+            if (i % 5 == 0)
+                newAmong.append(kPaths + i);
+        }
+        QTest::newRow("one order") << QList<QList<int>>{forward, forward, forward} << false << false;
+        QTest::newRow("other orders") << QList<QList<int>>{forward, backward, shuffled, forward} << false << false;
+        QTest::newRow("plural forms") << QList<QList<int>>{plurals, plurals, forward} << false << false;
+        QTest::newRow("gaps and new paths")
+            << QList<QList<int>>{forward, gaps, newAmong, newAmong, forward} << false << false;
+        QTest::newRow("one path") << QList<QList<int>>{{0, 0, 0}, {0, 1, 0, 1}} << false << false;
+        QTest::newRow("pool cleared") << QList<QList<int>>{forward, forward, shuffled} << true << false;
+        QTest::newRow("threads, one order") << QList<QList<int>>{forward, forward, forward, forward} << false << true;
+        QTest::newRow("threads, other orders")
+            << QList<QList<int>>{forward, backward, newAmong, plurals} << false << true;
+        // As the next load's readings go on while the load before ends.
+        QList<int> many;
+        for (int i = 0; i < 20 * kPaths; ++i)
+            many.append(i);
+        QTest::newRow("threads, pool cleared meanwhile")
+            << QList<QList<int>>{forward, many, many, many, many, many, many} << true << true;
+    }
+
+    void pathPoolCursorsTakeWhatTheTablesTake()
+    {
+        QFETCH(QList<QList<int>>, files);
+        QFETCH(bool, clearAfterFirst);
+        QFETCH(bool, threads);
+        const auto pathOf = [](int i) {
+            if (i == 1)
+                return QStringList{};
+            if (i == 2)
+                return QStringList{QString()};
+            return QStringList{QStringLiteral("group%1").arg(i % 7), QStringLiteral("id%1").arg(i)};
+        };
+        // Each file's paths as a reading makes them: fresh lists, equal to those of other files.
+        QList<QList<QStringList>> inputs;
+        for (const QList<int>& file : std::as_const(files)) {
+            QList<QStringList> paths;
+            for (int i : file)
+                paths.append(pathOf(i));
+            inputs.append(paths);
+        }
+        struct Taken
+        {
+            QStringList path;
+            size_t hash = 0;
+        };
+        const auto readFile = [&inputs](RecordPathPool& pool, int f, bool withCursor) {
+            RecordPathPool::Cursor cursor;
+            QList<Taken> taken;
+            for (const QStringList& path : inputs.at(f)) {
+                Taken one;
+                one.path = withCursor ? pool.take(path, &one.hash, &cursor) : pool.take(path, &one.hash);
+                taken.append(one);
+            }
+            return taken;
+        };
+        const auto readAll = [&](RecordPathPool& pool, bool withCursor) {
+            QList<QList<Taken>> taken(inputs.size());
+            taken[0] = readFile(pool, 0, withCursor);
+            if (clearAfterFirst)
+                pool.clear();
+            QList<int> rest;
+            for (int f = 1; f < inputs.size(); ++f)
+                rest.append(f);
+            if (threads) {
+                QFuture<QList<Taken>> reading = QtConcurrent::mapped(
+                    rest, std::function<QList<Taken>(int)>([&](int f) { return readFile(pool, f, withCursor); }));
+                while (clearAfterFirst && !reading.isFinished())
+                    pool.clear();
+                const QList<QList<Taken>> byThread = reading.results();
+                for (qsizetype i = 0; i < rest.size(); ++i)
+                    taken[rest.at(i)] = byThread.at(i);
+            } else {
+                for (int f : std::as_const(rest))
+                    taken[f] = readFile(pool, f, withCursor);
+            }
+            return taken;
+        };
+        RecordPathPool withCursors;
+        RecordPathPool withTables;
+        const QList<QList<Taken>> cursors = readAll(withCursors, true);
+        const QList<QList<Taken>> tables = readAll(withTables, false);
+        // One copy of each path among the files read after the clear (or all of them).
+        QHash<QStringList, const QString*> copyOf;
+        for (int f = 0; f < inputs.size(); ++f) {
+            for (qsizetype i = 0; i < inputs.at(f).size(); ++i) {
+                const QStringList& input = inputs.at(f).at(i);
+                const Taken& cursor = cursors.at(f).at(i);
+                QCOMPARE(cursor.path, input);
+                QCOMPARE(cursor.hash, qHash(input));
+                QCOMPARE(cursor.hash, tables.at(f).at(i).hash);
+                if (!threads) {
+                    // Which take pooled its own list and which got one pooled before.
+                    QCOMPARE(cursor.path.constData() == input.constData(),
+                             tables.at(f).at(i).path.constData() == input.constData());
+                }
+                // A clear while the files are read leaves a copy for each side of it.
+                if (clearAfterFirst && (f == 0 || threads))
+                    continue;
+                const QString* copy = copyOf.value(input, nullptr);
+                if (!copy)
+                    copyOf.insert(input, cursor.path.constData());
+                else if (!input.isEmpty())
+                    QCOMPARE(cursor.path.constData(), copy);
+            }
+        }
+    }
+
     // An ID as a file writes it is split where first met; the path and its hash are those
     // of the split ID, shared with paths taken as lists, and another way of splitting the
     // same ID finds another path.
