@@ -3,6 +3,11 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "loaders/gettext/fnbunilbrk.h"
 
@@ -14,19 +19,65 @@ bool isSpecialMultibyteCharset(const QString& charset)
     return names.contains(charset);
 }
 
+namespace {
+
+/// The code points below this are the letters of most alphabets (Latin, Greek, Cyrillic,
+/// Armenian, Hebrew, Arabic and others): their widths are asked of the library once.
+constexpr char16_t kTabledWidths = 0x800;
+
+/// fnb_uc_width of each code point below kTabledWidths.
+const std::array<qint8, kTabledWidths>& tabledWidths(bool cjk)
+{
+    static const auto tables = [] {
+        std::array<std::array<qint8, kTabledWidths>, 2> made{};
+        for (int east = 0; east < 2; ++east) {
+            for (char16_t codePoint = 0; codePoint < kTabledWidths; ++codePoint)
+                made[east][codePoint] = qint8(fnb_uc_width(codePoint, east != 0));
+        }
+        return made;
+    }();
+    return tables[cjk ? 1 : 0];
+}
+
+} // namespace
+
 int displayWidth(QStringView text, bool cjk)
 {
     // Printable ASCII is one column in every encoding; most characters are such.
     int width = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
+    const std::array<qint8, kTabledWidths>* tabled = nullptr;
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+#ifdef __SSE2__
+        // Eight code units at a time while all of them are printable ASCII (compared as
+        // signed: units from 0x8000 up are below 0x20 so).
+        while (i + 8 <= size) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(block, _mm_set1_epi16(0x1f)),
+                                                    _mm_cmplt_epi16(block, _mm_set1_epi16(0x7f)));
+            if (_mm_movemask_epi8(printable) != 0xffff)
+                break;
+            width += 8;
+            i += 8;
+        }
+        if (i == size)
+            break;
+#endif
+        const char16_t unit = units[i];
         if (unit >= 0x20 && unit < 0x7f) {
             ++width;
             continue;
         }
+        if (unit < kTabledWidths) {
+            if (!tabled)
+                tabled = &tabledWidths(cjk);
+            width += (*tabled)[unit];
+            continue;
+        }
         char32_t codePoint = unit;
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
-            codePoint = QChar::surrogateToUcs4(unit, text[++i].unicode());
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
+            codePoint = QChar::surrogateToUcs4(unit, units[++i]);
         else if (QChar::isSurrogate(unit))
             codePoint = QChar::ReplacementCharacter; // as QString::toUcs4 reads a lone one
         width += fnb_uc_width(codePoint, cjk);

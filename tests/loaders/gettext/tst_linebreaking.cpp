@@ -1,3 +1,4 @@
+#include "loaders/gettext/fnbunilbrk.h"
 #include "loaders/gettext/linebreaking.h"
 
 #include <QTest>
@@ -11,6 +12,7 @@ private slots:
     void specialCharset();
     void width_data();
     void width();
+    void widthAsTheLibraryGivesIt();
     void canBreakText();
     void pieces_data();
     void pieces();
@@ -61,6 +63,45 @@ void tst_LineBreaking::width()
     QFETCH(bool, cjk);
     QFETCH(int, width);
     QCOMPARE(displayWidth(text, cjk), width);
+}
+
+// The widths of most alphabets are asked of the library once and kept: each code point up to
+// past them, alone and after others, measures as the library measures it.
+void tst_LineBreaking::widthAsTheLibraryGivesIt()
+{
+    for (const bool cjk : {false, true}) {
+        QString all;
+        int sum = 0;
+        for (char16_t codePoint = 0; codePoint < 0x900; ++codePoint) {
+            const int expected = fnb_uc_width(codePoint, cjk);
+            QCOMPARE(displayWidth(QStringView(&codePoint, 1), cjk), expected);
+            all.append(QChar(codePoint));
+            sum += expected;
+        }
+        QCOMPARE(displayWidth(all, cjk), sum);
+    }
+    // Printable ASCII is counted a block at a time: any other unit at any place of a line,
+    // and a pair of surrogates across a block's end, measure as their code points.
+    const auto reference = [](const QString& text, bool cjk) {
+        int sum = 0;
+        for (const char32_t codePoint : text.toUcs4())
+            sum += fnb_uc_width(codePoint, cjk);
+        return sum;
+    };
+    const QList<QString> others{QStringLiteral("\x7f"),   QStringLiteral("\x1f"),       QStringLiteral("\u00e9"),
+                                QStringLiteral("\u4e2d"), QStringLiteral("\U0001F600"), QString(QChar(0xD800)),
+                                QString(QChar(0xDC00)),   QString(QChar(0x8000)),       QString(QChar(0xFFFF))};
+    for (const bool cjk : {false, true}) {
+        for (int length = 0; length <= 20; ++length) {
+            for (int at = 0; at <= length; ++at) {
+                for (const QString& other : others) {
+                    QString text(length, u'a');
+                    text.insert(at, other);
+                    QCOMPARE(displayWidth(text, cjk), reference(text, cjk));
+                }
+            }
+        }
+    }
 }
 
 void tst_LineBreaking::canBreakText()
