@@ -40,6 +40,8 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
     // Nothing below a concept is a tree node, so its members need no visit.
     // A project has a few dozen languages at most: no heap block per ID.
     QVarLengthArray<bool, 64> present(m_languageCodes.size(), false);
+    // Where the list sorted by language puts the one language's new translation, once found.
+    qsizetype insertAt = -1;
     if (m_languageCodes.size() == 1) {
         // One language, as adding a language asks for every ID: found by bisection in the
         // list sorted by language, without looking at every translation.
@@ -49,6 +51,8 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
         if (begin < end) {
             m_languageFound = true;
             present[0] = node->findTranslation(code, QString()) != nullptr;
+        } else {
+            insertAt = begin;
         }
     } else {
         // Looked at once, not once per language.
@@ -72,7 +76,10 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
         // The translation and its count of owners in one block.
         auto translation = QSharedPointer<Translation>::create(m_project);
         translation->setLanguageWithoutUndo(code);
-        m_appends.append(node->translations(), std::move(translation));
+        if (insertAt >= 0)
+            m_appends.appendAt(node->translations(), std::move(translation), insertAt);
+        else
+            m_appends.append(node->translations(), std::move(translation));
     }
 }
 

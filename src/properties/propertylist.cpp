@@ -117,6 +117,14 @@ void PropertyList::Appends::append(PropertyList* list, QSharedPointer<Property> 
     m_appends.append(std::move(made));
 }
 
+void PropertyList::Appends::appendAt(PropertyList* list, QSharedPointer<Property> item, qsizetype index)
+{
+    Q_ASSERT(index == list->insertPosition(list->m_items, item));
+    Append made{list, std::move(item), index};
+    made.redo();
+    m_appends.append(std::move(made));
+}
+
 void PropertyList::Appends::push(const QString& undoText)
 {
     if (m_appends.isEmpty())

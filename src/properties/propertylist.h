@@ -82,6 +82,9 @@ public:
     public:
         /// As appendWithoutUndo, sorted lists included.
         void append(PropertyList* list, QSharedPointer<Property> item);
+        /// The same, at index: where the list puts the item, known to the caller (in a sorted
+        /// list the upper bound of the item's key).
+        void appendAt(PropertyList* list, QSharedPointer<Property> item, qsizetype index);
         /// Records the appends made since the last push as one step; none, no step.
         void push(const QString& undoText);
 

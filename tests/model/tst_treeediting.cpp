@@ -555,7 +555,15 @@ private slots:
                 path.last().chop(1);
                 addNode<FileNode>(project.data(), path);
             } else {
-                addConceptAt(project.data(), path);
+                // Every other ID has translations of languages on both sides of the new one.
+                ConceptNode* id = addConceptAt(project.data(), path);
+                for (const char* code : {"en", "fr", "cs"}) {
+                    if (nodes.indexOf(node) % 2 == 0)
+                        break;
+                    auto* translation = new Translation(project.data());
+                    translation->languageProperty()->setValueWithoutUndo(QString::fromLatin1(code));
+                    appendWithoutUndo(id->translations(), translation);
+                }
             }
         }
         TreeNode* from = start.isEmpty() ? nullptr : project->findNode(start.split(QLatin1Char('/')));
@@ -572,6 +580,13 @@ private slots:
         for (ConceptNode* id : CollectNodesVisitor(project->folderNode()).conceptNodes()) {
             const int count = id->translationsForLanguage(QStringLiteral("de")).size();
             QCOMPARE(count, walk.found.contains(id) ? 1 : 0);
+            // In the order of their languages, where the list sorts them.
+            QStringList languages;
+            for (int i = 0; i < id->translations()->count(); ++i)
+                languages.append(id->translations()->at(i)->language());
+            QStringList sorted = languages;
+            std::sort(sorted.begin(), sorted.end());
+            QCOMPARE(languages, sorted);
             if (count)
                 reached.append(id->treePath().join(QLatin1Char('/')));
         }
