@@ -516,8 +516,16 @@ struct RecordPathPool::Ordered
     }
     ~Ordered()
     {
-        for (qsizetype i = 0; i < kBlocks; ++i)
-            delete[] blocks[i].load(std::memory_order_relaxed);
+        // Only the entries appended were made: a block is raw memory until then, so a pool
+        // that keeps few paths neither fills nor walks the rest of its first block.
+        const qsizetype made = count.load(std::memory_order_relaxed);
+        for (qsizetype i = 0; i < kBlocks; ++i) {
+            Entry* entries = blocks[i].load(std::memory_order_relaxed);
+            if (!entries)
+                break;
+            std::destroy_n(entries, std::clamp(made - i * kBlock, qsizetype(0), kBlock));
+            std::allocator<Entry>().deallocate(entries, size_t(kBlock));
+        }
     }
     Ordered(const Ordered&) = delete;
     Ordered& operator=(const Ordered&) = delete;
@@ -526,6 +534,24 @@ struct RecordPathPool::Ordered
     const Entry& at(qsizetype index) const
     {
         return blocks[index / kBlock].load(std::memory_order_relaxed)[index % kBlock];
+    }
+
+    /// Puts the entry after the last, under the pool's lock; its index, or -1 beyond the room.
+    qsizetype append(Entry&& entry)
+    {
+        const qsizetype index = count.load(std::memory_order_relaxed);
+        if (index >= kBlock * kBlocks)
+            return -1;
+        std::atomic<Entry*>& block = blocks[index / kBlock];
+        Entry* entries = block.load(std::memory_order_relaxed);
+        if (!entries) {
+            entries = std::allocator<Entry>().allocate(size_t(kBlock));
+            block.store(entries, std::memory_order_relaxed);
+        }
+        std::construct_at(entries + index % kBlock, std::move(entry));
+        // The entry and its block are in place before a cursor can see the count.
+        count.store(index + 1, std::memory_order_release);
+        return index;
     }
 
     std::unique_ptr<std::atomic<Entry*>[]> blocks;
@@ -614,20 +640,8 @@ qsizetype RecordPathPool::appendOrdered(std::shared_ptr<Ordered<Entry>>& current
     const QMutexLocker lock(&m_orderedMutex);
     if (cursor)
         cursor->ordered = current;
-    Ordered<Entry>& ordered = *current;
-    const qsizetype index = ordered.count.load(std::memory_order_relaxed);
-    if (index >= Ordered<Entry>::kBlock * Ordered<Entry>::kBlocks)
-        return -1;
-    std::atomic<Entry*>& block = ordered.blocks[index / Ordered<Entry>::kBlock];
-    Entry* entries = block.load(std::memory_order_relaxed);
-    if (!entries) {
-        entries = new Entry[Ordered<Entry>::kBlock];
-        block.store(entries, std::memory_order_relaxed);
-    }
-    entries[index % Ordered<Entry>::kBlock] = std::move(entry);
-    // The entry and its block are in place before a cursor can see the count.
-    ordered.count.store(index + 1, std::memory_order_release);
-    if (cursor)
+    const qsizetype index = current->append(std::move(entry));
+    if (cursor && index >= 0)
         cursor->next = index + 1;
     return index;
 }

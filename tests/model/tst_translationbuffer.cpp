@@ -231,6 +231,12 @@ private slots:
             many.append(i);
         QTest::newRow("threads, pool cleared meanwhile")
             << QList<QList<int>>{forward, many, many, many, many, many, many} << true << true << false;
+        // More paths than the pool keeps in one block of those in the order first taken.
+        QList<int> pastBlock;
+        for (int i = 0; i < 17000; ++i)
+            pastBlock.append(i);
+        QTest::newRow("past a block") << QList<QList<int>>{pastBlock, pastBlock, backward, pastBlock} << false << false
+                                      << false;
         // Messages taken by their msgid, plural ID and context.
         QTest::newRow("messages, other orders")
             << QList<QList<int>>{forward, backward, shuffled, forward} << false << false << true;
@@ -238,6 +244,8 @@ private slots:
             << QList<QList<int>>{forward, gaps, newAmong, newAmong, plurals} << false << false << true;
         QTest::newRow("messages, pool cleared")
             << QList<QList<int>>{forward, forward, shuffled} << true << false << true;
+        QTest::newRow("messages, past a block")
+            << QList<QList<int>>{pastBlock, pastBlock, backward, pastBlock} << false << false << true;
         QTest::newRow("messages, threads, pool cleared meanwhile")
             << QList<QList<int>>{forward, many, many, many, many, many, many} << true << true << true;
     }
