@@ -112,9 +112,7 @@ void PropertyList::Appends::append(PropertyList* list, QSharedPointer<Property> 
 {
     // Put where the undoable append would put it, the place found once.
     const qsizetype index = list->insertPosition(list->m_items, item);
-    Append made{list, std::move(item), index};
-    made.redo();
-    m_appends.append(std::move(made));
+    appendAt(list, std::move(item), index);
 }
 
 void PropertyList::Appends::appendAt(PropertyList* list, QSharedPointer<Property> item, qsizetype index)
