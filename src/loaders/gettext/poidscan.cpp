@@ -10,11 +10,6 @@
 
 namespace {
 
-bool isQuoted(QStringView trimmed)
-{
-    return trimmed.size() >= 2 && trimmed.startsWith(u'"') && trimmed.endsWith(u'"');
-}
-
 bool isHexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -96,7 +91,7 @@ private:
         const qsizetype end = index + 1 < m_starts.size() ? m_starts.at(index + 1) - 1 : m_text.size();
         return m_text.sliced(start, end - start);
     }
-    bool continues() const { return m_index + 1 < lineCount() && isQuoted(trimmedLine(line(m_index + 1))); }
+    bool continues() const { return m_index + 1 < lineCount() && isQuotedLine(trimmedLine(line(m_index + 1))); }
     /// Reads the string that starts in value (after its opening quote) and goes on over the
     /// quoted lines after it, appending it to text when given; false for a numeric escape.
     bool readString(QStringView value, QString* text);

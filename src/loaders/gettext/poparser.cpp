@@ -33,11 +33,6 @@ bool hasBackslash(QStringView text)
     return std::find(units + i, units + size, u'\\') != units + size;
 }
 
-bool isQuoted(QStringView trimmed)
-{
-    return trimmed.size() >= 2 && trimmed.startsWith(u'"') && trimmed.endsWith(u'"');
-}
-
 } // namespace
 
 POParser::POParser(const QString& path)
@@ -143,7 +138,7 @@ POParser::LineView POParser::splitLineView(QStringView line)
         kind = Keyword::IndexedMsgstr;
     if (kind != Keyword::Invalid) {
         const QStringView value = trimmedLine(result.value);
-        if (!isQuoted(value))
+        if (!isQuotedLine(value))
             return result;
         result.value = value.mid(1);
         result.kind = kind;
@@ -227,7 +222,7 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
 QString POParser::readQuotedString(QStringView value)
 {
     const QStringView first = value.chopped(1);
-    const auto continues = [this] { return !m_reader.atEnd() && isQuoted(trimmedLine(m_reader.peekLine())); };
+    const auto continues = [this] { return !m_reader.atEnd() && isQuotedLine(trimmedLine(m_reader.peekLine())); };
     QString result;
     if (!continues() && !hasBackslash(first)) {
         // Most strings are one segment without escapes: taken from the line at their size.
@@ -255,7 +250,7 @@ void POParser::addText(QStringView value, POEntry& pending)
     // nothing checked: readQuotedString would take it as it stands.
     const bool header = pending.msgid().isEmpty() && pending.msgctxt().isNull() && !pending.hasPlural();
     if (!m_omitting || header || m_file.entryCount() == 0 || hasBackslash(value)
-        || (!m_reader.atEnd() && isQuoted(trimmedLine(m_reader.peekLine())))) {
+        || (!m_reader.atEnd() && isQuotedLine(trimmedLine(m_reader.peekLine())))) {
         pending.addMsgstr(readQuotedString(value));
         return;
     }
