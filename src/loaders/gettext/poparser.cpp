@@ -33,6 +33,23 @@ bool hasBackslash(QStringView text)
     return std::find(units + i, units + size, u'\\') != units + size;
 }
 
+bool isOctal(QChar c)
+{
+    return c >= u'0' && c <= u'7';
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return int(u - u'0');
+    if (u >= u'a' && u <= u'f')
+        return int(u - u'a' + 10);
+    if (u >= u'A' && u <= u'F')
+        return int(u - u'A' + 10);
+    return -1;
+}
+
 } // namespace
 
 POParser::POParser(const QString& path)
@@ -170,17 +187,6 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
         result += decoded;
         bytes.clear();
     };
-    const auto isOctal = [](QChar c) { return c >= u'0' && c <= u'7'; };
-    const auto hexValue = [](QChar c) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return int(u - u'0');
-        if (u >= u'a' && u <= u'f')
-            return int(u - u'a' + 10);
-        if (u >= u'A' && u <= u'F')
-            return int(u - u'A' + 10);
-        return -1;
-    };
     qsizetype i = 0;
     while (i < text.size()) {
         if (text.at(i) != u'\\' || i + 1 == text.size()) {
@@ -217,6 +223,17 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
     }
     flushBytes();
     FileTools::appendUnescaped(result, text.mid(plainStart));
+}
+
+bool POParser::hasNumericEscape(QStringView text)
+{
+    // The pairs as appendUnescaped walks them: a backslash that an escape before takes starts none.
+    for (qsizetype i = text.indexOf(u'\\'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'\\', i + 2)) {
+        const QChar next = text.at(i + 1);
+        if (isOctal(next) || (next == u'x' && i + 2 < text.size() && hexValue(text.at(i + 2)) >= 0))
+            return true;
+    }
+    return false;
 }
 
 QString POParser::readQuotedString(QStringView value)
