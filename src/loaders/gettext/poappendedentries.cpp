@@ -156,7 +156,12 @@ int POAppendedEntries::plainWidth(const POEntry& entry)
 
 int POAppendedEntries::keyWidth(const POEntry& entry, int wrapWidth)
 {
-    return wrapWidth == -1 || wrapWidth >= plainWidth(entry) ? -1 : wrapWidth;
+    return wrapWidth == -1 ? -1 : keyWidthAt(wrapWidth, plainWidth(entry));
+}
+
+int POAppendedEntries::keyWidthAt(int wrapWidth, int plainWidth)
+{
+    return wrapWidth == -1 || wrapWidth >= plainWidth ? -1 : wrapWidth;
 }
 
 size_t POAppendedEntries::hashOf(const POAppendedEntry& blank)
@@ -214,7 +219,7 @@ std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POAppend
     const KnownBlank* known = lookUpBlank(hash, entry);
     if (!known)
         return std::nullopt;
-    const int width = wrapWidth == -1 || wrapWidth >= known->plainWidth ? -1 : wrapWidth;
+    const int width = keyWidthAt(wrapWidth, known->plainWidth);
     for (const WrittenAt& kept : known->written) {
         if (kept.width == width)
             return kept.written;
@@ -229,7 +234,7 @@ void POAppendedEntries::keep(const POAppendedEntry& entry, const POEntry& made, 
         return;
     }
     const int plain = plainWidth(made);
-    const int width = wrapWidth == -1 || wrapWidth >= plain ? -1 : wrapWidth;
+    const int width = keyWidthAt(wrapWidth, plain);
     const size_t hash = hashOf(entry);
     const QMutexLocker lock(&m_mutex);
     for (auto it = m_blanks.find(hash); it != m_blanks.end() && it.key() == hash; ++it) {

@@ -102,6 +102,8 @@ private:
     /// it unwrapped (every string plain ASCII without a character it escapes, on its keyword's
     /// line within the width), so that files wrapped at other widths share it.
     static int keyWidth(const POEntry& entry, int wrapWidth);
+    /// keyWidth of an entry whose plainWidth is known.
+    static int keyWidthAt(int wrapWidth, int plainWidth);
     /// The narrowest width at which each of the entry's strings stays on its keyword's line as
     /// plain ASCII; past any width where one cannot.
     static int plainWidth(const POEntry& entry);

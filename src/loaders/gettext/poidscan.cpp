@@ -8,34 +8,6 @@
 
 #include <QStringDecoder>
 
-namespace {
-
-bool isQuoted(QStringView trimmed)
-{
-    return trimmed.size() >= 2 && trimmed.startsWith(u'"') && trimmed.endsWith(u'"');
-}
-
-bool isHexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-}
-
-/// Whether a string's segment holds an escape that stands for a byte of the charset, as the
-/// parse finds them: octal digits, or "x" and a hexadecimal one, after a backslash that no
-/// escape before takes. Those are decoded in the charset, and may fail the file.
-bool hasNumericEscape(QStringView text)
-{
-    for (qsizetype i = text.indexOf(u'\\'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'\\', i + 2)) {
-        const char16_t next = text[i + 1].unicode();
-        if ((next >= u'0' && next <= u'7') || (next == u'x' && i + 2 < text.size() && isHexDigit(text[i + 2])))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 QList<QStringView> POFileIds::ids() const
 {
     QList<QStringView> views;
@@ -96,11 +68,11 @@ private:
         const qsizetype end = index + 1 < m_starts.size() ? m_starts.at(index + 1) - 1 : m_text.size();
         return m_text.sliced(start, end - start);
     }
-    bool continues() const { return m_index + 1 < lineCount() && isQuoted(trimmedLine(line(m_index + 1))); }
+    bool continues() const { return m_index + 1 < lineCount() && isQuotedLine(trimmedLine(line(m_index + 1))); }
     /// Reads the string that starts in value (after its opening quote) and goes on over the
     /// quoted lines after it, appending it to text when given; false for a numeric escape.
     bool readString(QStringView value, QString* text);
-    bool hasNumericEscape(QStringView text) const { return m_numericEscapes && ::hasNumericEscape(text); }
+    bool hasNumericEscape(QStringView text) const { return m_numericEscapes && POParser::hasNumericEscape(text); }
     /// The entry is complete: the header, or one more msgid.
     void addEntry(Pending& pending);
 

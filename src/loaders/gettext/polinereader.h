@@ -17,6 +17,13 @@ inline QStringView trimmedLine(QStringView line)
     return line.trimmed();
 }
 
+/// Whether a trimmed line is a quoted string: a keyword's value, or a line that goes on the
+/// string before it.
+inline bool isQuotedLine(QStringView trimmed)
+{
+    return trimmed.size() >= 2 && trimmed.startsWith(u'"') && trimmed.endsWith(u'"');
+}
+
 /// Whether text begins with the ASCII characters of prefix, compared where they stand.
 template<qsizetype N>
 inline bool startsWithAscii(QStringView text, const char (&prefix)[N])

@@ -33,9 +33,21 @@ bool hasBackslash(QStringView text)
     return std::find(units + i, units + size, u'\\') != units + size;
 }
 
-bool isQuoted(QStringView trimmed)
+bool isOctal(QChar c)
 {
-    return trimmed.size() >= 2 && trimmed.startsWith(u'"') && trimmed.endsWith(u'"');
+    return c >= u'0' && c <= u'7';
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return int(u - u'0');
+    if (u >= u'a' && u <= u'f')
+        return int(u - u'a' + 10);
+    if (u >= u'A' && u <= u'F')
+        return int(u - u'A' + 10);
+    return -1;
 }
 
 } // namespace
@@ -143,7 +155,7 @@ POParser::LineView POParser::splitLineView(QStringView line)
         kind = Keyword::IndexedMsgstr;
     if (kind != Keyword::Invalid) {
         const QStringView value = trimmedLine(result.value);
-        if (!isQuoted(value))
+        if (!isQuotedLine(value))
             return result;
         result.value = value.mid(1);
         result.kind = kind;
@@ -174,17 +186,6 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
             fail(QStringLiteral("invalid %1 in a numeric escape sequence").arg(m_charset));
         result += decoded;
         bytes.clear();
-    };
-    const auto isOctal = [](QChar c) { return c >= u'0' && c <= u'7'; };
-    const auto hexValue = [](QChar c) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return int(u - u'0');
-        if (u >= u'a' && u <= u'f')
-            return int(u - u'a' + 10);
-        if (u >= u'A' && u <= u'F')
-            return int(u - u'A' + 10);
-        return -1;
     };
     qsizetype i = 0;
     while (i < text.size()) {
@@ -224,10 +225,21 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
     FileTools::appendUnescaped(result, text.mid(plainStart));
 }
 
+bool POParser::hasNumericEscape(QStringView text)
+{
+    // The pairs as appendUnescaped walks them: a backslash that an escape before takes starts none.
+    for (qsizetype i = text.indexOf(u'\\'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'\\', i + 2)) {
+        const QChar next = text.at(i + 1);
+        if (isOctal(next) || (next == u'x' && i + 2 < text.size() && hexValue(text.at(i + 2)) >= 0))
+            return true;
+    }
+    return false;
+}
+
 QString POParser::readQuotedString(QStringView value)
 {
     const QStringView first = value.chopped(1);
-    const auto continues = [this] { return !m_reader.atEnd() && isQuoted(trimmedLine(m_reader.peekLine())); };
+    const auto continues = [this] { return !m_reader.atEnd() && isQuotedLine(trimmedLine(m_reader.peekLine())); };
     QString result;
     if (!continues() && !hasBackslash(first)) {
         // Most strings are one segment without escapes: taken from the line at their size.
@@ -255,7 +267,7 @@ void POParser::addText(QStringView value, POEntry& pending)
     // nothing checked: readQuotedString would take it as it stands.
     const bool header = pending.msgid().isEmpty() && pending.msgctxt().isNull() && !pending.hasPlural();
     if (!m_omitting || header || m_file.entryCount() == 0 || hasBackslash(value)
-        || (!m_reader.atEnd() && isQuoted(trimmedLine(m_reader.peekLine())))) {
+        || (!m_reader.atEnd() && isQuotedLine(trimmedLine(m_reader.peekLine())))) {
         pending.addMsgstr(readQuotedString(value));
         return;
     }

@@ -69,6 +69,9 @@ public:
     /// The keyword and value of a line; for string keywords the value starts after the opening
     /// quote and still ends with the closing one.
     static SplitLine splitLine(const QString& line);
+    /// Whether a string's segment holds an escape that stands for a byte of the charset (octal
+    /// digits, or "x" and a hexadecimal one): those are decoded in the charset, and may fail the file.
+    static bool hasNumericEscape(QStringView text);
 
 private:
     /// Reads the lines after parse() decoded the bytes.
