@@ -1314,6 +1314,17 @@ void tst_FileLoaderXLIFF::sharedTemplateUnitsAgree_data()
         << file("en", en) << deLaidOut << file("nl", nl) << false << true;
     QTest::newRow("old files gone") << file("en", en) << file("de", deSpecial + de) << file("nl", nlSpecial + nl)
                                     << true << true;
+    // More old units than are read alone for their details, none laid out as saves write
+    // them: the runs then take their details from the old file read whole, once, meanwhile.
+    QByteArray manyEn = en;
+    QByteArray manyDe;
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        manyEn += unit("m" + n, "<source>M" + n + "</source>");
+        manyDe += unit("m" + n, "<source>M</source><target state=\"x&amp;" + n + "\">De" + n + "</target>");
+    }
+    QTest::newRow("old units read whole for their details")
+        << file("en", manyEn) << file("de", manyDe + de) << file("nl", nl) << false << true;
     // The sources are the source language's texts: nothing is shared.
     QTest::newRow("template without texts in targets")
         << QByteArray(file("en", en)).replace(" target-language=\"en\"", "") << file("de", de) << QByteArray() << false
