@@ -7,6 +7,13 @@
 
 #include <QFile>
 
+/// The header of a German UTF-8 file with two plural forms, as tests start their files.
+inline const QByteArray poHeaderDe = "msgid \"\"\n"
+                                     "msgstr \"\"\n"
+                                     "\"Language: de\\n\"\n"
+                                     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                     "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
+
 inline QString poQuote(const QString& s)
 {
     return s.isNull() ? QStringLiteral("-") : u'"' + s + u'"';

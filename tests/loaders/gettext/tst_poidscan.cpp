@@ -1,16 +1,13 @@
 #include "loaders/gettext/poidscan.h"
 #include "loaders/gettext/pofile.h"
 #include "model/lexonerror.h"
+#include "podump.h"
 
 #include <QTest>
 
 namespace {
 
-const QByteArray header = "msgid \"\"\n"
-                          "msgstr \"\"\n"
-                          "\"Language: de\\n\"\n"
-                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
+const QByteArray header = poHeaderDe;
 
 struct Parsed
 {

@@ -11,11 +11,7 @@ Q_DECLARE_METATYPE(POEntry)
 
 namespace {
 
-const QByteArray header = "msgid \"\"\n"
-                          "msgstr \"\"\n"
-                          "\"Language: de\\n\"\n"
-                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
+const QByteArray header = poHeaderDe;
 
 std::shared_ptr<const POKeptEntries> keptOf(const QByteArray& bytes)
 {
