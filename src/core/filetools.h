@@ -20,6 +20,13 @@ QByteArray readFile(const QString& path, bool textMode);
 /// Writes through a save file, creating missing folders: the old file stays intact unless the
 /// whole new content reached the disk. Throws `Error` "Failed to write %1: %2".
 void writeFile(const QString& path, const QByteArray& content, bool textMode);
+/// Whether a file written in text mode holds the bytes given (the system's line end is the
+/// byte '\n'), as one written in binary mode.
+#ifdef Q_OS_WIN
+inline constexpr bool textModeWritesBytesAsGiven = false;
+#else
+inline constexpr bool textModeWritesBytesAsGiven = true;
+#endif
 /// As `writeFile` in binary mode, the bytes going to disk on another thread while check runs:
 /// the new file replaces the old one only when check returns. What check throws is thrown
 /// (before a failure to write), and the old file stays.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <exception>
@@ -39,7 +40,8 @@ struct TranslationSaveTools::Prepared
     /// The file's bytes in a save file beside the old one, waiting for the save's turn to
     /// commit them (the bytes themselves are then dropped); null when they were not written.
     std::shared_ptr<FileTools::PendingWrite> writtenAhead;
-    /// What the file holds once the bytes are written in binary mode.
+    /// What the file holds once the bytes are written (in binary mode, or in text mode where
+    /// that writes them as given).
     std::optional<FileContentState> written;
 };
 
@@ -52,7 +54,7 @@ void writeAhead(TranslationSaveTools::Prepared& prepared)
     PreparedTranslationFile& file = prepared.file;
     if (!file.write || file.path.isEmpty())
         return;
-    if (!file.textMode)
+    if (!file.textMode || FileTools::textModeWritesBytesAsGiven)
         prepared.written = fileContentStateOfBytes(file.bytes);
     prepared.writtenAhead = FileTools::PendingWrite::begin(file.path, file.bytes, file.textMode);
     if (prepared.writtenAhead)
@@ -126,6 +128,7 @@ TranslationSaveTools::Selection& TranslationSaveTools::selection()
     const Plan plan = savePlan();
     selection.fingerprints = saveFingerprints(*m_project, plan.units, plan.languages);
     const TranslationFileStates& states = m_project->translationFileStates();
+    QStringList toCheck;
     for (const QString& language : plan.languages) {
         for (TreeNode* unit : plan.units) {
             const QString path = m_project->translationFilePath(language, unit);
@@ -138,9 +141,16 @@ TranslationSaveTools::Selection& TranslationSaveTools::selection()
                 continue;
             selection.reached.insert(key);
             // A file the save leaves alone anyway needs no question.
-            if (states.writeBlocker(path).isEmpty() && states.changedSinceRead(path))
-                selection.changed.append(path);
+            if (states.writeBlocker(path).isEmpty())
+                toCheck.append(path);
         }
+    }
+    // Each file is read whole for its hash: the files at once, listed in the save's order.
+    const QList<bool> changed = QtConcurrent::blockingMapped(
+        toCheck, [&states](const QString& path) { return states.changedSinceRead(path); });
+    for (qsizetype i = 0; i < toCheck.size(); ++i) {
+        if (changed.at(i))
+            selection.changed.append(toCheck.at(i));
     }
     m_selection = std::move(selection);
     return *m_selection;
@@ -340,7 +350,8 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
                 writePreparedTranslationFile(prepared, m_errorReporter, taken.writtenAhead.get());
                 // The bytes written are what the file holds; a text-mode write may have
                 // changed its line ends.
-                const bool binary = prepared.write && !prepared.textMode && prepared.path == file;
+                const bool binary = prepared.write
+                    && (!prepared.textMode || FileTools::textModeWritesBytesAsGiven) && prepared.path == file;
                 if (binary && taken.written)
                     written = *taken.written;
                 else

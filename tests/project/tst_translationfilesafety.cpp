@@ -15,6 +15,7 @@
 #include "model/editorconfiguration.h"
 #include "model/ierrorreporter.h"
 #include "model/translationurl.h"
+#include "model/translationfilestates.h"
 #include "model/treefixture.h"
 #include "project/translationloadtools.h"
 #include "project/translationsavetools.h"
@@ -526,6 +527,15 @@ void tst_TranslationFileSafety::loadAndSave()
         QVERIFY2(have == want,
                  qPrintable(names.at(i) + QStringLiteral(":\n") + QString::fromUtf8(have)
                             + QStringLiteral("\nexpected:\n") + QString::fromUtf8(want)));
+    }
+    // What the project recorded of each file is what the file holds, however the save wrote
+    // it (text mode among them): only a file another program wrote since the load differs.
+    const TranslationFileStates& states = project->translationFileStates();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const std::optional<FileContentState> recorded = states.contentState(paths.at(i));
+        if (!recorded || (!appearing.isEmpty() && appearing.first() == names.at(i)))
+            continue;
+        QVERIFY2(*recorded == fileContentState(paths.at(i)), qPrintable(names.at(i)));
     }
     const QString all = (reporter.errorTexts() + reporter.warningTexts()).join(u'\n');
     for (const QString& message : messages)
