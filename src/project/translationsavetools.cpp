@@ -146,8 +146,8 @@ TranslationSaveTools::Selection& TranslationSaveTools::selection()
         }
     }
     // Each file is read whole for its hash: the files at once, listed in the save's order.
-    const QList<bool> changed = QtConcurrent::blockingMapped(
-        toCheck, [&states](const QString& path) { return states.changedSinceRead(path); });
+    const QList<bool> changed =
+        QtConcurrent::blockingMapped(toCheck, [&states](const QString& path) { return states.changedSinceRead(path); });
     for (qsizetype i = 0; i < toCheck.size(); ++i) {
         if (changed.at(i))
             selection.changed.append(toCheck.at(i));
@@ -350,8 +350,8 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
                 writePreparedTranslationFile(prepared, m_errorReporter, taken.writtenAhead.get());
                 // The bytes written are what the file holds; a text-mode write may have
                 // changed its line ends.
-                const bool binary = prepared.write
-                    && (!prepared.textMode || FileTools::textModeWritesBytesAsGiven) && prepared.path == file;
+                const bool binary = prepared.write && (!prepared.textMode || FileTools::textModeWritesBytesAsGiven)
+                    && prepared.path == file;
                 if (binary && taken.written)
                     written = *taken.written;
                 else
