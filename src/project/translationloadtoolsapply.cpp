@@ -102,7 +102,8 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     const qsizetype count = records.size();
     // The check numbered every record's ID: the ID a record of this load found before is
     // found by its number, without hashing what the record names.
-    const qint32* ordinals = idOrdinals && idOrdinals->size() == count ? idOrdinals->constData() : nullptr;
+    const qint32* ordinals =
+        idOrdinals && idOrdinals->size() == count && !m_nodeOfId.empty() ? idOrdinals->constData() : nullptr;
     const auto foundAt = [&](qsizetype at) {
         return ordinals ? m_nodeOfId[size_t(ordinals[at])] : found[at % lookAhead];
     };
