@@ -266,7 +266,7 @@ void POParser::addText(QStringView value, POEntry& pending)
     // The header's text is read for its fields. A text of one line without escapes needs
     // nothing checked: readQuotedString would take it as it stands.
     const bool header = pending.msgid().isEmpty() && pending.msgctxt().isNull() && !pending.hasPlural();
-    if (!m_omitting || header || m_file.entryCount() == 0 || hasBackslash(value)
+    if (!m_omitting || header || m_entryCount == 0 || hasBackslash(value)
         || (!m_reader.atEnd() && isQuotedLine(trimmedLine(m_reader.peekLine())))) {
         pending.addMsgstr(readQuotedString(value));
         return;
@@ -288,7 +288,7 @@ bool POParser::keepsComment()
     // Until the first entry the pending one may be the header, which is written from what is kept.
     if (!m_keepingReferences)
         return false;
-    if (!m_omitting || m_file.entryCount() == 0)
+    if (!m_omitting || m_entryCount == 0)
         return true;
     m_pendingOmitted |= POFile::OmittedComments;
     return false;
@@ -299,6 +299,7 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
     m_reader.decode(bytes, charset, m_path);
     m_charset = charset;
     m_file.clear();
+    m_entryCount = 0;
     m_lineSpans.clear();
     m_omitted.clear();
     m_pendingOmitted = 0;
@@ -435,6 +436,11 @@ bool POParser::addEntry(POEntry& entry)
             m_omittedFromHeader = omitted != 0;
         }
         return !m_headerPass;
+    }
+    ++m_entryCount;
+    if (m_sink) {
+        m_sink->takeEntry(m_file, entry, firstLine, m_pendingLastLine);
+        return true;
     }
     m_file.appendEntry(std::move(entry));
     if (m_recordingLineSpans) {

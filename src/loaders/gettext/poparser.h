@@ -25,6 +25,9 @@ public:
     /// Whether entries after the first leave out what POFile::Omitted names (off by default).
     /// The header is read whole; when it does not come first, omittedFromHeader() tells.
     void setOmitting(bool omitting) { m_omitting = omitting; }
+    /// Whether the live entries go to a sink instead of the file (none by default); the parse
+    /// records no line spans for them then.
+    void setEntrySink(POFile::EntrySink* sink) { m_sink = sink; }
     /// For each entry with a line span, what it left out.
     QList<quint8> takeOmitted() { return std::move(m_omitted); }
     bool omittedFromHeader() const { return m_omittedFromHeader; }
@@ -98,6 +101,9 @@ private:
     bool m_headerPass = false;
     POLineReader m_reader;
     POFile m_file;
+    POFile::EntrySink* m_sink = nullptr;
+    /// The live entries read so far, the file's or the sink's.
+    int m_entryCount = 0;
     bool m_noWrap = false;
     bool m_keepingReferences = true;
     bool m_recordingLineSpans = false;
