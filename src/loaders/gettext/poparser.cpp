@@ -261,6 +261,23 @@ QString POParser::readQuotedString(QStringView value)
     return result;
 }
 
+void POParser::readQuotedStringInto(QStringView value, QString& into)
+{
+    const QStringView first = value.chopped(1);
+    if (!m_sink || (!m_reader.atEnd() && isQuotedLine(trimmedLine(m_reader.peekLine()))) || hasBackslash(first)) {
+        into = readQuotedString(value);
+        return;
+    }
+    // A string still shared (with a header, or a sink that kept it) is left to its holders.
+    if (!into.isDetached())
+        into = QString();
+    into.resize(first.size());
+    std::copy(first.cbegin(), first.cend(), into.begin());
+    // Two quotes with nothing between them are an empty string that is present.
+    if (into.isNull())
+        into = QString(QLatin1String(""));
+}
+
 void POParser::addText(QStringView value, POEntry& pending)
 {
     // The header's text is read for its fields. A text of one line without escapes needs
@@ -268,6 +285,13 @@ void POParser::addText(QStringView value, POEntry& pending)
     const bool header = pending.msgid().isEmpty() && pending.msgctxt().isNull() && !pending.hasPlural();
     if (!m_omitting || header || m_entryCount == 0 || hasBackslash(value)
         || (!m_reader.atEnd() && isQuotedLine(trimmedLine(m_reader.peekLine())))) {
+        if (m_sink && pending.msgstr().isEmpty()) {
+            if (m_textsBuffer.size() != 1 || !m_textsBuffer.isDetached())
+                m_textsBuffer = QStringList{QString()};
+            readQuotedStringInto(value, m_textsBuffer[0]);
+            pending.setMsgstr(m_textsBuffer);
+            return;
+        }
         pending.addMsgstr(readQuotedString(value));
         return;
     }
@@ -372,7 +396,8 @@ bool POParser::parseLines()
             break;
         case Keyword::Msgid:
             pending.setLine(m_reader.lineNumber());
-            pending.setMsgid(readQuotedString(split.value));
+            readQuotedStringInto(split.value, m_msgidBuffer);
+            pending.setMsgid(m_msgidBuffer);
             break;
         case Keyword::MsgidPlural:
             pending.setMsgidPlural(readQuotedString(split.value));

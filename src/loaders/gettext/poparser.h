@@ -81,6 +81,10 @@ private:
     bool parseLines();
 
     QString readQuotedString(QStringView value);
+    /// readQuotedString into a string of the parse's own. Where the entries go to a sink, which
+    /// copies what it keeps, a string of one line without escapes is copied into the block the
+    /// string had: the entry shares it until it is cleared, and the next entry takes it again.
+    void readQuotedStringInto(QStringView value, QString& into);
     /// Adds the text of a msgstr line to the entry, or a null string for one left out.
     void addText(QStringView value, POEntry& pending);
     /// Whether a comment of that kind is kept in the pending entry, noting it when not.
@@ -102,6 +106,9 @@ private:
     POLineReader m_reader;
     POFile m_file;
     POFile::EntrySink* m_sink = nullptr;
+    /// The msgid and the list of one text the entries handed to the sink share in turn.
+    QString m_msgidBuffer;
+    QStringList m_textsBuffer;
     /// The live entries read so far, the file's or the sink's.
     int m_entryCount = 0;
     bool m_noWrap = false;
