@@ -992,16 +992,19 @@ private slots:
             const char* ends = crlf ? ", CRLF" : "";
             QTest::addRow("each once%s", ends) << entries << crlf << QStringList{comment} << 0;
             QTest::addRow("a msgid twice after the comment%s", ends)
-                << entries + "\nmsgid \"Two\"\nmsgstr \"Noch einmal\"\n" << crlf << QStringList{twice, comment} << 0;
+                << entries + "\nmsgid \"Two\"\nmsgstr \"Noch einmal\"\n"
+                << crlf << QStringList{twice, comment} << 0;
             QTest::addRow("one hash, two contexts%s", ends)
-                << entries + "\nmsgctxt \"\"\nmsgid \"Two\"\nmsgstr \"B\"\n\nmsgctxt \"a\"\nmsgid \"Two\"\nmsgstr \"C\"\n"
+                << entries
+                    + "\nmsgctxt \"\"\nmsgid \"Two\"\nmsgstr \"B\"\n\nmsgctxt \"a\"\nmsgid \"Two\"\nmsgstr \"C\"\n"
                 << crlf
                 << QStringList{QStringLiteral("18: The msgid \"Two\" with the context \"\" is in the file more than "
                                               "once (first on line 14); only the last of these entries is read."),
                                comment}
                 << 0;
             QTest::addRow("an error after the comment%s", ends)
-                << entries + "\nmsgid \"Two\"\nmsgstr \"Noch einmal\"\nbroken\n" << crlf << QStringList() << 19;
+                << entries + "\nmsgid \"Two\"\nmsgstr \"Noch einmal\"\nbroken\n"
+                << crlf << QStringList() << 19;
         }
     }
 
@@ -1014,8 +1017,8 @@ private slots:
         QByteArray content = header + body;
         if (crlf)
             content.replace("\n", "\r\n");
-        const QString path = write(QStringLiteral("order-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'-'),
-                                   content);
+        const QString path =
+            write(QStringLiteral("order-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'-'), content);
         Fixture f = projectFor(path, false);
         TreeBuildingConsumer consumer(f.project.data(), f.package);
         TranslationImporterObject importer(&consumer);

@@ -109,7 +109,8 @@ public:
     {
         ++entries;
         if (builder)
-            builder->addLines(parsed, entry, firstLine, lastLine, POKeptEntries::messageHash(entry.msgctxt(), entry.msgid()));
+            builder->addLines(parsed, entry, firstLine, lastLine,
+                              POKeptEntries::messageHash(entry.msgctxt(), entry.msgid()));
     }
 
     std::optional<POKeptEntries::Builder> builder;
@@ -237,8 +238,9 @@ private slots:
             << header + "\nmsgid \"Tab\\there\"\nmsgstr \"Tab\\tda \u00fc\u4e2d\"\n\n" + two << true;
         QTest::newRow("header after an entry") << two + "\n" + header << false;
         QTest::newRow("the last line without its line feed") << (header + "\n" + two).chopped(1) << false;
-        QTest::newRow("two blank lines between") << header + "\nmsgid \"A\"\nmsgstr \"a\"\n\n\nmsgid \"B\"\nmsgstr \"b\"\n"
-                                                 << false;
+        QTest::newRow("two blank lines between")
+            << header + "\nmsgid \"A\"\nmsgstr \"a\"\n\n\nmsgid \"B\"\nmsgstr \"b\"\n"
+            << false;
         QTest::newRow("no blank line between") << header + "\nmsgid \"A\"\nmsgstr \"a\"\nmsgid \"B\"\nmsgstr \"b\"\n"
                                                << false;
         QTest::newRow("a blank line at the end") << header + "\n" + two + "\n" << false;
@@ -249,8 +251,8 @@ private slots:
         QTest::newRow("not wrapped") << header + "\n#, no-wrap\n" + two << false;
         QTest::newRow("header alone") << header << false;
         QTest::newRow("line feeds and returns") << QByteArray(header + "\n" + two).replace("\n", "\r\n") << false;
-        QTest::newRow("Latin-1")
-            << QByteArray(header + "\n" + two).replace("charset=UTF-8", "charset=ISO-8859-1") << false;
+        QTest::newRow("Latin-1") << QByteArray(header + "\n" + two).replace("charset=UTF-8", "charset=ISO-8859-1")
+                                 << false;
     }
 
     void keptAsTheParseReadsThem()
