@@ -237,7 +237,7 @@ private slots:
         QTest::newRow("escapes and wide characters")
             << header + "\nmsgid \"Tab\\there\"\nmsgstr \"Tab\\tda \u00fc\u4e2d\"\n\n" + two << true;
         QTest::newRow("header after an entry") << two + "\n" + header << false;
-        QTest::newRow("the last line without its line feed") << (header + "\n" + two).chopped(1) << false;
+        QTest::newRow("the last line without its line feed") << QByteArray(header + "\n" + two).chopped(1) << false;
         QTest::newRow("two blank lines between")
             << header + "\nmsgid \"A\"\nmsgstr \"a\"\n\n\nmsgid \"B\"\nmsgstr \"b\"\n"
             << false;
