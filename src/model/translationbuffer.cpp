@@ -292,7 +292,7 @@ bool TranslationBuffer::takeReading(const QString& package, const QString& langu
     BufferedTranslationUrl* entry = nullptr;
     if (!existingEntry(package, language, path, &entry))
         return false;
-    m_distinctIdPaths.reset();
+    forgetDistinctIds();
     // A reading made for a fresh entry whose path has one now, or under settings the project
     // has changed since, is not what reading the path now gives.
     const bool intoEntry = entry && !reading.entry;
@@ -390,6 +390,8 @@ BufferedTranslationUrl* TranslationBuffer::findEntry(const QString& path) const
 QList<BufferedTranslation> TranslationBuffer::takeTranslations(const QString& path)
 {
     BufferedTranslationUrl* entry = findEntry(path);
+    // Paths worked out before stay; records told of are gone with the ones taken out.
+    m_distinctIdRecords.clear();
     return entry ? std::exchange(entry->translations, {}) : QList<BufferedTranslation>();
 }
 
@@ -442,9 +444,16 @@ QList<QStringList> TranslationBuffer::distinctIdPaths() const
     // The conflict check and a replacing merge both ask; the records do not change between.
     if (m_distinctIdPaths)
         return *m_distinctIdPaths;
+    QList<QStringList> result;
+    if (!m_distinctIdRecords.isEmpty()) {
+        result.reserve(m_distinctIdRecords.size());
+        for (const BufferedTranslation* record : m_distinctIdRecords)
+            result.append(idPathSegments(*record));
+        m_distinctIdPaths = result;
+        return result;
+    }
     // Every language's file names the same IDs again: each is taken apart once.
     QSet<RecordIdKey> seen;
-    QList<QStringList> result;
     for (const BufferedTranslationUrl* entry : sortedEntries()) {
         for (const BufferedTranslation& record : entry->translations) {
             if (seen.contains(RecordIdKey{&record}))
@@ -457,11 +466,23 @@ QList<QStringList> TranslationBuffer::distinctIdPaths() const
     return result;
 }
 
+void TranslationBuffer::setDistinctIdRecords(QList<const BufferedTranslation*> records)
+{
+    m_distinctIdPaths.reset();
+    m_distinctIdRecords = std::move(records);
+}
+
+void TranslationBuffer::forgetDistinctIds()
+{
+    m_distinctIdPaths.reset();
+    m_distinctIdRecords.clear();
+}
+
 void TranslationBuffer::appendPathSegment(const QList<QStringList>& idPaths, const QString& segment)
 {
     if (idPaths.isEmpty())
         return;
-    m_distinctIdPaths.reset();
+    forgetDistinctIds();
     for (const auto& [path, entry] : m_entries) {
         for (BufferedTranslation& record : entry->translations) {
             if (idPaths.contains(idPathSegments(record))) {
@@ -476,7 +497,7 @@ void TranslationBuffer::removeRecords(const QSet<QStringList>& idPaths)
 {
     if (idPaths.isEmpty())
         return;
-    m_distinctIdPaths.reset();
+    forgetDistinctIds();
     const auto listed = [&idPaths](const BufferedTranslation& record) {
         return idPaths.contains(idPathSegments(record));
     };
@@ -488,13 +509,13 @@ void TranslationBuffer::removeRecords(const QSet<QStringList>& idPaths)
 
 TranslationBuffer::Entries TranslationBuffer::takeEntries()
 {
-    m_distinctIdPaths.reset();
+    forgetDistinctIds();
     return std::exchange(m_entries, {});
 }
 
 void TranslationBuffer::clear()
 {
-    m_distinctIdPaths.reset();
+    forgetDistinctIds();
     m_entries.clear();
     m_loadedPaths.clear();
     m_pathPool.clear();

@@ -400,6 +400,10 @@ public:
     /// The ID path of every buffered translation, entries taken in path order; a path that
     /// records of several files share comes once.
     QList<QStringList> distinctIdPaths() const;
+    /// Tells distinctIdPaths the first record of every distinct ID, in its order, as a walk
+    /// of the records in path order met them: it then takes those apart instead of walking
+    /// every record again. Holds until the records change or are taken out.
+    void setDistinctIdRecords(QList<const BufferedTranslation*> records);
     /// Appends segment to the path of every buffered translation whose ID path is one of idPaths.
     void appendPathSegment(const QList<QStringList>& idPaths, const QString& segment);
     void extendIdPaths(const QList<QStringList>& idPaths, const QString& segment)
@@ -439,6 +443,10 @@ private:
     QList<BufferedTranslation> m_sourceTexts;
     QString m_sourceTextLanguage;
     mutable std::optional<QList<QStringList>> m_distinctIdPaths;
+    /// See setDistinctIdRecords; empty when not told.
+    QList<const BufferedTranslation*> m_distinctIdRecords;
+    /// Forgets the distinct ID paths and what was told of them: the records change.
+    void forgetDistinctIds();
 };
 
 /// Sends the usage event of a translation file error (quoted parts masked) and passes the

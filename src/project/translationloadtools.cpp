@@ -196,8 +196,12 @@ bool TranslationLoadTools::checkLoadedIds()
     indexOf.reserve(mostRecords);
     QSet<QStringList> refused;
     QSet<QPair<QString, QStringList>> reported;
+    m_idOrdinals.clear();
+    m_nodeOfId.clear();
     for (const BufferedTranslationUrl* entry : entries) {
         qsizetype last = -1;
+        QList<qint32>& ordinals = m_idOrdinals[entry];
+        ordinals.reserve(entry->translations.size());
         for (const BufferedTranslation& record : entry->translations) {
             const RecordIdKey key{&record};
             // Equal IDs hash alike: other IDs are mostly told apart without reading their strings.
@@ -228,6 +232,7 @@ bool TranslationLoadTools::checkLoadedIds()
                 indexOf.insert(key, known);
             }
             last = known;
+            ordinals.append(qint32(known));
             const PathCheck code = codes.at(known).second;
             if (IsValidPathVisitor::isAcceptableResult(code))
                 continue;
@@ -242,7 +247,18 @@ bool TranslationLoadTools::checkLoadedIds()
         }
     }
     // An entry the project cannot hold stays out of it; the file's own merge keeps it on disk.
-    m_buffer->removeRecords(refused);
+    if (!refused.isEmpty()) {
+        m_idOrdinals.clear();
+        m_buffer->removeRecords(refused);
+        return true;
+    }
+    m_nodeOfId.assign(size_t(codes.size()), nullptr);
+    // The distinct IDs met here, in this order, are those the conflict check asks for.
+    QList<const BufferedTranslation*> distinct;
+    distinct.reserve(codes.size());
+    for (const auto& [key, code] : std::as_const(codes))
+        distinct.append(key.record);
+    m_buffer->setDistinctIdRecords(std::move(distinct));
     return true;
 }
 
@@ -440,6 +456,8 @@ void TranslationLoadTools::clearBuffer()
                 file, tr("its contents could not be taken into the project when it was loaded"));
     }
     m_appliedPaths.clear();
+    m_idOrdinals.clear();
+    m_nodeOfId.clear();
     // A large load's records take a while to free: the project is ready before that. Within
     // a batch (binding files one by one) the next load would take the pages again at once:
     // they go back when the batch ends.
@@ -469,7 +487,9 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
     TranslationUrl* url = m_project->findTranslationUrl(entry->package, entry->language);
     if (url)
         url->setPath(entry->path);
-    const bool result = applyRecords(entry->language, entry->translations);
+    const auto ordinals = m_idOrdinals.constFind(entry);
+    const bool result =
+        applyRecords(entry->language, entry->translations, ordinals != m_idOrdinals.cend() ? &*ordinals : nullptr);
     if (url && m_urlsToRemember) {
         if (!m_urlsToRemember->contains(url))
             m_urlsToRemember->append(url);

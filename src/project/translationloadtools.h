@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ConceptNode;
 class IdConflictSets;
@@ -140,7 +141,11 @@ public:
     /// Writes records into the translations of one language, creating IDs and plural forms
     /// as needed. A record whose ID cannot be created is reported and skipped; the result
     /// is then false.
-    bool applyRecords(const QString& language, const QList<BufferedTranslation>& records);
+    /// idOrdinals, when given, holds the place of each record's ID among the load's distinct
+    /// IDs (as checkLoadedIds numbered them): the records of the next files that name an ID
+    /// again find it by that place.
+    bool applyRecords(const QString& language, const QList<BufferedTranslation>& records,
+                      const QList<qint32>* idOrdinals = nullptr);
     /// Fills the translation from the record and, where setsIdTexts (the source language; in
     /// gettext projects also the first target language), the ID's description, comment and
     /// parameters. newTranslation: the translation was made empty inside the undo step that is
@@ -252,6 +257,11 @@ private:
     /// While a load applies the records of several paths (not the source texts, which are
     /// copies), the ID each record found, for the records of the next files that name it again.
     QHash<RecordId, ConceptNode*>* m_foundRecords = nullptr;
+    /// The place of each translation record's ID among the load's distinct IDs, per buffered
+    /// entry, as checkLoadedIds met them; none once records were taken out of the buffer.
+    QHash<const BufferedTranslationUrl*, QList<qint32>> m_idOrdinals;
+    /// The ID the records of each distinct ID found or created, by that place; null until then.
+    std::vector<ConceptNode*> m_nodeOfId;
     /// While applyLoadedTranslations runs: the IDs its records found or created, by path.
     QHash<QStringList, ConceptNode*>* m_foundIds = nullptr;
     NestedBatch m_batch{[this] { endBatch(); }};

@@ -69,7 +69,8 @@ bool TranslationLoadTools::isKept(const ConceptNode* conceptNode, const QString&
     return !path.isEmpty() && m_keptLanguages.contains(PackageLanguage(path.first(), language));
 }
 
-bool TranslationLoadTools::applyRecords(const QString& language, const QList<BufferedTranslation>& records)
+bool TranslationLoadTools::applyRecords(const QString& language, const QList<BufferedTranslation>& records,
+                                        const QList<qint32>* idOrdinals)
 {
     m_translationCounter = 0;
     if (records.isEmpty())
@@ -99,13 +100,21 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
     constexpr qsizetype lookAhead = 8;
     std::array<ConceptNode*, lookAhead> found{};
     const qsizetype count = records.size();
+    // The check numbered every record's ID: the ID a record of this load found before is
+    // found by its number, without hashing what the record names.
+    const qint32* ordinals =
+        idOrdinals && idOrdinals->size() == count && !m_nodeOfId.empty() ? idOrdinals->constData() : nullptr;
+    const auto foundAt = [&](qsizetype at) {
+        return ordinals ? m_nodeOfId[size_t(ordinals[at])] : found[at % lookAhead];
+    };
     const auto findAhead = [&](qsizetype at) {
-        ConceptNode* node = m_foundRecords->value(RecordId(records.at(at)));
+        ConceptNode* node = ordinals ? foundAt(at) : m_foundRecords->value(RecordId(records.at(at)));
         found[at % lookAhead] = node;
         if (node)
             __builtin_prefetch(node->translations());
     };
-    if (m_foundRecords) {
+    const bool findsAhead = ordinals || m_foundRecords;
+    if (findsAhead) {
         for (qsizetype at = 0; at < std::min(count, lookAhead); ++at)
             findAhead(at);
     }
@@ -113,14 +122,14 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
         const BufferedTranslation& record = records.at(at);
         // The records of another language's file that named this ID found it already.
         ConceptNode* conceptNode = nullptr;
-        if (m_foundRecords) {
+        if (findsAhead) {
             // Not found ahead: new to the load, or added by a record since, which the tree
             // below then finds.
-            conceptNode = found[at % lookAhead];
+            conceptNode = foundAt(at);
             if (at + lookAhead < count)
                 findAhead(at + lookAhead);
             const qsizetype half = at + lookAhead / 2;
-            if (ConceptNode* next = half < count ? found[half % lookAhead] : nullptr) {
+            if (ConceptNode* next = half < count ? foundAt(half) : nullptr) {
                 const PropertyList* list = next->translations();
                 if (position >= 0 && position < list->count()) {
                     const char* translation = reinterpret_cast<const char*>(list->at(position));
@@ -128,6 +137,12 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
                     __builtin_prefetch(translation + 64);
                 }
             }
+        }
+        // An ID an earlier load of the batch found, or that a record of this load names as
+        // another record named an ID it found (a path the conflict handler extended).
+        if (!conceptNode && ordinals && m_foundRecords) {
+            conceptNode = m_foundRecords->value(RecordId(record));
+            m_nodeOfId[size_t(ordinals[at])] = conceptNode;
         }
         if (!conceptNode) {
             const QStringList path = nested ? idPathSegments(record) : flatIdPathSegments(record, delimiter);
@@ -145,6 +160,8 @@ bool TranslationLoadTools::applyRecords(const QString& language, const QList<Buf
             }
             if (m_foundRecords)
                 m_foundRecords->insert(RecordId(record), conceptNode);
+            if (ordinals)
+                m_nodeOfId[size_t(ordinals[at])] = conceptNode;
         }
         Translation* translation = conceptNode->findTranslation(language, record.pluralForm, position);
         if (!translation) {

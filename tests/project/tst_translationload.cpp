@@ -515,6 +515,110 @@ private slots:
         QCOMPARE(textOf(project.data(), {"main", "c"}, "en"), QStringLiteral("z"));
     }
 
+    // The ID check numbers the load's distinct IDs in the records' order: the conflict check
+    // takes them from it, and the records of the files after the first find their ID by its
+    // number. Both give what a walk of the records and a load without the numbers give, also
+    // where files hold the IDs in other orders, repeat or skip them, or hold IDs the project
+    // refuses.
+    void idsNumberedByTheCheck_data()
+    {
+        QTest::addColumn<bool>("directories");
+        QTest::addColumn<bool>("refuses");
+        QTest::addColumn<QStringList>("files"); // en, de, fr: "key.path=text" lines
+        QTest::newRow("one order") << false << false
+                                   << QStringList{"a=1\nb.c=2\nb.d=3\n", "a=x\nb.c=y\nb.d=z\n", "a=u\nb.c=v\nb.d=w\n"};
+        QTest::newRow("other orders") << false << false
+                                      << QStringList{"a=1\nb.c=2\nb.d=3\n", "b.d=z\nb.c=y\na=x\n",
+                                                     "b.c=v\na=u\nb.d=w\n"};
+        QTest::newRow("gaps and new IDs between")
+            << false << false << QStringList{"a=1\nb=2\nc=3\nd=4\n", "a=x\nn=new\nd=y\n", "m=u\nb=v\nc=w\nn=again\n"};
+        QTest::newRow("an ID twice in a file")
+            << false << false << QStringList{"a=1\nb=2\na=3\n", "b=x\nb=y\nc=z\n", "c=u\na=v\n"};
+        QTest::newRow("refused IDs") << false << true
+                                     << QStringList{"a=1\nbad. =2\nc=3\n", "c=x\n.=y\na=z\n", "bad. =u\nc=v\n"};
+        QTest::newRow("empty files") << false << false << QStringList{"", "a=x\n", ""};
+        QTest::newRow("files per language")
+            << true << false << QStringList{"a=1\nb.c=2\n", "b.c=y\na=x\nd=z\n", "d=u\nb.c=v\n"};
+    }
+
+    void idsNumberedByTheCheck()
+    {
+        QFETCH(bool, directories);
+        QFETCH(bool, refuses);
+        QFETCH(QStringList, files);
+        // Folders of their own: the other tests' folders per language hold other files.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList languages{"en", "de", "fr"};
+        for (qsizetype i = 0; i < languages.size(); ++i) {
+            const QString& language = languages.at(i);
+            if (!directories) {
+                writeFile(dir.filePath(language + QStringLiteral(".json")), files.at(i).toUtf8());
+                continue;
+            }
+            // Two namespaces: the lines of each file split between them.
+            QVERIFY(QDir(dir.path()).mkpath(language));
+            const QStringList lines = files.at(i).split(u'\n', Qt::SkipEmptyParts);
+            QByteArray first;
+            QByteArray second;
+            for (qsizetype line = 0; line < lines.size(); ++line)
+                (line % 2 ? second : first) += lines.at(line).toUtf8() + '\n';
+            writeFile(dir.filePath(language + QStringLiteral("/One.json")), first);
+            writeFile(dir.filePath(language + QStringLiteral("/Two.json")), second);
+        }
+        const auto makeProject = [&] {
+            QSharedPointer<LineLoader> loader(new LineLoader);
+            loader->info.frameworkName = QStringLiteral("lines");
+            loader->info.mode = directories ? FileMode::LanguageDir : FileMode::LanguageFile;
+            loader->info.addFormatOption({{QStringLiteral("default"), true, QString()}});
+            QSharedPointer<Project> project(new Project(loader));
+            project->frameworkProperty()->setValueWithoutUndo(QStringLiteral("lines"));
+            project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+            TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
+            for (const QString& language : languages) {
+                addLanguage(project.data(), language);
+                addUrl(project.data(), package, language,
+                       dir.filePath(directories ? language : language + QStringLiteral(".json")));
+            }
+            return project;
+        };
+        // The same files loaded twice, adding to an empty tree, then replacing what it holds.
+        const auto loadTwice = [&](bool numbered, QStringList* reports) {
+            QSharedPointer<Project> project = makeProject();
+            RecordingReporter reporter;
+            TranslationLoadTools tools(project, &reporter);
+            for (const bool replace : {false, true}) {
+                if (!tools.loadFiles(project->translationUrlPaths()))
+                    return QStringList{QStringLiteral("<not loaded>")};
+                // Without the check, nothing numbers the IDs; a load that refuses IDs needs it,
+                // and uses no numbers after it took records out.
+                if (numbered || refuses) {
+                    tools.checkLoadedIds();
+                    if (numbered) {
+                        const QList<QStringList> handed = tools.buffer()->distinctIdPaths();
+                        // Told nothing, the buffer walks its records.
+                        tools.buffer()->setDistinctIdRecords({});
+                        if (handed != tools.buffer()->distinctIdPaths())
+                            return QStringList{QStringLiteral("<other distinct IDs>")};
+                    }
+                }
+                if (!tools.collectSourceTexts() || !tools.handleIdConflicts(replace))
+                    return QStringList{QStringLiteral("<not merged>")};
+                tools.applyLoadedTranslations(replace);
+                tools.clearBuffer();
+            }
+            *reports = reporter.warningTexts() + reporter.errorTexts();
+            return snapshot(project.data());
+        };
+        QStringList numberedReports;
+        QStringList plainReports;
+        const QStringList numbered = loadTwice(true, &numberedReports);
+        QVERIFY(!numbered.isEmpty());
+        QVERIFY2(!numbered.first().startsWith(u'<'), qPrintable(numbered.first()));
+        QCOMPARE(numbered, loadTwice(false, &plainReports));
+        QCOMPARE(numberedReports, plainReports);
+    }
+
     void conflictingIds()
     {
         // Tree and list forms: an ID that is also the start of another switches to the list.
