@@ -88,8 +88,8 @@ qsizetype plainTextEnd(QStringView text, qsizetype from, bool* beyondAscii)
     __m128i beyond = zero;
     for (; from + 8 <= size; from += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + from));
-        const __m128i control =
-            _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lineFeed)), _mm_cmplt_epi16(v, space));
+        const __m128i control = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lineFeed)),
+                                                 _mm_cmplt_epi16(v, space));
         const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, less), _mm_cmpeq_epi16(v, greater)),
                                              _mm_or_si128(_mm_cmpeq_epi16(v, ampersand), _mm_cmpeq_epi16(v, quote)));
         // From U+D800 on, what the saturating subtraction leaves is not zero.

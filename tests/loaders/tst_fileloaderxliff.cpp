@@ -602,25 +602,26 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
     for (int i = 0; i < 40; ++i)
         shortLines += unit("l" + QByteArray::number(i), "\n" + QByteArray(i, ' ') + "<source>L</source>\n");
     QTest::newRow("lines of every length") << unit("long", "<source>" + lines + "</source>") + shortLines
-            + unit("after", "<source>\n\n</source><target>" + lines + "</target>") + shortLines
-                                           << true << true;
+            + unit("after", "<source>\n\n</source><target>" + lines + "</target>")
+            + shortLines << true << true;
     QTest::newRow("texts of blanks only") << QByteArray(
         "<trans-unit id=\"a\">\n\t <source> \n\t</source>\t\n<target>\n </target> <note from=\"description\"> \t"
         "</note>\n</trans-unit>\n<trans-unit id=\"b\"><source>\n</source><target> </target></trans-unit>\n")
                                           << true << true;
-    QTest::newRow("descriptions named with references and almost") << unit(
-        "a",
-        "<source>A</source><note from=\"descriptions\">no</note><note from=\"description \">no</note>"
-        "<note from=\"descr&#105;ption\">yes</note>")
-            + unit("b", "<source>B</source><note from=\"&#x64;escription\">first</note><note "
-                        "from=\"description\">second</note>")
+    QTest::newRow("descriptions named with references and almost")
+        << unit("a",
+                "<source>A</source><note from=\"descriptions\">no</note><note from=\"description \">no</note>"
+                "<note from=\"descr&#105;ption\">yes</note>")
+            + unit("b",
+                   "<source>B</source><note from=\"&#x64;escription\">first</note><note "
+                   "from=\"description\">second</note>")
             + unit("c", "<source>C</source><note from=\"Description\">no</note><note from=\"\">no</note>")
-                                                                   << true << true;
-    QTest::newRow("quotes of the other kind in values") << QByteArray(
-        "<trans-unit id='it\"s' resname=\"it's\"><source>A</source><target state='say \"x\"'>T</target>"
-        "<note from=\"description\">d</note></trans-unit>\n")
-        + unit("b&amp;&quot;", "<source>B</source><target state=\"&apos;'\">U</target>")
-                                                        << true << true;
+        << true << true;
+    QTest::newRow("quotes of the other kind in values")
+        << QByteArray("<trans-unit id='it\"s' resname=\"it's\"><source>A</source><target state='say \"x\"'>T</target>"
+                      "<note from=\"description\">d</note></trans-unit>\n")
+            + unit("b&amp;&quot;", "<source>B</source><target state=\"&apos;'\">U</target>")
+        << true << true;
     QTest::newRow("markup in a text")
         << unit("a", "<source>a <g id=\"1\" ctype=\"x\">b</g> <x id=\"2\"/></source><target>t</target>") + units
         << false << true;
@@ -835,8 +836,8 @@ void tst_FileLoaderXLIFF::escapedTexts_data()
                 << run.left(size) << run.left(size);
     }
     // A pair of surrogates across the end of a block, and alone at a text's last place.
-    QTest::newRow("surrogate pair across a block") << QStringLiteral("1234567") + QString::fromUcs4(U"\U0001F600") + plain
-                                                   << QStringLiteral("1234567") + QString::fromUcs4(U"\U0001F600") + plain;
+    QTest::newRow("surrogate pair across a block") << QStringLiteral("1234567") + QString::fromUcs4(U"\U0001F600")
+            + plain << QStringLiteral("1234567") + QString::fromUcs4(U"\U0001F600") + plain;
     QTest::newRow("high surrogate last after blocks") << plain + QChar(0xD83D) << QString();
 }
 
