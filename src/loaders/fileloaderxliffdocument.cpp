@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 using namespace xliff;
 
 namespace xliff {
@@ -64,6 +68,46 @@ bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLan
             || (!language.isEmpty() && sameLanguage(targetLanguage, language)));
 }
 
+qsizetype plainTextEnd(QStringView text, qsizetype from, bool* beyondAscii)
+{
+    const qsizetype size = text.size();
+#ifdef __SSE2__
+    // Eight characters at a time: escapes, control characters but tab and line feed, and
+    // characters from U+D800 on (surrogates, U+FFFE and U+FFFF) stop the run.
+    const char16_t* const chars = text.utf16();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi16(0x20);
+    const __m128i tab = _mm_set1_epi16('\t');
+    const __m128i lineFeed = _mm_set1_epi16('\n');
+    const __m128i less = _mm_set1_epi16('<');
+    const __m128i greater = _mm_set1_epi16('>');
+    const __m128i ampersand = _mm_set1_epi16('&');
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i belowSurrogates = _mm_set1_epi16(short(0xD7FF));
+    const __m128i asciiBits = _mm_set1_epi16(short(0xFF80));
+    __m128i beyond = zero;
+    for (; from + 8 <= size; from += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + from));
+        const __m128i control = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lineFeed)),
+                                                 _mm_cmplt_epi16(v, space));
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, less), _mm_cmpeq_epi16(v, greater)),
+                                             _mm_or_si128(_mm_cmpeq_epi16(v, ampersand), _mm_cmpeq_epi16(v, quote)));
+        // From U+D800 on, what the saturating subtraction leaves is not zero.
+        const __m128i notHigh = _mm_cmpeq_epi16(_mm_subs_epu16(v, belowSurrogates), zero);
+        if (_mm_movemask_epi8(_mm_andnot_si128(notHigh, _mm_cmpeq_epi16(v, v))) != 0
+            || _mm_movemask_epi8(_mm_or_si128(control, special)) != 0)
+            break;
+        beyond = _mm_or_si128(beyond, _mm_and_si128(v, asciiBits));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) != 0xFFFF)
+        *beyondAscii = true;
+#else
+    Q_UNUSED(size);
+    Q_UNUSED(beyondAscii);
+#endif
+    return from;
+}
+
 bool appendEscaped(QString& out, const QString& text)
 {
     // One pass finds both the characters to escape and those XML cannot store (as
@@ -77,7 +121,17 @@ bool appendEscaped(QString& out, const QString& text)
         out += escape;
         from = at + 1;
     };
+    bool beyondAscii = false;
+    // Runs that need no look are passed over in blocks; a block that stops one, a character
+    // at a time.
+    qsizetype lookedAtUntil = 0;
     for (qsizetype i = 0; i < size; ++i) {
+        if (i >= lookedAtUntil && i + 8 <= size) {
+            i = plainTextEnd(text, i, &beyondAscii);
+            if (i >= size)
+                break;
+            lookedAtUntil = i + 8;
+        }
         const char16_t c = chars[i].unicode();
         if (c < 0x3F) {
             switch (c) {

@@ -111,6 +111,12 @@ bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLan
 /// Text as the XML writer puts it into an element whose layout it leaves alone (a carriage
 /// return as a reference); false for a character XML cannot hold, which the writer refuses.
 bool appendEscaped(QString& out, const QString& text);
+/// Where the run of text's characters from position from on that appendEscaped leaves as
+/// they are (no escape, no control character but tab and line feed, nothing from U+D800 on)
+/// ends, read in blocks of eight: from itself, or the start of the first block that holds
+/// another character or of the last few characters, which are for the caller to look at.
+/// Sets beyondAscii where the run holds a character beyond ASCII.
+qsizetype plainTextEnd(QStringView text, qsizetype from, bool* beyondAscii);
 /// Appends a text that a unit gains, in UTF-8, as appendEscaped writes it, where the text
 /// holds no '<', '&' or carriage return and only characters XML can store; false (out as it
 /// was) otherwise.
@@ -248,6 +254,9 @@ private:
 };
 
 } // namespace xliff
+
+// A file's units grow one by one into a list: moved in memory as they are.
+Q_DECLARE_TYPEINFO(xliff::StreamedUnit, Q_RELOCATABLE_TYPE);
 
 /// One XLIFF document with what the loader knows of it.
 struct FileLoaderXLIFF::Document

@@ -121,6 +121,30 @@ bool hasByte(QByteArrayView bytes, char c)
     return findByte(bytes, c) >= 0;
 }
 
+/// How many line feeds stand from from to to: the lines between two units, a few hundred bytes.
+int lineFeeds(const char* from, const char* to)
+{
+    int count = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, each line feed taking one from its byte's counter; the
+    // counters are added up before any of them could wrap.
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (to - from >= 16) {
+        __m128i counters = _mm_setzero_si128();
+        const char* const stop = from + std::min<qsizetype>((to - from) / 16, 255) * 16;
+        for (; from < stop; from += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(v, lineFeed));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
+    for (; from < to; ++from)
+        count += *from == '\n';
+    return count;
+}
+
 /// Whether the bytes are the same: their sizes first, which tell most names apart, without a
 /// call into the library.
 bool sameBytes(QByteArrayView a, QByteArrayView b)
@@ -206,17 +230,25 @@ bool resolvable(QByteArrayView raw)
     return true;
 }
 
-/// Whether an attribute value is one the scanner reads: readers turn white space in values
-/// into spaces, '<' is an error, and its references must be ones the scanner resolves.
-bool plainValue(QByteArrayView raw)
+/// The end of the attribute value that starts at bytes[at] behind its opening quote: where
+/// the closing quote stands, or -1 for a value the scanner does not read (readers turn white
+/// space in values into spaces, '<' is an error, and its references must be ones the scanner
+/// resolves). references: whether the value holds one. One pass, without a call: this runs
+/// over every value of every start tag.
+qsizetype plainValueEnd(const char* bytes, qsizetype size, qsizetype at, char quote, bool* references)
 {
-    bool references = false;
-    for (const char c : raw) {
+    bool ampersand = false;
+    for (qsizetype i = at; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == quote) {
+            *references = ampersand;
+            return !ampersand || resolvable(QByteArrayView(bytes + at, i - at)) ? i : -1;
+        }
         if (c == '<' || c == '\t' || c == '\n')
-            return false;
-        references |= c == '&';
+            return -1;
+        ampersand |= c == '&';
     }
-    return !references || resolvable(raw);
+    return -1;
 }
 
 /// Whether a text holds "]]>", which XML does not allow in text.
@@ -234,6 +266,8 @@ struct Attribute
     QByteArrayView name;
     /// As it stands between the quotes.
     QByteArrayView raw;
+    /// Whether raw holds a reference (an '&').
+    bool references = false;
 };
 using Attributes = QVarLengthArray<Attribute, 8>;
 
@@ -323,22 +357,22 @@ private:
             ++at;
         return at;
     }
-    qsizetype nameEnd(qsizetype at) const
+    /// The end of the name that starts at at; colon: where its first colon stands, if it has one.
+    qsizetype nameEnd(qsizetype at, qsizetype* colon = nullptr) const
     {
         if (at >= m_size || !isNameStart(m_bytes[at]))
             return at;
-        while (at < m_size && isNameCharacter(m_bytes[at]))
-            ++at;
+        for (; at < m_size && isNameCharacter(m_bytes[at]); ++at) {
+            if (colon && m_bytes[at] == ':' && *colon < 0)
+                *colon = at;
+        }
         return at;
     }
     QByteArrayView view(qsizetype from, qsizetype to) const { return QByteArrayView(m_bytes + from, to - from); }
     /// The line of the byte at position, counting forward from the last position asked for.
     int lineAt(qsizetype position)
     {
-        const char* const end = m_bytes + position;
-        for (const char* at = m_bytes + m_lineCounted;
-             (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at)
-            ++m_line;
+        m_line += lineFeeds(m_bytes + m_lineCounted, m_bytes + position);
         m_lineCounted = position;
         return m_line;
     }
@@ -359,13 +393,15 @@ private:
     bool m_hasBody = false;
     StreamedUnit* m_unit = nullptr;
     int m_unitDepth = -1;
+    /// Whether a unit's first source or target is open, and the string its text goes into
+    /// (null for a source that is not kept, whose text is only checked).
+    bool m_inText = false;
     QString* m_text = nullptr;
     bool m_description = false;
     int m_descriptionDepth = -1;
     bool m_descriptionSeen = false;
     bool m_sourceSeen = false;
     bool m_targetSeen = false;
-    QString m_unkeptSource;
     struct LastOrder
     {
         QByteArray tag;
@@ -488,7 +524,7 @@ bool Scanner::markup()
 bool Scanner::comment()
 {
     // Inside a text it makes the text the document's (see StreamReader::read).
-    if (m_text)
+    if (m_inText)
         return false;
     const qsizetype close = view(0, m_size).indexOf("--", m_at + 4);
     if (close < 0 || close + 2 >= m_size || m_bytes[close + 2] != '>')
@@ -501,10 +537,11 @@ bool Scanner::startTag()
 {
     const qsizetype start = m_at;
     const qsizetype nameStart = start + 1;
-    qsizetype at = nameEnd(nameStart);
+    qsizetype colon = -1;
+    qsizetype at = nameEnd(nameStart, &colon);
     const QByteArrayView name = view(nameStart, at);
     // Prefixed elements are left to the reader, which decides what names they have.
-    if (name.isEmpty() || hasByte(name, ':'))
+    if (name.isEmpty() || colon >= 0)
         return false;
     Attributes attributes;
     bool empty = false;
@@ -525,13 +562,14 @@ bool Scanner::startTag()
         }
         if (spaced == at)
             return false;
-        const qsizetype attributeEnd = nameEnd(spaced);
+        qsizetype colon = -1;
+        const qsizetype attributeEnd = nameEnd(spaced, &colon);
         const QByteArrayView attributeName = view(spaced, attributeEnd);
         if (attributeName.isEmpty())
             return false;
-        if (const qsizetype colon = findByte(attributeName, ':'); colon >= 0) {
-            const QByteArrayView prefix = attributeName.first(colon);
-            const QByteArrayView local = attributeName.sliced(colon + 1);
+        if (colon >= 0) {
+            const QByteArrayView prefix = attributeName.first(colon - spaced);
+            const QByteArrayView local = attributeName.sliced(colon - spaced + 1);
             if ((prefix != "xml" && prefix != "xmlns") || local.isEmpty() || hasByte(local, ':'))
                 return false;
         }
@@ -541,17 +579,14 @@ bool Scanner::startTag()
         p = skipSpace(p + 1);
         if (p >= m_size || (m_bytes[p] != '"' && m_bytes[p] != '\''))
             return false;
-        const char* close = static_cast<const char*>(std::memchr(m_bytes + p + 1, m_bytes[p], size_t(m_size - p - 1)));
-        if (!close)
-            return false;
-        const QByteArrayView raw = view(p + 1, close - m_bytes);
-        // Readers turn white space in values into spaces; '<' is an error.
-        if (!plainValue(raw))
+        bool references = false;
+        const qsizetype close = plainValueEnd(m_bytes, m_size, p + 1, m_bytes[p], &references);
+        if (close < 0)
             return false;
         if (find(attributes, attributeName))
             return false;
-        attributes.append({attributeName, raw});
-        at = close - m_bytes + 1;
+        attributes.append({attributeName, view(p + 1, close), references});
+        at = close + 1;
     }
     m_at = at;
     if (!startElement(name, attributes, start, at))
@@ -572,6 +607,9 @@ bool Scanner::endTag()
 
 bool Scanner::text(QByteArrayView raw)
 {
+    // Most texts are the blanks between tags, which no string takes.
+    if (!m_text && !m_description && std::all_of(raw.begin(), raw.end(), isSpace))
+        return true;
     if (m_open.isEmpty()) {
         // Only white space around the document element.
         return std::all_of(raw.begin(), raw.end(), isSpace);
@@ -601,6 +639,11 @@ bool Scanner::valueOf(const Attributes& attributes, QByteArrayView name, QString
     if (!attribute)
         return true;
     value = QString(QLatin1String(""));
+    if (!attribute->references) {
+        if (!attribute->raw.isEmpty())
+            value = QString::fromUtf8(attribute->raw);
+        return true;
+    }
     return appendResolved(value, attribute->raw);
 }
 
@@ -615,7 +658,7 @@ bool Scanner::pairs(const Attributes& attributes, QList<std::pair<QString, QStri
             out.append({m_names.of(attribute.name), *id});
             continue;
         }
-        if (values && !attribute.raw.isEmpty() && !hasByte(attribute.raw, '&')) {
+        if (values && !attribute.raw.isEmpty() && !attribute.references) {
             out.append({m_names.of(attribute.name), values->of(attribute.raw)});
             continue;
         }
@@ -629,7 +672,7 @@ bool Scanner::pairs(const Attributes& attributes, QList<std::pair<QString, QStri
 
 bool Scanner::startElement(QByteArrayView name, const Attributes& attributes, qsizetype start, qsizetype end)
 {
-    if (m_open.size() == maxXmlNestingDepth || m_text || (m_open.isEmpty() && m_rootSeen))
+    if (m_open.size() == maxXmlNestingDepth || m_inText || (m_open.isEmpty() && m_rootSeen))
         return false;
     m_open.append(name);
     const int depth = int(m_open.size());
@@ -753,19 +796,26 @@ bool Scanner::startUnitContent(QByteArrayView name, const Attributes& attributes
         return true;
     const int depth = int(m_open.size());
     if (depth == m_unitDepth + 1 && name == "source" && !m_sourceSeen) {
-        m_sourceSeen = true;
-        m_text = m_keepSources ? &m_unit->source : &m_unkeptSource;
-        *m_text = QString(QLatin1String(""));
+        m_sourceSeen = m_inText = true;
+        m_text = m_keepSources ? &m_unit->source : nullptr;
+        if (m_text)
+            *m_text = QString(QLatin1String(""));
     } else if (depth == m_unitDepth + 1 && name == "target" && !m_targetSeen) {
-        m_targetSeen = true;
+        m_targetSeen = m_inText = true;
         m_text = &m_unit->target;
         *m_text = QString(QLatin1String(""));
     } else if (!m_descriptionSeen && name == "note") {
         const Attribute* from = find(attributes, "from");
-        QString value;
-        if (from && (!appendResolved(value, from->raw)))
-            return false;
-        if (from && value == u"description") {
+        bool description = false;
+        if (from && !from->references) {
+            description = sameBytes(from->raw, "description");
+        } else if (from) {
+            QString value;
+            if (!appendResolved(value, from->raw))
+                return false;
+            description = value == u"description";
+        }
+        if (description) {
             m_description = m_descriptionSeen = true;
             m_descriptionDepth = depth;
         }
@@ -778,8 +828,10 @@ bool Scanner::endElement(qsizetype end)
     const int depth = int(m_open.size());
     // The text holds only characters XML can store, which StreamReader checks here: the file's
     // characters were checked, and references resolve to no others.
-    if (m_text && depth == m_unitDepth + 1)
+    if (m_inText && depth == m_unitDepth + 1) {
+        m_inText = false;
         m_text = nullptr;
+    }
     if (m_description && depth == m_descriptionDepth)
         m_description = false;
     if (m_unit && depth == m_unitDepth) {

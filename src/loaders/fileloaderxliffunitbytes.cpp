@@ -9,10 +9,15 @@
 #include "model/translation.h"
 
 #include <QAnyStringView>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace xliff;
 
@@ -277,18 +282,33 @@ bool keptContent(QByteArrayView raw, QByteArray& out)
     return true;
 }
 
-/// Appends text in UTF-8: ASCII byte by byte, anything else through the codec.
+/// Appends text in UTF-8: ASCII byte by byte, anything else through the codec (straight
+/// into out, without a byte array of its own).
 void appendUtf8(QByteArray& out, QStringView text, bool ascii)
 {
     if (!ascii) {
-        out += text.toUtf8();
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        const qsizetype at = out.size();
+        out.resize(at + encoder.requiredSpace(text.size()));
+        const char* const end = encoder.appendToBuffer(out.data() + at, text);
+        out.truncate(end - out.constData());
         return;
     }
     const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* bytes = out.data() + at;
-    for (const QChar c : text)
-        *bytes++ = char(c.unicode());
+    const qsizetype size = text.size();
+    out.resize(at + size);
+    char* const bytes = out.data() + at;
+    const char16_t* const chars = text.utf16();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight characters narrowed at a time.
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < size; ++i)
+        bytes[i] = char(chars[i]);
 }
 
 void appendUtf8(QByteArray& out, QStringView text)
@@ -438,6 +458,7 @@ bool xliff::appendNewTextUtf8(QByteArray& out, QStringView text)
     // One pass over the text: most texts are appended in one piece.
     const qsizetype before = out.size();
     const qsizetype size = text.size();
+    const char16_t* const chars = text.utf16();
     qsizetype from = 0;
     bool ascii = true;
     const auto escapeBefore = [&](qsizetype at, QByteArrayView escape) {
@@ -446,8 +467,19 @@ bool xliff::appendNewTextUtf8(QByteArray& out, QStringView text)
         from = at + 1;
         ascii = true;
     };
+    // Runs that need no look are passed over in blocks (see plainTextEnd); a block that stops
+    // one, a character at a time.
+    qsizetype lookedAtUntil = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text.at(i).unicode();
+        if (i >= lookedAtUntil && i + 8 <= size) {
+            bool beyondAscii = false;
+            i = plainTextEnd(text, i, &beyondAscii);
+            ascii = ascii && !beyondAscii;
+            if (i >= size)
+                break;
+            lookedAtUntil = i + 8;
+        }
+        const char16_t c = chars[i];
         bool storable = true;
         if (c < 0x40) {
             if (c == u'>')
@@ -459,7 +491,7 @@ bool xliff::appendNewTextUtf8(QByteArray& out, QStringView text)
         } else if (c >= 0x80) {
             ascii = false;
             if (c >= 0xD800 && (c <= 0xDFFF || c >= 0xFFFE)) {
-                storable = c <= 0xDBFF && i + 1 < size && text.at(i + 1).isLowSurrogate();
+                storable = c <= 0xDBFF && i + 1 < size && QChar::isLowSurrogate(chars[i + 1]);
                 ++i;
             }
         }

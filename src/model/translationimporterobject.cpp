@@ -177,6 +177,11 @@ void TranslationImporterObject::addWarning(const QString& warning, int lineNumbe
     m_warnings.append(LexonWarning(warning, m_file, lineNumber));
 }
 
+void TranslationImporterObject::insertWarning(qsizetype index, const QString& warning, int lineNumber)
+{
+    m_warnings.insert(index, LexonWarning(warning, m_file, lineNumber));
+}
+
 void TranslationImporterObject::proposeAsSourceLanguage()
 {
     if (!m_isSourceLanguage)

@@ -30,6 +30,16 @@ public:
     QList<LexonError> errors() const { return m_errors; }
     /// The warnings recorded since the last call; they do not make the file fail.
     QList<LexonWarning> takeWarnings() { return std::exchange(m_warnings, {}); }
+    /// How many warnings are recorded since the last takeWarnings().
+    qsizetype warningCount() const { return m_warnings.size(); }
+    /// Records a warning as addWarning does, at index among those recorded.
+    void insertWarning(qsizetype index, const QString& warning, int lineNumber = -1);
+    /// Forgets the warnings recorded from index on.
+    void dropWarnings(qsizetype from)
+    {
+        if (from < m_warnings.size())
+            m_warnings.remove(from, m_warnings.size() - from);
+    }
     /// About how many translations the file reports next (see ITranslationsConsumer).
     void expectTranslations(qsizetype count);
     /// addTranslation of the ID's path (ITranslationsConsumer::addTranslationOfId), giving

@@ -593,6 +593,35 @@ void tst_FileLoaderXLIFF::scannerAndReaderAgree_data()
             + "</trans-unit>\n";
     }
     QTest::newRow("many units, some twice") << many << true << true;
+    // Lines are counted in blocks of bytes: a text of thousands of lines, lines of every length
+    // up to a block and beyond, and units whose lines end on and beside the blocks' ends.
+    QByteArray lines;
+    for (int i = 0; i < 400; ++i)
+        lines += QByteArray(i % 37, 'x') + '\n';
+    QByteArray shortLines;
+    for (int i = 0; i < 40; ++i)
+        shortLines += unit("l" + QByteArray::number(i), "\n" + QByteArray(i, ' ') + "<source>L</source>\n");
+    QTest::newRow("lines of every length") << unit("long", "<source>" + lines + "</source>") + shortLines
+            + unit("after", "<source>\n\n</source><target>" + lines + "</target>")
+            + shortLines << true << true;
+    QTest::newRow("texts of blanks only") << QByteArray(
+        "<trans-unit id=\"a\">\n\t <source> \n\t</source>\t\n<target>\n </target> <note from=\"description\"> \t"
+        "</note>\n</trans-unit>\n<trans-unit id=\"b\"><source>\n</source><target> </target></trans-unit>\n")
+                                          << true << true;
+    QTest::newRow("descriptions named with references and almost")
+        << unit("a",
+                "<source>A</source><note from=\"descriptions\">no</note><note from=\"description \">no</note>"
+                "<note from=\"descr&#105;ption\">yes</note>")
+            + unit("b",
+                   "<source>B</source><note from=\"&#x64;escription\">first</note><note "
+                   "from=\"description\">second</note>")
+            + unit("c", "<source>C</source><note from=\"Description\">no</note><note from=\"\">no</note>")
+        << true << true;
+    QTest::newRow("quotes of the other kind in values")
+        << QByteArray("<trans-unit id='it\"s' resname=\"it's\"><source>A</source><target state='say \"x\"'>T</target>"
+                      "<note from=\"description\">d</note></trans-unit>\n")
+            + unit("b&amp;&quot;", "<source>B</source><target state=\"&apos;'\">U</target>")
+        << true << true;
     QTest::newRow("markup in a text")
         << unit("a", "<source>a <g id=\"1\" ctype=\"x\">b</g> <x id=\"2\"/></source><target>t</target>") + units
         << false << true;
@@ -771,6 +800,45 @@ void tst_FileLoaderXLIFF::escapedTexts_data()
         << QStringLiteral("\ta\nb\u007f\u0085\u00a0") << QStringLiteral("\ta\nb\u007f\u0085\u00a0");
     QTest::newRow("highest characters") << QString::fromUcs4(U"\ufffd\U0010FFFF")
                                         << QString::fromUcs4(U"\ufffd\U0010FFFF");
+    // Texts are read eight characters at a time: each character to look at in every place of
+    // a block, at the ends of texts of every length around a block, and after runs that need
+    // no look, ASCII or not.
+    const QString plain = QStringLiteral("The quick brown fox jumps over the lazy dog, again and again.");
+    const QString wide =
+        QString::fromUcs4(U"Gr\u00fc\u00dfe \u20ac \u00e9t\u00e9 \ud55c\uad6d\uc5b4 zw\u00f6lf und \U0001F600 mehr");
+    const QList<std::pair<QString, QString>> looked{
+        {QStringLiteral(">"), QStringLiteral("&gt;")},
+        {QStringLiteral("\""), QStringLiteral("&quot;")},
+        {QStringLiteral("<"), QStringLiteral("&lt;")},
+        {QStringLiteral("&"), QStringLiteral("&amp;")},
+        {QStringLiteral("\r"), QStringLiteral("&#13;")},
+        {QStringLiteral("\t\n"), QStringLiteral("\t\n")},
+        {QStringLiteral("\u00e9"), QStringLiteral("\u00e9")},
+        {QStringLiteral("\ud7ff\ue000"), QStringLiteral("\ud7ff\ue000")},
+        {QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F600")},
+        {QStringLiteral("\u0001"), QString()},
+        {QStringLiteral("\u001f"), QString()},
+        {QStringLiteral("\ufffe"), QString()},
+        {QString(QChar(0xDC00)), QString()},
+        {QString(QChar(0xD800)) + u'x', QString()},
+    };
+    for (const QString& run : {plain, wide}) {
+        for (const auto& [character, escape] : looked) {
+            for (const qsizetype at : {0, 1, 5, 7, 8, 9, 15, 16, 23, 24}) {
+                const QString text = run.left(at) + character + run.mid(at);
+                QTest::addRow("U+%04X at %d of %s", unsigned(character.at(0).unicode()), int(at),
+                              run == plain ? "ASCII" : "wide")
+                    << text << (escape.isNull() ? QString() : run.left(at) + escape + run.mid(at));
+            }
+        }
+        for (const qsizetype size : {7, 8, 9, 15, 16, 17, 24, 40})
+            QTest::addRow("%d characters of %s", int(size), run == plain ? "ASCII" : "wide")
+                << run.left(size) << run.left(size);
+    }
+    // A pair of surrogates across the end of a block, and alone at a text's last place.
+    QTest::newRow("surrogate pair across a block") << QStringLiteral("1234567") + QString::fromUcs4(U"\U0001F600")
+            + plain << QStringLiteral("1234567") + QString::fromUcs4(U"\U0001F600") + plain;
+    QTest::newRow("high surrogate last after blocks") << plain + QChar(0xD83D) << QString();
 }
 
 void tst_FileLoaderXLIFF::escapedTexts()

@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QObject>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <optional>
@@ -73,7 +72,8 @@ POFile FileLoaderPO::parseFile(const QString& path, POFile::Keep keep, KeptLayou
     return parseBytes(FileTools::readFile(path, false), path, keep, used);
 }
 
-POFile FileLoaderPO::parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep, KeptLayout* used) const
+POFile FileLoaderPO::parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep, KeptLayout* used,
+                                POFile::EntrySink* sink) const
 {
     const Digest digest = digestOf(bytes);
     std::optional<POFile::Layout> known;
@@ -88,10 +88,10 @@ POFile FileLoaderPO::parseBytes(QByteArray bytes, const QString& path, POFile::K
     if (known) {
         if (used)
             *used = KeptLayout{digest, *known, nullptr};
-        return POFile::fromKnownBytes(std::move(bytes), path, *known, keep);
+        return POFile::fromKnownBytes(std::move(bytes), path, *known, keep, sink);
     }
     POFile::Layout layout;
-    POFile file = POFile::fromBytes(std::move(bytes), path, &layout, keep);
+    POFile file = POFile::fromBytes(std::move(bytes), path, &layout, keep, sink);
     if (used)
         *used = KeptLayout{digest, layout, nullptr};
     const QMutexLocker lock(&m_layoutsMutex);
@@ -107,10 +107,10 @@ bool FileLoaderPO::keepsEntriesOf(const QString& path) const
     return found != m_layouts.constEnd() && found->digest == digestOf(bytes) && found->entries;
 }
 
-bool FileLoaderPO::keepEntries(const QString& path, const POFile& file, const KeptLayout& parsed) const
+bool FileLoaderPO::keepEntries(const QString& path, std::shared_ptr<const POKeptEntries> entries,
+                               const KeptLayout& parsed) const
 {
     // Which entries the writer gives back as they are is asked by the first save of the file.
-    std::shared_ptr<const POKeptEntries> entries = POKeptEntries::fromParse(file, parsed.layout.measure, true, false);
     if (!entries)
         return false;
     const QMutexLocker lock(&m_layoutsMutex);
@@ -183,65 +183,90 @@ bool FileLoaderPO::inspectTranslationFileText(const QString& path, const QString
     }
 }
 
-void FileLoaderPO::loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
-                                       const QString& encoding)
-{
-    const bool split = m_frameworkInfo->splitsJoinKeys(format, false);
-    const QString delimiter = m_frameworkInfo->delimiter();
-    // References, translator comments and previous strings reach nothing of the project:
-    // the parse does not keep them.
-    KeptLayout parsed;
-    POFile file = parseFile(path, POFile::Keep::TextsAndSpans, &parsed);
-    // A save that changes a few texts writes them into these bytes without parsing them again.
-    const bool noMessageTwice = keepEntries(path, file, parsed);
-    file.releaseSource();
+namespace {
 
-    static const QString plural = QStringLiteral("plural");
-    static const QString emptyText(QLatin1String(""));
-    if (!noMessageTwice) {
-        // gettext refuses a message twice; the project reads the last one, and says so.
-        QHash<std::pair<QStringView, QStringView>, int> firstLines;
-        firstLines.reserve(file.entryCount());
-        for (const POEntry& entry : file.entries()) {
-            // One lookup per entry: a message met first is the one entry the hash gains.
-            const qsizetype known = firstLines.size();
-            int& firstLine = firstLines[std::pair<QStringView, QStringView>{entry.msgctxt(), entry.msgid()}];
-            if (firstLines.size() != known) {
-                firstLine = entry.line();
-                continue;
-            }
-            const QString message = entry.msgctxt().isNull()
-                ? QCoreApplication::translate("FileLoaderPO",
-                                              "The msgid \"%1\" is in the file more than once (first on line %2); "
-                                              "only the last of these entries is read.")
-                      .arg(entry.msgid(), QString::number(firstLine))
-                : QCoreApplication::translate("FileLoaderPO",
-                                              "The msgid \"%1\" with the context \"%2\" is in the file more than "
-                                              "once (first on line %3); only the last of these entries is read.")
-                      .arg(entry.msgid(), entry.msgctxt(), QString::number(firstLine));
-            importer->addWarning(message, entry.line());
+/// gettext refuses a message twice; the project reads the last one, and says so: for each
+/// entry of a message met before, the warning and the entry's line.
+QList<std::pair<QString, int>> duplicateMessageWarnings(const POFile& file)
+{
+    QList<std::pair<QString, int>> warnings;
+    QHash<std::pair<QStringView, QStringView>, int> firstLines;
+    firstLines.reserve(file.entryCount());
+    for (const POEntry& entry : file.entries()) {
+        // One lookup per entry: a message met first is the one entry the hash gains.
+        const qsizetype known = firstLines.size();
+        int& firstLine = firstLines[std::pair<QStringView, QStringView>{entry.msgctxt(), entry.msgid()}];
+        if (firstLines.size() != known) {
+            firstLine = entry.line();
+            continue;
         }
+        const QString message = entry.msgctxt().isNull()
+            ? QCoreApplication::translate("FileLoaderPO",
+                                          "The msgid \"%1\" is in the file more than once (first on line %2); "
+                                          "only the last of these entries is read.")
+                  .arg(entry.msgid(), QString::number(firstLine))
+            : QCoreApplication::translate("FileLoaderPO",
+                                          "The msgid \"%1\" with the context \"%2\" is in the file more than "
+                                          "once (first on line %3); only the last of these entries is read.")
+                  .arg(entry.msgid(), entry.msgctxt(), QString::number(firstLine));
+        warnings.append({message, entry.line()});
     }
-    // A record for each text: plural entries have more than one.
-    qsizetype records = 0;
-    for (const POEntry& entry : file.entries())
-        records += std::max<qsizetype>(1, entry.msgstr().size());
-    importer->expectTranslations(records);
-    for (int e = 0; e < file.entryCount(); ++e) {
-        POEntry& entry = file.entryAt(e);
-        // Each entry's texts are freed once its records are made: the next records take their
-        // place instead of growing the heap past them, which leaves less to keep after the load.
-        const auto release = qScopeGuard([&entry] { entry = POEntry(); });
-        const QString pluralId = split ? QString() : entry.msgidPlural();
+    return warnings;
+}
+
+/// Makes the records of each entry as the parse reads it, and what a save keeps of it.
+class RecordsOfEntries final : public POFile::EntrySink
+{
+public:
+    RecordsOfEntries(TranslationImporterObject* importer, bool split, const QString& delimiter, qsizetype expected)
+        : m_importer(importer)
+        , m_split(split)
+        , m_delimiter(delimiter)
+        , m_expected(expected)
+    {
+        m_messages.reserve(expected);
+    }
+
+    void takeSource(const QByteArray& source) override { m_kept.emplace(source, m_expected); }
+
+    void takeEntry(const POFile& parsed, POEntry& entry, int firstLine, int lastLine) override
+    {
+        const quint64 message = POKeptEntries::messageHash(entry.msgctxt(), entry.msgid());
+        m_messages.append(message);
+        if (m_kept)
+            m_kept->addLines(parsed, entry, firstLine, lastLine, message);
+        addRecords(entry);
+    }
+
+    /// What a save keeps of the file; null where it keeps nothing.
+    std::shared_ptr<POKeptEntries> finish(const POFile& file, const POLineReader::Measure& measure)
+    {
+        return m_kept ? m_kept->finish(file, measure) : nullptr;
+    }
+    /// Whether two entries may hold one message: they do, unless their hashes differ.
+    bool mayHoldMessageTwice() const
+    {
+        QList<quint64> messages = m_messages;
+        std::sort(messages.begin(), messages.end());
+        return std::adjacent_find(messages.cbegin(), messages.cend()) != messages.cend();
+    }
+
+private:
+    void addRecords(const POEntry& entry)
+    {
+        static const QString plural = QStringLiteral("plural");
+        static const QString emptyText(QLatin1String(""));
+        TranslationImporterObject* importer = m_importer;
+        const QString pluralId = m_split ? QString() : entry.msgidPlural();
         const QStringList& texts = entry.msgstr();
         importer->setLine(entry.line());
         // An entry without any msgstr is an untranslated one, not a broken one.
         const QString& text = texts.isEmpty() ? emptyText : texts.first();
         QStringList reported;
-        if (split) {
+        if (m_split) {
             reported = importer->addTranslationWithContextAndPluralization(
-                entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive), entry.msgctxt(), pluralId, text,
-                QString());
+                entry.msgid().split(m_delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive), entry.msgctxt(), pluralId,
+                text, QString());
         } else {
             // The name as addTranslationWithContextAndPluralization makes it, made where the
             // files of other languages did not meet the message first.
@@ -260,6 +285,58 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         if (entry.hasFlag(POEntry::fuzzyFlag()))
             importer->setSourceChanged(reported);
     }
+
+    TranslationImporterObject* m_importer;
+    bool m_split;
+    QString m_delimiter;
+    qsizetype m_expected;
+    std::optional<POKeptEntries::Builder> m_kept;
+    /// POKeptEntries::messageHash of each entry's context and msgid.
+    QList<quint64> m_messages;
+};
+
+/// About how many records the file's entries make: one for each msgstr line (the header's
+/// too), which is each entry's count but for entries without a msgstr.
+qsizetype expectedRecords(const QByteArray& bytes)
+{
+    return QByteArrayView(bytes).count("\nmsgstr") + (bytes.startsWith("msgstr") ? 1 : 0);
+}
+
+} // namespace
+
+void FileLoaderPO::loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
+                                       const QString& encoding)
+{
+    Q_UNUSED(encoding)
+    const bool split = m_frameworkInfo->splitsJoinKeys(format, false);
+    QByteArray bytes = FileTools::readFile(path, false);
+    const qsizetype expected = expectedRecords(bytes);
+    importer->expectTranslations(expected);
+    // The records of each entry are made as the parse reads it: no entry waits for the others.
+    // The warnings of messages met twice come before those of the records, as if they were
+    // told before the first record.
+    const qsizetype warningsBefore = importer->warningCount();
+    RecordsOfEntries records(importer, split, m_frameworkInfo->delimiter(), expected);
+    KeptLayout parsed;
+    POFile file;
+    try {
+        // References, translator comments and previous strings reach nothing of the project:
+        // the parse does not keep them.
+        file = parseBytes(bytes, path, POFile::Keep::TextsAndSpans, &parsed, &records);
+    } catch (...) {
+        // A file that does not parse tells nothing but why.
+        importer->dropWarnings(warningsBefore);
+        throw;
+    }
+    // A save that changes a few texts writes them into these bytes without parsing them again.
+    const bool noMessageTwice = keepEntries(path, records.finish(file, parsed.layout.measure), parsed);
+    if (noMessageTwice || !records.mayHoldMessageTwice())
+        return;
+    // Entries of one hash are rare: the file is parsed whole again to tell which hold one message.
+    const POFile whole = parseBytes(std::move(bytes), path, POFile::Keep::Texts);
+    qsizetype at = warningsBefore;
+    for (const auto& [message, line] : duplicateMessageWarnings(whole))
+        importer->insertWarning(at++, message, line);
 }
 
 void FileLoaderPO::reportLoadedProject(const Project& project, IErrorReporter* reporter) const

@@ -139,12 +139,12 @@ private:
     POFile parseFile(const QString& path, POFile::Keep keep = POFile::Keep::All, KeptLayout* used = nullptr) const;
     /// The same for the bytes read from the file at path.
     POFile parseBytes(QByteArray bytes, const QString& path, POFile::Keep keep = POFile::Keep::All,
-                      KeptLayout* used = nullptr) const;
+                      KeptLayout* used = nullptr, POFile::EntrySink* sink = nullptr) const;
     static Digest digestOf(const QByteArray& bytes);
     /// Keeps what a save needs to write the parsed file again from its bytes
     /// (POKeptEntries), while the file holds those bytes.
     /// False where the file's entries are not kept; true tells that the file holds no message twice.
-    bool keepEntries(const QString& path, const POFile& file, const KeptLayout& parsed) const;
+    bool keepEntries(const QString& path, std::shared_ptr<const POKeptEntries> entries, const KeptLayout& parsed) const;
     /// The file written from its old bytes and the kept entries, where those are the file's
     /// and the save changes texts of messages the file has only; false where the file is to
     /// be written the whole way.

@@ -105,20 +105,21 @@ POFile POFile::load(const QString& path)
 
 POFile POFile::fromBytes(QByteArray bytes, const QString& path)
 {
-    return parseBytes(std::move(bytes), path, nullptr, nullptr, Keep::All);
+    return parseBytes(std::move(bytes), path, nullptr, nullptr, Keep::All, nullptr);
 }
 
-POFile POFile::fromBytes(QByteArray bytes, const QString& path, Layout* found, Keep keep)
+POFile POFile::fromBytes(QByteArray bytes, const QString& path, Layout* found, Keep keep, EntrySink* sink)
 {
-    return parseBytes(std::move(bytes), path, found, nullptr, keep);
+    return parseBytes(std::move(bytes), path, found, nullptr, keep, sink);
 }
 
-POFile POFile::fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known, Keep keep)
+POFile POFile::fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known, Keep keep, EntrySink* sink)
 {
-    return parseBytes(std::move(bytes), path, nullptr, &known, keep);
+    return parseBytes(std::move(bytes), path, nullptr, &known, keep, sink);
 }
 
-POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known, Keep keep)
+POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known, Keep keep,
+                          EntrySink* sink)
 {
     const QString wide = wideEncoding(bytes);
     if (!wide.isEmpty()) {
@@ -152,8 +153,11 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     // the comments before an obsolete entry are written from the parse.
     const bool sources = (keep == Keep::SavedEntries || keep == Keep::TextsAndSpans) && !crlf
         && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
-    parser.setRecordingLineSpans(sources);
-    parser.setOmitting(sources && keep == Keep::SavedEntries && !bytes.contains("#~"));
+    parser.setRecordingLineSpans(sources && !sink);
+    parser.setOmitting(sources && !sink && keep == Keep::SavedEntries && !bytes.contains("#~"));
+    parser.setEntrySink(sink);
+    if (sources && sink)
+        sink->takeSource(bytes);
     parser.parse(bytes, charset);
     if (parser.omittedFromHeader()) {
         // A header after other entries is written from what the parse keeps.
@@ -163,7 +167,7 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     const QList<QPair<int, int>> lineSpans = parser.takeLineSpans();
     QList<quint8> omitted = parser.takeOmitted();
     POFile file = parser.takeFile();
-    if (sources)
+    if (sources && !sink)
         file.keepSources(bytes, lineSpans, std::move(omitted));
     if (known)
         file.setWrapWidth(known->wrapWidth);

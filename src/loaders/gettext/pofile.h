@@ -110,16 +110,35 @@ public:
     /// unless the file keeps obsolete entries; completedEntry reads them again. TextsAndSpans
     /// keeps what Texts keeps and the bytes of each live entry as SavedEntries does.
     enum class Keep { All, Texts, SavedEntries, TextsAndSpans };
+    /// Takes the live entries of a parse one at a time, in the file's order, instead of the
+    /// file: a reader that copies what it needs of each entry at once holds none of the
+    /// others meanwhile. Header and obsolete entries stay the file's.
+    class EntrySink
+    {
+    public:
+        virtual ~EntrySink() = default;
+        /// Where the parse keeps each entry's bytes (Keep::SavedEntries, Keep::TextsAndSpans
+        /// and a UTF-8 file with line feeds), before the first entry: the bytes as entrySource
+        /// gives them, which the line numbers of takeEntry count.
+        virtual void takeSource(const QByteArray& source) { Q_UNUSED(source); }
+        /// The entry as the parse ends it (it may be taken over; it is cleared after), the
+        /// parse so far (its header once read), and the numbers of the entry's first and last
+        /// line, counted from 1. May throw: the parse stops with the exception.
+        virtual void takeEntry(const POFile& parsed, POEntry& entry, int firstLine, int lastLine) = 0;
+    };
     /// The bytes the file was parsed from as entrySource gives them (line feeds only, no
     /// byte-order mark); empty where the parse kept no entry's bytes.
     const QByteArray& source() const { return m_source; }
     /// Forgets the bytes of the entries.
     void releaseSource();
-    /// As fromBytes, telling the layout found in \a found.
-    static POFile fromBytes(QByteArray bytes, const QString& path, Layout* found, Keep keep = Keep::All);
+    /// As fromBytes, telling the layout found in \a found. With a sink, the live entries go
+    /// to it (the file returned has none) and none leaves anything out.
+    static POFile fromBytes(QByteArray bytes, const QString& path, Layout* found, Keep keep = Keep::All,
+                            EntrySink* sink = nullptr);
     /// Parses bytes that were parsed before into \a known: the same bytes give the same
     /// layout, so neither the charset is looked for nor are the lines measured again.
-    static POFile fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known, Keep keep = Keep::All);
+    static POFile fromKnownBytes(QByteArray bytes, const QString& path, const Layout& known, Keep keep = Keep::All,
+                                 EntrySink* sink = nullptr);
     /// The charset the parse decodes the bytes in (line feeds only, no byte-order mark): the one
     /// the header names, read from the lines up to the header as ISO-8859-1. Throws LexonError
     /// (code 9) where those lines do not parse, as the parse itself does.
@@ -132,7 +151,8 @@ public:
     QByteArray encoded(const QString& path, qsizetype sizeHint = 0) const;
 
 private:
-    static POFile parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known, Keep keep);
+    static POFile parseBytes(QByteArray bytes, const QString& path, Layout* found, const Layout* known, Keep keep,
+                             EntrySink* sink);
     /// Turns the parse's line spans of the entries into spans of bytes.
     void keepSources(const QByteArray& bytes, const QList<QPair<int, int>>& lineSpans, QList<quint8> omitted);
 

@@ -158,14 +158,106 @@ quint64 POKeptEntries::messageHash(QStringView context, QStringView msgid)
                      (contextHash ^ (size_t(context.size()) << 1)) | 1);
 }
 
-std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file, const POLineReader::Measure& measure,
-                                                              bool commentsOmitted, bool checkCopies)
+POKeptEntries::Builder::Builder(const QByteArray& bytes, qsizetype expected)
+    : m_bytes(bytes)
+    , m_kept(std::make_shared<POKeptEntries>())
 {
-    const QByteArray& bytes = file.source();
-    const int count = file.entryCount();
-    if (bytes.isEmpty() || count == 0 || file.hasByteOrderMark() || file.lineEnd() != QLatin1String("\n")
+    if (bytes.isEmpty() || bytes.size() >= qsizetype(std::numeric_limits<quint32>::max())) {
+        m_kept.reset();
+        return;
+    }
+    if (expected > 0) {
+        m_kept->m_begins.reserve(expected);
+        m_kept->m_messages.reserve(expected);
+        m_kept->m_texts.reserve(expected);
+        m_kept->m_forms.reserve(expected);
+        m_kept->m_flags.reserve(expected);
+    }
+}
+
+qsizetype POKeptEntries::Builder::lineStart(int line)
+{
+    // Lines are asked for in increasing order: the line feeds are looked for once.
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    while (m_line < line) {
+        if (m_lineStart > size)
+            return -1;
+        const void* feed = std::memchr(data + m_lineStart, '\n', size_t(size - m_lineStart));
+        // After the last line the text ends one past its bytes, as if a line feed followed it.
+        m_lineStart = feed ? static_cast<const char*>(feed) - data + 1 : size + 1;
+        ++m_line;
+    }
+    return m_line == line ? m_lineStart : -1;
+}
+
+void POKeptEntries::Builder::addLines(const POFile& parsed, const POEntry& entry, int firstLine, int lastLine,
+                                      quint64 message)
+{
+    if (!m_kept)
+        return;
+    if (firstLine < m_line || lastLine < firstLine) {
+        m_kept.reset();
+        return;
+    }
+    const qsizetype begin = lineStart(firstLine);
+    const qsizetype end = begin < 0 ? -1 : lineStart(lastLine + 1);
+    if (end < 0) {
+        m_kept.reset();
+        return;
+    }
+    // A line ends before its line feed.
+    add(parsed, entry, QByteArrayView(m_bytes).sliced(begin, end - 1 - begin), message);
+}
+
+void POKeptEntries::Builder::add(const POFile& parsed, const POEntry& entry, QByteArrayView lines, quint64 message)
+{
+    if (!m_kept)
+        return;
+    if (lines.isEmpty()) {
+        m_kept.reset();
+        return;
+    }
+    const qsizetype begin = lines.data() - m_bytes.constData();
+    if (m_kept->m_begins.isEmpty()) {
+        // Where the first begins is told by the header, written at the width the whole file
+        // measures to: checked at the end.
+        m_headerBefore = !parsed.header().isEmpty();
+        m_next = begin;
+    }
+    // The parse carries whether an entry is not wrapped from one entry to the next (the flag
+    // of the header or of an entry): such a file's lines do not measure entry by entry.
+    static const QString noWrap = QStringLiteral("no-wrap");
+    const qsizetype size = m_bytes.size();
+    // Each entry is followed by a line feed, all but the last by a blank line (checked as the
+    // next begins after it, or at the end).
+    const qsizetype end = begin + lines.size();
+    if (begin != m_next || entry.msgstr().size() > 255 || end >= size || m_bytes.at(end) != '\n'
+        || (!entry.flags().isEmpty() && entry.hasFlag(noWrap))) {
+        m_kept.reset();
+        return;
+    }
+    const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());
+    m_kept->m_begins.append(quint32(begin));
+    m_kept->m_messages.append(message);
+    m_kept->m_texts.append(textsHash(entry.msgstr(), fuzzy));
+    m_kept->m_forms.append(quint8(entry.msgstr().size()));
+    m_kept->m_flags.append(quint8((entry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0)));
+    m_kept->m_end = quint32(end);
+    m_next = end + 2;
+    if (m_next > size || m_bytes.at(end + 1) != '\n')
+        m_next = -1;
+}
+
+std::shared_ptr<POKeptEntries> POKeptEntries::Builder::finish(const POFile& file, const POLineReader::Measure& measure)
+{
+    std::shared_ptr<POKeptEntries> kept = std::move(m_kept);
+    if (!kept || kept->m_begins.isEmpty() || file.hasByteOrderMark() || file.lineEnd() != QLatin1String("\n")
         || file.obsoleteEntryCount() > 0 || file.charset().compare(utf8(), Qt::CaseInsensitive) != 0
-        || bytes.size() >= qsizetype(std::numeric_limits<quint32>::max()) || measure.wrapWidth() != file.wrapWidth())
+        || measure.wrapWidth() != file.wrapWidth() || m_headerBefore != !file.header().isEmpty())
+        return nullptr;
+    // The last entry ends the file with its line feed.
+    if (m_bytes.size() != qsizetype(kept->m_end) + 1)
         return nullptr;
     const int width = file.wrapWidth();
     // Before the first entry the header as the writer writes it, and the blank line after it.
@@ -176,53 +268,38 @@ std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file
             return nullptr;
         head = *header + "\n\n";
     }
-    // The parse carries whether an entry is not wrapped from one entry to the next (the flag
-    // of the header or of an entry): such a file's lines do not measure entry by entry.
-    static const QString noWrap = QStringLiteral("no-wrap");
-    if (!bytes.startsWith(head) || head.contains("no-wrap"))
+    if (kept->m_begins.first() != head.size() || !m_bytes.startsWith(head) || head.contains("no-wrap"))
         return nullptr;
-
-    auto kept = std::make_shared<POKeptEntries>();
-    kept->m_begins.reserve(count);
-    kept->m_messages.reserve(count);
-    kept->m_texts.reserve(count);
-    kept->m_forms.reserve(count);
-    kept->m_flags.reserve(count);
-    POWriter writer(utf8());
-    qsizetype next = head.size();
-    for (int i = 0; i < count; ++i) {
-        const QByteArrayView lines = file.entrySource(i);
-        const POEntry& entry = file.entryAt(i);
-        if (lines.isEmpty() || lines.data() - bytes.constData() != next || entry.msgstr().size() > 255)
-            return nullptr;
-        // Each entry is followed by a blank line, the last by its line feed alone.
-        const qsizetype end = next + lines.size();
-        const bool last = i + 1 == count;
-        if (last ? bytes.size() != end + 1 || bytes.at(end) != '\n'
-                 : bytes.size() < end + 2 || bytes.at(end) != '\n' || bytes.at(end + 1) != '\n')
-            return nullptr;
-        if (!entry.flags().isEmpty() && entry.hasFlag(noWrap))
-            return nullptr;
-        const quint64 message = messageHash(entry.msgctxt(), entry.msgid());
-        const bool fuzzy = entry.hasFlag(POEntry::fuzzyFlag());
-        kept->m_begins.append(quint32(next));
-        kept->m_messages.append(message);
-        kept->m_texts.append(textsHash(entry.msgstr(), fuzzy));
-        kept->m_forms.append(quint8(entry.msgstr().size()));
-        const bool copied = checkCopies && writer.writesAsIs(entry, lines, width, commentsOmitted);
-        kept->m_flags.append(quint8((entry.hasPlural() ? Plural : 0) | (fuzzy ? Fuzzy : 0) | (copied ? Copied : 0)));
-        next = end + 2;
-    }
     // A message twice is the merge's to sort out (and two messages of one hash).
     QList<quint64> messages = kept->m_messages;
     std::sort(messages.begin(), messages.end());
     if (std::adjacent_find(messages.cbegin(), messages.cend()) != messages.cend())
         return nullptr;
-    kept->m_end = quint32(bytes.size() - 1);
     kept->m_pluralCount = POFile::headerPluralCount(file.header());
     kept->m_wrapWidth = width;
-    kept->m_copiesChecked = checkCopies;
+    kept->m_copiesChecked = false;
     kept->m_measure = measure;
+    return kept;
+}
+
+std::shared_ptr<const POKeptEntries> POKeptEntries::fromParse(const POFile& file, const POLineReader::Measure& measure,
+                                                              bool commentsOmitted, bool checkCopies)
+{
+    const int count = file.entryCount();
+    Builder builder(file.source(), count);
+    for (int i = 0; i < count && !builder.failed(); ++i) {
+        const POEntry& entry = file.entryAt(i);
+        builder.add(file, entry, file.entrySource(i), messageHash(entry.msgctxt(), entry.msgid()));
+    }
+    std::shared_ptr<POKeptEntries> kept = builder.finish(file, measure);
+    if (!kept || !checkCopies)
+        return kept;
+    POWriter writer(utf8());
+    for (int i = 0; i < count; ++i) {
+        if (writer.writesAsIs(file.entryAt(i), file.entrySource(i), kept->m_wrapWidth, commentsOmitted))
+            kept->m_flags[i] = quint8(kept->m_flags.at(i) | Copied);
+    }
+    kept->m_copiesChecked = true;
     return kept;
 }
 

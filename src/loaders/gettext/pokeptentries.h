@@ -38,6 +38,41 @@ public:
     /// when a save needs it (most files opened are never saved).
     static std::shared_ptr<const POKeptEntries> fromParse(const POFile& file, const POLineReader::Measure& measure,
                                                           bool commentsOmitted, bool checkCopies = true);
+    /// Kept entries made an entry at a time, as a parse reads them (fromParse, or a parse
+    /// that hands its entries on as it reads them): the checks fromParse makes of each entry
+    /// are made as it comes, those of the whole file at the end.
+    class Builder
+    {
+    public:
+        /// For the bytes a parse reads (POFile::source()); expected: about how many entries
+        /// are to come, or 0.
+        explicit Builder(const QByteArray& bytes, qsizetype expected = 0);
+        /// The next live entry, its lines (its first byte to the end of its last line) and
+        /// messageHash of its context and msgid. parsed: the parse so far.
+        void add(const POFile& parsed, const POEntry& entry, QByteArrayView lines, quint64 message);
+        /// The same, its lines told by the numbers of the first and the last, counted from 1.
+        void addLines(const POFile& parsed, const POEntry& entry, int firstLine, int lastLine, quint64 message);
+        /// Whether an entry so far rules the file out.
+        bool failed() const { return !m_kept; }
+        /// The entries kept, without copiedAt (withCopiesChecked asks it); null where the file
+        /// is not one a save can write again from its bytes. file: the whole parse, whose
+        /// lines measure to measure.
+        std::shared_ptr<POKeptEntries> finish(const POFile& file, const POLineReader::Measure& measure);
+
+    private:
+        /// Where the line of that number begins; -1 past the line after the last.
+        qsizetype lineStart(int line);
+
+        QByteArray m_bytes;
+        std::shared_ptr<POKeptEntries> m_kept;
+        /// Where the next entry must begin (after the blank line that ends the one before); -1
+        /// where none may.
+        qsizetype m_next = -1;
+        bool m_headerBefore = false;
+        /// The line lineStart found last and where it begins.
+        int m_line = 1;
+        qsizetype m_lineStart = 0;
+    };
     /// Whether copiedAt can be asked.
     bool copiesChecked() const { return m_copiesChecked; }
     /// These entries, each asked whether the writer gives its bytes back (those of the file

@@ -261,13 +261,37 @@ QString POParser::readQuotedString(QStringView value)
     return result;
 }
 
+void POParser::readQuotedStringInto(QStringView value, QString& into)
+{
+    const QStringView first = value.chopped(1);
+    if (!m_sink || (!m_reader.atEnd() && isQuotedLine(trimmedLine(m_reader.peekLine()))) || hasBackslash(first)) {
+        into = readQuotedString(value);
+        return;
+    }
+    // A string still shared (with a header, or a sink that kept it) is left to its holders.
+    if (!into.isDetached())
+        into = QString();
+    into.resize(first.size());
+    std::copy(first.cbegin(), first.cend(), into.begin());
+    // Two quotes with nothing between them are an empty string that is present.
+    if (into.isNull())
+        into = QString(QLatin1String(""));
+}
+
 void POParser::addText(QStringView value, POEntry& pending)
 {
     // The header's text is read for its fields. A text of one line without escapes needs
     // nothing checked: readQuotedString would take it as it stands.
     const bool header = pending.msgid().isEmpty() && pending.msgctxt().isNull() && !pending.hasPlural();
-    if (!m_omitting || header || m_file.entryCount() == 0 || hasBackslash(value)
+    if (!m_omitting || header || m_entryCount == 0 || hasBackslash(value)
         || (!m_reader.atEnd() && isQuotedLine(trimmedLine(m_reader.peekLine())))) {
+        if (m_sink && pending.msgstr().isEmpty()) {
+            if (m_textsBuffer.size() != 1 || !m_textsBuffer.isDetached())
+                m_textsBuffer = QStringList{QString()};
+            readQuotedStringInto(value, m_textsBuffer[0]);
+            pending.setMsgstr(m_textsBuffer);
+            return;
+        }
         pending.addMsgstr(readQuotedString(value));
         return;
     }
@@ -288,7 +312,7 @@ bool POParser::keepsComment()
     // Until the first entry the pending one may be the header, which is written from what is kept.
     if (!m_keepingReferences)
         return false;
-    if (!m_omitting || m_file.entryCount() == 0)
+    if (!m_omitting || m_entryCount == 0)
         return true;
     m_pendingOmitted |= POFile::OmittedComments;
     return false;
@@ -299,6 +323,7 @@ bool POParser::parse(const QByteArray& bytes, const QString& charset)
     m_reader.decode(bytes, charset, m_path);
     m_charset = charset;
     m_file.clear();
+    m_entryCount = 0;
     m_lineSpans.clear();
     m_omitted.clear();
     m_pendingOmitted = 0;
@@ -371,7 +396,8 @@ bool POParser::parseLines()
             break;
         case Keyword::Msgid:
             pending.setLine(m_reader.lineNumber());
-            pending.setMsgid(readQuotedString(split.value));
+            readQuotedStringInto(split.value, m_msgidBuffer);
+            pending.setMsgid(m_msgidBuffer);
             break;
         case Keyword::MsgidPlural:
             pending.setMsgidPlural(readQuotedString(split.value));
@@ -435,6 +461,11 @@ bool POParser::addEntry(POEntry& entry)
             m_omittedFromHeader = omitted != 0;
         }
         return !m_headerPass;
+    }
+    ++m_entryCount;
+    if (m_sink) {
+        m_sink->takeEntry(m_file, entry, firstLine, m_pendingLastLine);
+        return true;
     }
     m_file.appendEntry(std::move(entry));
     if (m_recordingLineSpans) {

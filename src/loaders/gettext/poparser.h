@@ -25,6 +25,9 @@ public:
     /// Whether entries after the first leave out what POFile::Omitted names (off by default).
     /// The header is read whole; when it does not come first, omittedFromHeader() tells.
     void setOmitting(bool omitting) { m_omitting = omitting; }
+    /// Whether the live entries go to a sink instead of the file (none by default); the parse
+    /// records no line spans for them then.
+    void setEntrySink(POFile::EntrySink* sink) { m_sink = sink; }
     /// For each entry with a line span, what it left out.
     QList<quint8> takeOmitted() { return std::move(m_omitted); }
     bool omittedFromHeader() const { return m_omittedFromHeader; }
@@ -78,6 +81,10 @@ private:
     bool parseLines();
 
     QString readQuotedString(QStringView value);
+    /// readQuotedString into a string of the parse's own. Where the entries go to a sink, which
+    /// copies what it keeps, a string of one line without escapes is copied into the block the
+    /// string had: the entry shares it until it is cleared, and the next entry takes it again.
+    void readQuotedStringInto(QStringView value, QString& into);
     /// Adds the text of a msgstr line to the entry, or a null string for one left out.
     void addText(QStringView value, POEntry& pending);
     /// Whether a comment of that kind is kept in the pending entry, noting it when not.
@@ -98,6 +105,12 @@ private:
     bool m_headerPass = false;
     POLineReader m_reader;
     POFile m_file;
+    POFile::EntrySink* m_sink = nullptr;
+    /// The msgid and the list of one text the entries handed to the sink share in turn.
+    QString m_msgidBuffer;
+    QStringList m_textsBuffer;
+    /// The live entries read so far, the file's or the sink's.
+    int m_entryCount = 0;
     bool m_noWrap = false;
     bool m_keepingReferences = true;
     bool m_recordingLineSpans = false;

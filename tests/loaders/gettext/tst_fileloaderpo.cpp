@@ -973,6 +973,70 @@ private slots:
         QCOMPARE(loader->keepsEntriesOf(path), kept);
     }
 
+    void warningsOfTheOpenInOrder_data()
+    {
+        // The warnings of messages met twice come first, then those of the records (a comment
+        // the project file cannot store), whether the open keeps the file's entries or not; a
+        // file that does not parse tells its error alone.
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("crlf");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<int>("errorLine");
+        const QByteArray entries = "\n#. bad \x01 comment\nmsgid \"Kept\"\nmsgstr \"Behalten\"\n\n"
+                                   "msgid \"Two\"\nmsgstr \"Zwei\"\n";
+        const QString comment = QStringLiteral("11: The comment of 'Kept' holds a character that the project file "
+                                               "cannot store, such as an unpaired surrogate; it was left out.");
+        const QString twice = QStringLiteral("17: The msgid \"Two\" is in the file more than once (first on line "
+                                             "14); only the last of these entries is read.");
+        for (const bool crlf : {false, true}) {
+            const char* ends = crlf ? ", CRLF" : "";
+            QTest::addRow("each once%s", ends) << entries << crlf << QStringList{comment} << 0;
+            QTest::addRow("a msgid twice after the comment%s", ends)
+                << entries + "\nmsgid \"Two\"\nmsgstr \"Noch einmal\"\n"
+                << crlf << QStringList{twice, comment} << 0;
+            QTest::addRow("one hash, two contexts%s", ends)
+                << entries
+                    + "\nmsgctxt \"\"\nmsgid \"Two\"\nmsgstr \"B\"\n\nmsgctxt \"a\"\nmsgid \"Two\"\nmsgstr \"C\"\n"
+                << crlf
+                << QStringList{QStringLiteral("18: The msgid \"Two\" with the context \"\" is in the file more than "
+                                              "once (first on line 14); only the last of these entries is read."),
+                               comment}
+                << 0;
+            QTest::addRow("an error after the comment%s", ends)
+                << entries + "\nmsgid \"Two\"\nmsgstr \"Noch einmal\"\nbroken\n"
+                << crlf << QStringList() << 19;
+        }
+    }
+
+    void warningsOfTheOpenInOrder()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, crlf);
+        QFETCH(QStringList, warnings);
+        QFETCH(int, errorLine);
+        QByteArray content = header + body;
+        if (crlf)
+            content.replace("\n", "\r\n");
+        const QString path =
+            write(QStringLiteral("order-%1.po").arg(QTest::currentDataTag()).replace(u' ', u'-'), content);
+        Fixture f = projectFor(path, false);
+        TreeBuildingConsumer consumer(f.project.data(), f.package);
+        TranslationImporterObject importer(&consumer);
+        importer.setFile(path);
+        importer.setLanguage(QStringLiteral("de"), false);
+        int failedOn = 0;
+        try {
+            f.project->fileLoader()->loadTranslationFile(path, QStringLiteral("plaintext-msgid"), &importer, QString());
+        } catch (const LexonError& error) {
+            failedOn = error.lineNumber();
+        }
+        QCOMPARE(failedOn, errorLine);
+        QStringList given;
+        for (const LexonWarning& warning : importer.takeWarnings())
+            given.append(QString::number(warning.lineNumber()) + QStringLiteral(": ") + warning.message());
+        QCOMPARE(given, warnings);
+    }
+
     void keptFileStillWarns()
     {
         // The file holds "apple" as a plural message, the project also as a singular ID: the

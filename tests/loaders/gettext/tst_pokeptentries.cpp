@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 Q_DECLARE_METATYPE(POEntry)
 
 namespace {
@@ -97,6 +99,23 @@ QByteArray sharedEntries()
     return header + "\nmsgid \"Short\"\nmsgstr \"Kurz\"\n"
         + "\nmsgid \"Long\"\nmsgstr \"Ein langer Text, der auf mehr als eine Zeile geht, weil er so lang ist\"\n";
 }
+
+/// Kept entries made an entry at a time as a parse hands them on.
+class KeptAsRead : public POFile::EntrySink
+{
+public:
+    void takeSource(const QByteArray& source) override { builder.emplace(source); }
+    void takeEntry(const POFile& parsed, POEntry& entry, int firstLine, int lastLine) override
+    {
+        ++entries;
+        if (builder)
+            builder->addLines(parsed, entry, firstLine, lastLine,
+                              POKeptEntries::messageHash(entry.msgctxt(), entry.msgid()));
+    }
+
+    std::optional<POKeptEntries::Builder> builder;
+    int entries = 0;
+};
 
 } // namespace
 
@@ -199,6 +218,89 @@ private slots:
             rewritten->kept->rewrite(rewritten->bytes, {again}, [](POEntry&, const POKeptEntries::Change&) {});
         QVERIFY(twice);
         QCOMPARE(twice->bytes, expected);
+    }
+
+    void keptAsTheParseReadsThem_data()
+    {
+        // Files the open reads entry by entry: what is kept of them is what is kept of the
+        // whole parse, and where that is nothing, nothing is.
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("kept");
+        const QByteArray two = "msgid \"A\"\nmsgstr \"a\"\n\nmsgid \"B\"\nmsgstr \"b\"\n";
+        const QByteArray rich = "#. Extracted\n#: file.c:1\n#, fuzzy, c-format\nmsgctxt \"menu\"\nmsgid \"%d file\"\n"
+                                "msgid_plural \"%d files\"\nmsgstr[0] \"\"\n\"%d Datei, auf zwei Zeilen geschrieben, "
+                                "weil der Text so lang ist\"\nmsgstr[1] \"%d Dateien\"\n";
+        QTest::newRow("header and entries") << header + "\n" + two << true;
+        QTest::newRow("without a header") << two << true;
+        QTest::newRow("comments, context, plural, lines") << header + "\n" + two + "\n" + rich << true;
+        QTest::newRow("a msgid without msgstr") << header + "\nmsgid \"U\"\n\n" + two << true;
+        QTest::newRow("escapes and wide characters")
+            << header + "\nmsgid \"Tab\\there\"\nmsgstr \"Tab\\tda \u00fc\u4e2d\"\n\n" + two << true;
+        QTest::newRow("header after an entry") << two + "\n" + header << false;
+        QTest::newRow("the last line without its line feed") << QByteArray(header + "\n" + two).chopped(1) << false;
+        QTest::newRow("two blank lines between")
+            << header + "\nmsgid \"A\"\nmsgstr \"a\"\n\n\nmsgid \"B\"\nmsgstr \"b\"\n"
+            << false;
+        QTest::newRow("no blank line between") << header + "\nmsgid \"A\"\nmsgstr \"a\"\nmsgid \"B\"\nmsgstr \"b\"\n"
+                                               << false;
+        QTest::newRow("a blank line at the end") << header + "\n" + two + "\n" << false;
+        QTest::newRow("a blank line before the first, no header") << "\n" + two << false;
+        QTest::newRow("a comment after the last") << header + "\n" + two + "\n# end\n" << false;
+        QTest::newRow("obsolete entry") << header + "\n" + two + "\n#~ msgid \"O\"\n#~ msgstr \"o\"\n" << false;
+        QTest::newRow("a message twice") << header + "\n" + two + "\nmsgid \"A\"\nmsgstr \"again\"\n" << false;
+        QTest::newRow("not wrapped") << header + "\n#, no-wrap\n" + two << false;
+        QTest::newRow("header alone") << header << false;
+        QTest::newRow("line feeds and returns") << QByteArray(header + "\n" + two).replace("\n", "\r\n") << false;
+        QTest::newRow("Latin-1") << QByteArray(header + "\n" + two).replace("charset=UTF-8", "charset=ISO-8859-1")
+                                 << false;
+    }
+
+    void keptAsTheParseReadsThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, kept);
+        POFile::Layout layout;
+        const POFile file = POFile::fromBytes(bytes, QStringLiteral("kept.po"), &layout, POFile::Keep::TextsAndSpans);
+        const auto whole = POKeptEntries::fromParse(file, layout.measure, true, false);
+        KeptAsRead sink;
+        POFile::Layout readLayout;
+        const POFile rest =
+            POFile::fromBytes(bytes, QStringLiteral("kept.po"), &readLayout, POFile::Keep::TextsAndSpans, &sink);
+        QCOMPARE(rest.entryCount(), 0);
+        QCOMPARE(sink.entries, file.entryCount());
+        QVERIFY(readLayout.measure == layout.measure);
+        QCOMPARE(rest.wrapWidth(), file.wrapWidth());
+        const auto read = sink.builder ? sink.builder->finish(rest, readLayout.measure) : nullptr;
+        QCOMPARE(bool(whole), kept);
+        QCOMPARE(bool(read), kept);
+        if (!kept)
+            return;
+        QCOMPARE(read->entryCount(), whole->entryCount());
+        QCOMPARE(read->pluralCount(), whole->pluralCount());
+        QCOMPARE(read->wrapWidth(), whole->wrapWidth());
+        QVERIFY(read->measure() == whole->measure());
+        // Every entry given new texts: each is parsed from the bytes where it was kept to begin.
+        QList<POKeptEntries::Change> changes;
+        for (int i = 0; i < file.entryCount(); ++i) {
+            const POEntry& entry = file.entryAt(i);
+            QCOMPARE(read->textsHashAt(i), whole->textsHashAt(i));
+            POKeptEntries::Change change;
+            change.entry = i;
+            change.kind = POKeptEntries::Change::Texts;
+            change.context = entry.msgctxt();
+            change.msgid = entry.msgid();
+            change.plural = entry.hasPlural();
+            for (qsizetype form = 0; form < entry.msgstr().size(); ++form)
+                change.texts.append(QStringLiteral("Neu %1.%2").arg(i).arg(form));
+            changes.append(change);
+        }
+        const auto apply = [](POEntry& entry, const POKeptEntries::Change& change) { entry.setMsgstr(change.texts); };
+        const auto readChecked = read->withCopiesChecked(bytes);
+        const auto wholeChecked = whole->withCopiesChecked(bytes);
+        QVERIFY(readChecked && wholeChecked);
+        const auto fromRead = readChecked->rewrite(bytes, changes, apply);
+        compareRewrites(fromRead, wholeChecked->rewrite(bytes, changes, apply));
+        QVERIFY(fromRead->bytes.contains("Neu 0.0"));
     }
 
     void copiesCheckedAtTheSaveAsAtTheOpen_data()
