@@ -99,7 +99,7 @@ qsizetype plainTextEnd(QStringView text, qsizetype from, bool* beyondAscii)
             break;
         beyond = _mm_or_si128(beyond, _mm_and_si128(v, asciiBits));
     }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) != 0xFFFF)
+    if (beyondAscii && _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) != 0xFFFF)
         *beyondAscii = true;
 #else
     Q_UNUSED(size);
@@ -121,13 +121,12 @@ bool appendEscaped(QString& out, const QString& text)
         out += escape;
         from = at + 1;
     };
-    bool beyondAscii = false;
     // Runs that need no look are passed over in blocks; a block that stops one, a character
     // at a time.
     qsizetype lookedAtUntil = 0;
     for (qsizetype i = 0; i < size; ++i) {
         if (i >= lookedAtUntil && i + 8 <= size) {
-            i = plainTextEnd(text, i, &beyondAscii);
+            i = plainTextEnd(text, i);
             if (i >= size)
                 break;
             lookedAtUntil = i + 8;

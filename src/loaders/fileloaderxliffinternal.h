@@ -115,8 +115,8 @@ bool appendEscaped(QString& out, const QString& text);
 /// they are (no escape, no control character but tab and line feed, nothing from U+D800 on)
 /// ends, read in blocks of eight: from itself, or the start of the first block that holds
 /// another character or of the last few characters, which are for the caller to look at.
-/// Sets beyondAscii where the run holds a character beyond ASCII.
-qsizetype plainTextEnd(QStringView text, qsizetype from, bool* beyondAscii);
+/// Sets beyondAscii, where given, when the run holds a character beyond ASCII.
+qsizetype plainTextEnd(QStringView text, qsizetype from, bool* beyondAscii = nullptr);
 /// Appends a text that a unit gains, in UTF-8, as appendEscaped writes it, where the text
 /// holds no '<', '&' or carriage return and only characters XML can store; false (out as it
 /// was) otherwise.
