@@ -2,6 +2,7 @@
 
 #include "core/directoryscanner.h"
 #include "core/error.h"
+#include "core/freedmemory.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -79,7 +80,20 @@ QByteArray readFile(const QString& path, bool textMode)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to load %1: %2"), path, file.errorString());
-    QByteArray content = file.readAll();
+    QByteArray content;
+    const qint64 size = file.size();
+    if (size > 0 && size < (qint64(1) << 30)) {
+        // The pages of the whole file are mapped at once, not one fault at a time as the read fills them.
+        content.resize(qsizetype(size));
+        prefaultForWriting(content.data(), std::size_t(size));
+        const qint64 read = file.read(content.data(), size);
+        content.resize(qsizetype(std::max<qint64>(read, 0)));
+        // What the file holds beyond the size it had when opened.
+        if (read == size)
+            content += file.readAll();
+    } else {
+        content = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError)
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to read %1: %2"), path, file.errorString());
     // What the device's text mode does, dropping every carriage return, without looking at

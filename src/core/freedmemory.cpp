@@ -4,7 +4,10 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +65,20 @@ void setUpAllocator()
     // Not much higher either: the free memory at the top of a worker thread's heap goes back
     // only this way, never when pages are given back after a load.
     mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+#endif
+}
+
+void prefaultForWriting(void* begin, std::size_t size)
+{
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(page - 1);
+    if (to > from && to - from >= 16 * page)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)size;
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 /// Whether a release gives the pages of freed heap memory back to the system afterwards.
@@ -26,3 +27,7 @@ void setUpAllocator();
 /// setting only as a process starts; one the user set stands, and where the system offers no
 /// huge pages, or the start fails, the process goes on as it is. First thing in main.
 void startWithHugePages(char** argv);
+
+/// Has the system map the pages of a block about to be written in one call, instead of one
+/// fault per page as the writes reach them; what the block holds stays as it is.
+void prefaultForWriting(void* begin, std::size_t size);

@@ -1,6 +1,7 @@
 #include "model/translationbuffer.h"
 
 #include "core/error.h"
+#include "core/freedmemory.h"
 #include "core/glogstream.h"
 #include "core/metrics.h"
 #include "core/programversion.h"
@@ -137,7 +138,10 @@ public:
 
     void expectTranslations(qsizetype count) override
     {
-        m_entry->translations.reserve(m_entry->translations.size() + count);
+        QList<BufferedTranslation>& records = m_entry->translations;
+        records.reserve(records.size() + count);
+        prefaultForWriting(records.data() + records.size(),
+                           std::size_t(records.capacity() - records.size()) * sizeof(BufferedTranslation));
     }
 
 private:

@@ -43,6 +43,8 @@ private slots:
     void init();
     void cleanup();
 
+    void readFileGivesEveryByte_data();
+    void readFileGivesEveryByte();
     void readFileInTextModeDropsCarriageReturns();
     void readFileOfMissingFileThrows();
     void readFileOfFolderThrows();
@@ -110,6 +112,26 @@ void tst_FileTools::init()
 void tst_FileTools::cleanup()
 {
     m_dir.reset();
+}
+
+void tst_FileTools::readFileGivesEveryByte_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    // Around the pages the read maps ahead, and the least it maps ahead.
+    for (const qsizetype size : {0, 1, 4095, 4096, 4097, 16 * 4096 - 1, 16 * 4096 + 17, 3 * 1024 * 1024 + 5})
+        QTest::addRow("%lld bytes", qlonglong(size)) << size;
+}
+
+void tst_FileTools::readFileGivesEveryByte()
+{
+    QFETCH(qsizetype, size);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 4096) % 251 + 1);
+    const QString file = path(QStringLiteral("bytes.bin"));
+    FileTools::writeFile(file, bytes, false);
+    QCOMPARE(FileTools::readFile(file, false), bytes);
+    QCOMPARE(FileTools::readFile(file, true), QByteArray(bytes).replace('\r', QByteArray()));
 }
 
 void tst_FileTools::readFileInTextModeDropsCarriageReturns()

@@ -95,6 +95,33 @@ private slots:
                               QStringLiteral("name=")
                                   + QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15)}));
     }
+
+    void prefaultKeepsWhatTheBlockHolds_data()
+    {
+        QTest::addColumn<qsizetype>("from");
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("whole block") << qsizetype(0) << qsizetype(2 * 1024 * 1024 + 3);
+        QTest::newRow("inside pages") << qsizetype(4095) << qsizetype(100 * 4096 + 2);
+        QTest::newRow("less than a page") << qsizetype(17) << qsizetype(100);
+        QTest::newRow("nothing") << qsizetype(5) << qsizetype(0);
+    }
+
+    void prefaultKeepsWhatTheBlockHolds()
+    {
+        QFETCH(qsizetype, from);
+        QFETCH(qsizetype, size);
+        QByteArray block(2 * 1024 * 1024 + 3, Qt::Uninitialized);
+        for (qsizetype i = 0; i < block.size(); ++i)
+            block[i] = char(i % 253 + 1);
+        const QByteArray before = QByteArray(block.constData(), block.size());
+        prefaultForWriting(block.data() + from, std::size_t(size));
+        QVERIFY(block == before);
+        // Memory mapped ahead takes what is written to it.
+        QByteArray fresh(3 * 1024 * 1024, Qt::Uninitialized);
+        prefaultForWriting(fresh.data(), std::size_t(fresh.size()));
+        std::memset(fresh.data(), 'x', std::size_t(fresh.size()));
+        QCOMPARE(fresh.count('x'), fresh.size());
+    }
 };
 
 int main(int argc, char** argv)
