@@ -75,6 +75,9 @@ public:
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
                              IErrorReporter* reporter) override;
     bool savesConcurrently() const override { return true; }
+    /// A preparation holds, at its most, the file's old bytes, its template's, the runs' new
+    /// bytes and their join, besides what it makes of them.
+    int preparationBytesPerFileByte() const override { return 6; }
     bool writesFromSourceLanguageFile() const override { return true; }
     /// Ends what the files of the last save shared: the layouts of their templates are kept,
     /// with their matches of the tree's IDs, for the next save; those no file of the save used
