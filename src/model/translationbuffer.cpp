@@ -519,10 +519,15 @@ TranslationBuffer::Entries TranslationBuffer::takeEntries()
 
 void TranslationBuffer::clear()
 {
+    clearKeepingPaths();
+    m_pathPool.clear();
+}
+
+void TranslationBuffer::clearKeepingPaths()
+{
     forgetDistinctIds();
     m_entries.clear();
     m_loadedPaths.clear();
-    m_pathPool.clear();
 }
 
 /// What was pooled, in the order first taken, read by the cursors without a lock: blocks that

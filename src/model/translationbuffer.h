@@ -412,6 +412,9 @@ public:
     }
     /// Ends a load's per-path data; the file format and the collected source texts stay.
     void clear();
+    /// The same, keeping the paths pooled so far for the loads that follow (files bound one
+    /// by one, which mostly hold the same IDs); clear lets them go.
+    void clearKeepingPaths();
 
     /// The name of a file in directory mode: its last component without the framework extension.
     QString fileNamespace(const QString& file) const;

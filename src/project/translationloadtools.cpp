@@ -435,6 +435,8 @@ void TranslationLoadTools::noteNewFiles(const QStringList& files)
 
 void TranslationLoadTools::endBatch()
 {
+    // Whatever the batch's loads left in the buffer (no load runs now) goes, its pooled paths too.
+    m_buffer->clear();
     recordReachedFiles();
     forgetBatchIds();
     if (m_reportLoadedProject)
@@ -465,7 +467,11 @@ void TranslationLoadTools::clearBuffer()
     const bool inBatch = m_batch.isOpen();
     m_giveBackAfterBatch = m_giveBackAfterBatch || inBatch;
     releaseInBackground([records] { records->clear(); }, inBatch ? GiveBack::Nothing : GiveBack::Pages);
-    m_buffer->clear();
+    // The loads of a batch mostly name the same IDs: each finds the paths the ones before pooled.
+    if (inBatch)
+        m_buffer->clearKeepingPaths();
+    else
+        m_buffer->clear();
     m_missingPaths.clear();
     m_keptLanguages.clear();
     m_deferredResets.clear();

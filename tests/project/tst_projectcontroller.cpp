@@ -1050,6 +1050,29 @@ private slots:
                  qPrintable(warned.first()));
     }
 
+    void bindingFilesOfOneMessageInOtherOrders()
+    {
+        // The files bound together name their messages in other orders, some of them only, one
+        // with a context, one with a plural: each load finds what the ones before it named,
+        // and the tree is the one binding them one call each gives.
+        const auto poFile = [](const char* code, const QByteArray& entries) -> QByteArray {
+            return QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: ") + code
+                + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entries;
+        };
+        const QByteArray hello = "msgid \"Hello\"\nmsgstr \"H\"\n\n";
+        const QByteArray menuOpen = "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"O\"\n\n";
+        const QByteArray open = "msgid \"Open\"\nmsgstr \"o\"\n\n";
+        const QByteArray apple = "msgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"a\"\nmsgstr[1] \"b\"\n\n";
+        const BoundFiles files{{"fr-FR.po", poFile("fr-FR", hello + menuOpen + open + apple)},
+                               {"it-IT.po", poFile("it-IT", apple + open + hello)},
+                               {"es-ES.po", poFile("es-ES", menuOpen + hello)},
+                               {"sv-SE.po", poFile("sv-SE", open + menuOpen + apple + hello)}};
+        const QStringList together = bindFiles(QStringLiteral("po"), files, true);
+        QCOMPARE(together.first(), QStringLiteral("bound: 1"));
+        QVERIFY(together.contains(QStringLiteral("  sv-SE [] o 0")));
+        QCOMPARE(together, bindFiles(QStringLiteral("po"), files, false));
+    }
+
     void bindingManyFilesFindsTheirConflicts_data()
     {
         QTest::addColumn<BoundFiles>("files");
