@@ -210,13 +210,23 @@ void POAppendedEntries::keep(const POEntry& entry, int wrapWidth, const Written&
     m_known.insert(hash, Known{entry, wrapWidth, written});
 }
 
-std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POAppendedEntry& entry, int wrapWidth) const
+POAppendedEntries::Probe POAppendedEntries::probeOf(const POAppendedEntry& entry, int wrapWidth)
 {
-    if (!entry.isBlank())
-        return find(entry.m_entry, wrapWidth);
-    const size_t hash = hashOf(entry);
-    const QMutexLocker lock(&m_mutex);
-    const KnownBlank* known = lookUpBlank(hash, entry);
+    if (entry.isBlank())
+        return {hashOf(entry), wrapWidth};
+    const int width = keyWidth(entry.m_entry, wrapWidth);
+    return {hashOf(entry.m_entry, width), width};
+}
+
+std::optional<POAppendedEntries::Written> POAppendedEntries::findProbed(const POAppendedEntry& entry, int wrapWidth,
+                                                                        const Probe& probe) const
+{
+    if (!entry.isBlank()) {
+        if (const Known* known = lookUp(probe.hash, entry.m_entry, probe.width))
+            return known->written;
+        return std::nullopt;
+    }
+    const KnownBlank* known = lookUpBlank(probe.hash, entry);
     if (!known)
         return std::nullopt;
     const int width = keyWidthAt(wrapWidth, known->plainWidth);
@@ -225,6 +235,28 @@ std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POAppend
             return kept.written;
     }
     return std::nullopt;
+}
+
+std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POAppendedEntry& entry, int wrapWidth) const
+{
+    const Probe probe = probeOf(entry, wrapWidth);
+    const QMutexLocker lock(&m_mutex);
+    return findProbed(entry, wrapWidth, probe);
+}
+
+QList<std::optional<POAppendedEntries::Written>> POAppendedEntries::find(const QList<POAppendedEntry>& entries,
+                                                                         int wrapWidth) const
+{
+    QList<Probe> probes;
+    probes.reserve(entries.size());
+    for (const POAppendedEntry& entry : entries)
+        probes.append(probeOf(entry, wrapWidth));
+    QList<std::optional<Written>> found;
+    found.reserve(entries.size());
+    const QMutexLocker lock(&m_mutex);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        found.append(findProbed(entries.at(i), wrapWidth, probes.at(i)));
+    return found;
 }
 
 void POAppendedEntries::keep(const POAppendedEntry& entry, const POEntry& made, int wrapWidth, const Written& written)

@@ -71,6 +71,9 @@ public:
     /// What was kept for an entry equal to this one (its line aside) at this width.
     std::optional<Written> find(const POEntry& entry, int wrapWidth) const;
     std::optional<Written> find(const POAppendedEntry& entry, int wrapWidth) const;
+    /// find of each entry, the lock taken once for all of them: the preparations of a save
+    /// look up thousands of entries each, at once on every thread.
+    QList<std::optional<Written>> find(const QList<POAppendedEntry>& entries, int wrapWidth) const;
     /// Keeps what the entry came to, unless the store is full.
     void keep(const POEntry& entry, int wrapWidth, const Written& written);
     /// made: the entry, as entry.entry() makes it.
@@ -115,6 +118,15 @@ private:
     const Known* lookUp(size_t hash, const POEntry& entry, int wrapWidth) const;
     /// The blank kept for this one, with the mutex held; null where none is.
     const KnownBlank* lookUpBlank(size_t hash, const POAppendedEntry& blank) const;
+    /// What a look-up of the entry asks of the tables, worked out without the mutex.
+    struct Probe
+    {
+        size_t hash = 0;
+        int width = -1;
+    };
+    static Probe probeOf(const POAppendedEntry& entry, int wrapWidth);
+    /// find of a probed entry, with the mutex held.
+    std::optional<Written> findProbed(const POAppendedEntry& entry, int wrapWidth, const Probe& probe) const;
 
     mutable QMutex m_mutex;
     QMultiHash<size_t, Known> m_known;

@@ -478,11 +478,14 @@ POKeptEntries::rewriteAppending(const QByteArray& bytes, const QList<Change>& ch
     kept->m_texts.reserve(kept->m_texts.size() + appended.size());
     kept->m_forms.reserve(kept->m_forms.size() + appended.size());
     kept->m_flags.reserve(kept->m_flags.size() + appended.size());
-    for (const POAppendedEntry& appendedEntry : appended) {
-        if (appendedEntry.textCount() > 255)
-            return std::nullopt;
-        std::optional<POAppendedEntries::Written> written =
-            known ? known->find(appendedEntry, m_wrapWidth) : std::nullopt;
+    if (std::any_of(appended.cbegin(), appended.cend(),
+                    [](const POAppendedEntry& entry) { return entry.textCount() > 255; }))
+        return std::nullopt;
+    QList<std::optional<POAppendedEntries::Written>> found =
+        known ? known->find(appended, m_wrapWidth) : QList<std::optional<POAppendedEntries::Written>>();
+    for (qsizetype a = 0; a < appended.size(); ++a) {
+        const POAppendedEntry& appendedEntry = appended.at(a);
+        std::optional<POAppendedEntries::Written> written = known ? std::move(found[a]) : std::nullopt;
         if (!written) {
             const POEntry entry = appendedEntry.entry();
             const std::optional<QByteArray> made = writtenEntry(entry, m_wrapWidth);

@@ -650,6 +650,16 @@ private slots:
         }
         if (QTest::currentTestFailed())
             return;
+        // Several at once, each looked up in what the others kept, one of them twice.
+        for (const QByteArray& file : {firstFile, secondFile}) {
+            const std::shared_ptr<const POKeptEntries> kept = keptOf(file);
+            QVERIFY(kept);
+            compareRewrites(kept->rewriteAppending(file, {}, nothing,
+                                                   {second.appended(), first.appended(), second.appended()}, &known),
+                            kept->rewrite(file, {}, nothing, {second.entry(), first.entry(), second.entry()}));
+            if (QTest::currentTestFailed())
+                return;
+        }
         known.clear();
         QVERIFY(!known.find(first.appended(), 50));
     }
