@@ -1,5 +1,6 @@
 #include "model/translationsbylanguage.h"
 
+#include "core/freedmemory.h"
 #include "core/parallelruns.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
@@ -68,8 +69,11 @@ TranslationsByLanguage::TranslationsByLanguage(TreeNode* root)
         for (const auto& [language, items] : runLists)
             sizes[language] += items.size();
     }
-    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
-        m_byLanguage[it.key()].reserve(it.value());
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+        Items& items = m_byLanguage[it.key()];
+        items.reserve(it.value());
+        prefaultForWriting(items.data(), std::size_t(items.capacity()) * sizeof(Item));
+    }
     for (RunLists& runLists : lists) {
         for (auto& [language, items] : runLists) {
             m_byLanguage[language].append(items);

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "core/freedmemory.h"
 #include "core/parallelruns.h"
 #include "loaders/gettext/pofile.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
@@ -725,6 +726,7 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
     forms.reserve(8);
     // Mostly the messages of the file's IDs that it lacks: at most one per pair beyond its entries.
     appended.reserve(std::max<qsizetype>(0, pairs.size() - kept.entryCount()));
+    prefaultForWriting(appended.data(), std::size_t(appended.capacity()) * sizeof(POAppendedEntry));
     for (qsizetype p = 0; p < pairs.size();) {
         const TreeNode* node = pairs.at(p).node();
         forms.clear();

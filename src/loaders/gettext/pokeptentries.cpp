@@ -1,6 +1,7 @@
 #include "loaders/gettext/pokeptentries.h"
 
 #include "core/compacttext.h"
+#include "core/freedmemory.h"
 #include "loaders/gettext/poappendedentries.h"
 #include "loaders/gettext/poentry.h"
 #include "loaders/gettext/pofile.h"
@@ -356,9 +357,19 @@ POKeptEntries::rewriteAppending(const QByteArray& bytes, const QList<Change>& ch
 {
     if (bytes.size() != qsizetype(m_end) + 1 || !m_copiesChecked)
         return std::nullopt;
+    if (std::any_of(appended.cbegin(), appended.cend(),
+                    [](const POAppendedEntry& entry) { return entry.textCount() > 255; }))
+        return std::nullopt;
+    // What the appended entries came to in the files before, each after a blank line.
+    QList<std::optional<POAppendedEntries::Written>> found =
+        known ? known->find(appended, m_wrapWidth) : QList<std::optional<POAppendedEntries::Written>>();
+    qsizetype appendedSize = 0;
+    for (qsizetype a = 0; a < appended.size(); ++a)
+        appendedSize += known && found.at(a) ? found.at(a)->bytes.size() + 2 : 256;
     auto kept = std::make_shared<POKeptEntries>(*this);
     QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 16 + 4096);
+    out.reserve(bytes.size() + bytes.size() / 16 + appendedSize + 4096);
+    prefaultForWriting(out.data(), std::size_t(out.capacity()));
     POWriter writer(utf8());
     // What the changed entries' lines took from the file's measure and what their new lines add.
     const int widest = m_measure.widest;
@@ -478,11 +489,6 @@ POKeptEntries::rewriteAppending(const QByteArray& bytes, const QList<Change>& ch
     kept->m_texts.reserve(kept->m_texts.size() + appended.size());
     kept->m_forms.reserve(kept->m_forms.size() + appended.size());
     kept->m_flags.reserve(kept->m_flags.size() + appended.size());
-    if (std::any_of(appended.cbegin(), appended.cend(),
-                    [](const POAppendedEntry& entry) { return entry.textCount() > 255; }))
-        return std::nullopt;
-    QList<std::optional<POAppendedEntries::Written>> found =
-        known ? known->find(appended, m_wrapWidth) : QList<std::optional<POAppendedEntries::Written>>();
     for (qsizetype a = 0; a < appended.size(); ++a) {
         const POAppendedEntry& appendedEntry = appended.at(a);
         std::optional<POAppendedEntries::Written> written = known ? std::move(found[a]) : std::nullopt;
