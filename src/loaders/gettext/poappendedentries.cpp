@@ -237,13 +237,6 @@ std::optional<POAppendedEntries::Written> POAppendedEntries::findProbed(const PO
     return std::nullopt;
 }
 
-std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POAppendedEntry& entry, int wrapWidth) const
-{
-    const Probe probe = probeOf(entry, wrapWidth);
-    const QMutexLocker lock(&m_mutex);
-    return findProbed(entry, wrapWidth, probe);
-}
-
 QList<std::optional<POAppendedEntries::Written>> POAppendedEntries::find(const QList<POAppendedEntry>& entries,
                                                                          int wrapWidth) const
 {

@@ -70,8 +70,7 @@ public:
 
     /// What was kept for an entry equal to this one (its line aside) at this width.
     std::optional<Written> find(const POEntry& entry, int wrapWidth) const;
-    std::optional<Written> find(const POAppendedEntry& entry, int wrapWidth) const;
-    /// find of each entry, the lock taken once for all of them: the preparations of a save
+    /// The same for each entry, the lock taken once for all of them: the preparations of a save
     /// look up thousands of entries each, at once on every thread.
     QList<std::optional<Written>> find(const QList<POAppendedEntry>& entries, int wrapWidth) const;
     /// Keeps what the entry came to, unless the store is full.

@@ -661,7 +661,7 @@ private slots:
                 return;
         }
         known.clear();
-        QVERIFY(!known.find(first.appended(), 50));
+        QVERIFY(!known.find(QList<POAppendedEntry>{first.appended()}, 50).constFirst());
     }
 
     void appendedEntriesSharedBetweenFiles()
