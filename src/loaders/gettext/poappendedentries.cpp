@@ -190,16 +190,6 @@ const POAppendedEntries::KnownBlank* POAppendedEntries::lookUpBlank(size_t hash,
     return nullptr;
 }
 
-std::optional<POAppendedEntries::Written> POAppendedEntries::find(const POEntry& entry, int wrapWidth) const
-{
-    wrapWidth = keyWidth(entry, wrapWidth);
-    const size_t hash = hashOf(entry, wrapWidth);
-    const QMutexLocker lock(&m_mutex);
-    if (const Known* known = lookUp(hash, entry, wrapWidth))
-        return known->written;
-    return std::nullopt;
-}
-
 void POAppendedEntries::keep(const POEntry& entry, int wrapWidth, const Written& written)
 {
     wrapWidth = keyWidth(entry, wrapWidth);

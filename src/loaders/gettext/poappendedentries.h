@@ -68,10 +68,9 @@ public:
         quint64 textsHash = 0;
     };
 
-    /// What was kept for an entry equal to this one (its line aside) at this width.
-    std::optional<Written> find(const POEntry& entry, int wrapWidth) const;
-    /// The same for each entry, the lock taken once for all of them: the preparations of a save
-    /// look up thousands of entries each, at once on every thread.
+    /// What was kept for an entry equal to each of these (its line aside) at this width; the
+    /// lock taken once for all of them: the preparations of a save look up thousands of
+    /// entries each, at once on every thread.
     QList<std::optional<Written>> find(const QList<POAppendedEntry>& entries, int wrapWidth) const;
     /// Keeps what the entry came to, unless the store is full.
     void keep(const POEntry& entry, int wrapWidth, const Written& written);

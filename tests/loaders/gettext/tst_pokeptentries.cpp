@@ -694,7 +694,7 @@ private slots:
         compare(secondFile, second);
         // Emptied once the save's preparations end.
         known.clear();
-        QVERIFY(!known.find(first, 50));
+        QVERIFY(!known.find(QList<POAppendedEntry>{first}, 50).constFirst());
     }
 };
 
