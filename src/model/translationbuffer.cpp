@@ -140,8 +140,8 @@ public:
     {
         QList<BufferedTranslation>& records = m_entry->translations;
         records.reserve(records.size() + count);
-        prefaultForWriting(records.data() + records.size(),
-                           std::size_t(records.capacity() - records.size()) * sizeof(BufferedTranslation));
+        // Only the records expected: room the list had already may stay unused.
+        prefaultForWriting(records.data() + records.size(), std::size_t(count) * sizeof(BufferedTranslation));
     }
 
 private:
