@@ -14,6 +14,7 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationsbylanguage.h"
+#include "properties/io/xmlhelpers.h"
 #include "properties/propertybool.h"
 #include "properties/propertystring.h"
 
@@ -281,11 +282,13 @@ bool FileLoaderXLIFF::takesOldUnitsFromBytes(const SaveFiles& files) const
     // template's first file element tell, read without the rest.
     if (!m_sharesTemplateUnits || m_sourceLanguage.isEmpty() || m_sourceLanguage == m_fileLanguage)
         return false;
-    QXmlStreamReader reader(files.templateBytes);
-    reader.setNamespaceProcessing(false);
+    // The template is read a piece at a time: the file element comes first, and a reader given
+    // the whole template would decode all of it before its first token.
+    PiecewiseXmlReader pieces(files.templateBytes);
+    const QXmlStreamReader& reader = pieces.reader();
     int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
+    while (!pieces.stopped()) {
+        const QXmlStreamReader::TokenType token = pieces.readNext();
         if (token == QXmlStreamReader::EndElement) {
             --depth;
         } else if (token == QXmlStreamReader::StartElement) {

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "project/projectfileformat.h"
 #include "properties/io/propertytextsourcebuffer.h"
+#include "properties/io/xmlhelpers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -13,47 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-/// A stream reader over bytes that are handed to it a piece at a time: what comes before
-/// a document's end is read without decoding the rest of a large file. It reads the same
-/// tokens as a reader given all bytes at once; texts may come in more pieces.
-class PiecewiseXmlReader
-{
-public:
-    explicit PiecewiseXmlReader(const QByteArray& bytes)
-        : m_bytes(bytes)
-    {
-        m_reader.setNamespaceProcessing(false);
-    }
-
-    QXmlStreamReader::TokenType readNext()
-    {
-        for (;;) {
-            const QXmlStreamReader::TokenType token = m_reader.readNext();
-            if (token != QXmlStreamReader::Invalid || m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError
-                || m_fed >= m_bytes.size())
-                return token;
-            const qsizetype piece = std::min<qsizetype>(PieceSize, m_bytes.size() - m_fed);
-            m_reader.addData(m_bytes.mid(m_fed, piece));
-            m_fed += piece;
-        }
-    }
-    /// Whether the reader stopped for good: at the document's end or at an error that more
-    /// bytes cannot mend.
-    bool stopped() const
-    {
-        return m_reader.tokenType() == QXmlStreamReader::EndDocument
-            || (m_reader.hasError()
-                && (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_fed >= m_bytes.size()));
-    }
-    QXmlStreamReader& reader() { return m_reader; }
-
-private:
-    static constexpr qsizetype PieceSize = 64 * 1024;
-    const QByteArray& m_bytes;
-    qsizetype m_fed = 0;
-    QXmlStreamReader m_reader;
-};
 
 /// Reads to the end of the element the reader stands on, joining its character data.
 QString elementText(PiecewiseXmlReader& pieces)

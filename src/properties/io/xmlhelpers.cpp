@@ -331,6 +331,32 @@ void XmlLayoutWriter::node(const QDomNode& top)
     }
 }
 
+PiecewiseXmlReader::PiecewiseXmlReader(const QByteArray& bytes)
+    : m_bytes(bytes)
+{
+    m_reader.setNamespaceProcessing(false);
+}
+
+QXmlStreamReader::TokenType PiecewiseXmlReader::readNext()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType token = m_reader.readNext();
+        if (token != QXmlStreamReader::Invalid || m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError
+            || m_fed >= m_bytes.size())
+            return token;
+        const qsizetype piece = std::min<qsizetype>(PieceSize, m_bytes.size() - m_fed);
+        m_reader.addData(m_bytes.mid(m_fed, piece));
+        m_fed += piece;
+    }
+}
+
+bool PiecewiseXmlReader::stopped() const
+{
+    return m_reader.tokenType() == QXmlStreamReader::EndDocument
+        || (m_reader.hasError()
+            && (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_fed >= m_bytes.size()));
+}
+
 bool isXmlFormattingOnly(QStringView text)
 {
     // As QString::simplified() would leave nothing, without making that string.

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <utility>
@@ -13,7 +14,29 @@ class QByteArray;
 class QDomDocument;
 class QDomElement;
 class QDomNode;
-class QXmlStreamReader;
+
+/// A stream reader over bytes that are handed to it a piece at a time: what comes before
+/// a document's end is read without decoding the rest of a large file (a reader given all
+/// bytes at once decodes them all before its first token). It reads the same tokens as such
+/// a reader; texts may come in more pieces. Namespaces are not processed.
+class PiecewiseXmlReader
+{
+public:
+    /// The bytes must outlive the reader.
+    explicit PiecewiseXmlReader(const QByteArray& bytes);
+
+    QXmlStreamReader::TokenType readNext();
+    /// Whether the reader stopped for good: at the document's end or at an error that more
+    /// bytes cannot mend.
+    bool stopped() const;
+    QXmlStreamReader& reader() { return m_reader; }
+
+private:
+    static constexpr qsizetype PieceSize = 64 * 1024;
+    const QByteArray& m_bytes;
+    qsizetype m_fed = 0;
+    QXmlStreamReader m_reader;
+};
 
 /// Per element kind, the order in which a file listed its attributes. The key is the
 /// tag name, a colon and the sorted attribute names joined by commas ("e:a,b"); the

@@ -5,6 +5,8 @@
 #include <QDomDocument>
 #include <QTest>
 
+#include <QXmlStreamReader>
+
 #include <functional>
 #include <optional>
 
@@ -19,6 +21,30 @@ std::optional<Error> parseError(QDomDocument& document, const QByteArray& data)
         return error;
     }
     return std::nullopt;
+}
+
+// What a reader gives, token by token, with texts joined where they come in pieces:
+// the tokens' kinds, names, attributes and texts, then the error and its line.
+QStringList tokensOf(const std::function<QXmlStreamReader::TokenType()>& readNext,
+                     const std::function<bool()>& stopped, const QXmlStreamReader& reader)
+{
+    QStringList tokens;
+    QString text;
+    while (!stopped()) {
+        const QXmlStreamReader::TokenType token = readNext();
+        if (token == QXmlStreamReader::Characters) {
+            text += reader.text();
+            continue;
+        }
+        if (!text.isEmpty())
+            tokens.append(QStringLiteral("text ") + std::exchange(text, QString()));
+        QString entry = reader.tokenString() + QLatin1Char(' ') + reader.qualifiedName().toString();
+        for (const QXmlStreamAttribute& attribute : reader.attributes())
+            entry += QLatin1Char(' ') + attribute.qualifiedName().toString() + QLatin1Char('=') + attribute.value().toString();
+        tokens.append(entry);
+    }
+    tokens.append(QStringLiteral("error %1 line %2").arg(int(reader.error())).arg(reader.lineNumber()));
+    return tokens;
 }
 
 } // namespace
@@ -49,6 +75,8 @@ private slots:
     void preservedSpaceIsWrittenAsRead();
     void elementsWrittenApartFitTheirPlaceholders_data();
     void elementsWrittenApartFitTheirPlaceholders();
+    void piecewiseReaderReadsAsAWholeReader_data();
+    void piecewiseReaderReadsAsAWholeReader();
 };
 
 void tst_XmlHelpers::encodingDeclarations_data()
@@ -413,6 +441,37 @@ void tst_XmlHelpers::elementsWrittenApartFitTheirPlaceholders()
     for (qsizetype i = apart.size() - 1; i >= 0; --i)
         stitched.replace(apart.at(i).first, XmlLayoutWriter::placeholderSize, apart.at(i).second);
     QCOMPARE(stitched, whole);
+}
+
+void tst_XmlHelpers::piecewiseReaderReadsAsAWholeReader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // A body of many pieces' worth, where characters of several bytes, an attribute and a
+    // tag each straddle the places the bytes are handed over.
+    QByteArray body;
+    for (int i = 0; body.size() < 300 * 1024; ++i)
+        body += "<u id=\"" + QByteArray::number(i) + "\" note=\"\xc3\xa9\xe2\x82\xac\">t\xf0\x9f\x98\x80 &amp; "
+            + QByteArray(i % 97, 'x') + "</u>\n";
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root a=\"1\"><!-- c -->";
+    QTest::newRow("whole") << head + body + "<![CDATA[<kept>]]></root>\n";
+    QTest::newRow("an error far in") << head + body + "<u></v></root>";
+    QTest::newRow("cut short") << head + body.left(body.size() - 7);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("small") << QByteArray("<a b=\"c\">d</a>");
+}
+
+void tst_XmlHelpers::piecewiseReaderReadsAsAWholeReader()
+{
+    QFETCH(QByteArray, bytes);
+    QXmlStreamReader whole(bytes);
+    whole.setNamespaceProcessing(false);
+    const QStringList expected =
+        tokensOf([&] { return whole.readNext(); }, [&] { return whole.atEnd(); }, whole);
+    PiecewiseXmlReader pieces(bytes);
+    const QStringList read =
+        tokensOf([&] { return pieces.readNext(); }, [&] { return pieces.stopped(); }, pieces.reader());
+    QCOMPARE(read, expected);
+    QVERIFY(expected.size() > 1 || bytes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_XmlHelpers)
