@@ -406,6 +406,10 @@ class FileLoaderXLIFF::TemplateLayouts
 public:
     /// The layout of base. Where another thread makes it, whileWaiting runs first, once.
     std::shared_ptr<const TemplateLayout> layoutOf(const QByteArray& base, const std::function<void()>& whileWaiting);
+    /// The template file's bytes (read in text mode), read once for the files a save prepares
+    /// together, each language's from the same template: the first to ask reads them while
+    /// the others wait. Read again after clear or endSave. Throws as FileTools::readFile.
+    QByteArray templateBytes(const QString& path);
     void clear();
     /// At the end of a save: keeps the layouts it used (with their matches) for the next,
     /// drops the others.
@@ -420,7 +424,14 @@ private:
         /// Whether a save asked for it since the last endSave.
         bool used = true;
     };
+    struct Read
+    {
+        QString path;
+        QByteArray bytes;
+        bool done = false;
+    };
     QMutex m_mutex;
     QWaitCondition m_made;
     std::list<Entry> m_entries;
+    std::list<Read> m_reads;
 };

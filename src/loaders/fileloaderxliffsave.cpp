@@ -256,8 +256,9 @@ FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetP
     files.targetExists = QFileInfo::exists(targetPath);
     files.templateExists = !sourcePath.isEmpty() && QFileInfo::exists(sourcePath);
     files.templateIsOwnFile = !files.templateExists || QFileInfo(targetPath) == QFileInfo(sourcePath);
+    // Every language's file of a save is written from the same template: read once for them.
     if (files.templateExists)
-        files.templateBytes = FileTools::readFile(sourcePath, true);
+        files.templateBytes = m_templateLayouts->templateBytes(sourcePath);
     if (files.targetExists) {
         files.targetBytes = files.templateExists && files.templateIsOwnFile ? files.templateBytes
                                                                             : FileTools::readFile(targetPath, true);

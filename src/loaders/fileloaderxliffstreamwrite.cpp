@@ -4,6 +4,7 @@
 #include "loaders/fileloaderxliff.h"
 
 #include "core/error.h"
+#include "core/filetools.h"
 #include "core/parallelruns.h"
 #include "loaders/fileloaderxliffinternal.h"
 #include "loaders/fileloaderxliffkeptunits.h"
@@ -209,8 +210,11 @@ FileLoaderXLIFF::TemplateLayouts::layoutOf(const QByteArray& base, const std::fu
     QMutexLocker lock(&m_mutex);
     bool waited = false;
     for (;;) {
-        const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                        [&base](const Entry& entry) { return entry.bytes == base; });
+        const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&base](const Entry& entry) {
+            // The template's bytes are most often the very bytes the entry holds.
+            return (entry.bytes.constData() == base.constData() && entry.bytes.size() == base.size())
+                || entry.bytes == base;
+        });
         if (found == m_entries.end())
             break;
         found->used = true;
@@ -252,15 +256,55 @@ FileLoaderXLIFF::TemplateLayouts::layoutOf(const QByteArray& base, const std::fu
     return layout;
 }
 
+QByteArray FileLoaderXLIFF::TemplateLayouts::templateBytes(const QString& path)
+{
+    QMutexLocker lock(&m_mutex);
+    for (;;) {
+        const auto found =
+            std::find_if(m_reads.begin(), m_reads.end(), [&path](const Read& read) { return read.path == path; });
+        if (found == m_reads.end())
+            break;
+        if (found->done)
+            return found->bytes;
+        // Another file's thread reads it.
+        m_made.wait(&m_mutex);
+    }
+    m_reads.push_back({path, QByteArray(), false});
+    lock.unlock();
+    QByteArray bytes;
+    try {
+        bytes = FileTools::readFile(path, true);
+    } catch (...) {
+        // Each file that asks again reads it and fails on its own.
+        lock.relock();
+        m_reads.remove_if([&path](const Read& read) { return !read.done && read.path == path; });
+        m_made.wakeAll();
+        throw;
+    }
+    lock.relock();
+    for (Read& read : m_reads) {
+        if (!read.done && read.path == path) {
+            read.bytes = bytes;
+            read.done = true;
+            break;
+        }
+    }
+    m_made.wakeAll();
+    return bytes;
+}
+
 void FileLoaderXLIFF::TemplateLayouts::clear()
 {
     const QMutexLocker lock(&m_mutex);
     m_entries.remove_if([](const Entry& entry) { return entry.layout != nullptr; });
+    m_reads.remove_if([](const Read& read) { return read.done; });
 }
 
 void FileLoaderXLIFF::TemplateLayouts::endSave()
 {
     const QMutexLocker lock(&m_mutex);
+    // The next save reads the templates as they are then.
+    m_reads.remove_if([](const Read& read) { return read.done; });
     m_entries.remove_if([](const Entry& entry) { return entry.layout && !entry.used; });
     // With their matches: the next save's IDs are the same list where the tree's IDs did not
     // change (see KeptConceptIds).
