@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHashFunctions>
 #include <QtCore/QSaveFile>
 
 #include <algorithm>
@@ -96,11 +97,57 @@ QByteArray readFile(const QString& path, bool textMode)
     }
     if (file.error() != QFileDevice::NoError)
         fail(QT_TRANSLATE_NOOP("FileTools", "Failed to read %1: %2"), path, file.errorString());
+    if (ReadNotes* notes = ReadNotes::current())
+        notes->note(path, content);
     // What the device's text mode does, dropping every carriage return, without looking at
     // each byte of a file that has none.
     if (textMode && content.contains('\r'))
         content.removeIf([](char c) { return c == '\r'; });
     return content;
+}
+
+quint64 contentHash(QByteArrayView bytes)
+{
+    size_t hash = contentHashSeed;
+    for (qsizetype at = 0; at < bytes.size(); at += contentHashPiece)
+        hash = qHashBits(bytes.data() + at, size_t(std::min<qint64>(contentHashPiece, bytes.size() - at)), hash);
+    return quint64(hash);
+}
+
+namespace {
+
+thread_local ReadNotes* currentNotes = nullptr;
+
+} // namespace
+
+ReadNotes::ReadNotes()
+    : m_outer(std::exchange(currentNotes, this))
+{
+}
+
+ReadNotes::~ReadNotes()
+{
+    currentNotes = m_outer;
+}
+
+ReadNotes* ReadNotes::current()
+{
+    return currentNotes;
+}
+
+std::optional<ReadNotes::Read> ReadNotes::find(const QString& path) const
+{
+    return m_reads.value(path);
+}
+
+void ReadNotes::note(const QString& path, QByteArrayView bytes)
+{
+    const Read read{bytes.size(), contentHash(bytes)};
+    const auto it = m_reads.constFind(path);
+    if (it == m_reads.cend())
+        m_reads.insert(path, read);
+    else if (!*it || it->value().size != read.size || it->value().hash != read.hash)
+        m_reads.insert(path, std::nullopt);
 }
 
 namespace {

@@ -2,12 +2,14 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSaveFile;
 
@@ -17,6 +19,44 @@ namespace FileTools {
 
 /// The whole file; throws `Error` "Failed to load %1: %2" or "Failed to read %1: %2".
 QByteArray readFile(const QString& path, bool textMode);
+
+/// The hash of a file's content: taken over pieces of contentHashPiece bytes, each hash
+/// going on from the one before, the first from contentHashSeed, so that a file read a piece
+/// at a time and the same bytes in memory give the same hash.
+inline constexpr qint64 contentHashPiece = qint64(1) << 20;
+inline constexpr size_t contentHashSeed = 0x6c78636f6e74656e;
+quint64 contentHash(QByteArrayView bytes);
+
+/// Notes what readFile reads on the thread where it lives (the innermost, where several are
+/// nested): each file's size and content hash as the disk gave them, before text mode drops
+/// anything. What a loader parsed is then known without reading the file again, when another
+/// program may have changed it since.
+class ReadNotes
+{
+public:
+    struct Read
+    {
+        qint64 size = 0;
+        quint64 hash = 0;
+    };
+
+    ReadNotes();
+    ~ReadNotes();
+    ReadNotes(const ReadNotes&) = delete;
+    ReadNotes& operator=(const ReadNotes&) = delete;
+
+    /// Nothing when readFile did not read the path (as given to it) here, or read it more
+    /// than once with other bytes.
+    std::optional<Read> find(const QString& path) const;
+    /// The innermost on this thread; null for none.
+    static ReadNotes* current();
+    void note(const QString& path, QByteArrayView bytes);
+
+private:
+    ReadNotes* m_outer;
+    /// Null for a file read with other bytes each time.
+    QHash<QString, std::optional<Read>> m_reads;
+};
 /// Writes through a save file, creating missing folders: the old file stays intact unless the
 /// whole new content reached the disk. Throws `Error` "Failed to write %1: %2".
 void writeFile(const QString& path, const QByteArray& content, bool textMode);

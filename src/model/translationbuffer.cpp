@@ -1,6 +1,7 @@
 #include "model/translationbuffer.h"
 
 #include "core/error.h"
+#include "core/filetools.h"
 #include "core/freedmemory.h"
 #include "core/glogstream.h"
 #include "core/metrics.h"
@@ -259,7 +260,9 @@ TranslationPathReading TranslationBuffer::readInto(BufferedTranslationUrl* targe
         return reading;
     }
     for (const QString& file : std::as_const(reading.files)) {
-        reading.reports.append({file, {}, {}, {}});
+        reading.reports.append({file, std::nullopt, {}, {}, {}});
+        // What the loader reads of the file whole is what its records hold.
+        FileTools::ReadNotes notes;
         reader.startFile(file, m_directoryMode ? fileNamespace(settings.info, file) : QString());
         importer.setFile(file);
         QList<LexonError> errors;
@@ -274,6 +277,8 @@ TranslationPathReading TranslationBuffer::readInto(BufferedTranslationUrl* targe
             break;
         }
         TranslationPathReading::FileReport& report = reading.reports.last();
+        if (const std::optional<FileTools::ReadNotes::Read> read = notes.find(file))
+            report.readState = FileContentState{true, read->size, read->hash};
         report.warnings = importer.takeWarnings();
         report.errors = errors;
         if (!errors.isEmpty())
@@ -327,6 +332,10 @@ bool TranslationBuffer::takeReading(const QString& package, const QString& langu
             return false;
         }
         entry->files.append(report.file);
+        if (report.readState)
+            entry->readStates.insert(report.file, *report.readState);
+        else
+            entry->readStates.remove(report.file);
     }
     m_loadedPaths.append(path);
     return true;

@@ -4,6 +4,7 @@
 #include "model/itranslationsconsumer.h"
 #include "model/lexonerror.h"
 #include "model/lexonwarning.h"
+#include "model/translationfiles.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -171,6 +172,9 @@ struct BufferedTranslationUrl
     QList<BufferedTranslation> sourceTexts;
     /// The files read for the path, in load order.
     QStringList files;
+    /// What each of them held as the loader read it, where it read the file whole (through
+    /// FileTools::readFile, on the reading's thread).
+    QHash<QString, FileContentState> readStates;
 };
 
 /// What the loader reported while the files of one translation path were read, before the
@@ -195,6 +199,8 @@ struct TranslationPathReading
     struct FileReport
     {
         QString file;
+        /// What the file held as the loader read it; nothing where that is not known.
+        std::optional<FileContentState> readState;
         QStringList proposedSourceLanguages;
         QList<LexonWarning> warnings;
         QList<LexonError> errors;

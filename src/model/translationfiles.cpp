@@ -1,6 +1,7 @@
 #include "model/translationfiles.h"
 
 #include "core/directoryscanner.h"
+#include "core/filetools.h"
 #include "model/iframeworkinfo.h"
 
 #include <QDir>
@@ -41,22 +42,9 @@ void filesSizeAndModificationTime(const QStringList& files, qint64& size, qint64
     }
 }
 
-namespace {
-
-// Files are hashed in pieces of this size, bytes in memory in the same pieces: both give
-// the same hash for the same bytes.
-constexpr qint64 pieceSize = 1 << 20;
-/// The hash of the first piece begins from this; Qt takes its faster hash for a seed other than 0.
-constexpr size_t firstSeed = 0x6c78636f6e74656e;
-
-} // namespace
-
 quint64 bytesContentHash(const QByteArray& bytes)
 {
-    size_t hash = firstSeed;
-    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
-        hash = qHashBits(bytes.constData() + at, size_t(std::min<qint64>(pieceSize, bytes.size() - at)), hash);
-    return quint64(hash);
+    return FileTools::contentHash(bytes);
 }
 
 FileContentState fileContentState(const QString& path)
@@ -72,14 +60,14 @@ FileContentState fileContentState(const QString& path)
         return state;
     // Read in large pieces and hashed without a cryptographic digest: the files of every
     // translation URL pass through here after each load and save.
-    QByteArray piece(pieceSize, Qt::Uninitialized);
-    size_t hash = firstSeed;
+    QByteArray piece(FileTools::contentHashPiece, Qt::Uninitialized);
+    size_t hash = FileTools::contentHashSeed;
     bool more = true;
     while (more) {
         // Whole pieces, however the system cuts the reads: the same bytes, the same hash.
         qint64 filled = 0;
-        while (filled < pieceSize) {
-            const qint64 read = file.read(piece.data() + filled, pieceSize - filled);
+        while (filled < FileTools::contentHashPiece) {
+            const qint64 read = file.read(piece.data() + filled, FileTools::contentHashPiece - filled);
             if (read <= 0) {
                 more = false;
                 break;

@@ -35,20 +35,22 @@ QStringList TranslationUrl::files() const
     return listTranslationFiles(m_frameworkInfo, path());
 }
 
-void TranslationUrl::rememberFileState()
+void TranslationUrl::rememberFileState(const QHash<QString, FileContentState>& known)
 {
     const QStringList current = files();
-    setFileState(current, fileStateOf(current));
+    setFileState(current, fileStateOf(current, known));
 }
 
 void TranslationUrl::rememberFileStates(const QList<TranslationUrl*>& urls,
-                                        QHash<QString, FileContentState>* fileStates)
+                                        QHash<QString, FileContentState>* fileStates,
+                                        const QHash<QString, FileContentState>& known)
 {
     QList<QStringList> files;
     files.reserve(urls.size());
     for (const TranslationUrl* url : urls)
         files.append(url->files());
-    const QList<FileState> states = QtConcurrent::blockingMapped(files, &TranslationUrl::fileStateOf);
+    const QList<FileState> states = QtConcurrent::blockingMapped(
+        files, [&known](const QStringList& urlFiles) { return fileStateOf(urlFiles, known); });
     for (qsizetype i = 0; i < urls.size(); ++i) {
         urls.at(i)->setFileState(files.at(i), states.at(i));
         if (!fileStates)
@@ -81,12 +83,15 @@ void TranslationUrl::rememberWrittenFileStates(const QList<TranslationUrl*>& url
     }
 }
 
-TranslationUrl::FileState TranslationUrl::fileStateOf(const QStringList& files)
+TranslationUrl::FileState TranslationUrl::fileStateOf(const QStringList& files,
+                                                     const QHash<QString, FileContentState>& known)
 {
     QList<FileContentState> states;
     states.reserve(files.size());
-    for (const QString& file : files)
-        states.append(fileContentState(file));
+    for (const QString& file : files) {
+        const auto it = known.constFind(file);
+        states.append(it != known.cend() ? *it : fileContentState(file));
+    }
     return fileStateFrom(files, states);
 }
 

@@ -35,11 +35,14 @@ public:
     /// The translation files of the URL's path (see listTranslationFiles).
     QStringList files() const;
     /// Takes a new snapshot of the files: total size, latest modification time, content hash.
-    void rememberFileState();
-    /// Takes a new snapshot of the files of each URL, reading them on several threads at once;
-    /// the state of each file read goes to fileStates, by its path, when given.
+    /// A file in known counts with the state given there (what a load read), not read again.
+    void rememberFileState(const QHash<QString, FileContentState>& known = {});
+    /// Takes a new snapshot of the files of each URL, reading them on several threads at once
+    /// (but those in known, which count as given there); the state of each file goes to
+    /// fileStates, by its path, when given.
     static void rememberFileStates(const QList<TranslationUrl*>& urls,
-                                   QHash<QString, FileContentState>* fileStates = nullptr);
+                                   QHash<QString, FileContentState>* fileStates = nullptr,
+                                   const QHash<QString, FileContentState>& known = {});
     /// Takes the snapshot of each URL after a save from what the save wrote (by
     /// TranslationFileStates::key) instead of reading the files again: a file written gets the
     /// state of its bytes, the others the state of the last snapshot (a change another program
@@ -67,8 +70,8 @@ private:
     };
     /// The snapshot from the known states of the files (in list order).
     static FileState fileStateFrom(const QStringList& files, const QList<FileContentState>& states);
-    /// Reads the files; safe on any thread.
-    static FileState fileStateOf(const QStringList& files);
+    /// Reads the files but those in known; safe on any thread.
+    static FileState fileStateOf(const QStringList& files, const QHash<QString, FileContentState>& known = {});
     void setFileState(const QStringList& files, const FileState& state);
 
     PropertyFilename* m_path;

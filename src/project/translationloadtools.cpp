@@ -352,8 +352,10 @@ bool TranslationLoadTools::applyLoadedTranslations(bool replace)
         }
         const QScopedValueRollback<QHash<RecordId, ConceptNode*>*> recordsScope(m_foundRecords, records);
         const auto remember = qScopeGuard([this, &urlsToRemember, readBefore = m_readFiles] {
+            // What the loads read, not what the files hold by now: a change another program
+            // made since is one the project does not hold, and a save must not write over it.
             QHash<QString, FileContentState> fileStates;
-            TranslationUrl::rememberFileStates(urlsToRemember, &fileStates);
+            TranslationUrl::rememberFileStates(urlsToRemember, &fileStates, std::exchange(m_readStates, {}));
             m_rememberedByLoad = QSet<const TranslationUrl*>(urlsToRemember.cbegin(), urlsToRemember.cend());
             // What the files held as they were read: a save compares them with it.
             TranslationFileStates& states = m_project->translationFileStates();
@@ -496,11 +498,13 @@ bool TranslationLoadTools::loadTranslations(const QString& path, bool reset)
     const auto ordinals = m_idOrdinals.constFind(entry);
     const bool result =
         applyRecords(entry->language, entry->translations, ordinals != m_idOrdinals.cend() ? &*ordinals : nullptr);
+    for (auto it = entry->readStates.cbegin(); it != entry->readStates.cend(); ++it)
+        m_readStates.insert(it.key(), it.value());
     if (url && m_urlsToRemember) {
         if (!m_urlsToRemember->contains(url))
             m_urlsToRemember->append(url);
     } else if (url) {
-        url->rememberFileState();
+        url->rememberFileState(std::exchange(m_readStates, {}));
     }
     // The project now holds what these files hold: a save may write them again.
     for (const QString& file : entry->files) {

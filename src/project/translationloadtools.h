@@ -267,6 +267,8 @@ private:
     NestedBatch m_batch{[this] { endBatch(); }};
     /// The files read and merged since the fingerprints were last recorded.
     QSet<QString> m_readFiles;
+    /// What the files applied since the last snapshot held as their loads read them.
+    QHash<QString, FileContentState> m_readStates;
     /// The files the user's work had reached when the loads began (noteReachedFiles).
     std::optional<QSet<QString>> m_reachedBefore;
     /// The new files of the batch's bindings, by TranslationFileStates::key (noteNewFiles).

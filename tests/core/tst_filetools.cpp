@@ -46,6 +46,7 @@ private slots:
     void readFileGivesEveryByte_data();
     void readFileGivesEveryByte();
     void readFileInTextModeDropsCarriageReturns();
+    void readNotesTellWhatWasRead();
     void readFileOfMissingFileThrows();
     void readFileOfFolderThrows();
     void writeFileCreatesFoldersAndReadsBack();
@@ -151,6 +152,41 @@ void tst_FileTools::readFileInTextModeDropsCarriageReturns()
     QCOMPARE(expected, QByteArray(bytes).replace('\r', QByteArray()));
     QCOMPARE(FileTools::readFile(file, true), expected);
     QCOMPARE(FileTools::readFile(file, false), bytes);
+}
+
+void tst_FileTools::readNotesTellWhatWasRead()
+{
+    const QString a = m_dir->filePath(u"a.txt"_s);
+    const QString b = m_dir->filePath(u"b.txt"_s);
+    const QString c = m_dir->filePath(u"c.txt"_s);
+    put(a, "one\r\ntwo\r\n");
+    put(b, "first");
+    put(c, "same");
+    FileTools::readFile(c, false);
+    FileTools::ReadNotes outer;
+    FileTools::readFile(c, false);
+    {
+        FileTools::ReadNotes inner;
+        // In text mode: what the disk holds, carriage returns and all.
+        FileTools::readFile(a, true);
+        FileTools::readFile(b, false);
+        put(b, "other");
+        FileTools::readFile(b, false);
+        FileTools::readFile(c, false);
+        FileTools::readFile(c, false);
+        QCOMPARE(inner.find(a)->size, 10);
+        QCOMPARE(inner.find(a)->hash, FileTools::contentHash("one\r\ntwo\r\n"));
+        // Read twice with other bytes: which the reader went by is not known.
+        QVERIFY(!inner.find(b));
+        QCOMPARE(inner.find(c)->hash, FileTools::contentHash("same"));
+        QCOMPARE(FileTools::ReadNotes::current(), &inner);
+    }
+    QCOMPARE(FileTools::ReadNotes::current(), &outer);
+    QVERIFY(!outer.find(a));
+    QCOMPARE(outer.find(c)->size, 4);
+    // A read that fails notes nothing.
+    QVERIFY_THROWS_EXCEPTION(Error, FileTools::readFile(m_dir->filePath(u"missing"_s), false));
+    QVERIFY(!outer.find(m_dir->filePath(u"missing"_s)));
 }
 
 void tst_FileTools::readFileOfMissingFileThrows()

@@ -3,6 +3,7 @@
 // that are missing or broken, and IDs that cannot be created.
 
 #include "core/datadirectory.h"
+#include "core/filetools.h"
 #include "support/recordingreporter.h"
 #include "support/appendwithoutundo.h"
 #include "loaders/createfileloader.h"
@@ -14,6 +15,7 @@
 #include "model/lexonerror.h"
 #include "model/translationimporterobject.h"
 #include "model/translationbuffer.h"
+#include "model/translationfilestates.h"
 #include "model/translationurl.h"
 #include "project/translationloadtools.h"
 #include "properties/gundostack.h"
@@ -115,6 +117,28 @@ public:
             if (equals > 0)
                 importer->addTranslation(QString::fromUtf8(line.left(equals)).split(QLatin1Char('.')),
                                          QString::fromUtf8(line.mid(equals + 1)));
+        }
+    }
+};
+
+/// Reads "key=text" lines through the program's file reading, as the real loaders do; where
+/// told, another program writes the file right after the read, before the load ends.
+class ReadingLoader : public TestFileLoader
+{
+public:
+    bool textMode = false;
+    QByteArray writtenAfterRead;
+
+    void loadTranslationFile(const QString& path, const QString&, TranslationImporterObject* importer,
+                             const QString&) override
+    {
+        const QByteArray bytes = FileTools::readFile(path, textMode);
+        if (!writtenAfterRead.isNull())
+            writeFile(path, writtenAfterRead);
+        for (const QByteArray& line : bytes.split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0)
+                importer->addTranslation({QString::fromUtf8(line.left(equals))}, QString::fromUtf8(line.mid(equals + 1)));
         }
     }
 };
@@ -646,6 +670,55 @@ private slots:
         QVERIFY(!nestedTools.load({path(QStringLiteral("de.json"))}, false));
         QCOMPARE(reportedCodes(reporter), QList<int>{10});
         QCOMPARE(snapshot(nested.data()), before);
+    }
+
+    void fileStatesAreWhatTheLoadRead_data()
+    {
+        QTest::addColumn<bool>("textMode");
+        QTest::addColumn<QByteArray>("bytes");
+        // Null for no other program.
+        QTest::addColumn<QByteArray>("writtenAfterRead");
+        QTest::newRow("nobody else") << false << QByteArray("a=A\nb=B\n") << QByteArray();
+        QTest::newRow("lines ended by CR LF, read in text mode") << true << QByteArray("a=A\r\nb=B\r\n") << QByteArray();
+        QTest::newRow("written right after the read") << false << QByteArray("a=A\nb=B\n") << QByteArray("a=A\nb=B2\n");
+        QTest::newRow("written after the read, the same size") << true << QByteArray("a=A\r\n") << QByteArray("a=X\r\n");
+    }
+
+    void fileStatesAreWhatTheLoadRead()
+    {
+        // The state a save compares a file with is what the load read: a change another
+        // program makes while the load goes on is one the project does not hold.
+        QFETCH(bool, textMode);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, writtenAfterRead);
+        QSharedPointer<ReadingLoader> loader(new ReadingLoader);
+        loader->info.frameworkName = QStringLiteral("lines");
+        loader->info.mode = FileMode::LanguageFile;
+        loader->info.addFormatOption({{QStringLiteral("default"), true, QString()}});
+        loader->textMode = textMode;
+        loader->writtenAfterRead = writtenAfterRead;
+        QSharedPointer<Project> project(new Project(loader));
+        project->frameworkProperty()->setValueWithoutUndo(QStringLiteral("lines"));
+        project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en"));
+        TranslationPackage* package = addPackage(project.data(), QStringLiteral("main"));
+        QStringList files;
+        for (const char* code : {"en", "de"}) {
+            const QString language = QString::fromLatin1(code);
+            addLanguage(project.data(), language);
+            files.append(path(language + QStringLiteral(".txt")));
+            addUrl(project.data(), package, language, files.last());
+            writeFile(files.last(), bytes);
+        }
+        RecordingReporter reporter;
+        TranslationLoadTools tools(project, &reporter);
+        // As an open reads a project's files.
+        QVERIFY(tools.load(project->translationUrlPaths(), true));
+        QCOMPARE(reportedCodes(reporter), QList<int>());
+        const bool changed = !writtenAfterRead.isNull();
+        for (const QString& file : std::as_const(files)) {
+            QCOMPARE(project->translationFileStates().changedSinceRead(file), changed);
+            QCOMPARE(project->findTranslationUrlByPath(file)->filesChangedOnDisk(), changed);
+        }
     }
 
     void directoryOfFilesPerLanguage()
