@@ -84,7 +84,7 @@ void TranslationUrl::rememberWrittenFileStates(const QList<TranslationUrl*>& url
 }
 
 TranslationUrl::FileState TranslationUrl::fileStateOf(const QStringList& files,
-                                                     const QHash<QString, FileContentState>& known)
+                                                      const QHash<QString, FileContentState>& known)
 {
     QList<FileContentState> states;
     states.reserve(files.size());

@@ -138,7 +138,8 @@ public:
         for (const QByteArray& line : bytes.split('\n')) {
             const qsizetype equals = line.indexOf('=');
             if (equals > 0)
-                importer->addTranslation({QString::fromUtf8(line.left(equals))}, QString::fromUtf8(line.mid(equals + 1)));
+                importer->addTranslation({QString::fromUtf8(line.left(equals))},
+                                         QString::fromUtf8(line.mid(equals + 1)));
         }
     }
 };
@@ -679,9 +680,11 @@ private slots:
         // Null for no other program.
         QTest::addColumn<QByteArray>("writtenAfterRead");
         QTest::newRow("nobody else") << false << QByteArray("a=A\nb=B\n") << QByteArray();
-        QTest::newRow("lines ended by CR LF, read in text mode") << true << QByteArray("a=A\r\nb=B\r\n") << QByteArray();
+        QTest::newRow("lines ended by CR LF, read in text mode")
+            << true << QByteArray("a=A\r\nb=B\r\n") << QByteArray();
         QTest::newRow("written right after the read") << false << QByteArray("a=A\nb=B\n") << QByteArray("a=A\nb=B2\n");
-        QTest::newRow("written after the read, the same size") << true << QByteArray("a=A\r\n") << QByteArray("a=X\r\n");
+        QTest::newRow("written after the read, the same size")
+            << true << QByteArray("a=A\r\n") << QByteArray("a=X\r\n");
     }
 
     void fileStatesAreWhatTheLoadRead()

@@ -25,8 +25,8 @@ std::optional<Error> parseError(QDomDocument& document, const QByteArray& data)
 
 // What a reader gives, token by token, with texts joined where they come in pieces:
 // the tokens' kinds, names, attributes and texts, then the error and its line.
-QStringList tokensOf(const std::function<QXmlStreamReader::TokenType()>& readNext,
-                     const std::function<bool()>& stopped, const QXmlStreamReader& reader)
+QStringList tokensOf(const std::function<QXmlStreamReader::TokenType()>& readNext, const std::function<bool()>& stopped,
+                     const QXmlStreamReader& reader)
 {
     QStringList tokens;
     QString text;
@@ -40,7 +40,8 @@ QStringList tokensOf(const std::function<QXmlStreamReader::TokenType()>& readNex
             tokens.append(QStringLiteral("text ") + std::exchange(text, QString()));
         QString entry = reader.tokenString() + QLatin1Char(' ') + reader.qualifiedName().toString();
         for (const QXmlStreamAttribute& attribute : reader.attributes())
-            entry += QLatin1Char(' ') + attribute.qualifiedName().toString() + QLatin1Char('=') + attribute.value().toString();
+            entry += QLatin1Char(' ') + attribute.qualifiedName().toString() + QLatin1Char('=')
+                + attribute.value().toString();
         tokens.append(entry);
     }
     tokens.append(QStringLiteral("error %1 line %2").arg(int(reader.error())).arg(reader.lineNumber()));
@@ -465,8 +466,7 @@ void tst_XmlHelpers::piecewiseReaderReadsAsAWholeReader()
     QFETCH(QByteArray, bytes);
     QXmlStreamReader whole(bytes);
     whole.setNamespaceProcessing(false);
-    const QStringList expected =
-        tokensOf([&] { return whole.readNext(); }, [&] { return whole.atEnd(); }, whole);
+    const QStringList expected = tokensOf([&] { return whole.readNext(); }, [&] { return whole.atEnd(); }, whole);
     PiecewiseXmlReader pieces(bytes);
     const QStringList read =
         tokensOf([&] { return pieces.readNext(); }, [&] { return pieces.stopped(); }, pieces.reader());
