@@ -1,6 +1,7 @@
 #include "project/savefingerprints.h"
 
 #include "core/error.h"
+#include "core/freedmemory.h"
 #include "core/keptfiles.h"
 #include "core/parallelruns.h"
 #include "model/collectnodesvisitor.h"
@@ -198,6 +199,11 @@ QList<TreeNode*> translationSaveUnits(const Project& project)
 QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<TreeNode*>& units,
                                             const QStringList& languages)
 {
+    // The walk runs on every core. Memory given back meanwhile (a load's records as they are
+    // freed, the pages of an open) would interrupt each of them for every block given back,
+    // and their page faults would wait behind it: a walk beside such a release takes up to
+    // twice the time. Whatever is pending has mostly ended by the time a walk is asked for.
+    waitForBackgroundRelease();
     QHash<QString, QByteArray> result;
     if (languages.isEmpty())
         return result;
