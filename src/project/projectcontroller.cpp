@@ -233,6 +233,10 @@ bool ProjectController::saveProject(const QString& fileName)
         }
         if (m_filesToReplace.isEmpty() && m_provenProjectFile.fileName == absoluteFileName)
             m_saveTools->prepareEarly();
+        // What the save freed (the project file's proof, a second project) goes back once the
+        // translation files are written: given back while their preparations run on every
+        // core, each block would interrupt them all, and their page faults would wait on it.
+        const auto giveBack = qScopeGuard([] { releaseInBackground(); });
         writeProjectFile(absoluteFileName);
         bool replacedAny = false;
         {

@@ -219,12 +219,12 @@ void ProvenProjectFileWriter::finish()
         d->takeOldBytes(size);
     // The proof reads the bytes into a whole second project while the save's translation files
     // are worked out: what making the bytes freed (the pieces of the worker threads) goes back
-    // to the system before it, and what the proof freed after it, instead of adding to the
-    // save's peak. Waiting for the first (and for releases still running) costs the save a
-    // few milliseconds; the proof's pages are the larger part of the peak otherwise.
+    // to the system before it, instead of adding to the save's peak. Waiting for it (and for
+    // releases still running) costs the save a few milliseconds; the proof's pages are the
+    // larger part of the peak otherwise. What the proof freed goes back once the save's files
+    // are written (see ProjectController::saveProject).
     releaseInBackground();
     waitForBackgroundRelease();
-    const auto giveBack = qScopeGuard([] { releaseInBackground(); });
     d->proveAndCommit(written);
     if (d->proven)
         *d->proven = written;
