@@ -50,9 +50,11 @@ public:
     std::optional<Read> find(const QString& path) const;
     /// The innermost on this thread; null for none.
     static ReadNotes* current();
-    void note(const QString& path, QByteArrayView bytes);
 
 private:
+    friend QByteArray readFile(const QString& path, bool textMode);
+    void note(const QString& path, QByteArrayView bytes);
+
     ReadNotes* m_outer;
     /// Null for a file read with other bytes each time.
     QHash<QString, std::optional<Read>> m_reads;

@@ -42,11 +42,6 @@ void filesSizeAndModificationTime(const QStringList& files, qint64& size, qint64
     }
 }
 
-quint64 bytesContentHash(const QByteArray& bytes)
-{
-    return FileTools::contentHash(bytes);
-}
-
 FileContentState fileContentState(const QString& path)
 {
     FileContentState state;
@@ -83,7 +78,7 @@ FileContentState fileContentState(const QString& path)
 
 FileContentState fileContentStateOfBytes(const QByteArray& bytes)
 {
-    return {true, bytes.size(), bytesContentHash(bytes)};
+    return {true, bytes.size(), FileTools::contentHash(bytes)};
 }
 
 quint64 statesContentHash(const QList<FileContentState>& states)

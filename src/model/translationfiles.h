@@ -16,9 +16,6 @@ QStringList listTranslationFiles(const IFrameworkInfo* framework, const QString&
 /// seconds since 1970 UTC; other paths contribute nothing.
 void filesSizeAndModificationTime(const QStringList& files, qint64& size, qint64& modificationTime);
 
-/// The hash fileContentState gives a file that holds these bytes.
-quint64 bytesContentHash(const QByteArray& bytes);
-
 /// What a file held when it was last read or written: whether it existed, its size and the
 /// hash of its bytes. The modification time is left out on purpose: a copy that keeps it
 /// (cp -p, tar, rsync -t) may bring other bytes of the same size.

@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/filetools.h"
 #include "model/translationfiles.h"
 
 /// A file's state, read from disk, against the state of the same bytes held in memory (what a
@@ -44,7 +45,7 @@ void tst_TranslationFiles::fileAndBytesHashAlike()
     QVERIFY(read.exists);
     QCOMPARE(read.size, bytes.size());
     QCOMPARE(read, fileContentStateOfBytes(bytes));
-    QCOMPARE(read.hash, bytesContentHash(bytes));
+    QCOMPARE(read.hash, FileTools::contentHash(bytes));
     // One byte more or one changed is another state.
     QVERIFY(fileContentStateOfBytes(bytes + 'a').hash != read.hash);
     if (!bytes.isEmpty()) {
