@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <stdexcept>
@@ -68,8 +69,11 @@ QList<QByteArray> runSelfForResult(const QStringList& arguments, const QByteArra
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList command = childWrapper;
-    command << QCoreApplication::applicationFilePath() << QStringLiteral("--data") << dataDirectory().absolutePath()
-            << arguments;
+    // As a user starts the program: through its launcher, which sets the allocator up for the
+    // process's first image (the bench alone, without one, starts itself again).
+    const QString launcher = QCoreApplication::applicationDirPath() + QStringLiteral("/lexonbench-start");
+    command << (QFileInfo(launcher).isExecutable() ? launcher : QCoreApplication::applicationFilePath())
+            << QStringLiteral("--data") << dataDirectory().absolutePath() << arguments;
     process.start(command.takeFirst(), command);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         throw std::runtime_error("the project does not open or save in a process of its own");

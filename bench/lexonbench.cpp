@@ -13,6 +13,7 @@
 #include "core/datadirectory.h"
 #include "core/error.h"
 #include "core/freedmemory.h"
+#include "core/hugepagesstart.h"
 #include "loaders/createfileloader.h"
 #include "loaders/fileloader.h"
 #include "model/collectnodesvisitor.h"

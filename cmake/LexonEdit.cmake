@@ -54,6 +54,23 @@ endfunction()
 # offscreen platform with its own configuration folder, so no test touches
 # the user's settings or needs a display; an X11 test runs on the X11 platform
 # of a virtual display of its own (xvfb-run), one such test at a time.
+# A launcher (name, its file name, its folder, the program's path relative to that folder):
+# it sets the allocator's huge pages up and executes the program, which otherwise starts
+# itself again for them. It links nothing but the C library.
+function(lx_add_launcher name output directory program)
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/src/app/launcher.cpp ${PROJECT_SOURCE_DIR}/src/core/hugepagesstart.cpp)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_compile_definitions(${name} PRIVATE LX_LAUNCH_TARGET="${program}")
+    # Only the C library: no exceptions to unwind, no C++ library to load.
+    target_compile_options(${name} PRIVATE -Wall -Wextra -fno-exceptions -fno-rtti)
+    target_link_options(${name} PRIVATE -Wl,--as-needed)
+    if(DEFINED ENV{CI})
+        target_compile_options(${name} PRIVATE -Werror)
+    endif()
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${output} RUNTIME_OUTPUT_DIRECTORY ${directory}
+        AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endfunction()
+
 function(lx_add_test name)
     cmake_parse_arguments(ARG "X11" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})

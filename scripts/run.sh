@@ -10,4 +10,4 @@ fi
 if [ -z "${DISPLAY:-}" ]; then
     echo "run.sh: no X display (DISPLAY is empty); the editor window needs one, e.g. xvfb-run -a scripts/run.sh" >&2
 fi
-exec "$build/lib/lexonedit/lexonedit" "$@"
+exec "$build/bin/lexonedit" "$@"

@@ -5,6 +5,7 @@
 #include "core/gloglevel.h"
 #include "core/glogserver.h"
 #include "core/gsettings.h"
+#include "core/hugepagesstart.h"
 #include "core/metrics.h"
 #include "editing/dictscanner.h"
 #include "model/defaultprototypes.h"

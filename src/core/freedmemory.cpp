@@ -8,11 +8,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <string>
 #endif
 
 namespace {
@@ -79,55 +74,5 @@ void prefaultForWriting(void* begin, std::size_t size)
 #else
     (void)begin;
     (void)size;
-#endif
-}
-
-void startWithHugePages(char** argv)
-{
-#ifdef __GLIBC__
-    static constexpr const char* tunables = "GLIBC_TUNABLES";
-    static constexpr const char* hugePages = "glibc.malloc.hugetlb";
-    // Set for the started process only: what it starts in turn gets the environment as it was
-    // ("-" when there was no setting, else "=" and the setting).
-    static constexpr const char* before = "LEXONEDIT_TUNABLES_BEFORE";
-    if (const char* restarted = std::getenv(before)) {
-        // The allocator has taken its setting by now.
-        if (restarted[0] == '=')
-            setenv(tunables, restarted + 1, 1);
-        else
-            unsetenv(tunables);
-        unsetenv(before);
-        return;
-    }
-    const char* current = std::getenv(tunables);
-    if (!argv || !argv[0] || (current && std::strstr(current, hugePages)))
-        return;
-    // "[never]" when the system gives no process huge pages.
-    std::string mode;
-    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
-    if (mode.empty() || mode.find("[never]") != std::string::npos)
-        return;
-    const std::string previous = current ? current : "";
-    const std::string value = (previous.empty() ? std::string() : previous + ":") + hugePages + "=1";
-    const std::string restore = current ? "=" + previous : std::string("-");
-    if (setenv(before, restore.c_str(), 1) != 0 || setenv(tunables, value.c_str(), 1) != 0) {
-        unsetenv(before);
-        return;
-    }
-    // By its own name, not the link's: the process keeps the name that lists of processes show.
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length > 0) {
-        path[length] = '\0';
-        execv(path, argv);
-    }
-    // Not started again: on as it was.
-    unsetenv(before);
-    if (current)
-        setenv(tunables, previous.c_str(), 1);
-    else
-        unsetenv(tunables);
-#else
-    (void)argv;
 #endif
 }

@@ -20,14 +20,6 @@ void waitForBackgroundRelease();
 /// its top once it is 4 MiB, not after every free.
 void setUpAllocator();
 
-/// Starts the process once more, with the same arguments, when the C library's allocator
-/// does not yet ask the system for huge pages for its heaps and large blocks: the system then
-/// maps a file's worth of new memory in hundreds of steps instead of hundreds of thousands
-/// (a third of the time of saving a large project went into them). The allocator reads that
-/// setting only as a process starts; one the user set stands, and where the system offers no
-/// huge pages, or the start fails, the process goes on as it is. First thing in main.
-void startWithHugePages(char** argv);
-
 /// Has the system map the pages of a block about to be written in one call, instead of one
 /// fault per page as the writes reach them; what the block holds stays as it is.
 void prefaultForWriting(void* begin, std::size_t size);

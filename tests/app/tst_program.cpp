@@ -20,7 +20,8 @@ class tst_Program : public QObject
 
     QString settingsFile() const { return m_home.filePath(QStringLiteral("config/LexonEdit/LexonEdit.conf")); }
 
-    /// The program under xvfb-run, started in the folder, with the arguments.
+    /// The program under xvfb-run, started as a user starts it (through its launcher) in the
+    /// folder, with the arguments.
     void start(QProcess& process, const QString& folder, const QStringList& arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -35,8 +36,7 @@ class tst_Program : public QObject
         // that xvfb-run started.
         process.setChildProcessModifier([] { ::setpgid(0, 0); });
         process.start(QStringLiteral("xvfb-run"),
-                      QStringList{QStringLiteral("-a"), QStringLiteral(LX_BINARY_DIR "/lib/lexonedit/lexonedit")}
-                          + arguments);
+                      QStringList{QStringLiteral("-a"), QStringLiteral(LX_BINARY_DIR "/bin/lexonedit")} + arguments);
     }
 
     /// Ends the program started by start(), with everything it started.

@@ -1,12 +1,14 @@
-// The restart that gives the allocator huge pages: arguments kept, no loop, and the
-// environment that the program hands on to what it starts as it was.
+// The restart that gives the allocator huge pages, and the launcher that spares it: arguments
+// kept, no loop, and the environment that the program hands on to what it starts as it was.
 
 #include "core/freedmemory.h"
+#include "core/hugepagesstart.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -30,6 +32,11 @@ bool startedWith(const QByteArray& name)
                        [&](const QByteArray& variable) { return variable.startsWith(QByteArray(name + "=")); });
 }
 
+QString launcherPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tst_core_hugepages_start");
+}
+
 bool systemOffersHugePages()
 {
     std::string mode;
@@ -39,6 +46,13 @@ bool systemOffersHugePages()
 
 int probe(int argc, char** argv)
 {
+    // Each image of the program notes itself before it may start again.
+    if (const char* images = std::getenv("LX_PROBE_IMAGES")) {
+        if (std::FILE* file = std::fopen(images, "a")) {
+            std::fputs("image\n", file);
+            std::fclose(file);
+        }
+    }
     startWithHugePages(argv);
     for (int i = 2; i < argc; ++i)
         std::printf("arg=%s\n", argv[i]);
@@ -62,38 +76,70 @@ class tst_HugePages : public QObject
 private slots:
     void restart_data()
     {
+        QTest::addColumn<bool>("launched");
         QTest::addColumn<QString>("tunables");
         QTest::addColumn<bool>("restarts");
-        QTest::newRow("no setting") << QString() << true;
-        QTest::newRow("other settings") << QStringLiteral("glibc.malloc.arena_max=2") << true;
-        // The user's own choice stands.
-        QTest::newRow("huge pages chosen") << QStringLiteral("glibc.malloc.hugetlb=0") << false;
+        for (const bool launched : {false, true}) {
+            const char* how = launched ? "launched, " : "alone, ";
+            QTest::addRow("%sno setting", how) << launched << QString() << true;
+            QTest::addRow("%sother settings", how) << launched << QStringLiteral("glibc.malloc.arena_max=2") << true;
+            // The user's own choice stands.
+            QTest::addRow("%shuge pages chosen", how) << launched << QStringLiteral("glibc.malloc.hugetlb=0") << false;
+        }
     }
 
     void restart()
     {
+        QFETCH(bool, launched);
         QFETCH(QString, tunables);
         QFETCH(bool, restarts);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString images = folder.filePath(QStringLiteral("images"));
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("GLIBC_TUNABLES"));
         environment.remove(QStringLiteral("LEXONEDIT_TUNABLES_BEFORE"));
+        environment.insert(QStringLiteral("LX_PROBE_IMAGES"), images);
         if (!tunables.isNull())
             environment.insert(QStringLiteral("GLIBC_TUNABLES"), tunables);
         process.setProcessEnvironment(environment);
-        process.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--probe"), QStringLiteral("two words"), QString()});
+        const QString program = launched ? launcherPath() : QCoreApplication::applicationFilePath();
+        process.start(program, {QStringLiteral("--probe"), QStringLiteral("two words"), QString()});
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(process.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        const bool restarted = restarts && systemOffersHugePages();
+        const bool withHugePages = restarts && systemOffersHugePages();
         QCOMPARE(lines,
                  (QStringList{QStringLiteral("arg=two words"), QStringLiteral("arg="),
                               QStringLiteral("tunables=") + (tunables.isNull() ? QStringLiteral("<unset>") : tunables),
                               QStringLiteral("marker=<unset>"),
-                              restarted ? QStringLiteral("restarted=yes") : QStringLiteral("restarted=no"),
+                              withHugePages ? QStringLiteral("restarted=yes") : QStringLiteral("restarted=no"),
                               QStringLiteral("name=")
                                   + QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15)}));
+        // Launched, the program starts once: the launcher set it up.
+        QFile noted(images);
+        QVERIFY(noted.open(QIODevice::ReadOnly));
+        QCOMPARE(noted.readAll().count("image"), withHugePages && !launched ? 2 : 1);
+    }
+
+    void launcherWithoutItsProgram()
+    {
+        // A launcher away from its program says so and fails.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString copy = folder.filePath(QStringLiteral("start"));
+        QVERIFY(QFile::copy(launcherPath(), copy));
+        QProcess process;
+        process.start(copy, {QStringLiteral("--probe")});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 127);
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(
+            error.contains(QStringLiteral("cannot start ") + folder.filePath(QStringLiteral("tst_core_hugepages"))),
+            qPrintable(error));
     }
 
     void prefaultKeepsWhatTheBlockHolds_data()
