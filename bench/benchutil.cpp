@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 void PrintingReporter::reportError(const Error& error)
 {
@@ -72,8 +74,13 @@ QList<QByteArray> runSelfForResult(const QStringList& arguments, const QByteArra
     // As a user starts the program: through its launcher, which sets the allocator up for the
     // process's first image (the bench alone, without one, starts itself again).
     const QString launcher = QCoreApplication::applicationDirPath() + QStringLiteral("/lexonbench-start");
-    command << (QFileInfo(launcher).isExecutable() ? launcher : QCoreApplication::applicationFilePath())
-            << QStringLiteral("--data") << dataDirectory().absolutePath() << arguments;
+    const bool launched = QFileInfo(launcher).isExecutable();
+    static bool told = false;
+    if (!launched && !std::exchange(told, true))
+        std::fprintf(stderr, "warning: no %s: the processes of their own start themselves again\n",
+                     qPrintable(launcher));
+    command << (launched ? launcher : QCoreApplication::applicationFilePath()) << QStringLiteral("--data")
+            << dataDirectory().absolutePath() << arguments;
     process.start(command.takeFirst(), command);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         throw std::runtime_error("the project does not open or save in a process of its own");

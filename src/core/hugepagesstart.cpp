@@ -82,12 +82,12 @@ bool setForNextImage(Previous* previous)
 void startWithHugePages(char** argv)
 {
     if (const char* started = std::getenv(before)) {
-        // The allocator has taken its setting by now.
-        if (started[0] == '=')
-            setenv(tunables, started + 1, 1);
-        else
-            unsetenv(tunables);
-        unsetenv(before);
+        // The allocator has taken its setting by now: the environment goes back as it was.
+        Previous previous;
+        previous.had = started[0] == '=';
+        if (previous.had)
+            std::snprintf(previous.value, sizeof previous.value, "%s", started + 1);
+        restore(previous);
         return;
     }
     if (!argv || !argv[0])
