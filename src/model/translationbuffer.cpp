@@ -73,18 +73,20 @@ public:
                                    const QString& pluralForm, const QString& text) override
     {
         size_t pathHash = 0;
-        const QStringList path = m_paths->takeId(id, split, delimiter, &pathHash);
-        appendRecord(m_entry->translations, path, pathHash, pluralForm, compactTranslationText(text));
-        return path;
+        QStringList path = m_paths->takeId(id, split, delimiter, &pathHash);
+        return appendRecord(m_entry->translations, std::move(path), pathHash, pluralForm, compactTranslationText(text))
+            .path;
     }
 
     QStringList addTranslationOfMessage(const QString& msgid, const QString& pluralId, const QString& context,
                                         const QString&, const QString& text) override
     {
         size_t pathHash = 0;
-        const QStringList path = m_paths->takeMessage(msgid, pluralId, context, &pathHash, &m_messageCursor);
-        appendRecord(m_entry->translations, path, pathHash, QString(), compactTranslationText(text));
-        return path;
+        // The pooled path's count is shared with the reading threads of other files: the
+        // record takes this copy over, and the caller gets the one copy it needs of it.
+        QStringList path = m_paths->takeMessage(msgid, pluralId, context, &pathHash, &m_messageCursor);
+        return appendRecord(m_entry->translations, std::move(path), pathHash, QString(), compactTranslationText(text))
+            .path;
     }
 
     // The texts of an ID go with the translation reported last.
@@ -155,21 +157,21 @@ private:
                       CompactText text) const
     {
         size_t pathHash = 0;
-        const QStringList pooled = m_paths->take(path, &pathHash, &m_cursor);
-        appendRecord(records, pooled, pathHash, pluralForm, std::move(text));
+        appendRecord(records, m_paths->take(path, &pathHash, &m_cursor), pathHash, pluralForm, std::move(text));
     }
 
     /// A record of a path taken from the pool already, made in its place among the records.
-    void appendRecord(QList<BufferedTranslation>& records, const QStringList& pooled, size_t pathHash,
-                      const QString& pluralForm, CompactText text) const
+    BufferedTranslation& appendRecord(QList<BufferedTranslation>& records, QStringList pooled, size_t pathHash,
+                                      const QString& pluralForm, CompactText text) const
     {
         BufferedTranslation& record = records.emplaceBack();
         record.origin = m_origin;
-        record.path = pooled;
+        record.path = std::move(pooled);
         record.pluralForm = pluralForm;
         record.text = std::move(text);
         record.line = m_line;
         record.idHash = m_origin ? recordIdHash(m_originHash, pathHash) : recordIdHash(record, pathHash);
+        return record;
     }
 
     BufferedTranslationUrl* m_entry;
