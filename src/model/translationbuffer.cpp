@@ -157,7 +157,9 @@ private:
                       CompactText text) const
     {
         size_t pathHash = 0;
-        appendRecord(records, m_paths->take(path, &pathHash, &m_cursor), pathHash, pluralForm, std::move(text));
+        // Taken before the call: the hash is an argument too.
+        QStringList pooled = m_paths->take(path, &pathHash, &m_cursor);
+        appendRecord(records, std::move(pooled), pathHash, pluralForm, std::move(text));
     }
 
     /// A record of a path taken from the pool already, made in its place among the records.

@@ -495,6 +495,29 @@ private slots:
         }
     }
 
+    // The same for the records a reading makes, whichever way the loader reports them: a record
+    // whose hash disagreed would still be found, but every look-up of it would compare it with
+    // the records that share the wrong hash.
+    void recordsCarryTheirIdHash()
+    {
+        const QString en = file("en.json");
+        loader->scripts.insert("en.json", [](TranslationImporterObject* importer) {
+            importer->addTranslation({"a", "b"}, QStringLiteral("x"));
+            importer->addTranslation({"a", "c"}, QStringLiteral("many"), QStringLiteral("other"));
+            importer->addTranslationOfId(QStringLiteral("d.e"), true, QStringLiteral("."), QStringLiteral("y"));
+            importer->addTranslationOfMessage(QStringLiteral("msg"), QStringLiteral("msgs"), QStringLiteral("ctx"),
+                                              QStringLiteral("z"));
+        });
+        TranslationBuffer buffer(project, &reporter);
+        QVERIFY(buffer.loadFile("app", "en", en));
+        const QList<BufferedTranslation>& records = buffer.findEntry(en)->translations;
+        QCOMPARE(records.size(), 4);
+        for (const BufferedTranslation& record : records) {
+            QVERIFY(record.idHash != 0);
+            QCOMPARE(record.idHash, recordIdHash(record));
+        }
+    }
+
     void pathOfOtherPackageIsRefused()
     {
         const QString en = file("en.json");
