@@ -22,6 +22,32 @@ namespace {
 const QString kImportSheet = QStringLiteral("export function importSheet(data) { return []; }\n");
 const QString kExportSheet = QStringLiteral("export function exportSheet(table) { return 'eA=='; }\n");
 
+/// A table with what makes workbooks differ: texts that name properties of script objects,
+/// markup, line breaks, characters beyond the Basic Multilingual Plane, repeated texts (shared
+/// strings) and enough rows that the sheet and its strings fill several compressed blocks.
+Rows sampleTable()
+{
+    Rows rows{{"Package", "Translation ID", "de", "de approved", "fr", "Comment"},
+              {"main", "__proto__", "__proto__", "yes", "constructor", ""},
+              {"main", "hasOwnProperty", "hasOwnProperty", "", "toString", "valueOf"},
+              {"main", "markup", "Tom &amp; Jerry <b>", "", "'quoted", "=1+2"},
+              {"main", "lines", "line one\nline two", "", "a\r\nb", "tab\there"},
+              {"main", "wide",
+               QString::fromUtf8("\xf0\x9f\x98\x80 Gr\xc3\xb6\xc3\x9f"
+                                 "e \xe6\x97\xa5\xe6\x9c\xac"),
+               "yes", QString::fromUtf8("\xd0\xbe\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0"), " padded "},
+              {"main", "empty", "", "", "", ""},
+              {"main", "number.like", "2.50", "", "007", ""}};
+    const QString longText = QStringLiteral("lorem ipsum dolor ").repeated(20);
+    for (int i = 0; i < 600; ++i) {
+        rows.append({QStringLiteral("group%1").arg(i % 3), QStringLiteral("section.id%1").arg(i),
+                     i % 5 == 0 ? longText + QString::number(i) : QStringLiteral("Text %1 auf Deutsch").arg(i % 400),
+                     i % 2 ? QStringLiteral("yes") : QString(),
+                     QStringLiteral("Texte %1 en fran\u00e7ais").arg(i * 7919 % 1000), i % 11 ? QString() : longText});
+    }
+    return rows;
+}
+
 } // namespace
 
 class tst_ExcelScript : public QObject
@@ -222,6 +248,38 @@ private slots:
                        {"main", "", "", "", ""}}));
         QCOMPARE(importer.knownIds(), (QStringList{"main:a", "main:b"}));
         QCOMPARE(importer.newIds(), QStringList{"main:c"});
+    }
+
+    void sameWorkbookAsBefore()
+    {
+        // The shipped script's workbooks, byte for byte as an earlier version of the program
+        // wrote them, and read back as written.
+        useShippedScript();
+        const Rows rows = sampleTable();
+        ExcelScript script;
+        QJSValue table = script.engine().newArray(uint(rows.size()));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QJSValue row = script.engine().newArray(uint(rows.at(i).size()));
+            for (qsizetype j = 0; j < rows.at(i).size(); ++j)
+                row.setProperty(quint32(j), rows.at(i).at(j));
+            table.setProperty(quint32(i), row);
+        }
+        const QByteArray bytes = script.exportSheet(table);
+        const QByteArray before = readBytes(QStringLiteral(LX_TEST_DATA_DIR "/exchange/workbook/written-before.xlsx"));
+        if (bytes != before)
+            writeBytes(QDir::current().filePath(QStringLiteral("written-now.xlsx")), bytes);
+        QCOMPARE(bytes.size(), before.size());
+        QVERIFY(bytes == before);
+
+        const QJSValue sheet = script.importSheet(bytes);
+        ImporterExcel importer;
+        importer.setRows(sheet);
+        QCOMPARE(importer.rows().size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QStringList expected = rows.at(i);
+            expected.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            QCOMPARE(importer.rows().at(i), expected);
+        }
     }
 
     void workbookOfAnotherWriter()

@@ -1,17 +1,96 @@
-// Mends the bundled spreadsheet library where it loses text: it decodes numeric character
-// references ("&#128512;", as some writers store characters outside the Basic Multilingual
-// Plane) with String.fromCharCode, which cuts them to 16 bits. Run by bundle.sh; fails when
-// the library's code no longer has the expected form, so that the mend is looked at again.
+// Mends the bundled spreadsheet library. Run by bundle.sh; fails when the library's code no
+// longer has the expected form, so that each mend is looked at again.
 import fs from 'fs';
 
+const mends = [
+    {
+        // It decodes numeric character references ("&#128512;", as some writers store
+        // characters outside the Basic Multilingual Plane) with String.fromCharCode, which
+        // cuts them to 16 bits, and so loses text.
+        what: 'the character-reference decoder',
+        count: 1,
+        before: 'String.fromCharCode(parseInt($1, $$.indexOf("x") > -1 ? 16 : 10))',
+        after: '(function(n) { return n >= 0 && n <= 0x10FFFF ? String.fromCodePoint(n) : ""; })'
+            + '(parseInt($1, $$.indexOf("x") > -1 ? 16 : 10))',
+    },
+    {
+        // The shared strings of a workbook being written are indexed by text in a Map, whose
+        // keys the program's script engine searches one by one: a sheet of a few hundred
+        // thousand distinct texts took minutes. A prototype-less object is hashed; the prefix
+        // keeps a text such as "__proto__" an ordinary key.
+        what: 'the shared-string index',
+        count: 1,
+        before: 'var browser_has_Map = typeof Map !== "undefined";',
+        after: 'var browser_has_Map = typeof Map !== "undefined";\n'
+            + 'function StringIndex() {\n'
+            + '  this.keys = Object.create(null);\n'
+            + '}\n'
+            + 'StringIndex.prototype.has = function(key) {\n'
+            + '  return "$" + key in this.keys;\n'
+            + '};\n'
+            + 'StringIndex.prototype.get = function(key) {\n'
+            + '  return this.keys["$" + key];\n'
+            + '};\n'
+            + 'StringIndex.prototype.set = function(key, value) {\n'
+            + '  this.keys["$" + key] = value;\n'
+            + '  return this;\n'
+            + '};',
+    },
+    {
+        what: 'the shared-string index of each writer',
+        count: 2,
+        before: 'opts.revStrings = /* @__PURE__ */ new Map();',
+        after: 'opts.revStrings = new StringIndex();',
+    },
+    {
+        // Byte arrays became text a one-character string per byte, joined at the end: a
+        // workbook of megabytes made millions of strings for the engine to collect. The
+        // character codes of a block at a time give the same text.
+        what: 'the archive writer\'s bytes-to-text conversion',
+        count: 1,
+        before: '  function a2s2(o) {\n'
+            + '    var out = new Array(o.length);\n'
+            + '    for (var i2 = 0; i2 < o.length; ++i2) out[i2] = String.fromCharCode(o[i2]);\n'
+            + '    return out.join("");\n'
+            + '  }',
+        after: '  function a2s2(o) {\n'
+            + '    var out = [];\n'
+            + '    for (var i2 = 0; i2 < o.length; i2 += 8192) out.push(String.fromCharCode.apply(null, o.slice(i2, i2 + 8192)));\n'
+            + '    return out.join("");\n'
+            + '  }',
+    },
+    {
+        // The UTF-8 bytes of each part were copied twice after they were written (a slice,
+        // then a concatenation of that one slice): three arrays of a number per byte at once.
+        what: 'the end of the UTF-8 encoder',
+        count: 1,
+        before: '  out.push(o.slice(0, widx));\n  return bconcat(out);\n}',
+        after: '  if (Array.isArray(o)) {\n'
+            + '    o.length = widx;\n'
+            + '    if (out.length == 0) return o;\n'
+            + '    out.push(o);\n'
+            + '  } else out.push(o.slice(0, widx));\n'
+            + '  return bconcat(out);\n}',
+    },
+    {
+        // A text cell of a workbook with shared strings is written as its string's number,
+        // but its text was escaped first all the same: the escape is skipped where the
+        // number takes its place.
+        what: 'the value of a text cell',
+        count: 1,
+        before: 'var v = cell.t == "z" || cell.v == null ? "" : writetag("v", escapexml(vv)), o = { r: ref };',
+        after: 'var v = cell.t == "z" || cell.v == null || cell.t == "s" && opts && opts.bookSST ? "" : writetag("v", escapexml(vv)), o = { r: ref };',
+    },
+];
+
 const file = process.argv[2];
-const before = 'String.fromCharCode(parseInt($1, $$.indexOf("x") > -1 ? 16 : 10))';
-const after = '(function(n) { return n >= 0 && n <= 0x10FFFF ? String.fromCodePoint(n) : ""; })'
-    + '(parseInt($1, $$.indexOf("x") > -1 ? 16 : 10))';
-const text = fs.readFileSync(file, 'utf8');
-const count = text.split(before).length - 1;
-if (count !== 1) {
-    console.error(`${file}: expected the character-reference decoder once, found it ${count} times`);
-    process.exit(1);
+let text = fs.readFileSync(file, 'utf8');
+for (const mend of mends) {
+    const found = text.split(mend.before).length - 1;
+    if (found !== mend.count) {
+        console.error(`${file}: expected ${mend.what} ${mend.count} times, found it ${found} times`);
+        process.exit(1);
+    }
+    text = text.split(mend.before).join(mend.after);
 }
-fs.writeFileSync(file, text.replace(before, () => after));
+fs.writeFileSync(file, text);
