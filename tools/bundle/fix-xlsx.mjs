@@ -81,6 +81,74 @@ const mends = [
         before: 'var v = cell.t == "z" || cell.v == null ? "" : writetag("v", escapexml(vv)), o = { r: ref };',
         after: 'var v = cell.t == "z" || cell.v == null || cell.t == "s" && opts && opts.bookSST ? "" : writetag("v", escapexml(vv)), o = { r: ref };',
     },
+    {
+        // A part's text was decoded from UTF-8 a character at a time onto a growing text: each
+        // shared string twice on reading a workbook. A text of ASCII characters alone decodes
+        // to itself; others are made of the character codes of a block at a time.
+        what: 'the UTF-8 decoder',
+        count: 1,
+        before:
+            "function utf8reada(orig) {\n"
+            + "  var out = \"\", i = 0, c = 0, d = 0, e = 0, f = 0, w = 0;\n"
+            + "  while (i < orig.length) {\n"
+            + "    c = orig.charCodeAt(i++);\n"
+            + "    if (c < 128) {\n"
+            + "      out += String.fromCharCode(c);\n"
+            + "      continue;\n"
+            + "    }\n"
+            + "    d = orig.charCodeAt(i++);\n"
+            + "    if (c > 191 && c < 224) {\n"
+            + "      f = (c & 31) << 6;\n"
+            + "      f |= d & 63;\n"
+            + "      out += String.fromCharCode(f);\n"
+            + "      continue;\n"
+            + "    }\n"
+            + "    e = orig.charCodeAt(i++);\n"
+            + "    if (c < 240) {\n"
+            + "      out += String.fromCharCode((c & 15) << 12 | (d & 63) << 6 | e & 63);\n"
+            + "      continue;\n"
+            + "    }\n"
+            + "    f = orig.charCodeAt(i++);\n"
+            + "    w = ((c & 7) << 18 | (d & 63) << 12 | (e & 63) << 6 | f & 63) - 65536;\n"
+            + "    out += String.fromCharCode(55296 + (w >>> 10 & 1023));\n"
+            + "    out += String.fromCharCode(56320 + (w & 1023));\n"
+            + "  }\n"
+            + "  return out;\n"
+            + "}",
+        after:
+            "function utf8reada(orig) {\n"
+            + "  if (typeof orig == \"string\" && !/[^\\x00-\\x7f]/.test(orig)) return orig;\n"
+            + "  var out = [], codes = [], i = 0, c = 0, d = 0, e = 0, f = 0, w = 0;\n"
+            + "  while (i < orig.length) {\n"
+            + "    if (codes.length >= 8192) {\n"
+            + "      out.push(String.fromCharCode.apply(null, codes));\n"
+            + "      codes.length = 0;\n"
+            + "    }\n"
+            + "    c = orig.charCodeAt(i++);\n"
+            + "    if (c < 128) {\n"
+            + "      codes.push(c);\n"
+            + "      continue;\n"
+            + "    }\n"
+            + "    d = orig.charCodeAt(i++);\n"
+            + "    if (c > 191 && c < 224) {\n"
+            + "      f = (c & 31) << 6;\n"
+            + "      f |= d & 63;\n"
+            + "      codes.push(f);\n"
+            + "      continue;\n"
+            + "    }\n"
+            + "    e = orig.charCodeAt(i++);\n"
+            + "    if (c < 240) {\n"
+            + "      codes.push((c & 15) << 12 | (d & 63) << 6 | e & 63);\n"
+            + "      continue;\n"
+            + "    }\n"
+            + "    f = orig.charCodeAt(i++);\n"
+            + "    w = ((c & 7) << 18 | (d & 63) << 12 | (e & 63) << 6 | f & 63) - 65536;\n"
+            + "    codes.push(55296 + (w >>> 10 & 1023), 56320 + (w & 1023));\n"
+            + "  }\n"
+            + "  out.push(String.fromCharCode.apply(null, codes));\n"
+            + "  return out.join(\"\");\n"
+            + "}",
+    },
 ];
 
 const file = process.argv[2];
