@@ -1,5 +1,7 @@
 #include "folderbench.h"
 
+#include "exchangebench.h"
+
 #include "benchutil.h"
 #include "projectgenerator.h"
 #include "savebench.h"
@@ -103,7 +105,7 @@ void writeSamplePoFolder(const QString& folder, int ids, int files)
         check(QFile::copy(file, QDir(folder).filePath(QFileInfo(file).fileName())), "cannot copy a PO file");
 }
 
-void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
+void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter, bool exchange)
 {
     QTemporaryDir work;
     check(work.isValid(), "no temporary folder");
@@ -171,6 +173,8 @@ void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter)
         edited.append(measureEditAllInChild(projectFile));
     const SaveFigures editAlone = medianFigures(edited);
     printSaveFigures(QStringLiteral("open alone, edit all, save"), size, editAlone);
+    if (exchange)
+        benchWholeExchange(projectFile, size, runs);
 
     printRatio("ratio bind/open", size, bindMs / openMs);
     // Each the first of its process: neither takes memory that a project before it freed.

@@ -14,8 +14,9 @@ class ProjectController;
 /// does, with its first save, opening the saved project again, saving it unchanged and
 /// after one text of every language was edited, with msgcat reading and writing the same
 /// files for comparison. Works on copies in a temporary folder; the files given are only
-/// read.
-void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter);
+/// read. With exchange, the whole project is also exported and imported as CSV and as a
+/// workbook (each a process of its own).
+void benchPoFolder(const QString& folder, int runs, IErrorReporter* reporter, bool exchange = true);
 
 /// Writes `files` PO files of `ids` IDs (the generated gettext project's) into folder,
 /// for a run of benchPoFolder that needs no folder of its own.

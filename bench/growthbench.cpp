@@ -1,6 +1,7 @@
 #include "growthbench.h"
 
 #include "benchutil.h"
+#include "exchangebench.h"
 #include "folderbench.h"
 #include "projectgenerator.h"
 #include "savebench.h"
@@ -34,6 +35,8 @@ struct Cycle
     SaveFigures editAll;
     /// The project's PO files bound to a new project, and its first save (gettext only).
     SaveFigures bind;
+    /// The whole project exported as a workbook and imported again, each in a process of its own.
+    WholeWorkbook workbook;
 };
 
 Cycle runCycle(const QString& projectFile)
@@ -86,7 +89,7 @@ int runCycleChild(const QString& projectFile, int edits)
     return 0;
 }
 
-void benchGrowth(const QString& framework, const BenchProjectSpec& base, int runs)
+void benchGrowth(const QString& framework, const BenchProjectSpec& base, int runs, bool workbook)
 {
     PrintingReporter reporter;
     BenchProjectSpec small = base;
@@ -127,6 +130,8 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
                             "cannot copy a PO file");
                 cycle.bind = measureBindInChild(folder, copy.filePath(QStringLiteral("project.lexon")));
             }
+            if (workbook)
+                cycle.workbook = measureWholeWorkbook(projectFiles.at(which), 1);
             cycles[which].append(cycle);
         }
     }
@@ -186,6 +191,20 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
             "bind: peak", [](const Cycle& c) { return c.bind.open.peakKiB; }, true, "B/tr");
         line(
             "bind: first save peak", [](const Cycle& c) { return c.bind.savePeakKiB; }, true, "B/tr");
+    }
+    if (workbook) {
+        line(
+            "workbook export", [](const Cycle& c) { return c.workbook.exported.ms; }, false, "ms");
+        line(
+            "workbook export: CPU", [](const Cycle& c) { return c.workbook.exported.cpuMs; }, false, "ms");
+        line(
+            "workbook export: peak", [](const Cycle& c) { return c.workbook.exported.peakKiB; }, true, "B/tr");
+        line(
+            "workbook import", [](const Cycle& c) { return c.workbook.imported.ms; }, false, "ms");
+        line(
+            "workbook import: CPU", [](const Cycle& c) { return c.workbook.imported.cpuMs; }, false, "ms");
+        line(
+            "workbook import: peak", [](const Cycle& c) { return c.workbook.imported.peakKiB; }, true, "B/tr");
     }
     std::fflush(stdout);
     if (reporter.errors)

@@ -43,7 +43,7 @@
 
 namespace {
 
-void benchFramework(const QString& framework, const BenchProjectSpec& base, int runs, bool exchange,
+void benchFramework(const QString& framework, const BenchProjectSpec& base, int runs, bool exchange, bool wholeExchange,
                     const QString& only)
 {
     BenchProjectSpec spec = base;
@@ -141,6 +141,8 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
 
     if (exchange)
         benchExchange(project, framework, runs);
+    if (wholeExchange)
+        benchWholeExchange(generated.projectFile, size, runs);
 
     double msgcatCpu = -1;
     if (framework == QLatin1String("gettext")) {
@@ -309,6 +311,18 @@ int main(int argc, char** argv)
         QStringLiteral("Measures the folder mode on n generated PO files of --ids IDs each."), QStringLiteral("n"));
     QCommandLineOption noExchangeOption(QStringLiteral("no-exchange"),
                                         QStringLiteral("Leaves out the CSV and workbook figures."));
+    QCommandLineOption wholeExchangeOption(
+        QStringLiteral("whole-exchange"),
+        QStringLiteral(
+            "Also exports every ID in every language as CSV and as a workbook and imports each file, each in "
+            "a process of its own: time, CPU and peak side by side (e.g. --ids 2646 --languages 119 for "
+            "the size of the GTK catalogues); with --growth the workbook's at both sizes. The folder mode "
+            "measures them unless --no-exchange is given."));
+    QCommandLineOption exchangeChild(QLatin1String(exchangeChildOption),
+                                     QStringLiteral("Exports or imports the whole project and prints the figures "
+                                                    "(internal; arguments: kind, file, export or import)."),
+                                     QStringLiteral("project"));
+    exchangeChild.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption openChild(QLatin1String(openChildOption),
                                  QStringLiteral("Only opens the project and prints its memory figures (internal)."),
                                  QStringLiteral("project"));
@@ -350,10 +364,11 @@ int main(int argc, char** argv)
         QStringLiteral("Measures the folder mode on PO files made of this domain's compiled catalogues on this system "
                        "(/usr/share/locale/*/LC_MESSAGES/NAME.mo, with msgunfmt and msgcat), e.g. gtk30."),
         QStringLiteral("name"));
-    parser.addOptions({idsOption, languagesOption, runsOption, frameworkOption, dataOption, longValueOption,
-                       noExchangeOption, onlyOption, poFolderOption, samplePoFolderOption, growthOption, openChild,
-                       cycleChild, openWrapperOption, editAllChild, bindChild, moDomainOption, writeProjectOption,
-                       windowOption});
+    parser.addOptions({idsOption,       languagesOption,  runsOption,         frameworkOption,   dataOption,
+                       longValueOption, noExchangeOption, onlyOption,         poFolderOption,    samplePoFolderOption,
+                       growthOption,    openChild,        cycleChild,         openWrapperOption, editAllChild,
+                       bindChild,       moDomainOption,   writeProjectOption, windowOption,      wholeExchangeOption,
+                       exchangeChild});
     parser.process(app);
     // The script compiler's notes on the bundled libraries are no figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
@@ -367,6 +382,11 @@ int main(int argc, char** argv)
 
     if (parser.isSet(openChild))
         return runOpenChild(parser.value(openChild));
+    if (parser.isSet(exchangeChild)) {
+        const QStringList arguments = parser.positionalArguments();
+        return runExchangeChild(parser.value(exchangeChild), arguments.value(0), arguments.value(1),
+                                arguments.value(2) == QLatin1String("import"));
+    }
     if (parser.isSet(cycleChild))
         return runCycleChild(parser.value(cycleChild),
                              parser.positionalArguments().value(0, QStringLiteral("1")).toInt());
@@ -418,27 +438,28 @@ int main(int argc, char** argv)
             if (parser.isSet(windowOption))
                 benchWindow(framework, spec, runs, parser.isSet(growthOption));
             else if (parser.isSet(growthOption))
-                benchGrowth(framework, spec, runs);
+                benchGrowth(framework, spec, runs, parser.isSet(wholeExchangeOption));
             else
-                benchFramework(framework, spec, runs, !parser.isSet(noExchangeOption), parser.value(onlyOption));
+                benchFramework(framework, spec, runs, !parser.isSet(noExchangeOption),
+                               parser.isSet(wholeExchangeOption), parser.value(onlyOption));
         }
         if (parser.isSet(longValueOption))
             benchLongValue(parser.value(longValueOption).toInt(), runs);
         PrintingReporter reporter;
         if (parser.isSet(poFolderOption))
-            benchPoFolder(parser.value(poFolderOption), runs, &reporter);
+            benchPoFolder(parser.value(poFolderOption), runs, &reporter, !parser.isSet(noExchangeOption));
         if (parser.isSet(samplePoFolderOption)) {
             QTemporaryDir sample;
             require(sample.isValid(), "no temporary folder");
             writeSamplePoFolder(sample.path(), spec.ids, parser.value(samplePoFolderOption).toInt());
-            benchPoFolder(sample.path(), runs, &reporter);
+            benchPoFolder(sample.path(), runs, &reporter, !parser.isSet(noExchangeOption));
         }
         if (parser.isSet(moDomainOption)) {
             QTemporaryDir catalogues;
             require(catalogues.isValid(), "no temporary folder");
             require(writeCatalogueFolder(catalogues.path(), parser.value(moDomainOption)) > 0,
                     "no compiled catalogue of that domain on this system");
-            benchPoFolder(catalogues.path(), runs, &reporter);
+            benchPoFolder(catalogues.path(), runs, &reporter, !parser.isSet(noExchangeOption));
         }
         if (reporter.errors)
             throw std::runtime_error(std::to_string(reporter.errors) + " errors were reported");
