@@ -10,6 +10,7 @@
 #include "project/itemselectionmodel.h"
 #include "setup/languageselectionwidget.h"
 #include "shell/themestylesheets.h"
+#include "widgets/busycursor.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/gmessagebox.h"
 #include "widgets/theme.h"
@@ -277,9 +278,14 @@ void ExportDialog::exportProject(QWidget* parent, QSharedPointer<Project> projec
     if (fileName.isEmpty())
         return;
 
-    dialog.createExporter();
     const QStringList languages = dialog.selectedLanguages();
-    const LexonError error = dialog.runExport(fileName, languages, selectionModel);
+    LexonError error;
+    {
+        // A workbook of a large project takes seconds, the spreadsheet script among them.
+        BusyCursor busy;
+        dialog.createExporter();
+        error = dialog.runExport(fileName, languages, selectionModel);
+    }
     if (error.isSet()) {
         GMessageBox box(GMessageBox::Critical);
         box.setTexts(tr("Error"), error.text());

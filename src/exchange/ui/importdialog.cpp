@@ -10,6 +10,7 @@
 #include "shell/errorreporter.h"
 #include "shell/globalsettings.h"
 #include "shell/themestylesheets.h"
+#include "widgets/busycursor.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/eventfilters.h"
 #include "widgets/gfiledialog.h"
@@ -224,8 +225,12 @@ void ImportDialog::createImporter(const QString& fileName)
 
 bool ImportDialog::readFile(const QString& fileName)
 {
-    createImporter(fileName);
-    const LexonError error = importer->read(project, fileName);
+    LexonError error;
+    {
+        BusyCursor busy;
+        createImporter(fileName);
+        error = importer->read(project, fileName);
+    }
     if (error.isSet()) {
         ErrorDialog errors(this);
         errors.showError(error);
@@ -333,7 +338,11 @@ QList<ConceptNode*> ImportDialog::runImport(const QString& fileName)
     const bool createMissingIds = importUnknownConcepts->isChecked();
     const bool importComments = commentsComboBox->currentData().toBool();
     const auto approvedFlag = static_cast<Importer::ApprovedFlag>(approvedComboBox->currentData().toInt());
-    const ImportResult result = importer->importFile(languages, createMissingIds, importComments, approvedFlag);
+    ImportResult result;
+    {
+        BusyCursor busy;
+        result = importer->importFile(languages, createMissingIds, importComments, approvedFlag);
+    }
     if (result.error.isSet()) {
         ErrorDialog errors(this);
         errors.showError(result.error);

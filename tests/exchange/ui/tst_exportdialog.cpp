@@ -263,6 +263,31 @@ private slots:
         QCOMPARE(events.names(), QStringList({"lx export"}));
     }
 
+    // The workbook is made under the wait cursor, which is gone when the command ends, also
+    // after a failed write.
+    void busyWhileTheWorkbookIsMade_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("written") << "out.xlsx";
+        QTest::newRow("not written") << "out.xlsx/into-a-file.xlsx";
+    }
+
+    void busyWhileTheWorkbookIsMade()
+    {
+        QFETCH(QString, fileName);
+        LoggingSheetScript script;
+        setDataDirectory(script.path());
+        QVERIFY(writeBytes(dir->filePath(QStringLiteral("out.xlsx")), "old"));
+        ActingAnswerer answers;
+        answers.queueDialogResult(QDialog::Accepted);
+        answers.queueFiles({dir->filePath(fileName)});
+        run();
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        QCOMPARE(script.cursors(), (QList<QPair<QString, int>>{{"export", int(Qt::WaitCursor)}}));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(answers.messages().size(), fileName.contains('/') ? 1 : 0);
+    }
+
     void rejectedDialogStoresNothing()
     {
         ActingAnswerer answers;

@@ -329,6 +329,29 @@ private slots:
         QVERIFY2(tip.contains(QStringLiteral("<li>app:n&lt;1&gt;</li>")), qPrintable(tip));
     }
 
+    // The workbook is read and the import applied under the wait cursor; the dialog between
+    // them and the end of the command are not.
+    void busyWhileTheWorkbookIsRead()
+    {
+        addIds({QStringLiteral("a")});
+        LoggingSheetScript script(QStringLiteral("[['Package', 'Translation ID', 'de'], ['app', 'a', 'A']]"));
+        setDataDirectory(script.path());
+        const QString file = write("PK", QStringLiteral(".xlsx"));
+        ActingAnswerer answers;
+        int dialogCursor = 0;
+        answers.queueAct([&](QDialog&) {
+            dialogCursor = QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1;
+            return int(QDialog::Accepted);
+        });
+        answers.queueFiles({file});
+        const QList<TreeNode*> imported = ImportDialog::importFile(nullptr, project);
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        QCOMPARE(imported.size(), 1);
+        QCOMPARE(script.cursors(), (QList<QPair<QString, int>>{{"import", int(Qt::WaitCursor)}}));
+        QCOMPARE(dialogCursor, -1);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     // A read error is shown before the dialog would be; the path is remembered already.
     // A workbook named in capitals is taken for CSV, whose check refuses it.
     void readErrors_data()
