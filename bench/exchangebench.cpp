@@ -205,7 +205,7 @@ void benchWholeExchange(const QString& projectFile, const QString& size, int run
                     unit, csv > 0 ? xlsx / csv : 0.0);
     };
     for (const int import : {0, 1}) {
-        const QString step = import ? QStringLiteral("import (read and apply)") : QStringLiteral("export");
+        const QString step = import ? QStringLiteral("import") : QStringLiteral("export");
         line(step + QStringLiteral(": time"), figures[0][import].ms, figures[1][import].ms, "ms");
         line(step + QStringLiteral(": CPU"), figures[0][import].cpuMs, figures[1][import].cpuMs, "ms");
         line(step + QStringLiteral(": process peak"), figures[0][import].peakKiB / 1024,
