@@ -58,6 +58,18 @@ void MainWindow::createProjectActions()
     createEditActions();
     createToolsActions();
     createViewActions();
+
+    // The platform's Delete keys may hold one that the window gives another command (Ctrl+D
+    // under X11 belongs to "Filter by ID..."). Inside the sidebar both would answer it, and
+    // Qt runs neither: the other command keeps its key.
+    QList<QKeySequence> removeKeys = m_removeIdsAction->shortcuts();
+    for (const QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
+        if (action != m_removeIdsAction) {
+            for (const QKeySequence& key : action->shortcuts())
+                removeKeys.removeAll(key);
+        }
+    }
+    m_removeIdsAction->setShortcuts(removeKeys);
 }
 
 void MainWindow::createEditActions()

@@ -14,6 +14,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -189,6 +190,14 @@ QStringList findTranslationFileCandidates(const QStringList& paths, const QStrin
     return candidates;
 }
 
+// How many frameworks keep their translations in files of the kind.
+qsizetype frameworkCount(TranslationFileKind kind)
+{
+    const QList<FrameworkEntry>& entries = frameworkRegistry();
+    return std::count_if(entries.begin(), entries.end(),
+                         [kind](const FrameworkEntry& entry) { return entry.files == kind; });
+}
+
 } // namespace
 
 void FrameworkDetector::countTranslationFileExtensions(const QStringList& paths)
@@ -233,13 +242,18 @@ QStringList FrameworkDetector::detectFramework(const QStringList& paths, QString
         return entry && entry->needsFiles && fileCount(entry->files) == 0;
     });
     if (!frameworks.isEmpty()) {
+        m_settled = true;
         frameworks.sort(Qt::CaseSensitive);
         return frameworks;
     }
+    m_settled = true;
     for (const FrameworkEntry& entry : frameworkRegistry()) {
-        if (entry.generic && fileCount(entry.files) > 0)
+        if (entry.generic && fileCount(entry.files) > 0) {
             frameworks.append(entry.id);
+            m_settled = m_settled && frameworkCount(entry.files) == 1;
+        }
     }
+    m_settled = m_settled && !frameworks.isEmpty();
     return frameworks;
 }
 

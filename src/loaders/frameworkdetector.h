@@ -21,6 +21,10 @@ public:
     QString manifestFolder(const QString& path) const;
     /// Counts the candidate translation files below the paths by their suffix.
     void countTranslationFileExtensions(const QStringList& paths);
+    /// Whether the ids of the last detectFramework settle the framework: a manifest named
+    /// them, or each was guessed from a kind of file that no other framework uses. A guess
+    /// such as "generic-json" for JSON files, or no id at all, leaves the choice to the user.
+    bool isSettled() const { return m_settled; }
 
     int phpCount() const { return m_php; }
     int jsonCount() const { return m_json; }
@@ -43,4 +47,5 @@ private:
     int m_xliff = 0;
     int m_resx = 0;
     int m_po = 0;
+    bool m_settled = false;
 };

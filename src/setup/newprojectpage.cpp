@@ -6,7 +6,10 @@
 #include "model/project.h"
 #include "project/projectcontroller.h"
 #include "setup/frameworkbutton.h"
+#include "shell/themecolors.h"
+#include "shell/themestylesheets.h"
 #include "widgets/grecentfileprovider.h"
+#include "widgets/theme.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -18,10 +21,18 @@ namespace {
 
 constexpr int buttonsPerRow = 7;
 
-QStringList detectWithFiles(const QStringList& paths)
+NewProjectPage::Detection detectWithFiles(const QStringList& paths)
 {
     FrameworkDetector detector;
-    return detector.detectFramework(paths);
+    const QStringList frameworks = detector.detectFramework(paths);
+    return {frameworks, detector.isSettled()};
+}
+
+QString dropNoticeStyleSheet()
+{
+    return wizardPageStyleSheet()
+        + QStringLiteral("QLabel { background-color: %1; padding: 8px; border: 1px solid %2; }")
+              .arg(ThemeColors::warningBackground(), ThemeColors::wizardText());
 }
 
 } // namespace
@@ -58,6 +69,20 @@ NewProjectPage::NewProjectPage(QWidget* parent)
     auto* hint = new QLabel(tr("Please select the used framework or <b>drop your language files</b> here."), this);
     hint->setObjectName(QStringLiteral("newProjectLabel_2"));
     heading->addWidget(hint);
+    // Shown while dropped files wait for the user to choose their framework.
+    auto* noticeRow = new QHBoxLayout;
+    m_dropNotice = new QLabel(this);
+    m_dropNotice->setObjectName(QStringLiteral("dropNoticeLabel"));
+    m_dropNotice->setTextFormat(Qt::PlainText);
+    m_dropNotice->setWordWrap(true);
+    noticeRow->addWidget(m_dropNotice, 1);
+    m_forgetDropButton = new QToolButton(this);
+    m_forgetDropButton->setObjectName(QStringLiteral("forgetDropButton"));
+    m_forgetDropButton->setText(tr("Forget the dropped files"));
+    m_forgetDropButton->setProperty("type", QStringLiteral("noBorder"));
+    connect(m_forgetDropButton, &QToolButton::clicked, this, [this] { setPendingFiles({}); });
+    noticeRow->addWidget(m_forgetDropButton, 0, Qt::AlignVCenter);
+    heading->addLayout(noticeRow);
     m_frameworkButtonsLayout = new QGridLayout;
     m_frameworkButtonsLayout->setSpacing(20);
     const QMargins margins = m_frameworkButtonsLayout->contentsMargins();
@@ -101,6 +126,8 @@ NewProjectPage::NewProjectPage(QWidget* parent)
     setAcceptDrops(true);
     createRecentProjectButtons();
     applyWizardPageStyle(this);
+    setThemeAwareStyleSheet(m_dropNotice, dropNoticeStyleSheet);
+    setPendingFiles({});
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -145,7 +172,17 @@ void NewProjectPage::createRecentProjectButtons()
 void NewProjectPage::onFrameworkSelected(const QString& framework)
 {
     if (framework == QLatin1String("react-refinement")) {
-        emit nextPage(QStringLiteral("ReactRefinement"));
+        if (m_pendingFiles.isEmpty()) {
+            emit nextPage(QStringLiteral("ReactRefinement"));
+            return;
+        }
+        // The React page makes empty projects; the refinement page hands the files on.
+        const QStringList files = m_pendingFiles;
+        setPendingFiles({});
+        emit nextPage(QStringLiteral("FrameworkRefinement"),
+                      QVariantMap{{QStringLiteral("frameworks"),
+                                   QStringList{QStringLiteral("react-formatjs-extract"), QStringLiteral("react-json")}},
+                                  {QStringLiteral("files"), files}});
         return;
     }
     QSharedPointer<Project> project;
@@ -156,10 +193,35 @@ void NewProjectPage::onFrameworkSelected(const QString& framework)
     } else {
         project = createProject(framework);
     }
+    // A project that could not be made leaves the dropped files waiting for another choice.
     if (!project)
         return;
+    const QStringList files = m_pendingFiles;
+    setPendingFiles({});
     emit newProject(project);
-    emit done(true);
+    if (!files.isEmpty())
+        emit filesDropped(files);
+    emit done(files.isEmpty());
+}
+
+void NewProjectPage::setPendingFiles(const QStringList& fileNames)
+{
+    m_pendingFiles = fileNames;
+    if (fileNames.isEmpty())
+        m_dropNotice->clear();
+    m_dropNotice->setVisible(!fileNames.isEmpty());
+    m_forgetDropButton->setVisible(!fileNames.isEmpty());
+}
+
+void NewProjectPage::askForFramework(const QStringList& fileNames, bool nothingFound)
+{
+    setPendingFiles(fileNames);
+    const QString why = nothingFound
+        ? tr("LexonEdit cannot tell which framework the dropped files belong to.")
+        : tr("LexonEdit cannot tell for sure which framework the dropped files belong to: no package manifest "
+             "names one, and files of their kind are used by several frameworks.");
+    m_dropNotice->setText(why + QLatin1Char(' ')
+                          + tr("Please select the framework below; the new project takes the dropped files."));
 }
 
 void NewProjectPage::openProjectFile(const QString& path)
@@ -182,13 +244,21 @@ void NewProjectPage::on_openDemoProjectButton_clicked()
 
 void NewProjectPage::dropFiles(const QStringList& fileNames)
 {
+    // A new drop replaces the files of an earlier one that still wait for a framework.
+    setPendingFiles({});
     if (fileNames.size() == 1 && fileNames.first().endsWith(QLatin1String(".lexon"), Qt::CaseSensitive)) {
         openProjectFile(fileNames.first());
         return;
     }
-    const QStringList frameworks = m_detection(fileNames);
+    const Detection detection = m_detection(fileNames);
+    const QStringList& frameworks = detection.frameworks;
     Metrics::track(QStringLiteral("lx startup screen files dropped"),
                    {{QStringLiteral("frameworks"), frameworks.join(QLatin1Char(','))}});
+    // Where detection cannot decide, the user does, with the framework buttons; the files wait.
+    if (!detection.settled || frameworks.isEmpty()) {
+        askForFramework(fileNames, frameworks.isEmpty());
+        return;
+    }
     if (frameworks.size() >= 2) {
         const bool allReact = std::all_of(frameworks.begin(), frameworks.end(), [](const QString& id) {
             return id.contains(QLatin1String("react"), Qt::CaseSensitive);

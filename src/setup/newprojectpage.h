@@ -16,8 +16,14 @@ class NewProjectPage : public ProjectWizardPage
 {
     Q_OBJECT
 public:
-    /// The candidate framework ids for dropped paths.
-    using FrameworkDetection = std::function<QStringList(const QStringList& paths)>;
+    /// What detection found for dropped paths: the candidate framework ids, and whether they
+    /// settle the framework (no id, or a guess from file kinds that several frameworks use, does not).
+    struct Detection
+    {
+        QStringList frameworks;
+        bool settled = false;
+    };
+    using FrameworkDetection = std::function<Detection(const QStringList& paths)>;
 
     explicit NewProjectPage(QWidget* parent);
     ~NewProjectPage() override;
@@ -28,6 +34,9 @@ public:
     void setFrameworkDetection(FrameworkDetection detection);
 
     QGridLayout* frameworkButtonsLayout() const { return m_frameworkButtonsLayout; }
+    /// The dropped paths waiting for the user to choose their framework.
+    const QStringList& pendingFiles() const { return m_pendingFiles; }
+    QLabel* dropNotice() const { return m_dropNotice; }
 
 public slots:
     void dropFiles(const QStringList& fileNames) override;
@@ -40,6 +49,9 @@ private:
     void createFrameworkButtons();
     void createRecentProjectButtons();
     void openProjectFile(const QString& path);
+    /// Keeps the dropped paths for the framework the user chooses next and says why.
+    void askForFramework(const QStringList& fileNames, bool nothingFound);
+    void setPendingFiles(const QStringList& fileNames);
 
     FrameworkDetection m_detection;
     QGridLayout* m_frameworkButtonsLayout = nullptr;
@@ -47,4 +59,7 @@ private:
     QWidget* m_recentProjectsWidget = nullptr;
     QVBoxLayout* m_recentProjectsButtonLayout = nullptr;
     QToolButton* m_openDemoProjectButton = nullptr;
+    QLabel* m_dropNotice = nullptr;
+    QToolButton* m_forgetDropButton = nullptr;
+    QStringList m_pendingFiles;
 };

@@ -438,10 +438,10 @@ int ProjectConfigurationDialog::exec()
 void ProjectConfigurationDialog::applyProjectSettings()
 {
     EditorConfiguration* configuration = m_project->editorConfiguration();
-    // Without a source language the check box only shows what will happen; it holds no choice.
-    if (m_saveEmptyTranslations->isEnabled())
-        setIfChanged(configuration->saveEmptyTranslationsProperty(), m_saveEmptyTranslations->isChecked(),
-                     QStringLiteral("Save empty translation"));
+    // Without a source language the translation files alone hold the IDs: empty translations
+    // are written then, and accepting stores that (the box is checked and disabled).
+    setIfChanged(configuration->saveEmptyTranslationsProperty(), m_saveEmptyTranslations->isChecked(),
+                 QStringLiteral("Save empty translation"));
     const QString orderName = m_translationOrder->currentData().toString();
     if (!orderName.isEmpty())
         setIfChanged(configuration->translationOrderProperty(),

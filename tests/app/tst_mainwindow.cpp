@@ -11,6 +11,7 @@
 #include "project/projectcontroller.h"
 #include "properties/propertybool.h"
 #include "services/startupenvironment.h"
+#include "support/foldercopy.h"
 #include "model/defaultprototypes.h"
 #include "setup/conceptfilterdialog.h"
 #include "setup/projectwizard.h"
@@ -45,21 +46,6 @@
 #include <QToolButton>
 
 namespace {
-
-/// A copy of a folder of project files in a temporary folder.
-QString copyFolder(const QString& from, const QString& to)
-{
-    QDir source(from);
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isDir())
-            copyFolder(entry.filePath(), target);
-        else
-            QFile::copy(entry.filePath(), target);
-    }
-    return to;
-}
 
 QStringList menuTexts(const QMenu* menu)
 {

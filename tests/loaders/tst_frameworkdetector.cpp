@@ -150,6 +150,40 @@ private slots:
         QCOMPARE(detector.detectFramework(absolute), expected);
     }
 
+    // A guess from files of a kind that several frameworks use, or no id at all, leaves the
+    // choice to the user; a manifest, or a kind only one framework reads, settles it.
+    void settled_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("i18next folder without a manifest")
+            << QStringList{"locales/de/translation.json", "locales/en/translation.json"} << QStringList{"generic-json"}
+            << false;
+        QTest::newRow("XLIFF files alone") << QStringList{"de.xlf", "fr.xlf"} << QStringList() << false;
+        QTest::newRow("YAML files alone")
+            << QStringList{"config/locales/en.yml"} << QStringList{"generic-yaml"} << false;
+        QTest::newRow("JSON and PO files")
+            << QStringList{"po/de.po", "i18n/de.json"} << QStringList{"generic-json", "gettext"} << false;
+        QTest::newRow("PO files alone") << QStringList{"po/de.po", "po/fr.po"} << QStringList{"gettext"} << true;
+        QTest::newRow("RESX and PO files")
+            << QStringList{"de.resx", "po/de.po"} << QStringList{"resx", "gettext"} << true;
+        QTest::newRow("named by the manifest")
+            << QStringList{R"(package.json={"dependencies": {"i18next": "23"}})", "locales/de/translation.json"}
+            << QStringList{"i18next"} << true;
+    }
+
+    void settled()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, settled);
+        const QString project = makeTree(files);
+        FrameworkDetector detector;
+        QCOMPARE(detector.detectFramework({project}), expected);
+        QCOMPARE(detector.isSettled(), settled);
+    }
+
     // The home folder's manifests belong to no project: a project directly in the home folder
     // sees only its own.
     void homeFolderIsNeverSearched()

@@ -232,20 +232,9 @@ private slots:
         QCOMPARE(project->undoStack()->count(), 0);
     }
 
-    void unchangedAcceptLeavesNoStep_data()
-    {
-        QTest::addColumn<bool>("sourceLanguage");
-        QTest::newRow("with source language") << true;
-        // The check box is checked and disabled then; it must not write that it is checked.
-        QTest::newRow("without source language") << false;
-    }
-
     void unchangedAcceptLeavesNoStep()
     {
-        QFETCH(bool, sourceLanguage);
         const QSharedPointer<Project> project = jsonProject(QStringLiteral("nested-json"), {{"x"}});
-        if (!sourceLanguage)
-            project->primaryLanguageProperty()->setValueWithoutUndo(QString());
         project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(false);
         project->editorConfiguration()->setMachineTranslationContext(QStringLiteral("kept"));
         project->undoStack()->clear();
@@ -256,10 +245,44 @@ private slots:
         QCOMPARE(project->undoStack()->count(), 0);
         QVERIFY(project->undoStack()->isClean());
         QCOMPARE(project->editorConfiguration()->saveEmptyTranslationsProperty()->value(), false);
-        if (!sourceLanguage) {
-            QVERIFY(!dialog.saveEmptyTranslations()->isEnabled());
-            QVERIFY(dialog.saveEmptyTranslations()->isChecked());
-            QCOMPARE(dialog.saveEmptyTranslations()->text(), QStringLiteral("(no source language set)"));
+    }
+
+    // Without a source language the box is checked and disabled, and accepting stores what it
+    // shows: one step where the value changes, none where it was already set.
+    void withoutSourceLanguageEmptyTranslationsAreSaved_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("ARB, stored false") << QStringLiteral("arb") << false;
+        QTest::newRow("JSON, stored false") << QStringLiteral("generic-json") << false;
+        QTest::newRow("JSON, stored true") << QStringLiteral("generic-json") << true;
+    }
+
+    void withoutSourceLanguageEmptyTranslationsAreSaved()
+    {
+        QFETCH(QString, framework);
+        QFETCH(bool, stored);
+        const QSharedPointer<Project> project = m_controller->newProject(framework).project;
+        QVERIFY(project);
+        QVERIFY(project->primaryLanguageProperty()->value().isEmpty());
+        PropertyBool* saveEmpty = project->editorConfiguration()->saveEmptyTranslationsProperty();
+        saveEmpty->setValueWithoutUndo(stored);
+        project->undoStack()->clear();
+        project->undoStack()->setClean();
+        m_answers->queueAct([](QDialog& dialog) {
+            QCheckBox* box = settingsOf(dialog).saveEmptyTranslations();
+            const bool shown =
+                box->isChecked() && !box->isEnabled() && box->text() == QStringLiteral("(no source language set)");
+            return shown ? int(QDialog::Accepted) : -1;
+        });
+        ProjectConfigurationDialog dialog(nullptr, project);
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(saveEmpty->value(), true);
+        QCOMPARE(project->undoStack()->count(), stored ? 0 : 1);
+        if (!stored) {
+            QCOMPARE(project->undoStack()->undoText(), QStringLiteral("change settings"));
+            project->undoStack()->undo();
+            QCOMPARE(saveEmpty->value(), false);
         }
     }
 

@@ -11,6 +11,7 @@
 #include "setup/projectwizard.h"
 #include "setup/reactrefinementpage.h"
 #include "model/treefixture.h"
+#include "support/foldercopy.h"
 #include "support/actinganswerer.h"
 #include "support/recordingreporter.h"
 #include "support/settingssandbox.h"
@@ -76,19 +77,6 @@ public:
                 });
     }
 };
-
-QString copyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isDir())
-            copyFolder(entry.filePath(), target);
-        else
-            QFile::copy(entry.filePath(), target);
-    }
-    return to;
-}
 
 /// Answers like its base after saving a picture of each message box as it would be seen.
 class PictureTakingAnswerer : public ScriptedDialogAnswerer
@@ -164,7 +152,24 @@ class tst_ProjectWizard : public QObject
 
     void setDetection(const QStringList& frameworks)
     {
-        startPage()->setFrameworkDetection([frameworks](const QStringList&) { return frameworks; });
+        startPage()->setFrameworkDetection([frameworks](const QStringList&) {
+            return NewProjectPage::Detection{frameworks, true};
+        });
+    }
+
+    /// Drops the paths on the start page as the desktop does; the page acts on them later.
+    void dropOnStartPage(const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(startPage(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(startPage(), &drop);
     }
 
     QString demoCopy()
@@ -517,38 +522,43 @@ private slots:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("detected");
+        QTest::addColumn<bool>("settled");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QString>("page");
-        QTest::newRow("one framework") << QStringList{"de.po", "notes.txt"} << QStringList{"gettext"}
+        QTest::newRow("one framework") << QStringList{"de.po", "notes.txt"} << QStringList{"gettext"} << true
                                        << QStringList{"project gettext", "files de.po|notes.txt", "done 0"}
                                        << QStringLiteral("ProjectInfo");
-        QTest::newRow("nothing found") << QStringList{"a.txt"} << QStringList() << QStringList()
+        // Where detection cannot decide, the files wait for the user's choice of framework.
+        QTest::newRow("nothing found") << QStringList{"a.txt"} << QStringList() << false << QStringList()
                                        << QStringLiteral("NewProject");
+        QTest::newRow("a guess") << QStringList{"en.json"} << QStringList{"generic-json"} << false << QStringList()
+                                 << QStringLiteral("NewProject");
         QTest::newRow("only react") << QStringList{"en.json"} << QStringList{"react-formatjs-extract", "react-json"}
-                                    << QStringList() << QStringLiteral("ReactRefinement");
-        QTest::newRow("react and others") << QStringList{"en.json"} << QStringList{"i18next", "react-json"}
+                                    << true << QStringList() << QStringLiteral("ReactRefinement");
+        QTest::newRow("react and others") << QStringList{"en.json"} << QStringList{"i18next", "react-json"} << true
                                           << QStringList() << QStringLiteral("FrameworkRefinement");
         // Capital letters, or a project file among other paths: detection, not an open.
-        QTest::newRow("capital suffix") << QStringList{"p.LEXON"} << QStringList{"gettext"}
+        QTest::newRow("capital suffix") << QStringList{"p.LEXON"} << QStringList{"gettext"} << true
                                         << QStringList{"project gettext", "files p.LEXON", "done 0"}
                                         << QStringLiteral("ProjectInfo");
-        QTest::newRow("project file and more")
-            << QStringList{"p.lexon", "de.po"} << QStringList() << QStringList() << QStringLiteral("NewProject");
-        QTest::newRow("unknown framework") << QStringList{"de.po"} << QStringList{"no-such-framework"} << QStringList()
-                                           << QStringLiteral("NewProject");
+        QTest::newRow("project file and more") << QStringList{"p.lexon", "de.po"} << QStringList() << false
+                                               << QStringList() << QStringLiteral("NewProject");
+        QTest::newRow("unknown framework") << QStringList{"de.po"} << QStringList{"no-such-framework"} << true
+                                           << QStringList() << QStringLiteral("NewProject");
     }
 
     void drops()
     {
         QFETCH(QStringList, names);
         QFETCH(QStringList, detected);
+        QFETCH(bool, settled);
         QFETCH(QStringList, log);
         QFETCH(QString, page);
         QStringList seen;
         Events events;
-        startPage()->setFrameworkDetection([&seen, detected](const QStringList& paths) {
+        startPage()->setFrameworkDetection([&seen, detected, settled](const QStringList& paths) {
             seen = paths;
-            return detected;
+            return NewProjectPage::Detection{detected, settled};
         });
         QStringList paths;
         for (const QString& name : names)
@@ -564,23 +574,103 @@ private slots:
         QCOMPARE(m_wizard->currentPageName(), page);
         QCOMPARE(events.lines.value(0),
                  QStringLiteral("lx startup screen files dropped frameworks=") + detected.join(QLatin1Char(',')));
+        QCOMPARE(startPage()->pendingFiles(), settled ? QStringList() : paths);
+        QCOMPARE(startPage()->dropNotice()->isVisibleTo(startPage()), !settled);
+    }
+
+    // Drops the detector cannot decide: the page says so and keeps the files for the framework
+    // the user then chooses with its buttons.
+    void undecidedDropsWaitForTheChoice_data()
+    {
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("two XLIFF files") << QStringList{"de.xlf", "fr.xlf"} << QStringList{"de.xlf", "fr.xlf"}
+                                         << QStringLiteral("Angular\n...") << QStringLiteral("XLIFF")
+                                         << QStringList{"project ng-xliff", "files", "done 0"}
+                                         << QStringLiteral("ProjectInfo");
+        QTest::newRow("i18next folder without a manifest")
+            << QStringList{"app/locales/de/translation.json", "app/locales/en/translation.json"} << QStringList{"app"}
+            << QString() << QStringLiteral("i18next") << QStringList{"project i18next", "files", "done 0"}
+            << QStringLiteral("ProjectInfo");
+        // The React page makes empty projects: the refinement page takes the files on.
+        QTest::newRow("React") << QStringList{"lang/en.json"} << QStringList{"lang/en.json"} << QString()
+                               << QStringLiteral("React") << QStringList() << QStringLiteral("FrameworkRefinement");
+    }
+
+    void undecidedDropsWaitForTheChoice()
+    {
+        QFETCH(QStringList, tree);
+        QFETCH(QStringList, dropped);
+        QFETCH(QString, group);
+        QFETCH(QString, button);
+        QFETCH(QStringList, log);
+        QFETCH(QString, page);
+        const QDir folder(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())));
+        for (const QString& name : tree) {
+            QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(name)).absolutePath()));
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{}");
+        }
+        QStringList paths;
+        for (const QString& name : dropped)
+            paths << folder.filePath(name);
+
+        dropOnStartPage(paths);
+        QTRY_COMPARE(startPage()->pendingFiles(), paths);
+        QVERIFY(m_log.isEmpty());
+        QCOMPARE(m_wizard->currentPageName(), QStringLiteral("NewProject"));
+        QVERIFY(startPage()->dropNotice()->isVisibleTo(startPage()));
+        QVERIFY2(startPage()->dropNotice()->text().contains(QStringLiteral("cannot tell")),
+                 qPrintable(startPage()->dropNotice()->text()));
+        if (QByteArray(QTest::currentDataTag()) == "two XLIFF files")
+            saveShot(m_wizard.get(), QStringLiteral("wizard-undecided-drop"));
+
+        if (!group.isEmpty())
+            buttonWithText(startPage(), group)->click();
+        buttonWithText(startPage(), button)->click();
+        QStringList expected;
+        for (const QString& line : log)
+            expected << (line == QLatin1String("files") ? QStringLiteral("files ") + paths.join(QLatin1Char('|'))
+                                                        : line);
+        QCOMPARE(m_log, expected);
+        QCOMPARE(m_wizard->currentPageName(), page);
+        QVERIFY(startPage()->pendingFiles().isEmpty());
+        QVERIFY(!startPage()->dropNotice()->isVisibleTo(startPage()));
+        if (auto* refinement = qobject_cast<FrameworkRefinementPage*>(m_wizard->currentWidget())) {
+            QCOMPARE(refinement->files(), paths);
+            QCOMPARE(refinement->candidateButtons().size(), 2);
+        }
+    }
+
+    // Forgetting the waiting files: the next framework button makes an empty project again.
+    void forgettingTheDroppedFiles()
+    {
+        startPage()->setFrameworkDetection([](const QStringList&) {
+            return NewProjectPage::Detection{QStringList(), false};
+        });
+        startPage()->dropFiles({m_dir.filePath(QStringLiteral("notes.txt"))});
+        QCOMPARE(startPage()->pendingFiles().size(), 1);
+        startPage()->findChild<QToolButton*>(QStringLiteral("forgetDropButton"))->click();
+        QVERIFY(startPage()->pendingFiles().isEmpty());
+        QVERIFY(!startPage()->dropNotice()->isVisibleTo(startPage()));
+        buttonWithText(startPage(), QStringLiteral("gettext\nPO files"))->click();
+        QCOMPARE(m_log, (QStringList{"project gettext", "done 1"}));
     }
 
     void droppedProjectFileOpens()
     {
         const QString path = demoCopy();
-        startPage()->setFrameworkDetection([](const QStringList&) -> QStringList {
+        startPage()->setFrameworkDetection([](const QStringList&) -> NewProjectPage::Detection {
             qFatal("a project file goes to no detection");
             return {};
         });
         // Through a real drop: the page hands the paths on after the event has ended.
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(startPage(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(startPage(), &drop);
+        dropOnStartPage({path});
         QTRY_COMPARE(m_log, (QStringList{"project generic-json", "done 0"}));
         QCOMPARE(m_controller->project()->filenameProperty()->value().path(), path);
         auto* info = qobject_cast<ProjectInfoPage*>(m_wizard->currentWidget());
