@@ -433,7 +433,7 @@ bool LanguageMappingDialog::noteRow(qsizetype row, const QString& code, const Tr
         } else {
             const qsizetype first = m_guesses.indexOf(guess);
             if (first >= 0 && first < row)
-                note = QStringLiteral("%1, as %2").arg(guess, m_entries.at(first).displayPath);
+                note = QStringLiteral("guessed %1, like %2").arg(guess, m_entries.at(first).displayPath);
         }
     }
     QLabel* label = m_rowNotes.at(row);
