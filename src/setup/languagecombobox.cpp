@@ -9,6 +9,8 @@
 #include "widgets/gsvgiconengine.h"
 #include "widgets/theme.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QHBoxLayout>
@@ -158,7 +160,11 @@ void LanguageComboBox::setInternalError(bool error)
 
 void LanguageComboBox::updateErrorStyle()
 {
-    if (hasError())
+    // A new style sheet restyles the combo box and its list: only when the colour changes.
+    if (m_styledAsError == hasError())
+        return;
+    m_styledAsError = hasError();
+    if (m_styledAsError)
         setThemeAwareStyleSheet(m_comboBox, &errorComboBoxStyleSheet);
     else
         clearThemeAwareStyleSheet(m_comboBox);
@@ -190,10 +196,11 @@ void LanguageComboBox::onTextChanged(const QString& text)
             continue;
         if (m_comboBox->itemData(i, Qt::UserRole).toString().toLower() == lower
             || m_comboBox->itemText(i).toLower() == lower) {
-            if (i != m_comboBox->currentIndex()) {
-                setInternalError(false);
+            // The entry chosen again from the list after the field was emptied is no
+            // longer an error either.
+            setInternalError(false);
+            if (i != m_comboBox->currentIndex())
                 m_comboBox->setCurrentIndex(i);
-            }
             return;
         }
     }
@@ -228,7 +235,7 @@ void LanguageComboBox::onIndexChanged(int index)
 
 void LanguageComboBox::onEditingFinished()
 {
-    if (m_updating)
+    if (m_updating || isOpeningList())
         return;
     const QString text = m_comboBox->currentText().toLower();
     if (text.isEmpty()) {
@@ -241,6 +248,14 @@ void LanguageComboBox::onEditingFinished()
     }
     if (!selectByCode(text))
         selectByPrefix(text);
+}
+
+bool LanguageComboBox::isOpeningList() const
+{
+    // The field loses the focus to the combo box's own list while the list opens: the user
+    // is still choosing, and the combo box must not change under its list as it opens.
+    const QWidget* popup = QApplication::activePopupWidget();
+    return popup && popup == m_comboBox->view()->window();
 }
 
 void LanguageComboBox::restoreCurrentText()

@@ -65,6 +65,7 @@ private:
     void updateErrorStyle();
     void updateIgnoreButton();
     bool isTextInList(const QString& text) const;
+    bool isOpeningList() const;
     void restoreCurrentText();
     bool selectByPrefix(const QString& text);
     bool selectByCode(const QString& text);
@@ -75,6 +76,7 @@ private:
     bool m_updating = false;
     bool m_error = false;
     bool m_internalError = false;
+    bool m_styledAsError = false;
     QHBoxLayout* m_layout;
     QComboBox* m_comboBox;
     QStandardItemModel* m_model;

@@ -4,6 +4,7 @@
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
+#include "core/filetools.h"
 #include "model/translationurl.h"
 #include "properties/propertylistt.h"
 #include "setup/customlanguagesdialog.h"
@@ -13,9 +14,13 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +38,17 @@ QStringList languagesWithoutFile(const TranslationPackage* package)
     return codes;
 }
 
+/// The file the package binds to the language, where that is another file than the path.
+QString boundFile(const TranslationPackage* package, const QString& code, const QString& path)
+{
+    if (!package || code.isEmpty())
+        return QString();
+    const TranslationUrl* url = package->findTranslationUrl(code);
+    if (!url || url->path().isEmpty() || url->path() == path)
+        return QString();
+    return url->path();
+}
+
 QString red(const QString& text)
 {
     return QStringLiteral("<span style='color:red'>%1</span>").arg(text);
@@ -46,7 +62,9 @@ LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, QSharedPointer<Pro
     , m_header(new QLabel(this))
     , m_packageWidgets(new QWidget(this))
     , m_packageCombobox(new QComboBox(m_packageWidgets))
+    , m_packageNoteLabel(new QLabel(this))
     , m_importLabel(new QLabel(this))
+    , m_scrollArea(new QScrollArea(this))
     , m_languageSelector(new QWidget(this))
     , m_customLanguagesLabel(new QLabel(this))
     , m_skippedFilesLabel(new QLabel(this))
@@ -69,16 +87,38 @@ LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, QSharedPointer<Pro
 
     setupPackageRow();
     layout->addWidget(m_packageWidgets);
+    m_packageNoteLabel->setObjectName(QStringLiteral("packageNoteLabel"));
+    m_packageNoteLabel->setTextFormat(Qt::PlainText);
+    m_packageNoteLabel->setWordWrap(true);
+    m_packageNoteLabel->hide();
+    layout->addWidget(m_packageNoteLabel);
 
     m_importLabel->setObjectName(QStringLiteral("importLabel"));
     m_importLabel->setTextFormat(Qt::PlainText);
     m_importLabel->setText(tr("Please select the language for each %1:"));
     layout->addWidget(m_importLabel);
-    m_languageSelector->setObjectName(QStringLiteral("languageSelector"));
-    layout->addWidget(m_languageSelector);
 
-    setupMessages(layout);
-    layout->addStretch(1);
+    // The rows and the lists of files scroll: the buttons stay on the screen however many
+    // files were dropped.
+    auto* content = new QWidget(m_scrollArea);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_languageSelector->setObjectName(QStringLiteral("languageSelector"));
+    m_languageSelector->setParent(content);
+    contentLayout->addWidget(m_languageSelector);
+    setupMessages(contentLayout);
+    contentLayout->addStretch(1);
+    m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setWidget(content);
+    layout->addWidget(m_scrollArea, 1);
+
+    m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
+    m_errorLabel->setTextFormat(Qt::RichText);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setText(tr("ERROR"));
+    layout->addWidget(m_errorLabel);
 
     layout->addLayout(setupButtons());
 }
@@ -118,10 +158,6 @@ void LanguageMappingDialog::setupMessages(QVBoxLayout* layout)
     m_filesAlreadyInProjectLabel->setTextFormat(Qt::RichText);
     m_filesAlreadyInProjectLabel->setText(tr("FILES IN USE"));
     layout->addWidget(m_filesAlreadyInProjectLabel);
-    m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
-    m_errorLabel->setTextFormat(Qt::RichText);
-    m_errorLabel->setText(tr("ERROR"));
-    layout->addWidget(m_errorLabel);
 }
 
 QHBoxLayout* LanguageMappingDialog::setupButtons()
@@ -181,6 +217,7 @@ void LanguageMappingDialog::populate()
         QString code = entry.language;
         if (!code.isEmpty() && !knownCodes.contains(code))
             code = table.normalizeCode(code);
+        m_guesses.append(code);
         if (seen.contains(code))
             code.clear();
         else if (!code.isEmpty())
@@ -193,11 +230,22 @@ void LanguageMappingDialog::populate()
     grid->setVerticalSpacing(3);
     grid->setColumnStretch(0, 100);
     grid->setColumnStretch(1, 0);
+    grid->setColumnStretch(2, 0);
 
     if (!m_packageName.isEmpty())
         m_packageCombobox->setCurrentText(m_packageName);
     else
         proposePackage(seen);
+    // A file whose language the package has a file for already starts ignored, as the second
+    // file of one language does: binding it would take the other file out of the project. So
+    // does a file of the source language whose texts are the IDs: binding it would make its
+    // texts the source texts. Their rows say so, and the user may still choose the language.
+    const TranslationPackage* package = m_project->findTranslationPackage(m_packageCombobox->currentText());
+    for (qsizetype row = 0; row < m_combos.size(); ++row) {
+        const QString code = m_combos.at(row)->languageCode();
+        if (isEmbeddedSource(code) || !boundFile(package, code, m_entries.at(row).path).isEmpty())
+            m_combos.at(row)->setLanguageCode(QString());
+    }
 
     if (m_entries.isEmpty()) {
         m_packageWidgets->hide();
@@ -205,9 +253,20 @@ void LanguageMappingDialog::populate()
         m_customLanguagesLabel->hide();
         m_languageSelector->hide();
     }
-    const QSize gridSize = grid->sizeHint();
-    resize(qMin(gridSize.width() + 40, 1024), gridSize.height());
     validate();
+    fitToScreen(qMin(grid->sizeHint().width() + 40 + m_scrollArea->verticalScrollBar()->sizeHint().width(), 1024));
+}
+
+void LanguageMappingDialog::fitToScreen(int preferredWidth)
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    // Room for the window's frame and title bar, which the dialog's own size leaves out.
+    constexpr int frame = 60;
+    const int scrolled = m_scrollArea->widget()->sizeHint().height();
+    const int rest = layout()->sizeHint().height() - m_scrollArea->sizeHint().height();
+    resize(qMin(preferredWidth, available.width() - frame),
+           qMax(minimumSizeHint().height(), qMin(rest + scrolled, available.height() - frame)));
 }
 
 void LanguageMappingDialog::addFileRow(const FoundLanguageFile& entry, const QString& code, QGridLayout* grid)
@@ -220,6 +279,14 @@ void LanguageMappingDialog::addFileRow(const FoundLanguageFile& entry, const QSt
     combo->enableIgnoreLanguage();
     combo->setLanguageCode(code);
     grid->addWidget(combo, row, 1, Qt::AlignRight | Qt::AlignVCenter);
+    auto* note = new QLabel(m_languageSelector);
+    note->setObjectName(QStringLiteral("rowNote"));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setMaximumWidth(260);
+    note->hide();
+    grid->addWidget(note, row, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    m_rowNotes.append(note);
     connect(combo, &LanguageComboBox::languageCodeChanged, this, &LanguageMappingDialog::validate);
     connect(combo, &LanguageComboBox::internalErrorStateChanged, this, &LanguageMappingDialog::validate);
     m_comboByPath.insert(entry.path, combo);
@@ -258,7 +325,15 @@ void LanguageMappingDialog::proposePackage(const QStringList& codes)
             int number = packages->count() + 1;
             while (m_project->findTranslationPackage(QStringLiteral("Package %1").arg(number)))
                 ++number;
-            m_packageCombobox->setEditText(QStringLiteral("Package %1").arg(number));
+            m_newPackage = QStringLiteral("Package %1").arg(number);
+            QStringList withFiles;
+            for (const QString& other : codes) {
+                if (projectCodes.contains(other))
+                    withFiles.append(other);
+            }
+            m_newPackageReason = QStringLiteral("A new package is proposed: every package has files for %1 already.")
+                                     .arg(withFiles.join(QStringLiteral(", ")));
+            m_packageCombobox->setEditText(m_newPackage);
             return;
         }
     }
@@ -270,7 +345,10 @@ bool LanguageMappingDialog::validate()
     QString errorText;
     bool error = false;
     QHash<QString, LanguageComboBox*> byCode;
-    for (LanguageComboBox* combo : std::as_const(m_combos)) {
+    const QString name = m_packageCombobox->currentText();
+    const TranslationPackage* package = m_project->findTranslationPackage(name);
+    for (qsizetype row = 0; row < m_combos.size(); ++row) {
+        LanguageComboBox* combo = m_combos.at(row);
         const QString code = combo->languageCode();
         bool conflict = false;
         if (!code.isEmpty()) {
@@ -283,6 +361,8 @@ bool LanguageMappingDialog::validate()
                 byCode.insert(code, combo);
             }
         }
+        if (noteRow(row, code, package, errorText))
+            conflict = true;
         combo->setError(conflict);
         // The first box of a repeated code is marked too; a unique code leaves its box unmarked.
         if (!code.isEmpty())
@@ -290,7 +370,8 @@ bool LanguageMappingDialog::validate()
         if (!error)
             error = combo->hasError();
     }
-    const QString name = m_packageCombobox->currentText();
+    m_packageNoteLabel->setText(m_newPackageReason);
+    m_packageNoteLabel->setVisible(!m_newPackageReason.isEmpty() && name == m_newPackage);
     if (name.trimmed().isEmpty()) {
         errorText += red(QStringLiteral("Please enter a package name."));
         error = true;
@@ -313,6 +394,77 @@ bool LanguageMappingDialog::validate()
     skippedFilesNote(errorText);
     m_okButton->setEnabled(!error);
     return !error;
+}
+
+bool LanguageMappingDialog::noteRow(qsizetype row, const QString& code, const TranslationPackage* package,
+                                    QString& errorText)
+{
+    const FoundLanguageFile& entry = m_entries.at(row);
+    const QString& guess = m_guesses.at(row);
+    QString note;
+    QString tip;
+    bool conflict = false;
+    if (!code.isEmpty()) {
+        const QString bound = boundFile(package, code, entry.path);
+        if (!bound.isEmpty()) {
+            conflict = true;
+            note = QStringLiteral("%1 is bound to %2").arg(code, displayPath(bound));
+            errorText += red(QStringLiteral("Package %1 already has a %2 for %3: %4.")
+                                 .arg(package->name(), m_itemWord, code, displayPath(bound))
+                                 .toHtmlEscaped())
+                + QStringLiteral("<br>");
+        } else if (isEmbeddedSource(code)) {
+            note = QStringLiteral("source texts from here, not the IDs");
+            tip = QStringLiteral("%1 is the source language. Bound, this %2's texts become the source texts "
+                                 "instead of the IDs.")
+                      .arg(code, m_itemWord);
+            if (m_project->translationPackages()->count() > (package ? 1 : 0))
+                tip += QStringLiteral(" The other packages have no %1 for it.").arg(m_itemWord);
+        }
+    } else if (!guess.isEmpty()) {
+        // Why a file with a language starts ignored.
+        const QString bound = boundFile(package, guess, entry.path);
+        if (!bound.isEmpty()) {
+            note = QStringLiteral("%1 is bound to %2").arg(guess, displayPath(bound));
+        } else if (isEmbeddedSource(guess)) {
+            note = QStringLiteral("%1: source language, its texts are the IDs").arg(guess);
+            tip = QStringLiteral("Choose %1 to take the source texts from this %2 instead of the IDs.")
+                      .arg(guess, m_itemWord);
+        } else {
+            const qsizetype first = m_guesses.indexOf(guess);
+            if (first >= 0 && first < row)
+                note = QStringLiteral("guessed %1, like %2").arg(guess, m_entries.at(first).displayPath);
+        }
+    }
+    QLabel* label = m_rowNotes.at(row);
+    label->setText(note);
+    label->setToolTip(tip);
+    label->setVisible(!note.isEmpty());
+    label->setStyleSheet(conflict ? QStringLiteral("QLabel { color: #ff0000 }") : QString());
+    return conflict;
+}
+
+bool LanguageMappingDialog::isEmbeddedSource(const QString& code) const
+{
+    return !code.isEmpty() && m_project->hasEmbeddedSourceTexts() && m_project->isPrimaryLanguage(code);
+}
+
+QString LanguageMappingDialog::displayPath(const QString& path) const
+{
+    // The rows' paths leave out the dropped files' common folder; so does this one.
+    for (const FoundLanguageFile& entry : m_entries) {
+        if (!entry.displayPath.startsWith(QLatin1String("...")))
+            continue;
+        const QString tail = entry.displayPath.mid(3);
+        if (!entry.path.endsWith(tail))
+            continue;
+        const QString root = entry.path.left(entry.path.size() - tail.size());
+        if (!path.startsWith(root))
+            break;
+        const QString rest = path.mid(root.size());
+        return rest.startsWith(u'/') ? QStringLiteral("...") + rest : QStringLiteral(".../") + rest;
+    }
+    return path;
 }
 
 void LanguageMappingDialog::skippedFilesNote(const QString& errorText)

@@ -11,10 +11,12 @@
 class LanguageComboBox;
 class Project;
 class QComboBox;
+class TranslationPackage;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 /// Maps found translation files (or, in frameworks with one folder per language, folders)
@@ -58,6 +60,15 @@ private:
     void populate();
     void addFileRow(const FoundLanguageFile& entry, const QString& code, QGridLayout* grid);
     void proposePackage(const QStringList& codes);
+    /// Fits the dialog to its rows and notes within the screen; the rows scroll beyond it.
+    void fitToScreen(int preferredWidth);
+    /// What a row's choice means beyond the binding of its file, or why it starts ignored;
+    /// true when it is a conflict.
+    bool noteRow(qsizetype row, const QString& code, const TranslationPackage* package, QString& errorText);
+    /// Whether the code is the source language whose texts are the IDs.
+    bool isEmbeddedSource(const QString& code) const;
+    /// A path as the rows show theirs: below the dropped files' common folder.
+    QString displayPath(const QString& path) const;
     void skippedFilesNote(const QString& errorText);
     void collectMapping();
 
@@ -68,13 +79,21 @@ private:
     QString m_packageName;
     QList<FoundLanguageFile> m_entries;
     QStringList m_alreadyInProject;
+    /// The language each listed file was guessed to hold, also where its row starts ignored.
+    QStringList m_guesses;
+    QList<QLabel*> m_rowNotes;
+    /// The package proposed because the files' languages have files in every package, and why.
+    QString m_newPackage;
+    QString m_newPackageReason;
     QStringList m_filePaths;
     QStringList m_languageCodes;
 
     QLabel* m_header;
     QWidget* m_packageWidgets;
     QComboBox* m_packageCombobox;
+    QLabel* m_packageNoteLabel;
     QLabel* m_importLabel;
+    QScrollArea* m_scrollArea;
     QWidget* m_languageSelector;
     QLabel* m_customLanguagesLabel;
     QLabel* m_skippedFilesLabel;

@@ -1,7 +1,9 @@
 #include "loaders/gettext/fileloaderpo.h"
+#include "loaders/gettext/languagefilefinder.h"
 #include "setup/customlanguageeditdialog.h"
 #include "setup/customlanguagesdialog.h"
 #include "setup/languagecombobox.h"
+#include "setup/languagemappingdialog.h"
 #include "setup/languageselectionwidget.h"
 #include "setup/selectexistinglanguagedialog.h"
 #include "setup/selectlanguagedialog.h"
@@ -9,6 +11,7 @@
 #include "setupfixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -18,6 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +71,48 @@ void writeGermanPo(const QString& path)
                "msgstr \"\"\n");
 }
 
+/// A user's round with an editable language box: empties it, opens its list with the arrow,
+/// picks the entry after the current one, types a code that does not exist and presses
+/// Return, then Escape.
+void emptyOpenPickAndMistype(QDialog& dialog, QComboBox* box)
+{
+    QVERIFY(setupfixture::activate(dialog));
+    QLineEdit* edit = box->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(box->currentText(), QString());
+
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    QTRY_VERIFY(box->view()->isVisible());
+
+    const int current = box->view()->currentIndex().row();
+    const int row = current + 1 < box->count() ? current + 1 : current;
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(box->currentText(), box->itemText(row));
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("xq-QX"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (auto* languages = qobject_cast<LanguageComboBox*>(box->parentWidget())) {
+        QVERIFY(languages->hasError());
+        QCOMPARE(box->currentIndex(), row);
+    }
+    if (dialog.isVisible())
+        QTest::keyClick(edit, Qt::Key_Escape);
+    if (dialog.isVisible())
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+}
+
 QStringList rowTexts(const QListView* view)
 {
     QStringList texts;
@@ -81,6 +128,61 @@ class tst_LanguageDialogs : public QObject
     Q_OBJECT
 
 private slots:
+    void emptiedLanguageBoxOpensItsList_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("mapping, a file's language") << "mapping"
+                                                    << "";
+        QTest::newRow("mapping, the package") << "mapping"
+                                              << "packageCombobox";
+        QTest::newRow("source language of the IDs") << "source"
+                                                    << "";
+        QTest::newRow("custom language, spell checker") << "custom"
+                                                        << "spellcheckerEdit";
+        QTest::newRow("custom language, machine translation") << "custom"
+                                                              << "machineTranslationEdit";
+    }
+
+    void emptiedLanguageBoxOpensItsList()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, box);
+        const QSharedPointer<Project> project = gettextProject({QStringLiteral("en-US"), QStringLiteral("de-DE")});
+        treefixture::addPackage(project.data(), QStringLiteral("main"));
+        treefixture::addPackage(project.data(), QStringLiteral("web"));
+        const auto named = [&](QDialog& d) -> QComboBox* {
+            if (!box.isEmpty())
+                return d.findChild<QComboBox*>(box);
+            return d.findChild<LanguageComboBox*>()->comboBox();
+        };
+        if (dialog == QLatin1String("mapping")) {
+            QTemporaryDir dir;
+            setupfixture::writePo(dir.filePath(QStringLiteral("po/fr.po")), QStringLiteral("fr"));
+            LanguageFileFinder finder(project);
+            finder.addDroppedFiles(finder.findLanguageFilesForProject({dir.filePath(QStringLiteral("po"))}));
+            ActingAnswerer answers;
+            answers.queueAct([&](QDialog& d) {
+                emptyOpenPickAndMistype(d, named(d));
+                return d.result();
+            });
+            LanguageMappingDialog mapping(nullptr, project);
+            mapping.setFiles(finder, QString());
+            QCOMPARE(answers.pendingActs(), 0);
+        } else if (dialog == QLatin1String("source")) {
+            project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en-US"));
+            project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
+            SourceLanguageDialog source(nullptr, project);
+            source.show();
+            emptyOpenPickAndMistype(source, named(source));
+        } else {
+            CustomLanguage language(project.data());
+            CustomLanguageEditDialog custom(nullptr, &language, project);
+            custom.show();
+            emptyOpenPickAndMistype(custom, named(custom));
+        }
+    }
+
     // --- custom languages ---
 
     void newCodeRules_data()

@@ -1,4 +1,5 @@
 #include "loaders/gettext/fileloaderpo.h"
+#include "loaders/gettext/languagecodes.h"
 #include "loaders/gettext/languagefilefinder.h"
 #include "model/frameworkinfo.h"
 #include "setup/customlanguageeditdialog.h"
@@ -15,6 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -343,6 +347,158 @@ private slots:
         LanguageMappingDialog dialog(nullptr, project);
         dialog.setFiles(finder, QString());
         QCOMPARE(dialog.packageName(), QStringLiteral("Package 4"));
+    }
+
+    void boundLanguageNeverReplacesItsFile()
+    {
+        writePo(path("g/bn_IN.po"), QStringLiteral("bn_IN"));
+        writePo(path("g/de.po"), QStringLiteral("de"));
+        const QSharedPointer<Project> project = gettextProject();
+        treefixture::addLanguage(project.data(), QStringLiteral("bn-IN"));
+        addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("bn-IN"), path("g/bn.po")}});
+        LanguageFileFinder finder(project);
+        find(finder, path("g"));
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& d) {
+            auto& dialog = static_cast<LanguageMappingDialog&>(d);
+            const QList<QLabel*> notes = dialog.findChildren<QLabel*>(QStringLiteral("rowNote"));
+            const int bengali = dialog.combos().at(0)->comboBox()->currentText() == QLatin1String("- ignore -") ? 0 : 1;
+            LanguageComboBox* row = dialog.combos().at(bengali);
+            [&] {
+                // The file of the bound language starts ignored, and its row says why.
+                QCOMPARE(rowCodes(dialog).value(bengali), QString());
+                QCOMPARE(notes.size(), 2);
+                QCOMPARE(notes.at(bengali)->text(), QStringLiteral("bn-IN is bound to .../bn.po"));
+                QVERIFY(dialog.okButton()->isEnabled());
+            }();
+            // Chosen all the same, it is a conflict to mend before OK.
+            row->setLanguageCode(QStringLiteral("bn-IN"));
+            [&] {
+                QVERIFY(row->hasError());
+                QVERIFY(!dialog.okButton()->isEnabled());
+                QVERIFY(dialog.errorLabel()->text().contains(
+                    QLatin1String("Package main already has a file for bn-IN: .../bn.po.")));
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("languagemappingdialog-bound")));
+            }();
+            QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+            [&] { QVERIFY(dialog.isVisible()); }();
+            QTest::mouseClick(row->ignoreButton(), Qt::LeftButton);
+            QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        LanguageMappingDialog dialog(nullptr, project);
+        dialog.setFiles(finder, QStringLiteral("main"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.languageCodes(), QStringList{QStringLiteral("de-DE")});
+    }
+
+    void newPackageSaysWhy()
+    {
+        writePo(path("h/bn_IN.po"), QStringLiteral("bn_IN"));
+        const QSharedPointer<Project> project = gettextProject();
+        treefixture::addLanguage(project.data(), QStringLiteral("bn-IN"));
+        addPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("bn-IN"), path("h/bn.po")}});
+        LanguageFileFinder finder(project);
+        find(finder, path("h"));
+        ScriptedDialogAnswerer answers;
+        answers.queueDialogResult(QDialog::Rejected);
+        LanguageMappingDialog dialog(nullptr, project);
+        dialog.setFiles(finder, QString());
+        QCOMPARE(dialog.packageCombobox()->currentText(), QStringLiteral("Package 2"));
+        QCOMPARE(rowCodes(dialog), QStringList{QStringLiteral("bn-IN")});
+        auto* why = dialog.findChild<QLabel*>(QStringLiteral("packageNoteLabel"));
+        QVERIFY(why);
+        QVERIFY(why->isVisibleTo(&dialog));
+        QVERIFY(why->text().contains(QLatin1String("bn-IN")));
+        // In the package that has the language, the row is a conflict.
+        dialog.packageCombobox()->setCurrentText(QStringLiteral("main"));
+        QVERIFY(!why->isVisibleTo(&dialog));
+        QVERIFY(dialog.combos().first()->hasError());
+        QVERIFY(!dialog.okButton()->isEnabled());
+    }
+
+    void sourceLanguageFileSaysWhatBindingDoes()
+    {
+        writePo(path("s/en.po"), QStringLiteral("en"));
+        writePo(path("s/fr.po"), QStringLiteral("fr"));
+        const QSharedPointer<Project> project = gettextProject();
+        treefixture::addLanguage(project.data(), QStringLiteral("en-US"));
+        project->primaryLanguageProperty()->setValueWithoutUndo(QStringLiteral("en-US"));
+        project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
+        addPackage(project.data(), QStringLiteral("main"), {});
+        LanguageFileFinder finder(project);
+        find(finder, path("s"));
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& d) {
+            auto& dialog = static_cast<LanguageMappingDialog&>(d);
+            const QList<QLabel*> notes = dialog.findChildren<QLabel*>(QStringLiteral("rowNote"));
+            int row = 0;
+            while (row < dialog.combos().size() && !finder.entries().at(row).path.endsWith(QLatin1String("en.po")))
+                ++row;
+            [&] {
+                QCOMPARE(rowCodes(dialog).value(row), QString());
+                QCOMPARE(notes.size(), dialog.combos().size());
+                QVERIFY(notes.value(row)->isVisibleTo(&dialog));
+                QCOMPARE(notes.value(row)->text(), QStringLiteral("en-US: source language, its texts are the IDs"));
+            }();
+            if (QTest::currentTestFailed())
+                return int(QDialog::Rejected);
+            dialog.combos().at(row)->setLanguageCode(QStringLiteral("en-US"));
+            [&] {
+                QCOMPARE(notes.value(row)->text(), QStringLiteral("source texts from here, not the IDs"));
+                QVERIFY(dialog.okButton()->isEnabled());
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("languagemappingdialog-source")));
+            }();
+            QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        LanguageMappingDialog dialog(nullptr, project);
+        dialog.setFiles(finder, QString());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(dialog.languageCodes().contains(QStringLiteral("en-US")));
+    }
+
+    void manyFilesFitTheScreen()
+    {
+        // A third drop of a folder of many catalogues: most are bound, the rest scroll.
+        const QSharedPointer<Project> project = gettextProject();
+        QMap<QString, QString> bound;
+        const QStringList codes = LanguageCodes().codes();
+        for (int i = 0; i < 80; ++i) {
+            const QString file = path(QStringLiteral("m/file%1.po").arg(i, 3, 10, QLatin1Char('0')));
+            writePo(file, QString());
+            if (i < 40) {
+                treefixture::addLanguage(project.data(), codes.at(i));
+                bound.insert(codes.at(i), file);
+            }
+        }
+        addPackage(project.data(), QStringLiteral("main"), bound);
+        LanguageFileFinder finder(project);
+        find(finder, path("m"));
+        QCOMPARE(finder.entries().size(), 40);
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& d) {
+            auto& dialog = static_cast<LanguageMappingDialog&>(d);
+            [&] {
+                const QRect screen(0, 0, 1280, 800);
+                QVERIFY(dialog.frameGeometry().height() <= screen.height());
+                QVERIFY(dialog.frameGeometry().width() <= screen.width());
+                for (QPushButton* button : {dialog.okButton(), dialog.findChild<QPushButton*>("cancelButton")}) {
+                    const QRect place(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+                    QVERIFY(button->isVisible());
+                    QVERIFY(dialog.rect().contains(place));
+                }
+                auto* scroll = dialog.findChild<QScrollArea*>();
+                QVERIFY(scroll);
+                QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("languagemappingdialog-many")));
+            }();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return dialog.result();
+        });
+        LanguageMappingDialog dialog(nullptr, project);
+        dialog.setFiles(finder, QString());
+        QCOMPARE(answers.pendingActs(), 0);
     }
 
     void customLanguageDefinedFromTheDialogIsOffered()

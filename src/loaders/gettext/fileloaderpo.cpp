@@ -175,7 +175,7 @@ bool FileLoaderPO::inspectTranslationFileText(const QString& path, const QString
         textIds = isText;
         format = QStringLiteral("plaintext-msgid");
         sourceText = text;
-        targetLanguage = codes.normalizeCode(scanned->language);
+        targetLanguage = declaredGettextLanguage(codes, scanned->language, path);
         return true;
     } catch (const std::exception&) {
         // Inspection only asks whether the file is one of ours; a broken one is not.

@@ -106,7 +106,12 @@ FoundLanguageFile LanguageFileFinder::examine(const QString& path, const QString
     if (!file.language.isEmpty()) {
         file.score = declaredLanguageScore;
     } else {
-        file.language = guessLanguageFromPath(m_languageCodes, path, root);
+        // A catalogue named after a gettext locale is read the way gettext names it.
+        const IFrameworkInfo* framework = m_project->frameworkInfo();
+        if (framework && framework->isGettext())
+            file.language = languageFromGettextLocale(m_languageCodes, gettextLocaleOfPath(path));
+        if (file.language.isEmpty())
+            file.language = guessLanguageFromPath(m_languageCodes, path, root);
         if (!file.language.isEmpty())
             file.score = pathLanguageScore;
     }

@@ -2,7 +2,10 @@
 
 #include "loaders/gettext/languagecodes.h"
 
+#include <QtCore/QRegularExpression>
+
 #include <array>
+#include <optional>
 #include <limits>
 
 #include <cstdio> // the detector's header uses FILE without including it
@@ -174,4 +177,115 @@ QString sourceLanguageOfText(const QString& text)
 {
     const LanguageCodes codes;
     return codes.normalizeCode(detectTextLanguage(codes, text));
+}
+
+namespace {
+
+/// The parts of a gettext locale name.
+struct GettextLocale
+{
+    QString language;
+    QString region;
+    QString modifier;
+};
+
+std::optional<GettextLocale> parseGettextLocale(const QString& name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Za-z]{2,3})(?:[_-]([A-Za-z]{2}|[0-9]{3}))?(?:\\.[A-Za-z0-9_-]+)?(?:@([A-Za-z]+))?$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return GettextLocale{match.captured(1).toLower(), match.captured(2).toUpper(), match.captured(3).toLower()};
+}
+
+/// The code a bare language name stands for where the table's alias says otherwise, or where
+/// the table has no alias: the script and region the language is mostly written in and spoken
+/// (the likely subtags of the common locale data). Portuguese stays the table's pt-PT, as
+/// gettext names Brazilian catalogues pt_BR.
+QString likelyCode(const QString& language)
+{
+    static const QHash<QString, QString> likely{
+        {QStringLiteral("sr"), QStringLiteral("sr-Cyrl-RS")}, {QStringLiteral("uz"), QStringLiteral("uz-Latn-UZ")},
+        {QStringLiteral("ky"), QStringLiteral("ky-KG")},      {QStringLiteral("iu"), QStringLiteral("iu-Cans-CA")},
+        {QStringLiteral("cr"), QStringLiteral("cr-Cans-CA")}, {QStringLiteral("ckb"), QStringLiteral("ckb-IQ")},
+        {QStringLiteral("ku"), QStringLiteral("ku-TR")},      {QStringLiteral("ne"), QStringLiteral("ne-NP")},
+        {QStringLiteral("om"), QStringLiteral("om-ET")},      {QStringLiteral("so"), QStringLiteral("so-SO")},
+        {QStringLiteral("fil"), QStringLiteral("fil-PH")},    {QStringLiteral("kok"), QStringLiteral("kok-IN")},
+    };
+    return likely.value(language);
+}
+
+} // namespace
+
+QString languageFromGettextLocale(const LanguageCodes& codes, const QString& locale)
+{
+    const std::optional<GettextLocale> parsed = parseGettextLocale(locale);
+    if (!parsed)
+        return codes.normalizeCode(locale);
+    const QString& language = parsed->language;
+    QString script;
+    if (parsed->modifier == QLatin1String("latin"))
+        script = QStringLiteral("Latn");
+    else if (parsed->modifier == QLatin1String("cyrillic"))
+        script = QStringLiteral("Cyrl");
+    else if (!parsed->modifier.isEmpty())
+        return codes.normalizeCode(locale);
+
+    // The script the language is written in when the name does not say.
+    QString usual = codes.normalizeCode(likelyCode(language));
+    if (usual.isEmpty())
+        usual = codes.normalizeCode(language);
+    if (script.isEmpty() && usual.count(u'-') == 2)
+        script = usual.section(u'-', 1, 1);
+
+    if (!parsed->region.isEmpty()) {
+        if (!script.isEmpty())
+            return codes.normalizeCode(language + u'-' + script + u'-' + parsed->region);
+        return codes.normalizeCode(language + u'-' + parsed->region);
+    }
+    if (!script.isEmpty()) {
+        if (usual.startsWith(language + u'-' + script + u'-', Qt::CaseInsensitive))
+            return usual;
+        // The first region the table has for the language in that script.
+        const QString prefix = language + u'-' + script + u'-';
+        for (const QString& code : codes.codes()) {
+            if (code.startsWith(prefix, Qt::CaseInsensitive))
+                return code;
+        }
+        return QString();
+    }
+    return usual;
+}
+
+QString gettextLocaleOfPath(const QString& path)
+{
+    const QStringList parts = QString(path).replace(u'\\', u'/').split(u'/');
+    if (parts.size() >= 3 && parts.at(parts.size() - 2) == QLatin1String("LC_MESSAGES")) {
+        const QString& folder = parts.at(parts.size() - 3);
+        if (parseGettextLocale(folder))
+            return folder;
+    }
+    const QString& file = parts.last();
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const QString name = dot > 0 ? file.left(dot) : file;
+    return parseGettextLocale(name) ? name : QString();
+}
+
+QString declaredGettextLanguage(const LanguageCodes& codes, const QString& declared, const QString& path)
+{
+    if (declared.isEmpty())
+        return QString();
+    const QString code = languageFromGettextLocale(codes, declared);
+    const std::optional<GettextLocale> header = parseGettextLocale(declared);
+    const QString named = gettextLocaleOfPath(path);
+    const std::optional<GettextLocale> name = parseGettextLocale(named);
+    if (!header || !name || name->language != header->language)
+        return code;
+    const bool saysMore = (!name->modifier.isEmpty() && header->modifier.isEmpty())
+        || (!name->region.isEmpty() && header->region.isEmpty());
+    if (!saysMore)
+        return code;
+    const QString precise = languageFromGettextLocale(codes, named);
+    return precise.isEmpty() ? code : precise;
 }

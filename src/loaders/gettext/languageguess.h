@@ -11,6 +11,26 @@ class LanguageCodes;
 /// `prefix` (the folder the path is taken against) is left out of the search.
 QString guessLanguageFromPath(const LanguageCodes& codes, const QString& path, const QString& prefix);
 
+/// The code of a gettext locale name (ll, ll_CC, with a ".charset" and an "@modifier") in the
+/// given table, named the way gettext names its catalogues rather than by the table's
+/// aliases: "@latin" and "@cyrillic" choose the script, and a name that leaves the script or
+/// the region open means the one the language is mostly written in and spoken (sr Cyrillic,
+/// uz Latin, ky Kyrgyzstan), where the table has that code. Another modifier is no script
+/// the table knows, nor is text that is no locale name: both go to the table as they stand.
+/// "" when the table has no code for it.
+QString languageFromGettextLocale(const LanguageCodes& codes, const QString& locale);
+
+/// The gettext locale name a catalogue's path carries: the name of the folder above
+/// LC_MESSAGES (locale/sr@latin/LC_MESSAGES/app.po), else the file name without its extension
+/// (po/sr@latin.po); "" when that is no locale name.
+QString gettextLocaleOfPath(const QString& path);
+
+/// The language a gettext catalogue's header declares (languageFromGettextLocale), made more
+/// precise by the locale its path names when that is the same language with a script or a
+/// region the header leaves out: translators often declare the bare language in a catalogue
+/// of one of its scripts (sr@latin.po declaring "sr"). "" without a declared language.
+QString declaredGettextLanguage(const LanguageCodes& codes, const QString& declared, const QString& path);
+
 /// The code of the language of a text, in the given table, when the detector is
 /// sure of it; "" when it is not, or when the table does not know its answer.
 QString detectTextLanguage(const LanguageCodes& codes, const QString& text);

@@ -1,6 +1,8 @@
 #include "loaders/gettext/languagefilefinder.h"
 
 #include "core/error.h"
+#include "loaders/gettext/fileloaderpo.h"
+#include "loaders/gettext/languagecodes.h"
 #include "model/customlanguage.h"
 #include "model/customlanguagelist.h"
 #include "model/editorconfiguration.h"
@@ -103,6 +105,8 @@ private slots:
     void mostFrequentString();
     void preferredSourceLanguage_data();
     void preferredSourceLanguage();
+    void gettextCatalogueNames_data();
+    void gettextCatalogueNames();
 
 private:
     QString path(const QString& relative) const { return m_dir->filePath(relative); }
@@ -462,6 +466,54 @@ void tst_LanguageFileFinder::preferredSourceLanguage()
     QFETCH(QStringList, codes);
     QFETCH(QString, result);
     QCOMPARE(::preferredSourceLanguage(codes), result);
+}
+
+void tst_LanguageFileFinder::gettextCatalogueNames_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<QString>("language");
+
+    // As the catalogues of a desktop toolkit name and declare themselves.
+    QTest::newRow("bare sr is Cyrillic") << u"sr.po"_s << u"sr"_s << u"sr-Cyrl-RS"_s;
+    QTest::newRow("@latin, declaring only sr") << u"sr@latin.po"_s << u"sr"_s << u"sr-Latn-RS"_s;
+    QTest::newRow("bare uz is Latin") << u"uz.po"_s << u"uz"_s << u"uz-Latn-UZ"_s;
+    QTest::newRow("@cyrillic") << u"uz@cyrillic.po"_s << u"uz@cyrillic"_s << u"uz-Cyrl-UZ"_s;
+    QTest::newRow("bare ky is Kyrgyzstan") << u"ky.po"_s << u"ky"_s << u"ky-KG"_s;
+    QTest::newRow("bare ku, without an alias") << u"ku.po"_s << u"ku"_s << u"ku-TR"_s;
+    QTest::newRow("region and script") << u"x.po"_s << u"sr_RS@latin"_s << u"sr-Latn-RS"_s;
+    QTest::newRow("region without script") << u"x.po"_s << u"sr_RS"_s << u"sr-Cyrl-RS"_s;
+    QTest::newRow("region from the name") << u"pt_BR.po"_s << u"pt"_s << u"pt-BR"_s;
+    QTest::newRow("bare pt stays Portugal") << u"pt.po"_s << u"pt"_s << u"pt-PT"_s;
+    QTest::newRow("other language in the name") << u"de.po"_s << u"fr"_s << u"fr-FR"_s;
+    QTest::newRow("undeclared bare sr") << u"sr.po"_s << QString() << u"sr-Cyrl-RS"_s;
+    QTest::newRow("undeclared, folder above LC_MESSAGES")
+        << u"locale/sr@latin/LC_MESSAGES/app.po"_s << QString() << u"sr-Latn-RS"_s;
+    QTest::newRow("script the table lacks: the path guess") << u"be@latin.po"_s << u"be@latin"_s << u"be-BY"_s;
+}
+
+void tst_LanguageFileFinder::gettextCatalogueNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, declared);
+    QFETCH(QString, language);
+    const QString full = path(u"po/"_s + file);
+    QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
+    QFile po(full);
+    QVERIFY(po.open(QIODevice::WriteOnly));
+    QByteArray text = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    if (!declared.isEmpty())
+        text += "\"Language: " + declared.toUtf8() + "\\n\"\n";
+    po.write(text + "\nmsgid \"Open\"\nmsgstr \"\"\n");
+    po.close();
+
+    LanguageFileFinder finder(
+        QSharedPointer<Project>(new Project(QSharedPointer<IFileLoader>(new FileLoaderPO(u"gettext"_s)))));
+    finder.addDroppedFiles(finder.findLanguageFilesForProject({path(u"po"_s)}));
+    QCOMPARE(finder.entries().size(), 1);
+    QCOMPARE(finder.entries().first().language, language);
+    // The table's alias is left as it is for every other use.
+    QCOMPARE(LanguageCodes().normalizeCode(u"sr"_s), u"sr-Latn-RS"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_LanguageFileFinder)
