@@ -6,11 +6,11 @@
 // are no texts stay as they were.
 
 import Engine from './vendor/php-parser.mjs';
-import { INDEX_FROM, TreeMerger } from './common/tree-merge.mjs';
+import { INDEX_FROM, TreeMerger, repeatedKeys, repeatedKeyNotWritten } from './common/tree-merge.mjs';
 import { treeFormats, treeImport } from './common/tree-fileio.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './common/export.mjs';
 import { laravelInfo, treeAndList } from './common/info.mjs';
-import { FileSyntaxError, hexValue } from './common/util.mjs';
+import { FileSyntaxError, hexValue, lineAt, lineCounter } from './common/util.mjs';
 
 const formats = treeAndList('php-tree', 'PHP array files (nested keys, tree view)',
                             'php-flat', 'PHP array files (flat keys, list view)');
@@ -62,7 +62,9 @@ function keyText(node) {
     return constantText(node);
 }
 
-function buildArray(text, node) {
+// Collects in repeats, where a key stands more than once in the array, its entries with the
+// places where they start ({ entries, at }).
+function buildArray(text, node, repeats) {
     const start = node.loc.start.offset;
     const end = node.loc.end.offset;
     let openEnd = start + 1;
@@ -78,7 +80,7 @@ function buildArray(text, node) {
         const e = item.loc.end.offset;
         suffixRe.lastIndex = e;
         const suffix = suffixRe.exec(text)[0];
-        const entry = { lead: text.slice(cursor, s), suffix: suffix };
+        const entry = { lead: text.slice(cursor, s), suffix: suffix, at: s };
         cursor = e + suffix.length;
         const key = item.kind === 'entry' ? keyText(item.key) : null;
         const valueNode = item.kind === 'entry' ? item.value : null;
@@ -94,7 +96,7 @@ function buildArray(text, node) {
         entry.key = key;
         entry.head = text.slice(s, vs);
         if (valueNode.kind === 'array') {
-            entry.value = buildArray(text, valueNode);
+            entry.value = buildArray(text, valueNode, repeats);
         } else {
             const t = constantText(valueNode);
             entry.value = t === null ? { type: 'other', raw: text.slice(vs, e) }
@@ -103,30 +105,66 @@ function buildArray(text, node) {
         obj.entries.push(entry);
     }
     obj.closing = text.slice(cursor, end - 1);
+    collectRepeats(obj.entries, repeats);
     obj.hadEntries = items.length > 0;
     obj.trailingComma = items.length > 0 && /^[ \t]*,/.test(obj.entries[obj.entries.length - 1].suffix);
     return obj;
 }
 
-/// The document of a file as php-parser reads it: { before, root, after, unit }. Throws a
+// The groups of the entries of one array that hold the same key (PHP keeps the last value).
+function collectRepeats(entries, repeats) {
+    if (!repeats || entries.length < 2)
+        return;
+    const first = Object.create(null);
+    for (let i = 0; i < entries.length; ++i) {
+        const key = entries[i].key;
+        if (key.charCodeAt(0) === 0)
+            continue;   // an item without a key
+        const group = first[key];
+        if (group === undefined)
+            first[key] = { entries: [entries[i]], at: null };
+        else
+            group.entries.push(entries[i]);
+    }
+    const keys = Object.keys(first);
+    for (let i = 0; i < keys.length; ++i) {
+        if (first[keys[i]].entries.length > 1)
+            repeats.push(first[keys[i]]);
+    }
+}
+
+/// The document of a file as php-parser reads it: { before, root, after, unit }, and repeats
+/// where an array holds a key more than once (the groups that repeatedKeys takes). Throws a
 /// FileSyntaxError where the file does not parse or returns no array.
 export function parseWithPhpParser(text) {
     const ast = parseCode(text);
     let ret = null;
+    let lastReturn = null;
     for (let i = 0; i < ast.children.length; ++i) {
         const c = ast.children[i];
+        if (c.kind === 'return')
+            lastReturn = c;
         if (c.kind === 'return' && c.expr && c.expr.kind === 'array')
             ret = c;
     }
-    if (!ret)
-        throw new FileSyntaxError('the file must return an array of texts', 1);
-    const root = buildArray(text, ret.expr);
+    if (!ret) {
+        // A file that returns something else is named where it does.
+        const line = lastReturn && lastReturn.loc ? lastReturn.loc.start.line : 1;
+        throw new FileSyntaxError('the file must return an array of texts', line);
+    }
+    const repeats = [];
+    const root = buildArray(text, ret.expr, repeats);
     const doc = {
         before: text.slice(0, ret.expr.loc.start.offset),
         root: root,
         after: text.slice(ret.expr.loc.end.offset)
     };
     doc.unit = detectUnit(root);
+    if (repeats.length > 0) {
+        for (let i = 0; i < repeats.length; ++i)
+            repeats[i].lines = repeats[i].entries.map(e => lineAt(text, e.at));
+        doc.repeats = repeats;
+    }
     return doc;
 }
 
@@ -324,6 +362,8 @@ export function scanDocument(text, saved, send) {
     // The white space between items ("\n" and an indent) recurs throughout a file: one
     // string for each length serves all its copies.
     const blanks = [];
+    // The lines of the keys sent, met in the order of the file.
+    const lineOf = send ? lineCounter(text) : null;
 
     function between(from, to) {
         const length = to - from;
@@ -464,6 +504,27 @@ export function scanDocument(text, saved, send) {
         return skipSpace(text, j);
     }
 
+    // Whether two entries of an array hold the same key.
+    function repeatsKey(entries) {
+        const count = entries.length;
+        if (count < INDEX_FROM) {
+            for (let a = 1; a < count; ++a) {
+                for (let b = 0; b < a; ++b) {
+                    if (entries[a].key === entries[b].key)
+                        return true;
+                }
+            }
+            return false;
+        }
+        const seen = Object.create(null);
+        for (let i = 0; i < count; ++i) {
+            if (seen[entries[i].key] !== undefined)
+                return true;
+            seen[entries[i].key] = 0;
+        }
+        return false;
+    }
+
     // Reads the array at start, whose items begin at openEnd.
     function readArray(start, openEnd) {
         if (++depth > SCAN_DEPTH)
@@ -517,13 +578,14 @@ export function scanDocument(text, saved, send) {
                 end = -end - 1;
             const suffix = end === e ? '' : (comma && end === e + 1 ? ',' : text.slice(e, end));
             cursor = end;
-            entries.push({ lead: lead, suffix: suffix, key: key, head: head, value: value });
+            entries.push({ lead: lead, suffix: suffix, at: s, key: key, head: head, value: value });
             if (text.charCodeAt(p) === 44)
                 p = skipSpace(text, p + 1);
             else if (text.charCodeAt(p) !== closeCode)
                 return -1;
         }
-        if (p < 0)
+        // A key twice is php-parser's to read, which finds where each stands.
+        if (p < 0 || repeatsKey(entries))
             return -1;
         obj.closing = between(cursor, p);
         obj.hadEntries = entries.length > 0;
@@ -558,13 +620,14 @@ export function scanDocument(text, saved, send) {
         return key !== null ? key === s : to - from === s.length && text.startsWith(s, from);
     }
 
-    // Whether the key of an entry holding an array is also another entry's key, among the
-    // entries from base on: the merge finds only the first of them.
-    function repeatsArrayKey(base) {
+    // Whether the key of an entry holding an array (of any entry, with all) is also another
+    // entry's key, among the entries from base on: the merge finds only the first of them, and
+    // an import must say where each stands.
+    function repeatsArrayKey(base, all) {
         const count = entryKeys.length;
         if (count - base < INDEX_FROM) {
             for (let a = base; a < count; ++a) {
-                if (!entryArrays[a])
+                if (!all && !entryArrays[a])
                     continue;
                 for (let k = base; k < count; ++k) {
                     if (k !== a && keyIs(entryKeys[k], entryFrom[k], entryTo[k], entryKeys[a]))
@@ -576,8 +639,8 @@ export function scanDocument(text, saved, send) {
         // Without a prototype every key is an own property ("__proto__" too).
         const seen = Object.create(null);
         for (let a = base; a < count; ++a) {
-            if (entryArrays[a])
-                seen[entryKeys[a]] = 0;
+            if (all || entryArrays[a])
+                seen[entryKeys[a] !== null ? entryKeys[a] : text.slice(entryFrom[a], entryTo[a])] = 0;
         }
         for (let k = base; k < count; ++k) {
             const key = entryKeys[k] !== null ? entryKeys[k] : text.slice(entryFrom[k], entryTo[k]);
@@ -604,6 +667,7 @@ export function scanDocument(text, saved, send) {
             if (text.charCodeAt(p) === 44)
                 return -1;
             // A key, or an item without one.
+            const keyAt = p;
             ++muted;
             p = readExpr(p);
             --muted;
@@ -632,7 +696,7 @@ export function scanDocument(text, saved, send) {
             if (send) {
                 if (kind === KIND_TEXT && muted === 0) {
                     keyPath.length = level + 1;
-                    send(keyPath, exprText);
+                    send(keyPath, exprText, lineOf(keyAt));
                 }
             } else if (isArray) {
                 ++arrays;
@@ -653,7 +717,7 @@ export function scanDocument(text, saved, send) {
             } else {
                 return -1;
             }
-            if (saved) {
+            if (saved || send) {
                 entryKeys.push(key);
                 entryFrom.push(from);
                 entryTo.push(to);
@@ -664,7 +728,7 @@ export function scanDocument(text, saved, send) {
             else if (text.charCodeAt(p) !== closeCode)
                 return -1;
         }
-        if (p < 0 || (arrays > 0 && repeatsArrayKey(base)))
+        if (p < 0 || ((arrays > 0 || send) && repeatsArrayKey(base, !!send)))
             return -1;
         entryKeys.length = base;
         entryFrom.length = base;
@@ -886,8 +950,13 @@ function write(s, existing) {
         after: ';\n',
         unit: '    '
     };
+    // The texts below a key the file holds twice stay as they are; an edit of one is told.
+    const repeated = doc.repeats ? repeatedKeys(doc.root, doc.repeats, isText, '.').texts : null;
     const merger = new TreeMerger(doc.root, {
         delimiter: '.',
+        repeated: repeated,
+        onRepeated: (segments, lines) => s.warn(repeatedKeyNotWritten(segments, lines, '.'), lines[0]),
+        lineOf: entry => (typeof entry.at === 'number' ? lineAt(existing, entry.at) : -1),
         nestNew: layout.nestNew(doc.root, exportFormat(s, layout.defaultFormat)),
         isText: isText,
         textOf: node => node.value,
@@ -903,6 +972,7 @@ function write(s, existing) {
 
 // An import of a known format takes the texts from the scanner alone where it reads the file.
 const imports = treeImport({ parse: parse, quickImport: (text, send) => scanDocument(text, null, send) === true,
+                             repeats: doc => doc.repeats || [],
                              formats: layout, delimiter: '.', isText: isText });
 
 export const fileio = Object.assign(imports, exportFunctions(write), { rewriteTexts: rewriteTexts });

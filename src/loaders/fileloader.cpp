@@ -28,6 +28,8 @@
 #include "model/compositename.h"
 #include "model/conceptnode.h"
 #include "model/conceptparameters.h"
+#include "model/lexonerror.h"
+#include "model/lexonwarning.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationimporterobject.h"
@@ -462,7 +464,20 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
             // What the script made of the file is garbage once its text is back. Left to the
             // engine, it stays with the thread's engine until the save ends, on every thread at once.
             const auto collect = qScopeGuard([&use] { use.script().collectGarbage(); });
-            text = exportToScript(use.script(), configuration, path, language, primaryLanguage, items, existingContent);
+            try {
+                text = exportToScript(use.script(), configuration, path, language, primaryLanguage, items,
+                                      existingContent);
+            } catch (...) {
+                // What a failed save found must not be told with the next file.
+                try {
+                    use.script().scriptTakeSaveWarnings(path);
+                } catch (const LexonError&) {
+                }
+                throw;
+            }
+            // What the script left as it was, where the user changed it, is told before the file.
+            for (const auto& [message, line] : use.script().scriptTakeSaveWarnings(path))
+                prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(message, path, line));
         }
         if (text.isNull())
             return prepared;
@@ -472,7 +487,8 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     prepared.bytes = *bytes;
     prepared.write = true;
     if (modifies) {
-        const bool kept = prepared.bytes == existingBytes;
+        // A save that told of a text it left out is no save to be skipped next time.
+        const bool kept = prepared.bytes == existingBytes && prepared.warningsBeforeWrite.isEmpty();
         if (kept && inputs.isNull())
             inputs = workOutInputs();
         m_keptFiles.set(path, inputs, kept);

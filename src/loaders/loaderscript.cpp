@@ -82,6 +82,7 @@ void LoaderScript::initLoaderScript(const QString& scriptPath)
     m_setMetadata = fileio.property(QStringLiteral("setMetadata"));
     m_getSaveFile = getSaveFile;
     m_saveFile = fileio.property(QStringLiteral("saveFile"));
+    m_saveWarnings = fileio.property(QStringLiteral("saveWarnings"));
 }
 
 QVariantMap LoaderScript::scriptInspectFile(const QString& path, const QString& content, QObject* callbacks)
@@ -172,6 +173,20 @@ QString LoaderScript::scriptSaveFile(const QJSValue& configuration, const QStrin
              {m_saveFile, QJSValue(path), configuration, QJSValue(language), m_engine->toScriptValue(segments),
               QJSValue(counts), m_engine->toScriptValue(texts), QJSValue(existingContent)},
              QStringLiteral("Failed to save translation file"), path));
+}
+
+QList<std::pair<QString, int>> LoaderScript::scriptTakeSaveWarnings(const QString& path)
+{
+    QList<std::pair<QString, int>> warnings;
+    const QJSValue list = call(m_saveWarnings, {}, QStringLiteral("Failed to save translation file"), path);
+    const int count = list.isArray() ? list.property(QStringLiteral("length")).toInt() : 0;
+    for (int i = 0; i < count; ++i) {
+        const QJSValue warning = list.property(quint32(i));
+        const QJSValue line = warning.property(QStringLiteral("line"));
+        warnings.append({warning.property(QStringLiteral("message")).toString(),
+                         line.isNumber() && line.toInt() > 0 ? line.toInt() : -1});
+    }
+    return warnings;
 }
 
 QString LoaderScript::saveFileAnswer(const QJSValue& result)

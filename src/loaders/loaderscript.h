@@ -16,8 +16,9 @@ class QObject;
 
 /// A loader script module in an engine of its own, and the program's side of the contract
 /// with it: the module exports `info` and `fileio`; `fileio` has the functions importData,
-/// prepareExport, saveTranslation and getSaveFile, and may have inspectFile, setMetadata and
-/// saveFile (all the translations of a file in one call).
+/// prepareExport, saveTranslation and getSaveFile, and may have inspectFile, setMetadata,
+/// saveFile (all the translations of a file in one call) and saveWarnings (what the last save
+/// left as it was and why).
 /// Every function is called with `fileio` as `this`; every failure of a call (a thrown value
 /// of any kind, or a returned error object) becomes a LexonError of code 10 whose message
 /// starts with a text saying what the program was doing.
@@ -70,6 +71,11 @@ public:
     /// one included.
     QString scriptGetSaveFile(const QString& path, const QString& existingContent);
 
+    /// What the script says of the file it saved last (its saveWarnings, where it has one):
+    /// each warning's text and line (-1 for none). Asked once per save, also of a save that
+    /// failed, so that nothing said of one file is told of the next. Throws LexonError 10.
+    QList<std::pair<QString, int>> scriptTakeSaveWarnings(const QString& path);
+
     /// Whether the script takes all the translations of a file in one saveFile call.
     bool hasSaveFile() const { return m_saveFile.isCallable(); }
     /// saveFile(path, configuration, language, items, existing), with one item
@@ -113,6 +119,7 @@ private:
     QJSValue m_setMetadata;
     QJSValue m_getSaveFile;
     QJSValue m_saveFile;
+    QJSValue m_saveWarnings;
     // Builds the items of saveFile from flat lists and calls it.
     QJSValue m_saveFileFromLists;
 };

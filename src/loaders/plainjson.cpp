@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 // Both halves follow the script's reader and writer (common/json-doc.mjs: parseJson with
@@ -243,6 +244,13 @@ public:
         return true;
     }
 
+    /// Whether two keys of the file read may spell one ID ("a.b" beside "a": {"b": ...}): one
+    /// key holds the delimiter and another object is nested.
+    bool maySpellAnIdTwice() const { return m_dottedKey && m_nested; }
+    /// Makes the reading decline a file where two keys spell the ID of a text: the script
+    /// reads it and tells where.
+    void declineIdsSpelledTwice() { m_ids.emplace(); }
+
 private:
     void ws()
     {
@@ -302,6 +310,8 @@ private:
             const qsizetype keyStart = m_pos;
             if (!string(&key) || !seen.insert(key))
                 return false;
+            if (!m_dottedKey && key.contains(m_delimiter))
+                m_dottedKey = true;
             ws();
             if (m_pos >= m_n || m_p[m_pos] != u':')
                 return false;
@@ -316,10 +326,11 @@ private:
                     if (!string(&value) || !add(key, value, lineOf(keyStart)))
                         return false;
                 } else {
-                    if (!string(nullptr) || !countable(key))
+                    if (!string(nullptr) || !countable(key) || (m_ids && !isNewId(key)))
                         return false;
                 }
             } else if (c == u'{') {
+                m_nested = true;
                 m_keys.append(key);
                 if (!object(depth + 1))
                     return false;
@@ -376,6 +387,20 @@ private:
         return count < 0xFFFF;
     }
 
+    // Whether no text read before had the ID of the text at the key.
+    bool isNewId(const QString& key)
+    {
+        QString id;
+        for (const QString& k : std::as_const(m_keys)) {
+            id += k;
+            id += m_delimiter;
+        }
+        id += key;
+        const qsizetype known = m_ids->size();
+        m_ids->insert(id);
+        return m_ids->size() != known;
+    }
+
     bool add(const QString& key, const QString& value, int line)
     {
         ImportBatch& batch = m_batch;
@@ -415,6 +440,9 @@ private:
     int m_line = 1;
     QString m_delimiter;
     bool m_split;
+    bool m_dottedKey = false;
+    bool m_nested = false;
+    std::optional<QSet<QString>> m_ids;
     QStringList m_keys;
     const std::function<void(const ImportBatch&)>* m_send;
     ImportBatch m_batch;
@@ -989,8 +1017,15 @@ bool readTexts(const QString& text, const QString& delimiter, bool split,
         return false;
     // The file is checked whole first: the script must read a file it would decline
     // partway, and what was sent by then would come twice.
-    if (!TextReader<false>(text, delimiter, split, nullptr).read())
+    TextReader<false> check(text, delimiter, split, nullptr);
+    if (!check.read())
         return false;
+    if (check.maySpellAnIdTwice()) {
+        TextReader<false> ids(text, delimiter, split, nullptr);
+        ids.declineIdsSpelledTwice();
+        if (!ids.read())
+            return false;
+    }
     const bool read = TextReader<true>(text, delimiter, split, &send).read();
     Q_ASSERT(read);
     return read;

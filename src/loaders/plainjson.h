@@ -48,7 +48,7 @@ struct ImportBatch
 /// Sends the batches an import of `text` (a file as the script sees it) sends, in order,
 /// where the file holds only objects, strings and scalars, read as the script's reader reads
 /// them; false, having sent nothing, for anything else (lists, faults, keys twice in an
-/// object, very deep nesting), which the script must read.
+/// object, two keys that spell the ID of a text, very deep nesting), which the script must read.
 bool readTexts(const QString& text, const QString& delimiter, bool split,
                const std::function<void(const ImportBatch&)>& send);
 

@@ -211,6 +211,19 @@ Setup setupFor(const QJsonObject& c)
     return s;
 }
 
+// A German project of the framework over a copy of the fixture file.
+Setup germanProject(const QDir& dir, const QString& framework, const QString& file, const QString& format = QString(),
+                    const QString& encoding = QString())
+{
+    Setup s;
+    s.framework = framework;
+    s.language = QStringLiteral("de");
+    s.format = format;
+    s.encoding = encoding;
+    s.make(dir, file);
+    return s;
+}
+
 QString describeTexts(const QMap<QString, QString>& texts)
 {
     QStringList lines;
@@ -413,11 +426,7 @@ private slots:
         QFETCH(QString, encoding);
         QFETCH(int, line);
         QFETCH(QString, message);
-        Setup s;
-        s.framework = framework;
-        s.language = QStringLiteral("de");
-        s.encoding = encoding;
-        s.make(m_dir, file);
+        const Setup s = germanProject(m_dir, framework, file, QString(), encoding);
         const QByteArray original = readBytes(s.filePath);
 
         RecordingReporter reporter;
@@ -433,6 +442,179 @@ private slots:
         reporter.clear();
         TranslationSaveTools(s.project, &reporter).saveTranslationFiles();
         QCOMPARE(readBytes(s.filePath), original);
+    }
+
+    // An ID that a file gives more than once, through a key it holds twice or through two keys
+    // that spell it: the load says where, every save keeps each of its entries as it stands,
+    // and an edit of its text is told instead of written.
+    void repeatedKeyKeepsItsEntries_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("other"); // another ID of the file, whose text is the file's only such
+        QTest::addColumn<QString>("loadWarning");
+        QTest::addColumn<QString>("saveWarning");
+        const QString titleTwice =
+            QStringLiteral("repeated.php:6: The key 'title' is in the file more than once (first on line 4); only "
+                           "the last of these entries is read.");
+        const QString titleKept = QStringLiteral("repeated.php:4: The text of 'title' was not written: the file holds "
+                                                 "it more than once (lines 4, 6). Keep one of these entries to edit "
+                                                 "it.");
+        QTest::newRow("php text") << "laravel"
+                                  << "php-tree"
+                                  << "laravel/de/repeated.php"
+                                  << "title"
+                                  << "quit" << titleTwice << titleKept;
+        QTest::newRow("php text, list format") << "laravel"
+                                               << "php-flat"
+                                               << "laravel/de/repeated.php"
+                                               << "title"
+                                               << "quit" << titleTwice << titleKept;
+        QTest::newRow("php group") << "laravel"
+                                   << "php-tree"
+                                   << "laravel/de/repeated-group.php"
+                                   << "menu/close"
+                                   << "title"
+                                   << "repeated-group.php:8: The key 'menu' is in the file more than once (first on "
+                                      "line 4); only the last of these entries is read."
+                                   << "repeated-group.php:4: The text of 'menu.close' was not written: the file holds "
+                                      "it more than once (lines 4, 8). Keep one of these entries to edit it.";
+        const auto spelledTwice = [](const char* name, const char* framework, const char* format, const char* file,
+                                     const char* id, int first, int second) {
+            const QString fileName = QFileInfo(QString::fromLatin1(file)).fileName();
+            QTest::newRow(name) << framework << format << file << id << "title"
+                                << QStringLiteral("%1:%2: The ID 'menu.open' is spelled by more than one key of the "
+                                                  "file (first on line %3); only the last of these entries is read.")
+                                       .arg(fileName)
+                                       .arg(second)
+                                       .arg(first)
+                                << QStringLiteral("%1:%2: The text of 'menu.open' was not written: the file holds it "
+                                                  "more than once (lines %2, %3). Keep one of these entries to edit "
+                                                  "it.")
+                                       .arg(fileName)
+                                       .arg(first)
+                                       .arg(second);
+        };
+        spelledTwice("json, one ID spelled twice", "generic-json", "nested-json", "generic-json/same-id.json",
+                     "menu/open", 2, 5);
+        spelledTwice("json list format, one ID spelled twice", "generic-json", "flat-json", "generic-json/same-id.json",
+                     "menu.open", 2, 5);
+        spelledTwice("yaml, one ID spelled twice", "generic-yaml", "nested-yaml", "generic-yaml/same-id.yml",
+                     "menu/open", 1, 4);
+        spelledTwice("php, one ID spelled twice", "laravel", "php-tree", "laravel/de/same-id.php", "menu/open", 4, 7);
+    }
+    void repeatedKeyKeepsItsEntries()
+    {
+        QFETCH(QString, framework);
+        QFETCH(QString, format);
+        QFETCH(QString, file);
+        QFETCH(QString, id);
+        QFETCH(QString, other);
+        QFETCH(QString, loadWarning);
+        QFETCH(QString, saveWarning);
+        const Setup s = germanProject(m_dir, framework, file, format);
+        const QByteArray original = readBytes(s.filePath);
+        const QString folder = QFileInfo(s.filePath).path() + QLatin1Char('/');
+
+        RecordingReporter reporter;
+        QVERIFY2(s.load(&reporter), qPrintable(reporter.describe()));
+        QCOMPARE(reporter.warningTexts(), QStringList{folder + loadWarning});
+        reporter.clear();
+
+        // Another text edited: the entries of the ID stay, each as it was.
+        Translation* otherTranslation = s.findTranslation(other);
+        QVERIFY(otherTranslation);
+        QByteArray expected = original;
+        QCOMPARE(expected.count(otherTranslation->text().toUtf8()), 1);
+        expected.replace(otherTranslation->text().toUtf8(), QByteArray("Neu"));
+        otherTranslation->textProperty()->setValueWithoutUndo(QStringLiteral("Neu"));
+        TranslationSaveTools saveTools(s.project, &reporter);
+        QVERIFY2(saveTools.saveTranslationFiles(), qPrintable(reporter.describe()));
+        QCOMPARE(reporter.reports.size(), 0);
+        QCOMPARE(QString::fromUtf8(readBytes(s.filePath)), QString::fromUtf8(expected));
+
+        // Its own text edited: nothing is written of it, and each save of such an edit says so,
+        // also of one the file was saved from before.
+        Translation* repeated = s.findTranslation(id);
+        QVERIFY(repeated);
+        const QString loadedText = repeated->text();
+        for (const QString& text : {QStringLiteral("Bearbeitet"), loadedText, QStringLiteral("Bearbeitet")}) {
+            reporter.clear();
+            repeated->textProperty()->setValueWithoutUndo(text);
+            QVERIFY2(saveTools.saveTranslationFiles(), qPrintable(reporter.describe()));
+            QCOMPARE(reporter.warningTexts(), text == loadedText ? QStringList() : QStringList{folder + saveWarning});
+            QCOMPARE(QString::fromUtf8(readBytes(s.filePath)), QString::fromUtf8(expected));
+        }
+    }
+
+    // Texts a YAML file gives through an alias keep it: an edit below an alias goes into the
+    // alias's own mapping, and an edit of the anchor's text writes out, saying so, the texts
+    // that took it through the alias.
+    void yamlAliasKeepsItsForm_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QStringList>("warnings");
+        const QByteArray anchor = "errors: &errors\n  blank: darf nicht leer sein\n  taken: ist vergeben\n";
+        QTest::newRow("another text") << "generic-yaml/dotted-alias.yml"
+                                      << "quit"
+                                      << "Schließen" << anchor + "form.errors: *errors\ntitle: Titel\nquit: Schließen\n"
+                                      << QStringList();
+        QTest::newRow("below an alias under a dotted key")
+            << "generic-yaml/dotted-alias.yml"
+            << "form/errors/blank"
+            << "muss ausgefüllt sein"
+            << anchor + "form.errors:\n  <<: *errors\n  blank: muss ausgefüllt sein\ntitle: Titel\nquit: Beenden\n"
+            << QStringList();
+        QTest::newRow("the anchor's text, aliased under a dotted key")
+            << "generic-yaml/dotted-alias.yml"
+            << "errors/blank"
+            << "muss ausgefüllt sein"
+            << QByteArray("errors: &errors\n  blank: muss ausgefüllt sein\n  taken: ist vergeben\nform.errors:\n"
+                          "  <<: *errors\n  blank: darf nicht leer sein\ntitle: Titel\nquit: Beenden\n")
+            << QStringList{QStringLiteral("dotted-alias.yml:4: The text of 'form.errors.blank' came from an anchor "
+                                          "whose text was changed; it is now written as a text of its own, no longer "
+                                          "through the alias.")};
+        QTest::newRow("the anchor's text, aliased as a text")
+            << "generic-yaml/scalar-alias.yml"
+            << "title"
+            << "Überschrift" << QByteArray("title: &title Überschrift\nheading: Titel\nquit: Beenden\n")
+            << QStringList{QStringLiteral("scalar-alias.yml:2: The text of 'heading' came from an anchor whose text "
+                                          "was changed; it is now written as a text of its own, no longer through the "
+                                          "alias.")};
+    }
+    void yamlAliasKeepsItsForm()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, id);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        QFETCH(QStringList, warnings);
+        const Setup s = germanProject(m_dir, QStringLiteral("generic-yaml"), file, QStringLiteral("nested-yaml"));
+        RecordingReporter reporter;
+        QVERIFY2(s.load(&reporter), qPrintable(reporter.describe()));
+        QCOMPARE(reporter.reports.size(), 0);
+        const QMap<QString, QString> loaded = s.texts();
+
+        Translation* translation = s.findTranslation(id);
+        QVERIFY(translation);
+        translation->textProperty()->setValueWithoutUndo(text);
+        QVERIFY2(TranslationSaveTools(s.project, &reporter).saveTranslationFiles(), qPrintable(reporter.describe()));
+        for (QString& warning : warnings)
+            warning.prepend(QFileInfo(s.filePath).path() + QLatin1Char('/'));
+        QCOMPARE(reporter.warningTexts(), warnings);
+        QCOMPARE(QString::fromUtf8(readBytes(s.filePath)), QString::fromUtf8(expected));
+
+        // Read again, every other text is as it was.
+        reporter.clear();
+        QVERIFY2(s.load(&reporter), qPrintable(reporter.describe()));
+        QMap<QString, QString> again = loaded;
+        again.insert(id, text);
+        QCOMPARE(describeTexts(s.texts()), describeTexts(again));
     }
 
 private:

@@ -17,19 +17,31 @@ export function toStringArray(list) {
 /// prepareExport, saveTranslation, setMetadata and getSaveFile, and saveFile, which does
 /// all of them in one call. The texts are kept until getSaveFile, which hands them to
 /// write(state, existing): state holds the export's path, config, language and items
-/// ({ segments, text, meta }).
+/// ({ segments, text, meta }), and warn(message, line), by which write tells what it left as
+/// it was; saveWarnings() hands the program what the last save told, once.
 export function exportFunctions(write) {
     let state = null;
+    let warnings = [];
+    const warn = (message, line) => warnings.push({ message: String(message), line: line > 0 ? line : -1 });
     return {
         saveFile(path, config, language, items, existing) {
             state = null;
+            warnings = [];
             const args = exportArguments(path, config, language);
-            return write({ path: args.path, config: args.config, language: args.language, items: items }, existing);
+            return write({ path: args.path, config: args.config, language: args.language, items: items, warn: warn },
+                         existing);
         },
 
         prepareExport(a, b, c) {
             const args = exportArguments(a, b, c);
-            state = { path: args.path, config: args.config, language: args.language, items: [] };
+            warnings = [];
+            state = { path: args.path, config: args.config, language: args.language, items: [], warn: warn };
+        },
+
+        saveWarnings() {
+            const told = warnings;
+            warnings = [];
+            return told;
         },
 
         saveTranslation(segments, text) {

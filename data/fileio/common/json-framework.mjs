@@ -2,7 +2,8 @@
 // JSON objects (nested, flat with dotted keys, or a mix of both).
 
 import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry, rewriteTexts } from './json-doc.mjs';
-import { TreeMerger } from './tree-merge.mjs';
+import { TreeMerger, repeatedKeyNotWritten } from './tree-merge.mjs';
+import { lineAt } from './util.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './export.mjs';
 
@@ -78,7 +79,10 @@ export function makeJsonFileio(options) {
             makeEntry: (key, value) => entry(key, value, style),
             attachedKey: o.attachedKey,
             ignoreKey: o.ignoreKey,
-            changesBetweenPuts: !!o.afterPut
+            changesBetweenPuts: !!o.afterPut,
+            // An ID two keys of the file spell keeps both; an edit of its text is told.
+            onRepeated: (segments, lines) => s.warn(repeatedKeyNotWritten(segments, lines, o.delimiter), lines[0]),
+            lineOf: e => (typeof e.at === 'number' ? lineAt(existing, e.at) : -1)
         });
         for (let i = 0; i < s.items.length; ++i) {
             const item = s.items[i];

@@ -48,6 +48,9 @@ export function field(node, name) {
 
 export class TreeMerger {
     // options: isText(node), textOf(node), makeText(text, oldNode), makeObject(),
+    // repeated: the texts of repeatedKeys, onRepeated(segments, lines): a text among them, or
+    // one of an ID that two keys of the file spell, was not written, lineOf(entry): the line
+    // of an entry of the file, for onRepeated,
     // makeEntry(key, value, parent), delimiter, nestNew (bool), ignoreKey(key),
     // attachedKey(key) -> the key an extra entry belongs to, or null, changesBetweenPuts
     // (bool): the caller changes the tree between two puts, inheritedText(segments): the text
@@ -62,6 +65,14 @@ export class TreeMerger {
         // The save order of a saved entry is kept on the entry itself (_lxOrder): the
         // script engine searches Map and Set linearly, which makes large files quadratic.
         markText(root, options.isText, options.ignoreKey || (() => false), options.delimiter);
+        // The texts that stay as they are: below keys held twice, and of IDs spelled twice.
+        this.held = options.repeated || null;
+        if (options.onRepeated && options.delimiter) {
+            const spelled = spelledTwice(root, options.isText, options.ignoreKey || (() => false), options.delimiter,
+                                         options.lineOf || (() => -1));
+            if (spelled)
+                this.held = this.held ? Object.assign(this.held, spelled) : spelled;
+        }
     }
 
     // Large flat files stay linear: lookups in large objects go through an index.
@@ -136,6 +147,14 @@ export class TreeMerger {
 
     /// Stores one translation; the save order is the order of the calls.
     put(segments, text, meta) {
+        // A text below a key the file holds twice stays as it is (see repeatedKeys).
+        const held = this.held ? this.held[segments.join(this.o.delimiter)] : undefined;
+        if (held !== undefined) {
+            const same = this.o.isText(held.node) ? this.o.textOf(held.node) === text : text === '';
+            if (!same && this.o.onRepeated)
+                this.o.onRepeated(segments, held.lines);
+            return null;
+        }
         let entry = this.descend(segments);
         if (!entry) {
             const path = this.find(segments, false);
@@ -190,13 +209,12 @@ export class TreeMerger {
             return entry;
         }
         const atoms = o.delimiter ? splitAll(segments, o.delimiter) : segments;
-        let i = 0;
-        for (; i < atoms.length - 1; ++i) {
-            const e = this.findEntry(obj, atoms[i]);
-            if (!e || e.value.type !== 'object' || o.isText(e.value))
-                break;
-            obj = e.value;
-        }
+        // The key goes into the deepest object the file holds on its way, also under a key
+        // that joins several segments: a second object of the same keys would be a second
+        // definition of them.
+        const deepest = this.deepestObject(obj, atoms, 0);
+        obj = deepest.obj;
+        let i = deepest.next;
         for (; i < atoms.length - 1; ++i) {
             const child = o.makeObject();
             child.hadText = true;
@@ -206,6 +224,22 @@ export class TreeMerger {
         const entry = o.makeEntry(atoms[atoms.length - 1], o.makeText(text, null, meta), obj);
         this.addEntry(obj, entry);
         return entry;
+    }
+
+    // The deepest object below obj along the atoms from start on, each key of the way one atom
+    // or several joined by the delimiter (one atom first), and the index of the atom after it.
+    deepestObject(obj, atoms, start) {
+        const d = this.o.delimiter;
+        let key = '';
+        for (let end = start; end < atoms.length - 1; ++end) {
+            if (end > start && !d)
+                break;
+            key = end === start ? atoms[start] : key + d + atoms[end];
+            const e = this.findEntry(obj, key);
+            if (e && e.value.type === 'object' && !this.o.isText(e.value))
+                return this.deepestObject(e.value, atoms, end + 1);
+        }
+        return { obj: obj, next: start };
     }
 
     /// Drops what was not saved and orders the entries; returns the root.
@@ -278,6 +312,108 @@ export class TreeMerger {
         obj.entries = sorted ? kept : stableSortBy(kept, e => e._lxSort);
         return first;
     }
+}
+
+/// What a tree whose objects hold a key more than once says about it. groups lists, for each
+/// key held more than once by one object, { entries, lines }: the entries of that key in file
+/// order and their lines. Those entries are marked to stay as they are when the tree is
+/// written. Returns warnings, one for each entry after the first of its key ({ key, line,
+/// firstLine }, the key as the keys above it joined by the delimiter), and texts: for each ID
+/// below those entries (its keys joined by the delimiter), { node, lines }, the text's node of
+/// the last entry that gives the ID one (as a reader that takes the last entry reads it) and
+/// the lines of its key.
+export function repeatedKeys(root, groups, isText, delimiter) {
+    const warnings = [];
+    const texts = Object.create(null);
+    if (groups.length === 0)
+        return { warnings: warnings, texts: texts };
+    for (let g = 0; g < groups.length; ++g) {
+        for (let i = 0; i < groups[g].entries.length; ++i) {
+            groups[g].entries[i]._lxRepeat = groups[g];
+            groups[g].entries[i]._lxUnheld = true;
+        }
+    }
+    (function walk(node, keys) {
+        for (let i = 0; i < node.entries.length; ++i) {
+            const entry = node.entries[i];
+            const path = keys.concat([entry.key]);
+            const group = entry._lxRepeat;
+            if (group) {
+                const at = group.entries.indexOf(entry);
+                if (at > 0)
+                    warnings.push({ key: path.join(delimiter), line: group.lines[at], firstLine: group.lines[0] });
+                if (isText(entry.value)) {
+                    texts[path.join(delimiter)] = { node: entry.value, lines: group.lines };
+                } else if (entry.value.type === 'object') {
+                    walkTexts(entry.value, isText, (below, leaf) => {
+                        texts[path.concat(below).join(delimiter)] = { node: leaf, lines: group.lines };
+                    });
+                }
+            } else if (entry.value.type === 'object' && !isText(entry.value)) {
+                walk(entry.value, path);
+            }
+        }
+    })(root, []);
+    return { warnings: warnings, texts: texts };
+}
+
+// The texts of the IDs that two keys of the tree spell ("menu.open" beside "menu": { "open" }),
+// as repeatedKeys gives them, their entries marked to stay as they are; null where there are
+// none. Only a tree with a key that holds the delimiter and a nested text can have such IDs.
+function spelledTwice(root, isText, ignoreKey, delimiter, lineOf) {
+    let dotted = false;
+    let nested = false;
+    (function look(node, depth) {
+        for (let i = 0; i < node.entries.length && !(dotted && nested); ++i) {
+            const entry = node.entries[i];
+            if (depth === 0 && ignoreKey(entry.key))
+                continue;
+            if (!dotted && entry.key.indexOf(delimiter) >= 0)
+                dotted = true;
+            if (entry.value.type === 'object' && !isText(entry.value)) {
+                nested = true;
+                look(entry.value, depth + 1);
+            }
+        }
+    })(root, 0);
+    if (!dotted || !nested)
+        return null;
+    const byId = Object.create(null);
+    walkTexts(root, isText, (keys, node, entry) => {
+        if (ignoreKey(keys[0]))
+            return;
+        const id = keys.join(delimiter);
+        if (byId[id] === undefined)
+            byId[id] = [entry];
+        else
+            byId[id].push(entry);
+    });
+    const texts = Object.create(null);
+    let any = false;
+    const ids = Object.keys(byId);
+    for (let i = 0; i < ids.length; ++i) {
+        const entries = byId[ids[i]];
+        if (entries.length < 2)
+            continue;
+        any = true;
+        for (let k = 0; k < entries.length; ++k)
+            entries[k]._lxUnheld = true;
+        texts[ids[i]] = { node: entries[entries.length - 1].value, lines: entries.map(lineOf) };
+    }
+    return any ? texts : null;
+}
+
+/// The warning of the import for each of repeatedKeys' warnings.
+export function repeatedKeyWarning(repeat) {
+    return 'The key \'' + repeat.key + '\' is in the file more than once (first on line ' + repeat.firstLine +
+        '); only the last of these entries is read.';
+}
+
+/// The warning of a save that left the text of an ID below a repeated key, or of an ID that two
+/// keys spell, as it was.
+export function repeatedKeyNotWritten(segments, lines, delimiter) {
+    return 'The text of \'' + segments.join(delimiter) + '\' was not written: the file holds it more than once ' +
+        '(lines ' + lines.join(', ') + '). Keep one of these entries to edit it.';
 }
 
 // String-keyed lookups through a plain object without prototype: hashed by the

@@ -919,38 +919,104 @@ function attachValues(obj, value) {
     return true;
 }
 
+// What inheritedFrom answers for a key the document holds itself: no inherited one.
+const HELD = {};
+
 /// The value that a mapping of the document takes from a merge or an alias at the keys of
-/// segments one by one, or undefined.
-export function inheritedValue(map, segments) {
-    let obj = map;
-    let k = 0;
-    for (; k < segments.length && obj && obj.type === 'object'; ++k) {
-        let found = null;
-        for (let i = 0; i < obj.entries.length; ++i) {
-            if (obj.entries[i].key === segments[k] && obj.entries[i].key !== '<<') {
-                found = obj.entries[i];
-                break;
-            }
-        }
-        if (found) {
-            obj = found.value;
-            continue;
-        }
-        if (!obj.inherited || !Object.prototype.hasOwnProperty.call(obj.inherited, segments[k]))
+/// segments, or undefined. With a delimiter, a key may also stand for several segments joined
+/// by it ("form.errors: *errors"), as the merge finds keys.
+export function inheritedValue(map, segments, delimiter) {
+    const value = inheritedFrom(map, segments, 0, delimiter);
+    return value === HELD ? undefined : value;
+}
+
+function inheritedFrom(obj, segments, k, delimiter) {
+    if (!obj || obj.type !== 'object' || k >= segments.length)
+        return undefined;
+    let ownFirst = false;
+    const own = eachJoinedKey(segments, k, delimiter, (key, end) => {
+        const found = ownEntry(obj, key);
+        if (!found)
             return undefined;
-        let v = obj.inherited[segments[k]];
-        for (++k; k < segments.length; ++k) {
-            if (!isPlainObject(v) || !Object.prototype.hasOwnProperty.call(v, segments[k]))
-                return undefined;
-            v = v[segments[k]];
+        if (end === k)
+            ownFirst = true;
+        return end === segments.length - 1 ? HELD : inheritedFrom(found.value, segments, end + 1, delimiter);
+    });
+    if (own !== undefined || ownFirst || !obj.inherited)
+        return own;
+    return plainValueAt(obj.inherited, segments, k, delimiter);
+}
+
+// The first entry of the mapping with the key, other than a merge.
+function ownEntry(obj, key) {
+    if (key === '<<')
+        return null;
+    for (let i = 0; i < obj.entries.length; ++i) {
+        if (obj.entries[i].key === key)
+            return obj.entries[i];
+    }
+    return null;
+}
+
+// Calls visit(key, end) for each key that may stand for the segments from k on: segments[k],
+// then, with a delimiter, it joined with the ones after it up to segments[end]; the first
+// answer other than undefined.
+function eachJoinedKey(segments, k, delimiter, visit) {
+    let key = segments[k];
+    for (let end = k; end < segments.length; ++end) {
+        if (end > k) {
+            if (!delimiter)
+                break;
+            key += delimiter + segments[end];
         }
-        return v;
+        const answer = visit(key, end);
+        if (answer !== undefined)
+            return answer;
     }
     return undefined;
 }
 
-/// The text of a mapping of values at the keys of segments one by one, or undefined.
-export function valueAt(map, segments) {
+/// The line (1-based) of the deepest entry of the document on the way to the keys of segments
+/// (each key one segment or several joined by the delimiter), or -1: where a text that the
+/// file gives through an alias or a merge stands.
+export function lineOnTheWay(map, segments, delimiter) {
+    let line = -1;
+    let obj = map;
+    let k = 0;
+    while (obj && obj.type === 'object' && k < segments.length) {
+        let next = k;
+        const found = eachJoinedKey(segments, k, delimiter, (key, end) => {
+            next = end + 1;
+            return ownEntry(obj, key) || undefined;
+        });
+        if (!found)
+            break;
+        if (typeof found.line === 'number')
+            line = found.line + 1;
+        obj = found.value;
+        k = next;
+    }
+    return line;
+}
+
+// The plain value at the keys of segments from k on, each key one segment or several joined
+// by the delimiter.
+function plainValueAt(values, segments, k, delimiter) {
+    return eachJoinedKey(segments, k, delimiter, (key, end) => {
+        if (!Object.prototype.hasOwnProperty.call(values, key))
+            return undefined;
+        const v = values[key];
+        if (end === segments.length - 1)
+            return v;
+        return isPlainObject(v) ? plainValueAt(v, segments, end + 1, delimiter) : undefined;
+    });
+}
+
+/// The text of a mapping of values at the keys of segments one by one, or undefined. With a
+/// delimiter, a key may also stand for several segments joined by it.
+export function valueAt(map, segments, delimiter) {
+    if (delimiter)
+        return isPlainObject(map) && segments.length > 0 ? plainValueAt(map, segments, 0, delimiter) : undefined;
     let v = map;
     for (let k = 0; k < segments.length; ++k) {
         if (!isPlainObject(v) || !Object.prototype.hasOwnProperty.call(v, segments[k]))

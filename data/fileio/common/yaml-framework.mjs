@@ -2,9 +2,9 @@
 // YAML mappings.
 
 import { YamlSyntaxError, parseYaml, parseValues, walkValueTexts, rewriteYamlTexts, rewriteSimpleYaml, serializeYaml,
-         emptyDocument, textNode, readSimpleYaml, isArrayIndexKey, inheritedValue, valueAt } from './yaml-doc.mjs';
-import { TreeMerger, idPath } from './tree-merge.mjs';
-import { treeFormats, treeImport } from './tree-fileio.mjs';
+         emptyDocument, textNode, readSimpleYaml, isArrayIndexKey, inheritedValue, valueAt, lineOnTheWay } from './yaml-doc.mjs';
+import { TreeMerger, idPath, repeatedKeyNotWritten } from './tree-merge.mjs';
+import { spellingTracker, spellingWarnings, treeFormats, treeImport } from './tree-fileio.mjs';
 import { importer, lineCounter } from './util.mjs';
 import { exportFunctions, exportFormat, parseExisting } from './export.mjs';
 
@@ -57,7 +57,8 @@ export function makeYamlFileio(options) {
         let any = false;
         for (let i = 0; i < s.items.length; ++i) {
             const item = s.items[i];
-            const v = values ? valueAt(o.languageRoot ? values[Object.keys(values)[0]] : values, item.segments)
+            const v = values ? valueAt(o.languageRoot ? values[Object.keys(values)[0]] : values, item.segments,
+                                       o.delimiter)
                              : undefined;
             if (typeof v === 'string' && v !== item.text) {
                 reached[i] = true;
@@ -66,7 +67,18 @@ export function makeYamlFileio(options) {
         }
         if (!any)
             return text;
-        return merge(parseExisting(existing, parse, 'is no valid YAML'), null, s, reached);
+        // Those keys now hold copies of their texts where they referred to the anchor's.
+        const again = parseExisting(existing, parse, 'is no valid YAML');
+        const againFound = translations(again);
+        for (let i = 0; i < s.items.length; ++i) {
+            if (!reached[i])
+                continue;
+            const id = s.items[i].segments.join(o.delimiter);
+            s.warn('The text of \'' + id + '\' came from an anchor whose text was changed; it is now written as ' +
+                   'a text of its own, no longer through the alias.',
+                   againFound ? lineOnTheWay(againFound.map, s.items[i].segments, o.delimiter) : -1);
+        }
+        return merge(again, againFound, s, reached);
     }
 
     // Puts the saved texts into the document and writes it; written (by item index) are the
@@ -90,7 +102,10 @@ export function makeYamlFileio(options) {
             makeText: textNode,
             makeObject: () => ({ type: 'object', entries: [], tail: '' }),
             makeEntry: (key, value) => ({ key: key, head: null, lead: [], value: value }),
-            inheritedText: doc.aliases ? segments => inheritedValue(map, segments) : null
+            inheritedText: doc.aliases ? segments => inheritedValue(map, segments, o.delimiter) : null,
+            // An ID two keys of the file spell keeps both; an edit of its text is told.
+            onRepeated: (segments, lines) => s.warn(repeatedKeyNotWritten(segments, lines, o.delimiter), lines[0]),
+            lineOf: e => (typeof e.line === 'number' ? e.line + 1 : -1)
         });
         const changed = { changed: true };
         for (let i = 0; i < s.items.length; ++i)
@@ -129,8 +144,17 @@ export function makeYamlFileio(options) {
         }
         const imp = importer();
         const split = formats.splits(format);
-        if (!walkValueTexts(map, (keys, text) => imp.addTranslation(idPath(keys, o.delimiter, split), text)))
+        // Two keys that spell one ID are told with their lines, which the document knows.
+        const spelling = spellingTracker(o.delimiter);
+        imp.hold();
+        const walked = walkValueTexts(map, (keys, text) => {
+            spelling.see(keys);
+            imp.addTranslation(idPath(keys, o.delimiter, split), text);
+        });
+        if (!walked || spelling.mixed()) {
+            imp.drop();
             return importThroughDocument(text, format);
+        }
         imp.finish();
     };
     // A file of the simple kind gives its texts as the reader reads them, without its values,
@@ -139,13 +163,31 @@ export function makeYamlFileio(options) {
     function importSimple(text, format) {
         const imp = importer();
         const split = formats.splits(format);
+        const spelling = spellingTracker(o.delimiter);
+        let sent = 0;
+        imp.hold();
+        const read = readSimpleTexts(text, (keys, value, line) => {
+            spelling.see(keys);
+            imp.addTranslation(idPath(keys, o.delimiter, split), value, undefined, line);
+            ++sent;
+        });
+        if (read === null || sent === 0) {
+            imp.drop();
+            return false;
+        }
+        imp.finish();
+        if (spelling.mixed())
+            spellingWarnings(imp, fn => readSimpleTexts(text, (keys, value, line) => fn(keys, line)), o.delimiter);
+        return true;
+    }
+    // Reads a file of the simple kind: send(keys, text, line) for each text (the keys are one
+    // list, changed as the reading goes); null where the file is not of that kind.
+    function readSimpleTexts(text, send) {
         const base = o.languageRoot ? 1 : 0;
         const keys = [];
         let tops = 0;
-        let sent = 0;
         const lineOf = lineCounter(text);
-        imp.hold();
-        const read = readSimpleYaml(text, (depth, key, value, lineStart) => {
+        return readSimpleYaml(text, (depth, key, value, lineStart) => {
             if (depth === 0 && ++tops > 1 && base)
                 return false;
             if (depth < base)
@@ -154,18 +196,10 @@ export function makeYamlFileio(options) {
                 return false;
             keys.length = depth - base;
             keys.push(key);
-            if (typeof value === 'string') {
-                imp.addTranslation(idPath(keys, o.delimiter, split), value, undefined, lineOf(lineStart));
-                ++sent;
-            }
+            if (typeof value === 'string')
+                send(keys, value, lineOf(lineStart));
             return true;
         }, true);
-        if (read === null || sent === 0) {
-            imp.drop();
-            return false;
-        }
-        imp.finish();
-        return true;
     }
     // A file of the simple kind that holds just the saved texts in their order gets them
     // without its document (which write makes of it, and its layout by a second scan).

@@ -1,0 +1,11 @@
+<?php
+
+// Leere Schlüssel
+return [
+    ' ' => 'Leer',
+    'title' => 'Titel',
+    'group' => [
+        '  ' => 'auch leer',
+        'ok' => 'gut',
+    ],
+];

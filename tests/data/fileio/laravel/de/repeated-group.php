@@ -1,0 +1,11 @@
+<?php
+
+return [
+    'menu' => [
+        'open' => 'Öffnen',
+    ],
+    'title' => 'Titel',
+    'menu' => [
+        'close' => 'Schließen',
+    ],
+];

@@ -1,0 +1,10 @@
+<?php
+
+return [
+    'title' => 'Alter Titel',
+    'quit' => 'Beenden',
+    'title' => 'Titel',
+    'menu' => [
+        'open' => 'Öffnen',
+    ],
+];

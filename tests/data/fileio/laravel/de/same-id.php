@@ -1,0 +1,9 @@
+<?php
+
+return [
+    'menu.open' => 'Öffnen',
+    'title' => 'Titel',
+    'menu' => [
+        'open' => 'Aufmachen',
+    ],
+];
