@@ -1,6 +1,7 @@
 #include "editing/dictionaryinstaller.h"
 
 #include "core/filetools.h"
+#include "services/networkfailure.h"
 
 #include <QBuffer>
 #include <QNetworkReply>
@@ -66,11 +67,32 @@ void DictionaryInstaller::onDownloadProgress(qint64 bytesReceived)
 void DictionaryInstaller::onFinished()
 {
     if (reply->error() != QNetworkReply::NoError) {
-        emit finished(false);
+        if (reply->url().isEmpty()) {
+            fail(tr("There is no dictionary archive for this language."));
+            return;
+        }
+        const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
+        QString failure = NetworkFailure::describe(reply, body, OnlineService::releaseServer());
+        fail(failure.isEmpty() ? reply->errorString() : failure);
         return;
     }
-    const bool accepted = readArchive(reply->readAll());
-    emit finished(accepted && !files.isEmpty());
+    if (!readArchive(reply->readAll())) {
+        fail(tr("The archive was refused: its files would land outside the dictionary folder, or it unpacks to "
+                "more than a dictionary needs."));
+        return;
+    }
+    if (files.isEmpty()) {
+        fail(tr("The download is no dictionary archive: it holds no files. Please try again later."));
+        return;
+    }
+    m_failure.clear();
+    emit finished(true);
+}
+
+void DictionaryInstaller::fail(const QString& failure)
+{
+    m_failure = failure;
+    emit finished(false);
 }
 
 bool DictionaryInstaller::readArchive(const QByteArray& body)

@@ -12,7 +12,8 @@ class QUrl;
 /// Downloads one dictionary archive (ZIP), unpacks it in memory, tells which of its files
 /// are texts for the user (licences, read-me files) and writes its files into a folder on
 /// request. An archive whose entries would land outside the folder, or that unpacks to far
-/// more than any dictionary needs, is refused as a whole.
+/// more than any dictionary needs, is refused as a whole. Archives come from the release
+/// server (LX_RELEASE_URL); a failed download says why in `failure`.
 class DictionaryInstaller : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     QStringList textFileNames() const;
     /// The file's content as UTF-8 text; empty for a path the archive lacks.
     QString fileText(const QString& path) const;
+    /// What failed and what to do, once `finished` said false; empty before and after success.
+    QString failure() const { return m_failure; }
     /// Writes every file below the folder, in sorted path order; throws Error at the first
     /// file that cannot be written (the files written before it stay).
     void installFiles(const QString& folder) const;
@@ -47,9 +50,11 @@ private slots:
 private:
     /// Keeps every regular, non-empty entry; false when the archive was refused.
     bool readArchive(const QByteArray& body);
+    void fail(const QString& failure);
 
     QNetworkAccessManager manager;
     QNetworkReply* reply = nullptr;
     QStringList textFiles;
     QHash<QString, QByteArray> files;
+    QString m_failure;
 };

@@ -23,9 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -137,9 +134,9 @@ FeedbackDialog::FeedbackDialog(QWidget* parent, const QVariantMap& extraData, co
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     mainLayout->addWidget(buttons);
 
-    m_manager = new QNetworkAccessManager();
-    connect(m_manager, &QNetworkAccessManager::finished, this, &FeedbackDialog::replyFinished);
-    connect(m_manager, &QNetworkAccessManager::sslErrors, this, &FeedbackDialog::sslErrors);
+    m_sender = new FeedbackSender(this);
+    connect(m_sender, &FeedbackSender::answered, this, &FeedbackDialog::replyFinished);
+    connect(m_sender, &FeedbackSender::sslErrors, this, &FeedbackDialog::sslErrors);
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     resize(minimumSizeHint() + QSize(0, 100));
@@ -149,8 +146,7 @@ FeedbackDialog::FeedbackDialog(QWidget* parent, const QVariantMap& extraData, co
 FeedbackDialog::~FeedbackDialog()
 {
     // A post still under way ends with the dialog, unanswered.
-    m_manager->disconnect(this);
-    delete m_manager;
+    m_sender->disconnect(this);
 }
 
 void FeedbackDialog::buildCrashPage(const QString& crashLog)
@@ -311,7 +307,7 @@ void FeedbackDialog::updateSendButton()
         }
     }
     // One message at a time: Send waits for the answer to the last one.
-    m_sendButton->setEnabled(enabled && !m_currentReply);
+    m_sendButton->setEnabled(enabled && !m_sender->isSending());
 }
 
 void FeedbackDialog::showSendingDialog()
@@ -331,7 +327,6 @@ void FeedbackDialog::showSendingDialog()
 
 void FeedbackDialog::accept()
 {
-    m_redirections = 0;
     sendFeedback(urlProvider()->feedbackApiUrl());
 }
 
@@ -422,14 +417,8 @@ void FeedbackDialog::sendFeedback(const QUrl& url)
         }
     }
 
-    const QByteArray document = message(mail);
     showSendingDialog();
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // Redirections come back to replyFinished, which posts the message again.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_currentReply = m_manager->post(request, document);
+    m_sender->send(url, message(mail));
     updateSendButton();
 }
 
@@ -437,7 +426,6 @@ void FeedbackDialog::endSending()
 {
     if (m_sendingDialog)
         m_sendingDialog->hide();
-    m_currentReply = nullptr;
     updateSendButton();
 }
 
@@ -453,39 +441,18 @@ void FeedbackDialog::showFailure(QWidget* parent, const QString& text)
     box.exec();
 }
 
-void FeedbackDialog::replyFinished(QNetworkReply* reply)
+void FeedbackDialog::replyFinished(const FeedbackSender::Answer& answer)
 {
-    reply->deleteLater();
-    if (reply != m_currentReply)
-        return; // an answer nobody waits for any more
-
-    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    if (!target.isEmpty() && reply->error() == QNetworkReply::NoError) {
-        const QUrl next = reply->url().resolved(target);
-        if (++m_redirections > maxRedirections) {
-            endSending();
-            showFailure(nullptr, tr("Too many redirections."));
-        } else if (reply->url().scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https")) {
-            endSending();
-            showFailure(nullptr, tr("Refused a redirection from a secure to an insecure address."));
-        } else {
-            m_currentReply = nullptr;
-            sendFeedback(next);
-        }
-        return;
-    }
-
     endSending();
-    if (reply->error() != QNetworkReply::NoError) {
-        showFailure(nullptr, reply->errorString());
+    if (!answer.delivered) {
+        showFailure(nullptr, answer.text);
         return;
     }
-    const QString answer = QString::fromUtf8(reply->readAll()).trimmed();
-    if (answer == QLatin1String("OK") || answer.isEmpty()) {
+    if (answer.text == QLatin1String("OK") || answer.text.isEmpty()) {
         QDialog::accept();
         return;
     }
-    showFailure(this, answer);
+    showFailure(this, answer.text);
 }
 
 void FeedbackDialog::sslErrors(QNetworkReply* reply, const QList<QSslError>& errors)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "services/feedbacksender.h"
+
 #include <QDialog>
 #include <QList>
-#include <QPointer>
 #include <QSslError>
 #include <QStringList>
 #include <QUrl>
@@ -11,8 +12,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
@@ -36,15 +35,12 @@ private:
 /// Lets the user write to the maker: quick feedback, a support question, a feature request or
 /// a bug report, each on its own tab, with an optional e-mail address. Given a crash log it is
 /// the crash reporter instead: one page that asks what happened and shows the log it sends.
-/// Send posts one XML message to the feedback address; the dialog closes when the server
-/// accepts it and stays open, with everything typed, after a failure.
+/// Send posts one XML message to the feedback address (through a FeedbackSender); the dialog
+/// closes when the server accepts it and stays open, with everything typed, after a failure.
 class FeedbackDialog : public QDialog
 {
     Q_OBJECT
 public:
-    /// How many redirections one message follows.
-    static constexpr int maxRedirections = 5;
-
     explicit FeedbackDialog(QWidget* parent);
     FeedbackDialog(QWidget* parent, const QVariantMap& extraData, const QStringList& extraDataNames);
     /// A crash report when `crashLog` is not null.
@@ -64,7 +60,8 @@ public:
     QByteArray message(const QString& mail) const;
 
 public slots:
-    void replyFinished(QNetworkReply* reply);
+    /// The answer to the last message sent.
+    void replyFinished(const FeedbackSender::Answer& answer);
     void sendFeedback(const QUrl& url);
     void updateSendButton();
     void includeMailAddress(int state);
@@ -78,7 +75,7 @@ private:
     void endSending();
     void showFailure(QWidget* parent, const QString& text);
 
-    QNetworkAccessManager* m_manager = nullptr;
+    FeedbackSender* m_sender = nullptr;
     QVariantMap m_extraData;
     QStringList m_extraDataNames;
     QString m_crashLog;
@@ -99,7 +96,5 @@ private:
     QTextEdit* m_crashLogView = nullptr;
     QPushButton* m_abortButton = nullptr;
     QPushButton* m_sendButton = nullptr;
-    QPointer<QNetworkReply> m_currentReply;
     QDialog* m_sendingDialog = nullptr;
-    int m_redirections = 0;
 };

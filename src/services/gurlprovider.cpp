@@ -29,7 +29,7 @@ QUrl addressWithQuery(const QString& address, const QUrlQuery& query)
 GUrlProvider::GUrlProvider(const QString& productName)
     : m_productName(productName)
     , m_webSiteBase(serviceBaseAddress(webSiteVariable()))
-    , m_releaseServerBase(serviceBaseAddress("LX_RELEASE_URL"))
+    , m_releaseServerBase(serviceBaseAddress(releaseServerVariable()))
 {
 }
 

@@ -45,6 +45,8 @@ public:
 
     /// The environment variable that holds the web site's base address.
     static const char* webSiteVariable() { return "LX_WEBSITE_URL"; }
+    /// The environment variable that holds the release server's base address.
+    static const char* releaseServerVariable() { return "LX_RELEASE_URL"; }
 
 protected:
     /// p and utm_source (the product name), then lang (the interface language).

@@ -6,6 +6,7 @@
 #include "properties/io/xmlhelpers.h"
 #include "services/gapplicationaddons.h"
 #include "services/gurlprovider.h"
+#include "services/networkfailure.h"
 #include "widgets/gmessagebox.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,15 @@ void UpdateFeed::replyFinished(QNetworkReply* reply)
     const bool interactive = reply->request().attribute(QNetworkRequest::Attribute(ModeAttribute)).toBool();
     const QByteArray data = reply->readAll();
     reply->deleteLater();
+    // A failed transfer is told as what it is: its body (an error page, nothing) is no feed.
+    const QString failure = NetworkFailure::describe(reply, data, OnlineService::releaseServer());
+    if (!failure.isEmpty()) {
+        if (interactive) {
+            gWarning() << "Update check failed:" << failure;
+            GMessageBox::critical(tr("Update check failed"), tr("Can't read app cast feed.") + u' ' + failure);
+        }
+        return;
+    }
     parseXML(data, interactive);
 }
 

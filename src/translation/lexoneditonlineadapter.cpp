@@ -3,6 +3,7 @@
 #include "core/glogstream.h"
 #include "core/programversion.h"
 #include "model/conceptnode.h"
+#include "services/networkfailure.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -119,13 +120,19 @@ QNetworkReply* LexonEditOnlineAdapter::deleteResource(const QString& path)
 
 LexonEditOnlineAdapter::EvaluatedReply LexonEditOnlineAdapter::evaluateReply(QNetworkReply* reply)
 {
+    const OnlineService service = UrlProvider::translationService();
     const QString path = replyPath(reply);
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.toInt();
     const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
     QString error;
+    // Said of a failed HTTP status, unless the server's own status text replaces it.
+    QString serverSays;
 
-    if (!statusAttribute.isValid()) {
+    if (NetworkFailure::addressMissing(reply->url())) {
+        // Nothing left the machine: the network's words for that would only puzzle.
+        error = NetworkFailure::addressNotConfigured(service);
+    } else if (!statusAttribute.isValid()) {
         switch (reply->error()) {
         case QNetworkReply::NoError:
             error = tr("Server request failed (path: %1, err: %2)").arg(path, QString::number(int(reply->error())));
@@ -136,21 +143,38 @@ LexonEditOnlineAdapter::EvaluatedReply LexonEditOnlineAdapter::evaluateReply(QNe
             break;
         default:
             error = tr("Network error (path: %1, err: %2)").arg(path, reply->errorString());
+            if (const QString advice = NetworkFailure::connectionAdvice(reply->error()); !advice.isEmpty())
+                error += QStringLiteral(". ") + advice;
             break;
         }
     } else if (status > 299) {
-        error = tr("Server request failed (path: %1, status: %2)").arg(path, QString::number(status));
+        QStringList parts{tr("Server request failed (path: %1, status: %2)").arg(path, QString::number(status)) + u'.',
+                          NetworkFailure::statusSentence(status, service)};
+        if (status == 401 || status == 403)
+            parts.append(tr("Check the access token in the environment variable %1.")
+                             .arg(QString::fromLatin1(UrlProvider::tokenVariable())));
+        error = parts.join(u' ');
+        serverSays = NetworkFailure::serverSays(body);
     }
 
     const QJsonObject object = QJsonDocument::fromJson(body).object();
     // A status of another JSON type reads as none.
     const QString statusText = object.value(QStringLiteral("status")).toString();
     if (!statusText.isEmpty()) {
-        if (statusText != QLatin1String("ok"))
+        if (statusText != QLatin1String("ok")) {
             error = statusText;
+            // A job that still runs is told by its status text alone.
+            const QString message = NetworkFailure::serverMessage(body);
+            if (statusText != QLatin1String("processing") && !message.isEmpty() && message != statusText)
+                error += QStringLiteral(": ") + message;
+        } else if (!serverSays.isEmpty()) {
+            error += u' ' + serverSays;
+        }
     } else if (error.isEmpty()) {
         error =
             tr("Received empty or invalid server response (path: %1, status: %2)").arg(path, QString::number(status));
+    } else if (!serverSays.isEmpty()) {
+        error += u' ' + serverSays;
     }
     return {object, error.isEmpty() ? LexonError::noError : failure(error)};
 }

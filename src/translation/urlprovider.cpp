@@ -1,6 +1,7 @@
 #include "translation/urlprovider.h"
 
 #include "core/serviceaddress.h"
+#include "services/networkfailure.h"
 
 #include <QUrlQuery>
 
@@ -11,8 +12,8 @@ UrlProvider::UrlProvider()
 
 UrlProvider::UrlProvider(const QString& productName)
     : GUrlProvider(productName)
-    , m_serviceBase(serviceBaseAddress("LX_SERVICE_URL"))
-    , m_token(qEnvironmentVariable("LX_SERVICE_TOKEN"))
+    , m_serviceBase(serviceBaseAddress(translationService().variable))
+    , m_token(qEnvironmentVariable(tokenVariable()))
 {
 }
 
@@ -51,4 +52,9 @@ QUrl UrlProvider::externalUrl(const QString& target) const
 QUrl UrlProvider::documentationUrl(const QString& feature) const
 {
     return redirectUrl(QStringLiteral("documentation"), {{QStringLiteral("feature"), feature}});
+}
+
+OnlineService UrlProvider::translationService()
+{
+    return {QCoreApplication::translate("UrlProvider", "the translation service"), "LX_SERVICE_URL"};
 }

@@ -2,6 +2,8 @@
 
 #include "services/gurlprovider.h"
 
+struct OnlineService;
+
 /// The application's URL provider: the addresses of the online translation service's API,
 /// the dictionary downloads and the page links of the machine-translation features.
 /// The API base (the address in front of "/api/v1") comes from LX_SERVICE_URL and the
@@ -23,6 +25,11 @@ public:
     QUrl translationServicePrivacyPolicyUrl() const;
     QUrl externalUrl(const QString& target) const;
     QUrl documentationUrl(const QString& feature) const;
+
+    /// The translation service as the user is told of it, with its variable LX_SERVICE_URL.
+    static OnlineService translationService();
+    /// The environment variable that holds the access token.
+    static const char* tokenVariable() { return "LX_SERVICE_TOKEN"; }
 
 private:
     QString m_serviceBase;

@@ -1,10 +1,12 @@
 #include "core/gsettings.h"
 #include "core/logcapture.h"
 #include "services/feedbackdialog.h"
+#include "services/feedbacksender.h"
 #include "services/gapplicationaddons.h"
 #include "services/startupenvironment.h"
 #include "services/systeminquiry.h"
 #include "support/httptestserver.h"
+#include "support/servicefailures.h"
 #include "support/localhosttls.h"
 #include "widgets/gspinner.h"
 #include "fixedinquiry.h"
@@ -349,7 +351,8 @@ private slots:
         QTest::newRow("lower case is refused") << HttpTestServer::Reply{200, "ok", {}} << false << "ok" << true;
         QTest::newRow("refusal text is plain")
             << HttpTestServer::Reply{200, "<b>Quota</b> exceeded\n", {}} << false << "<b>Quota</b> exceeded" << true;
-        QTest::newRow("server error") << HttpTestServer::Reply{500, "OK", {}} << false << "Error transferring" << false;
+        QTest::newRow("server error") << HttpTestServer::Reply{500, "OK", {}} << false
+                                      << "The server 127.0.0.1:" << false;
     }
 
     void answersOfTheServer()
@@ -447,8 +450,98 @@ private slots:
         sendButton(dialog)->click();
         QTRY_COMPARE(answers.boxes.size(), 1);
         QCOMPARE(answers.messages().first(), QStringLiteral("Too many redirections.\n"));
-        QCOMPARE(server.requests().size(), 1 + FeedbackDialog::maxRedirections);
+        QCOMPARE(server.requests().size(), 1 + FeedbackSender::maxRedirections);
         QVERIFY(sendButton(dialog)->isEnabled());
+    }
+
+    // What failed is said in words, with what to do; the dialog keeps what was typed.
+    void failuresSayWhatToDo_data()
+    {
+        addServiceFailureRows(QStringLiteral("the web site"), "LX_WEBSITE_URL", QStringLiteral("Mail queue is full"));
+    }
+
+    void failuresSayWhatToDo()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QStringList, told);
+        if (failure == "unset")
+            LocalUrlProvider::base().clear();
+        else if (failure == "refused")
+            server.stop();
+        else
+            server.enqueueReply({500, R"({"status":"error","message":"Mail queue is full"})", {}});
+        RecordingAnswerer answers;
+        FeedbackDialog dialog(nullptr);
+        type(dialog, "quickFeedbackEdit", "Kept");
+        sendButton(dialog)->click();
+        QTRY_COMPARE(answers.boxes.size(), 1);
+        QCOMPARE(answers.boxes.first().title, QStringLiteral("Sending message failed"));
+        const QString message = answers.messages().first();
+        QVERIFY2(missingPart(message, told).isEmpty(), qPrintable(message));
+        // Neither the query of the address nor Qt's words for a missing scheme.
+        QVERIFY2(!message.contains("?") && !message.contains("Protocol"), qPrintable(message));
+        QVERIFY(dialog.result() != QDialog::Accepted);
+        QVERIFY(sendButton(dialog)->isEnabled());
+        QCOMPARE(child<QTextEdit>(dialog, "quickFeedbackEdit")->toPlainText(), QStringLiteral("Kept"));
+    }
+
+    void senderFollowsAtMostFiveRedirections_data()
+    {
+        QTest::addColumn<int>("redirections");
+        QTest::addColumn<bool>("delivered");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("five are followed") << 5 << true << "OK";
+        QTest::newRow("the sixth is refused") << 6 << false << "Too many redirections.";
+    }
+
+    void senderFollowsAtMostFiveRedirections()
+    {
+        QFETCH(int, redirections);
+        QFETCH(bool, delivered);
+        QFETCH(QString, answer);
+        for (int i = 1; i <= redirections; ++i)
+            server.enqueueReply({307, QByteArray(), {{"Location", "/hop/" + QByteArray::number(i)}}});
+        server.enqueueReply({200, "OK", {}});
+        FeedbackSender sender;
+        QSignalSpy answered(&sender, &FeedbackSender::answered);
+        sender.send(QUrl(server.baseUrl() + "/api/feedback"), "<feedback/>");
+        QVERIFY(answered.wait(5000));
+        const auto received = answered.first().first().value<FeedbackSender::Answer>();
+        QCOMPARE(received.delivered, delivered);
+        QCOMPARE(received.text, answer);
+        // The original post and one post per followed redirection, each with the message.
+        QCOMPARE(server.requests().size(), 1 + qMin(redirections, FeedbackSender::maxRedirections));
+        for (const HttpTestServer::Request& request : server.requests()) {
+            QCOMPARE(request.method, QByteArray("POST"));
+            QCOMPARE(request.body, QByteArray("<feedback/>"));
+        }
+        QVERIFY(!sender.isSending());
+    }
+
+    void senderRefusesARedirectionFromHttpsToHttp()
+    {
+        const QSslConfiguration tls = localhostTls();
+        QVERIFY(localhostTlsIsUsable(tls));
+        HttpTestServer secure;
+        QVERIFY(secure.start(tls));
+        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        const QSslConfiguration original = trusting;
+        trusting.addCaCertificate(tls.localCertificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+
+        secure.enqueueReply({307, QByteArray(), {{"Location", server.baseUrl().toUtf8() + "/api/feedback"}}});
+        server.enqueueReply({200, "OK", {}});
+        FeedbackSender sender;
+        QSignalSpy answered(&sender, &FeedbackSender::answered);
+        sender.send(QUrl(secure.baseUrl() + "/api/feedback"), "<feedback/>");
+        const bool arrived = answered.wait(5000);
+        QSslConfiguration::setDefaultConfiguration(original);
+        QVERIFY(arrived);
+        const auto received = answered.first().first().value<FeedbackSender::Answer>();
+        QVERIFY(!received.delivered);
+        QCOMPARE(received.text, QStringLiteral("Refused a redirection from a secure to an insecure address."));
+        QCOMPARE(secure.requests().size(), 1);
+        QVERIFY(server.requests().isEmpty());
     }
 
     void untrustedCertificateFailsTheMessage()

@@ -4,6 +4,7 @@
 #include "services/systeminquiry.h"
 #include "services/updatefeed.h"
 #include "support/httptestserver.h"
+#include "support/servicefailures.h"
 #include "widgets/dialoganswerer.h"
 #include "fixedinquiry.h"
 #include "localurlprovider.h"
@@ -257,18 +258,37 @@ private slots:
         QCOMPARE(QUrlQuery(request.url()).queryItemValue("v"), QStringLiteral("1.2.0"));
     }
 
-    void refusedConnectionIsNoXml()
+    // A failed transfer is told as what it is, with what to do; a silent check says nothing.
+    void transferFailuresSayWhatFailed_data()
     {
-        server.stop(); // the port is closed now
+        addServiceFailureRows(QStringLiteral("the release server"), "LX_RELEASE_URL",
+                              QStringLiteral("Release list is being rebuilt"));
+    }
+
+    void transferFailuresSayWhatFailed()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QStringList, told);
+        if (failure == "unset")
+            LocalUrlProvider::base().clear();
+        else if (failure == "refused")
+            server.stop(); // the port is closed now
+        else
+            server.setResponder([](const HttpTestServer::Request&) {
+                return HttpTestServer::Reply{500, R"({"message":"Release list is being rebuilt"})", {}};
+            });
         ScriptedDialogAnswerer answers;
         UpdateFeed updates;
         updates.requestFeed(false);
         QTRY_COMPARE(answers.messages().size(), 1);
-        QCOMPARE(answers.messages().first(),
-                 QStringLiteral("Update check failed\nCan't read app cast feed. (No XML)\n"));
+        const QString message = answers.messages().first();
+        QVERIFY2(message.startsWith("Update check failed\nCan't read app cast feed. "), qPrintable(message));
+        QVERIFY2(missingPart(message, told).isEmpty(), qPrintable(message));
+        QVERIFY2(!message.contains("(No XML)") && !message.contains("?"), qPrintable(message));
         updates.requestFeed(true);
         QTest::qWait(200);
         QCOMPARE(answers.messages().size(), 1);
+        server.setResponder({});
     }
 };
 

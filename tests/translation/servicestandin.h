@@ -29,6 +29,8 @@ public:
 
     int estimatedQuota = 120;
     QString estimateWarning;
+    /// Status answered to "consistency-check-estimate" (with HTTP status 503 unless "ok").
+    QString estimateStatus = QStringLiteral("ok");
     QString jobId = QStringLiteral("job-1");
     /// Null: the key is left out.
     QJsonValue estimatedExecutionTime = 5;
@@ -108,6 +110,8 @@ public:
                 {{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("translations"), translations}});
         }
         if (path == api + QStringLiteral("consistency-check-estimate")) {
+            if (estimateStatus != QLatin1String("ok"))
+                return json({{QStringLiteral("status"), estimateStatus}}, 503);
             QJsonObject reply{{QStringLiteral("status"), QStringLiteral("ok")},
                               {QStringLiteral("estimated_quota"), estimatedQuota}};
             if (!estimateWarning.isEmpty())

@@ -174,7 +174,9 @@ private slots:
         QTest::newRow("299 is success") << 299 << QByteArray(R"({"status":"ok"})") << ""
                                         << "";
         QTest::newRow("300 is failure even with ok") << 300 << QByteArray(R"({"status":"ok"})") << ""
-                                                     << "Server request failed (path: /api/v1/user, status: 300)";
+                                                     << "Server request failed (path: /api/v1/user, status: 300). The "
+                                                        "server sent the request elsewhere, and the program did not "
+                                                        "follow.";
         QTest::newRow("status text is case-sensitive") << 200 << QByteArray(R"({"status":"OK"})") << ""
                                                        << "OK";
         QTest::newRow("numeric status is none") << 200 << QByteArray(R"({"status":1})") << "" << invalid;
@@ -182,12 +184,26 @@ private slots:
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "" << invalid;
         QTest::newRow("server's status text wins") << 503 << QByteArray(R"({"status":"quota exceeded"})") << ""
                                                    << "quota exceeded";
-        QTest::newRow("failure without body") << 404 << QByteArray() << ""
-                                              << "Server request failed (path: /api/v1/user, status: 404)";
+        QTest::newRow("failure without body")
+            << 404 << QByteArray() << ""
+            << "Server request failed (path: /api/v1/user, status: 404). The server has nothing at this address: "
+               "check the environment variable LX_SERVICE_URL.";
+        QTest::newRow("the server's message is told")
+            << 500 << QByteArray(R"({"message":"Database down"})") << ""
+            << "Server request failed (path: /api/v1/user, status: 500). The server failed to handle the request. "
+               "Please try again later. The server says: Database down.";
+        QTest::newRow("refused access names the token")
+            << 401 << QByteArray(R"({"error":"invalid token"})") << ""
+            << "Server request failed (path: /api/v1/user, status: 401). The server refused access. Check the "
+               "access token in the environment variable LX_SERVICE_TOKEN. The server says: invalid token.";
+        QTest::newRow("status text with the server's message")
+            << 200 << QByteArray(R"({"status":"error","message":"Token expired"})") << ""
+            << "error: Token expired";
         QTest::newRow("running job") << 200 << QByteArray(R"({"status":"processing"})") << ""
                                      << "processing";
         QTest::newRow("decoded path") << 500 << QByteArray() << "job 1"
-                                      << "Server request failed (path: /api/v1/batch-translate/job 1, status: 500)";
+                                      << "Server request failed (path: /api/v1/batch-translate/job 1, status: 500). "
+                                         "The server failed to handle the request. Please try again later.";
     }
 
     void judgesReplies()
@@ -213,7 +229,24 @@ private slots:
         LexonEditOnlineAdapter closed;
         QNetworkReply* reply = closed.requestAccountInfo();
         QVERIFY(waitFor(reply));
-        QCOMPARE(evaluate(reply), QStringLiteral("Network error (path: /api/v1/user, err: Connection refused)"));
+        QCOMPARE(evaluate(reply),
+                 QStringLiteral("Network error (path: /api/v1/user, err: Connection refused). Please "
+                                "check your internet connection and try again later."));
+        delete reply;
+    }
+
+    // Nothing leaves the machine, and the user learns which variable to set.
+    void judgesAnUnsetAddress()
+    {
+        qunsetenv("LX_SERVICE_URL");
+        LexonEditOnlineAdapter unset;
+        QNetworkReply* reply = unset.requestAccountInfo();
+        QVERIFY(waitFor(reply));
+        QCOMPARE(evaluate(reply),
+                 QStringLiteral("The address of the translation service is not configured: set the environment "
+                                "variable LX_SERVICE_URL to it (for example https://www.example.com) and start the "
+                                "program again."));
+        QVERIFY(server.requests().isEmpty());
         delete reply;
     }
 
@@ -228,7 +261,8 @@ private slots:
         QTest::newRow("host not found") << int(QNetworkReply::HostNotFoundError) << QByteArray() << offline;
         QTest::newRow("unknown network error") << int(QNetworkReply::UnknownNetworkError) << QByteArray() << offline;
         QTest::newRow("other error") << int(QNetworkReply::TimeoutError) << QByteArray()
-                                     << "Network error (path: /api/v1/user, err: it took too long)";
+                                     << "Network error (path: /api/v1/user, err: it took too long). Please check "
+                                        "your internet connection and try again later.";
         QTest::newRow("status text wins")
             << int(QNetworkReply::TimeoutError) << QByteArray(R"({"status":"maintenance"})") << "maintenance";
     }
@@ -346,7 +380,8 @@ private slots:
         FakeReply failed(QStringLiteral("/api/v1/batch-translate/j1"), 502, QByteArray());
         answer = adapter->parseBatchTranslation(requests, &failed);
         QCOMPARE(answer.error.text(),
-                 QStringLiteral("Server request failed (path: /api/v1/batch-translate/j1, status: 502)"));
+                 QStringLiteral("Server request failed (path: /api/v1/batch-translate/j1, status: 502). The server "
+                                "failed to handle the request. Please try again later."));
         QVERIFY(!answer.result.isRunning());
     }
 

@@ -412,7 +412,9 @@ private slots:
         server.enqueueReply(jsonReply(QByteArray(), 500));
         service->batchTranslate({request(QStringLiteral("a"), unique(QStringLiteral("a")))});
         QTRY_COMPARE_WITH_TIMEOUT(errors->count(), 1, 5000);
-        QCOMPARE(errorAt(0), QStringLiteral("Server request failed (path: /api/v1/batch-translate/j1, status: 500)"));
+        QCOMPARE(errorAt(0),
+                 QStringLiteral("Server request failed (path: /api/v1/batch-translate/j1, status: 500). The "
+                                "server failed to handle the request. Please try again later."));
         QCOMPARE(errorRequestId(0), NoTranslationRequest);
         QVERIFY(batch->isEmpty());
 

@@ -70,6 +70,9 @@ void InstallDictionaryDialog::setupUi()
     content->addWidget(m_titleLabel);
     m_downloadLabel = new QLabel(tr("Downloading, please wait... %1 kB"), this);
     m_downloadLabel->setObjectName(QStringLiteral("downloadLabel"));
+    // Its failure text comes from the server and the network.
+    m_downloadLabel->setTextFormat(Qt::PlainText);
+    m_downloadLabel->setWordWrap(true);
     content->addWidget(m_downloadLabel);
     m_infoLabel = new QLabel(tr("Please read the license terms carefully:"), this);
     m_infoLabel->setObjectName(QStringLiteral("infoLabel"));
@@ -140,7 +143,8 @@ void InstallDictionaryDialog::onDownloadFinished(bool success)
         if (m_fileList->count() > 0)
             m_fileList->item(0)->setSelected(true);
     } else {
-        m_downloadLabel->setText(tr("Download failed!"));
+        // What failed and what to do, under the failure itself.
+        m_downloadLabel->setText(tr("Download failed!") + u'\n' + m_installer->failure());
     }
     m_installButton->setEnabled(success);
 }

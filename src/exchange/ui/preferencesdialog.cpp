@@ -3,7 +3,9 @@
 #include "core/gsettings.h"
 #include "core/metrics.h"
 #include "loaders/gettext/languagecodes.h"
+#include "services/desktopinteraction.h"
 #include "services/metricsservices.h"
+#include "services/networkfailure.h"
 #include "shell/globalsettings.h"
 #include "spellcheck/loader.h"
 #include "translation/translationservice.h"
@@ -80,6 +82,8 @@ PreferencesDialog::PreferencesDialog(QWidget* parent)
     connect(m_showDownloadHint, &QCheckBox::clicked, this, &PreferencesDialog::showSpellCheckerDownloadHint);
 
     connect(m_service, &TranslationService::accountInfo, this, &PreferencesDialog::accountInfo);
+    connect(m_service, &TranslationService::translationError, this,
+            [this](const LexonError& error) { accountInfoFailed(error.text()); });
     m_service->requestAccountInfo();
     m_quotaBar->hide();
     m_increaseQuota->setEnabled(false);
@@ -223,13 +227,17 @@ QWidget* PreferencesDialog::createSpellTab()
     layout->addWidget(installed);
     m_spellerList = named(new QListWidget(tab), QStringLiteral("spellerList"));
     layout->addWidget(m_spellerList);
-    const QString page = UrlProvider().redirectUrl(QStringLiteral("dictionaries"), {}).toString().toHtmlEscaped();
+    const QUrl page = UrlProvider().redirectUrl(QStringLiteral("dictionaries"), {});
     m_dictionaryLink = named(new QLabel(tab), QStringLiteral("dictionaryLinkLabel"));
     m_dictionaryLink->setTextFormat(Qt::RichText);
+    // Without the web site's address the page has none to show or open: say how to get one.
+    const QString where = NetworkFailure::addressMissing(page)
+        ? NetworkFailure::addressNotConfigured(OnlineService::webSite()).toHtmlEscaped()
+        : QStringLiteral("<a href=\"%1\"><span style=\"font-weight:700; text-decoration: underline; "
+                         "color:#007af4;\">%1</span></a>")
+              .arg(page.toString().toHtmlEscaped());
     m_dictionaryLink->setText(
-        QStringLiteral("<b>%1</b><br/><a href=\"%2\"><span style=\"font-weight:700; text-decoration: underline; "
-                       "color:#007af4;\">%2</span></a>")
-            .arg(tr("Get additional languages from:").toHtmlEscaped(), page));
+        QStringLiteral("<b>%1</b><br/>%2").arg(tr("Get additional languages from:").toHtmlEscaped(), where));
     m_dictionaryLink->setWordWrap(true);
     m_dictionaryLink->setTextInteractionFlags(Qt::TextBrowserInteraction);
     m_dictionaryLink->setOpenExternalLinks(false);
@@ -294,7 +302,8 @@ QWidget* PreferencesDialog::createUpdatesAndPrivacyTab()
            "<li>Do not track status</li></ul>"
            "<p>Please check our <a href=\"%2\">privacy policy</a> for details.</p>"));
     m_trackingDescription->setWordWrap(true);
-    m_trackingDescription->setOpenExternalLinks(true);
+    m_trackingDescription->setOpenExternalLinks(false);
+    connect(m_trackingDescription, &QLabel::linkActivated, this, &PreferencesDialog::openWebSiteLink);
     tracking->addWidget(m_trackingDescription);
     m_sendStatistics =
         named(new QCheckBox(tr("Enable data collection"), tab), QStringLiteral("sendStatisticsCheckBox"));
@@ -318,7 +327,8 @@ QWidget* PreferencesDialog::createCreditsTab()
            "language. In addition, credits are also used for <a href=\"%1\">Verilux</a>, which incurs higher costs "
            "compared to machine translation."));
     m_machineTranslation->setWordWrap(true);
-    m_machineTranslation->setOpenExternalLinks(true);
+    m_machineTranslation->setOpenExternalLinks(false);
+    connect(m_machineTranslation, &QLabel::linkActivated, this, &PreferencesDialog::openWebSiteLink);
     grid->addWidget(m_machineTranslation, 1, 0, 1, 4);
     m_quotaUsed = named(new QLabel(tr("Used:"), tab), QStringLiteral("quotaUsedLabel"));
     m_quotaUsed->setWordWrap(true);
@@ -328,6 +338,7 @@ QWidget* PreferencesDialog::createCreditsTab()
     m_quotaBar->setValue(24);
     m_quotaInfo = named(new QLabel(tr("Connecting server..."), tab), QStringLiteral("quotaInfoLabel"));
     m_quotaInfo->setTextFormat(Qt::PlainText);
+    m_quotaInfo->setWordWrap(true);
     quotaRow->addWidget(m_quotaBar);
     quotaRow->addWidget(m_quotaInfo);
     grid->addLayout(quotaRow, 2, 3);
@@ -454,10 +465,25 @@ void PreferencesDialog::accountInfo(const AccountInfo& info)
     m_quotaBar->setRange(0, int(quota / divisor));
     m_quotaBar->setValue(int(std::clamp<qint64>(info.quotaUsed, 0, quota) / divisor));
     m_quotaBar->setVisible(true);
+    m_quotaUsed->show();
     m_quotaInfo->setText(QStringLiteral("%1/%2").arg(info.quotaUsed).arg(info.quota));
     m_increaseQuotaLink = info.increaseQuotaLink;
     m_increaseQuota->setToolTip(m_increaseQuotaLink.toHtmlEscaped());
     m_increaseQuota->setEnabled(true);
+}
+
+void PreferencesDialog::accountInfoFailed(const QString& message)
+{
+    // The credits stay unknown; the waiting ends with the reason.
+    m_quotaUsed->hide();
+    m_quotaBar->hide();
+    m_increaseQuota->setEnabled(false);
+    m_quotaInfo->setText(tr("The credits could not be read. %1").arg(message));
+}
+
+void PreferencesDialog::openWebSiteLink(const QString& link)
+{
+    DesktopInteraction::openPage(QUrl(link, QUrl::TolerantMode));
 }
 
 void PreferencesDialog::on_increaseQuotaButton_clicked()

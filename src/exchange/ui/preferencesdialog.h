@@ -62,6 +62,8 @@ public slots:
     void on_includeBetaUpdatesCheckBox_clicked(bool checked);
     void on_sendStatisticsCheckBox_clicked(bool checked);
     void accountInfo(const AccountInfo& info);
+    /// Ends the credits' waiting with what failed.
+    void accountInfoFailed(const QString& message);
     void on_increaseQuotaButton_clicked();
 
 private:
@@ -73,6 +75,9 @@ private:
     void fillDictionaryList();
     /// The font line and the reopen check box, from the settings.
     void updateFontAndStartup();
+    /// A page of the web site from a label's link; refused, with the reason, while the web
+    /// site's address is not configured.
+    void openWebSiteLink(const QString& link);
 
     QString m_userDictPath;
     TranslationService* m_service = nullptr;

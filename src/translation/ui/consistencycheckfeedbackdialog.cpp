@@ -13,12 +13,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -151,38 +150,37 @@ void ConsistencyCheckFeedbackDialog::accept()
         reject();
         return;
     }
-    QNetworkRequest request(feedbackAddress());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
-    waitForReply(networkAccessManager.post(request, message(text, mail)));
+    waitForReply(feedbackAddress(), message(text, mail));
 }
 
-void ConsistencyCheckFeedbackDialog::waitForReply(QNetworkReply* reply)
+void ConsistencyCheckFeedbackDialog::waitForReply(const QUrl& url, const QByteArray& document)
 {
-    bool abandoned = false;
-    if (!reply->isFinished()) {
-        QDialog waiting(this, Qt::Sheet);
-        waiting.setObjectName(QStringLiteral("sendingFeedback"));
-        waiting.setModal(true);
-        waiting.setWindowTitle(dialogText("Sending feedback"));
-        auto* layout = new QHBoxLayout(&waiting);
-        layout->addWidget(new QLabel(dialogText("Sending feedback..."), &waiting));
-        auto* spinner = new GSpinner(&waiting);
-        layout->addWidget(spinner);
-        spinner->start();
-        connect(reply, &QNetworkReply::finished, &waiting, &QDialog::accept);
-        // Waiting for the server is no question to the user: the window closes by itself.
-        abandoned = waiting.exec() != QDialog::Accepted && !reply->isFinished();
-    }
-    if (abandoned) {
+    std::optional<FeedbackSender::Answer> answer;
+    QDialog waiting(this, Qt::Sheet);
+    connect(&sender, &FeedbackSender::answered, &waiting, [&](const FeedbackSender::Answer& received) {
+        answer = received;
+        waiting.accept();
+    });
+    waiting.setObjectName(QStringLiteral("sendingFeedback"));
+    waiting.setModal(true);
+    waiting.setWindowTitle(dialogText("Sending feedback"));
+    auto* layout = new QHBoxLayout(&waiting);
+    layout->addWidget(new QLabel(dialogText("Sending feedback..."), &waiting));
+    auto* spinner = new GSpinner(&waiting);
+    layout->addWidget(spinner);
+    spinner->start();
+    sender.send(url, document);
+    // Waiting for the server is no question to the user: the window closes by itself.
+    waiting.exec();
+    if (!answer) {
         // The user closed the wait: the message was not sent, and the dialog keeps it.
-        reply->abort();
+        sender.cancel();
         return;
     }
-    const QString answer =
-        reply->error() != QNetworkReply::NoError ? reply->errorString() : QString::fromUtf8(reply->readAll()).trimmed();
     // Only the server's "OK" says the message arrived; an empty answer does not.
-    if (answer != QLatin1String("OK")) {
-        GMessageBox::critical(dialogText("Sending message failed"), answer);
+    if (!answer->delivered || answer->text != QLatin1String("OK")) {
+        const QString reason = answer->text.isEmpty() ? tr("The server sent an empty answer.") : answer->text;
+        GMessageBox::critical(dialogText("Sending message failed"), reason);
         return;
     }
     QDialog::accept();

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "services/feedbacksender.h"
+
 #include <QDialog>
-#include <QNetworkAccessManager>
 
 class QCheckBox;
 class QLineEdit;
-class QNetworkReply;
 class QPushButton;
 class QTextEdit;
 
 /// Asks for the user's opinion of the consistency check and posts it, optionally with the
-/// check's report and the user's mail address, as one XML message to the feedback address.
+/// check's report and the user's mail address, as one XML message to the feedback address
+/// (through a FeedbackSender).
 /// The dialog closes, accepted, only when the server answers "OK"; a failure is shown and
 /// the dialog stays open with everything entered, so "Send" can be pressed again.
 class ConsistencyCheckFeedbackDialog : public QDialog
@@ -36,9 +37,11 @@ public:
     QString resultsText() const { return m_resultsText; }
 
 private:
-    void waitForReply(QNetworkReply* reply);
+    /// Sends the message and waits in a small window for its answer, then closes the dialog
+    /// or tells what failed.
+    void waitForReply(const QUrl& url, const QByteArray& document);
 
-    QNetworkAccessManager networkAccessManager;
+    FeedbackSender sender;
     QString m_resultsText;
     QTextEdit* mFeedbackText = nullptr;
     QCheckBox* mAttachResults = nullptr;

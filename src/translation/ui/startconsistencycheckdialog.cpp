@@ -72,6 +72,9 @@ StartConsistencyCheckDialog::StartConsistencyCheckDialog(QWidget* parent, QShare
             [this](const LexonError& error) { onTranslationError(error.text()); });
     translationService->requestAccountInfo();
     connect(checkService, &ConsistencyCheckService::estimatedCost, this, &StartConsistencyCheckDialog::onEstimatedCost);
+    // A failed estimate ends the waiting too, with its reason.
+    connect(checkService, &ConsistencyCheckService::checkFailed, this,
+            [this](const LexonError& error) { onTranslationError(error.text()); });
     requestEstimate();
 }
 

@@ -2,6 +2,7 @@
 #include "spellcheck/loader.h"
 #include "support/actinganswerer.h"
 #include "support/httptestserver.h"
+#include "support/servicefailures.h"
 #include "support/projectbuilder.h"
 #include "widgets/iconpaths.h"
 
@@ -57,7 +58,9 @@ QByteArray dictionaryArchive(const QString& name, const QString& locales)
 bool waitForDownload(InstallDictionaryDialog& dialog)
 {
     return QTest::qWaitFor(
-        [&] { return dialog.installButton()->isEnabled() || dialog.downloadLabel()->text() == "Download failed!"; },
+        [&] {
+            return dialog.installButton()->isEnabled() || dialog.downloadLabel()->text().startsWith("Download failed!");
+        },
         10000);
 }
 
@@ -147,7 +150,10 @@ private slots:
             auto& dialog = static_cast<InstallDictionaryDialog&>(d);
             [&] { QVERIFY(waitForDownload(dialog)); }();
             [&] {
-                QCOMPARE(dialog.downloadLabel()->text(), QString("Download failed!"));
+                QCOMPARE(dialog.downloadLabel()->text(),
+                         "Download failed!\nThe server " + server.baseUrl().mid(7)
+                             + " answered with HTTP status 404. The server has nothing at this address: check the "
+                               "environment variable LX_RELEASE_URL. The server says: not found.");
                 QVERIFY(!dialog.installButton()->isEnabled());
                 QVERIFY(dialog.infoLabel()->isHidden());
                 QCOMPARE(dialog.fileListWidget()->count(), 0);
@@ -160,6 +166,37 @@ private slots:
         QCOMPARE(answers.pendingActs(), 0);
         QCOMPARE(requestedArchives(), QStringList({"/public/lexonedit/dictionaries/fr_FR.zip"}));
         QVERIFY(!Sonnet::Loader::instance()->hasLanguage("fr-FR"));
+    }
+
+    // A failed download says what failed and what to do, under "Download failed!".
+    void downloadFailuresSayWhatToDo_data()
+    {
+        addServiceFailureRows(QStringLiteral("the release server"), "LX_RELEASE_URL",
+                              QStringLiteral("Archive store is offline"));
+        QTest::newRow("no archive") << QStringLiteral("no archive")
+                                    << QStringList{"The download is no dictionary archive: it holds no files."};
+    }
+
+    void downloadFailuresSayWhatToDo()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QStringList, told);
+        if (failure == "unset")
+            qunsetenv("LX_RELEASE_URL");
+        else if (failure == "refused")
+            server.stop();
+        else if (failure == "server error")
+            serve(R"({"message":"Archive store is offline"})", 500);
+        else
+            serve("<html>maintenance</html>");
+        InstallDictionaryDialog dialog(nullptr, "fr-FR");
+        QVERIFY(waitForDownload(dialog));
+        const QString text = dialog.downloadLabel()->text();
+        QVERIFY2(text.startsWith("Download failed!\n"), qPrintable(text));
+        QVERIFY2(missingPart(text, told).isEmpty(), qPrintable(text));
+        QVERIFY2(!text.contains("Protocol"), qPrintable(text));
+        QVERIFY(!dialog.installButton()->isEnabled());
+        QCOMPARE(dialog.downloadLabel()->textFormat(), Qt::PlainText);
     }
 
     void installedArchiveIsFoundByTheRescan()

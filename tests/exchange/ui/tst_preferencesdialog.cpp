@@ -7,6 +7,7 @@
 #include "support/actinganswerer.h"
 #include "support/httptestserver.h"
 #include "support/linkcatcher.h"
+#include "support/servicefailures.h"
 #include "support/settingssandbox.h"
 #include "translation/urlprovider.h"
 #include "widgets/gglobalignorelist.h"
@@ -287,6 +288,81 @@ private slots:
         // The credits text links to the feature's documentation.
         const QString documentation = UrlProvider().documentationUrl("consistency-ai").toString();
         QVERIFY(dialog.machineTranslationLabel()->text().contains("href=\"" + documentation.toHtmlEscaped() + "\""));
+    }
+
+    // A failed account request ends the waiting with what failed and what to do.
+    void creditsFailure_data()
+    {
+        QTest::addColumn<QString>("failure"); // "unset", "server error" or "refused"
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("address not configured")
+            << "unset"
+            << QStringList{"The credits could not be read.", "The address of the translation service is not configured",
+                           "set the environment variable LX_SERVICE_URL", "start the program again"};
+        QTest::newRow("HTTP 500 with the server's message")
+            << "server error"
+            << QStringList{"The credits could not be read.", "Server request failed (path: /api/v1/user, status: 500).",
+                           "The server failed to handle the request. Please try again later.",
+                           "The server says: Accounts are being migrated."};
+        QTest::newRow("refused connection")
+            << "refused"
+            << QStringList{"The credits could not be read.",
+                           "Network error (path: /api/v1/user, err: Connection refused).",
+                           "Please check your internet connection and try again later."};
+    }
+
+    void creditsFailure()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QStringList, told);
+        if (failure == "unset") {
+            qunsetenv("LX_SERVICE_URL");
+        } else if (failure == "refused") {
+            server.stop();
+        } else {
+            HttpTestServer::Reply reply;
+            reply.status = 500;
+            reply.body = R"({"message":"Accounts are being migrated"})";
+            server.enqueueReply(reply);
+        }
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        showTab(dialog, 3);
+        QTRY_VERIFY(dialog.quotaInfoLabel()->text() != QString("Connecting server..."));
+        const QString text = dialog.quotaInfoLabel()->text();
+        QVERIFY2(missingPart(text, told).isEmpty(), qPrintable(text));
+        QVERIFY2(!text.contains("token=") && !text.contains("Protocol"), qPrintable(text));
+        QVERIFY(dialog.quotaProgressBar()->isHidden());
+        QVERIFY(!dialog.increaseQuotaButton()->isEnabled());
+        if (failure == "server error")
+            QVERIFY(saveScreenshot(dialog, "preferencesdialog-credits-failed"));
+    }
+
+    // Without the web site's address the spelling tab shows how to set one, never a link
+    // without a host, and the other links of the dialog open nothing.
+    void webSiteAddressNotConfigured()
+    {
+        qunsetenv("LX_WEBSITE_URL");
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        showTab(dialog, 1);
+        const QString text = dialog.dictionaryLinkLabel()->text();
+        QVERIFY2(!text.contains("/api/redirect") && !text.contains("href"), qPrintable(text));
+        QVERIFY2(text.contains("Get additional languages from:") && text.contains("LX_WEBSITE_URL"), qPrintable(text));
+        QVERIFY(saveScreenshot(dialog, "preferencesdialog-spelling-unset"));
+
+        ActingAnswerer answers;
+        LinkCatcher links({"http", "https", "file"});
+        const QString documentation = UrlProvider().documentationUrl("consistency-ai").toString();
+        emit dialog.machineTranslationLabel()->linkActivated(documentation);
+        QVERIFY(links.opened.isEmpty());
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().contains("LX_WEBSITE_URL"), qPrintable(answers.messages().first()));
+
+        qputenv("LX_WEBSITE_URL", "https://web.test");
+        PreferencesDialog configured(nullptr);
+        QVERIFY(configured.dictionaryLinkLabel()->text().contains(
+            "href=\"https://web.test/api/redirect?s=dictionaries&amp;"));
     }
 };
 

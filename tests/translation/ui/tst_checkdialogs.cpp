@@ -7,6 +7,7 @@
 #include "services/systeminquiry.h"
 #include "shell/globalsettings.h"
 #include "support/filecompare.h"
+#include "support/servicefailures.h"
 #include "support/settingssandbox.h"
 #include "translation/servicestandin.h"
 #include "translation/ui/consistencycheckfeedbackdialog.h"
@@ -258,6 +259,15 @@ private slots:
                      QStringLiteral("<div style='color:red'>Error: &lt;i&gt;no account&lt;/i&gt;</div>"));
     }
 
+    // A failed estimate ends the waiting for the server too, with the reason.
+    void startDialogEstimateFailed()
+    {
+        standIn.estimateStatus = QStringLiteral("estimates are paused");
+        StartConsistencyCheckDialog dialog(nullptr, project, {});
+        QTRY_COMPARE(dialog.statusLabel()->text(),
+                     QStringLiteral("<div style='color:red'>Error: estimates are paused</div>"));
+    }
+
     void reviewRows()
     {
         ConsistencyCheckResultList result(12, QStringLiteral("Partly <b>checked</b>"));
@@ -447,6 +457,52 @@ private slots:
         dialog.sendButton()->click();
         QCOMPARE(answers.messages().size(), 2);
         QCOMPARE(dialog.result(), -1);
+    }
+
+    // The message follows at most five redirections: the sixth is refused, and nothing
+    // reaches the address it names.
+    void feedbackFollowsAtMostFiveRedirections()
+    {
+        for (int i = 0; i < 6; ++i)
+            server.enqueueReply({307, QByteArray(), {{"Location", "/api/feedback"}}});
+        ConsistencyCheckFeedbackDialog dialog(nullptr, QString());
+        dialog.feedbackText()->setPlainText(QStringLiteral("Good"));
+        dialog.setResult(-1);
+        ScriptedDialogAnswerer answers;
+        dialog.sendButton()->click();
+        QCOMPARE(answers.messages(), QStringList({"Sending message failed\nToo many redirections.\n"}));
+        QCOMPARE(dialog.result(), -1);
+        QCOMPARE(server.requests().size(), 6);
+    }
+
+    void feedbackFailuresSayWhatToDo_data()
+    {
+        addServiceFailureRows(QStringLiteral("the web site"), "LX_WEBSITE_URL",
+                              QStringLiteral("Feedback store is offline"));
+    }
+
+    void feedbackFailuresSayWhatToDo()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QStringList, told);
+        if (failure == "unset")
+            qunsetenv("LX_WEBSITE_URL");
+        else if (failure == "refused")
+            server.stop();
+        else
+            server.enqueueReply(jsonReply(R"({"error":{"message":"Feedback store is offline"}})", 500));
+        ConsistencyCheckFeedbackDialog dialog(nullptr, QString());
+        dialog.feedbackText()->setPlainText(QStringLiteral("Good"));
+        dialog.setResult(-1);
+        ScriptedDialogAnswerer answers;
+        dialog.sendButton()->click();
+        QCOMPARE(answers.messages().size(), 1);
+        const QString message = answers.messages().first();
+        QVERIFY2(message.startsWith("Sending message failed\n"), qPrintable(message));
+        QVERIFY2(missingPart(message, told).isEmpty(), qPrintable(message));
+        QVERIFY2(!message.contains("?") && !message.contains("Protocol"), qPrintable(message));
+        QCOMPARE(dialog.result(), -1);
+        QCOMPARE(dialog.feedbackText()->toPlainText(), QStringLiteral("Good"));
     }
 
     // Closing the wait abandons the message: it was not sent, and the dialog keeps it.
