@@ -83,9 +83,10 @@ void reportDuplicate(TranslationImporterObject* importer, const QString& id, int
 }
 
 /// Reports the units of a file read without a document. fromSource: the texts are the
-/// sources; textsInTargets: the targets, or the source of a unit without target.
+/// sources; textsInTargets: the targets, or the source of a unit without target;
+/// sourceTexts: the sources are reported as the project's source texts besides.
 void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* importer, bool fromSource,
-                         bool textsInTargets, bool split, const QString& delimiter)
+                         bool textsInTargets, bool sourceTexts, bool split, const QString& delimiter)
 {
     // The unit read of each ID is the last one, reported where the first one stands: for each
     // unit that is the first of its ID, the last unit of the ID.
@@ -116,6 +117,11 @@ void reportStreamedUnits(StreamedFile& streamed, TranslationImporterObject* impo
             appendEscaped(text, raw);
         const QStringList idPath = importer->addTranslationOfId(unit.id, split, delimiter, text);
         importer->setDescription(idPath, unit.description);
+        if (sourceTexts && !unit.source.isNull()) {
+            QString source(QLatin1String(""));
+            appendEscaped(source, unit.source);
+            importer->setSourceText(idPath, QString(), source, QString());
+        }
         // Reported once: its texts make room for the next units' records.
         unit.source = unit.target = unit.description = QString();
     }
@@ -170,14 +176,16 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
     const QString delimiter = m_frameworkInfo->delimiter();
     QByteArray data = FileTools::readFile(path, true);
     StreamedFile streamed;
+    // A source language without files of its own takes its texts from the other files' sources.
+    const bool sourceTexts = importer->takesSourceTexts() && !importer->isSourceLanguage();
     // Only the file of the source language may take its texts from the sources.
-    if (m_shortcuts && readStreamed(data, streamed, StreamedFor::Load, importer->isSourceLanguage())) {
+    if (m_shortcuts && readStreamed(data, streamed, StreamedFor::Load, importer->isSourceLanguage() || sourceTexts)) {
         // The units hold all that is reported.
         data = QByteArray();
         const bool textsInTargets = importer->isSourceLanguage()
             && keepsTextsInTargets(streamed.sourceLanguage, streamed.targetLanguage, importer->language());
         const bool fromSource = importer->isSourceLanguage() && !textsInTargets;
-        reportStreamedUnits(streamed, importer, fromSource, textsInTargets, split, delimiter);
+        reportStreamedUnits(streamed, importer, fromSource, textsInTargets, sourceTexts, split, delimiter);
         return;
     }
 
@@ -198,7 +206,21 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
         const QString text = textElement.isNull() ? QString(QLatin1String("")) : document->innerMarkup(textElement);
         const QStringList idPath = importer->addTranslationOfId(id, split, delimiter, text);
         importer->setDescription(idPath, readNotes(unit));
+        if (const QDomElement source = unit.firstChildElement(sourceTag); sourceTexts && !source.isNull())
+            importer->setSourceText(idPath, QString(), document->innerMarkup(source), QString());
     }
+}
+
+bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                             QString& targetLanguage, QString& format, bool& textIds)
+{
+    if (!IFileLoader::inspectTranslationFile(path, encoding, sourceLanguage, targetLanguage, format, textIds))
+        return false;
+    // The language a file's sources are written in; which language its targets hold is the
+    // project's to say, by the file it binds to each language.
+    QString fileTarget;
+    firstFileLanguages(FileTools::readFile(path, true), &sourceLanguage, &fileTarget);
+    return true;
 }
 
 void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,

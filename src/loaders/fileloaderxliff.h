@@ -46,8 +46,12 @@ public:
     ~FileLoaderXLIFF() override;
 
     IFrameworkInfo* frameworkInfo() override;
+    /// Gives the source language that the file's first file element names; reads no further.
+    bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                QString& targetLanguage, QString& format, bool& textIds) override;
     /// Reports the text (`source` in the source-language file, `target` in the others) and
-    /// the description of every unit with an id. A source-language file whose target
+    /// the description of every unit with an id; and where the importer takes source texts
+    /// (a source language without files of its own), each unit's `source` as its source text. A source-language file whose target
     /// language is its own keeps its texts in targets (its sources often hold keys): there
     /// the target is the text, or the source of a unit without target. A unit whose id an
     /// earlier unit has already is reported as a warning with both lines; the last such unit
@@ -163,10 +167,11 @@ private:
     /// Whether the save leaves out the unit of an ID with this text: an empty text in another
     /// language's file, unless the project saves empty translations.
     bool leavesOut(const QString& text) const;
-    /// The attributes a file element gets from the save, given the source language it names:
-    /// the source language where it names none, and the file's language as its target in
-    /// another language's file.
-    QList<std::pair<QString, QString>> fileLanguages(const QString& sourceLanguage) const;
+    /// The attributes a file element gets from the save, given the languages it names: the
+    /// source language where it names none, and the file's language as its target in another
+    /// language's file, in the file's own spelling where it has one.
+    QList<std::pair<QString, QString>> fileLanguages(const QString& sourceLanguage,
+                                                     const QString& targetLanguage) const;
     QDomElement writeUnit(const QString& id, bool* created);
     /// Puts the texts of the ID into one of its units; previous is the unit of the language's
     /// old file, if any.
@@ -274,6 +279,9 @@ private:
     /// of runs of units (see writeStreamed), which only read it.
     std::shared_ptr<xliff::PreviousFile> m_previousFile;
     QString m_fileLanguage;
+    /// The target language that the language's old file names, where the save writes it from
+    /// another file (see fileLanguages).
+    QString m_ownTargetLanguage;
     /// Where the last ID looked at held the file's and the source language: most IDs hold
     /// them at the same places (hints only, each checked).
     int m_fileLanguageHint = -1;

@@ -64,8 +64,44 @@ bool sameLanguage(QString a, QString b)
 bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLanguage, const QString& language)
 {
     return !targetLanguage.isEmpty()
-        && (sameLanguage(targetLanguage, sourceLanguage)
-            || (!language.isEmpty() && sameLanguage(targetLanguage, language)));
+        && (sameLanguage(targetLanguage, sourceLanguage) || namesLanguage(targetLanguage, language));
+}
+
+bool namesLanguage(const QString& attribute, const QString& code)
+{
+    if (attribute.isEmpty() || code.isEmpty())
+        return false;
+    if (sameLanguage(attribute, code))
+        return true;
+    // Files often name only the language where the project's code names its region too.
+    qsizetype region = code.indexOf(QLatin1Char('-'));
+    if (const qsizetype underscore = code.indexOf(QLatin1Char('_')); underscore >= 0)
+        region = region < 0 ? underscore : std::min(region, underscore);
+    return region > 0 && !attribute.contains(QLatin1Char('-')) && !attribute.contains(QLatin1Char('_'))
+        && attribute.compare(QStringView(code).first(region), Qt::CaseInsensitive) == 0;
+}
+
+void firstFileLanguages(const QByteArray& data, QString* sourceLanguage, QString* targetLanguage)
+{
+    sourceLanguage->clear();
+    targetLanguage->clear();
+    // The file element comes first: the rest of a large file is not decoded.
+    PiecewiseXmlReader pieces(data);
+    const QXmlStreamReader& reader = pieces.reader();
+    int depth = 0;
+    while (!pieces.stopped()) {
+        const QXmlStreamReader::TokenType token = pieces.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (++depth == 2 && reader.qualifiedName() == fileTag) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                *sourceLanguage = attributes.value(sourceLanguageAttribute).toString();
+                *targetLanguage = attributes.value(targetLanguageAttribute).toString();
+                return;
+            }
+        }
+    }
 }
 
 qsizetype plainTextEnd(QStringView text, qsizetype from, bool* beyondAscii)

@@ -104,9 +104,26 @@ QString childKey(const QDomElement& element);
 QList<int> unitLines(const QByteArray& data);
 
 /// Whether a file with these languages keeps its own language's texts in targets: its target
-/// language is its source language (or the given language). There a unit's source may hold
-/// something else, such as a key.
+/// language is its source language (or names the given language, see namesLanguage). There a
+/// unit's source may hold something else, such as a key.
 bool keepsTextsInTargets(const QString& sourceLanguage, const QString& targetLanguage, const QString& language);
+/// Whether a language attribute of a file names the language of a project's code: the code in
+/// any spelling ("fr_fr" for "fr-FR"), or the code's language alone ("fr" for "fr-FR").
+bool namesLanguage(const QString& attribute, const QString& code);
+/// The languages of the first file element of a file's bytes, read no further than that
+/// element (empty where it has none, or the bytes are no XML).
+void firstFileLanguages(const QByteArray& data, QString* sourceLanguage, QString* targetLanguage);
+
+inline const QString stateAttribute = QStringLiteral("state");
+/// The state of a target the user wrote in place of one that asked for a translation.
+inline const QString translatedState = QStringLiteral("translated");
+/// Whether a target's state asks for a translation still to be written.
+template<typename Text>
+bool stateAsksForTranslation(const Text& state)
+{
+    return QAnyStringView::equal(state, QLatin1StringView("new"))
+        || QAnyStringView::equal(state, QLatin1StringView("needs-translation"));
+}
 
 /// Text as the XML writer puts it into an element whose layout it leaves alone (a carriage
 /// return as a reference); false for a character XML cannot hold, which the writer refuses.

@@ -231,6 +231,11 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
         kept.write = false;
         return kept;
     }
+    m_ownTargetLanguage.clear();
+    if (files.targetExists && !files.templateIsOwnFile) {
+        QString ownSourceLanguage;
+        firstFileLanguages(files.targetBytes, &ownSourceLanguage, &m_ownTargetLanguage);
+    }
     if (files.readsPrevious() && m_shortcuts && !previousRead.started())
         previousRead.start(files.targetPath, files.targetBytes, m_keptUnitFiles->find(files.targetPath),
                            takesOldUnitsFromBytes(files));
@@ -283,24 +288,10 @@ bool FileLoaderXLIFF::takesOldUnitsFromBytes(const SaveFiles& files) const
     // template's first file element tell, read without the rest.
     if (!m_sharesTemplateUnits || m_sourceLanguage.isEmpty() || m_sourceLanguage == m_fileLanguage)
         return false;
-    // The template is read a piece at a time: the file element comes first, and a reader given
-    // the whole template would decode all of it before its first token.
-    PiecewiseXmlReader pieces(files.templateBytes);
-    const QXmlStreamReader& reader = pieces.reader();
-    int depth = 0;
-    while (!pieces.stopped()) {
-        const QXmlStreamReader::TokenType token = pieces.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        } else if (token == QXmlStreamReader::StartElement) {
-            if (++depth == 2 && reader.qualifiedName() == fileTag) {
-                const QXmlStreamAttributes attributes = reader.attributes();
-                return keepsTextsInTargets(attributes.value(sourceLanguageAttribute).toString(),
-                                           attributes.value(targetLanguageAttribute).toString(), m_sourceLanguage);
-            }
-        }
-    }
-    return false;
+    QString sourceLanguage;
+    QString targetLanguage;
+    firstFileLanguages(files.templateBytes, &sourceLanguage, &targetLanguage);
+    return keepsTextsInTargets(sourceLanguage, targetLanguage, m_sourceLanguage);
 }
 
 QByteArray FileLoaderXLIFF::inputsOf(const SaveFiles& files) const

@@ -573,7 +573,9 @@ void FileLoaderXLIFF::StreamWriter::element(const QString& name)
     const FirstFileTracker::Start start = m_firstFile.start(m_depth, name);
     if (m_depth == 2 && name == fileTag) {
         const QString* sourceLanguage = valueOf(sourceLanguageAttribute);
-        for (const auto& [attribute, value] : m_loader.fileLanguages(sourceLanguage ? *sourceLanguage : QString()))
+        const QString* targetLanguage = valueOf(targetLanguageAttribute);
+        for (const auto& [attribute, value] : m_loader.fileLanguages(sourceLanguage ? *sourceLanguage : QString(),
+                                                                     targetLanguage ? *targetLanguage : QString()))
             set(attribute, value);
     } else if (start == FirstFileTracker::Start::FirstFileBody && !m_bodySeen) {
         m_bodySeen = m_inBody = true;

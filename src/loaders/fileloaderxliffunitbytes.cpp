@@ -722,8 +722,29 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
         startTag(child.name, child.attributes, nullptr);
         return contentAndEnd(child.name, content);
     };
+    const auto asksForTranslation = [](const RawAttributes& attributes) {
+        return std::any_of(attributes.cbegin(), attributes.cend(), [](const RawAttribute& attribute) {
+            return attribute.name == "state" && stateAsksForTranslation(QUtf8StringView(attribute.value));
+        });
+    };
+    // Whether the target written gets a state that asks for a translation.
+    const auto targetAsksForTranslation = [&](const RawChild* child) {
+        if (shaped)
+            return asksForTranslation(oldTarget);
+        if (previous && previous->hasTarget) {
+            return std::any_of(
+                previous->targetAttributes.cbegin(), previous->targetAttributes.cend(), [](const auto& attribute) {
+                    return attribute.first == stateAttribute && stateAsksForTranslation(attribute.second);
+                });
+        }
+        return child && asksForTranslation(child->attributes);
+    };
     // The target as the old file's target leaves it: its attributes, in its order of names.
+    // Such a state is the unit's document's to settle (see writeUnitTexts), which knows the
+    // text the target held.
     const auto targetElement = [&](const RawChild* child) {
+        if (targetAsksForTranslation(child))
+            return false;
         appendLayoutBreak(out, depth + 1);
         if (shaped) {
             startTag("target", oldTarget, nullptr);
@@ -831,7 +852,9 @@ bool FileLoaderXLIFF::writeUnitBytes(const QByteArray& base, const StreamedUnit&
         bool ok = true;
         if (i == source) {
             ok = element(child, [&] {
-                return keepsSource ? keptContent(child.content, out) : textContent(child.content, sourceText, out);
+                // Without a text of the source language the unit's own source stays.
+                return keepsSource || sourceText.isEmpty() ? keptContent(child.content, out)
+                                                           : textContent(child.content, sourceText, out);
             });
             if (ok && target < 0 && writesTarget)
                 ok = targetElement(nullptr);

@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 using namespace xliff;
 
 QString FileLoaderXLIFF::fileText(ConceptNode* node)
@@ -28,13 +30,18 @@ bool FileLoaderXLIFF::leavesOut(const QString& text) const
     return !m_saveEmpty && text.isEmpty() && !m_sourceLanguage.isEmpty() && m_sourceLanguage != m_fileLanguage;
 }
 
-QList<std::pair<QString, QString>> FileLoaderXLIFF::fileLanguages(const QString& sourceLanguage) const
+QList<std::pair<QString, QString>> FileLoaderXLIFF::fileLanguages(const QString& sourceLanguage,
+                                                                  const QString& targetLanguage) const
 {
     QList<std::pair<QString, QString>> languages;
     if (sourceLanguage.isEmpty())
         languages.append({sourceLanguageAttribute, m_sourceLanguage});
-    if (m_sourceLanguage != m_fileLanguage)
-        languages.append({targetLanguageAttribute, m_fileLanguage});
+    if (m_sourceLanguage != m_fileLanguage) {
+        // A file keeps its own way of naming its language ("fr" for fr-FR) until the user
+        // binds it to another language.
+        const QString& own = m_templateIsOwnFile ? targetLanguage : m_ownTargetLanguage;
+        languages.append({targetLanguageAttribute, namesLanguage(own, m_fileLanguage) ? own : m_fileLanguage});
+    }
     return languages;
 }
 
@@ -93,7 +100,14 @@ bool FileLoaderXLIFF::needsPreviousDocument(const QDomElement& unit, const Previ
     int added = 0;
     for (const auto& [name, value] : previous.attributes)
         added += unit.hasAttribute(name) ? 0 : 1;
-    return added > 1;
+    if (added > 1)
+        return true;
+    // Whether the target's state changes depends on the text the old target held.
+    for (const auto& [name, value] : previous.targetAttributes) {
+        if (name == stateAttribute && stateAsksForTranslation(value))
+            return true;
+    }
+    return false;
 }
 
 void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const QString& text,
@@ -126,7 +140,10 @@ void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const
         }
     } else if (!m_sourceLanguage.isEmpty()) {
         source = ensureChildElement(unit, sourceTag, QDomElement());
-        setText(source, sourceText);
+        // Where the project has no text in the source language (a file of it not read yet),
+        // the unit's own source is still the best one.
+        if (!sourceText.isEmpty())
+            setText(source, sourceText);
     } else if (isNew) {
         // Every unit has a source; without a source language the other files know it.
         source = ensureChildElement(unit, sourceTag, QDomElement());
@@ -138,10 +155,21 @@ void FileLoaderXLIFF::writeUnitTexts(QDomElement& unit, ConceptNode* node, const
             unit.removeChild(target);
         return;
     }
+    // What the target held before: in the language's old file, or in the file itself.
+    std::optional<QString> oldText;
+    if (previous && !previous->element.isNull() && m_previous) {
+        const QDomElement old = previous->element.firstChildElement(targetTag);
+        oldText = old.isNull() ? QString(QLatin1String("")) : m_previous->innerMarkup(old);
+    } else if (!previous && m_templateIsOwnFile && !unit.firstChildElement(targetTag).isNull()) {
+        oldText = m_document->innerMarkup(unit.firstChildElement(targetTag));
+    }
     QDomElement target = ensureChildElement(unit, targetTag, source);
     setText(target, text);
     if (previous)
         takeOverTargetSide(unit, *previous, target);
+    // A target the user has just written is no longer waiting for its translation.
+    if (oldText && *oldText != text && !text.isEmpty() && stateAsksForTranslation(target.attribute(stateAttribute)))
+        target.setAttribute(stateAttribute, translatedState);
 }
 
 QDomElement FileLoaderXLIFF::newUnit(const QString& id)

@@ -20,7 +20,8 @@ void FileLoaderXLIFF::writeDocument(const NodeIds* ids)
 {
     const QDomElement root = m_document->document.documentElement();
     for (QDomElement file = root.firstChildElement(fileTag); !file.isNull(); file = file.nextSiblingElement(fileTag)) {
-        for (const auto& [name, value] : fileLanguages(file.attribute(sourceLanguageAttribute)))
+        for (const auto& [name, value] :
+             fileLanguages(file.attribute(sourceLanguageAttribute), file.attribute(targetLanguageAttribute)))
             setAttributeKeepingOrder(file, name, value);
     }
 

@@ -257,6 +257,7 @@ TranslationPathReading TranslationBuffer::readInto(BufferedTranslationUrl* targe
     PathReader reader(entry, &reading, &m_pathPool);
     TranslationImporterObject importer(&reader);
     importer.setLanguage(language, settings.sourceLanguage);
+    importer.setTakesSourceTexts(settings.embeddedSourceTexts);
     try {
         reading.files = listTranslationFiles(settings.info, path);
     } catch (...) {

@@ -27,6 +27,11 @@ public:
 
     void setFile(const QString& filePath) { m_file = filePath; }
     void setLanguage(const QString& languageCode, bool isSourceLanguage);
+    /// Whether the project takes its source texts from the files of the other languages
+    /// (its source language has no files of its own): a loader whose files hold source texts
+    /// beside the translations then reports them through setSourceText.
+    void setTakesSourceTexts(bool takes) { m_takesSourceTexts = takes; }
+    bool takesSourceTexts() const { return m_takesSourceTexts; }
     QList<LexonError> errors() const { return m_errors; }
     /// The warnings recorded since the last call; they do not make the file fail.
     QList<LexonWarning> takeWarnings() { return std::exchange(m_warnings, {}); }
@@ -104,6 +109,7 @@ private:
     /// The line the loader named last (setLine); -1 before it names one.
     int m_line = -1;
     bool m_isSourceLanguage = false;
+    bool m_takesSourceTexts = false;
     QList<LexonError> m_errors;
     QList<LexonWarning> m_warnings;
 };

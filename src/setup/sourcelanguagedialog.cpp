@@ -28,6 +28,13 @@ QString frameworkId(const Project* project)
     return project->frameworkProperty()->value();
 }
 
+/// Generic XLIFF files hold the source text beside each translation: a project may take
+/// its source language from them instead of from a file of its own.
+bool filesHoldSources(const Project* project)
+{
+    return frameworkId(project) == QLatin1String("xliff");
+}
+
 } // namespace
 
 SourceLanguageDialog::SourceLanguageDialog(QWidget* parent, QSharedPointer<Project> project)
@@ -148,7 +155,8 @@ void SourceLanguageDialog::showFrameworkTexts()
 void SourceLanguageDialog::setupEmbeddedSourceChoice()
 {
     const IFrameworkInfo* info = m_project->frameworkInfo();
-    const bool embeddable = info && info->supportsEmbeddedSourceTexts();
+    const bool sourcesInFiles = filesHoldSources(m_project.data());
+    const bool embeddable = sourcesInFiles || (info && info->supportsEmbeddedSourceTexts());
     const QString primary = m_project->primaryLanguageProperty()->value();
     if (!embeddable) {
         m_embeddedSourcePanel->hide();
@@ -167,8 +175,13 @@ void SourceLanguageDialog::setupEmbeddedSourceChoice()
         updateOkButton();
     });
     connect(m_sourceLanguageCombox, &LanguageComboBox::internalErrorStateChanged, this, [this] { updateOkButton(); });
-    const QString proposal = proposeIdLanguage();
-    if (m_project->hasEmbeddedSourceTexts()) {
+    if (sourcesInFiles)
+        m_embeddedSourceRadioButton->setText(tr("use the source texts of the translation files"));
+    QString guess;
+    const QString proposal = proposeIdLanguage(&guess);
+    // Files that name a source language the project lacks propose it, as the texts they hold.
+    if (m_project->hasEmbeddedSourceTexts()
+        || (sourcesInFiles && primary.isEmpty() && !guess.isEmpty() && guess == proposal)) {
         m_embeddedSourceRadioButton->setChecked(true);
         m_sourceLanguageCombox->setLanguageCode(primary.isEmpty() ? proposal : primary);
     } else {
@@ -177,7 +190,7 @@ void SourceLanguageDialog::setupEmbeddedSourceChoice()
     }
 }
 
-QString SourceLanguageDialog::proposeIdLanguage() const
+QString SourceLanguageDialog::proposeIdLanguage(QString* guessed) const
 {
     const LanguageCodes table = LanguageCodes::forProject(m_project);
     QString guess;
@@ -198,6 +211,7 @@ QString SourceLanguageDialog::proposeIdLanguage() const
     }
     // An empty guess proposes nothing; the preferred codes then give one the project does
     // not use, where the combo box would fall back to "en-US" whatever the project holds.
+    *guessed = guess;
     if (!guess.isEmpty() && !m_languages.contains(guess))
         return guess;
     QStringList candidates{QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("en-GB"),

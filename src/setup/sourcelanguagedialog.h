@@ -16,7 +16,8 @@ class QRadioButton;
 class QVBoxLayout;
 
 /// Chooses the project's source language among its languages or, in gettext projects, says
-/// that the IDs are the source texts and in which language they are written. Only collects
+/// that the IDs are the source texts and in which language they are written (in XLIFF
+/// projects: that the files' own sources are the source texts). Only collects
 /// the choice; the caller applies it after the dialog was accepted.
 class SourceLanguageDialog : public QDialog
 {
@@ -51,7 +52,8 @@ private:
     void showFrameworkTexts();
     /// Frameworks whose IDs may be the source texts offer that choice beside the languages.
     void setupEmbeddedSourceChoice();
-    QString proposeIdLanguage() const;
+    /// guessed: the language the first translation file names as its source, if any.
+    QString proposeIdLanguage(QString* guessed) const;
     void updateOkButton();
 
     QSharedPointer<Project> m_project;

@@ -13,6 +13,7 @@
 #include "views/editconcepttranslationswidget.h"
 #include "views/editsingletranslationwidget.h"
 #include "views/helpzone.h"
+#include "views/resizingtextedit.h"
 #include "views/translationeditor.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,9 @@
 #include <QTextEdit>
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollArea>
 #include <QPointer>
 #include <QDir>
 #include <QDirIterator>
@@ -533,6 +537,41 @@ QPushButton* hintButton(MainWindow* window, const QString& text)
             return button;
     }
     return nullptr;
+}
+
+bool typeInto(MainWindow* window, const QString& code, const QString& text, bool replace)
+{
+    EditSingleTranslationWidget* row = rowOf(window, code);
+    if (!row)
+        return false;
+    ResizingTextEdit* edit = row->textEdit();
+    window->translationEditor()->scrollArea()->ensureWidgetVisible(edit);
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }, 2000))
+        return false;
+    if (replace)
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    else
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    typeText(edit, text);
+    return true;
+}
+
+bool dropFiles(QWidget* target, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint position = target->rect().center();
+    QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(position), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return true;
 }
 
 namespace {

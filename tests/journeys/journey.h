@@ -127,6 +127,11 @@ bool clickFirstId(MainWindow* window);
 EditSingleTranslationWidget* rowOf(MainWindow* window, const QString& code);
 /// The help zone's visible button of the text; null when no hint offers it.
 QPushButton* hintButton(MainWindow* window, const QString& text);
+/// Types into the language's text edit of the shown ID as a user does: a click into it, the
+/// old text selected with the keyboard when `replace`, then the keys; false without the row.
+bool typeInto(MainWindow* window, const QString& code, const QString& text, bool replace);
+/// Drops the files on the widget as a file manager does; false when it refused them.
+bool dropFiles(QWidget* target, const QStringList& paths);
 
 /// The keys whose entries differ between two versions of a PO file (new ones included),
 /// but for new untranslated entries: a catalogue holds every message of its project, and

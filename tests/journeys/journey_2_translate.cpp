@@ -68,26 +68,6 @@ QString clickId(ConceptTreeView* tree, const QString& text = QString())
     return index.data(Qt::DisplayRole).toString();
 }
 
-/// Types into the language's text edit as a user does: a click into it, the old text
-/// selected with the keyboard when `replace`, then the keys.
-bool typeInto(MainWindow* window, const QString& code, const QString& text, bool replace)
-{
-    EditSingleTranslationWidget* row = rowOf(window, code);
-    if (!row)
-        return false;
-    ResizingTextEdit* edit = row->textEdit();
-    window->translationEditor()->scrollArea()->ensureWidgetVisible(edit);
-    QTest::mouseClick(edit->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }, 2000))
-        return false;
-    if (replace)
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    else
-        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
-    typeText(edit, text);
-    return true;
-}
-
 /// The code of the project's one language whose code begins with the file's name ("de" →
 /// "de-DE"); empty when none or several do.
 QString codeOfFile(const QStringList& codes, const QString& fileName)

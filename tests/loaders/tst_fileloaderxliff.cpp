@@ -7,6 +7,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/frameworkinfo.h"
 #include "support/filecompare.h"
+#include "support/xliffpair.h"
 #include "xliffproject.h"
 
 #include <QDir>
@@ -132,7 +133,8 @@ private slots:
     void frameworks_data();
     void frameworks();
     void otherIdsAreRefused();
-    void defaultInspection();
+    void inspection_data();
+    void inspection();
 
     void load_data();
     void load();
@@ -146,6 +148,10 @@ private slots:
     void oldFileReadOnDemandAgrees();
     void escapedTexts_data();
     void escapedTexts();
+    void pairFileLoadedForEachRole_data();
+    void pairFileLoadedForEachRole();
+    void pairSaveChangesOnlyTheEdits_data();
+    void pairSaveChangesOnlyTheEdits();
 
     void saveGermanFromTemplate();
     void saveSourceLanguage();
@@ -271,16 +277,39 @@ void tst_FileLoaderXLIFF::otherIdsAreRefused()
     }
 }
 
-void tst_FileLoaderXLIFF::defaultInspection()
+void tst_FileLoaderXLIFF::inspection_data()
 {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("inspected");
+    QTest::newRow("pair file") << xliffpair::german() << "en" << true;
+    QTest::newRow("no source language") << wholeFile("").replace(" source-language=\"en\"", "") << "" << true;
+    // Read no further than the file element: what breaks later does not count.
+    QTest::newRow("broken after the file element")
+        << QByteArray("<?xml version=\"1.0\"?>\n<xliff version=\"1.2\">\n<file source-language=\"fr-CA\">\n<body>\n")
+        << "fr-CA" << true;
+    QTest::newRow("no XML") << QByteArray("msgid \"\"\n") << "" << true;
+    QTest::newRow("no file") << QByteArray() << "" << false;
+}
+
+void tst_FileLoaderXLIFF::inspection()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, source);
+    QFETCH(bool, inspected);
+    const QString path = m_dir.filePath(QStringLiteral("inspected.xlf"));
+    QFile::remove(path);
+    if (inspected)
+        QVERIFY(writeBytes(path, content));
     FileLoaderXLIFF loader(QStringLiteral("xliff"));
-    QString source = QStringLiteral("x"), target = QStringLiteral("y"), format = QStringLiteral("z");
+    QString sourceLanguage = QStringLiteral("x"), target = QStringLiteral("y"), format = QStringLiteral("z");
     bool textIds = true;
-    // Even a broken file: the loader does not look inside for an inspection.
-    QVERIFY(loader.inspectTranslationFile(dataPath(QStringLiteral("broken.xlf")), QString(), source, target, format,
-                                          textIds));
-    QVERIFY(source.isEmpty() && target.isEmpty() && format.isEmpty() && !textIds);
-    QVERIFY(!loader.inspectTranslationFile(dataPath(QString()), QString(), source, target, format, textIds));
+    QCOMPARE(loader.inspectTranslationFile(path, QString(), sourceLanguage, target, format, textIds), inspected);
+    if (!inspected)
+        return;
+    // The targets' language is the project's to say, by the file it binds to a language.
+    QCOMPARE(sourceLanguage, source);
+    QVERIFY(target.isEmpty() && format.isEmpty() && !textIds);
 }
 
 void tst_FileLoaderXLIFF::load_data()
@@ -859,6 +888,142 @@ void tst_FileLoaderXLIFF::escapedTexts()
         QByteArray out = start;
         QCOMPARE(xliff::appendNewTextUtf8(out, text), plain);
         QCOMPARE(out, plain ? start + escaped.toUtf8() : start);
+    }
+}
+
+void tst_FileLoaderXLIFF::pairFileLoadedForEachRole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("isSource");
+    QTest::addColumn<bool>("takesSourceTexts");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList german{"add app.title de-DE [] Nachrichten", "add app.greeting de-DE [] Hallo Welt",
+                             "add app.farewell de-DE [] Auf Wiedersehen", "add menu.open de-DE [] Öffnen...",
+                             "add menu.quit de-DE [] Beenden"};
+    QTest::newRow("a translation") << "de-DE" << false << false << german;
+    // The file's targets are in the language the project reads it as, which the file names
+    // without its region: its sources are another language's.
+    QTest::newRow("chosen as the source language") << "de-DE" << true << false << german;
+    // The source language has no file of its own: the files' sources are its texts.
+    QTest::newRow("sources taken besides")
+        << "de-DE" << false << true
+        << (german
+            + QStringList{"source app.title  Messages", "source app.greeting  Hello, world",
+                          "source app.farewell  Goodbye", "source menu.open  Open...", "source menu.quit  Quit"});
+}
+
+void tst_FileLoaderXLIFF::pairFileLoadedForEachRole()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, isSource);
+    QFETCH(bool, takesSourceTexts);
+    QFETCH(QStringList, expected);
+    const QString path = m_dir.filePath(QStringLiteral("messages.de.xlf"));
+    QVERIFY(writeBytes(path, xliffpair::german()));
+    for (const bool shortcuts : {true, false}) {
+        FileLoaderXLIFF loader(QStringLiteral("xliff"));
+        loader.setShortcuts(shortcuts);
+        RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setFile(path);
+        importer.setLanguage(language, isSource);
+        importer.setTakesSourceTexts(takesSourceTexts);
+        loader.loadTranslationFile(path, QStringLiteral("xliff-1.2-flat"), &importer, QString());
+        QStringList reported;
+        for (const QString& line : std::as_const(consumer.lines)) {
+            if (!line.startsWith(QLatin1String("description")))
+                reported << line;
+        }
+        // The units come in no defined order.
+        reported.sort();
+        QStringList sorted = expected;
+        sorted.sort();
+        QCOMPARE(reported, sorted);
+        QVERIFY(importer.errors().isEmpty());
+    }
+}
+
+void tst_FileLoaderXLIFF::pairSaveChangesOnlyTheEdits_data()
+{
+    // How the project holds the English sources of a pair of files that hold them beside
+    // their German and French targets.
+    QTest::addColumn<QString>("sources");
+    QTest::newRow("a source file not written yet") << "new file";
+    QTest::newRow("kept in the files") << "embedded";
+    QTest::newRow("a source file") << "file";
+}
+
+void tst_FileLoaderXLIFF::pairSaveChangesOnlyTheEdits()
+{
+    QFETCH(QString, sources);
+    // The bytes of every file after each of two saves, one before any edit, one after.
+    const auto save = [&](bool shortcuts, int runSize) {
+        QByteArrayList files;
+        QTemporaryDir dir;
+        const QString enPath = dir.filePath(QStringLiteral("messages.xlf"));
+        const QString dePath = dir.filePath(QStringLiteral("messages.de.xlf"));
+        const QString frPath = dir.filePath(QStringLiteral("messages.fr.xlf"));
+        if (!writeBytes(dePath, xliffpair::german()) || !writeBytes(frPath, xliffpair::french()))
+            return files;
+        if (sources == QLatin1String("file") && !writeBytes(enPath, xliffpair::file("")))
+            return files;
+        const QString en = QStringLiteral("en-US");
+        auto project = makeXliffProject(en);
+        auto* loader = dynamic_cast<FileLoaderXLIFF*>(project->fileLoader().data());
+        loader->setShortcuts(shortcuts);
+        loader->setUnitRunSize(runSize);
+        QList<QPair<QString, QString>> urls{{QStringLiteral("de-DE"), dePath}, {QStringLiteral("fr-FR"), frPath}};
+        if (sources == QLatin1String("embedded"))
+            project->embeddedSourceTextsProperty()->setValueWithoutUndo(true);
+        else
+            urls.prepend({en, enPath});
+        PackageNode* package = addPackage(project.data(), QStringLiteral("main"), urls);
+        const QString format = QStringLiteral("xliff-1.2-flat");
+        if (sources == QLatin1String("file"))
+            loadXliff(project.data(), package, en, enPath, format);
+        loadXliff(project.data(), package, QStringLiteral("de-DE"), dePath, format);
+        loadXliff(project.data(), package, QStringLiteral("fr-FR"), frPath, format);
+        const QDomDocument english = readDom(dePath);
+        for (ConceptNode* node : collectConceptNodes(package)) {
+            const QString source = unitOf(english, node->translationId(WithoutPackageAndFile))
+                                       .firstChildElement(QStringLiteral("source"))
+                                       .text();
+            // Where the sources are kept in the files, the project holds them as read; a
+            // language whose file is not read yet holds empty texts.
+            if (sources == QLatin1String("embedded"))
+                addTranslation(node, en, QString(), source);
+            else if (sources == QLatin1String("new file"))
+                addTranslation(node, en, QString(), QString());
+        }
+        const auto saveAll = [&] {
+            for (const QString& language : {QStringLiteral("de-DE"), QStringLiteral("fr-FR")})
+                project->fileLoader()->saveTranslationFile(project, language, package, nullptr);
+            files << readBytes(dePath) << readBytes(frPath);
+        };
+        saveAll();
+        for (ConceptNode* node : collectConceptNodes(package)) {
+            const QString id = node->translationId(WithoutPackageAndFile);
+            Translation* french = node->findTranslation(QStringLiteral("fr-FR"), QString());
+            if (id == QLatin1String("app.title"))
+                french->textProperty()->setValueWithoutUndo(xliffpair::editedTitle);
+            else if (id == QLatin1String("menu.quit"))
+                french->textProperty()->setValueWithoutUndo(xliffpair::editedQuit);
+        }
+        saveAll();
+        return files;
+    };
+    for (const bool shortcuts : {true, false}) {
+        for (const int runSize : {0, 1}) {
+            const QByteArrayList files = save(shortcuts, runSize);
+            QCOMPARE(files.size(), 4);
+            // Unchanged, a save writes back what the files hold: their sources, their own
+            // spelling of their languages, their states.
+            LX_COMPARE_TEXT(files.at(0), xliffpair::german());
+            LX_COMPARE_TEXT(files.at(1), xliffpair::french());
+            // The edits reach their targets and states only.
+            LX_COMPARE_TEXT(files.at(2), xliffpair::german());
+            LX_COMPARE_TEXT(files.at(3), xliffpair::french(true));
+        }
     }
 }
 

@@ -1,6 +1,10 @@
 #include "core/datadirectory.h"
 #include "core/metrics.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
+#include "model/foldernode.h"
+#include "model/translation.h"
 #include "model/project.h"
 #include "model/translationpackage.h"
 #include "model/translationurl.h"
@@ -10,6 +14,7 @@
 #include "properties/propertylistt.h"
 #include "properties/propertystring.h"
 #include "setup/configurelanguagesdialog.h"
+#include "setup/languagecombobox.h"
 #include "setup/languageselectionwidget.h"
 #include "setup/packageconfiglistwidget.h"
 #include "setup/packageconfigwidget.h"
@@ -18,8 +23,10 @@
 #include "setup/sourcelanguagedialog.h"
 #include "support/actinganswerer.h"
 #include "support/recordingreporter.h"
+#include "support/filecompare.h"
 #include "support/settingssandbox.h"
 #include "support/usageevents.h"
+#include "support/xliffpair.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/iconpaths.h"
 
@@ -32,6 +39,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -70,6 +78,12 @@ ActingAnswerer::Act answerName(const QString& proposal, const QString& answer)
         input.setTextValue(answer);
         return answer.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
     };
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<PackageConfigWidget*> frames(ConfigureLanguagesDialog& dialog)
@@ -472,6 +486,77 @@ private slots:
         QCOMPARE(m_answers->fileRequests().first().kind, FileDialogRequest::SaveFile);
         QCOMPARE(p->findTranslationUrl(QStringLiteral("main"), QStringLiteral("de-DE"))->path(), path);
         QCOMPARE(undoTexts(*p), QStringList{"set new file"});
+    }
+
+    void xliffPairSetUpSavesOnlyTheEdits()
+    {
+        // A translator's pair of XLIFF files: English sources beside German and French targets.
+        const QString folder = m_dir.filePath(QStringLiteral("xliffpair"));
+        const QString de = folder + QStringLiteral("/messages.de.xlf");
+        const QString fr = folder + QStringLiteral("/messages.fr.xlf");
+        writeFile(de, xliffpair::german());
+        writeFile(fr, xliffpair::french());
+        const QSharedPointer<Project> p =
+            project(QStringLiteral("xliff"), {"main"}, {QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        ConfigureLanguagesDialog dialog(nullptr, m_controller.get(), false);
+        dialog.show();
+        for (const auto& [language, path] :
+             {std::pair(QStringLiteral("de-DE"), de), std::pair(QStringLiteral("fr-FR"), fr)}) {
+            m_answers->queueFiles({path});
+            dialog.setExistingFileClicked(QStringLiteral("main"), language);
+        }
+        QVERIFY(!p->hasPrimaryLanguage());
+        QVERIFY(!dialog.isClosingAllowed());
+
+        // The dialog of the source language offers the files' own, whose texts they hold,
+        // and proposes it.
+        m_answers->queueAct([](QDialog& d) {
+            auto& source = dynamic_cast<SourceLanguageDialog&>(d);
+            [&] {
+                QVERIFY(!source.embeddedSourcePanel()->isHidden());
+                QVERIFY(source.embeddedSourceRadioButton()->isChecked());
+                QVERIFY(source.sourceLanguageCombox()->isEnabled());
+                QCOMPARE(source.sourceLanguageCombox()->languageCode(), QStringLiteral("en-US"));
+                QVERIFY(source.okButton()->isEnabled());
+                QVERIFY(saveScreenshot(source, QStringLiteral("sourcelanguagedialog-xliff-pair")));
+            }();
+            QTest::mouseClick(source.okButton(), Qt::LeftButton);
+            return source.result();
+        });
+        QTest::mouseClick(dialog.sourceLanguageButton(), Qt::LeftButton);
+        QCOMPARE(m_answers->pendingActs(), 0);
+        QCOMPARE(p->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+        QVERIFY(p->hasEmbeddedSourceTexts());
+        QCOMPARE(p->languageCodes(LanguageSet::WithFiles), (QStringList{"de-DE", "fr-FR"}));
+        QVERIFY(dialog.isClosingAllowed());
+        QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+
+        // Every ID shows its English source and both translations.
+        QHash<QString, ConceptNode*> ids;
+        for (ConceptNode* node : collectConceptNodes(p->folderNode()))
+            ids.insert(node->translationId(WithoutPackageAndFile), node);
+        QCOMPARE(ids.size(), xliffpair::sources().size());
+        const auto text = [&](const QString& id, const QString& language) {
+            const Translation* translation = ids.value(id)->findTranslation(language, QString());
+            return translation ? translation->text() : QStringLiteral("<none>");
+        };
+        for (const auto& [id, english] : xliffpair::sources())
+            QCOMPARE(text(QString::fromUtf8(id), QStringLiteral("en-US")), QString::fromUtf8(english));
+        QCOMPARE(text(QStringLiteral("menu.open"), QStringLiteral("de-DE")), QStringLiteral("Öffnen..."));
+        QCOMPARE(text(QStringLiteral("app.greeting"), QStringLiteral("fr-FR")), QStringLiteral("Bonjour le monde"));
+
+        // The translator's edits in French and a save: only the edited targets change.
+        ids.value(QStringLiteral("app.title"))
+            ->findTranslation(QStringLiteral("fr-FR"), QString())
+            ->setText(xliffpair::editedTitle, QStringLiteral("edit"));
+        ids.value(QStringLiteral("menu.quit"))
+            ->findTranslation(QStringLiteral("fr-FR"), QString())
+            ->setText(xliffpair::editedQuit, QStringLiteral("edit"));
+        QVERIFY(m_controller->saveProject(folder + QStringLiteral("/messages.lexon")));
+        QVERIFY2(m_reporter->errors.isEmpty() && m_reporter->warnings.isEmpty(), qPrintable(m_reporter->describe()));
+        LX_COMPARE_TEXT(readBytes(de), xliffpair::german());
+        LX_COMPARE_TEXT(readBytes(fr), xliffpair::french(true));
     }
 
     void droppedAndScannedFilesGoToTheOpener()
