@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/editorscene.h"
 #include "graphics/zoomwidget.h"
 
 #include <QGraphicsView>
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QSet>
 
-class EditorScene;
 class QGestureEvent;
 class QPinchGesture;
 class QRubberBand;

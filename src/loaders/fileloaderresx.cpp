@@ -11,6 +11,7 @@
 #include "model/editorconfiguration.h"
 #include "model/frameworkinfo.h"
 #include "model/lexonerror.h"
+#include "model/lexonwarning.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationimporterobject.h"
@@ -23,6 +24,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <utility>
 
 const QString resxInfoScript = QStringLiteral(R"js(info = {
     "name": "resx",
@@ -81,7 +86,14 @@ struct FileLoaderRESX::Document
     QDomDocument document;
     XmlAttributeOrder attributeOrder;
     QDomElement root;
-    bool crlf = false;
+    /// How the file was encoded, which a save keeps, and whether its lines end with CR LF.
+    XmlFileEncoding encoding;
+    /// The line of each `data` child of the root, in document order, once a name was met twice.
+    QList<int> dataLines;
+    /// The file the document was read from or is written to.
+    QString path;
+    /// What the save of the file has to tell the user.
+    QList<std::shared_ptr<const Error>> warnings;
 };
 
 FileLoaderRESX::FileLoaderRESX(const QString& frameworkId)
@@ -108,13 +120,15 @@ IFrameworkInfo* FileLoaderRESX::frameworkInfo()
 
 void FileLoaderRESX::parse(const QString& path)
 {
-    // Read as bytes to see the file's line ends, which a save keeps: resource files made on
-    // Windows end their lines with CR LF. The XML reader treats both kinds alike.
+    // Read as bytes to see the file's encoding and line ends, which a save keeps: resource
+    // files made on Windows end their lines with CR LF, and some are in UTF-16 or begin with a
+    // byte-order mark. The XML reader reads them all alike.
     const QByteArray data = FileTools::readFile(path, false);
-    const qsizetype firstLineEnd = data.indexOf('\n');
-    m_document->crlf = firstLineEnd > 0 && data.at(firstLineEnd - 1) == '\r';
+    m_document->encoding = XmlFileEncoding::of(data);
     m_document->attributeOrder.clear();
     m_document->root = QDomElement();
+    m_document->dataLines.clear();
+    m_document->path = path;
     try {
         parseXml(m_document->document, data, &m_document->attributeOrder);
     } catch (const Error& error) {
@@ -128,13 +142,74 @@ void FileLoaderRESX::parse(const QString& path)
         throw LexonError(unreadableFileCode, QStringLiteral("File does not contain valid resource data"), path, -1);
     }
     m_document->root = root;
+
+    // The DOM keeps no line numbers: the entries come in the same order in the text. Looked
+    // for only when a name comes twice, which the user is told of with both lines.
+    QSet<QString> names;
+    for (const QDomElement& entry : dataElements()) {
+        if (names.contains(entry.attribute(nameAttribute))) {
+            m_document->dataLines = dataLines(data);
+            break;
+        }
+        names.insert(entry.attribute(nameAttribute));
+    }
+}
+
+QList<int> FileLoaderRESX::dataLines(const QByteArray& data)
+{
+    QList<int> lines;
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth == 2 && reader.qualifiedName() == dataTag)
+                lines.append(int(reader.lineNumber()));
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return lines;
+}
+
+int FileLoaderRESX::lineOf(const QDomElement& entry) const
+{
+    int index = 0;
+    for (QDomElement element = m_document->root.firstChildElement(dataTag); !element.isNull();
+         element = element.nextSiblingElement(dataTag), ++index) {
+        if (element == entry)
+            return index < m_document->dataLines.size() ? m_document->dataLines.at(index) : -1;
+    }
+    return -1;
+}
+
+QList<FileLoaderRESX::Repeated> FileLoaderRESX::repeatedNames() const
+{
+    QList<Repeated> repeated;
+    if (m_document->dataLines.isEmpty())
+        return repeated;
+    QHash<QString, qsizetype> byName;
+    for (const QDomElement& entry : dataElements()) {
+        const QString name = entry.attribute(nameAttribute);
+        const auto found = byName.constFind(name);
+        if (found == byName.constEnd()) {
+            byName.insert(name, repeated.size());
+            repeated.append({name, {entry}});
+        } else {
+            repeated[found.value()].entries.append(entry);
+        }
+    }
+    repeated.removeIf([](const Repeated& name) { return name.entries.size() < 2; });
+    return repeated;
 }
 
 void FileLoaderRESX::newDocument()
 {
     QDomDocument& document = m_document->document;
     document = QDomDocument();
-    m_document->crlf = false;
+    m_document->encoding = XmlFileEncoding();
+    m_document->dataLines.clear();
     QDomElement root = document.createElement(QStringLiteral("root"));
     document.appendChild(root);
     const QList<QPair<QString, QString>> headers{{QStringLiteral("resmimetype"), QStringLiteral("text/microsoft-resx")},
@@ -206,6 +281,17 @@ void FileLoaderRESX::loadHere(const QString& path, const QString& format, Transl
     const QString delimiter = m_frameworkInfo->delimiter();
     parse(path);
 
+    for (const Repeated& repeated : repeatedNames()) {
+        const int first = lineOf(repeated.entries.first());
+        for (qsizetype i = 1; i < repeated.entries.size(); ++i) {
+            importer->addWarning(QCoreApplication::translate("FileLoaderRESX",
+                                                             "The resource name '%1' is used more than once (first "
+                                                             "on line %2); only the last of these entries is read.")
+                                     .arg(repeated.name, QString::number(first)),
+                                 lineOf(repeated.entries.at(i)));
+        }
+    }
+
     for (const QDomElement& entry : dataElements()) {
         const QString name = entry.attribute(nameAttribute);
         const QStringList idPath =
@@ -233,10 +319,13 @@ void FileLoaderRESX::setChildXml(const QString& text, QDomElement& entry, const 
 
 void FileLoaderRESX::writeDocument(const Project& project, const QString& language, TreeNode* node)
 {
-    // A later entry of the same name takes the place of an earlier one, which stays untouched.
-    QHash<QString, QDomElement> unwritten;
+    // The entries of each name. A name on several entries keeps them all as they are: which
+    // of them the text belongs to, the file does not say.
+    QHash<QString, QList<QDomElement>> unwritten;
     for (const QDomElement& entry : dataElements())
-        unwritten.insert(entry.attribute(nameAttribute), entry);
+        unwritten[entry.attribute(nameAttribute)].append(entry);
+    QHash<QString, QList<QDomElement>> repeated;
+    QSet<QString> warned;
 
     const bool isSourceFile = project.isPrimaryLanguage(language);
     const int order = project.editorConfiguration()->translationOrder();
@@ -247,27 +336,59 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
     QHash<QString, QDomElement> written;
     for (const TranslationToSave& pair : collectTranslationsToSave(node, project, language)) {
         const QString id = pair.node()->translationId(WithoutPackageAndFile);
+        const auto* conceptNode = dynamic_cast<const ConceptNode*>(pair.node());
+        const QString comment = conceptNode ? conceptNode->comment() : QString();
+        if (const auto entries = unwritten.constFind(id); entries != unwritten.constEnd() && entries->size() > 1)
+            repeated.insert(id, unwritten.take(id));
+        if (const auto entries = repeated.constFind(id); entries != repeated.constEnd()) {
+            // The text read is the last entry's: what differs from it is an edit not written.
+            const QDomElement& last = entries->last();
+            if (!warned.contains(id)
+                && (childXml(last, valueTag) != pair.translation()->text()
+                    || (isSourceFile && childXml(last, commentTag) != comment))) {
+                warned.insert(id);
+                warnRepeatedName(id, *entries);
+            }
+            continue;
+        }
         QDomElement entry = written.value(id);
         if (entry.isNull()) {
-            entry = unwritten.take(id);
-            if (entry.isNull()) {
+            const QList<QDomElement> entries = unwritten.take(id);
+            if (entries.isEmpty()) {
                 entry = m_document->document.createElement(dataTag);
                 entry.setAttribute(nameAttribute, id);
                 m_document->root.appendChild(entry);
-            } else if (moveToEnd) {
-                m_document->root.appendChild(entry);
+            } else {
+                entry = entries.first();
+                if (moveToEnd)
+                    m_document->root.appendChild(entry);
             }
             written.insert(id, entry);
         }
         setChildXml(pair.translation()->text(), entry, valueTag);
-        if (isSourceFile) {
-            const auto* conceptNode = dynamic_cast<const ConceptNode*>(pair.node());
-            setChildXml(conceptNode ? conceptNode->comment() : QString(), entry, commentTag);
-        }
+        if (isSourceFile)
+            setChildXml(comment, entry, commentTag);
     }
 
-    for (const QDomElement& entry : std::as_const(unwritten))
-        m_document->root.removeChild(entry);
+    // Entries whose names the file no longer needs go, every entry of such a name.
+    for (const QList<QDomElement>& entries : std::as_const(unwritten)) {
+        for (const QDomElement& entry : entries)
+            m_document->root.removeChild(entry);
+    }
+}
+
+void FileLoaderRESX::warnRepeatedName(const QString& name, const QList<QDomElement>& entries)
+{
+    QStringList lines;
+    for (const QDomElement& entry : entries)
+        lines.append(QString::number(lineOf(entry)));
+    m_document->warnings.append(std::make_shared<const LexonWarning>(
+        QCoreApplication::translate("FileLoaderRESX",
+                                    "The translation of '%1' was not written: the file has the resource name '%1' "
+                                    "on more than one data element (lines %2). Give each entry its own name to "
+                                    "edit it.")
+            .arg(name, lines.join(QStringLiteral(", "))),
+        m_document->path, lineOf(entries.first())));
 }
 
 void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
@@ -294,13 +415,17 @@ PreparedTranslationFile FileLoaderRESX::prepareHere(const QSharedPointer<Project
         parse(path);
     else
         newDocument();
+    m_document->path = path;
+    m_document->warnings.clear();
     writeDocument(*project, language, node);
     PreparedTranslationFile prepared;
     prepared.path = path;
     prepared.bytes = domToByteArray(m_document->document, m_document->attributeOrder, {valueTag}, 2);
-    if (m_document->crlf)
+    if (m_document->encoding.crlf)
         prepared.bytes.replace("\n", "\r\n");
     else
         prepared.textMode = true;
+    m_document->encoding.encode(prepared);
+    prepared.warningsBeforeWrite = std::exchange(m_document->warnings, {});
     return prepared;
 }

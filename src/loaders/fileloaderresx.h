@@ -2,14 +2,15 @@
 
 #include "model/ifileloader.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QDomElement>
 #include <QList>
 #include <QString>
 
 #include <memory>
 
 class FrameworkInfo;
-class QDomElement;
 
 /// The built-in declaration of the "resx" framework: a script that assigns the definition
 /// to the global `info`, read like the `info` of any loader script.
@@ -33,11 +34,15 @@ public:
     bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                 QString& targetLanguage, QString& format, bool& textIds) override;
     /// Throws Error when the file cannot be read, LexonError (code 9, with file and line)
-    /// when it is not well-formed XML or not a resource file.
+    /// when it is not well-formed XML or not a resource file. A name on several entries is
+    /// warned of with the lines of both; the last such entry is read.
     void loadTranslationFile(const QString& path, const QString& format, TranslationImporterObject* importer,
                              const QString& encoding) override;
     /// Throws what reading the existing file throws, before anything is written, and
-    /// FileTools' Error when the file cannot be written.
+    /// FileTools' Error when the file cannot be written. The file keeps its encoding, byte-order
+    /// mark and line ends. A name on several entries keeps them all as they are: a text of such
+    /// an ID that differs from the last entry's is not written but warned of, naming the
+    /// file and the entries' lines.
     /// Loads run on several threads at once, each on a loader of its own.
     bool loadsConcurrently() const override { return true; }
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
@@ -61,6 +66,20 @@ private:
     QList<QDomElement> dataElements() const;
     void writeDocument(const Project& project, const QString& language, TreeNode* node);
     void setChildXml(const QString& text, QDomElement& entry, const QString& childName);
+    /// The line of each `data` child of the root in the file's bytes, in document order.
+    static QList<int> dataLines(const QByteArray& data);
+    /// The line of an entry of the document, when a name of the file is on several entries;
+    /// -1 otherwise.
+    int lineOf(const QDomElement& entry) const;
+    /// The entries of each name that is on more than one, in the order of the file.
+    struct Repeated
+    {
+        QString name;
+        QList<QDomElement> entries;
+    };
+    QList<Repeated> repeatedNames() const;
+    /// Warns that the ID's text was not written, naming the lines of the name's entries.
+    void warnRepeatedName(const QString& name, const QList<QDomElement>& entries);
 
     // The document of the current call, its root and the attribute order it was read with.
     struct Document;

@@ -8,6 +8,7 @@
 #include "core/keptfiles.h"
 #include "loaders/fileloaderxliffinternal.h"
 #include "loaders/fileloaderxliffkeptunits.h"
+#include "loaders/xmlcontent.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
@@ -241,15 +242,22 @@ PreparedTranslationFile FileLoaderXLIFF::prepareHere(const QSharedPointer<Projec
                            takesOldUnitsFromBytes(files));
     // Stays null when the stream cannot handle the old file.
     std::shared_ptr<PreviousFile> previousStream;
+    // The writers write UTF-8; the file keeps the encoding and byte-order mark it had (a new
+    // file those of its template).
+    const XmlFileEncoding encoding = XmlFileEncoding::of(files.targetExists ? files.targetBytes : files.templateBytes);
     // A file the stream can handle is written as it is read, without a document of the whole
     // file; what it cannot handle goes the document's way, which gives the same bytes.
     if (m_shortcuts && node && (files.templateExists || files.targetExists)) {
-        if (std::optional<PreparedTranslationFile> prepared = prepareStreamed(files, previousRead, previousStream))
+        if (std::optional<PreparedTranslationFile> prepared = prepareStreamed(files, previousRead, previousStream)) {
+            encoding.encode(*prepared);
             return *std::move(prepared);
+        }
     }
     if (std::shared_ptr<PreviousFile> read = previousRead.take())
         previousStream = std::move(read);
-    return prepareFromDocument(files, std::move(previousStream));
+    PreparedTranslationFile prepared = prepareFromDocument(files, std::move(previousStream));
+    encoding.encode(prepared);
+    return prepared;
 }
 
 FileLoaderXLIFF::SaveFiles FileLoaderXLIFF::readSaveFiles(const QString& targetPath, const QString& sourcePath,

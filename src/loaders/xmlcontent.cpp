@@ -1,9 +1,14 @@
 #include "loaders/xmlcontent.h"
 
+#include "core/filetools.h"
+#include "model/ifileloader.h"
 #include "properties/io/xmlhelpers.h"
 
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 void setInnerXmlOrText(QDomDocument& document, QDomNode node, const QString& text, bool shortcut)
 {
@@ -17,4 +22,64 @@ void setInnerXmlOrText(QDomDocument& document, QDomNode node, const QString& tex
         node.removeChild(node.firstChild());
     if (!text.isEmpty())
         node.appendChild(document.createTextNode(text));
+}
+
+namespace {
+
+const QByteArray utf8Mark("\xEF\xBB\xBF");
+
+} // namespace
+
+XmlFileEncoding XmlFileEncoding::of(const QByteArray& bytes)
+{
+    XmlFileEncoding encoding;
+    if (bytes.startsWith(utf8Mark)) {
+        encoding.byteOrderMark = true;
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        encoding.byteOrderMark = true;
+        encoding.form = bytes.at(0) == '\xFF' ? Utf16LE : Utf16BE;
+    } else if (bytes.size() >= 2 && bytes.at(0) == '<' && bytes.at(1) == '\0') {
+        // Without a mark the first character, always "<", tells the byte order.
+        encoding.form = Utf16LE;
+    } else if (bytes.size() >= 2 && bytes.at(0) == '\0' && bytes.at(1) == '<') {
+        encoding.form = Utf16BE;
+    }
+    // The first line is enough for the declaration and the line end.
+    const QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4096));
+    QString text;
+    if (encoding.form == Utf8) {
+        text = QString::fromUtf8(head);
+    } else {
+        QStringDecoder decoder(encoding.form == Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = decoder(head);
+    }
+    const qsizetype feed = text.indexOf(u'\n');
+    encoding.crlf = feed > 0 && text.at(feed - 1) == u'\r';
+    static const QRegularExpression declaration(QStringLiteral(R"(^\x{FEFF}?<\?xml[^>]*encoding=['"]([^'"]*)['"])"));
+    const QRegularExpressionMatch match = declaration.match(text);
+    if (match.hasMatch())
+        encoding.declared = match.captured(1);
+    return encoding;
+}
+
+void XmlFileEncoding::encode(PreparedTranslationFile& prepared) const
+{
+    if (form == Utf8) {
+        if (byteOrderMark && !prepared.bytes.startsWith(utf8Mark))
+            prepared.bytes.prepend(utf8Mark);
+        return;
+    }
+    if (prepared.textMode && !FileTools::textModeWritesBytesAsGiven)
+        prepared.bytes.replace("\r\n", "\n").replace("\n", "\r\n");
+    prepared.textMode = false;
+    QString text = QString::fromUtf8(prepared.bytes);
+    // The writers declare UTF-8; the file names the encoding its bytes are in.
+    const QString name =
+        declared.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive) ? declared : QStringLiteral("UTF-16");
+    static const QRegularExpression utf8Declaration(QStringLiteral(R"(^(<\?xml[^>]*encoding=['"])UTF-8(['"]))"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+    text.replace(utf8Declaration, QStringLiteral("\\1") + name + QStringLiteral("\\2"));
+    QStringEncoder encoder(form == Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                           byteOrderMark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    prepared.bytes = encoder(text);
 }

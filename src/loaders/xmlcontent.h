@@ -1,10 +1,34 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 class QDomDocument;
 class QDomNode;
-class QString;
+struct PreparedTranslationFile;
 
 /// Replaces the children of node (a node of document) by the XML fragment text, as
 /// setInnerXml does; a text without markup, references or carriage returns becomes one
 /// text node without a fragment being parsed (shortcut false: always through setInnerXml).
 void setInnerXmlOrText(QDomDocument& document, QDomNode node, const QString& text, bool shortcut = true);
+
+/// How the bytes of an XML file were encoded, so that a save gives them back the same way:
+/// UTF-8 or UTF-16 in either byte order, with or without a byte-order mark. The XML writers
+/// write UTF-8 without a mark; a file that another program wrote otherwise keeps its form.
+struct XmlFileEncoding
+{
+    enum Form { Utf8, Utf16LE, Utf16BE };
+    Form form = Utf8;
+    bool byteOrderMark = false;
+    /// The name the file's XML declaration gives its encoding; empty without one.
+    QString declared;
+    /// Whether the file's first line ends with CR LF.
+    bool crlf = false;
+
+    /// The encoding of a file's bytes (UTF-8 without a mark for an empty file).
+    static XmlFileEncoding of(const QByteArray& bytes);
+    /// Turns the bytes an XML writer prepared (UTF-8, declared so) into this encoding, the
+    /// declaration naming it. UTF-16 is written as bytes: the system's line ends go into the
+    /// text first where the file was to be written in text mode.
+    void encode(PreparedTranslationFile& prepared) const;
+};

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "widgets/gpluggablevalidator.h"
+#include "widgets/gpopupicon.h"
 #include "widgets/gpropertywidget.h"
 #include "widgets/gvalidationstate.h"
 
 #include <QCheckBox>
 #include <QPointer>
-
-class GPopupIcon;
 
 /// The kit's property-bound check box. Every change of its state runs the plugged-in rules
 /// (given the state as 0, 1 or 2) and shows their findings in a popup icon 5 pixels to the

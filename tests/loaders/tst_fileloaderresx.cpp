@@ -450,8 +450,8 @@ private slots:
         QCOMPARE(elementNames(path), expected);
     }
 
-    // An entry the project no longer has goes; of two entries of one name the later one is
-    // updated and the earlier one stays as it was.
+    // An entry the project no longer has goes; two entries of one name both stay as they
+    // were, and a text of the name that differs is not written.
     void removedAndDuplicateEntries()
     {
         const QString path = copyFixture("duplicates.resx");
@@ -462,15 +462,14 @@ private slots:
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
         const QStringList dump = resxDump(readBytes(path));
         QCOMPARE(dump.count("<data name=\"Title\" xml:space=\"preserve\">"), 2);
-        QVERIFY(dump.indexOf("text:First title") < dump.indexOf("text:Titel"));
-        QVERIFY(!dump.contains("text:Second title"));
+        QVERIFY(dump.indexOf("text:First title") < dump.indexOf("text:Second title"));
+        QVERIFY(!dump.contains("text:Titel"));
 
         package->children()->removeAtWithoutUndo(0);
         ConceptNode* other = addConcept(project.data(), package, QStringLiteral("Other"));
         addTranslation(other, "de", QString(), "Anderes", 1);
         project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
-        QCOMPARE(elementNames(path), QStringList({"Title", "Other"}));
-        QVERIFY(resxDump(readBytes(path)).contains("text:First title"));
+        QCOMPARE(elementNames(path), QStringList({"Other"}));
     }
 
     // The comment of an ID goes to the source-language file only; a translator's comment in

@@ -235,6 +235,8 @@ public:
         m_messages.append(message);
         if (m_kept)
             m_kept->addLines(parsed, entry, firstLine, lastLine, message);
+        if (entry.hasPlural())
+            checkPluralForms(parsed, entry);
         addRecords(entry);
     }
 
@@ -252,6 +254,25 @@ public:
     }
 
 private:
+    /// A save writes the forms the header names and leaves those beyond them as they are: the
+    /// user hears of such an entry now, not first when an edit of it is not saved.
+    void checkPluralForms(const POFile& parsed, const POEntry& entry)
+    {
+        // The header comes first: its count is read once, at the first plural entry.
+        if (!m_pluralCount)
+            m_pluralCount = POFile::headerPluralCount(parsed.header());
+        if (*m_pluralCount <= 0 || entry.msgstr().size() <= *m_pluralCount)
+            return;
+        m_importer->addWarning(
+            QCoreApplication::translate("FileLoaderPO",
+                                        "The msgid \"%1\" has %2 plural forms, more than the %3 "
+                                        "that the header names (nplurals=%3). The forms beyond "
+                                        "stay in the file as they are; edits of them are not "
+                                        "saved.")
+                .arg(entry.msgid(), QString::number(entry.msgstr().size()), QString::number(*m_pluralCount)),
+            entry.line());
+    }
+
     void addRecords(const POEntry& entry)
     {
         static const QString plural = QStringLiteral("plural");
@@ -290,6 +311,8 @@ private:
     bool m_split;
     QString m_delimiter;
     qsizetype m_expected;
+    /// The number of plural forms the header names (-1 for none), once an entry asked.
+    std::optional<int> m_pluralCount;
     std::optional<POKeptEntries::Builder> m_kept;
     /// POKeptEntries::messageHash of each entry's context and msgid.
     QList<quint64> m_messages;
@@ -327,6 +350,15 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         // A file that does not parse tells nothing but why.
         importer->dropWarnings(warningsBefore);
         throw;
+    }
+    if (file.isUtf8DeclaredOtherwise()) {
+        importer->insertWarning(warningsBefore,
+                                QCoreApplication::translate("FileLoaderPO",
+                                                            "The header names the charset %1, but the file's bytes "
+                                                            "are UTF-8: it is read as UTF-8, and a save that writes "
+                                                            "it names UTF-8 in its header.")
+                                    .arg(file.charset()),
+                                file.header().line());
     }
     // A save that changes a few texts writes them into these bytes without parsing them again.
     const bool noMessageTwice = keepEntries(path, records.finish(file, parsed.layout.measure), parsed);

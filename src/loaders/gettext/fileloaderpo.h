@@ -51,9 +51,10 @@ public:
     /// A read holds its file's entries until it ends. More than four at once hold more
     /// without opening sooner: the merge on the caller's thread takes their readings no faster.
     int loadsAtOnce() const override { return 4; }
-    /// Throws what loading the existing file or writing throws, and Error for a text of a
-    /// plural form beyond the number the file's header names. When a text does not fit the
-    /// file's charset, the file is written in UTF-8 and `reporter` is warned. A message the
+    /// Throws what loading the existing file or writing throws. Plural forms beyond the number
+    /// the file's header names stay as the file has them: a text of such a form that differs is
+    /// not written but warned of, naming the file and the entry's line. When a text does not fit
+    /// the file's charset, the file is written in UTF-8 and `reporter` is warned. A message the
     /// file keeps as obsolete comes back to life (comments and flags kept) only when it has a
     /// text in the file's language; otherwise it stays obsolete and gets no live twin.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
@@ -172,10 +173,18 @@ private:
         QList<qsizetype> keyOf;
         /// The entry each ID's translations went to.
         QHash<const TreeNode*, qsizetype> entryOfNode;
+        /// The translations of plural forms from pluralCount on, which no entry holds.
+        struct BeyondForm
+        {
+            const TreeNode* node = nullptr;
+            int index = 0;
+            QString text;
+        };
+        QList<BeyondForm> beyond;
     };
-    /// Throws Error (naming path) for a plural form beyond the pluralCount forms a message may have.
-    BuiltEntries buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount,
-                              const QString& path) const;
+    /// The entries of the pairs' translations of the first pluralCount plural forms; those of
+    /// the forms after them go to BuiltEntries::beyond.
+    BuiltEntries buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names, int pluralCount) const;
 
     std::unique_ptr<FrameworkInfo> m_frameworkInfo;
     /// The message of each ID, worked out once per tree path: every file of a save asks for

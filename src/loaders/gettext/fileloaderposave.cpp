@@ -236,12 +236,14 @@ ChosenEntries chooseEntryPerMessage(const QList<POEntry>& entries, const QList<q
 
 /// The entry's texts and fuzzy flag go to target. Plural forms the project left out
 /// (untranslated ones) are written empty, so that target keeps the number of forms its
-/// language has.
-void takeTexts(POEntry& target, const POEntry& entry)
+/// language has; forms from formsWritten on, beyond those the file's header names, keep the
+/// texts target has.
+void takeTexts(POEntry& target, const POEntry& entry, int formsWritten = maxPluralForms)
 {
     QStringList texts = entry.msgstr();
-    while (texts.size() < target.msgstr().size())
-        texts.append(QString(QLatin1String("")));
+    const QStringList& old = target.msgstr();
+    while (texts.size() < old.size())
+        texts.append(texts.size() >= formsWritten ? old.at(texts.size()) : QString(QLatin1String("")));
     target.setMsgstr(texts);
     if (entry.hasFlag(POEntry::fuzzyFlag()))
         target.addFlag(POEntry::fuzzyFlag());
@@ -249,10 +251,43 @@ void takeTexts(POEntry& target, const POEntry& entry)
         target.removeFlag(POEntry::fuzzyFlag());
 }
 
-/// Every text of the entry empty, as many as it has and at least one.
-void emptyTexts(POEntry& entry)
+/// The warning for the text of a plural form beyond the file's formsWritten that is not
+/// written, where it differs from the text the file's entry at position (-1 for none) has.
+std::optional<LexonWarning> beyondFormNotWritten(const POFile& file, int position, const QString& msgid, int index,
+                                                 const QString& text, int formsWritten, bool named, const QString& path)
 {
-    entry.setMsgstr(QStringList(std::max<qsizetype>(1, entry.msgstr().size()), QString(QLatin1String(""))));
+    QString old;
+    if (position >= 0) {
+        const POEntry& entry = file.entryAt(position);
+        old = entry.msgstr().value(index);
+        if (old.isNull() && index < entry.msgstr().size())
+            old = file.completedEntry(position).msgstr().value(index);
+    }
+    if (old == text)
+        return std::nullopt;
+    const QString why = named
+        ? QCoreApplication::translate("FileLoaderPO",
+                                      "the header of this file names %1 plural forms (nplurals=%1), and the forms "
+                                      "beyond them stay as the file has them")
+        : QCoreApplication::translate("FileLoaderPO",
+                                      "the header of this file names no number of plural forms, and no more than %1 "
+                                      "are written");
+    return LexonWarning(
+        QCoreApplication::translate("FileLoaderPO", "The translation of \"%1\" in plural form %2 was not written: %3.")
+            .arg(msgid, QString::number(index), why.arg(formsWritten)),
+        path, position >= 0 ? file.entryAt(position).line() : -1);
+}
+
+/// Every text of the entry empty, as many as it has and at least one; but those from
+/// formsWritten on, beyond the forms the file's header names, which stay as they are.
+void emptyTexts(POEntry& entry, int formsWritten = maxPluralForms)
+{
+    QStringList texts = entry.msgstr();
+    if (texts.isEmpty())
+        texts.append(QString(QLatin1String("")));
+    for (qsizetype i = 0; i < std::min<qsizetype>(texts.size(), formsWritten); ++i)
+        texts[i] = QString(QLatin1String(""));
+    entry.setMsgstr(texts);
 }
 
 /// Writes the project's entries into a PO file as parsed, keeping what the file holds
@@ -260,8 +295,10 @@ void emptyTexts(POEntry& entry)
 class EntryMerge
 {
 public:
-    explicit EntryMerge(POFile& file)
+    /// formsWritten: the plural forms the file's header names (maxPluralForms for none).
+    EntryMerge(POFile& file, int formsWritten)
         : m_file(file)
+        , m_formsWritten(formsWritten)
         , m_written(file.entryCount(), false)
     {
     }
@@ -273,7 +310,8 @@ public:
     {
         if (position >= 0) {
             m_written[position] = true;
-            takeTexts(m_file.entryAt(position), entry);
+            completeBeyondForms(position);
+            takeTexts(m_file.entryAt(position), entry, m_formsWritten);
             m_file.setTextsGiven(position);
             return;
         }
@@ -306,7 +344,8 @@ public:
         POEntry& existing = m_file.entryAt(position);
         if (existing.hasPlural() != plural)
             return;
-        emptyTexts(existing);
+        completeBeyondForms(position);
+        emptyTexts(existing, m_formsWritten);
         m_file.setTextsGiven(position);
     }
 
@@ -320,6 +359,15 @@ public:
     }
 
 private:
+    /// The forms beyond the header's stay as the file has them: read whole where the parse
+    /// left the texts of the entry at position out.
+    void completeBeyondForms(int position)
+    {
+        POEntry& target = m_file.entryAt(position);
+        if (target.msgstr().size() > m_formsWritten && (m_file.entryOmitted(position) & POFile::OmittedTexts))
+            target.setMsgstr(m_file.completedEntry(position).msgstr());
+    }
+
     /// Messages the file keeps as obsolete ("#~"): gettext refuses a live twin beside one.
     /// Read once a message new to the live entries is to be written.
     const QHash<MessageKey, int>& obsoleteIndex()
@@ -336,6 +384,7 @@ private:
     }
 
     POFile& m_file;
+    int m_formsWritten;
     std::optional<QHash<MessageKey, int>> m_obsoleteByKey;
     QList<int> m_revived;
     /// By position among the file's live entries as parsed.
@@ -478,11 +527,11 @@ void FileLoaderPO::knowNames(const QList<ConceptNode*>& nodes) const
 QList<POEntry> FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs) const
 {
     NameLookup names(this, m_frameworkInfo->delimiter());
-    return buildEntries(pairs, names, maxPluralForms, QString()).entries;
+    return buildEntries(pairs, names, maxPluralForms).entries;
 }
 
 FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToSave>& pairs, NameLookup& names,
-                                                      int pluralCount, const QString& path) const
+                                                      int pluralCount) const
 {
     BuiltEntries built;
     built.entries.reserve(pairs.size());
@@ -499,17 +548,14 @@ FileLoaderPO::BuiltEntries FileLoaderPO::buildEntries(const QList<TranslationToS
     for (const TranslationToSave& pair : pairs) {
         const Translation* translation = pair.translation();
         const int index = pluralFormIndex(translation->pluralFormRef());
-        // An empty form the file's language does not have is no text to lose: other languages'
-        // forms reach every language's IDs.
-        if (index >= pluralCount && !translation->hasText())
+        // A form beyond those the file's header names is not written: the file keeps what it
+        // has there (the caller tells of a text that differs). An empty one mostly comes from
+        // another language's forms, which reach every language's IDs.
+        if (index >= pluralCount) {
+            built.beyond.append({pair.node(), index, translation->text()});
             continue;
+        }
         const CachedName& name = names.name(pair.node());
-        if (index >= pluralCount)
-            throw Error(QCoreApplication::translate("FileLoaderPO",
-                                                    "The translation of \"%1\" is plural form %2, beyond the %3 "
-                                                    "plural forms of this file.")
-                            .arg(name.msgid, QString::number(index), QString::number(pluralCount)),
-                        path, -1);
         qsizetype found = -1;
         MessageKey key;
         if (pair.node() == lastNode) {
@@ -612,15 +658,23 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         const QHash<MessageKey, int> positions = positionsByKey(file);
         NameLookup names(this, m_frameworkInfo->delimiter());
         const int pluralCount = POFile::headerPluralCount(file.header());
-        const BuiltEntries built = buildEntries(pairs, names, pluralCount > 0 ? pluralCount : maxPluralForms, path);
+        const int formsWritten = pluralCount > 0 ? pluralCount : maxPluralForms;
+        const BuiltEntries built = buildEntries(pairs, names, formsWritten);
         const QList<POEntry>& entries = built.entries;
+        for (const BuiltEntries::BeyondForm& beyond : built.beyond) {
+            const CachedName& name = names.name(beyond.node);
+            const int position = positions.value(MessageKey(name.context, name.msgid), -1);
+            if (const std::optional<LexonWarning> warning = beyondFormNotWritten(
+                    file, position, name.msgid, beyond.index, beyond.text, formsWritten, pluralCount > 0, path))
+                prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(*warning));
+        }
         const ChosenEntries chosen = chooseEntryPerMessage(
             entries, built.firstOfKey, built.nextOfKey, file, positions,
             [&](qsizetype left, int existing, qsizetype kept) {
                 prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(
                     messageFormConflict(*project, node, entries.at(left), file, existing, entries.value(kept), path)));
             });
-        EntryMerge merge(file);
+        EntryMerge merge(file, formsWritten);
         for (qsizetype i = 0; i < entries.size(); ++i) {
             if (chosen.chosen.at(i))
                 merge.write(entries.at(i), chosen.positions.at(i));
@@ -642,6 +696,17 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
         merge.removeRevivedObsolete();
     }
 
+    if (file.isUtf8DeclaredOtherwise()) {
+        // The bytes are UTF-8 and stay so; the header says so from now on.
+        const QString declared = file.charset();
+        const QString utf8 = QStringLiteral("UTF-8");
+        file.setCharset(utf8);
+        prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
+            QCoreApplication::translate("FileLoaderPO",
+                                        "The header of '%1' named the charset %2, but the file is written in %3, "
+                                        "as its bytes were: its header now names %3."),
+            QFileInfo(path).fileName(), declared, utf8));
+    }
     // Room for the old file's bytes and some more: a save mostly changes a few texts.
     encodeFallingBackToUtf8(file, path, prepared, oldBytes.size() + oldBytes.size() / 16 + 4096);
     keepUnchanged(prepared, exists ? &oldBytes : nullptr, inputs);
@@ -732,11 +797,16 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         forms.clear();
         bool made = false;
         bool fuzzy = false;
+        // An empty form beyond the header's is no text to lose, unless the file's entry has
+        // that form: what becomes of it there is the whole way's to work out.
+        bool skippedBeyond = false;
         for (; p < pairs.size() && pairs.at(p).node() == node; ++p) {
             const Translation* translation = pairs.at(p).translation();
             const int index = pluralFormIndex(translation->pluralFormRef());
-            if (index >= pluralCount && !translation->hasText())
+            if (index >= pluralCount && !translation->hasText()) {
+                skippedBeyond = true;
                 continue;
+            }
             if (index < 0 || index >= pluralCount)
                 return false;
             if (!made)
@@ -780,7 +850,8 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
                                     fuzzy ? QStringList{POEntry::fuzzyFlag()} : QStringList()));
             continue;
         }
-        if (reached.at(entry) || kept.hasPluralAt(entry) != !name.pluralId.isNull())
+        if (reached.at(entry) || kept.hasPluralAt(entry) != !name.pluralId.isNull()
+            || (skippedBeyond && kept.formsAt(entry) > pluralCount))
             return false;
         reached[entry] = true;
         // Forms the project lacks are written empty, up to the forms the entry has.
@@ -814,6 +885,8 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
         const qsizetype entry = entryOf(name.messageHash);
         if (entry < 0 || reached.at(entry) || kept.hasPluralAt(entry) != !name.pluralId.isNull())
             continue;
+        if (kept.formsAt(entry) > pluralCount)
+            return false;
         const qsizetype count = std::max(1, kept.formsAt(entry));
         if (POKeptEntries::textsHash(QStringList(count, QString(QLatin1String(""))), kept.fuzzyAt(entry))
             == kept.textsHashAt(entry))
@@ -845,13 +918,14 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
 
     const std::optional<POKeptEntries::Rewritten> rewritten = checked->rewriteAppending(
         oldBytes, changes.values(),
-        [](POEntry& entry, const POKeptEntries::Change& change) {
+        [pluralCount](POEntry& entry, const POKeptEntries::Change& change) {
             if (change.kind == POKeptEntries::Change::Texts) {
                 takeTexts(entry,
                           POEntry(change.msgid, QString(), change.context, change.texts,
-                                  change.fuzzy ? QStringList{POEntry::fuzzyFlag()} : QStringList()));
+                                  change.fuzzy ? QStringList{POEntry::fuzzyFlag()} : QStringList()),
+                          pluralCount);
             } else if (change.kind == POKeptEntries::Change::Emptied) {
-                emptyTexts(entry);
+                emptyTexts(entry, pluralCount);
             }
         },
         appended, &m_appendedEntries);
@@ -862,7 +936,9 @@ bool FileLoaderPO::prepareFromKeptEntries(const QString& path, const QByteArray&
     const QMutexLocker lock(&m_layoutsMutex);
     m_layouts.insert(path,
                      KeptLayout{digestOf(prepared.bytes),
-                                POFile::Layout{known.layout.charset, measure.wrapWidth(), measure}, rewritten->kept});
+                                POFile::Layout{known.layout.charset, known.layout.utf8DeclaredOtherwise,
+                                               measure.wrapWidth(), measure},
+                                rewritten->kept});
     return true;
 }
 

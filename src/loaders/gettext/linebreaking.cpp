@@ -88,7 +88,8 @@ int displayWidth(QStringView text, bool cjk)
 bool fitsUnbroken(QStringView text, int width, bool cjk)
 {
     // The line breaking cuts a line only where the columns so far exceed the width (controls
-    // count none), and after the characters of a mandatory break. No character is wider than
+    // count none), and after the characters of a mandatory break (of those, only the ones a
+    // PO file's lines end with). No character is wider than
     // two columns: most texts fit at that count, without asking each character's width.
     qsizetype plain = 0;
     qsizetype others = 0;
@@ -102,7 +103,7 @@ bool fitsUnbroken(QStringView text, int width, bool cjk)
             ++i;
         else if (QChar::isSurrogate(unit))
             return false; // the UTF-8 the breaking reads would hold another character
-        else if ((unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029)
+        else if (unit >= 0x0A && unit <= 0x0D)
             return false;
         ++others;
     }
@@ -179,8 +180,22 @@ QByteArray lineBreaks(const QByteArray& utf8, const QString& text, int width, in
             byteMarks.clear(); // cannot happen for valid text; never misplace a mark
     }
 
+    // A PO file's lines end at line feeds alone, which the writer escapes: a character that
+    // ends a line elsewhere (NEL, LINE SEPARATOR, PARAGRAPH SEPARATOR) is text here, and no
+    // line may be cut after it that fits. The library reads each as a combining mark of the
+    // same length instead: no columns, and no break before it.
+    const QByteArray* broken = &utf8;
+    QByteArray plain;
+    if (utf8.contains("\xC2\x85") || utf8.contains("\xE2\x80\xA8") || utf8.contains("\xE2\x80\xA9")) {
+        plain = utf8;
+        plain.replace("\xC2\x85", "\xCC\x80")
+            .replace("\xE2\x80\xA8", "\xE2\x83\x90")
+            .replace("\xE2\x80\xA9", "\xE2\x83\x91");
+        broken = &plain;
+    }
     QByteArray breaks(utf8.size(), 'x');
-    fnb_u8_width_linebreaks(reinterpret_cast<const uint8_t*>(utf8.constData()), size_t(utf8.size()), width, startColumn,
-                            endColumns, byteMarks.isEmpty() ? nullptr : byteMarks.constData(), cjk, breaks.data());
+    fnb_u8_width_linebreaks(reinterpret_cast<const uint8_t*>(broken->constData()), size_t(broken->size()), width,
+                            startColumn, endColumns, byteMarks.isEmpty() ? nullptr : byteMarks.constData(), cjk,
+                            breaks.data());
     return breaks;
 }

@@ -4,12 +4,15 @@
 #include "core/filetools.h"
 #include "core/gstringconverter.h"
 #include "core/glogstream.h"
+#include "core/strictutf8.h"
 #include "loaders/gettext/polinereader.h"
 #include "loaders/gettext/poparser.h"
 #include "loaders/gettext/powriter.h"
 #include "model/lexonerror.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 QString POFile::headerCharset(const POHeader& header)
 {
@@ -41,6 +44,7 @@ void POFile::clear()
     m_wrapWidth = -1;
     m_crlf = false;
     m_byteOrderMark = false;
+    m_utf8DeclaredOtherwise = false;
 }
 
 namespace {
@@ -62,6 +66,23 @@ QString wideEncoding(const QByteArray& bytes)
     if (bytes.size() >= 2 && bytes.at(0) == 0 && bytes.at(1) != 0)
         return QStringLiteral("UTF-16BE");
     return QString();
+}
+
+bool isUtf8Name(const QString& charset)
+{
+    return charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+}
+
+/// Whether bytes whose header names another charset are UTF-8: they hold characters beyond
+/// ASCII and every one is well-formed UTF-8, which text in a single-byte or East Asian charset
+/// practically never is. Such a file decoded as its header says would show every such
+/// character as several, and a save would cut its sequences apart or mix charsets in it.
+bool holdsUtf8DeclaredOtherwise(const QString& charset, const QByteArray& bytes)
+{
+    if (isUtf8Name(charset))
+        return false;
+    const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) != 0; });
+    return beyondAscii && firstInvalidUtf8Byte(bytes) < 0;
 }
 
 /// The first lines of the file, where the header pass looks first: whole lines of at least
@@ -142,17 +163,23 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     POParser parser(path);
     parser.setKeepingReferences(keep == Keep::All || keep == Keep::SavedEntries);
     QString charset;
+    bool utf8DeclaredOtherwise = false;
     if (known) {
         charset = known->charset;
+        utf8DeclaredOtherwise = known->utf8DeclaredOtherwise;
         parser.setMeasuring(false);
     } else {
         charset = headerPassCharset(bytes, path);
+        utf8DeclaredOtherwise = holdsUtf8DeclaredOtherwise(charset, bytes);
+        if (utf8DeclaredOtherwise)
+            charset = QStringLiteral("UTF-8");
     }
     // Entries are copied from their bytes only where those are the bytes a save encodes them
     // in, joined by the line feeds it writes. What an entry leaves out is read again from them;
-    // the comments before an obsolete entry are written from the parse.
-    const bool sources = (keep == Keep::SavedEntries || keep == Keep::TextsAndSpans) && !crlf
-        && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    // the comments before an obsolete entry are written from the parse. A header that names
+    // another charset is written anew.
+    const bool sources = (keep == Keep::SavedEntries || keep == Keep::TextsAndSpans) && !crlf && isUtf8Name(charset)
+        && !utf8DeclaredOtherwise;
     parser.setRecordingLineSpans(sources && !sink);
     parser.setOmitting(sources && !sink && keep == Keep::SavedEntries && !bytes.contains("#~"));
     parser.setEntrySink(sink);
@@ -172,9 +199,10 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     if (known)
         file.setWrapWidth(known->wrapWidth);
     if (found)
-        *found = Layout{charset, file.wrapWidth(), parser.reader().measure()};
+        *found = Layout{charset, utf8DeclaredOtherwise, file.wrapWidth(), parser.reader().measure()};
     file.setCrlfLineEnds(crlf);
     file.setByteOrderMark(byteOrderMark);
+    file.m_utf8DeclaredOtherwise = utf8DeclaredOtherwise;
     return file;
 }
 

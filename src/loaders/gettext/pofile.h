@@ -83,6 +83,10 @@ public:
     /// Whether the file began with a UTF-8 byte-order mark; a save keeps it.
     bool hasByteOrderMark() const { return m_byteOrderMark; }
     void setByteOrderMark(bool mark) { m_byteOrderMark = mark; }
+    /// Whether the header names a charset other than UTF-8 while the file's bytes are UTF-8
+    /// (with characters beyond ASCII, all well-formed): the text was decoded as UTF-8, what the
+    /// bytes are, and the header is to name UTF-8 when the file is written.
+    bool isUtf8DeclaredOtherwise() const { return m_utf8DeclaredOtherwise; }
 
     void clear();
 
@@ -98,6 +102,8 @@ public:
     {
         /// The charset the text was decoded in.
         QString charset;
+        /// The bytes are UTF-8 though the header names another charset (charset is UTF-8).
+        bool utf8DeclaredOtherwise = false;
         int wrapWidth = -1;
         /// The counts the width was found from.
         POLineReader::Measure measure;
@@ -167,4 +173,5 @@ private:
     int m_wrapWidth = -1;
     bool m_crlf = false;
     bool m_byteOrderMark = false;
+    bool m_utf8DeclaredOtherwise = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loaders/gettext/poentry.h"
 #include "loaders/gettext/polinereader.h"
 
 #include <QByteArray>
@@ -15,7 +16,6 @@
 class CompactText;
 class POAppendedEntries;
 class POAppendedEntry;
-class POEntry;
 class POFile;
 
 /// What a save needs of a PO file to write it again from its bytes without parsing it: where

@@ -444,16 +444,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
         const QByteArray two = "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
-        QTest::newRow("a text beyond two forms") << two << "plural 2"
-                                                 << "x"
-                                                 << "is plural form 2, beyond the 2 plural forms of this file.";
+        QTest::newRow("a text beyond two forms")
+            << two << "plural 2"
+            << "x"
+            << "The translation of \"apple\" in plural form 2 was not written: the header of this file names 2 "
+               "plural forms";
         QTest::newRow("an empty form beyond two is left out") << two << "plural 2"
                                                               << "" << QString();
-        QTest::newRow("a file without a number of forms") << QByteArray() << "plural 1000000"
-                                                          << "x"
-                                                          << "is plural form 1000000, beyond the 100 plural forms";
+        QTest::newRow("a file without a number of forms")
+            << QByteArray() << "plural 1000000"
+            << "x"
+            << "The translation of \"apple\" in plural form 1000000 was not written: the header of this file "
+               "names no number of plural forms, and no more than 100 are written";
     }
-    // A plural form the file cannot hold is refused with the file's name; the file stays.
+    // A plural form the file cannot hold is not written, with a warning naming the file; the
+    // save goes on and the file stays.
     void savePluralFormBeyondTheFile()
     {
         QFETCH(QByteArray, pluralForms);
@@ -466,18 +471,13 @@ private slots:
         const QString path = write(QStringLiteral("plural.po"), original);
         Fixture f = projectFor(path);
         addTranslation(conceptNamed(f.package, QStringLiteral("apple | apples")), QStringLiteral("de"), form, text);
-        QString thrown;
-        try {
-            f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, nullptr);
-        } catch (const Error& e) {
-            thrown = e.text();
-        }
+        RecordingReporter reporter;
+        f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, &reporter);
         if (error.isEmpty())
-            QCOMPARE(thrown, QString());
+            QCOMPARE(reporter.warningTexts(), QStringList());
         else
-            QVERIFY2(thrown.startsWith(path + QStringLiteral(": The translation of \"apple\" "))
-                         && thrown.contains(error),
-                     qPrintable(thrown));
+            QVERIFY2(reporter.warningTexts().size() == 1 && reporter.warningTexts().first().contains(error),
+                     qPrintable(reporter.warningTexts().join(u'\n')));
         QCOMPARE(read(path), original);
     }
 

@@ -166,16 +166,18 @@ void tst_LineBreaking::fitsUnbrokenText_data()
     QTest::newRow("four bytes wider") << QString::fromUtf8("\xF0\x9F\x98\x80 \xF0\x9F\x98\x80 x") << 6 << false
                                       << false;
     QTest::newRow("a control character counts none") << QStringLiteral("ab\x01 cd") << 5 << false << true;
-    // Characters after which a line always ends, whatever the width.
+    // Characters that end a line elsewhere are text in a PO file, whose lines end at line
+    // feeds only: a line that fits holds them.
     QTest::newRow("line separator") << QString::fromUtf8("ab\xE2\x80\xA8"
                                                          "cd")
-                                    << 40 << false << false;
+                                    << 40 << false << true;
     QTest::newRow("paragraph separator") << QString::fromUtf8("ab\xE2\x80\xA9"
                                                               "cd")
-                                         << 40 << false << false;
+                                         << 40 << false << true;
     QTest::newRow("next line") << QString::fromUtf8("ab\xC2\x85"
                                                     "cd")
-                               << 40 << false << false;
+                               << 40 << false << true;
+    // Characters after which a line always ends, whatever the width.
     QTest::newRow("line feed") << QStringLiteral("ab\ncd") << 40 << false << false;
     QTest::newRow("form feed") << QStringLiteral("ab\fcd") << 40 << false << false;
     // UTF-8 holds another character in its place.
