@@ -262,7 +262,10 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
         setChildXml(pair.translation()->text(), entry, valueTag);
         if (isSourceFile) {
             const auto* conceptNode = dynamic_cast<const ConceptNode*>(pair.node());
-            setChildXml(conceptNode ? conceptNode->comment() : QString(), entry, commentTag);
+            const QString comment = conceptNode ? conceptNode->comment() : QString();
+            // An entry without a comment gets no empty one: that would change the file for nothing.
+            if (!comment.isEmpty() || !entry.firstChildElement(commentTag).isNull())
+                setChildXml(comment, entry, commentTag);
         }
     }
 
