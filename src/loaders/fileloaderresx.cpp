@@ -248,9 +248,11 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
     for (const TranslationToSave& pair : collectTranslationsToSave(node, project, language)) {
         const QString id = pair.node()->translationId(WithoutPackageAndFile);
         QDomElement entry = written.value(id);
+        bool created = false;
         if (entry.isNull()) {
             entry = unwritten.take(id);
             if (entry.isNull()) {
+                created = true;
                 entry = m_document->document.createElement(dataTag);
                 entry.setAttribute(nameAttribute, id);
                 m_document->root.appendChild(entry);
@@ -263,8 +265,9 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
         if (isSourceFile) {
             const auto* conceptNode = dynamic_cast<const ConceptNode*>(pair.node());
             const QString comment = conceptNode ? conceptNode->comment() : QString();
-            // An entry without a comment gets no empty one: that would change the file for nothing.
-            if (!comment.isEmpty() || !entry.firstChildElement(commentTag).isNull())
+            // An entry the file has without a comment gets no empty one: that would change the
+            // file for nothing.
+            if (created || !comment.isEmpty() || !entry.firstChildElement(commentTag).isNull())
                 setChildXml(comment, entry, commentTag);
         }
     }

@@ -67,6 +67,42 @@ void writeAhead(TranslationSaveTools::Prepared& prepared)
         file.bytes = QByteArray();
 }
 
+/// Passes reports on, counting the warnings.
+class WarningCounter : public IErrorReporter
+{
+public:
+    explicit WarningCounter(IErrorReporter* reporter)
+        : m_reporter(reporter)
+    {
+    }
+    void reportError(const Error& error) override
+    {
+        if (m_reporter)
+            m_reporter->reportError(error);
+    }
+    void reportWarning(const Error& warning) override
+    {
+        ++warnings;
+        if (m_reporter)
+            m_reporter->reportWarning(warning);
+    }
+    void beginBatch() override
+    {
+        if (m_reporter)
+            m_reporter->beginBatch();
+    }
+    void endBatch() override
+    {
+        if (m_reporter)
+            m_reporter->endBatch();
+    }
+
+    int warnings = 0;
+
+private:
+    IErrorReporter* m_reporter;
+};
+
 } // namespace
 
 TranslationSaveTools::TranslationSaveTools(QSharedPointer<Project> project, IErrorReporter* errorReporter)
@@ -382,7 +418,11 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
                 else if (prepared.write && m_written && !file.isEmpty())
                     m_written->insert(TranslationFileStates::key(file), written);
             } else {
-                loader->saveTranslationFile(m_project, language, unit, m_errorReporter);
+                // A loader that writes on its own says only through its warnings what the file
+                // could not take: any of them counts.
+                WarningCounter counter(m_errorReporter);
+                loader->saveTranslationFile(m_project, language, unit, &counter);
+                leftOut = counter.warnings > 0;
                 written = fileContentState(file);
                 m_written.reset();
             }

@@ -509,7 +509,9 @@ private slots:
         QCOMPARE(m_dir.entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(reporter.log.isEmpty());
 
-        QVERIFY(tools.saveTranslationFiles());
+        // Its warnings before the writes say the files did not take everything: written, but
+        // no complete save.
+        QVERIFY(!tools.saveTranslationFiles());
         QCOMPARE(m_dir.entryList(QDir::Files | QDir::Hidden), names);
         QCOMPARE(reporter.log,
                  QStringList({"warning before de app", "warning after de app", "warning before fr app",
