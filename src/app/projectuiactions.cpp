@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -149,12 +150,25 @@ void ProjectUiActions::reloadChangedFiles()
 IChangedFilesQuestion::Answer ProjectUiActions::askAboutChangedFiles(const QStringList& files)
 {
     QStringList names;
-    for (const QString& file : files)
-        names.append(QDir::toNativeSeparators(file).toHtmlEscaped());
+    bool anyDeleted = false;
+    for (const QString& file : files) {
+        const QString name = QDir::toNativeSeparators(file).toHtmlEscaped();
+        // A file that is gone is no change to take over: reloading keeps the project's texts.
+        if (QFileInfo::exists(file)) {
+            names.append(name);
+        } else {
+            names.append(tr("%1 (deleted)").arg(name));
+            anyDeleted = true;
+        }
+    }
     GMessageBox box(GMessageBox::Warning);
-    box.setTexts(tr("Another program changed files that this save would write."),
-                 tr("<p>%1</p><p>Reload them (their changes replace your unsaved edits of these files), or "
-                    "overwrite their changes with the project's texts?</p>")
+    box.setTexts(anyDeleted ? tr("Another program changed or deleted files that this save would write.")
+                            : tr("Another program changed files that this save would write."),
+                 (anyDeleted ? tr("<p>%1</p><p>Reload them (their changes replace your unsaved edits of these files; "
+                                  "a deleted file stays missing and keeps the project's texts), or overwrite them "
+                                  "with the project's texts?</p>")
+                             : tr("<p>%1</p><p>Reload them (their changes replace your unsaved edits of these files), "
+                                  "or overwrite their changes with the project's texts?</p>"))
                      .arg(names.join(QStringLiteral("<br>"))));
     box.setButtons(QMessageBox::NoButton, QMessageBox::NoButton);
     QPushButton* reload = box.addButton(tr("Reload"), QMessageBox::AcceptRole);

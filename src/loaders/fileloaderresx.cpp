@@ -352,9 +352,11 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
             continue;
         }
         QDomElement entry = written.value(id);
+        bool created = false;
         if (entry.isNull()) {
             const QList<QDomElement> entries = unwritten.take(id);
             if (entries.isEmpty()) {
+                created = true;
                 entry = m_document->document.createElement(dataTag);
                 entry.setAttribute(nameAttribute, id);
                 m_document->root.appendChild(entry);
@@ -366,8 +368,12 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
             written.insert(id, entry);
         }
         setChildXml(pair.translation()->text(), entry, valueTag);
-        if (isSourceFile)
-            setChildXml(comment, entry, commentTag);
+        if (isSourceFile) {
+            // An entry the file has without a comment gets no empty one: that would change the
+            // file for nothing.
+            if (created || !comment.isEmpty() || !entry.firstChildElement(commentTag).isNull())
+                setChildXml(comment, entry, commentTag);
+        }
     }
 
     // Entries whose names the file no longer needs go, every entry of such a name.

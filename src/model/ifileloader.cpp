@@ -5,6 +5,7 @@
 #include "model/ierrorreporter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter,
@@ -14,15 +15,30 @@ void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorRep
         for (const std::shared_ptr<const Error>& warning : file.warningsBeforeWrite)
             reporter->reportWarning(*warning);
     }
-    // Through a save file: a failed write leaves the old file as it was.
+    // Through a save file: a failed write leaves the old file as it was. A file that holds
+    // these bytes already is left alone: its time tells other programs nothing changed.
     if (file.write && writtenAhead)
         writtenAhead->commit();
-    else if (file.write)
+    else if (file.write && !holdsPreparedBytes(file))
         FileTools::writeFile(file.path, file.bytes, file.textMode);
     if (reporter) {
         for (const std::shared_ptr<const Error>& warning : file.warningsAfterWrite)
             reporter->reportWarning(*warning);
     }
+}
+
+bool holdsPreparedBytes(const PreparedTranslationFile& file)
+{
+    if (!file.write || file.path.isEmpty() || (file.textMode && !FileTools::textModeWritesBytesAsGiven))
+        return false;
+    // The size first: a file of another size is read no further.
+    const QFileInfo info(file.path);
+    if (!info.isFile() || info.size() != file.bytes.size())
+        return false;
+    QFile existing(file.path);
+    if (!existing.open(QIODevice::ReadOnly))
+        return false;
+    return existing.readAll() == file.bytes;
 }
 
 bool IFileLoader::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,

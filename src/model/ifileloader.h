@@ -27,18 +27,25 @@ struct PreparedTranslationFile
     bool textMode = false;
     /// False when the loader leaves the file as it is: nothing is written.
     bool write = true;
-    /// Reported before the file is written, in this order.
+    /// Reported before the file is written, in this order: each names something of the
+    /// project's that the file could not take (a translation left out, and why). A file
+    /// with such a warning does not hold all the project holds for it, so the save does not
+    /// count the project's texts of it as saved.
     QList<std::shared_ptr<const Error>> warningsBeforeWrite;
-    /// Reported once the file is written, in this order.
+    /// Reported once the file is written, in this order: notes that lose nothing of the
+    /// project's texts (a changed encoding).
     QList<std::shared_ptr<const Error>> warningsAfterWrite;
 };
 
 /// Reports the warnings before the write, writes the file through a save file (throws
 /// Error when that fails; the old file then stays as it was) unless it is not to be
-/// written, and reports the rest. Bytes written ahead (writtenAhead, of this file's bytes)
-/// are committed instead of written.
+/// written or already holds exactly these bytes, and reports the rest. Bytes written ahead
+/// (writtenAhead, of this file's bytes) are committed instead of written.
 void writePreparedTranslationFile(const PreparedTranslationFile& file, IErrorReporter* reporter,
                                   FileTools::PendingWrite* writtenAhead = nullptr);
+/// Whether the file on disk holds exactly the bytes that writing the prepared file would
+/// give it: writing it would change nothing but its modification time.
+bool holdsPreparedBytes(const PreparedTranslationFile& file);
 
 /// A usage event: its name (none when empty) and its properties.
 struct UsageEvent

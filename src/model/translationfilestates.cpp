@@ -29,18 +29,23 @@ void TranslationFileStates::setUnread(const QString& file, const QString& reason
 
 void TranslationFileStates::setMissing(const QString& file)
 {
+    setMissing(file, QString());
+}
+
+void TranslationFileStates::setMissing(const QString& file, const QString& reason)
+{
     const QString name = key(file);
     m_read.remove(name);
     m_unreadReasons.remove(name);
-    m_missing.insert(name);
+    m_missing.insert(name, reason);
     m_contentStates.insert(name, FileContentState());
 }
 
 QString TranslationFileStates::writeBlocker(const QString& file) const
 {
     const QString name = key(file);
-    if (m_missing.contains(name))
-        return tr("it was missing when the project was opened");
+    if (const auto missing = m_missing.constFind(name); missing != m_missing.cend())
+        return missing->isEmpty() ? tr("it was missing when the project was opened") : *missing;
     const QFileInfo info(file);
     if (!info.exists())
         return QString();

@@ -30,6 +30,12 @@ public:
     /// The file was bound but not there when the project was opened: the project keeps the
     /// texts its own file holds, and no save creates the file until a load reads it.
     void setMissing(const QString& file);
+    /// The file the project read is gone: the project keeps the texts it read from it, and no
+    /// save creates the file until a load reads it; reason says why (shown when a save
+    /// leaves the file alone).
+    void setMissing(const QString& file, const QString& reason);
+    /// Whether the file is one of those above.
+    bool isMissing(const QString& file) const { return m_missing.contains(key(file)); }
     /// Empty when a save may write the file; otherwise why it must not.
     QString writeBlocker(const QString& file) const;
     void clear();
@@ -59,7 +65,8 @@ public:
 private:
     QSet<QString> m_read;
     QHash<QString, QString> m_unreadReasons;
-    QSet<QString> m_missing;
+    /// Why each missing file is, by key; empty for one missing since the open.
+    QHash<QString, QString> m_missing;
     QHash<QString, FileContentState> m_contentStates;
     QHash<QString, QByteArray> m_fingerprints;
 };

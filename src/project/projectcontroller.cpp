@@ -37,12 +37,37 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace {
 
 const QString demoPackage = QStringLiteral("main");
 const QString demoPrefix = QStringLiteral("[DEMOPROJECT]/");
+
+/// The first few of the files by name, and how many more there are.
+QString namedFew(const QStringList& files)
+{
+    constexpr qsizetype named = 3;
+    QStringList names;
+    for (const QString& file : files.mid(0, named))
+        names.append(QFileInfo(file).fileName());
+    const QString few = names.join(QStringLiteral(", "));
+    if (files.size() <= named)
+        return few;
+    return QCoreApplication::translate("ProjectController", "%1 and %n more", nullptr, int(files.size() - named))
+        .arg(few);
+}
+
+/// Every file, one a line, as the system writes paths.
+QString nativeList(const QStringList& files)
+{
+    QStringList lines;
+    for (const QString& file : files)
+        lines.append(QDir::toNativeSeparators(file));
+    return lines.join(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -82,6 +107,7 @@ void ProjectController::bindProject(std::unique_ptr<TranslationLoadTools> loadTo
         : std::make_unique<TranslationLoadTools>(m_project, m_errorReporter);
     m_projectTools = std::make_unique<ProjectTools>(m_project, m_errorReporter);
     m_filesToReplace.clear();
+    m_unwrittenFiles.clear();
     watchUndoStack();
 }
 
@@ -95,6 +121,7 @@ void ProjectController::unbindProject()
     m_languageTools.reset();
     m_saveTools.reset();
     m_filesToReplace.clear();
+    m_unwrittenFiles.clear();
     watchUndoStack();
 }
 
@@ -132,6 +159,7 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
     });
     const QSharedPointer<Project> previous = m_project;
     const QList<NewFileBinding> previousFilesToReplace = m_filesToReplace;
+    const QStringList previousUnwritten = m_unwrittenFiles;
     const ProvenProjectFile previousProven = m_provenProjectFile;
     const auto restorePrevious = [&] {
         m_project = previous;
@@ -139,6 +167,7 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         if (m_project) {
             bindProject();
             m_filesToReplace = previousFilesToReplace;
+            m_unwrittenFiles = previousUnwritten;
         } else {
             unbindProject();
         }
@@ -166,7 +195,10 @@ QSharedPointer<Project> ProjectController::loadProject(const QString& fileName)
         m_loadTools->setUndoable(false);
         // A file that did not load has been reported: the project opens with the rest, and
         // the save leaves that file alone until a load reads it.
-        reloadTranslationFiles();
+        {
+            const QScopedValueRollback<bool> opening(m_reloadForOpen, true);
+            reloadTranslationFiles();
+        }
         m_loadTools->setUndoable(true);
         reportMissingFiles();
         // The reload recorded the state of the files it read; the demo's paths change after it.
@@ -210,6 +242,8 @@ bool ProjectController::saveProject(const QString& fileName)
 {
     if (!requireProject())
         return false;
+    // What the save read again, could not write or left out is told together.
+    const ErrorBatch batch(m_errorReporter);
     PropertyFilename* filename = m_project->filenameProperty();
     // A failed "Save As" must not leave the project pointing at a file it never wrote.
     const GFileName previousFileName = filename->value();
@@ -239,16 +273,19 @@ bool ProjectController::saveProject(const QString& fileName)
         const auto giveBack = qScopeGuard([] { releaseInBackground(); });
         writeProjectFile(absoluteFileName);
         bool replacedAny = false;
+        bool complete = false;
         {
             QList<ReplacedFile> replaced;
             // Also when the save throws: what it did not write comes back.
-            const auto finish = qScopeGuard([&] { finishReplacedFiles(replaced, saved); });
+            const auto finish = qScopeGuard([&] { finishReplacedFiles(replaced, complete); });
             replaced = setAsideFilesToReplace();
             replacedAny = !replaced.isEmpty();
-            saved = m_saveTools->saveTranslationFiles();
+            complete = m_saveTools->saveTranslationFiles();
         }
-        if (saved)
-            markSaved(replacedAny);
+        // The project file and the files written are saved; what the save could not write
+        // has been named, and only that stays unsaved. Another name would not help it.
+        saved = true;
+        markSaved(replacedAny, complete);
     } catch (const Error& error) {
         if (m_errorReporter)
             m_errorReporter->reportError(LexonError::fromError(error));
@@ -314,37 +351,87 @@ bool ProjectController::settleChangedFiles()
     return true;
 }
 
-void ProjectController::reportMissingFiles()
+QList<ProjectController::BoundPath> ProjectController::boundPaths() const
 {
-    TranslationFileStates& states = m_project->translationFileStates();
-    QStringList reported;
+    QList<BoundPath> bound;
     const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
     for (int i = 0; i < packages->count(); ++i) {
         const PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
         for (int j = 0; j < urls->count(); ++j) {
             const TranslationUrl* url = urls->at(j);
-            const QString path = url->path();
-            if (path.isEmpty() || QFileInfo::exists(path))
-                continue;
-            // In "language-dir" frameworks the missing folder holds the files of every child.
-            for (const QString& file : filesBelow(url->language(), path))
-                states.setMissing(file);
-            states.setMissing(path);
-            if (reported.contains(path))
-                continue;
-            reported.append(path);
-            if (m_errorReporter) {
-                m_errorReporter->reportWarning(
-                    LexonWarning(tr("The translation file is missing. The project keeps the texts its own file holds "
-                                    "for it; no save creates the file until it is there again and reloaded."),
-                                 QDir::toNativeSeparators(path), -1));
-            }
+            if (!url->path().isEmpty())
+                bound.append({url->language(), url->path()});
         }
     }
+    return bound;
 }
 
-void ProjectController::markSaved(bool replacedFiles)
+void ProjectController::warnOfMissingFiles(const QStringList& files, const QString& one, const QString& many) const
 {
+    if (files.isEmpty() || !m_errorReporter)
+        return;
+    if (files.size() == 1) {
+        m_errorReporter->reportWarning(LexonWarning(one, QDir::toNativeSeparators(files.first()), -1));
+        return;
+    }
+    // A folder moved away takes every file with it: one report names them all, the first
+    // few in its sentence, every one below it.
+    m_errorReporter->reportWarning(LexonWarning(many.arg(namedFew(files), nativeList(files))));
+}
+
+void ProjectController::reportMissingFiles()
+{
+    TranslationFileStates& states = m_project->translationFileStates();
+    QStringList missing;
+    for (const auto& [language, path] : boundPaths()) {
+        if (QFileInfo::exists(path))
+            continue;
+        // In "language-dir" frameworks the missing folder holds the files of every child.
+        for (const QString& file : filesBelow(language, path))
+            states.setMissing(file);
+        states.setMissing(path);
+        if (!missing.contains(path))
+            missing.append(path);
+    }
+    warnOfMissingFiles(missing,
+                       tr("The translation file is missing. The project keeps the texts its own file holds for it; "
+                          "no save creates the file until it is there again and reloaded."),
+                       tr("%n translation files are missing: %1. The project keeps the texts its own file holds for "
+                          "them; no save creates them until they are there again and reloaded.\n\n%2",
+                          nullptr, int(missing.size())));
+}
+
+void ProjectController::noteDeletedFiles()
+{
+    TranslationFileStates& states = m_project->translationFileStates();
+    QStringList deleted;
+    for (const auto& [language, path] : boundPaths()) {
+        QStringList files = filesBelow(language, path);
+        if (!files.contains(path))
+            files.prepend(path);
+        for (const QString& file : std::as_const(files)) {
+            // Only a file the project read or wrote held texts that are now nowhere else.
+            const std::optional<FileContentState> known = states.contentState(file);
+            if (QFileInfo::exists(file) || states.isMissing(file) || !known || !known->exists)
+                continue;
+            states.setMissing(file, tr("it was deleted after the project read it"));
+            // What the project holds for it is on disk nowhere: every save names it.
+            states.forgetFingerprint(file);
+            if (!deleted.contains(file))
+                deleted.append(file);
+        }
+    }
+    warnOfMissingFiles(deleted,
+                       tr("The translation file is missing: it was deleted. The project keeps the texts it read "
+                          "from it; no save creates the file until it is there again and reloaded."),
+                       tr("%n translation files are missing: they were deleted: %1. The project keeps the texts it "
+                          "read from them; no save creates them until they are there again and reloaded.\n\n%2",
+                          nullptr, int(deleted.size())));
+}
+
+void ProjectController::markSaved(bool replacedFiles, bool complete)
+{
+    m_unwrittenFiles = m_saveTools->unwrittenFiles();
     // What the save wrote is known from its bytes: only a save that moved files aside, or
     // whose loader wrote files of its own accord, has the files read again.
     const std::optional<QHash<QString, FileContentState>>& written = m_saveTools->writtenStates();
@@ -352,8 +439,12 @@ void ProjectController::markSaved(bool replacedFiles)
         m_loadTools->recordFileStatesAfterSave(*written);
     else
         m_loadTools->recordFileStates();
-    m_project->updateTranslationPackagesFromTree();
+    // The packages remember the children whose files a save removes once they are gone: a
+    // language not written completely still needs its old files.
+    if (complete)
+        m_project->updateTranslationPackagesFromTree();
     m_project->undoStack()->setClean();
+    updateModified();
 }
 
 bool ProjectController::reloadTranslationFiles()
@@ -368,6 +459,12 @@ bool ProjectController::reloadTranslationFiles()
         m_loadTools->recordFileStatesAfterLoad();
         m_project->updateTranslationPackagesFromTree();
     }
+    // The files read again hold what the project holds now; the others keep their edits.
+    const TranslationFileStates& states = m_project->translationFileStates();
+    m_unwrittenFiles.removeIf([&states](const QString& file) { return states.writeBlocker(file).isEmpty(); });
+    if (!m_reloadForOpen)
+        noteDeletedFiles();
+    updateModified();
     m_selectionModel->emitSelectionChanged();
     return result;
 }

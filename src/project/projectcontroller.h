@@ -187,16 +187,30 @@ private:
     void writePtfProjectFile(const QString& fileName);
     /// After a save that wrote every file it was to write: takes the files' states, from what
     /// the save wrote where it can tell (replacedFiles: it moved files aside first).
-    void markSaved(bool replacedFiles);
+    void markSaved(bool replacedFiles, bool complete);
     /// Before a save writes anything: asks about the files it would write that another
     /// program changed, and acts on the answer. False when the save is not to go on.
     bool settleChangedFiles();
     /// Reads the files again, their contents replacing the project's texts of their
     /// languages; warns naming the IDs whose texts the files replaced.
     void reloadChangedFiles(const QStringList& files);
+    /// A translation URL's language and path.
+    struct BoundPath
+    {
+        QString language;
+        QString path;
+    };
+    /// Every translation URL that has a path, in package order.
+    QList<BoundPath> boundPaths() const;
+    /// Warns of the missing files: one of them with the message one, several with many
+    /// (%1 the first few names, %2 every path).
+    void warnOfMissingFiles(const QStringList& files, const QString& one, const QString& many) const;
     /// Reports the bound files that were not there when the project was opened; no save
     /// creates them until a load reads them.
     void reportMissingFiles();
+    /// After a reload: marks the bound files the project read that are gone now as missing,
+    /// and names them. Their texts stay, and every save names them as not saved.
+    void noteDeletedFiles();
     /// The IDs of the selection (below selected folders too, each once, in tree order), or
     /// every ID of the project.
     QList<ConceptNode*> idsToChange(bool selectedOnly) const;
@@ -244,4 +258,10 @@ private:
     bool m_modified = false;
     /// While an open runs, isModified changes are announced only at its end.
     bool m_holdModified = false;
+    /// While the open's own load runs.
+    bool m_reloadForOpen = false;
+    /// The files the user's work reached that the last save could not write (it named
+    /// them): the project stays modified for them until a save writes them or a load reads
+    /// them again.
+    QStringList m_unwrittenFiles;
 };

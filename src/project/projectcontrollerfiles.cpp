@@ -350,13 +350,15 @@ void ProjectController::changeApprovedFlags(const QStringList& languages, bool a
 
 bool ProjectController::isModified() const
 {
-    return m_project && !m_project->undoStack()->isEffectivelyClean();
+    return m_project && (!m_unwrittenFiles.isEmpty() || !m_project->undoStack()->isEffectivelyClean());
 }
 
 bool ProjectController::hasUnsavedChanges() const
 {
     if (!m_project)
         return false;
+    if (!m_unwrittenFiles.isEmpty())
+        return true;
     const GUndoStack* stack = m_project->undoStack();
     if (stack->isEffectivelyClean())
         return false;
@@ -429,6 +431,8 @@ void ProjectController::reloadChangedFiles(const QStringList& files)
         GUndoMacroGuard guard(m_project->undoStack(), tr("reload changed translation files"), true);
         loadTranslationFiles(paths, false);
     }
+    // A file another program deleted is missing now, as at an open.
+    noteDeletedFiles();
     if (!m_errorReporter)
         return;
     // Whatever the project held for these files and the files hold otherwise now is gone

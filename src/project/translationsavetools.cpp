@@ -43,6 +43,8 @@ struct TranslationSaveTools::Prepared
     /// What the file holds once the bytes are written (in binary mode, or in text mode where
     /// that writes them as given).
     std::optional<FileContentState> written;
+    /// The file holds these bytes already: nothing is written.
+    bool unchanged = false;
 };
 
 namespace {
@@ -56,10 +58,50 @@ void writeAhead(TranslationSaveTools::Prepared& prepared)
         return;
     if (!file.textMode || FileTools::textModeWritesBytesAsGiven)
         prepared.written = fileContentStateOfBytes(file.bytes);
+    if (holdsPreparedBytes(file)) {
+        prepared.unchanged = true;
+        return;
+    }
     prepared.writtenAhead = FileTools::PendingWrite::begin(file.path, file.bytes, file.textMode);
     if (prepared.writtenAhead)
         file.bytes = QByteArray();
 }
+
+/// Passes reports on, counting the warnings.
+class WarningCounter : public IErrorReporter
+{
+public:
+    explicit WarningCounter(IErrorReporter* reporter)
+        : m_reporter(reporter)
+    {
+    }
+    void reportError(const Error& error) override
+    {
+        if (m_reporter)
+            m_reporter->reportError(error);
+    }
+    void reportWarning(const Error& warning) override
+    {
+        ++warnings;
+        if (m_reporter)
+            m_reporter->reportWarning(warning);
+    }
+    void beginBatch() override
+    {
+        if (m_reporter)
+            m_reporter->beginBatch();
+    }
+    void endBatch() override
+    {
+        if (m_reporter)
+            m_reporter->endBatch();
+    }
+
+    int warnings = 0;
+
+private:
+    IErrorReporter* m_reporter;
+};
 
 } // namespace
 
@@ -215,6 +257,7 @@ bool TranslationSaveTools::saveTranslationFiles()
     bool result = true;
     QSet<QString> savedLanguages;
     m_written.emplace();
+    m_unwritten.clear();
     for (qsizetype i = 0; i < plan.languages.size(); ++i) {
         const QString& language = plan.languages.at(i);
         if (i == first && i > 0)
@@ -297,7 +340,7 @@ void TranslationSaveTools::prepareAhead(const QStringList& languages, const QLis
 
 TranslationSaveTools::Prepared TranslationSaveTools::takePrepared(const QString& language, TreeNode* unit)
 {
-    std::optional<Prepared> prepared = m_ahead->take({language, unit});
+    std::optional<Prepared> prepared = m_ahead ? m_ahead->take({language, unit}) : std::nullopt;
     if (!prepared) {
         Prepared here;
         here.file = m_project->fileLoader()->prepareTranslationFile(m_project, language, unit);
@@ -320,7 +363,8 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
 {
     bool complete = true;
     TranslationFileStates& states = m_project->translationFileStates();
-    for (TreeNode* unit : units) {
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        TreeNode* unit = units.at(i);
         const QString file = m_project->translationFilePath(language, unit);
         // A file the project did not read holds texts the project does not have: writing it
         // from the tree would lose them. It stays as it is, and the save is not complete.
@@ -330,6 +374,9 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         if (!blocker.isEmpty() && !(unreached && !QFileInfo::exists(file))) {
             reportNotSaved(file, blocker);
             complete = false;
+            // Only what the user's work reached is an edit the save leaves unsaved.
+            if (!unreached)
+                noteUnwritten(file);
             continue;
         }
         // The file holds what the project would write there, or what another program wrote
@@ -339,15 +386,25 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         if (!file.isEmpty() && !m_selection->overwriteChanged && m_selection->changed.contains(file)) {
             reportNotSaved(file, tr("another program changed it since it was read"));
             complete = false;
+            noteUnwritten(file);
             continue;
         }
         const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
         FileContentState written;
+        bool leftOut = false;
         try {
-            if (m_ahead) {
+            if (m_ahead || loader->savesConcurrently()) {
                 const Prepared taken = takePrepared(language, unit);
                 const PreparedTranslationFile& prepared = taken.file;
-                writePreparedTranslationFile(prepared, m_errorReporter, taken.writtenAhead.get());
+                // What the file could not take stays the project's alone.
+                leftOut = !prepared.warningsBeforeWrite.isEmpty();
+                if (taken.unchanged) {
+                    PreparedTranslationFile kept = prepared;
+                    kept.write = false;
+                    writePreparedTranslationFile(kept, m_errorReporter);
+                } else {
+                    writePreparedTranslationFile(prepared, m_errorReporter, taken.writtenAhead.get());
+                }
                 // The bytes written are what the file holds; a text-mode write may have
                 // changed its line ends.
                 const bool binary = prepared.write && (!prepared.textMode || FileTools::textModeWritesBytesAsGiven)
@@ -361,31 +418,55 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
                 else if (prepared.write && m_written && !file.isEmpty())
                     m_written->insert(TranslationFileStates::key(file), written);
             } else {
-                loader->saveTranslationFile(m_project, language, unit, m_errorReporter);
+                // A loader that writes on its own says only through its warnings what the file
+                // could not take: any of them counts.
+                WarningCounter counter(m_errorReporter);
+                loader->saveTranslationFile(m_project, language, unit, &counter);
+                leftOut = counter.warnings > 0;
                 written = fileContentState(file);
                 m_written.reset();
             }
         } catch (const Error& error) {
             if (m_errorReporter)
                 m_errorReporter->reportError(LexonError::fromError(error));
+            // This file and the language's files after it stay as they are on disk.
+            for (qsizetype j = i; j < units.size(); ++j) {
+                const QString rest = m_project->translationFilePath(language, units.at(j));
+                if (!rest.isEmpty() && !isUnreached(rest))
+                    noteUnwritten(rest);
+            }
             return false;
         }
         if (!file.isEmpty()) {
             states.setRead(file);
             states.setContentState(file, written);
-            states.setFingerprint(file, m_selection->fingerprints.value(TranslationFileStates::key(file)));
+            if (leftOut) {
+                // The file lacks some of the project's texts: the next save writes it again.
+                states.forgetFingerprint(file);
+                noteUnwritten(file);
+                complete = false;
+            } else {
+                states.setFingerprint(file, m_selection->fingerprints.value(TranslationFileStates::key(file)));
+            }
         }
     }
     return complete;
 }
 
+void TranslationSaveTools::noteUnwritten(const QString& file)
+{
+    if (!m_unwritten.contains(file))
+        m_unwritten.append(file);
+}
+
 void TranslationSaveTools::reportNotSaved(const QString& file, const QString& reason) const
 {
-    if (m_errorReporter) {
-        m_errorReporter->reportWarning(
-            LexonWarning(tr("Not saved, because %1. The file on disk is unchanged.").arg(reason),
-                         QDir::toNativeSeparators(file), -1));
-    }
+    if (!m_errorReporter)
+        return;
+    // A file that is not there was not made either.
+    const QString message = QFileInfo::exists(file) ? tr("Not saved, because %1. The file on disk is unchanged.")
+                                                    : tr("Not saved, because %1. No file was created.");
+    m_errorReporter->reportWarning(LexonWarning(message.arg(reason), QDir::toNativeSeparators(file), -1));
 }
 
 void TranslationSaveTools::removeStaleNamespaceFiles(const QSet<QString>& savedLanguages)

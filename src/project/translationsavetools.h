@@ -36,10 +36,16 @@ public:
     /// Writes the files of the save units in the languages that are written, where the
     /// user's work since the project read or last wrote them reached them (a file it did not
     /// reach stays as it is on disk); each failure is reported, all in one batch of the
-    /// reporter. True when nothing failed and no file was left unwritten because the project
+    /// reporter. True when nothing failed, no file was left unwritten because the project
     /// had not read it, or because another program changed it since (unless
-    /// overwriteChangedFiles allowed it); each such file is named in a warning.
+    /// overwriteChangedFiles allowed it), and every file written took all of the project's
+    /// texts; each such file is named in a warning. A file whose bytes the save would not
+    /// change is left as it is.
     bool saveTranslationFiles();
+    /// The files the user's work reached that the last saveTranslationFiles did not write,
+    /// or wrote without some of the project's texts (each named in a report): what the
+    /// project holds for them is saved nowhere. In the order of the save.
+    const QStringList& unwrittenFiles() const { return m_unwritten; }
     /// What the last saveTranslationFiles wrote: the state of each file written, by
     /// TranslationFileStates::key. Nothing when it cannot tell, because the loader wrote
     /// files of its own accord (it prepares none) or to another path than the file's.
@@ -107,6 +113,8 @@ private:
     void dropPrepared();
     /// What the loader writes for the unit: the preparation made ahead, or made now.
     Prepared takePrepared(const QString& language, TreeNode* unit);
+    /// Notes a file of unwrittenFiles.
+    void noteUnwritten(const QString& file);
     /// Warns that the file was left as it is on disk, and why.
     void reportNotSaved(const QString& file, const QString& reason) const;
     /// Deletes, in the directories of the languages given, the files of package children
@@ -120,4 +128,5 @@ private:
     std::optional<TreeSnapshotScope> m_earlySnapshot;
     std::optional<Selection> m_selection;
     std::optional<QHash<QString, FileContentState>> m_written;
+    QStringList m_unwritten;
 };

@@ -6,6 +6,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/translation.h"
 #include "model/project.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
@@ -41,6 +42,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -569,6 +571,71 @@ private slots:
         QVERIFY(!window.isWindowModified());
         window.undoAction()->trigger();
         QVERIFY(window.isWindowModified());
+    }
+
+    // A project whose folder of translation files was moved away opens behind one box that
+    // lists every missing file, not one box per file.
+    void movedFolderOpensBehindOneBox()
+    {
+        const QString path = demoCopy(QStringLiteral("moved"));
+        QDir folder = QFileInfo(path).absoluteDir();
+        QVERIFY(folder.rename(QStringLiteral("locales"), QStringLiteral("elsewhere")));
+        struct Recorder : ScriptedDialogAnswerer
+        {
+            QStringList texts;
+            int answerDialog(QDialog& dialog) override
+            {
+                const auto* view = dialog.findChild<QTextBrowser*>();
+                texts << (view ? view->toPlainText() : QString());
+                return ScriptedDialogAnswerer::answerDialog(dialog);
+            }
+        } answers;
+        MainWindow window;
+        QVERIFY(window.loadDocument(path));
+        QCOMPARE(answers.texts.size(), 1);
+        const QString text = answers.texts.first();
+        QVERIFY2(text.contains(QStringLiteral("2 translation files are missing: de-DE.json, en-US.json.")),
+                 qPrintable(text));
+        for (const char* name : {"de-DE.json", "en-US.json"})
+            QVERIFY2(text.contains(
+                         QDir::toNativeSeparators(folder.filePath(QStringLiteral("locales/") + QLatin1String(name)))),
+                     qPrintable(text));
+    }
+
+    // A save that could not write an edit names the file, writes the rest and opens no Save As;
+    // the window stays marked, and closing it asks.
+    void saveThatCouldNotWriteAnEditKeepsItUnsaved()
+    {
+        const QString path = demoCopy(QStringLiteral("partial"));
+        const QString german = QFileInfo(path).absoluteDir().filePath(QStringLiteral("locales/de-DE.json"));
+        QVERIFY(QFile::remove(german));
+        MainWindow window;
+        {
+            ScriptedDialogAnswerer answers;
+            QVERIFY(window.loadDocument(path));
+        }
+        window.setDocumentPath(path);
+        auto* id = dynamic_cast<ConceptNode*>(window.currentProject()->findNode({"main", "app", "title"}));
+        QVERIFY(id);
+        id->findTranslation(QStringLiteral("de-DE"), QString())->setText(QStringLiteral("Titel"), QString());
+        id->findTranslation(QStringLiteral("en-US"), QString())->setText(QStringLiteral("Title"), QString());
+        {
+            ScriptedDialogAnswerer answers;
+            window.save();
+            QCOMPARE(answers.fileRequests().size(), 0);
+            QCOMPARE(answers.dialogTitles().size(), 1);
+        }
+        QVERIFY(!QFile::exists(german));
+        QFile english(QFileInfo(path).absoluteDir().filePath(QStringLiteral("locales/en-US.json")));
+        QVERIFY(english.open(QIODevice::ReadOnly));
+        QVERIFY(english.readAll().contains("\"Title\""));
+        QVERIFY(window.isDocumentModified());
+        QTRY_VERIFY(window.isWindowModified());
+        ScriptedDialogAnswerer answers;
+        answers.queueButton(QMessageBox::Cancel);
+        QVERIFY(!window.closeWindow());
+        QCOMPARE(answers.messages(),
+                 QStringList{QStringLiteral("The document has been modified.\nDo you want to save your changes?\n")});
     }
 
     // A project without a file has the mark alone as its title, so it is shown as well.

@@ -345,6 +345,23 @@ private slots:
         }
     }
 
+    // The save's question names a file another program deleted as deleted, not as changed.
+    void changedFilesQuestionNamesDeletedFiles()
+    {
+        const QString kept = QDir(folder()).filePath(QStringLiteral("locales/en-US.json"));
+        const QString gone = QDir(folder()).filePath(QStringLiteral("locales/de-DE.json"));
+        QVERIFY(QFile::remove(gone));
+        Answers answers;
+        answers.queueButtonText(QStringLiteral("Cancel"));
+        QCOMPARE(actions()->askAboutChangedFiles({kept, gone}), IChangedFilesQuestion::Answer::Cancel);
+        QCOMPARE(answers.messages().size(), 1);
+        const QString expected =
+            QStringLiteral("Another program changed or deleted files that this save would write.\n<p>")
+            + QDir::toNativeSeparators(kept).toHtmlEscaped() + QStringLiteral("<br>")
+            + QDir::toNativeSeparators(gone).toHtmlEscaped() + QStringLiteral(" (deleted)</p>");
+        QVERIFY2(answers.messages().first().startsWith(expected), qPrintable(answers.messages().first()));
+    }
+
     void languagesInMetricsAreSorted()
     {
         QVERIFY(controller()->addLanguage(QStringLiteral("fr-FR")));

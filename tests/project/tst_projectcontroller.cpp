@@ -9,6 +9,7 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
+#include "model/editorconfiguration.h"
 #include "model/foldernode.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
@@ -19,6 +20,7 @@
 #include "project/ichangedfilesquestion.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
+#include "loaders/gettext/languagefilefinder.h"
 #include "support/filecompare.h"
 #include "properties/gfilename.h"
 #include "properties/gundostack.h"
@@ -108,6 +110,13 @@ QString textOf(const QSharedPointer<Project>& project, const QStringList& path, 
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<bool(ProjectController&)>)
+
+/// What a test does with the open project before it saves (the folder of its files).
+using Scenario = std::function<void(ProjectController&, const QSharedPointer<Project>&, const QDir&)>;
+Q_DECLARE_METATYPE(Scenario)
+/// A change of the project's settings, given the bound files.
+using Change = std::function<void(ProjectController&, const QSharedPointer<Project>&, const QStringList&)>;
+Q_DECLARE_METATYPE(Change)
 
 /// Translation files to bind: each file's name (the language code and an extension) and bytes.
 using BoundFiles = QList<QPair<QString, QByteArray>>;
@@ -742,10 +751,11 @@ private slots:
         QVERIFY(QDir().mkpath(german + QStringLiteral("/blocked")));
         QFile::remove(projectFile);
 
-        // Told to write over what is there now, the save fails writing.
+        // Told to write over what is there now, the save fails writing that file: the
+        // project file is saved, the edit is not.
         ChangedFilesQuestion question(IChangedFilesQuestion::Answer::Overwrite);
         controller.setChangedFilesQuestion(&question);
-        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY(controller.saveProject(projectFile));
         QCOMPARE(question.asked, QList<QStringList>{{german}});
         QVERIFY(!reporter.errors.isEmpty());
         QVERIFY(QFile::exists(projectFile));
@@ -1156,7 +1166,8 @@ private slots:
     void fileThatFailedToLoadIsNotWritten()
     {
         // Bound by adding language files, as the new-project wizard does: the broken file
-        // stays bound, and a save leaves it as it is, names it and is no success.
+        // stays bound, and a save leaves it as it is and names it. No edit reached it: the
+        // save leaves nothing unsaved.
         const QString projectFile = copyCase(QStringLiteral("json"));
         const QByteArray broken("{\n    \"greeting\": \n");
         writeAll(fileInCase(QStringLiteral("fr-FR.json")), "{\n    \"greeting\": \"Bonjour\"\n}\n");
@@ -1173,14 +1184,14 @@ private slots:
             ->setText(QStringLiteral("Salut"), QString());
         reporter.warnings.clear();
 
-        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY(controller.saveProject(projectFile));
         QCOMPARE(readAll(fileInCase(QStringLiteral("it-IT.json"))), broken);
         QVERIFY(readAll(fileInCase(QStringLiteral("fr-FR.json"))).contains("Salut"));
         QCOMPARE(reporter.warnings.size(), 1);
         QVERIFY2(reporter.warningTexts().first().startsWith(fileInCase(QStringLiteral("it-IT.json"))
                                                             + QStringLiteral(": Not saved")),
                  qPrintable(reporter.warningTexts().first()));
-        QVERIFY(controller.hasUnsavedChanges());
+        QVERIFY(!controller.hasUnsavedChanges());
 
         // Mended on disk and reloaded, the file is the project's again.
         writeAll(fileInCase(QStringLiteral("it-IT.json")), "{\n    \"greeting\": \"Ciao\"\n}\n");
@@ -1265,7 +1276,7 @@ private slots:
         conceptAt(project, {"main", "greeting"})
             ->findTranslation(QStringLiteral("en-US"), QString())
             ->setText(QStringLiteral("Howdy"), QString());
-        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY(controller.saveProject(projectFile));
         QCOMPARE(readAll(german), broken);
         QVERIFY(readAll(fileInCase(QStringLiteral("en-US.json"))).contains("Howdy"));
         QVERIFY2(reporter.warningTexts().join(u'\n').contains(QStringLiteral("de-DE.json: Not saved")),
@@ -1307,10 +1318,12 @@ private slots:
         ProjectController controller(&reporter);
         const QSharedPointer<Project> project = controller.loadProject(projectFile);
         QVERIFY2(project, qPrintable(reporter.describe()));
+        // One warning names both.
+        QCOMPARE(reporter.warnings.size(), 1);
         const QString warnings = reporter.warningTexts().join(u'\n');
-        QVERIFY2(warnings.contains(QStringLiteral("de-DE.json: The translation file is missing")),
+        QVERIFY2(warnings.startsWith(QStringLiteral("2 translation files are missing: de-DE.json, en-US.json.")),
                  qPrintable(warnings));
-        QVERIFY2(warnings.contains(QStringLiteral("en-US.json: The translation file is missing")),
+        QVERIFY2(warnings.endsWith(QDir::toNativeSeparators(german) + u'\n' + QDir::toNativeSeparators(english)),
                  qPrintable(warnings));
         QCOMPARE(CollectNodesVisitor(project->folderNode()).conceptTreePaths(), tree);
         QCOMPARE(conceptAt(project, {"main", "greeting"})->description(), QStringLiteral("On the start page"));
@@ -1322,10 +1335,11 @@ private slots:
         conceptAt(project, {"main", "greeting"})
             ->findTranslation(QStringLiteral("de-DE"), QString())
             ->setText(QStringLiteral("Servus"), QString());
-        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY(controller.saveProject(projectFile));
         QVERIFY2(reporter.warningTexts().join(u'\n').contains(
                      QStringLiteral("de-DE.json: Not saved, because it was missing when the project was opened")),
                  qPrintable(reporter.describe()));
+        QVERIFY(controller.isModified());
         QVERIFY(!QFile::exists(german));
         QVERIFY(!QFile::exists(english));
         RecordingReporter second;
@@ -1446,7 +1460,7 @@ private slots:
         conceptAt(project, {"main", "greeting"})
             ->findTranslation(QStringLiteral("en-US"), QString())
             ->setText(QStringLiteral("Howdy"), QString());
-        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY(controller.saveProject(projectFile));
         QCOMPARE(readAll(german), otherProgram);
         QVERIFY(readAll(fileInCase(QStringLiteral("en-US.json"))).contains("Howdy"));
         QVERIFY2(reporter.warningTexts().join(u'\n').contains(
@@ -1655,6 +1669,255 @@ private slots:
         QCOMPARE(failed.error.text(), QStringLiteral("Unknown framework 'no-such-framework'"));
         QCOMPARE(controller.project(), project);
         QCOMPARE(reporter.errors.size(), 1);
+    }
+    // A save writes what it can and names the rest. Another name would write no more, so it
+    // counts as done; the project stays modified only for the edits it could not write, and
+    // the next save names them again.
+    void saveNamesWhatItCouldNotWrite_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<BoundFiles>("atOpen");
+        QTest::addColumn<Scenario>("afterOpen");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("writtenText");
+        QTest::addColumn<bool>("staysModified");
+        const auto setText = [](const QSharedPointer<Project>& project, const QStringList& path,
+                                const QString& language, const QString& text) {
+            conceptAt(project, path)->findTranslation(language, QString())->setText(text, QString());
+        };
+        const auto servus = [setText](ProjectController&, const QSharedPointer<Project>& project, const QDir&) {
+            setText(project, {"main", "greeting"}, QStringLiteral("de-DE"), QStringLiteral("Servus"));
+        };
+        const auto howdy = [setText](ProjectController&, const QSharedPointer<Project>& project, const QDir&) {
+            setText(project, {"main", "greeting"}, QStringLiteral("en-US"), QStringLiteral("Howdy"));
+        };
+        QTest::newRow("a file that failed to load, another language edited")
+            << "json" << BoundFiles{{"en-US.json", "{\n    \"greeting\": \n"}} << Scenario(servus)
+            << "en-US.json: Not saved, because"
+            << "de-DE.json" << QByteArray("Servus") << false;
+        QTest::newRow("an edit reaching the language of a missing file")
+            << "json" << BoundFiles{{"de-DE.json", "<deleted>"}}
+            << Scenario([=](ProjectController& c, const QSharedPointer<Project>& project, const QDir& dir) {
+                   servus(c, project, dir);
+                   howdy(c, project, dir);
+               })
+            << "de-DE.json: Not saved, because it was missing"
+            << "en-US.json" << QByteArray("Howdy") << true;
+        QTest::newRow("a file deleted after the open, then all reloaded")
+            << "json" << BoundFiles()
+            << Scenario([=](ProjectController& c, const QSharedPointer<Project>& project, const QDir& dir) {
+                   QVERIFY(QFile::remove(dir.filePath(QStringLiteral("de-DE.json"))));
+                   auto* reporter = static_cast<RecordingReporter*>(c.errorReporter());
+                   c.reloadTranslationFiles();
+                   // The reload names the file as the open would.
+                   QVERIFY2(reporter->warningTexts().join(u'\n').contains(
+                                QStringLiteral("de-DE.json: The translation file is missing")),
+                            qPrintable(reporter->describe()));
+                   QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Hallo"));
+                   howdy(c, project, dir);
+               })
+            << "de-DE.json: Not saved, because it was deleted"
+            << "en-US.json" << QByteArray("Howdy") << true;
+        // The unit id app.quit on both units of both files: the source file the other language's
+        // is written from, and that language's own.
+        BoundFiles repeated;
+        for (const char* name : {"messages.en.xlf", "messages.de.xlf"}) {
+            QByteArray bytes = readAll(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/xliff/") + name);
+            bytes.replace("<trans-unit id=\"app.title\">", "<trans-unit id=\"app.quit\">");
+            repeated.append({QString::fromLatin1(name), bytes});
+        }
+        QTest::newRow("an edit the file cannot take (xliff unit id on two units)")
+            << "xliff" << repeated
+            << Scenario([=](ProjectController&, const QSharedPointer<Project>& project, const QDir&) {
+                   setText(project, {"main", "app", "quit"}, QStringLiteral("de-DE"), QStringLiteral("Verlassen"));
+               })
+            << "The translation of 'app.quit' was not written"
+            << "messages.de.xlf" << QByteArray("Beenden") << true;
+    }
+    void saveNamesWhatItCouldNotWrite()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(BoundFiles, atOpen);
+        QFETCH(Scenario, afterOpen);
+        QFETCH(QString, warning);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, writtenText);
+        QFETCH(bool, staysModified);
+        const QString projectFile = copyCase(fixture);
+        for (const auto& [name, bytes] : std::as_const(atOpen)) {
+            if (bytes == "<deleted>")
+                QVERIFY(QFile::remove(fileInCase(name)));
+            else
+                writeAll(fileInCase(name), bytes);
+        }
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        afterOpen(controller, project, QDir(m_dir->path()));
+        if (QTest::currentTestFailed())
+            return;
+        QList<QByteArray> before;
+        for (const auto& [name, bytes] : std::as_const(atOpen))
+            before.append(readAll(fileInCase(name)));
+        reporter.clear();
+        QSignalSpy modified(&controller, &ProjectController::modifiedChanged);
+
+        for (int save = 0; save < 2; ++save) {
+            QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+            QVERIFY2(reporter.warningTexts().join(u'\n').contains(warning), qPrintable(reporter.describe()));
+            QVERIFY(readAll(fileInCase(written)).contains(writtenText));
+            QCOMPARE(controller.isModified(), staysModified);
+            QCOMPARE(controller.hasUnsavedChanges(), staysModified);
+            reporter.clear();
+        }
+        // The modified state the window shows followed: announced once at most, never back and forth.
+        QVERIFY(modified.count() <= 1);
+        // The files the save could not write are as they were.
+        for (qsizetype i = 0; i < atOpen.size(); ++i) {
+            if (atOpen.at(i).first != written)
+                QCOMPARE(readAll(fileInCase(atOpen.at(i).first)), before.at(i));
+        }
+    }
+
+    // Another program deleted a file the save would write: the question names it as deleted,
+    // and Reload makes it missing, as at an open: the save names it as not saved and asks no more.
+    void deletedFileAnsweredReloadIsMissing()
+    {
+        const QString projectFile = copyCase(QStringLiteral("json"));
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        ChangedFilesQuestion question{IChangedFilesQuestion::Answer::Reload};
+        controller.setChangedFilesQuestion(&question);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY(project);
+        const QString german = fileInCase(QStringLiteral("de-DE.json"));
+        conceptAt(project, {"main", "greeting"})
+            ->findTranslation(QStringLiteral("de-DE"), QString())
+            ->setText(QStringLiteral("Servus"), QString());
+        QVERIFY(QFile::remove(german));
+
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QCOMPARE(question.asked, QList<QStringList>{{german}});
+        const QString warnings = reporter.warningTexts().join(u'\n');
+        QVERIFY2(warnings.contains(QStringLiteral("de-DE.json: The translation file is missing")),
+                 qPrintable(warnings));
+        QVERIFY2(warnings.contains(QStringLiteral("de-DE.json: Not saved, because it was deleted")),
+                 qPrintable(warnings));
+        QVERIFY2(!warnings.contains(QStringLiteral("unchanged on disk")), qPrintable(warnings));
+        QCOMPARE(textOf(project, {"main", "greeting"}, QStringLiteral("de-DE")), QStringLiteral("Servus"));
+        QVERIFY(!QFile::exists(german));
+        QVERIFY(controller.isModified());
+
+        reporter.clear();
+        question.asked.clear();
+        QVERIFY(controller.saveProject(projectFile));
+        QCOMPARE(question.asked, QList<QStringList>());
+        QVERIFY2(reporter.warningTexts().join(u'\n').contains(QStringLiteral("de-DE.json: Not saved")),
+                 qPrintable(reporter.describe()));
+        QVERIFY(!QFile::exists(german));
+        QVERIFY(controller.isModified());
+    }
+
+    // A setting that changes no file's bytes leaves every file as it is (bytes and time); one
+    // that changes a file's bytes has that file written.
+    void settingChangeWritesOnlyFilesItChanges_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("newProjectFramework");
+        QTest::addColumn<BoundFiles>("atOpen");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QStringList>("rewritten");
+        const Change context = [](ProjectController&, const QSharedPointer<Project>& project, const QStringList&) {
+            project->editorConfiguration()->machineTranslationContextProperty()->setValue(
+                QStringLiteral("A shop for garden tools"), QStringLiteral("change context"));
+        };
+        for (const char* fixture : {"po", "json", "xliff", "resx"})
+            QTest::addRow("machine translation context, %s", fixture)
+                << fixture << QString() << BoundFiles() << context << QStringList();
+        QTest::newRow("source language proposed after binding, new project")
+            << "po"
+            << "gettext" << BoundFiles()
+            << Change(
+                   [](ProjectController& controller, const QSharedPointer<Project>& project, const QStringList& files) {
+                       LanguageFileFinder finder(project);
+                       finder.addDroppedFiles(finder.findLanguageFilesForProject(files));
+                       QStringList codes;
+                       for (const QString& file : files)
+                           codes.append(QFileInfo(file).completeBaseName());
+                       controller.setSourceLanguage(files, codes, finder);
+                       QVERIFY(project->hasPrimaryLanguage());
+                   })
+            << QStringList();
+        QTest::newRow("save empty translations, json")
+            << "json" << QString()
+            << BoundFiles{{"de-DE.json",
+                           "{\n    \"app\": {\n        \"quit\": \"Beenden\",\n        \"title\": \"\"\n    },\n"
+                           "    \"greeting\": \"Hallo\"\n}\n"}}
+            << Change([](ProjectController&, const QSharedPointer<Project>& project, const QStringList&) {
+                   project->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(
+                       false, QStringLiteral("save empty"));
+               })
+            << QStringList{"de-DE.json"};
+    }
+    void settingChangeWritesOnlyFilesItChanges()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, newProjectFramework);
+        QFETCH(BoundFiles, atOpen);
+        QFETCH(Change, change);
+        QFETCH(QStringList, rewritten);
+        QString projectFile = copyCase(fixture);
+        for (const auto& [name, bytes] : std::as_const(atOpen))
+            writeAll(fileInCase(name), bytes);
+        RecordingReporter reporter;
+        ProjectController controller(&reporter);
+        QSharedPointer<Project> project;
+        QStringList files;
+        if (!newProjectFramework.isEmpty()) {
+            // As a drop on the start page binds the fixture's files.
+            QVERIFY(QFile::remove(projectFile));
+            projectFile = fileInCase(QStringLiteral("new.lexon"));
+            project = controller.newProject(newProjectFramework).project;
+            QVERIFY(project);
+            QStringList codes;
+            for (const QString& name : QDir(m_dir->path()).entryList(QDir::Files, QDir::Name)) {
+                files.append(fileInCase(name));
+                codes.append(QFileInfo(name).completeBaseName());
+            }
+            QVERIFY2(controller.addLanguageFiles(QStringLiteral("main"), codes, files),
+                     qPrintable(reporter.describe()));
+        } else {
+            project = controller.loadProject(projectFile);
+            QVERIFY2(project, qPrintable(reporter.describe()));
+            for (const QString& path : project->translationUrlPaths())
+                files.append(QFileInfo(path).absoluteFilePath());
+        }
+        change(controller, project, files);
+        if (QTest::currentTestFailed())
+            return;
+        const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+        QList<QByteArray> before;
+        for (const QString& file : std::as_const(files)) {
+            before.append(readAll(file));
+            QFile touch(file);
+            QVERIFY(touch.open(QIODevice::ReadWrite));
+            QVERIFY(touch.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QCOMPARE(reporter.errorTexts(), QStringList());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString& file = files.at(i);
+            if (rewritten.contains(QFileInfo(file).fileName())) {
+                QVERIFY2(readAll(file) != before.at(i), qPrintable(file));
+            } else {
+                LX_COMPARE_TEXT(readAll(file), before.at(i));
+                QCOMPARE(QFileInfo(file).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+            }
+        }
+        QVERIFY(!controller.isModified());
     }
 };
 

@@ -111,6 +111,7 @@ void tst_TranslationFileSafety::loadAndSave_data()
     QTest::addColumn<QByteArray>("appearingBytes");
     // ... and an edit (language, ID below the package, plural form, text).
     QTest::addColumn<QStringList>("edit");
+    // Whether the save wrote all the project holds: no file left alone, no edit left out.
     QTest::addColumn<bool>("saves");
     QTest::addColumn<QList<QByteArray>>("expected");
     // Each is part of some reported message (errors and warnings alike).
@@ -167,7 +168,7 @@ void tst_TranslationFileSafety::loadAndSave_data()
                        "fr.po"};
     QTest::newRow("po: singular here, plural there, plural text where the file has the singular")
         << "gettext" << QStringList{"de.po", "fr.po"} << QList<QByteArray>{deSingular, frPlural} << true
-        << QStringList() << QByteArray() << QStringList{"de", "apple | apples", "", "Äpfel"} << true
+        << QStringList() << QByteArray() << QStringList{"de", "apple | apples", "", "Äpfel"} << false
         << QList<QByteArray>{same, same}
         << QStringList{"de.po:6: The translation of \"apple\" with the plural \"apples\" was not written",
                        "(the project has it with the plural \"apples\" in fr.po)"};
@@ -374,7 +375,7 @@ void tst_TranslationFileSafety::loadAndSave_data()
         << QStringList{"de.xlf:13: The translation unit id 'a' is used more than once (first on line 5)"};
     QTest::newRow("xliff: an edit of a repeated unit id is refused, naming the lines")
         << "xliff" << QStringList{"de.xlf"} << QList<QByteArray>{valid("de", twice)} << true << QStringList()
-        << QByteArray() << QStringList{"de", "a", "", "Drei"} << true << QList<QByteArray>{valid("de", twice)}
+        << QByteArray() << QStringList{"de", "a", "", "Drei"} << false << QList<QByteArray>{valid("de", twice)}
         << QStringList{"de.xlf:5: The translation of 'a' was not written: the file has the translation unit id 'a' "
                        "on more than one unit (lines 5, 13)"};
     const QByteArray resxHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";

@@ -509,7 +509,9 @@ private slots:
         QCOMPARE(m_dir.entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(reporter.log.isEmpty());
 
-        QVERIFY(tools.saveTranslationFiles());
+        // Its warnings before the writes say the files did not take everything: written, but
+        // no complete save.
+        QVERIFY(!tools.saveTranslationFiles());
         QCOMPARE(m_dir.entryList(QDir::Files | QDir::Hidden), names);
         QCOMPARE(reporter.log,
                  QStringList({"warning before de app", "warning after de app", "warning before fr app",
@@ -554,7 +556,8 @@ private slots:
             return project;
         });
         QCOMPARE(outcomes.at(1), outcomes.at(0));
-        QVERIFY(outcomes.at(0).startsWith(QStringLiteral("saved\n")));
+        // A translation left out (a msgid in both forms) leaves the save incomplete.
+        QVERIFY(outcomes.at(0).startsWith(QStringLiteral("not saved\n")));
         QVERIFY2(outcomes.at(0).contains(QStringLiteral("Changed encoding of file 'l3.po'")),
                  qPrintable(outcomes.at(0)));
         QVERIFY(outcomes.at(0).contains(QStringLiteral("# kept comment")));
@@ -596,7 +599,8 @@ private slots:
             return project;
         });
         QCOMPARE(outcomes.at(1), outcomes.at(0));
-        QVERIFY(outcomes.at(0).startsWith(QStringLiteral("saved\n")));
+        // A translation left out (an id on two units) leaves the save incomplete.
+        QVERIFY(outcomes.at(0).startsWith(QStringLiteral("not saved\n")));
         QCOMPARE(outcomes.at(0).count(QStringLiteral("<target>l5 &lt;2&gt; &amp; text</target>")), 1);
         QCOMPARE(outcomes.at(0).count(QStringLiteral("unit without id")), languages.size());
     }
