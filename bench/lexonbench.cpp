@@ -62,6 +62,27 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
         require(controller.saveProject(generated.projectFile), "the generated project does not save");
     }
 
+    // The first save of the files as generated, whose keys are in the generator's order and not
+    // in the one the save writes (as files of another tool): in a process of its own, each run on
+    // a fresh copy of the project, before any save here puts the files in the save's order.
+    if (only.isEmpty()) {
+        QList<SaveFigures> firstSaves;
+        for (int run = 0; run < std::max(1, runs); ++run) {
+            QTemporaryDir copy;
+            require(copy.isValid(), "no temporary folder");
+            const QDir from = QFileInfo(generated.projectFile).dir();
+            QStringList files = generated.translationFiles;
+            files.append(generated.projectFile);
+            for (const QString& file : std::as_const(files)) {
+                const QString target = copy.filePath(from.relativeFilePath(file));
+                QDir().mkpath(QFileInfo(target).absolutePath());
+                require(QFile::copy(file, target), "cannot copy a generated file");
+            }
+            firstSaves.append(measureEditAllInChild(copy.filePath(from.relativeFilePath(generated.projectFile))));
+        }
+        printSaveFigures(QStringLiteral("first save, other order"), size, medianFigures(firstSaves));
+    }
+
     double openMs = 0;
     double memory = 0;
     {

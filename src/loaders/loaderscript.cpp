@@ -19,11 +19,16 @@ const QString kMissingExports = QStringLiteral("Loader script does not define fi
 // saving hands over three flat lists per file instead, and the items are made here. The
 // number of segments of each ID is one character of `counts`, which makes no value at all.
 // A script that can put the texts into the file on disk from the lists themselves
-// (rewriteTexts, null where it cannot) needs no items.
+// (rewriteTexts, null where it cannot) needs no items; nor does one that can put them in
+// where the file holds them in another order (reorderTexts), which would otherwise build the
+// whole document of the file.
 const QString kSaveFileFromLists =
     QStringLiteral("(function (saveFile, path, config, language, segments, counts, texts, existing) {\n"
-                   "    if (typeof this.rewriteTexts === 'function') {\n"
-                   "        var rewritten = this.rewriteTexts(segments, counts, texts, existing, config);\n"
+                   "    var lists = ['rewriteTexts', 'reorderTexts'];\n"
+                   "    for (var l = 0; l < lists.length; ++l) {\n"
+                   "        if (typeof this[lists[l]] !== 'function')\n"
+                   "            continue;\n"
+                   "        var rewritten = this[lists[l]](segments, counts, texts, existing, config);\n"
                    "        if (rewritten !== null && rewritten !== undefined)\n"
                    "            return rewritten;\n"
                    "    }\n"

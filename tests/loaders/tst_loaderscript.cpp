@@ -168,6 +168,47 @@ private slots:
         QCOMPARE(saved, text);
     }
 
+    // A save from lists asks the script for the file's text without the items first: with the
+    // texts put in where they stand, then in the saved order where the file has another; only
+    // where neither can does it make the items for saveFile.
+    void saveFromListsTriesTheListsFirst_data()
+    {
+        QTest::addColumn<QString>("rewrite");
+        QTest::addColumn<QString>("reorder");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("asked");
+        const QString rewritten = QStringLiteral("rewritten");
+        const QString reordered = QStringLiteral("reordered");
+        QTest::newRow("texts put in where they stand")
+            << rewritten << reordered << rewritten << QStringList{QStringLiteral("rewriteTexts")};
+        QTest::newRow("texts in another order")
+            << QString() << reordered << reordered
+            << QStringList{QStringLiteral("rewriteTexts"), QStringLiteral("reorderTexts")};
+        QTest::newRow("neither") << QString() << QString() << QStringLiteral("from the document")
+                                 << QStringList{QStringLiteral("rewriteTexts"), QStringLiteral("reorderTexts"),
+                                                QStringLiteral("saveFile")};
+    }
+
+    void saveFromListsTriesTheListsFirst()
+    {
+        QFETCH(QString, rewrite);
+        QFETCH(QString, reorder);
+        QFETCH(QString, text);
+        QFETCH(QStringList, asked);
+        LoaderScript script;
+        script.initLoaderScript(fixture(QStringLiteral("list-rewrites.mjs")));
+        QJSValue answers = script.fileio().property(QStringLiteral("answers"));
+        answers.setProperty(QStringLiteral("rewriteTexts"),
+                            rewrite.isNull() ? QJSValue(QJSValue::NullValue) : QJSValue(rewrite));
+        answers.setProperty(QStringLiteral("reorderTexts"),
+                            reorder.isNull() ? QJSValue(QJSValue::NullValue) : QJSValue(reorder));
+        const QString saved = script.scriptSaveFile(script.configurationToScript({}), QStringLiteral("/tmp/de.json"),
+                                                    QStringLiteral("de"), {QStringLiteral("a")}, {1},
+                                                    {QStringLiteral("x")}, QStringLiteral("{}"));
+        QCOMPARE(saved, text);
+        QCOMPARE(stringList(script.fileio().property(QStringLiteral("asked"))), asked);
+    }
+
     void scriptFailuresBecomeLexonErrors_data()
     {
         QTest::addColumn<QString>("function");

@@ -1647,7 +1647,8 @@ private slots:
     /// The framework's rewriteTexts of the file with the items ("key/key=text") against its
     /// save through the merge: equal where it rewrites, null where it must not.
     static void checkRewrite(const QString& framework, const QVariantMap& config, const QString& text,
-                             const QStringList& items, bool rewrites)
+                             const QStringList& items, bool rewrites,
+                             const QString& rewrite = QStringLiteral("rewriteTexts"))
     {
         ScriptHost host(scriptPath(framework));
         QJSEngine& engine = host.engine();
@@ -1655,7 +1656,7 @@ private slots:
         QStringList texts;
         splitItems(items, &paths, &texts);
         const QJSValue both = engine.evaluate(
-            QStringLiteral("(function (fileio, text, paths, texts, config) {\n"
+            QStringLiteral("(function (fileio, text, paths, texts, config, rewrite) {\n"
                            "    const segments = [], items = [];\n"
                            "    let counts = '';\n"
                            "    for (let i = 0; i < paths.length; ++i) {\n"
@@ -1668,10 +1669,12 @@ private slots:
                            "    let saved;\n"
                            "    try { saved = fileio.saveFile('x', config, 'de', items, text); }\n"
                            "    catch (e) { saved = 'refused: ' + e.message; }\n"
-                           "    return [fileio.rewriteTexts(segments, counts, texts, text, config), saved];\n"
+                           "    return [fileio[rewrite](segments, counts, texts, text, config), saved];\n"
                            "})"));
-        const QJSValue result = both.call({host.fileio(), QJSValue(text), engine.toScriptValue(paths),
-                                           engine.toScriptValue(texts), engine.toScriptValue(config)});
+        QVERIFY2(host.fileio().property(rewrite).isCallable(), qPrintable(rewrite));
+        const QJSValue result =
+            both.call({host.fileio(), QJSValue(text), engine.toScriptValue(paths), engine.toScriptValue(texts),
+                       engine.toScriptValue(config), QJSValue(rewrite)});
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         const QJSValue rewritten = result.property(0);
         const QString saved = result.property(1).toString();
@@ -1838,6 +1841,106 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(bool, rewrites);
         checkRewrite(QStringLiteral("i18next"), QVariantMap(), text, items, rewrites);
+    }
+
+    // A file that holds just the saved texts in the writer's layout, but in another order than
+    // the saved one (a file from another tool), is put in the saved order without its document:
+    // the same text as the document's, or none where the document must decide.
+    void reorderAgreesWithTheDocument_data()
+    {
+        addRewriteColumns();
+        const auto row = rewriteRow;
+        const char* nested = "{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"y\"\n  },\n  \"d\": \"z\"\n}\n";
+        row("the file's own order", nested, {"a/b=x", "a/c=y", "d=z"}, true);
+        row("reversed", nested, {"d=z", "a/c=y", "a/b=x"}, true);
+        row("an object between the texts of another", nested, {"a/b=x", "d=z", "a/c=y"}, true);
+        row("texts changed, one that needs escapes", nested, {"d=new", "a/c=say \"hi\"\n\u00e9", "a/b=x"}, true);
+        row("escapes kept where the text stays", "{\n  \"q\": \"r\",\n  \"k\\u00e9y\": \"v\\n\"\n}",
+            {"k\u00e9y=v\n", "q=s"}, true);
+        row("a file of ASCII escapes", "{\n  \"b\": \"x\",\n  \"a\": \"caf\\u00e9\"\n}", {"a=caf\u00e9", "b=\u00fcber"},
+            true);
+        row("tabs and space before the colon", "{\n\t\"b\" : {\n\t\t\"c\" : \"y\"\n\t},\n\t\"a\" : \"x\"\n}",
+            {"a=x", "b/c=z"}, true);
+        row("compact without spaces", "{\"b\":\"y\",\"a\":{\"c\":\"x\"}}", {"a/c=x", "b=z"}, true);
+        row("space around the document", "\n{\n  \"b\": \"y\",\n  \"a\": \"x\"\n}\n \n", {"a=x", "b=y"}, true);
+        row("keys that name object properties",
+            "{\n  \"constructor\": \"c\",\n  \"__proto__\": {\n    \"x\": \"1\"\n  }\n}",
+            {"__proto__/x=2", "constructor=c"}, true);
+        // A moved entry would get other blanks than it had: the document's.
+        row("compact with spaces", "{\"b\": \"y\", \"a\": \"x\"}", {"a=x", "b=y"}, false);
+        row("a new text", nested, {"d=z", "a/b=x", "a/c=y", "e=new"}, false);
+        row("a text no longer saved", nested, {"d=z", "a/b=x"}, false);
+        row("a text saved twice", nested, {"d=z", "a/b=x", "a/c=y", "d=z"}, false);
+        row("a text where the file holds a group", nested, {"d=z", "a=x"}, false);
+        row("a text below a text", nested, {"d/e=z", "a/b=x", "a/c=y"}, false);
+        row("a dotted key saved split", "{\n  \"b\": \"y\",\n  \"a.b\": \"x\"\n}", {"a/b=x", "b=y"}, false);
+        row("a number", "{\n  \"b\": \"y\",\n  \"n\": 1,\n  \"a\": \"x\"\n}", {"a=x", "b=y"}, false);
+        row("a list", "{\n  \"b\": \"y\",\n  \"l\": [1],\n  \"a\": \"x\"\n}", {"a=x", "b=y"}, false);
+        row("an empty object", "{\n  \"b\": \"y\",\n  \"e\": {},\n  \"a\": \"x\"\n}", {"a=x", "b=y"}, false);
+        row("indentation the writer changes", "{\n  \"b\": \"y\",\n   \"a\": \"x\"\n}", {"a=x", "b=y"}, false);
+        row("an object key twice", "{\n  \"a\": {\n    \"x\": \"1\"\n  },\n  \"a\": {\n    \"y\": \"2\"\n  }\n}",
+            {"a/y=2", "a/x=1"}, false);
+        row("a text key twice, escaped once", "{\n  \"a\": \"1\",\n  \"\\u0061\": \"2\"\n}", {"a=1", "a=2"}, false);
+        // Past a few dozen keys an object's keys are looked up through an index.
+        QString many = QStringLiteral("{\n");
+        QStringList manyItems;
+        for (int i = 0; i < 40; ++i) {
+            many += QStringLiteral("  \"k%1\": {\n    \"t\": \"v\",\n    \"u\": \"w\"\n  },\n").arg(i);
+            manyItems.prepend(QStringLiteral("k%1/t=v").arg(i));
+            manyItems.prepend(QStringLiteral("k%1/u=w").arg(i));
+        }
+        QTest::newRow("many objects, reversed")
+            << many + QStringLiteral("  \"last\": \"v\"\n}") << (QStringList{"last=x"} + manyItems) << true;
+        QTest::newRow("many objects, one twice") << many + QStringLiteral("  \"k3\": {\n    \"z\": \"v\"\n  }\n}")
+                                                 << (QStringList{"k3/z=v"} + manyItems) << false;
+    }
+
+    void reorderAgreesWithTheDocument()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(bool, rewrites);
+        checkRewrite(QStringLiteral("i18next"), QVariantMap(), text, items, rewrites, QStringLiteral("reorderTexts"));
+    }
+
+    // A save in alphabetical order puts a file of another order in that order; one in the
+    // file's own order gives the file back. Either way the program goes without the document.
+    void reorderWritesTheSavedOrder_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("expected");
+        const QString file =
+            QStringLiteral("{\n  \"z\": {\n    \"b\": \"1\",\n    \"a\": \"2\"\n  },\n  \"m\": \"3\"\n}\n");
+        QTest::newRow("alphabetically") << QStringList{
+            "m=3", "z/a=2",
+            "z/b=1"} << QStringLiteral("{\n  \"m\": \"3\",\n  \"z\": {\n    \"a\": \"2\",\n    \"b\": \"1\"\n  }\n}\n");
+        QTest::newRow("keep_original") << QStringList{"z/b=1", "z/a=2", "m=3"} << file;
+    }
+
+    void reorderWritesTheSavedOrder()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, expected);
+        const QString file =
+            QStringLiteral("{\n  \"z\": {\n    \"b\": \"1\",\n    \"a\": \"2\"\n  },\n  \"m\": \"3\"\n}\n");
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        QJSEngine& engine = host.engine();
+        QList<QStringList> paths;
+        QStringList texts;
+        splitItemSegments(items, &paths, &texts);
+        QString counts;
+        QStringList segments;
+        for (const QStringList& keys : std::as_const(paths)) {
+            segments += keys;
+            counts += QChar(char16_t(keys.size()));
+        }
+        const QJSValue reorder = host.fileio().property(QStringLiteral("reorderTexts"));
+        QVERIFY(reorder.isCallable());
+        const QJSValue written = reorder.callWithInstance(
+            host.fileio(),
+            {engine.toScriptValue(segments), QJSValue(counts), engine.toScriptValue(texts), QJSValue(file)});
+        QVERIFY2(!written.isError(), qPrintable(written.toString()));
+        QCOMPARE(written.toString(), expected);
     }
 
     // Laravel PHP files that hold only what translation files hold are read by a scanner of

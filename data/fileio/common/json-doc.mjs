@@ -547,52 +547,26 @@ function write(node, depth, style, out, spacing) {
 // Leading space as the writer keeps it (a byte order mark too).
 const LEADING = /[\s\uFEFF]*/y;
 
-/// The JSON text of a file with the saved texts put in, made without its document, where
-/// that is what merging the texts into the document and writing it gives: the file holds
-/// the saved texts and nothing a save would drop or move (each text a string at the keys of
-/// its segments one by one, in the order saved, no lists), laid out as the writer lays out
-/// the file's style. Only the texts that changed are written anew then; the text itself
-/// comes back when none did. null where this does not hold, also for a file the document
-/// refuses: the document decides then. The texts come as flat lists: texts[i] has the next
-/// counts.charCodeAt(i) entries of segments.
-export function rewriteTexts(text, segments, counts, texts) {
-    const n = text.length;
-    SPACES.lastIndex = 0;
-    SPACES.test(text);
-    const start = SPACES.lastIndex;
-    LEADING.lastIndex = 0;
-    LEADING.test(text);
-    if (LEADING.lastIndex !== start || text.charCodeAt(start) !== 123)
-        return null;
-    // The document ends with the root object; only space follows it.
-    let end = n;
-    for (let c = text.charCodeAt(end - 1); c === 32 || c === 9 || c === 10 || c === 13; c = text.charCodeAt(end - 1))
-        --end;
-    if (text.charCodeAt(end - 1) !== 125)
-        return null;
-
-    // The layout as the document's reader tells it (see detectStyle).
-    SPACES.lastIndex = start + 1;
-    SPACES.test(text);
-    const emptyRoot = text.charCodeAt(SPACES.lastIndex) === 125;
-    const spacing = new Spacing(
-        layoutOf(text, start, end, !emptyRoot, { compact: false, compactComma: ',', indent: '  ', eol: '\n' }));
-    // Set by the root's first entry, as the reader takes it.
-    let sep = null;
-    let quoteStyle = null;
-
-    const literals = new PlainLiterals(text);
-    // The literal read last: the index past its closing quote, and its value when it has
-    // escapes (undefined when it is plain).
-    let literalEnd = -1;
-    let literalValue;
-    function literal(at) {
-        const close = literals.close(at);
-        literalValue = undefined;
+// Reads string literals of a text as the document's reader takes them, without failing:
+// read(at) tells whether the literal whose opening quote is at `at` is one; then `end` is the
+// index past its closing quote and `value` its value where it has escapes (undefined where
+// it is plain, its characters between the quotes then).
+class LiteralReader {
+    constructor(text) {
+        this.text = text;
+        this.literals = new PlainLiterals(text);
+        this.end = -1;
+        this.value = undefined;
+    }
+    read(at) {
+        const text = this.text;
+        const close = this.literals.close(at);
+        this.value = undefined;
         if (close >= 0) {
-            literalEnd = close + 1;
+            this.end = close + 1;
             return true;
         }
+        const n = text.length;
         let i = at + 1;
         for (;;) {
             if (i >= n)
@@ -604,13 +578,83 @@ export function rewriteTexts(text, segments, counts, texts) {
                 return false;
             i += c === 92 ? 2 : 1;
         }
-        literalEnd = i + 1;
+        this.end = i + 1;
         try {
-            literalValue = JSON.parse(text.slice(at, literalEnd));
+            this.value = JSON.parse(text.slice(at, this.end));
         } catch (e) {
             return false;
         }
         return true;
+    }
+}
+
+// The separator between a key and its value at pos (space, a colon, space), as the reader
+// takes the first one for the writer's; null where there is none or it breaks the line.
+function separatorAt(text, pos) {
+    SPACES.lastIndex = pos;
+    SPACES.test(text);
+    if (text.charCodeAt(SPACES.lastIndex) !== 58)
+        return null;
+    SPACES.lastIndex += 1;
+    SPACES.test(text);
+    const sep = text.slice(pos, SPACES.lastIndex);
+    return sep.indexOf('\n') >= 0 ? null : sep;
+}
+
+// Where the root object of a file the writer could have written starts and ends, and the
+// writer's spacing as the document's reader tells it (see detectStyle); null where the text
+// has anything but JSON space around an object.
+function rootBounds(text) {
+    SPACES.lastIndex = 0;
+    SPACES.test(text);
+    const start = SPACES.lastIndex;
+    LEADING.lastIndex = 0;
+    LEADING.test(text);
+    if (LEADING.lastIndex !== start || text.charCodeAt(start) !== 123)
+        return null;
+    // The document ends with the root object; only space follows it.
+    let end = text.length;
+    for (let c = text.charCodeAt(end - 1); c === 32 || c === 9 || c === 10 || c === 13; c = text.charCodeAt(end - 1))
+        --end;
+    if (text.charCodeAt(end - 1) !== 125)
+        return null;
+    SPACES.lastIndex = start + 1;
+    SPACES.test(text);
+    const emptyRoot = text.charCodeAt(SPACES.lastIndex) === 125;
+    const spacing = new Spacing(
+        layoutOf(text, start, end, !emptyRoot, { compact: false, compactComma: ',', indent: '  ', eol: '\n' }));
+    return { start: start, end: end, spacing: spacing };
+}
+
+/// The JSON text of a file with the saved texts put in, made without its document, where
+/// that is what merging the texts into the document and writing it gives: the file holds
+/// the saved texts and nothing a save would drop or move (each text a string at the keys of
+/// its segments one by one, in the order saved, no lists), laid out as the writer lays out
+/// the file's style. Only the texts that changed are written anew then; the text itself
+/// comes back when none did. null where this does not hold, also for a file the document
+/// refuses: the document decides then. The texts come as flat lists: texts[i] has the next
+/// counts.charCodeAt(i) entries of segments.
+export function rewriteTexts(text, segments, counts, texts) {
+    const bounds = rootBounds(text);
+    if (!bounds)
+        return null;
+    const start = bounds.start;
+    const end = bounds.end;
+    const spacing = bounds.spacing;
+    // Set by the root's first entry, as the reader takes it.
+    let sep = null;
+    let quoteStyle = null;
+
+    // The literal read last: the index past its closing quote, and its value when it has
+    // escapes (undefined when it is plain).
+    const reader = new LiteralReader(text);
+    let literalEnd = -1;
+    let literalValue;
+    function literal(at) {
+        const read = reader.read(at);
+        literalEnd = reader.end;
+        literalValue = reader.value;
+        return read;
     }
 
     // The key literals down to the value being read, and the values of those with escapes.
@@ -697,15 +741,8 @@ export function rewriteTexts(text, segments, counts, texts) {
             keyValues[depth] = literalValue;
             pos = literalEnd;
             if (sep === null) {
-                const from = pos;
-                SPACES.lastIndex = pos;
-                SPACES.test(text);
-                if (text.charCodeAt(SPACES.lastIndex) !== 58)
-                    return false;
-                SPACES.lastIndex += 1;
-                SPACES.test(text);
-                sep = text.slice(from, SPACES.lastIndex);
-                if (sep.indexOf('\n') >= 0)
+                sep = separatorAt(text, pos);
+                if (sep === null)
                     return false;
             }
             if (!text.startsWith(sep, pos))
@@ -755,5 +792,156 @@ export function rewriteTexts(text, segments, counts, texts) {
     if (out.length === 0)
         return text;
     out.push(text.slice(copied));
+    return out.join('');
+}
+
+/// The JSON text of a file that holds just the saved texts, each a string at the keys of its
+/// segments one by one, laid out as the writer lays out the file's style, but in another order
+/// than the one saved (a file from another tool, or saved in another order before): what
+/// merging the texts into the document and writing it gives, made without the document. Each
+/// object's entries go in the order of the first text saved below them, each keeping its key
+/// and, where the text stayed, its value as the file spells them. null where this does not
+/// hold: the document decides then. The lists as rewriteTexts takes them.
+export function reorderTexts(text, segments, counts, texts) {
+    const bounds = rootBounds(text);
+    if (!bounds)
+        return null;
+    const spacing = bounds.spacing;
+    const reader = new LiteralReader(text);
+    let sep = null;
+    // The file's entries, numbered from 1 in file order (0 is the root): where the key literal
+    // and the value literal of a text start and end, and the value where it has escapes. An
+    // object's entries are found by their keys (null for a text).
+    const keyFrom = [0];
+    const keyTo = [0];
+    const valueFrom = [0];
+    const valueTo = [0];
+    const values = [undefined];
+    const keys = [new KeyPlaces()];
+    let leaves = 0;
+    let pos = bounds.start;
+    function gap(space, code) {
+        if (!text.startsWith(space, pos) || text.charCodeAt(pos + space.length) !== code)
+            return false;
+        pos += space.length;
+        return true;
+    }
+    // The object at pos, the entry `node`, at depth. Only strings and objects that hold them,
+    // each key once, every entry after the same blanks: a moved entry then keeps its own.
+    function object(node, depth) {
+        if (depth >= MAX_NESTING)
+            return false;
+        ++pos;
+        spacing.at(depth);
+        const between = spacing.betweens[depth];
+        if (between.slice(1) !== spacing.opens[depth] || !gap(spacing.opens[depth], 34))
+            return false;
+        const places = keys[node];
+        for (;;) {
+            const from = pos;
+            if (!reader.read(pos))
+                return false;
+            pos = reader.end;
+            const key = reader.value !== undefined ? reader.value : text.slice(from + 1, pos - 1);
+            if (sep === null)
+                sep = separatorAt(text, pos);
+            if (sep === null || !text.startsWith(sep, pos) || places.get(key) !== undefined)
+                return false;
+            pos += sep.length;
+            const entry = keyFrom.length;
+            places.add(key, entry);
+            keyFrom.push(from);
+            keyTo.push(pos - sep.length);
+            const c = text.charCodeAt(pos);
+            if (c === 34) {
+                if (!reader.read(pos))
+                    return false;
+                valueFrom.push(pos);
+                valueTo.push(reader.end);
+                values.push(reader.value);
+                keys.push(null);
+                pos = reader.end;
+                ++leaves;
+            } else if (c === 123) {
+                valueFrom.push(-1);
+                valueTo.push(-1);
+                values.push(undefined);
+                keys.push(new KeyPlaces());
+                if (!object(entry, depth + 1))
+                    return false;
+            } else {
+                return false;
+            }
+            if (gap(between, 34))
+                continue;
+            if (!gap(spacing.closes[depth], 125))
+                return false;
+            ++pos;
+            return true;
+        }
+    }
+    if (!object(0, 0) || pos !== bounds.end || texts.length !== leaves)
+        return null;
+
+    // Each object's entries as a list in the order of the first text saved below them, and
+    // the saved text of each text entry.
+    const count = keyFrom.length;
+    const firstChild = new Array(count).fill(0);
+    const lastChild = new Array(count).fill(0);
+    const nextSibling = new Array(count).fill(0);
+    const savedAs = new Array(count).fill(-1);
+    let first = 0;
+    for (let i = 0; i < texts.length; ++i) {
+        const depth = counts.charCodeAt(i);
+        let node = 0;
+        for (let j = 0; j < depth; ++j) {
+            const places = keys[node];
+            const child = places ? places.get(segments[first + j]) : undefined;
+            if (child === undefined)
+                return null;
+            if (child !== firstChild[node] && nextSibling[child] === 0 && lastChild[node] !== child) {
+                if (firstChild[node] === 0)
+                    firstChild[node] = child;
+                else
+                    nextSibling[lastChild[node]] = child;
+                lastChild[node] = child;
+            }
+            node = child;
+        }
+        // A text saved twice, or where the file holds a group of texts.
+        if (depth === 0 || keys[node] !== null || savedAs[node] >= 0)
+            return null;
+        savedAs[node] = i;
+        first += depth;
+    }
+
+    let quoteStyle = null;
+    const out = [text.slice(0, bounds.start)];
+    function write(node, depth) {
+        out.push('{');
+        for (let entry = firstChild[node]; entry !== 0; entry = nextSibling[entry]) {
+            out.push(entry === firstChild[node] ? spacing.opens[depth] : spacing.betweens[depth],
+                     text.slice(keyFrom[entry], keyTo[entry]), sep);
+            if (keys[entry] !== null) {
+                write(entry, depth + 1);
+                continue;
+            }
+            const t = texts[savedAs[entry]];
+            const from = valueFrom[entry];
+            const to = valueTo[entry];
+            const same = values[entry] === undefined ? to - from - 2 === t.length && text.startsWith(t, from + 1)
+                                                     : values[entry] === t;
+            if (same) {
+                out.push(text.slice(from, to));
+            } else {
+                if (!quoteStyle)
+                    quoteStyle = escapesOf(text, { asciiOnly: false, escapeSlash: false });
+                out.push(quote(t, quoteStyle));
+            }
+        }
+        out.push(spacing.closes[depth], '}');
+    }
+    write(0, 0);
+    out.push(text.slice(bounds.end));
     return out.join('');
 }

@@ -1,7 +1,7 @@
 // The fileio functions shared by the frameworks that keep their translations in
 // JSON objects (nested, flat with dotted keys, or a mix of both).
 
-import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry, rewriteTexts } from './json-doc.mjs';
+import { JsonSyntaxError, parseJson, serialize, defaultStyle, stringNode, objectNode, entry, rewriteTexts, reorderTexts } from './json-doc.mjs';
 import { TreeMerger, repeatedKeyNotWritten } from './tree-merge.mjs';
 import { lineAt } from './util.mjs';
 import { treeFormats, treeImport } from './tree-fileio.mjs';
@@ -61,6 +61,10 @@ export function makeJsonFileio(options) {
     function rewrite(segments, counts, texts, existing) {
         return typeof existing === 'string' ? rewriteTexts(existing, segments, counts, texts) : null;
     }
+    // The same file's texts in another order than the saved one, as the save orders them.
+    function reorder(segments, counts, texts, existing) {
+        return typeof existing === 'string' ? reorderTexts(existing, segments, counts, texts) : null;
+    }
 
     function write(s, existing) {
         const doc = parseExisting(existing, parse, 'is no valid JSON');
@@ -106,6 +110,7 @@ export function makeJsonFileio(options) {
         onImport: o.onImport
     }), exportFunctions(write), rewrites ? {
         rewriteTexts: rewrite,
+        reorderTexts: reorder,
         // The program reads such files of a known format, and rewrites them, as scan and
         // rewriteTexts do, without calling the script where the file holds nothing unusual.
         plainJson: { delimiter: o.delimiter, nestedFormat: o.nestedFormat, flatFormat: o.flatFormat }
