@@ -476,8 +476,12 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
                 throw;
             }
             // What the script left as it was, where the user changed it, is told before the file.
-            for (const auto& [message, line] : use.script().scriptTakeSaveWarnings(path))
-                prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(message, path, line));
+            // A text written in another form than the file had is told after the write: the
+            // file holds it, so the save keeps it as saved.
+            for (const LoaderScript::SaveWarning& warning : use.script().scriptTakeSaveWarnings(path)) {
+                auto told = std::make_shared<const LexonWarning>(warning.message, path, warning.line);
+                (warning.written ? prepared.warningsAfterWrite : prepared.warningsBeforeWrite).append(told);
+            }
         }
         if (text.isNull())
             return prepared;

@@ -180,16 +180,17 @@ QString LoaderScript::scriptSaveFile(const QJSValue& configuration, const QStrin
              QStringLiteral("Failed to save translation file"), path));
 }
 
-QList<std::pair<QString, int>> LoaderScript::scriptTakeSaveWarnings(const QString& path)
+QList<LoaderScript::SaveWarning> LoaderScript::scriptTakeSaveWarnings(const QString& path)
 {
-    QList<std::pair<QString, int>> warnings;
+    QList<SaveWarning> warnings;
     const QJSValue list = call(m_saveWarnings, {}, QStringLiteral("Failed to save translation file"), path);
     const int count = list.isArray() ? list.property(QStringLiteral("length")).toInt() : 0;
     for (int i = 0; i < count; ++i) {
         const QJSValue warning = list.property(quint32(i));
         const QJSValue line = warning.property(QStringLiteral("line"));
         warnings.append({warning.property(QStringLiteral("message")).toString(),
-                         line.isNumber() && line.toInt() > 0 ? line.toInt() : -1});
+                         line.isNumber() && line.toInt() > 0 ? line.toInt() : -1,
+                         warning.property(QStringLiteral("written")).toBool()});
     }
     return warnings;
 }

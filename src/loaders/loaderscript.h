@@ -71,10 +71,19 @@ public:
     /// one included.
     QString scriptGetSaveFile(const QString& path, const QString& existingContent);
 
-    /// What the script says of the file it saved last (its saveWarnings, where it has one):
-    /// each warning's text and line (-1 for none). Asked once per save, also of a save that
-    /// failed, so that nothing said of one file is told of the next. Throws LexonError 10.
-    QList<std::pair<QString, int>> scriptTakeSaveWarnings(const QString& path);
+    /// One thing the script says of the file it saved.
+    struct SaveWarning
+    {
+        QString message;
+        int line = -1;
+        /// The text it speaks of is in the file (written in another form): nothing is lost.
+        bool written = false;
+    };
+
+    /// What the script says of the file it saved last (its saveWarnings, where it has one).
+    /// Asked once per save, also of a save that failed, so that nothing said of one file is
+    /// told of the next. Throws LexonError 10.
+    QList<SaveWarning> scriptTakeSaveWarnings(const QString& path);
 
     /// Whether the script takes all the translations of a file in one saveFile call.
     bool hasSaveFile() const { return m_saveFile.isCallable(); }

@@ -1,5 +1,6 @@
 // Journey 1: a first start without a project. The start page; a new gettext project; the
-// folder of PO catalogues chosen in the languages dialog; the language mapping; the project
+// folder of PO catalogues chosen in the languages dialog; the language mapping (a language box
+// emptied and its list opened); the project
 // holds every language and ID; Save As writes the project file and no translation file
 // changes; the window closed, the project comes back from the recent files.
 
@@ -14,12 +15,17 @@
 #include "setup/languagecombobox.h"
 #include "setup/projectwizard.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -35,6 +41,37 @@ QSet<QString> poIds(const QByteArray& bytes)
     entries.remove(QString());
     const QList<QString> keys = entries.keys();
     return QSet<QString>(keys.cbegin(), keys.cend());
+}
+
+/// The translator empties the first row's language box and opens its list with the arrow
+/// (which once crashed the program), then takes the language it had again from the list.
+void emptyAndReopen(QGridLayout* grid)
+{
+    LanguageComboBox* languages = nullptr;
+    for (int row = 0; row < grid->rowCount() && !languages; ++row) {
+        if (QLayoutItem* item = grid->itemAtPosition(row, 1))
+            languages = qobject_cast<LanguageComboBox*>(item->widget());
+    }
+    QVERIFY(languages);
+    QComboBox* box = languages->comboBox();
+    const QString code = languages->languageCode();
+    QLineEdit* edit = box->lineEdit();
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(box->currentText(), QString());
+
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    QTRY_VERIFY(box->view()->isVisible());
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(languages->languageCode(), code);
 }
 
 QStringList languagesOf(const MainWindow* window)
@@ -102,6 +139,8 @@ private slots:
                 auto* grid =
                     qobject_cast<QGridLayout*>(find<QWidget>(&dialog, QStringLiteral("languageSelector"))->layout());
                 QVERIFY(grid);
+                if (mappings == 1)
+                    emptyAndReopen(grid);
                 newlyMapped = 0;
                 for (int row = 0; row < grid->rowCount(); ++row) {
                     QLayoutItem* name = grid->itemAtPosition(row, 0);

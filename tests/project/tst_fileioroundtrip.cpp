@@ -543,7 +543,8 @@ private slots:
         for (const QString& text : {QStringLiteral("Bearbeitet"), loadedText, QStringLiteral("Bearbeitet")}) {
             reporter.clear();
             repeated->textProperty()->setValueWithoutUndo(text);
-            QVERIFY2(saveTools.saveTranslationFiles(), qPrintable(reporter.describe()));
+            // A save that left the edit out does not count it as saved.
+            QCOMPARE(saveTools.saveTranslationFiles(), text == loadedText);
             QCOMPARE(reporter.warningTexts(), text == loadedText ? QStringList() : QStringList{folder + saveWarning});
             QCOMPARE(QString::fromUtf8(readBytes(s.filePath)), QString::fromUtf8(expected));
         }

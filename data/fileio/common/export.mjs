@@ -17,12 +17,15 @@ export function toStringArray(list) {
 /// prepareExport, saveTranslation, setMetadata and getSaveFile, and saveFile, which does
 /// all of them in one call. The texts are kept until getSaveFile, which hands them to
 /// write(state, existing): state holds the export's path, config, language and items
-/// ({ segments, text, meta }), and warn(message, line), by which write tells what it left as
-/// it was; saveWarnings() hands the program what the last save told, once.
+/// ({ segments, text, meta }), and warn(message, line, written), by which write tells what it
+/// left as it was (or, with written true, what it wrote in another form than the file had); saveWarnings() hands the program what the last save told, once.
 export function exportFunctions(write) {
     let state = null;
     let warnings = [];
-    const warn = (message, line) => warnings.push({ message: String(message), line: line > 0 ? line : -1 });
+    // written: the text the warning speaks of is in the file all the same (a note, not a text
+    // left out).
+    const warn = (message, line, written) =>
+        warnings.push({ message: String(message), line: line > 0 ? line : -1, written: written === true });
     return {
         saveFile(path, config, language, items, existing) {
             state = null;

@@ -76,7 +76,7 @@ export function makeYamlFileio(options) {
             const id = s.items[i].segments.join(o.delimiter);
             s.warn('The text of \'' + id + '\' came from an anchor whose text was changed; it is now written as ' +
                    'a text of its own, no longer through the alias.',
-                   againFound ? lineOnTheWay(againFound.map, s.items[i].segments, o.delimiter) : -1);
+                   againFound ? lineOnTheWay(againFound.map, s.items[i].segments, o.delimiter) : -1, true);
         }
         return merge(again, againFound, s, reached);
     }
