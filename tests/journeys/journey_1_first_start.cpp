@@ -14,18 +14,16 @@
 #include "setup/frameworkbutton.h"
 #include "setup/languagecombobox.h"
 #include "setup/projectwizard.h"
+#include "support/widgettesting.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -55,20 +53,7 @@ void emptyAndReopen(QGridLayout* grid)
     QVERIFY(languages);
     QComboBox* box = languages->comboBox();
     const QString code = languages->languageCode();
-    QLineEdit* edit = box->lineEdit();
-    QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QCOMPARE(box->currentText(), QString());
-
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    option.editable = true;
-    option.subControls = QStyle::SC_All;
-    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
-    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(emptyAndOpenList(box));
     QTest::keyClick(box->view(), Qt::Key_Return);
     QTRY_VERIFY(!box->view()->isVisible());
     QCOMPARE(languages->languageCode(), code);

@@ -9,6 +9,7 @@
 #include "setup/selectlanguagedialog.h"
 #include "setup/sourcelanguagedialog.h"
 #include "setupfixture.h"
+#include "support/widgettesting.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -78,18 +79,7 @@ void emptyOpenPickAndMistype(QDialog& dialog, QComboBox* box)
 {
     QVERIFY(setupfixture::activate(dialog));
     QLineEdit* edit = box->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QCOMPARE(box->currentText(), QString());
-
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    option.editable = true;
-    option.subControls = QStyle::SC_All;
-    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
-    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(emptyAndOpenList(box));
 
     const int current = box->view()->currentIndex().row();
     const int row = current + 1 < box->count() ? current + 1 : current;

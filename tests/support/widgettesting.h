@@ -2,8 +2,12 @@
 
 #include "widgets/gvalidationstate.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 // Small helpers of the widget kit's tests.
@@ -16,6 +20,27 @@ inline void retype(QLineEdit* edit, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+
+/// Empties an editable combo box as a user does (select all, Backspace) and opens its list
+/// with a click on its arrow; true when the box is empty and its list shows.
+inline bool emptyAndOpenList(QComboBox* box)
+{
+    QLineEdit* edit = box->lineEdit();
+    if (!edit)
+        return false;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    if (!box->currentText().isEmpty())
+        return false;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    return QTest::qWaitFor([box] { return box->view()->isVisible(); });
 }
 
 /// The messages of the states, in order.
