@@ -94,7 +94,11 @@ QList<KeyOwner> keyOwners(QWidget& window)
     for (QAction* action : std::as_const(actions)) {
         if (action->shortcuts().isEmpty())
             continue;
-        KeyOwner owner{action, actionName(action), action->shortcuts(), action->shortcutContext()};
+        KeyOwner owner;
+        owner.object = action;
+        owner.name = actionName(action);
+        owner.keys = action->shortcuts();
+        owner.context = action->shortcutContext();
         owner.enabled = action->isEnabled();
         for (QObject* object : action->associatedObjects()) {
             auto* widget = qobject_cast<QWidget*>(object);
