@@ -21,9 +21,17 @@ const char* const kWords[] = {
 constexpr int kWordCount = int(sizeof(kWords) / sizeof(kWords[0]));
 
 const char* const kLanguages[] = {
-    "en-US", "de-DE", "fr-FR", "es-ES", "it-IT", "pt-PT", "nl-NL", "sv-SE", "da-DK", "fi-FI", "nb-NO", "pl-PL", "cs-CZ",
-    "sk-SK", "hu-HU", "ro-RO", "bg-BG", "el-GR", "tr-TR", "ru-RU", "uk-UA", "ja-JP", "ko-KR", "zh-CN", "ar-SA", "he-IL",
-    "hi-IN", "th-TH", "vi-VN", "id-ID", "ms-MY", "hr-HR", "sl-SI", "lt-LT", "lv-LV", "et-EE", "ca-ES", "eu-ES"};
+    "en-US", "de-DE", "fr-FR", "es-ES", "it-IT", "pt-PT", "nl-NL", "sv-SE", "da-DK",  "fi-FI",  "nb-NO", "pl-PL",
+    "cs-CZ", "sk-SK", "hu-HU", "ro-RO", "bg-BG", "el-GR", "tr-TR", "ru-RU", "uk-UA",  "ja-JP",  "ko-KR", "zh-CN",
+    "ar-SA", "he-IL", "hi-IN", "th-TH", "vi-VN", "id-ID", "ms-MY", "hr-HR", "sl-SI",  "lt-LT",  "lv-LV", "et-EE",
+    "ca-ES", "eu-ES", "af-ZA", "am-ET", "an-ES", "as-IN", "ar-EG", "de-AT", "be-BY",  "de-CH",  "bn-IN", "br-FR",
+    "fr-BE", "fr-CH", "cy-GB", "it-CH", "en-GB", "en-CA", "en-AU", "nl-BE", "es-MX",  "es-AR",  "fa-IR", "fr-CA",
+    "es-CO", "es-CL", "ga-IE", "gd-GB", "gl-ES", "gu-IN", "ha-NG", "hy-AM", "es-PE",  "ig-NG",  "is-IS", "ka-GE",
+    "en-IE", "kk-KZ", "km-KH", "kn-IN", "ku-TR", "ky-KG", "en-NZ", "lo-LA", "en-ZA",  "mg-MG",  "mi-NZ", "mk-MK",
+    "ml-IN", "mn-MN", "mr-IN", "my-MM", "ar-AE", "ne-NP", "nn-NO", "oc-FR", "or-IN",  "pa-IN",  "ps-AF", "pt-BR",
+    "ar-MA", "es-UY", "sq-AL", "es-VE", "sw-KE", "ta-IN", "te-IN", "tg-TJ", "tk-TM",  "tt-RU",  "ar-JO", "ur-PK",
+    "ar-KW", "es-EC", "xh-ZA", "ar-BH", "ar-DZ", "zh-HK", "zh-TW", "zu-ZA", "ckb-IQ", "fil-PH", "jv-ID", "lb-LU",
+    "mt-MT", "sv-FI", "sa-IN", "zh-SG", "so-SO", "fr-LU", "wo-SN"};
 constexpr int kLanguageCount = int(sizeof(kLanguages) / sizeof(kLanguages[0]));
 
 /// One translation ID with its texts in every language.

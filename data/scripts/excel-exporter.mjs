@@ -1,6 +1,7 @@
 // The spreadsheet script: turns the exchange table into an .xlsx workbook and back.
 // The program calls exportSheet and importSheet; both pass the workbook as Base64 text,
-// since the engine runs this script without typed arrays.
+// since the engine runs this script without typed arrays. Where the program gives the global
+// NativeBytes, the byte work (Base64, the archive's parts) is done by it.
 import { read, write, utils } from './vendor/xlsx.mjs';
 
 var SHEET_NAME = 'Translations';
@@ -75,14 +76,22 @@ export function exportSheet(table) {
     utils.book_append_sheet(book, sheet, SHEET_NAME);
     // Shared strings keep every text as written: inline string cells come back unescaped
     // ("&amp;" read as "&") by readers of this format.
-    return toBase64(write(book, { type: 'binary', bookType: 'xlsx', bookSST: true, compression: true }));
+    var bytes = write(book, { type: 'binary', bookType: 'xlsx', bookSST: true, compression: true });
+    return typeof NativeBytes != 'undefined' ? NativeBytes.toBase64(bytes) : toBase64(bytes);
 }
 
 /// data: a workbook file in Base64. Returns the first sheet as an array of rows, each an
 /// array of cell values (strings, numbers, booleans; null for an empty cell). Blank rows
 /// stay, so that row numbers in messages are those of the sheet.
 export function importSheet(data) {
-    var book = read(fromBase64(data), { type: 'array', dense: true, cellFormula: false, cellHTML: false, cellStyles: false });
+    var options = { dense: true, cellFormula: false, cellHTML: false, cellStyles: false };
+    if (typeof NativeBytes != 'undefined')
+        options.type = 'base64';
+    else {
+        options.type = 'array';
+        data = fromBase64(data);
+    }
+    var book = read(data, options);
     if (!book.SheetNames || book.SheetNames.length === 0)
         throw new Error('The workbook holds no sheet.');
     var sheet = book.Sheets[book.SheetNames[0]];

@@ -19,6 +19,8 @@ QString property(const QJSValue& value, const char* name)
 ExcelScript::ExcelScript()
 {
     m_engine.evaluate(QStringLiteral("delete Uint8Array"), QString(), 1);
+    QJSEngine::setObjectOwnership(&m_bytes, QJSEngine::CppOwnership);
+    m_engine.globalObject().setProperty(ScriptBytes::globalName(), m_engine.newQObject(&m_bytes));
     m_guard = m_engine.evaluate(QStringLiteral("(function (f, arg) {\n"
                                                "    try { return { value: f(arg) }; }\n"
                                                "    catch (e) { return { failed: true, error: e }; }\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gjsengine.h"
+#include "exchange/scriptbytes.h"
 
 #include <QByteArray>
 #include <QJSValue>
@@ -41,6 +42,8 @@ private:
     QJSValue guardedCall(const QJSValue& function, const QJSValue& argument, bool& threw);
     [[noreturn]] static void fail(const QString& context);
 
+    /// The script's byte work (global NativeBytes); it outlives the engine that calls it.
+    ScriptBytes m_bytes;
     GJSEngine m_engine;
     QJSValue m_guard;
     QJSValue m_importFunction;

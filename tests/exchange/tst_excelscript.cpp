@@ -5,6 +5,7 @@
 #include "core/logcapture.h"
 #include "exchange/exporterexcel.h"
 #include "exchange/importerexcel.h"
+#include "exchange/scriptbytes.h"
 #include "exchangefixture.h"
 #include "model/defaultprototypes.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace exchangefixture;
@@ -46,6 +48,57 @@ Rows sampleTable()
                      QStringLiteral("Texte %1 en fran\u00e7ais").arg(i * 7919 % 1000), i % 11 ? QString() : longText});
     }
     return rows;
+}
+
+/// A larger table of seeded random texts: words of several scripts, long runs of one
+/// character (matches longer than the compressor takes), repeats far apart, a lone half of a
+/// surrogate pair and control characters.
+Rows randomTable()
+{
+    QRandomGenerator random(20261216);
+    const QStringList words{"the",
+                            "Datei",
+                            "fichier",
+                            QString::fromUtf8("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb"),
+                            QString::fromUtf8("\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab"),
+                            QString::fromUtf8("\xf0\x9f\x93\x81"),
+                            "&amp;",
+                            "<x/>",
+                            "%1",
+                            "\n",
+                            "\t\x01"};
+    Rows rows{{"Package", "Translation ID", "de", "fr", "ja", "Comment"}};
+    for (int i = 0; i < 1500; ++i) {
+        QStringList row{QStringLiteral("p%1").arg(i % 7), QStringLiteral("id.%1").arg(random.bounded(100000))};
+        for (int column = 0; column < 4; ++column) {
+            QString text;
+            const int kind = random.bounded(20);
+            if (kind == 0)
+                text = QString(int(random.bounded(200, 900)), QChar(u'a' + column));
+            else if (kind == 1)
+                text = QString(QChar(0xD83D)) + QStringLiteral("lone");
+            else if (kind < 4)
+                text.clear();
+            else
+                for (int n = int(random.bounded(1, 14)); n > 0; --n)
+                    text += words.at(int(random.bounded(words.size()))) + QLatin1Char(' ');
+            row.append(text);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QJSValue tableIn(QJSEngine& engine, const Rows& rows)
+{
+    QJSValue table = engine.newArray(uint(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QJSValue row = engine.newArray(uint(rows.at(i).size()));
+        for (qsizetype j = 0; j < rows.at(i).size(); ++j)
+            row.setProperty(quint32(j), rows.at(i).at(j));
+        table.setProperty(quint32(i), row);
+    }
+    return table;
 }
 
 } // namespace
@@ -257,14 +310,7 @@ private slots:
         useShippedScript();
         const Rows rows = sampleTable();
         ExcelScript script;
-        QJSValue table = script.engine().newArray(uint(rows.size()));
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            QJSValue row = script.engine().newArray(uint(rows.at(i).size()));
-            for (qsizetype j = 0; j < rows.at(i).size(); ++j)
-                row.setProperty(quint32(j), rows.at(i).at(j));
-            table.setProperty(quint32(i), row);
-        }
-        const QByteArray bytes = script.exportSheet(table);
+        const QByteArray bytes = script.exportSheet(tableIn(script.engine(), rows));
         const QByteArray before = readBytes(QStringLiteral(LX_TEST_DATA_DIR "/exchange/workbook/written-before.xlsx"));
         if (bytes != before)
             writeBytes(QDir::current().filePath(QStringLiteral("written-now.xlsx")), bytes);
@@ -280,6 +326,106 @@ private slots:
             expected.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
             QCOMPARE(importer.rows().at(i), expected);
         }
+    }
+
+    void programsByteWorkIsTheLibrarys()
+    {
+        // The program does the script library's byte work (UTF-8, checksums, compression, the
+        // archive): the workbook must be the one the library writes by itself, and read back
+        // alike either way.
+        useShippedScript();
+        const Rows rows = randomTable();
+        ExcelScript script;
+        const QByteArray native = script.exportSheet(tableIn(script.engine(), rows));
+        const QJSValue nativeRows = script.importSheet(native);
+        QVERIFY(script.engine().globalObject().deleteProperty(ScriptBytes::globalName()));
+        const QByteArray library = script.exportSheet(tableIn(script.engine(), rows));
+        if (native != library)
+            writeBytes(QDir::current().filePath(QStringLiteral("written-by-the-library.xlsx")), library);
+        QCOMPARE(native.size(), library.size());
+        QVERIFY(native == library);
+        const QJSValue libraryRows = script.importSheet(native);
+        QCOMPARE(nativeRows.toVariant(), libraryRows.toVariant());
+        QCOMPARE(nativeRows.property(QStringLiteral("length")).toInt(), rows.size());
+    }
+
+    void compressionRoundTrip()
+    {
+        // The library's compressor and the program's decompressor agree on inputs of every
+        // shape the compressor treats apart: short (stored), a tail under ten bytes, more
+        // than one block, long runs, repeats at the greatest distance. Each stream ends with
+        // its last block (the library's own code leaves it out where a match runs from one
+        // block to the end of the data, as in the run of 65540 bytes).
+        QRandomGenerator random(7);
+        QByteArray noise(200000, Qt::Uninitialized);
+        for (char& c : noise)
+            c = char(random.bounded(256));
+        QByteArray text;
+        while (text.size() < 150000)
+            text += "Translation " + QByteArray::number(random.bounded(5000)) + " of the file\n";
+        const QList<QByteArray> inputs{QByteArray(),
+                                       "a",
+                                       "1234567",
+                                       "12345678",
+                                       QByteArray(65535 + 5, 'x'),
+                                       QByteArray(65535 + 12, 'y'),
+                                       noise,
+                                       text,
+                                       noise.left(40000) + noise.left(40000),
+                                       text + noise.left(70000) + text};
+        for (qsizetype i = 0; i < inputs.size(); ++i) {
+            const QByteArray& input = inputs.at(i);
+            const QByteArray packed = ScriptBytes::deflateRaw(input);
+            if (input.isEmpty())
+                continue;
+            QByteArray unpacked;
+            bool finished = false;
+            QVERIFY2(
+                ScriptBytes::inflateRaw(packed, 0, packed.size(), unpacked, &finished) && finished,
+                qPrintable(QStringLiteral("input %1: %2 of %3 bytes").arg(i).arg(unpacked.size()).arg(input.size())));
+            QCOMPARE(unpacked.size(), input.size());
+            QVERIFY(unpacked == input);
+        }
+    }
+
+    void damagedWorkbooks_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("cut in half") << 0;
+        QTest::newRow("compressed data changed") << 1;
+        QTest::newRow("no directory") << 2;
+        QTest::newRow("sizes wrong") << 3;
+    }
+
+    void damagedWorkbooks()
+    {
+        // A damaged workbook fails the import with an error, whatever is wrong with it.
+        QFETCH(int, damage);
+        useShippedScript();
+        QByteArray bytes = readBytes(QStringLiteral(LX_TEST_DATA_DIR "/exchange/workbook/written-before.xlsx"));
+        const qsizetype directory = bytes.lastIndexOf("PK\x01\x02");
+        QVERIFY(directory > 0);
+        switch (damage) {
+        case 0:
+            bytes.truncate(bytes.size() / 2);
+            break;
+        case 1:
+            for (qsizetype i = 200; i < 600; i += 3)
+                bytes[i] = char(~bytes.at(i));
+            break;
+        case 2:
+            bytes.truncate(bytes.indexOf("PK\x01\x02"));
+            break;
+        case 3:
+            bytes[directory + 24] = char(bytes.at(directory + 24) + 1);
+            break;
+        }
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("damaged.xlsx"));
+        QVERIFY(writeBytes(file, bytes));
+        ImporterExcel importer;
+        const LexonError error = importer.read(sampleProject(), file);
+        QVERIFY(error.isSet());
     }
 
     void workbookOfAnotherWriter()

@@ -149,6 +149,74 @@ const mends = [
             + "  return out.join(\"\");\n"
             + "}",
     },
+    // The mends below hand the library's byte work to the program where it gives the
+    // engine the global NativeBytes (the spreadsheet script's bridge does): UTF-8, checksums,
+    // compression, joining and unpacking of the archive's parts, on byte strings (one
+    // character per byte) instead of arrays of script numbers. The bytes are those of the
+    // library's own code; without NativeBytes it runs as before.
+    {
+        what: 'the UTF-8 of an archive part',
+        count: 1,
+        before: '      else res = utf8decode(content);',
+        after: '      else if (typeof NativeBytes != "undefined") res = NativeBytes.utf8(content);\n'
+            + '      else res = utf8decode(content);',
+    },
+    {
+        what: 'the checksum and compression of an archive part',
+        count: 1,
+        before: '      crcs[fcnt] = typeof fi.content == "string" ? CRC32.bstr(fi.content, 0) : CRC32.buf(\n'
+            + '        /*::((*/\n'
+            + '        fi.content,\n'
+            + '        0\n'
+            + '      );\n'
+            + '      var outbuf = typeof fi.content == "string" ? s2a(fi.content) : fi.content;\n'
+            + '      if (method == 8) outbuf = _deflateRawSync(outbuf);',
+        after: '      var native = typeof NativeBytes != "undefined" && typeof fi.content == "string";\n'
+            + '      crcs[fcnt] = native ? NativeBytes.crc32(fi.content) : typeof fi.content == "string" ? CRC32.bstr(fi.content, 0) : CRC32.buf(\n'
+            + '        /*::((*/\n'
+            + '        fi.content,\n'
+            + '        0\n'
+            + '      );\n'
+            + '      var outbuf = native ? fi.content : typeof fi.content == "string" ? s2a(fi.content) : fi.content;\n'
+            + '      if (method == 8) outbuf = native ? NativeBytes.deflate(outbuf) : _deflateRawSync(outbuf);',
+    },
+    {
+        what: 'the archive\'s bytes joined',
+        count: 1,
+        before: '    return bconcat([bconcat(out), bconcat(cdirs), o]);',
+        after: '    if (typeof NativeBytes != "undefined") return NativeBytes.join(out.concat(cdirs, [o]));\n'
+            + '    return bconcat([bconcat(out), bconcat(cdirs), o]);',
+    },
+    {
+        // An archive given in Base64 is unpacked by the program into the container the
+        // library's own reader builds; anything else takes the library's way.
+        what: 'the archive reader',
+        count: 1,
+        before: '        return parse(s2a(Base64_decode(blob)), options);',
+        after: '        if (typeof NativeBytes != "undefined") {\n'
+            + '          var entries = NativeBytes.unzipBase64(blob);\n'
+            + '          if (entries) {\n'
+            + '            var unpacked = { FileIndex: [], FullPaths: [] };\n'
+            + '            init_cfb(unpacked, { root: options.root });\n'
+            + '            for (var e = 0; e < entries.length; ++e) cfb_add(unpacked, entries[e][0], entries[e][1], { unsafe: true });\n'
+            + '            return unpacked;\n'
+            + '          }\n'
+            + '        }\n'
+            + '        return parse(s2a(Base64_decode(blob)), options);',
+    },
+    {
+        // Unpacked markup parts are byte strings already.
+        what: 'the text of an archive part',
+        count: 1,
+        before: '  if (data.content && data.type) return cc2str(data.content, true);',
+        after: '  if (data.content && data.type) return typeof data.content == "string" ? data.content : cc2str(data.content, true);',
+    },
+    {
+        what: 'the bytes of an archive part',
+        count: 1,
+        before: '  if (data.content && data.type) return data.content;',
+        after: '  if (data.content && data.type) return typeof data.content == "string" ? char_codes(data.content) : data.content;',
+    },
 ];
 
 const file = process.argv[2];

@@ -1,0 +1,731 @@
+#include "exchange/scriptbytes.h"
+
+#include <QJSEngine>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Byte strings hold one byte per character; anything above U+00FF is cut to its low byte, as
+// the library does when it turns such a text into bytes.
+QByteArray bytesOf(const QString& byteString)
+{
+    const char16_t* s = reinterpret_cast<const char16_t*>(byteString.utf16());
+    QByteArray bytes(byteString.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0, n = byteString.size(); i < n; ++i)
+        out[i] = char(s[i] & 255);
+    return bytes;
+}
+
+QString byteString(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+// ---------------------------------------------------------------------------------------
+// The library's compressor. Its output is part of the workbook's bytes, so this follows its
+// code step by step: the same hash of the last bytes, the same single candidate per hash,
+// matches of at most 250 bytes, fixed codes, a stored block for a tail of less than ten
+// bytes, and its way of placing bits (some writes set the following byte whole).
+
+constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                               33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                               1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+
+struct DeflateTables
+{
+    std::array<uint8_t, 256> bitSwap{};
+    std::array<uint8_t, 32768> distanceCode{};
+    std::array<uint8_t, 259> lengthCode{};
+
+    DeflateTables()
+    {
+        for (int n = 0; n < 256; ++n) {
+            const int t = ((n << 1 | n << 11) & 139536) | ((n << 5 | n << 15) & 558144);
+            bitSwap[n] = uint8_t((t >> 16 | t >> 8 | t) & 255);
+        }
+        int k = 0;
+        for (int j = 0; j < int(kDistanceBase.size()) - 1; ++j)
+            for (; k < kDistanceBase[j + 1]; ++k)
+                distanceCode[k] = uint8_t(j);
+        for (; k < 32768; ++k)
+            distanceCode[k] = 29;
+        k = 0;
+        for (int j = 0; j < int(kLengthBase.size()) - 1; ++j)
+            for (; k < kLengthBase[j + 1]; ++k)
+                lengthCode[k] = uint8_t(j);
+    }
+};
+
+const DeflateTables& deflateTables()
+{
+    static const DeflateTables tables;
+    return tables;
+}
+
+class BitWriter
+{
+public:
+    explicit BitWriter(size_t capacity)
+        : m_bytes(capacity, 0)
+    {
+    }
+
+    uint8_t& at(size_t index)
+    {
+        if (index >= m_bytes.size())
+            m_bytes.resize(std::max(index + 1, m_bytes.size() * 2), 0);
+        return m_bytes[index];
+    }
+    long bits3(long bl, int v)
+    {
+        const int w = int(bl & 7);
+        const size_t h = size_t(bl) >> 3;
+        if (w <= 5) {
+            at(h) |= uint8_t((v & 7) << w);
+        } else {
+            at(h) |= uint8_t((v << w) & 255);
+            at(h + 1) = uint8_t((v & 7) >> (8 - w));
+        }
+        return bl + 3;
+    }
+    long bits1(long bl, int v)
+    {
+        at(size_t(bl) >> 3) |= uint8_t((v & 1) << (bl & 7));
+        return bl + 1;
+    }
+    long bits8(long bl, int v)
+    {
+        const size_t h = size_t(bl) >> 3;
+        v <<= (bl & 7);
+        at(h) |= uint8_t(v & 255);
+        at(h + 1) = uint8_t(unsigned(v) >> 8);
+        return bl + 8;
+    }
+    long bits16(long bl, int v)
+    {
+        const size_t h = size_t(bl) >> 3;
+        v <<= (bl & 7);
+        at(h) |= uint8_t(v & 255);
+        const unsigned rest = unsigned(v) >> 8;
+        at(h + 1) = uint8_t(rest & 255);
+        at(h + 2) = uint8_t(rest >> 8);
+        return bl + 16;
+    }
+    void put16(size_t& l, int v)
+    {
+        at(l) = uint8_t(v & 255);
+        at(l + 1) = uint8_t((unsigned(v) >> 8) & 255);
+        l += 2;
+    }
+    QByteArray take(size_t length)
+    {
+        at(length);
+        return QByteArray(reinterpret_cast<const char*>(m_bytes.data()), qsizetype(length));
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+QByteArray writeStored(const QByteArray& data)
+{
+    BitWriter out(size_t(data.size()) + 5 * (size_t(data.size()) / 65535 + 1));
+    size_t l = 0;
+    qsizetype boff = 0;
+    while (boff < data.size()) {
+        int length = int(std::min<qsizetype>(65535, data.size() - boff));
+        const bool last = boff + length == data.size();
+        out.at(l++) = last ? 1 : 0;
+        out.put16(l, length);
+        out.put16(l, ~length & 65535);
+        while (length-- > 0)
+            out.at(l++) = uint8_t(data[boff++]);
+    }
+    return out.take(l);
+}
+
+QByteArray writeFixedCodes(const QByteArray& bytes)
+{
+    const DeflateTables& t = deflateTables();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const long n = long(bytes.size());
+    // An index outside the data reads as "nothing", equal only to another such index.
+    const auto byteAt = [&](long i) { return i >= 0 && i < n ? int(data[i]) : -1; };
+    BitWriter out(size_t(50 + n + n / 8 + (n / 65535 + 1) * 8));
+    std::vector<uint16_t> addresses(32768, 0);
+    long bl = 0;
+    long boff = 0;
+    bool finalBlock = false;
+    while (boff < n) {
+        long remaining = std::min<long>(65535, n - boff);
+        finalBlock = boff + remaining == n;
+        if (remaining < 10) {
+            bl = out.bits3(bl, boff + remaining == n ? 1 : 0);
+            if (bl & 7)
+                bl += 8 - (bl & 7);
+            size_t l = size_t(bl / 8);
+            out.put16(l, int(remaining));
+            out.put16(l, int(~remaining & 65535));
+            while (remaining-- > 0)
+                out.at(l++) = data[boff++];
+            bl = long(l) * 8;
+            continue;
+        }
+        bl = out.bits3(bl, (boff + remaining == n ? 1 : 0) + 2);
+        int hash = 0;
+        while (remaining-- > 0) {
+            int d = data[boff];
+            hash = ((hash << 5) ^ d) & 32767;
+            long match = addresses[hash];
+            int mlen = 0;
+            if (match != 0) {
+                match |= boff & ~32767L;
+                if (match > boff)
+                    match -= 32768;
+                if (match < boff)
+                    while (byteAt(match + mlen) == byteAt(boff + mlen) && mlen < 250)
+                        ++mlen;
+            }
+            if (mlen > 2) {
+                d = t.lengthCode[mlen];
+                if (d <= 22) {
+                    bl = out.bits8(bl, t.bitSwap[d + 1] >> 1) - 1;
+                } else {
+                    out.bits8(bl, 3);
+                    bl += 5;
+                    out.bits8(bl, t.bitSwap[d - 23] >> 5);
+                    bl += 3;
+                }
+                const int lengthExtra = d < 8 ? 0 : (d - 4) >> 2;
+                if (lengthExtra > 0) {
+                    out.bits16(bl, mlen - kLengthBase[d]);
+                    bl += lengthExtra;
+                }
+                d = t.distanceCode[boff - match];
+                bl = out.bits8(bl, t.bitSwap[d] >> 3);
+                bl -= 3;
+                const int distanceExtra = d < 4 ? 0 : (d - 2) >> 1;
+                if (distanceExtra > 0) {
+                    out.bits16(bl, int(boff - match - kDistanceBase[d]));
+                    bl += distanceExtra;
+                }
+                for (int q = 0; q < mlen; ++q) {
+                    addresses[hash] = uint16_t(boff & 32767);
+                    hash = ((hash << 5) ^ data[boff]) & 32767;
+                    ++boff;
+                }
+                remaining -= mlen - 1;
+            } else {
+                if (d <= 143)
+                    d = d + 48;
+                else
+                    bl = out.bits1(bl, 1);
+                bl = out.bits8(bl, t.bitSwap[d]);
+                addresses[hash] = uint16_t(boff & 32767);
+                ++boff;
+            }
+        }
+        bl = out.bits8(bl, 0) - 1;
+    }
+    if (!finalBlock) {
+        // A match ran from the last block but one to the end of the data, so the block
+        // marked last never came: end the stream with an empty one, which readers need.
+        bl = out.bits3(bl, 1 + 2);
+        bl = out.bits8(bl, 0) - 1;
+    }
+    return out.take(size_t((bl + 7) / 8));
+}
+
+// ---------------------------------------------------------------------------------------
+// Decompression: any valid raw deflate stream (stored, fixed and dynamic blocks).
+
+class Inflater
+{
+public:
+    Inflater(const QByteArray& in, qsizetype offset, qsizetype length, QByteArray& out)
+        : m_in(reinterpret_cast<const uint8_t*>(in.constData()))
+        , m_size(std::min(in.size(), offset + length))
+        , m_pos(offset)
+        , m_out(out)
+    {
+    }
+
+    /// False for a broken stream. A stream whose input ends where a block ends is taken as
+    /// it is, with `finished` false: earlier versions of this program wrote such streams.
+    bool run(bool& finished)
+    {
+        bool last = false;
+        bool any = false;
+        finished = false;
+        while (!last) {
+            if (any && m_pos >= m_size)
+                return true;
+            any = true;
+            int v = 0;
+            if (!bits(1, v))
+                return false;
+            last = v != 0;
+            int type = 0;
+            if (!bits(2, type))
+                return false;
+            bool ok = false;
+            switch (type) {
+            case 0:
+                ok = stored();
+                break;
+            case 1:
+                ok = fixed();
+                break;
+            case 2:
+                ok = dynamic();
+                break;
+            default:
+                ok = false;
+            }
+            if (!ok)
+                return false;
+        }
+        finished = true;
+        return true;
+    }
+
+private:
+    struct Huffman
+    {
+        std::array<uint16_t, 16> count{};
+        std::array<uint16_t, 320> symbol{};
+    };
+
+    bool bits(int need, int& value)
+    {
+        long v = m_bitBuffer;
+        while (m_bitCount < need) {
+            if (m_pos >= m_size)
+                return false;
+            v |= long(m_in[m_pos++]) << m_bitCount;
+            m_bitCount += 8;
+        }
+        m_bitBuffer = v >> need;
+        m_bitCount -= need;
+        value = int(v & ((1L << need) - 1));
+        return true;
+    }
+
+    bool stored()
+    {
+        m_bitBuffer = 0;
+        m_bitCount = 0;
+        if (m_pos + 4 > m_size)
+            return false;
+        const int length = m_in[m_pos] | m_in[m_pos + 1] << 8;
+        const int check = m_in[m_pos + 2] | m_in[m_pos + 3] << 8;
+        m_pos += 4;
+        if (length != (~check & 0xFFFF) || m_pos + length > m_size)
+            return false;
+        m_out.append(reinterpret_cast<const char*>(m_in + m_pos), length);
+        m_pos += length;
+        return true;
+    }
+
+    bool decode(const Huffman& h, int& symbol)
+    {
+        int code = 0;
+        int first = 0;
+        int index = 0;
+        for (int len = 1; len < 16; ++len) {
+            int bit = 0;
+            if (!bits(1, bit))
+                return false;
+            code |= bit;
+            const int count = h.count[len];
+            if (code - count < first) {
+                symbol = h.symbol[index + (code - first)];
+                return true;
+            }
+            index += count;
+            first += count;
+            first <<= 1;
+            code <<= 1;
+        }
+        return false;
+    }
+
+    // False for an over-subscribed set of lengths; an incomplete one is allowed (a single
+    // distance code, as the format permits).
+    static bool build(Huffman& h, const uint8_t* lengths, int n)
+    {
+        h.count.fill(0);
+        for (int s = 0; s < n; ++s)
+            ++h.count[lengths[s]];
+        if (h.count[0] == n)
+            return true;
+        int left = 1;
+        for (int len = 1; len < 16; ++len) {
+            left <<= 1;
+            left -= h.count[len];
+            if (left < 0)
+                return false;
+        }
+        std::array<uint16_t, 16> offsets{};
+        for (int len = 1; len < 15; ++len)
+            offsets[len + 1] = uint16_t(offsets[len] + h.count[len]);
+        for (int s = 0; s < n; ++s)
+            if (lengths[s] != 0)
+                h.symbol[offsets[lengths[s]]++] = uint16_t(s);
+        return true;
+    }
+
+    bool codes(const Huffman& lengthCodes, const Huffman& distanceCodes)
+    {
+        for (;;) {
+            int symbol = 0;
+            if (!decode(lengthCodes, symbol))
+                return false;
+            if (symbol < 256) {
+                m_out.append(char(symbol));
+                continue;
+            }
+            if (symbol == 256)
+                return true;
+            symbol -= 257;
+            if (symbol >= 29)
+                return false;
+            static constexpr std::array<int, 29> lengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+            static constexpr std::array<int, 30> distanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                                  6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+            int extra = 0;
+            if (!bits(lengthExtra[symbol], extra))
+                return false;
+            const int length = kLengthBase[symbol] + extra;
+            if (!decode(distanceCodes, symbol) || symbol >= 30)
+                return false;
+            if (!bits(distanceExtra[symbol], extra))
+                return false;
+            const qsizetype distance = kDistanceBase[symbol] + extra;
+            if (distance > m_out.size())
+                return false;
+            qsizetype from = m_out.size() - distance;
+            m_out.reserve(m_out.size() + length);
+            for (int i = 0; i < length; ++i)
+                m_out.append(m_out.at(from++));
+        }
+    }
+
+    bool fixed()
+    {
+        static const std::pair<Huffman, Huffman> tables = [] {
+            std::pair<Huffman, Huffman> t;
+            std::array<uint8_t, 288> lengths{};
+            int s = 0;
+            for (; s < 144; ++s)
+                lengths[s] = 8;
+            for (; s < 256; ++s)
+                lengths[s] = 9;
+            for (; s < 280; ++s)
+                lengths[s] = 7;
+            for (; s < 288; ++s)
+                lengths[s] = 8;
+            build(t.first, lengths.data(), 288);
+            std::array<uint8_t, 30> distances{};
+            distances.fill(5);
+            build(t.second, distances.data(), 30);
+            return t;
+        }();
+        return codes(tables.first, tables.second);
+    }
+
+    bool dynamic()
+    {
+        int nlen = 0;
+        int ndist = 0;
+        int ncode = 0;
+        if (!bits(5, nlen) || !bits(5, ndist) || !bits(4, ncode))
+            return false;
+        nlen += 257;
+        ndist += 1;
+        ncode += 4;
+        if (nlen > 286 || ndist > 30)
+            return false;
+        static constexpr std::array<int, 19> order = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+        std::array<uint8_t, 320> lengths{};
+        for (int i = 0; i < ncode; ++i) {
+            int v = 0;
+            if (!bits(3, v))
+                return false;
+            lengths[order[i]] = uint8_t(v);
+        }
+        Huffman lengthCodes;
+        Huffman distanceCodes;
+        if (!build(lengthCodes, lengths.data(), 19))
+            return false;
+        int index = 0;
+        while (index < nlen + ndist) {
+            int symbol = 0;
+            if (!decode(lengthCodes, symbol))
+                return false;
+            if (symbol < 16) {
+                lengths[index++] = uint8_t(symbol);
+                continue;
+            }
+            int repeat = 0;
+            int value = 0;
+            int extra = 0;
+            if (symbol == 16) {
+                if (index == 0 || !bits(2, extra))
+                    return false;
+                value = lengths[index - 1];
+                repeat = 3 + extra;
+            } else if (symbol == 17) {
+                if (!bits(3, extra))
+                    return false;
+                repeat = 3 + extra;
+            } else {
+                if (!bits(7, extra))
+                    return false;
+                repeat = 11 + extra;
+            }
+            if (index + repeat > nlen + ndist)
+                return false;
+            while (repeat-- > 0)
+                lengths[index++] = uint8_t(value);
+        }
+        if (lengths[256] == 0)
+            return false;
+        if (!build(lengthCodes, lengths.data(), nlen) || !build(distanceCodes, lengths.data() + nlen, ndist))
+            return false;
+        return codes(lengthCodes, distanceCodes);
+    }
+
+    const uint8_t* m_in;
+    qsizetype m_size;
+    qsizetype m_pos;
+    QByteArray& m_out;
+    long m_bitBuffer = 0;
+    int m_bitCount = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+
+const std::array<uint32_t, 256>& crcTable()
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+uint32_t read16(const QByteArray& b, qsizetype at)
+{
+    return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8;
+}
+
+uint32_t read32(const QByteArray& b, qsizetype at)
+{
+    return read16(b, at) | read16(b, at + 2) << 16;
+}
+
+bool isMarkup(const QString& name)
+{
+    return name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".vml"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString ScriptBytes::globalName()
+{
+    return QStringLiteral("NativeBytes");
+}
+
+QString ScriptBytes::utf8(const QString& text) const
+{
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    QByteArray out;
+    out.reserve(n + n / 4 + 16);
+    for (qsizetype i = 0; i < n; ++i) {
+        unsigned c = s[i];
+        if (c < 128) {
+            out.append(char(c));
+        } else if (c < 2048) {
+            out.append(char(192 | (c >> 6 & 31)));
+            out.append(char(128 | (c & 63)));
+        } else if (c >= 0xD800 && c < 0xE000) {
+            // The next unit is taken as the low half whatever it is; none at the end reads 0.
+            c = (c & 1023) + 64;
+            const unsigned d = ++i < n ? s[i] & 1023 : 0;
+            out.append(char(240 | (c >> 8 & 7)));
+            out.append(char(128 | (c >> 2 & 63)));
+            out.append(char(128 | (d >> 6 & 15) | (c & 3) << 4));
+            out.append(char(128 | (d & 63)));
+        } else {
+            out.append(char(224 | (c >> 12 & 15)));
+            out.append(char(128 | (c >> 6 & 63)));
+            out.append(char(128 | (c & 63)));
+        }
+    }
+    return byteString(out);
+}
+
+int ScriptBytes::crc32(const QString& bytes) const
+{
+    const auto& table = crcTable();
+    uint32_t c = 0xFFFFFFFFu;
+    const char16_t* s = reinterpret_cast<const char16_t*>(bytes.utf16());
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+        c = table[(c ^ s[i]) & 255] ^ (c >> 8);
+    return int(~c);
+}
+
+QString ScriptBytes::deflate(const QString& bytes) const
+{
+    return byteString(deflateRaw(bytesOf(bytes)));
+}
+
+QByteArray ScriptBytes::deflateRaw(const QByteArray& data)
+{
+    return data.size() < 8 ? writeStored(data) : writeFixedCodes(data);
+}
+
+QString ScriptBytes::join(const QJSValue& parts) const
+{
+    QByteArray out;
+    const int count = parts.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < count; ++i) {
+        const QJSValue part = parts.property(quint32(i));
+        if (part.isString()) {
+            out.append(bytesOf(part.toString()));
+            continue;
+        }
+        const int length = part.property(QStringLiteral("length")).toInt();
+        for (int k = 0; k < length; ++k)
+            out.append(char(part.property(quint32(k)).toInt() & 255));
+    }
+    return byteString(out);
+}
+
+QString ScriptBytes::toBase64(const QString& bytes) const
+{
+    return QString::fromLatin1(bytesOf(bytes).toBase64());
+}
+
+bool ScriptBytes::inflateRaw(const QByteArray& data, qsizetype offset, qsizetype length, QByteArray& out,
+                             bool* finished)
+{
+    Inflater inflater(data, offset, length, out);
+    bool ended = false;
+    const bool ok = inflater.run(ended);
+    if (finished)
+        *finished = ended;
+    return ok;
+}
+
+QJSValue ScriptBytes::unzipBase64(const QString& base64)
+{
+    QJSEngine* engine = qjsEngine(this);
+    const QByteArray zip = QByteArray::fromBase64(base64.toLatin1());
+    if (engine == nullptr || zip.size() < 22 || !zip.startsWith("PK"))
+        return QJSValue(QJSValue::NullValue);
+    const auto error = [&](const QString& message) {
+        engine->throwError(message);
+        return QJSValue(QJSValue::UndefinedValue);
+    };
+    // The end of the central directory: the last signature that leaves room for its record.
+    qsizetype end = zip.size() - 22;
+    while (end >= 0 && read32(zip, end) != 0x06054b50u)
+        --end;
+    if (end < 0)
+        return error(QStringLiteral("The workbook is not a complete ZIP archive: its directory is missing."));
+    const int entries = int(read16(zip, end + 10));
+    qsizetype at = read32(zip, end + 16);
+    QJSValue result = engine->newArray(quint32(entries));
+    for (int i = 0; i < entries; ++i) {
+        if (at + 46 > zip.size() || read32(zip, at) != 0x02014b50u)
+            return error(QStringLiteral("The workbook's ZIP directory is damaged at entry %1.").arg(i + 1));
+        qint64 compressedSize = read32(zip, at + 20);
+        qint64 size = read32(zip, at + 24);
+        const qsizetype nameLength = read16(zip, at + 28);
+        const qsizetype extraLength = read16(zip, at + 30);
+        const qsizetype commentLength = read16(zip, at + 32);
+        qint64 offset = read32(zip, at + 42);
+        // ZIP64 sizes and offset, in this order where the 32-bit field is full.
+        qsizetype extra = at + 46 + nameLength;
+        const qsizetype extraEnd = std::min(extra + extraLength, zip.size());
+        while (extra + 4 <= extraEnd) {
+            const uint32_t type = read16(zip, extra);
+            const qsizetype length = read16(zip, extra + 2);
+            qsizetype field = extra + 4;
+            const qsizetype fieldEnd = std::min(field + length, extraEnd);
+            if (type == 1) {
+                const auto wide = [&](qint64& value) {
+                    if (value == 0xFFFFFFFF && field + 8 <= fieldEnd) {
+                        value = qint64(read32(zip, field)) | qint64(read32(zip, field + 4)) << 32;
+                        field += 8;
+                    }
+                };
+                wide(size);
+                wide(compressedSize);
+                wide(offset);
+            }
+            extra = fieldEnd;
+        }
+        if (at + 46 + nameLength > zip.size())
+            return error(QStringLiteral("The workbook's ZIP directory is damaged at entry %1.").arg(i + 1));
+        const QString name = QString::fromLatin1(zip.mid(at + 46, nameLength));
+        at += 46 + nameLength + extraLength + commentLength;
+
+        if (offset < 0 || offset + 30 > zip.size() || read32(zip, offset) != 0x04034b50u)
+            return error(QStringLiteral("The workbook's ZIP entry %1 is damaged.").arg(name));
+        const uint32_t flags = read16(zip, offset + 6);
+        const uint32_t method = read16(zip, offset + 8);
+        if (flags & 8257)
+            return error(QStringLiteral("Unsupported ZIP encryption"));
+        const qsizetype dataStart = offset + 30 + read16(zip, offset + 26) + read16(zip, offset + 28);
+        if (dataStart > zip.size())
+            return error(QStringLiteral("The workbook's ZIP entry %1 is damaged.").arg(name));
+        QByteArray content;
+        if (method == 8) {
+            content.reserve(qsizetype(std::min<qint64>(size, 64 << 20)));
+            if (!inflateRaw(zip, dataStart, qsizetype(compressedSize), content))
+                return error(QStringLiteral("The workbook's ZIP entry %1 is damaged: its data cannot be decompressed.")
+                                 .arg(name));
+        } else if (method == 0) {
+            if (dataStart + compressedSize > zip.size())
+                return error(
+                    QStringLiteral("The workbook's ZIP entry %1 is damaged: its data is cut short.").arg(name));
+            content = zip.mid(dataStart, qsizetype(compressedSize));
+        } else {
+            return error(QStringLiteral("Unsupported ZIP Compression method %1").arg(method));
+        }
+        if (content.size() != size)
+            return error(QStringLiteral("Bad uncompressed size: %1 != %2").arg(size).arg(content.size()));
+
+        QJSValue pair = engine->newArray(2);
+        pair.setProperty(0, name);
+        if (isMarkup(name)) {
+            pair.setProperty(1, byteString(content));
+        } else {
+            QJSValue numbers = engine->newArray(quint32(content.size()));
+            for (qsizetype k = 0; k < content.size(); ++k)
+                numbers.setProperty(quint32(k), int(uint8_t(content[k])));
+            pair.setProperty(1, numbers);
+        }
+        result.setProperty(quint32(i), pair);
+    }
+    return result;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+
+/// Byte work for the spreadsheet script, done in the program instead of in script values.
+///
+/// The engine the script runs in has no typed arrays, so the spreadsheet library keeps bytes
+/// either as arrays of numbers (eight bytes or more a byte, made and collected one by one) or
+/// as "byte strings", texts of one character from U+0000 to U+00FF per byte. A workbook of
+/// the whole project holds megabytes of such bytes; its UTF-8, checksums, compression and
+/// Base64 cost minutes in script. The script finds this object as the global `NativeBytes`
+/// and uses it where it exists, always on byte strings; the results are the bytes the
+/// library's own code gives (its compressor's output included), so a workbook is written
+/// alike with or without it.
+class ScriptBytes : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// The name of the script's global object.
+    static QString globalName();
+
+    /// The UTF-8 bytes of the text as a byte string. A lone surrogate is encoded as the
+    /// library encodes it.
+    Q_INVOKABLE QString utf8(const QString& text) const;
+    /// The CRC-32 of a byte string, as the library's checksum gives it (a signed number).
+    Q_INVOKABLE int crc32(const QString& bytes) const;
+    /// The raw deflate stream the library's own compressor makes of a byte string: fixed
+    /// codes, its own choice of matches, byte for byte.
+    Q_INVOKABLE QString deflate(const QString& bytes) const;
+    /// The byte strings and arrays of byte numbers joined into one byte string.
+    Q_INVOKABLE QString join(const QJSValue& parts) const;
+    /// The Base64 text of a byte string.
+    Q_INVOKABLE QString toBase64(const QString& bytes) const;
+    /// The entries of a ZIP archive given in Base64, as an array of [name, content] pairs in
+    /// the order of its central directory: content is a byte string for markup parts
+    /// (.xml, .rels, .vml) and an array of byte numbers for others. Null when the bytes are
+    /// not a ZIP archive; throws a script error naming the entry for an archive it cannot
+    /// read.
+    Q_INVOKABLE QJSValue unzipBase64(const QString& base64);
+
+    /// The library's compressor over bytes (exposed for tests).
+    static QByteArray deflateRaw(const QByteArray& data);
+    /// The raw deflate stream in `length` bytes of `data` from `offset`, decompressed onto
+    /// `out`; false when the stream is broken. `finished` tells whether it ended with its
+    /// last block rather than where its input ended.
+    static bool inflateRaw(const QByteArray& data, qsizetype offset, qsizetype length, QByteArray& out,
+                           bool* finished = nullptr);
+};
