@@ -71,7 +71,11 @@ function fromBase64(text) {
 export function exportSheet(table) {
     if (!Array.isArray(table))
         throw new Error('exportSheet expects an array of rows');
-    var sheet = utils.aoa_to_sheet(table, { dense: true });
+    // The program writes a table of texts alone as the library would, without a script
+    // object per cell; any other table the library makes into a sheet itself.
+    var prepared = typeof NativeBytes != 'undefined' ? NativeBytes.sheetData(table) : null;
+    var sheet = prepared ? { '!data': [], '!ref': prepared.ref, '!prepared': prepared }
+                         : utils.aoa_to_sheet(table, { dense: true });
     var book = utils.book_new();
     utils.book_append_sheet(book, sheet, SHEET_NAME);
     // Shared strings keep every text as written: inline string cells come back unescaped

@@ -105,6 +105,7 @@ void ExcelScript::checkResult(const QJSValue& value, const QString& context)
 QJSValue ExcelScript::guardedCall(const QJSValue& function, const QJSValue& argument, bool& threw)
 {
     const QJSValue outcome = m_guard.call({function, argument});
+    m_bytes.release();
     if (m_engine.hasError()) {
         // Only an interrupted engine gets past the guard.
         threw = true;

@@ -7,10 +7,8 @@ namespace {
 
 QJSValue stringArray(QJSEngine& engine, const QStringList& cells)
 {
-    QJSValue array = engine.newArray(uint(cells.size()));
-    for (qsizetype i = 0; i < cells.size(); ++i)
-        array.setProperty(quint32(i), cells.at(i));
-    return array;
+    // Made by the engine in one go: a property set per cell costs several times as much.
+    return engine.toScriptValue(cells);
 }
 
 } // namespace

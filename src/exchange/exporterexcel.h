@@ -16,6 +16,8 @@ public:
     /// The table as a script array made in the script's engine: the header row, then one row
     /// of strings per ID (no single-quote fix).
     QJSValue buildTable(const QStringList& header, const QStringList& languageCodes);
+    /// The script's engine, which the table is made in.
+    GJSEngine& engine() { return m_script.engine(); }
 
 private:
     ExcelScript m_script;

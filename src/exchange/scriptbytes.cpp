@@ -1,6 +1,8 @@
 #include "exchange/scriptbytes.h"
 
+#include <QHash>
 #include <QJSEngine>
+#include <QVariantList>
 
 #include <array>
 #include <cstdint>
@@ -78,7 +80,7 @@ public:
 
     uint8_t& at(size_t index)
     {
-        if (index >= m_bytes.size())
+        if (index >= m_bytes.size()) [[unlikely]]
             m_bytes.resize(std::max(index + 1, m_bytes.size() * 2), 0);
         return m_bytes[index];
     }
@@ -155,9 +157,7 @@ QByteArray writeFixedCodes(const QByteArray& bytes)
     const DeflateTables& t = deflateTables();
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
     const long n = long(bytes.size());
-    // An index outside the data reads as "nothing", equal only to another such index.
-    const auto byteAt = [&](long i) { return i >= 0 && i < n ? int(data[i]) : -1; };
-    BitWriter out(size_t(50 + n + n / 8 + (n / 65535 + 1) * 8));
+    BitWriter out(size_t(64 + n + n / 8 + (n / 65535 + 1) * 16));
     std::vector<uint16_t> addresses(32768, 0);
     long bl = 0;
     long boff = 0;
@@ -188,8 +188,10 @@ QByteArray writeFixedCodes(const QByteArray& bytes)
                 match |= boff & ~32767L;
                 if (match > boff)
                     match -= 32768;
-                if (match < boff)
-                    while (byteAt(match + mlen) == byteAt(boff + mlen) && mlen < 250)
+                // Bytes before the data or after its end match nothing (the earlier
+                // position is always the one to run out first).
+                if (match >= 0 && match < boff)
+                    while (boff + mlen < n && data[match + mlen] == data[boff + mlen] && mlen < 250)
                         ++mlen;
             }
             if (mlen > 2) {
@@ -545,6 +547,75 @@ bool isMarkup(const QString& name)
         || name.endsWith(QLatin1String(".vml"), Qt::CaseInsensitive);
 }
 
+// The script engine's white space (its regular expressions' \s).
+bool isScriptSpace(char16_t c)
+{
+    switch (c) {
+    case u'\t':
+    case u'\n':
+    case 0x0B:
+    case 0x0C:
+    case u'\r':
+    case u' ':
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+// The library's escape of a text in markup: the five characters with their entities, control
+// characters (but tab and line feed) and U+FFFE/U+FFFF as "_xHHHH_".
+void appendEscaped(QString& out, const QString& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        switch (c) {
+        case u'&':
+            out += QLatin1String("&amp;");
+            continue;
+        case u'<':
+            out += QLatin1String("&lt;");
+            continue;
+        case u'>':
+            out += QLatin1String("&gt;");
+            continue;
+        case u'\'':
+            out += QLatin1String("&apos;");
+            continue;
+        case u'"':
+            out += QLatin1String("&quot;");
+            continue;
+        default:
+            break;
+        }
+        if (c <= 0x08 || (c >= 0x0B && c <= 0x1F) || c >= 0xFFFE) {
+            out += QLatin1String("_x");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += QLatin1Char(hex[(c >> shift) & 15]);
+            out += QLatin1Char('_');
+        } else {
+            out += ch;
+        }
+    }
+}
+
+QString columnName(int column)
+{
+    QString name;
+    for (int col = column + 1; col != 0; col = (col - 1) / 26)
+        name.prepend(QChar(u'A' + (col - 1) % 26));
+    return name;
+}
+
 } // namespace
 
 QString ScriptBytes::globalName()
@@ -552,13 +623,19 @@ QString ScriptBytes::globalName()
     return QStringLiteral("NativeBytes");
 }
 
-QString ScriptBytes::utf8(const QString& text) const
+QString ScriptBytes::utf8(const QString& text)
 {
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
-    QByteArray out;
-    out.reserve(n + n / 4 + 16);
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype surrogate = 0;
+    while (surrogate < n && (s[surrogate] & 0xF800) != 0xD800)
+        ++surrogate;
+    if (surrogate == n)
+        return hand(text.toUtf8());
+    // Halves of surrogate pairs are encoded as the library encodes them, alone or not.
+    QByteArray out = QStringView(text).left(surrogate).toUtf8();
+    out.reserve(n * 3);
+    for (qsizetype i = surrogate; i < n; ++i) {
         unsigned c = s[i];
         if (c < 128) {
             out.append(char(c));
@@ -579,22 +656,22 @@ QString ScriptBytes::utf8(const QString& text) const
             out.append(char(128 | (c & 63)));
         }
     }
-    return byteString(out);
+    return hand(out);
 }
 
-int ScriptBytes::crc32(const QString& bytes) const
+int ScriptBytes::crc32(const QString& bytes)
 {
+    const QByteArray data = held(bytes);
     const auto& table = crcTable();
     uint32_t c = 0xFFFFFFFFu;
-    const char16_t* s = reinterpret_cast<const char16_t*>(bytes.utf16());
-    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
-        c = table[(c ^ s[i]) & 255] ^ (c >> 8);
+    for (const char byte : data)
+        c = table[(c ^ uint8_t(byte)) & 255] ^ (c >> 8);
     return int(~c);
 }
 
-QString ScriptBytes::deflate(const QString& bytes) const
+QString ScriptBytes::deflate(const QString& bytes)
 {
-    return byteString(deflateRaw(bytesOf(bytes)));
+    return hand(deflateRaw(held(bytes)));
 }
 
 QByteArray ScriptBytes::deflateRaw(const QByteArray& data)
@@ -602,26 +679,50 @@ QByteArray ScriptBytes::deflateRaw(const QByteArray& data)
     return data.size() < 8 ? writeStored(data) : writeFixedCodes(data);
 }
 
-QString ScriptBytes::join(const QJSValue& parts) const
+QString ScriptBytes::join(const QJSValue& parts)
 {
     QByteArray out;
     const int count = parts.property(QStringLiteral("length")).toInt();
     for (int i = 0; i < count; ++i) {
         const QJSValue part = parts.property(quint32(i));
         if (part.isString()) {
-            out.append(bytesOf(part.toString()));
+            out.append(held(part.toString()));
             continue;
         }
         const int length = part.property(QStringLiteral("length")).toInt();
         for (int k = 0; k < length; ++k)
             out.append(char(part.property(quint32(k)).toInt() & 255));
     }
-    return byteString(out);
+    // The parts are in the archive now.
+    release();
+    return hand(out);
 }
 
-QString ScriptBytes::toBase64(const QString& bytes) const
+QString ScriptBytes::toBase64(const QString& bytes)
 {
-    return QString::fromLatin1(bytesOf(bytes).toBase64());
+    const QByteArray data = held(bytes);
+    release();
+    return QString::fromLatin1(data.toBase64());
+}
+
+QString ScriptBytes::hand(QByteArray bytes)
+{
+    const QString text = byteString(bytes);
+    m_held.push_back({text, std::move(bytes)});
+    return text;
+}
+
+QByteArray ScriptBytes::held(const QString& byteString) const
+{
+    for (const Held& entry : m_held)
+        if (entry.text.constData() == byteString.constData() && entry.text.size() == byteString.size())
+            return entry.bytes;
+    return bytesOf(byteString);
+}
+
+void ScriptBytes::release()
+{
+    m_held.clear();
 }
 
 bool ScriptBytes::inflateRaw(const QByteArray& data, qsizetype offset, qsizetype length, QByteArray& out,
@@ -633,6 +734,81 @@ bool ScriptBytes::inflateRaw(const QByteArray& data, qsizetype offset, qsizetype
     if (finished)
         *finished = ended;
     return ok;
+}
+
+QJSValue ScriptBytes::sheetData(const QJSValue& table)
+{
+    QJSEngine* engine = qjsEngine(this);
+    if (engine == nullptr || !table.isArray())
+        return QJSValue(QJSValue::NullValue);
+    const QVariantList rows = table.toVariant().toList();
+    // The library's limits of a sheet and of a cell's text.
+    constexpr qsizetype kMaxRows = 1048576;
+    constexpr qsizetype kMaxColumns = 16384;
+    constexpr qsizetype kMaxText = 32767;
+    qsizetype firstRow = -1;
+    qsizetype lastRow = -1;
+    qsizetype columns = 0;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (rows.at(r).typeId() != QMetaType::QVariantList)
+            return QJSValue(QJSValue::NullValue);
+        const QVariantList& row = *static_cast<const QVariantList*>(rows.at(r).constData());
+        for (const QVariant& cell : row)
+            if (cell.typeId() != QMetaType::QString || static_cast<const QString*>(cell.constData())->size() > kMaxText)
+                return QJSValue(QJSValue::NullValue);
+        if (row.isEmpty())
+            continue;
+        if (firstRow < 0)
+            firstRow = r;
+        lastRow = r;
+        columns = std::max(columns, row.size());
+    }
+    if (firstRow < 0 || lastRow >= kMaxRows || columns > kMaxColumns)
+        return QJSValue(QJSValue::NullValue);
+
+    QStringList names;
+    for (int c = 0; c < columns; ++c)
+        names.append(columnName(c));
+    QHash<QString, int> indexOf;
+    QString strings;
+    QString markup;
+    int count = 0;
+    for (qsizetype r = firstRow; r <= lastRow; ++r) {
+        const QVariantList& row = *static_cast<const QVariantList*>(rows.at(r).constData());
+        if (row.isEmpty())
+            continue;
+        const QString rowNumber = QString::number(r + 1);
+        markup += QLatin1String("<row r=\"") + rowNumber + QLatin1String("\">");
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const QString& text = *static_cast<const QString*>(row.at(c).constData());
+            auto found = indexOf.constFind(text);
+            if (found == indexOf.constEnd()) {
+                found = indexOf.insert(text, int(indexOf.size()));
+                strings += QLatin1String("<si><t");
+                if (!text.isEmpty()
+                    && (isScriptSpace(text.front().unicode()) || isScriptSpace(text.back().unicode())
+                        || text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n'))
+                        || text.contains(QLatin1Char('\r'))))
+                    strings += QLatin1String(" xml:space=\"preserve\"");
+                strings += QLatin1Char('>');
+                appendEscaped(strings, text);
+                strings += QLatin1String("</t></si>");
+            }
+            ++count;
+            markup += QLatin1String("<c r=\"") + names.at(c) + rowNumber + QLatin1String("\" t=\"s\"><v>")
+                + QString::number(found.value()) + QLatin1String("</v></c>");
+        }
+        markup += QLatin1String("</row>");
+    }
+    const QString first = columnName(0) + QString::number(firstRow + 1);
+    const QString last = columnName(int(columns - 1)) + QString::number(lastRow + 1);
+    QJSValue result = engine->newObject();
+    result.setProperty(QStringLiteral("ref"), first == last ? first : first + QLatin1Char(':') + last);
+    result.setProperty(QStringLiteral("rows"), markup);
+    result.setProperty(QStringLiteral("strings"), strings);
+    result.setProperty(QStringLiteral("count"), count);
+    result.setProperty(QStringLiteral("unique"), int(indexOf.size()));
+    return result;
 }
 
 QJSValue ScriptBytes::unzipBase64(const QString& base64)

@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QString>
 
-/// Byte work for the spreadsheet script, done in the program instead of in script values.
+#include <vector>
+
+/// Byte and markup work for the spreadsheet script, done in the program instead of in script
+/// values.
 ///
 /// The engine the script runs in has no typed arrays, so the spreadsheet library keeps bytes
 /// either as arrays of numbers (eight bytes or more a byte, made and collected one by one) or
@@ -25,22 +28,34 @@ public:
 
     /// The UTF-8 bytes of the text as a byte string. A lone surrogate is encoded as the
     /// library encodes it.
-    Q_INVOKABLE QString utf8(const QString& text) const;
+    Q_INVOKABLE QString utf8(const QString& text);
     /// The CRC-32 of a byte string, as the library's checksum gives it (a signed number).
-    Q_INVOKABLE int crc32(const QString& bytes) const;
+    Q_INVOKABLE int crc32(const QString& bytes);
     /// The raw deflate stream the library's own compressor makes of a byte string: fixed
     /// codes, its own choice of matches, byte for byte.
-    Q_INVOKABLE QString deflate(const QString& bytes) const;
+    Q_INVOKABLE QString deflate(const QString& bytes);
     /// The byte strings and arrays of byte numbers joined into one byte string.
-    Q_INVOKABLE QString join(const QJSValue& parts) const;
+    Q_INVOKABLE QString join(const QJSValue& parts);
     /// The Base64 text of a byte string.
-    Q_INVOKABLE QString toBase64(const QString& bytes) const;
+    Q_INVOKABLE QString toBase64(const QString& bytes);
+    /// The sheet data and shared strings of a table (an array of rows, each an array of
+    /// strings) as the library writes them for a single sheet with shared strings and no
+    /// styles, so that it need not make a cell object per text: an object with `ref` (the
+    /// sheet's range), `rows` (the markup of its rows), `strings` (the markup of its shared
+    /// strings in the order of their first use), `count` (the text cells) and `unique` (the
+    /// shared strings). Null for a table the library would write in another way (a value that
+    /// is not a text, a hole, a text longer than a cell holds, no cell at all): the library
+    /// then makes the sheet itself.
+    Q_INVOKABLE QJSValue sheetData(const QJSValue& table);
     /// The entries of a ZIP archive given in Base64, as an array of [name, content] pairs in
     /// the order of its central directory: content is a byte string for markup parts
     /// (.xml, .rels, .vml) and an array of byte numbers for others. Null when the bytes are
     /// not a ZIP archive; throws a script error naming the entry for an archive it cannot
     /// read.
     Q_INVOKABLE QJSValue unzipBase64(const QString& base64);
+
+    /// Forgets the bytes behind the byte strings handed out (after each call of the script).
+    void release();
 
     /// The library's compressor over bytes (exposed for tests).
     static QByteArray deflateRaw(const QByteArray& data);
@@ -49,4 +64,18 @@ public:
     /// last block rather than where its input ended.
     static bool inflateRaw(const QByteArray& data, qsizetype offset, qsizetype length, QByteArray& out,
                            bool* finished = nullptr);
+
+private:
+    /// A byte string handed to the script, with its bytes: when the script hands it back
+    /// (the same text, not a copy), its bytes need not be made again.
+    struct Held
+    {
+        QString text;
+        QByteArray bytes;
+    };
+
+    QString hand(QByteArray bytes);
+    QByteArray held(const QString& byteString) const;
+
+    std::vector<Held> m_held;
 };

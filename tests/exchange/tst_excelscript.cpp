@@ -52,7 +52,7 @@ Rows sampleTable()
 
 /// A larger table of seeded random texts: words of several scripts, long runs of one
 /// character (matches longer than the compressor takes), repeats far apart, a lone half of a
-/// surrogate pair and control characters.
+/// surrogate pair, control characters and the white space that markup has to keep.
 Rows randomTable()
 {
     QRandomGenerator random(20261216);
@@ -66,7 +66,15 @@ Rows randomTable()
                             "<x/>",
                             "%1",
                             "\n",
-                            "\t\x01"};
+                            "\t\x01",
+                            "\r",
+                            "'\"",
+                            "_x0041_",
+                            QStringLiteral("\u00a0"),
+                            QStringLiteral("\u3000"),
+                            QStringLiteral("\u2028"),
+                            QStringLiteral("\ufeff"),
+                            QStringLiteral("\uffff")};
     Rows rows{{"Package", "Translation ID", "de", "fr", "ja", "Comment"}};
     for (int i = 0; i < 1500; ++i) {
         QStringList row{QStringLiteral("p%1").arg(i % 7), QStringLiteral("id.%1").arg(random.bounded(100000))};
@@ -81,7 +89,8 @@ Rows randomTable()
                 text.clear();
             else
                 for (int n = int(random.bounded(1, 14)); n > 0; --n)
-                    text += words.at(int(random.bounded(words.size()))) + QLatin1Char(' ');
+                    text += (text.isEmpty() ? QString() : QStringLiteral(" "))
+                        + words.at(int(random.bounded(words.size())));
             row.append(text);
         }
         rows.append(row);
@@ -163,8 +172,13 @@ private slots:
         QCOMPARE(table.property(0).toVariant().toStringList(), header);
         QCOMPARE(table.property(2).toVariant().toStringList(),
                  (QStringList{"main", "b", "", "B", "FALSE", "", "", ""}));
-        for (quint32 i = 0; i < 3; ++i)
+        // Script arrays, as the script's library takes them.
+        const QJSValue isArray = exporter.engine().evaluate(QStringLiteral("Array.isArray"));
+        QVERIFY(isArray.call({table}).toBool());
+        for (quint32 i = 0; i < 3; ++i) {
+            QVERIFY(isArray.call({table.property(i)}).toBool());
             QVERIFY(table.property(i).property(1).isString());
+        }
     }
 
     void workbookBytesAreWrittenAsReturned()

@@ -217,6 +217,37 @@ const mends = [
         before: '  if (data.content && data.type) return data.content;',
         after: '  if (data.content && data.type) return typeof data.content == "string" ? char_codes(data.content) : data.content;',
     },
+    {
+        // A single sheet of texts alone (the exchange table) is written by the program: its
+        // rows' markup and its shared strings, as the code below writes them cell by cell,
+        // without a script object per cell. The first cell's style look-up is kept: it adds
+        // the workbook's one cell format.
+        what: 'the sheet data written by the program',
+        count: 1,
+        before: 'function write_ws_xml_data(ws, opts, idx, wb) {\n',
+        after: 'function write_ws_xml_data(ws, opts, idx, wb) {\n'
+            + '  var prepared = ws["!prepared"];\n'
+            + '  if (prepared) {\n'
+            + '    if (!opts.bookSST || opts.Strings.length > 0 || opts.Strings.prepared != null) throw new Error("A prepared sheet needs a workbook of its own shared strings");\n'
+            + '    get_cell_style(opts.cellXfs, { t: "s", v: "" }, opts);\n'
+            + '    opts.Strings.Count += prepared.count;\n'
+            + '    opts.Strings.Unique += prepared.unique;\n'
+            + '    opts.Strings.prepared = prepared.strings;\n'
+            + '    return prepared.rows;\n'
+            + '  }\n',
+    },
+    {
+        what: 'the shared strings part of a workbook',
+        count: 2,
+        before: '  if (opts.Strings != null && opts.Strings.length > 0) {',
+        after: '  if (opts.Strings != null && (opts.Strings.length > 0 || opts.Strings.prepared)) {',
+    },
+    {
+        what: 'the shared strings written by the program',
+        count: 1,
+        before: '    sitag += "</si>";\n    o[o.length] = sitag;\n  }\n  if (o.length > 2) {\n',
+        after: '    sitag += "</si>";\n    o[o.length] = sitag;\n  }\n  if (sst.prepared) o[o.length] = sst.prepared;\n  if (o.length > 2) {\n',
+    },
 ];
 
 const file = process.argv[2];
