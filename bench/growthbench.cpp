@@ -33,6 +33,9 @@ struct Cycle
     double editMs = 0;
     /// Open, one text of every language edited, save: in a process of its own.
     SaveFigures editAll;
+    /// The same on a fresh copy of the files as generated, whose keys are in another order than
+    /// the save writes: the first save of files from another tool.
+    SaveFigures firstSaveOtherOrder;
     /// The project's PO files bound to a new project, and its first save (gettext only).
     SaveFigures bind;
     /// The whole project exported as a workbook and imported again, each in a process of its own.
@@ -101,6 +104,9 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
     require(smallDir.isValid() && largeDir.isValid(), "no temporary folder");
     QStringList projectFiles;
     QList<QStringList> translationFiles;
+    // The files as generated, kept apart: the runs' saves put the others in the save's order.
+    QTemporaryDir asGenerated[2];
+    QList<BenchProject> generatedCopies;
     const bool binds = framework == QLatin1String("gettext");
     for (const auto& [spec, dir] : {std::pair{small, &smallDir}, std::pair{large, &largeDir}}) {
         const BenchProject generated = generateBenchProject(dir->path(), spec);
@@ -110,6 +116,9 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
         require(!controller.loadProject(generated.projectFile).isNull(), "the generated project does not open");
         require(controller.saveProject(generated.projectFile), "the generated project does not save");
         projectFiles.append(generated.projectFile);
+        QTemporaryDir& kept = asGenerated[generatedCopies.size()];
+        require(kept.isValid(), "no temporary folder");
+        generatedCopies.append(copyBenchProject(generated, kept.path()));
     }
 
     QList<Cycle> cycles[2];
@@ -119,6 +128,12 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
             const int which = (run + i) % 2;
             Cycle cycle = runCycle(projectFiles.at(which));
             cycle.editAll = measureEditAllInChild(projectFiles.at(which));
+            {
+                QTemporaryDir copy;
+                require(copy.isValid(), "no temporary folder");
+                cycle.firstSaveOtherOrder =
+                    measureEditAllInChild(copyBenchProject(generatedCopies.at(which), copy.path()).projectFile);
+            }
             if (binds) {
                 // The files as generated, each run: the first save may write them.
                 QTemporaryDir copy;
@@ -178,6 +193,12 @@ void benchGrowth(const QString& framework, const BenchProjectSpec& base, int run
         "edit all: save peak", [](const Cycle& c) { return c.editAll.savePeakKiB; }, true, "B/tr");
     line(
         "edit all: open+save CPU", [](const Cycle& c) { return c.editAll.processCpuMs; }, false, "ms");
+    line(
+        "first save, other order", [](const Cycle& c) { return c.firstSaveOtherOrder.saveMs; }, false, "ms");
+    line(
+        "other order: save CPU", [](const Cycle& c) { return c.firstSaveOtherOrder.saveCpuMs; }, false, "ms");
+    line(
+        "other order: save peak", [](const Cycle& c) { return c.firstSaveOtherOrder.savePeakKiB; }, true, "B/tr");
     if (binds) {
         line(
             "bind alone", [](const Cycle& c) { return c.bind.open.openMs; }, false, "ms");

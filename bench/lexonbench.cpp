@@ -70,15 +70,7 @@ void benchFramework(const QString& framework, const BenchProjectSpec& base, int 
         for (int run = 0; run < std::max(1, runs); ++run) {
             QTemporaryDir copy;
             require(copy.isValid(), "no temporary folder");
-            const QDir from = QFileInfo(generated.projectFile).dir();
-            QStringList files = generated.translationFiles;
-            files.append(generated.projectFile);
-            for (const QString& file : std::as_const(files)) {
-                const QString target = copy.filePath(from.relativeFilePath(file));
-                QDir().mkpath(QFileInfo(target).absolutePath());
-                require(QFile::copy(file, target), "cannot copy a generated file");
-            }
-            firstSaves.append(measureEditAllInChild(copy.filePath(from.relativeFilePath(generated.projectFile))));
+            firstSaves.append(measureEditAllInChild(copyBenchProject(generated, copy.path()).projectFile));
         }
         printSaveFigures(QStringLiteral("first save, other order"), size, medianFigures(firstSaves));
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringConverter>
@@ -430,4 +431,23 @@ BenchProject generateBenchProject(const QString& folder, const BenchProjectSpec&
     project.projectFile = dir.filePath(QStringLiteral("project.lexon"));
     writeText(project.projectFile, projectXml(spec, project.languages, urls));
     return project;
+}
+
+BenchProject copyBenchProject(const BenchProject& project, const QString& folder)
+{
+    const QDir from = QFileInfo(project.projectFile).dir();
+    const QDir to(folder);
+    const auto copy = [&](const QString& file) {
+        const QString target = to.filePath(from.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target))
+            throw std::runtime_error("cannot copy a generated file: " + file.toStdString());
+        return target;
+    };
+    BenchProject copied;
+    copied.languages = project.languages;
+    copied.projectFile = copy(project.projectFile);
+    for (const QString& file : project.translationFiles)
+        copied.translationFiles.append(copy(file));
+    return copied;
 }

@@ -23,3 +23,7 @@ struct BenchProject
 /// texts of 10 to 200 characters, some with line feeds, format directives and plurals. The
 /// same spec always gives the same files.
 BenchProject generateBenchProject(const QString& folder, const BenchProjectSpec& spec);
+
+/// Copies the project file and the translation files of a generated project into folder, laid
+/// out as they were beside each other: the copy.
+BenchProject copyBenchProject(const BenchProject& project, const QString& folder);

@@ -665,7 +665,7 @@ QString FileLoader::plainJsonSave(const QList<ExportItem>& items, const QString&
     saved.reserve(items.size());
     for (const ExportItem& item : items)
         saved.push_back({&item.segments, &item.text});
-    return PlainJson::rewriteTexts(existingContent, saved);
+    return PlainJson::writeTexts(existingContent, saved);
 }
 
 std::vector<PlainJson::SavedText> FileLoader::savedTexts(const QList<TranslationToSave>& entries,
@@ -696,7 +696,7 @@ QString FileLoader::plainJsonSave(const QList<TranslationToSave>& entries, const
     if (existingContent.isEmpty())
         return QString();
     std::vector<QString> texts;
-    return PlainJson::rewriteTexts(existingContent, savedTexts(entries, &texts));
+    return PlainJson::writeTexts(existingContent, savedTexts(entries, &texts));
 }
 
 std::optional<QByteArray> FileLoader::plainJsonSaveBytes(const QList<TranslationToSave>& entries,
@@ -713,7 +713,7 @@ std::optional<QByteArray> FileLoader::plainJsonSaveBytes(const QList<Translation
     const qsizetype markSize = markLength(mark);
     std::vector<QString> texts;
     PlainJson::RewrittenBytes rewritten =
-        PlainJson::rewriteUtf8Texts(QByteArrayView(existingBytes).sliced(markSize), savedTexts(entries, &texts));
+        PlainJson::writeUtf8Texts(QByteArrayView(existingBytes).sliced(markSize), savedTexts(entries, &texts));
     switch (rewritten.outcome) {
     case PlainJson::RewrittenBytes::Outcome::Unchanged:
         return existingBytes;

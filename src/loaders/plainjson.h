@@ -14,7 +14,7 @@
 /// The two things the loader scripts of JSON frameworks do most, done without the script
 /// engine for files that hold nothing unusual: the texts an import of a file of a known
 /// format reports, and a save's rewrite of a file that holds just the saved texts in the
-/// writer's layout. Each either gives what the script would give or declines, and the
+/// writer's layout, in the order saved or put in it. Each either gives what the script would give or declines, and the
 /// script then reads or writes the file as before (its errors included).
 ///
 /// A script offers this by exporting `fileio.plainJson = { delimiter, nestedFormat,
@@ -88,6 +88,25 @@ struct RewrittenBytes
 /// well-formed UTF-8 are declined, and so are bytes that start with a byte-order mark: the
 /// caller knows what a mark stands for.
 RewrittenBytes rewriteUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved);
+
+/// The file's text with the saved texts put in, in the order saved, as the script's
+/// reorderTexts gives it: only where the file holds just the saved texts, each a string at
+/// the keys of its segments, laid out as the writer lays out the file, whatever their order
+/// (a file of another tool, or one saved in another order before). Each object's entries go
+/// in the order of the first text saved below them, each keeping its key and, where the text
+/// stayed, its value as the file spells them. A null string where the script must decide.
+QString reorderTexts(const QString& text, const std::vector<SavedText>& saved);
+
+/// The same reorder of a file's bytes read as UTF-8, as rewriteUtf8Texts is to rewriteTexts.
+RewrittenBytes reorderUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved);
+
+/// What a save of the file gives without the script, tried as the script tries it: the
+/// texts put in where they stand (rewriteTexts), else the file put in the saved order
+/// (reorderTexts). A null string where the script must decide.
+QString writeTexts(const QString& text, const std::vector<SavedText>& saved);
+
+/// The same of a file's bytes read as UTF-8 (rewriteUtf8Texts, else reorderUtf8Texts).
+RewrittenBytes writeUtf8Texts(QByteArrayView bytes, const std::vector<SavedText>& saved);
 
 /// A JSON string literal of the text as the script's writer makes it for a file that uses
 /// ASCII escapes (asciiOnly) or escaped slashes.

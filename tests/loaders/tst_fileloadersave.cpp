@@ -3,7 +3,10 @@
 #include "loaders/fileloader.h"
 #include "support/appendwithoutundo.h"
 #include "core/error.h"
+#include "model/editorconfiguration.h"
 #include "model/translationurl.h"
+#include "properties/propertydescriptionenum.h"
+#include "properties/propertyenum.h"
 #include "model/treefixture.h"
 
 #include <sys/stat.h>
@@ -231,6 +234,18 @@ private slots:
         QTest::newRow("a text escaped") << QByteArray(json).replace("\"x\"", "\"\\u0078\"") << QStringLiteral("x");
         QTest::newRow("bytes that are no UTF-8")
             << QByteArray(json).replace("\"x\"", "\"\xC3x\"") << QStringLiteral("neu");
+        // The same texts in another order than the save writes.
+        const QByteArray reversed =
+            "{\n  \"d\": \"\xf0\x9f\x98\x80\",\n  \"a\": {\n    \"c\": \"\xc3\xa4\xe2\x82\xac\",\n"
+            "    \"b\": \"x\"\n  }\n}\n";
+        QTest::newRow("another order") << reversed << QStringLiteral("neu \u00e4");
+        QTest::newRow("another order, nothing changed") << reversed << QStringLiteral("x");
+        QTest::newRow("another order, a byte-order mark") << mark + reversed << QStringLiteral("neu");
+        QTest::newRow("another order, CR LF") << QByteArray(reversed).replace("\n", "\r\n") << QStringLiteral("neu");
+        QTest::newRow("another order, a text escaped")
+            << QByteArray(reversed).replace("\"x\"", "\"\\u0078\"") << QStringLiteral("x");
+        QTest::newRow("another order, bytes that are no UTF-8")
+            << QByteArray(reversed).replace("\"x\"", "\"\xC3x\"") << QStringLiteral("neu");
     }
 
     void plainJsonSavesAsTheScriptSaves()
@@ -286,6 +301,66 @@ private slots:
         } catch (const Error& e) {
             QCOMPARE(e.text(), expectedError);
         }
+    }
+
+    // A JSON file that holds just the saved texts in another order than the save writes (a file
+    // of another tool) is put in that order by the program, without the script, as the
+    // script's reorder puts it; with "keep_original" it keeps its own. A file that holds
+    // anything else is still the script's.
+    void plainJsonPutsAFileInTheSavedOrder_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray file = "{\n  \"d\": \"z\",\n  \"a\": {\n    \"c\": \"\xc3\xa4\",\n    \"b\": \"x\"\n  }\n}\n";
+        const QByteArray sorted = "{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"neu \xe2\x82\xac\"\n  },\n"
+                                  "  \"d\": \"z\"\n}\n";
+        const QByteArray kept =
+            "{\n  \"d\": \"z\",\n  \"a\": {\n    \"c\": \"neu \xe2\x82\xac\",\n    \"b\": \"x\"\n  }\n}\n";
+        const QString alphabetically = QStringLiteral("alphabetically");
+        QTest::newRow("alphabetically") << file << alphabetically << sorted;
+        QTest::newRow("keep_original") << file << QStringLiteral("keep_original") << kept;
+        const QByteArray mark = "\xEF\xBB\xBF";
+        QTest::newRow("a byte-order mark") << mark + file << alphabetically << mark + sorted;
+        QByteArray crLf = file;
+        QByteArray sortedCrLf = sorted;
+        QTest::newRow("CR LF") << crLf.replace("\n", "\r\n") << alphabetically << sortedCrLf.replace("\n", "\r\n");
+        const auto utf16 = [](const QByteArray& utf8) {
+            return QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
+                                  .encode(QString::fromUtf8(utf8)));
+        };
+        QTest::newRow("UTF-16") << utf16(file) << alphabetically << utf16(sorted);
+        QTest::newRow("a number beside the texts")
+            << QByteArray(file).replace("\"d\": \"z\",", "\"d\": \"z\",\n  \"n\": 1,") << alphabetically
+            << QByteArray("written by the script\n");
+    }
+
+    void plainJsonPutsAFileInTheSavedOrder()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, order);
+        QFETCH(QByteArray, expected);
+        const QString path =
+            m_dir.filePath(QStringLiteral("order-%1.json").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const SmallProject small = smallProject(QStringLiteral("plain-json.mjs"), path);
+        Project* project = small.project.data();
+        project->editorConfiguration()->translationOrderProperty()->setValueWithoutUndo(
+            EditorConfiguration::translationOrderDescription()->element(order));
+        // The tree holds the IDs alphabetically; each translation keeps its place in the file.
+        const QList<std::pair<QStringList, QString>> ids = {{{"app", "a", "b"}, QStringLiteral("x")},
+                                                            {{"app", "a", "c"}, QStringLiteral("neu \u20ac")},
+                                                            {{"app", "d"}, QStringLiteral("z")}};
+        const QList<int> fileOrder = {2, 1, 0};
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            ConceptNode* node = addConceptAt(project, ids.at(i).first);
+            addTranslation(project, node, QStringLiteral("de"), ids.at(i).second);
+            node->translations()->at(0)->setSortIdWithoutUndo(fileOrder.at(i));
+        }
+        writeContents(path, bytes);
+        const PreparedTranslationFile prepared =
+            small.loader->prepareTranslationFile(small.project, QStringLiteral("de"), small.package);
+        QVERIFY(prepared.write);
+        QCOMPARE(prepared.bytes, expected);
     }
 
 private:

@@ -85,6 +85,32 @@ void rewriteRow(const char* name, const char* text, const QStringList& items, bo
     QTest::newRow(name) << QString::fromUtf8(text) << items << rewrites;
 }
 
+/// A text of the characters a JSON writer must take care of: lone surrogates, DEL, a control
+/// character, a line separator, a slash, a character beyond U+FFFF.
+QString specialCharacters()
+{
+    return QString(QChar(0xD800)) + QStringLiteral("|\x7f|\x01|\u2029|/|\U0001F600|") + QChar(0xDC00) + QChar(0xD83D);
+}
+
+/// The program's own ways of writing a JSON file from the saved texts, on its text and on its
+/// bytes, as the script's function of that name does.
+struct PlainWrite
+{
+    QString scriptFunction;
+    QString (*text)(const QString&, const std::vector<PlainJson::SavedText>&);
+    PlainJson::RewrittenBytes (*bytes)(QByteArrayView, const std::vector<PlainJson::SavedText>&);
+};
+
+PlainWrite plainRewrite()
+{
+    return {QStringLiteral("rewriteTexts"), PlainJson::rewriteTexts, PlainJson::rewriteUtf8Texts};
+}
+
+PlainWrite plainReorder()
+{
+    return {QStringLiteral("reorderTexts"), PlainJson::reorderTexts, PlainJson::reorderUtf8Texts};
+}
+
 /// The rows every YAML rewrite shares: `nested`, a file in its own layout with texts at a/b
 /// (with a comment after it), a/c and d, saved with its texts, changed ones, one more, one
 /// fewer or in another order; and a file in single quotes.
@@ -2568,7 +2594,8 @@ private slots:
     /// byte (bytes that are no UTF-8 or start with a byte-order mark declined), with the texts
     /// given as strings and as translations keep them (compact, in Latin-1 or UTF-16); the
     /// text's rewrite with compact texts too. Gives what the bytes' rewrite did.
-    static QString checkUtf8Rewrite(const QByteArray& bytes, const QList<QStringList>& paths, const QStringList& texts)
+    static QString checkUtf8Rewrite(const QByteArray& bytes, const QList<QStringList>& paths, const QStringList& texts,
+                                    const PlainWrite& write = plainRewrite())
     {
         std::vector<CompactText> compact;
         for (const QString& text : texts)
@@ -2580,15 +2607,15 @@ private slots:
             asCompact.push_back({&paths.at(i), nullptr, 0, &compact.at(size_t(i))});
         }
         const QString decoded = QString::fromUtf8(bytes);
-        const QString expected = PlainJson::rewriteTexts(decoded, asStrings);
-        const QString fromCompact = PlainJson::rewriteTexts(decoded, asCompact);
+        const QString expected = write.text(decoded, asStrings);
+        const QString fromCompact = write.text(decoded, asCompact);
         if (fromCompact.isNull() != expected.isNull() || fromCompact != expected) {
             QTest::qFail("compact texts rewrite the text otherwise", __FILE__, __LINE__);
             return QString();
         }
         QString outcome;
         for (const std::vector<PlainJson::SavedText>* saved : {&asStrings, &asCompact}) {
-            const PlainJson::RewrittenBytes own = PlainJson::rewriteUtf8Texts(bytes, *saved);
+            const PlainJson::RewrittenBytes own = write.bytes(bytes, *saved);
             QString wanted = QStringLiteral("changed");
             // A byte-order mark is the caller's to tell (QString::fromUtf8 drops it).
             if (firstInvalidUtf8Byte(bytes) >= 0 || bytes.startsWith("\xEF\xBB\xBF") || expected.isNull())
@@ -2611,14 +2638,15 @@ private slots:
         return outcome;
     }
 
-    /// The script's rewriteTexts of the file with the items ("key/key=text") and the
-    /// program's own: the same text, or null both.
+    /// The script's rewriteTexts (or the function of `write`) of the file with the items
+    /// ("key/key=text") and the program's own: the same text, or null both.
     static void checkPlainRewrite(ScriptHost& host, const QString& text, const QList<QStringList>& paths,
-                                  const QStringList& texts, bool* rewrites = nullptr)
+                                  const QStringList& texts, bool* rewrites = nullptr,
+                                  const PlainWrite& write = plainRewrite())
     {
         QJSEngine& engine = host.engine();
         const QJSValue rewrite =
-            engine.evaluate(QStringLiteral("(function (fileio, text, paths, texts) {\n"
+            engine.evaluate(QStringLiteral("(function (fileio, text, paths, texts, name) {\n"
                                            "    const segments = [];\n"
                                            "    let counts = '';\n"
                                            "    for (let i = 0; i < paths.length; ++i) {\n"
@@ -2626,25 +2654,25 @@ private slots:
                                            "            segments.push(paths[i][j]);\n"
                                            "        counts += String.fromCharCode(paths[i].length);\n"
                                            "    }\n"
-                                           "    return fileio.rewriteTexts(segments, counts, texts, text, {});\n"
+                                           "    return fileio[name](segments, counts, texts, text, {});\n"
                                            "})"));
         QVariantList pathList;
         for (const QStringList& path : paths)
             pathList.append(path);
-        const QJSValue script =
-            rewrite.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList), engine.toScriptValue(texts)});
+        const QJSValue script = rewrite.call({host.fileio(), QJSValue(text), engine.toScriptValue(pathList),
+                                              engine.toScriptValue(texts), QJSValue(write.scriptFunction)});
         QVERIFY2(!script.isError(), qPrintable(script.toString()));
         std::vector<PlainJson::SavedText> saved;
         for (qsizetype i = 0; i < paths.size(); ++i)
             saved.push_back({&paths.at(i), &texts.at(i)});
-        const QString own = PlainJson::rewriteTexts(text, saved);
+        const QString own = write.text(text, saved);
         if (rewrites)
             *rewrites = !own.isNull();
         QCOMPARE(own.isNull(), script.isNull());
         if (!own.isNull())
             QCOMPARE(own, script.toString());
         // The same file in UTF-8 is rewritten on its bytes.
-        checkUtf8Rewrite(text.toUtf8(), paths, texts);
+        checkUtf8Rewrite(text.toUtf8(), paths, texts, write);
     }
 
     // A save of a file that holds just the saved texts in the writer's layout is worked out by
@@ -2657,8 +2685,7 @@ private slots:
         };
         const QString nested =
             QStringLiteral("{\n  \"a\": {\n    \"b\": \"x\",\n    \"c\": \"y\"\n  },\n  \"d\": \"z\"\n}\n");
-        const QString special =
-            QString(QChar(0xD800)) + QStringLiteral("|\x7f|\x01|\u2029|/|\U0001F600|") + QChar(0xDC00) + QChar(0xD83D);
+        const QString special = specialCharacters();
         row("special characters", nested, {"a/b=" + special, "a/c=y", "d=z"}, true);
         row("special characters, ASCII escapes", QStringLiteral("{\n  \"a\": \"\\u00e9\",\n  \"b\": \"x\"\n}"),
             {"a=\u00e9", "b=" + special}, true);
@@ -2709,13 +2736,18 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, items);
+        checkLeadingSegmentsSkipped(text, items, plainRewrite());
+    }
+
+    static void checkLeadingSegmentsSkipped(const QString& text, const QStringList& items, const PlainWrite& write)
+    {
         QList<QStringList> segments;
         QStringList texts;
         splitItemSegments(items, &segments, &texts);
         std::vector<PlainJson::SavedText> alone;
         for (qsizetype i = 0; i < segments.size(); ++i)
             alone.push_back({&segments.at(i), &texts.at(i)});
-        const QString expected = PlainJson::rewriteTexts(text, alone);
+        const QString expected = write.text(text, alone);
         for (const QStringList& leading :
              {QStringList{QStringLiteral("main")}, QStringList{QStringLiteral("main"), QStringLiteral("translation")},
               QStringList{QStringLiteral("a"), QStringLiteral("b")}}) {
@@ -2725,7 +2757,7 @@ private slots:
             std::vector<PlainJson::SavedText> saved;
             for (qsizetype i = 0; i < treePaths.size(); ++i)
                 saved.push_back({&treePaths.at(i), &texts.at(i), leading.size()});
-            const QString own = PlainJson::rewriteTexts(text, saved);
+            const QString own = write.text(text, saved);
             QCOMPARE(own.isNull(), expected.isNull());
             QCOMPARE(own, expected);
         }
@@ -2738,8 +2770,93 @@ private slots:
             std::vector<PlainJson::SavedText> saved;
             for (qsizetype i = 0; i < treePaths.size(); ++i)
                 saved.push_back({&treePaths.at(i), &texts.at(i), 0});
-            QVERIFY(PlainJson::rewriteTexts(text, saved).isNull());
+            QVERIFY(write.text(text, saved).isNull());
         }
+    }
+
+    // A save of a file that holds just the saved texts in the writer's layout, in another order
+    // than the saved one (a file from another tool), is put in the saved order by the program
+    // without the script: the same text as the script's reorder and as its document's save
+    // (on the text, and on the bytes in UTF-8), or none where the script must decide.
+    void plainReorderAgreesWithTheScript_data()
+    {
+        reorderAgreesWithTheDocument_data();
+        const auto row = [](const char* name, const QString& text, const QStringList& items, bool reorders) {
+            QTest::newRow(name) << text << items << reorders;
+        };
+        const QString nested =
+            QStringLiteral("{\n  \"d\": \"z\",\n  \"a\": {\n    \"c\": \"y\",\n    \"b\": \"x\"\n  }\n}\n");
+        const QString special = specialCharacters();
+        row("special characters", nested, {"a/b=" + special, "a/c=y", "d=z"}, true);
+        row("special characters, ASCII escapes", QStringLiteral("{\n  \"b\": \"x\",\n  \"a\": \"\\u00e9\"\n}"),
+            {"a=\u00e9", "b=" + special}, true);
+        row("special characters, escaped slashes", QStringLiteral("{\n  \"b\": \"x\",\n  \"a\": \"\\/\"\n}"),
+            {"a=/", "b=" + special}, true);
+        row("escaped keys", QStringLiteral("{\n  \"\\u0062\": \"y\",\n  \"a\": {\n    \"b\\\"\": \"x\"\n  }\n}"),
+            {"a/b\"=x", "b=z"}, true);
+        row("keys beyond ASCII",
+            QStringLiteral("{\n  \"\u00fc\": \"1\",\n  \"\u00e4\": {\n    \"\U0001F600\": \"\u20ac\",\n    \"\u0436\": "
+                           "\"2\"\n  }\n}"),
+            {"\u00e4/\u0436=2", "\u00e4/\U0001F600=\u20ac\u20ac", "\u00fc=1"}, true);
+        row("plural forms",
+            QStringLiteral("{\n  \"item_other\": \"{{count}} items\",\n  \"item_one\": \"one item\",\n"
+                           "  \"item_zero\": \"no items\"\n}\n"),
+            {"item_one=one item", "item_other={{count}} items", "item_zero=nothing"}, true);
+        row("the same key in two objects",
+            QStringLiteral("{\n  \"b\": {\n    \"x\": \"1\"\n  },\n  \"a\": {\n    \"x\": \"2\"\n  }\n}"),
+            {"a/x=2", "b/x=1"}, true);
+        row("an empty key", QStringLiteral("{\n  \"b\": \"y\",\n  \"\": \"x\"\n}"), {"=x", "b=y"}, true);
+        row("integer-like keys", QStringLiteral("{\n  \"9\": \"y\",\n  \"10\": \"x\"\n}"), {"10=x", "9=y"}, true);
+        row("four spaces", QStringLiteral("{\n    \"b\": {\n        \"c\": \"y\"\n    },\n    \"a\": \"x\"\n}"),
+            {"a=x", "b/c=z"}, true);
+        row("a carriage return in the layout", QStringLiteral("{\r\n  \"b\": \"y\",\r\n  \"a\": \"x\"\r\n}"),
+            {"a=x", "b=y"}, false);
+        row("a tab in a text", QStringLiteral("{\n  \"b\": \"y\tz\",\n  \"a\": \"x\"\n}"), {"a=x", "b=y\tz"}, false);
+        row("a byte-order mark", QChar(0xFEFF) + QStringLiteral("{\n  \"b\": \"y\",\n  \"a\": \"x\"\n}"),
+            {"a=x", "b=y"}, false);
+        // As deep as the reader goes, and deeper.
+        QString deep = QStringLiteral("{\"t\":\"x\",\"s\":\"y\"");
+        QString deepKeys;
+        for (int depth = 1; depth < 200; ++depth) {
+            deep = QStringLiteral("{\"k\":") + deep + QStringLiteral("}");
+            deepKeys += QStringLiteral("k/");
+        }
+        row("as deep as the reader goes", deep + QStringLiteral("}"), {deepKeys + "s=y", deepKeys + "t=x"}, true);
+        row("deeper", QStringLiteral("{\"k\":") + deep + QStringLiteral("}}"),
+            {"k/" + deepKeys + "s=y", "k/" + deepKeys + "t=x"}, false);
+        // Past the first few dozen keys the program's table of keys grows.
+        QString many = QStringLiteral("{\n");
+        QStringList manyItems;
+        for (int i = 99; i >= 0; --i) {
+            many += QStringLiteral("  \"k%1\": {\n    \"t\": \"v%1\"\n  },\n").arg(i, 2, 10, QLatin1Char('0'));
+            manyItems.append(QStringLiteral("k%1/t=v%1").arg(99 - i, 2, 10, QLatin1Char('0')));
+        }
+        row("a hundred objects, reversed", many + QStringLiteral("  \"last\": \"v\"\n}"),
+            manyItems + QStringList{"last=w"}, true);
+    }
+
+    void plainReorderAgreesWithTheScript()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(bool, rewrites);
+        checkRewrite(QStringLiteral("i18next"), QVariantMap(), text, items, rewrites, QStringLiteral("reorderTexts"));
+        QList<QStringList> segments;
+        QStringList texts;
+        splitItemSegments(items, &segments, &texts);
+        ScriptHost host(scriptPath(QStringLiteral("i18next")));
+        bool own = false;
+        checkPlainRewrite(host, text, segments, texts, &own, plainReorder());
+        QCOMPARE(own, rewrites);
+    }
+
+    void plainReorderSkipsLeadingSegments_data() { plainReorderAgreesWithTheScript_data(); }
+
+    void plainReorderSkipsLeadingSegments()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        checkLeadingSegmentsSkipped(text, items, plainReorder());
     }
 
     // A file read as UTF-8 is rewritten on its bytes, comparing the file's literals with the
