@@ -88,6 +88,13 @@ export function exportSheet(table) {
 /// array of cell values (strings, numbers, booleans; null for an empty cell). Blank rows
 /// stay, so that row numbers in messages are those of the sheet.
 export function importSheet(data) {
+    // A workbook of the plain form this program writes is read by the program, with the
+    // values the library reads; any other the library reads itself.
+    if (typeof NativeBytes != 'undefined') {
+        var rows = NativeBytes.readSheet(data);
+        if (rows)
+            return rows;
+    }
     var options = { dense: true, cellFormula: false, cellHTML: false, cellStyles: false };
     if (typeof NativeBytes != 'undefined')
         options.type = 'base64';

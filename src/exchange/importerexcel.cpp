@@ -29,15 +29,23 @@ void ImporterExcel::setRows(const QJSValue& value)
     m_rows.reserve(rowCount);
     for (int i = 0; i < rowCount; ++i) {
         const QJSValue rowValue = value.property(quint32(i));
+        // A row's values are converted in one go; a number keeps the script's spelling.
+        const QVariantList cells = rowValue.isArray() ? rowValue.toVariant().toList() : QVariantList();
         const int cellCount = rowValue.property(lengthName).toInt();
         QStringList row;
         row.reserve(cellCount);
         for (int j = 0; j < cellCount; ++j) {
-            const QJSValue cell = rowValue.property(quint32(j));
-            if (cell.isString() || cell.isNumber())
+            const QVariant cell = cells.value(j);
+            if (cell.typeId() == QMetaType::QString) {
                 row.append(cell.toString().replace(QLatin1String("\r\n"), QLatin1String("\n")));
-            else
-                row.append(QString());
+                continue;
+            }
+            if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Int) {
+                // As the script writes the number.
+                row.append(rowValue.property(quint32(j)).toString());
+                continue;
+            }
+            row.append(QString());
         }
         m_rows.append(row);
     }

@@ -1,6 +1,7 @@
 #include "exchange/scriptbytes.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QJSEngine>
 #include <QVariantList>
 
@@ -571,13 +572,25 @@ bool isScriptSpace(char16_t c)
     }
 }
 
-// The library's escape of a text in markup: the five characters with their entities, control
-// characters (but tab and line feed) and U+FFFE/U+FFFF as "_xHHHH_".
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The library's escape of a text in markup: the five characters with their entities, the
+// underscore of "_xHHHH_" as "_x005F_", control characters (but tab and line feed) and
+// U+FFFE/U+FFFF as "_xHHHH_".
 void appendEscaped(QString& out, const QString& text)
 {
     static const char hex[] = "0123456789abcdef";
-    for (const QChar ch : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
         const char16_t c = ch.unicode();
+        if (c == u'_' && i + 6 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X') && isHexDigit(text[i + 2])
+            && isHexDigit(text[i + 3]) && isHexDigit(text[i + 4]) && isHexDigit(text[i + 5]) && text[i + 6] == u'_') {
+            out += QLatin1String("_x005F_");
+            continue;
+        }
         switch (c) {
         case u'&':
             out += QLatin1String("&amp;");
@@ -616,6 +629,394 @@ QString columnName(int column)
     return name;
 }
 
+bool unpack(const QByteArray& zip, QList<std::pair<QString, QByteArray>>& entriesOut, QString& message)
+{
+    const auto fail = [&](const QString& text) {
+        message = text;
+        return false;
+    };
+    // The end of the central directory: the last signature that leaves room for its record.
+    qsizetype end = zip.size() - 22;
+    while (end >= 0 && read32(zip, end) != 0x06054b50u)
+        --end;
+    if (end < 0)
+        return fail(QStringLiteral("The workbook is not a complete ZIP archive: its directory is missing."));
+    const int entries = int(read16(zip, end + 10));
+    qsizetype at = read32(zip, end + 16);
+    for (int i = 0; i < entries; ++i) {
+        if (at + 46 > zip.size() || read32(zip, at) != 0x02014b50u)
+            return fail(QStringLiteral("The workbook's ZIP directory is damaged at entry %1.").arg(i + 1));
+        qint64 compressedSize = read32(zip, at + 20);
+        qint64 size = read32(zip, at + 24);
+        const qsizetype nameLength = read16(zip, at + 28);
+        const qsizetype extraLength = read16(zip, at + 30);
+        const qsizetype commentLength = read16(zip, at + 32);
+        qint64 offset = read32(zip, at + 42);
+        // ZIP64 sizes and offset, in this order where the 32-bit field is full.
+        qsizetype extra = at + 46 + nameLength;
+        const qsizetype extraEnd = std::min(extra + extraLength, zip.size());
+        while (extra + 4 <= extraEnd) {
+            const uint32_t type = read16(zip, extra);
+            const qsizetype length = read16(zip, extra + 2);
+            qsizetype field = extra + 4;
+            const qsizetype fieldEnd = std::min(field + length, extraEnd);
+            if (type == 1) {
+                const auto wide = [&](qint64& value) {
+                    if (value == 0xFFFFFFFF && field + 8 <= fieldEnd) {
+                        value = qint64(read32(zip, field)) | qint64(read32(zip, field + 4)) << 32;
+                        field += 8;
+                    }
+                };
+                wide(size);
+                wide(compressedSize);
+                wide(offset);
+            }
+            extra = fieldEnd;
+        }
+        if (at + 46 + nameLength > zip.size())
+            return fail(QStringLiteral("The workbook's ZIP directory is damaged at entry %1.").arg(i + 1));
+        const QString name = QString::fromLatin1(zip.mid(at + 46, nameLength));
+        at += 46 + nameLength + extraLength + commentLength;
+
+        if (offset < 0 || offset + 30 > zip.size() || read32(zip, offset) != 0x04034b50u)
+            return fail(QStringLiteral("The workbook's ZIP entry %1 is damaged.").arg(name));
+        const uint32_t flags = read16(zip, offset + 6);
+        const uint32_t method = read16(zip, offset + 8);
+        if (flags & 8257)
+            return fail(QStringLiteral("Unsupported ZIP encryption"));
+        const qsizetype dataStart = offset + 30 + read16(zip, offset + 26) + read16(zip, offset + 28);
+        if (dataStart > zip.size())
+            return fail(QStringLiteral("The workbook's ZIP entry %1 is damaged.").arg(name));
+        QByteArray content;
+        if (method == 8) {
+            content.reserve(qsizetype(std::min<qint64>(size, 64 << 20)));
+            if (!ScriptBytes::inflateRaw(zip, dataStart, qsizetype(compressedSize), content))
+                return fail(QStringLiteral("The workbook's ZIP entry %1 is damaged: its data cannot be decompressed.")
+                                .arg(name));
+        } else if (method == 0) {
+            if (dataStart + compressedSize > zip.size())
+                return fail(QStringLiteral("The workbook's ZIP entry %1 is damaged: its data is cut short.").arg(name));
+            content = zip.mid(dataStart, qsizetype(compressedSize));
+        } else {
+            return fail(QStringLiteral("Unsupported ZIP Compression method %1").arg(method));
+        }
+        if (content.size() != size)
+            return fail(QStringLiteral("Bad uncompressed size: %1 != %2").arg(size).arg(content.size()));
+
+        entriesOut.append({name, content});
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading a workbook's first sheet, for workbooks in the plain form this program writes:
+// one sheet of shared-string cells, each shared string a single text. Anything else is
+// left to the library, so every value read here is the one the library reads.
+
+/// Attributes of a start tag from `from` (just after its name) up to its '>' or "/>":
+/// false for anything but name="value" pairs.
+bool readAttributes(QStringView xml, qsizetype& at, QList<std::pair<QStringView, QStringView>>& attributes, bool& empty)
+{
+    attributes.clear();
+    for (;;) {
+        while (at < xml.size() && xml[at] == u' ')
+            ++at;
+        if (at >= xml.size())
+            return false;
+        if (xml[at] == u'>') {
+            ++at;
+            empty = false;
+            return true;
+        }
+        if (xml[at] == u'/') {
+            if (at + 1 >= xml.size() || xml[at + 1] != u'>')
+                return false;
+            at += 2;
+            empty = true;
+            return true;
+        }
+        const qsizetype nameStart = at;
+        while (at < xml.size() && xml[at] != u'=' && xml[at] != u' ' && xml[at] != u'>' && xml[at] != u'/'
+               && xml[at] != u'"')
+            ++at;
+        if (at == nameStart || at + 1 >= xml.size() || xml[at] != u'=' || xml[at + 1] != u'"')
+            return false;
+        const QStringView name = xml.mid(nameStart, at - nameStart);
+        at += 2;
+        const qsizetype valueEnd = xml.indexOf(u'"', at);
+        if (valueEnd < 0)
+            return false;
+        const QStringView value = xml.mid(at, valueEnd - at);
+        if (value.contains(u'<') || value.contains(u'&'))
+            return false;
+        attributes.append({name, value});
+        at = valueEnd + 1;
+    }
+}
+
+QStringView attribute(const QList<std::pair<QStringView, QStringView>>& attributes, QLatin1String name)
+{
+    for (const auto& [key, value] : attributes)
+        if (key == name)
+            return value;
+    return {};
+}
+
+bool skip(QStringView xml, qsizetype& at, QLatin1String text)
+{
+    if (!xml.mid(at).startsWith(text))
+        return false;
+    at += text.size();
+    return true;
+}
+
+/// A text's characters as the library decodes them: the five named entities, then "_xHHHH_"
+/// (either case), then CR LF as LF. False for any other '&' (left to the library).
+bool decodeText(QStringView raw, QString& out)
+{
+    QString text;
+    text.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c != u'&') {
+            text += c;
+            continue;
+        }
+        static const std::pair<QLatin1String, QChar> entities[] = {{QLatin1String("&amp;"), u'&'},
+                                                                   {QLatin1String("&lt;"), u'<'},
+                                                                   {QLatin1String("&gt;"), u'>'},
+                                                                   {QLatin1String("&quot;"), u'"'},
+                                                                   {QLatin1String("&apos;"), u'\''}};
+        bool known = false;
+        for (const auto& [entity, character] : entities) {
+            if (raw.mid(i).startsWith(entity)) {
+                text += character;
+                i += entity.size() - 1;
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            return false;
+    }
+    out.clear();
+    out.reserve(text.size());
+    const auto hexValue = [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return int(u - u'0');
+        if (u >= u'a' && u <= u'f')
+            return int(u - u'a' + 10);
+        if (u >= u'A' && u <= u'F')
+            return int(u - u'A' + 10);
+        return -1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X')
+            && text[i + 6] == u'_') {
+            int value = 0;
+            bool hex = true;
+            for (int k = 2; k < 6 && hex; ++k) {
+                const int digit = hexValue(text[i + k]);
+                hex = digit >= 0;
+                value = value * 16 + digit;
+            }
+            if (hex) {
+                out += QChar(char16_t(value));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return true;
+}
+
+/// The texts of a shared strings part whose items each hold one plain text.
+bool readSharedStrings(QStringView xml, QStringList& strings)
+{
+    qsizetype at = xml.indexOf(QLatin1String("<sst"));
+    if (at < 0 || xml.indexOf(QLatin1String("<sst"), at + 4) >= 0 || xml.indexOf(QLatin1String(":sst")) >= 0)
+        return false;
+    at += 4;
+    QList<std::pair<QStringView, QStringView>> attributes;
+    bool empty = false;
+    if (!readAttributes(xml, at, attributes, empty))
+        return false;
+    if (empty)
+        return true;
+    QString text;
+    for (;;) {
+        while (at < xml.size() && xml[at].isSpace())
+            ++at;
+        if (skip(xml, at, QLatin1String("</sst>")))
+            return true;
+        if (!skip(xml, at, QLatin1String("<si><t")))
+            return false;
+        if (!readAttributes(xml, at, attributes, empty))
+            return false;
+        for (const auto& [name, value] : attributes)
+            if (name != QLatin1String("xml:space"))
+                return false;
+        if (empty) {
+            strings.append(QString());
+        } else {
+            const qsizetype end = xml.indexOf(u'<', at);
+            if (end < 0 || !decodeText(xml.mid(at, end - at), text))
+                return false;
+            strings.append(text);
+            at = end;
+            if (!skip(xml, at, QLatin1String("</t>")))
+                return false;
+        }
+        if (!skip(xml, at, QLatin1String("</si>")))
+            return false;
+    }
+}
+
+struct CellAt
+{
+    int row = 0;
+    int column = 0;
+};
+
+bool readCellReference(QStringView ref, CellAt& cell)
+{
+    qsizetype i = 0;
+    int column = 0;
+    while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z' && column <= 16384)
+        column = column * 26 + (ref[i++].unicode() - u'A' + 1);
+    if (i == 0 || i == ref.size() || ref[i] == u'0' || column > 16384)
+        return false;
+    int row = 0;
+    for (; i < ref.size(); ++i) {
+        if (ref[i] < u'0' || ref[i] > u'9' || row > 1048576)
+            return false;
+        row = row * 10 + (ref[i].unicode() - u'0');
+    }
+    if (row > 1048576)
+        return false;
+    cell = {row - 1, column - 1};
+    return true;
+}
+
+/// Valid UTF-8 without a byte-order mark, decoded; false otherwise (the library decodes
+/// other bytes its own way).
+bool decodeUtf8(const QByteArray& bytes, QString& text)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+/// The rows of a sheet part of plain shared-string cells, as the library's reading and its
+/// conversion to rows (a row per sheet row of its range, null where a row has no cell)
+/// give them.
+bool readSheetRows(QStringView xml, const QStringList& strings, QList<QVariantList>& rows)
+{
+    const qsizetype dataStart = xml.indexOf(QLatin1String("<sheetData>"));
+    if (dataStart < 0 || xml.count(QLatin1String("sheetData")) != 2
+        || xml.indexOf(QLatin1String("</sheetData>")) < dataStart)
+        return false;
+    // The range: the library takes the first dimension element's first quoted range.
+    const QStringView head = xml.mid(0, dataStart);
+    const qsizetype dimension = head.indexOf(QLatin1String("dimension"));
+    if (dimension < 1 || head[dimension - 1] != u'<'
+        || !head.mid(dimension).startsWith(QLatin1String("dimension ref=\"")))
+        return false;
+    const qsizetype refStart = dimension + 15;
+    const qsizetype refEnd = head.indexOf(u'"', refStart);
+    const qsizetype colon = head.indexOf(u':', refStart);
+    CellAt first;
+    CellAt last;
+    if (refEnd < 0 || refEnd - dimension > 48 || colon < 0 || colon > refEnd
+        || !readCellReference(head.mid(refStart, colon - refStart), first)
+        || !readCellReference(head.mid(colon + 1, refEnd - colon - 1), last) || first.row > last.row
+        || first.column > last.column)
+        return false;
+
+    const int width = last.column - first.column + 1;
+    QHash<int, QVariantList> stored;
+    qsizetype at = dataStart + 11;
+    QList<std::pair<QStringView, QStringView>> attributes;
+    bool empty = false;
+    int previousRow = -1;
+    for (;;) {
+        if (skip(xml, at, QLatin1String("</sheetData>")))
+            break;
+        if (!skip(xml, at, QLatin1String("<row")) || !readAttributes(xml, at, attributes, empty) || empty)
+            return false;
+        bool ok = false;
+        const int rowNumber = attribute(attributes, QLatin1String("r")).toInt(&ok);
+        if (!ok || rowNumber - 1 <= previousRow || rowNumber - 1 < first.row || rowNumber - 1 > last.row)
+            return false;
+        previousRow = rowNumber - 1;
+        QVariantList* row = nullptr;
+        int previousColumn = -1;
+        while (!skip(xml, at, QLatin1String("</row>"))) {
+            if (!skip(xml, at, QLatin1String("<c")) || !readAttributes(xml, at, attributes, empty) || empty
+                || attributes.size() != 2 || attribute(attributes, QLatin1String("t")) != QLatin1String("s"))
+                return false;
+            CellAt cell;
+            if (!readCellReference(attribute(attributes, QLatin1String("r")), cell) || cell.row != previousRow
+                || cell.column <= previousColumn || cell.column < first.column || cell.column > last.column
+                || !skip(xml, at, QLatin1String("<v>")))
+                return false;
+            previousColumn = cell.column;
+            const qsizetype valueEnd = xml.indexOf(u'<', at);
+            const int index = valueEnd > at ? xml.mid(at, valueEnd - at).toInt(&ok) : -1;
+            if (!ok || index < 0 || index >= strings.size())
+                return false;
+            at = valueEnd;
+            if (!skip(xml, at, QLatin1String("</v></c>")))
+                return false;
+            if (row == nullptr) {
+                row = &stored[previousRow];
+                row->fill(QVariant::fromValue(nullptr), width);
+            }
+            (*row)[cell.column - first.column] = strings.at(index);
+        }
+    }
+    rows.clear();
+    rows.reserve(last.row - first.row + 1);
+    for (int r = first.row; r <= last.row; ++r) {
+        const auto found = stored.constFind(r);
+        if (found != stored.constEnd())
+            rows.append(found.value());
+        else if (r == first.row)
+            rows.append(QVariantList(width, QVariant::fromValue(nullptr)));
+        else
+            rows.append(QVariantList());
+    }
+    return true;
+}
+
+/// The value of the Target of the relationship with this id in a relationships part.
+QString relationshipTarget(QStringView xml, QStringView id, QLatin1String typeEnd)
+{
+    QList<std::pair<QStringView, QStringView>> attributes;
+    bool empty = false;
+    for (qsizetype at = xml.indexOf(QLatin1String("<Relationship ")); at >= 0;
+         at = xml.indexOf(QLatin1String("<Relationship "), at)) {
+        at += 13;
+        if (!readAttributes(xml, at, attributes, empty))
+            return QString();
+        const QStringView type = attribute(attributes, QLatin1String("Type"));
+        if ((id.isEmpty() || attribute(attributes, QLatin1String("Id")) == id) && type.endsWith(typeEnd))
+            return attribute(attributes, QLatin1String("Target")).toString();
+    }
+    return QString();
+}
+
+/// A part's path in the archive from a target relative to "xl/".
+QString partPath(const QString& target)
+{
+    return target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+}
+
 } // namespace
 
 QString ScriptBytes::globalName()
@@ -632,7 +1033,7 @@ QString ScriptBytes::utf8(const QString& text)
         ++surrogate;
     if (surrogate == n)
         return hand(text.toUtf8());
-    // Halves of surrogate pairs are encoded as the library encodes them, alone or not.
+    // A surrogate pair as four bytes, a half of one alone as U+FFFD.
     QByteArray out = QStringView(text).left(surrogate).toUtf8();
     out.reserve(n * 3);
     for (qsizetype i = surrogate; i < n; ++i) {
@@ -642,10 +1043,12 @@ QString ScriptBytes::utf8(const QString& text)
         } else if (c < 2048) {
             out.append(char(192 | (c >> 6 & 31)));
             out.append(char(128 | (c & 63)));
+        } else if (c >= 0xD800 && c < 0xE000 && !(c < 0xDC00 && i + 1 < n && (s[i + 1] & 0xFC00) == 0xDC00)) {
+            // A half of a pair without its other half.
+            out.append("\xEF\xBF\xBD");
         } else if (c >= 0xD800 && c < 0xE000) {
-            // The next unit is taken as the low half whatever it is; none at the end reads 0.
             c = (c & 1023) + 64;
-            const unsigned d = ++i < n ? s[i] & 1023 : 0;
+            const unsigned d = s[++i] & 1023;
             out.append(char(240 | (c >> 8 & 7)));
             out.append(char(128 | (c >> 2 & 63)));
             out.append(char(128 | (d >> 6 & 15) | (c & 3) << 4));
@@ -817,80 +1220,15 @@ QJSValue ScriptBytes::unzipBase64(const QString& base64)
     const QByteArray zip = QByteArray::fromBase64(base64.toLatin1());
     if (engine == nullptr || zip.size() < 22 || !zip.startsWith("PK"))
         return QJSValue(QJSValue::NullValue);
-    const auto error = [&](const QString& message) {
-        engine->throwError(message);
+    QList<std::pair<QString, QByteArray>> entries;
+    QString error;
+    if (!unpack(zip, entries, error)) {
+        engine->throwError(error);
         return QJSValue(QJSValue::UndefinedValue);
-    };
-    // The end of the central directory: the last signature that leaves room for its record.
-    qsizetype end = zip.size() - 22;
-    while (end >= 0 && read32(zip, end) != 0x06054b50u)
-        --end;
-    if (end < 0)
-        return error(QStringLiteral("The workbook is not a complete ZIP archive: its directory is missing."));
-    const int entries = int(read16(zip, end + 10));
-    qsizetype at = read32(zip, end + 16);
-    QJSValue result = engine->newArray(quint32(entries));
-    for (int i = 0; i < entries; ++i) {
-        if (at + 46 > zip.size() || read32(zip, at) != 0x02014b50u)
-            return error(QStringLiteral("The workbook's ZIP directory is damaged at entry %1.").arg(i + 1));
-        qint64 compressedSize = read32(zip, at + 20);
-        qint64 size = read32(zip, at + 24);
-        const qsizetype nameLength = read16(zip, at + 28);
-        const qsizetype extraLength = read16(zip, at + 30);
-        const qsizetype commentLength = read16(zip, at + 32);
-        qint64 offset = read32(zip, at + 42);
-        // ZIP64 sizes and offset, in this order where the 32-bit field is full.
-        qsizetype extra = at + 46 + nameLength;
-        const qsizetype extraEnd = std::min(extra + extraLength, zip.size());
-        while (extra + 4 <= extraEnd) {
-            const uint32_t type = read16(zip, extra);
-            const qsizetype length = read16(zip, extra + 2);
-            qsizetype field = extra + 4;
-            const qsizetype fieldEnd = std::min(field + length, extraEnd);
-            if (type == 1) {
-                const auto wide = [&](qint64& value) {
-                    if (value == 0xFFFFFFFF && field + 8 <= fieldEnd) {
-                        value = qint64(read32(zip, field)) | qint64(read32(zip, field + 4)) << 32;
-                        field += 8;
-                    }
-                };
-                wide(size);
-                wide(compressedSize);
-                wide(offset);
-            }
-            extra = fieldEnd;
-        }
-        if (at + 46 + nameLength > zip.size())
-            return error(QStringLiteral("The workbook's ZIP directory is damaged at entry %1.").arg(i + 1));
-        const QString name = QString::fromLatin1(zip.mid(at + 46, nameLength));
-        at += 46 + nameLength + extraLength + commentLength;
-
-        if (offset < 0 || offset + 30 > zip.size() || read32(zip, offset) != 0x04034b50u)
-            return error(QStringLiteral("The workbook's ZIP entry %1 is damaged.").arg(name));
-        const uint32_t flags = read16(zip, offset + 6);
-        const uint32_t method = read16(zip, offset + 8);
-        if (flags & 8257)
-            return error(QStringLiteral("Unsupported ZIP encryption"));
-        const qsizetype dataStart = offset + 30 + read16(zip, offset + 26) + read16(zip, offset + 28);
-        if (dataStart > zip.size())
-            return error(QStringLiteral("The workbook's ZIP entry %1 is damaged.").arg(name));
-        QByteArray content;
-        if (method == 8) {
-            content.reserve(qsizetype(std::min<qint64>(size, 64 << 20)));
-            if (!inflateRaw(zip, dataStart, qsizetype(compressedSize), content))
-                return error(QStringLiteral("The workbook's ZIP entry %1 is damaged: its data cannot be decompressed.")
-                                 .arg(name));
-        } else if (method == 0) {
-            if (dataStart + compressedSize > zip.size())
-                return error(
-                    QStringLiteral("The workbook's ZIP entry %1 is damaged: its data is cut short.").arg(name));
-            content = zip.mid(dataStart, qsizetype(compressedSize));
-        } else {
-            return error(QStringLiteral("Unsupported ZIP Compression method %1").arg(method));
-        }
-        if (content.size() != size)
-            return error(QStringLiteral("Bad uncompressed size: %1 != %2").arg(size).arg(content.size()));
-
+    }
+    QJSValue result = engine->newArray(quint32(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const auto& [name, content] = entries.at(i);
         QJSValue pair = engine->newArray(2);
         pair.setProperty(0, name);
         if (isMarkup(name)) {
@@ -903,5 +1241,62 @@ QJSValue ScriptBytes::unzipBase64(const QString& base64)
         }
         result.setProperty(quint32(i), pair);
     }
+    return result;
+}
+
+QJSValue ScriptBytes::readSheet(const QString& base64)
+{
+    const QJSValue none(QJSValue::NullValue);
+    QJSEngine* engine = qjsEngine(this);
+    const QByteArray zip = QByteArray::fromBase64(base64.toLatin1());
+    QList<std::pair<QString, QByteArray>> entries;
+    QString error;
+    if (engine == nullptr || zip.size() < 22 || !zip.startsWith("PK") || !unpack(zip, entries, error))
+        return none;
+    QHash<QString, QByteArray> parts;
+    for (const auto& [name, content] : std::as_const(entries)) {
+        if (parts.contains(name))
+            return none;
+        parts.insert(name, content);
+    }
+    QString workbook;
+    QString relationships;
+    QString types;
+    if (!decodeUtf8(parts.value(QStringLiteral("xl/workbook.xml")), workbook)
+        || !decodeUtf8(parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")), relationships)
+        || !decodeUtf8(parts.value(QStringLiteral("[Content_Types].xml")), types))
+        return none;
+    // One sheet, found as the library finds it: through its relationship, its part named
+    // in the content types.
+    qsizetype at = workbook.indexOf(QLatin1String("<sheet "));
+    if (at < 0 || workbook.indexOf(QLatin1String("<sheet "), at + 1) >= 0
+        || workbook.contains(QLatin1String(":sheet ")))
+        return none;
+    at += 6;
+    QList<std::pair<QStringView, QStringView>> attributes;
+    bool empty = false;
+    if (!readAttributes(workbook, at, attributes, empty))
+        return none;
+    const QStringView id = attribute(attributes, QLatin1String("r:id"));
+    const QString sheetTarget = relationshipTarget(relationships, id, QLatin1String("/worksheet"));
+    const QString stringsTarget = relationshipTarget(relationships, {}, QLatin1String("/sharedStrings"));
+    if (id.isEmpty() || sheetTarget.isEmpty() || stringsTarget.isEmpty())
+        return none;
+    const QString sheetPath = partPath(sheetTarget);
+    const QString stringsPath = partPath(stringsTarget);
+    const auto declared = [&](const QString& path) {
+        return types.contains(QStringLiteral("PartName=\"/%1\"").arg(path));
+    };
+    QString sheet;
+    QString stringsXml;
+    QStringList strings;
+    QList<QVariantList> rows;
+    if (!declared(sheetPath) || !declared(stringsPath) || !decodeUtf8(parts.value(sheetPath), sheet)
+        || !decodeUtf8(parts.value(stringsPath), stringsXml) || !readSharedStrings(stringsXml, strings)
+        || !readSheetRows(sheet, strings, rows))
+        return none;
+    QJSValue result = engine->newArray(quint32(rows.size()));
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        result.setProperty(quint32(r), engine->toScriptValue(rows.at(r)));
     return result;
 }

@@ -26,8 +26,8 @@ public:
     /// The name of the script's global object.
     static QString globalName();
 
-    /// The UTF-8 bytes of the text as a byte string. A lone surrogate is encoded as the
-    /// library encodes it.
+    /// The UTF-8 bytes of the text as a byte string; a half of a surrogate pair alone is
+    /// written as U+FFFD.
     Q_INVOKABLE QString utf8(const QString& text);
     /// The CRC-32 of a byte string, as the library's checksum gives it (a signed number).
     Q_INVOKABLE int crc32(const QString& bytes);
@@ -47,6 +47,11 @@ public:
     /// is not a text, a hole, a text longer than a cell holds, no cell at all): the library
     /// then makes the sheet itself.
     Q_INVOKABLE QJSValue sheetData(const QJSValue& table);
+    /// The first sheet of a workbook given in Base64 as the script's importSheet returns it
+    /// (rows of cell values, null for a missing cell), for a workbook of the plain form this
+    /// program writes: a single sheet of shared-string cells, each shared string one text.
+    /// Null for any other workbook, which the library then reads itself.
+    Q_INVOKABLE QJSValue readSheet(const QString& base64);
     /// The entries of a ZIP archive given in Base64, as an array of [name, content] pairs in
     /// the order of its central directory: content is a byte string for markup parts
     /// (.xml, .rels, .vml) and an array of byte numbers for others. Null when the bytes are

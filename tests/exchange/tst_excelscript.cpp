@@ -363,6 +363,56 @@ private slots:
         QCOMPARE(nativeRows.property(QStringLiteral("length")).toInt(), rows.size());
     }
 
+    void programReadsItsWorkbooksAsTheLibrary_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::newRow("sample") << 0;
+        QTest::newRow("random") << 1;
+        QTest::newRow("ragged rows") << 2;
+    }
+
+    void programReadsItsWorkbooksAsTheLibrary()
+    {
+        // The program reads a workbook of the form it writes; the rows must be the ones the
+        // library reads from it, and a workbook of another form is left to the library.
+        QFETCH(int, table);
+        useShippedScript();
+        Rows rows = table == 0 ? sampleTable() : randomTable();
+        if (table == 2) {
+            rows.resize(40);
+            for (qsizetype i = 1; i < rows.size(); ++i)
+                rows[i] = rows.at(i).mid(0, i % 7);
+            rows.insert(5, QStringList());
+        }
+        ExcelScript script;
+        const QByteArray workbook = script.exportSheet(tableIn(script.engine(), rows));
+        const QJSValue bytes = script.engine().globalObject().property(ScriptBytes::globalName());
+        const QString base64 = QString::fromLatin1(workbook.toBase64());
+        QVERIFY(!bytes.property(QStringLiteral("readSheet")).callWithInstance(bytes, {base64}).isNull());
+        const QVariant program = script.importSheet(workbook).toVariant();
+        QVERIFY(script.engine().globalObject().deleteProperty(ScriptBytes::globalName()));
+        const QVariant library = script.importSheet(workbook).toVariant();
+        QCOMPARE(program, library);
+        // The texts come back, a half of a surrogate pair alone as U+FFFD (it took the next
+        // character with it once, and the workbook could not be read).
+        const QVariantList read = program.toList();
+        QCOMPARE(read.size(), rows.size());
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QStringList expected = rows.at(r);
+            expected.replaceInStrings(QString(QChar(0xD83D)) + QStringLiteral("lone"), QStringLiteral("\ufffdlone"));
+            expected.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            QStringList got = read.at(r).toStringList();
+            if (!expected.isEmpty() || r == 0)
+                got.resize(expected.size());
+            QCOMPARE(got, expected);
+        }
+
+        const QByteArray other = readBytes(QStringLiteral(LX_TEST_DATA_DIR "/exchange/workbook/other-writer.xlsx"));
+        QVERIFY(bytes.property(QStringLiteral("readSheet"))
+                    .callWithInstance(bytes, {QString::fromLatin1(other.toBase64())})
+                    .isNull());
+    }
+
     void compressionRoundTrip()
     {
         // The library's compressor and the program's decompressor agree on inputs of every

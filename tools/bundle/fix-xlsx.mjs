@@ -248,6 +248,26 @@ const mends = [
         before: '    sitag += "</si>";\n    o[o.length] = sitag;\n  }\n  if (o.length > 2) {\n',
         after: '    sitag += "</si>";\n    o[o.length] = sitag;\n  }\n  if (sst.prepared) o[o.length] = sst.prepared;\n  if (o.length > 2) {\n',
     },
+    {
+        // A half of a surrogate pair without its other half took the next character as its
+        // other half: a text ending so swallowed the "<" of the markup after it, and the
+        // part could not be read. Such a half is written as U+FFFD, as UTF-8 encoders do.
+        what: 'the UTF-8 encoder\'s lone surrogates',
+        count: 1,
+        before: '    } else if (c >= 55296 && c < 57344) {\n      c = (c & 1023) + 64;\n      var d = content.charCodeAt(++ridx) & 1023;',
+        after: '    } else if (c >= 55296 && c < 57344 && !(c < 56320 && (content.charCodeAt(ridx + 1) & 64512) == 56320)) {\n'
+            + '      o[widx++] = 239;\n      o[widx++] = 191;\n      o[widx++] = 189;\n'
+            + '    } else if (c >= 55296 && c < 57344) {\n      c = (c & 1023) + 64;\n      var d = content.charCodeAt(++ridx) & 1023;',
+    },
+    {
+        // A text holding "_x" with four hexadecimal digits and "_" (such as "_x0041_") was
+        // written as it is, and readers (this library among them) read it as the character it
+        // names: the text came back changed. Its underscore is written as "_x005F_".
+        what: 'the escape of texts in markup',
+        count: 1,
+        before: '  return s.replace(decregex, function(y) {\n    return rencoding[y];\n  }).replace(charegex, function(s2) {\n    return "_x" + ("000" + s2.charCodeAt(0).toString(16)).slice(-4) + "_";\n  });\n}\nfunction escapexmltag(text) {',
+        after: '  return s.replace(decregex, function(y) {\n    return rencoding[y];\n  }).replace(/_(?=x[\\da-fA-F]{4}_)/ig, "_x005F_").replace(charegex, function(s2) {\n    return "_x" + ("000" + s2.charCodeAt(0).toString(16)).slice(-4) + "_";\n  });\n}\nfunction escapexmltag(text) {',
+    },
 ];
 
 const file = process.argv[2];
