@@ -299,10 +299,14 @@ public:
     }
 
 private:
+    // Codes of up to kFastBits bits are looked up in one step (symbol << 4 | length; 0 for a
+    // longer code), others decoded a bit at a time.
+    static constexpr int kFastBits = 9;
     struct Huffman
     {
         std::array<uint16_t, 16> count{};
         std::array<uint16_t, 320> symbol{};
+        std::array<uint16_t, 1 << kFastBits> fast{};
     };
 
     bool bits(int need, int& value)
@@ -338,6 +342,17 @@ private:
 
     bool decode(const Huffman& h, int& symbol)
     {
+        while (m_bitCount < kFastBits && m_pos < m_size) {
+            m_bitBuffer |= long(m_in[m_pos++]) << m_bitCount;
+            m_bitCount += 8;
+        }
+        const int entry = h.fast[m_bitBuffer & ((1 << kFastBits) - 1)];
+        if (entry != 0 && (entry & 15) <= m_bitCount) {
+            m_bitBuffer >>= entry & 15;
+            m_bitCount -= entry & 15;
+            symbol = entry >> 4;
+            return true;
+        }
         int code = 0;
         int first = 0;
         int index = 0;
@@ -364,6 +379,7 @@ private:
     static bool build(Huffman& h, const uint8_t* lengths, int n)
     {
         h.count.fill(0);
+        h.fast.fill(0);
         for (int s = 0; s < n; ++s)
             ++h.count[lengths[s]];
         if (h.count[0] == n)
@@ -381,6 +397,21 @@ private:
         for (int s = 0; s < n; ++s)
             if (lengths[s] != 0)
                 h.symbol[offsets[lengths[s]]++] = uint16_t(s);
+        // The stream's bits come lowest first, so a code's table slots are its bits reversed,
+        // followed by every value of the bits after it.
+        int code = 0;
+        int index = 0;
+        for (int len = 1; len <= kFastBits; ++len) {
+            for (int k = 0; k < h.count[len]; ++k, ++code) {
+                int reversed = 0;
+                for (int bit = 0; bit < len; ++bit)
+                    reversed |= ((code >> bit) & 1) << (len - 1 - bit);
+                const auto entry = uint16_t(h.symbol[index++] << 4 | len);
+                for (int rest = reversed; rest < (1 << kFastBits); rest += 1 << len)
+                    h.fast[rest] = entry;
+            }
+            code <<= 1;
+        }
         return true;
     }
 
