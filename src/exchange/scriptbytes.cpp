@@ -547,19 +547,39 @@ private:
 
 // ---------------------------------------------------------------------------------------
 
-const std::array<uint32_t, 256>& crcTable()
+// CRC-32 tables for eight bytes at a time: table k gives a byte's effect k bytes on.
+const std::array<std::array<uint32_t, 256>, 8>& crcTables()
 {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
+    static const std::array<std::array<uint32_t, 256>, 8> tables = [] {
+        std::array<std::array<uint32_t, 256>, 8> t{};
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+            t[0][n] = c;
         }
+        for (uint32_t n = 0; n < 256; ++n)
+            for (int k = 1; k < 8; ++k)
+                t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 255];
         return t;
     }();
-    return table;
+    return tables;
+}
+
+uint32_t crc32Of(const QByteArray& data)
+{
+    const auto& t = crcTables();
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    qsizetype n = data.size();
+    uint32_t c = 0xFFFFFFFFu;
+    for (; n >= 8; n -= 8, p += 8) {
+        const uint32_t low = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        c = t[7][low & 255] ^ t[6][(low >> 8) & 255] ^ t[5][(low >> 16) & 255] ^ t[4][low >> 24] ^ t[3][p[4]]
+            ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; n > 0; --n, ++p)
+        c = t[0][(c ^ *p) & 255] ^ (c >> 8);
+    return ~c;
 }
 
 uint32_t read16(const QByteArray& b, qsizetype at)
@@ -1095,12 +1115,7 @@ QString ScriptBytes::utf8(const QString& text)
 
 int ScriptBytes::crc32(const QString& bytes)
 {
-    const QByteArray data = held(bytes);
-    const auto& table = crcTable();
-    uint32_t c = 0xFFFFFFFFu;
-    for (const char byte : data)
-        c = table[(c ^ uint8_t(byte)) & 255] ^ (c >> 8);
-    return int(~c);
+    return int(crc32Of(held(bytes)));
 }
 
 QString ScriptBytes::deflate(const QString& bytes)
