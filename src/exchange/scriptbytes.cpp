@@ -251,11 +251,12 @@ QByteArray writeFixedCodes(const QByteArray& bytes)
 class Inflater
 {
 public:
-    Inflater(const QByteArray& in, qsizetype offset, qsizetype length, QByteArray& out)
+    Inflater(const QByteArray& in, qsizetype offset, qsizetype length, QByteArray& out, qsizetype limit)
         : m_in(reinterpret_cast<const uint8_t*>(in.constData()))
         , m_size(std::min(in.size(), offset + length))
         , m_pos(offset)
         , m_out(out)
+        , m_limit(limit)
     {
     }
 
@@ -334,6 +335,8 @@ private:
         const int check = m_in[m_pos + 2] | m_in[m_pos + 3] << 8;
         m_pos += 4;
         if (length != (~check & 0xFFFF) || m_pos + length > m_size)
+            return false;
+        if (m_out.size() + length > m_limit)
             return false;
         m_out.append(reinterpret_cast<const char*>(m_in + m_pos), length);
         m_pos += length;
@@ -422,6 +425,8 @@ private:
             if (!decode(lengthCodes, symbol))
                 return false;
             if (symbol < 256) {
+                if (m_out.size() >= m_limit)
+                    return false;
                 m_out.append(char(symbol));
                 continue;
             }
@@ -444,6 +449,8 @@ private:
                 return false;
             const qsizetype distance = kDistanceBase[symbol] + extra;
             if (distance > m_out.size())
+                return false;
+            if (m_out.size() + length > m_limit)
                 return false;
             qsizetype from = m_out.size() - distance;
             m_out.reserve(m_out.size() + length);
@@ -541,6 +548,8 @@ private:
     qsizetype m_size;
     qsizetype m_pos;
     QByteArray& m_out;
+    /// The most bytes the stream may give: more is a damaged or hostile stream.
+    qsizetype m_limit;
     long m_bitBuffer = 0;
     int m_bitCount = 0;
 };
@@ -736,12 +745,15 @@ bool unpack(const QByteArray& zip, QList<std::pair<QString, QByteArray>>& entrie
         if (flags & 8257)
             return fail(QStringLiteral("Unsupported ZIP encryption"));
         const qsizetype dataStart = offset + 30 + read16(zip, offset + 26) + read16(zip, offset + 28);
+        // A part this large is no workbook this program wrote or could read.
+        if (size > (qint64(1) << 30) || compressedSize > zip.size())
+            return fail(QStringLiteral("The workbook's ZIP entry %1 is too large to read.").arg(name));
         if (dataStart > zip.size())
             return fail(QStringLiteral("The workbook's ZIP entry %1 is damaged.").arg(name));
         QByteArray content;
         if (method == 8) {
             content.reserve(qsizetype(std::min<qint64>(size, 64 << 20)));
-            if (!ScriptBytes::inflateRaw(zip, dataStart, qsizetype(compressedSize), content))
+            if (!ScriptBytes::inflateRaw(zip, dataStart, qsizetype(compressedSize), content, nullptr, qsizetype(size)))
                 return fail(QStringLiteral("The workbook's ZIP entry %1 is damaged: its data cannot be decompressed.")
                                 .arg(name));
         } else if (method == 0) {
@@ -1175,9 +1187,9 @@ void ScriptBytes::release()
 }
 
 bool ScriptBytes::inflateRaw(const QByteArray& data, qsizetype offset, qsizetype length, QByteArray& out,
-                             bool* finished)
+                             bool* finished, qsizetype limit)
 {
-    Inflater inflater(data, offset, length, out);
+    Inflater inflater(data, offset, length, out, limit);
     bool ended = false;
     const bool ok = inflater.run(ended);
     if (finished)

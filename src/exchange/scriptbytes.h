@@ -65,10 +65,11 @@ public:
     /// The library's compressor over bytes (exposed for tests).
     static QByteArray deflateRaw(const QByteArray& data);
     /// The raw deflate stream in `length` bytes of `data` from `offset`, decompressed onto
-    /// `out`; false when the stream is broken. `finished` tells whether it ended with its
-    /// last block rather than where its input ended.
+    /// `out`; false when the stream is broken or would give more than `limit` bytes.
+    /// `finished` tells whether it ended with its last block rather than where its input
+    /// ended.
     static bool inflateRaw(const QByteArray& data, qsizetype offset, qsizetype length, QByteArray& out,
-                           bool* finished = nullptr);
+                           bool* finished = nullptr, qsizetype limit = qsizetype(1) << 30);
 
 private:
     /// A byte string handed to the script, with its bytes: when the script hands it back

@@ -459,6 +459,8 @@ private slots:
         QTest::newRow("compressed data changed") << 1;
         QTest::newRow("no directory") << 2;
         QTest::newRow("sizes wrong") << 3;
+        QTest::newRow("data longer than said") << 4;
+        QTest::newRow("a part too large") << 5;
     }
 
     void damagedWorkbooks()
@@ -482,6 +484,12 @@ private slots:
             break;
         case 3:
             bytes[directory + 24] = char(bytes.at(directory + 24) + 1);
+            break;
+        case 4:
+            bytes[directory + 24] = char(bytes.at(directory + 24) - 1);
+            break;
+        case 5:
+            bytes[directory + 27] = char(0x7F);
             break;
         }
         QTemporaryDir folder;
