@@ -49,6 +49,7 @@ ExcelScript::ExcelScript()
 ExcelScript::~ExcelScript()
 {
     // The values belong to the engine: release them before it goes.
+    m_bytes.forgetRowsRead();
     m_importFunction = QJSValue();
     m_exportFunction = QJSValue();
     m_guard = QJSValue();
@@ -83,7 +84,9 @@ QJSValue ExcelScript::importSheet(const QByteArray& bytes)
     if (!m_importFunction.isCallable())
         fail(kImportContext + QLatin1Char('\n') + m_loadError);
     bool threw = false;
-    const QJSValue result = guardedCall(m_importFunction, QJSValue(QString::fromLatin1(bytes.toBase64())), threw);
+    const QString data = QString::fromLatin1(bytes.toBase64());
+    m_bytes.offerArchive(data, bytes);
+    const QJSValue result = guardedCall(m_importFunction, QJSValue(data), threw);
     checkResult(result, kImportContext);
     if (threw || !result.isArray()) {
         gLog("ExcelScript", WARN) << "importSheet returned no array of rows:" << result.toString();

@@ -34,6 +34,9 @@ public:
 
     /// The engine the script runs in; tables handed to exportSheet are made in it.
     GJSEngine& engine() { return m_engine; }
+    /// The rows of a sheet importSheet returned as the program read them, when the script
+    /// returned the program's reading unchanged (see ScriptBytes::takeRowsRead).
+    bool takeRowsRead(const QJSValue& sheet, QList<QStringList>& rows) { return m_bytes.takeRowsRead(sheet, rows); }
     /// The data folder's path of the script.
     static QString scriptPath();
 

@@ -12,7 +12,14 @@ LexonError ImporterExcel::read(const QSharedPointer<Project>& project, const QSt
     return readWith(project, filePath, [this, &filePath]() {
         const QByteArray bytes = FileTools::readFile(filePath, false);
         try {
-            setRows(m_script.importSheet(bytes));
+            const QJSValue sheet = m_script.importSheet(bytes);
+            QList<QStringList> rows;
+            if (m_script.takeRowsRead(sheet, rows)) {
+                m_rows = std::move(rows);
+                m_rowLines.clear();
+            } else {
+                setRows(sheet);
+            }
         } catch (const Error& error) {
             // The script's messages do not know the file: name it.
             throw Error(error.message(), filePath, -1);

@@ -976,9 +976,9 @@ bool decodeUtf8(const QByteArray& bytes, QString& text)
 }
 
 /// The rows of a sheet part of plain shared-string cells, as the library's reading and its
-/// conversion to rows (a row per sheet row of its range, null where a row has no cell)
-/// give them.
-bool readSheetRows(QStringView xml, const QStringList& strings, QList<QVariantList>& rows)
+/// conversion to rows give them: a row per sheet row of its range, each cell the index of its
+/// shared string, -1 (null) where a row has no cell.
+bool readSheetRows(QStringView xml, const QStringList& strings, QList<QList<int>>& rows)
 {
     const qsizetype dataStart = xml.indexOf(QLatin1String("<sheetData>"));
     if (dataStart < 0 || xml.count(QLatin1String("sheetData")) != 2
@@ -1002,7 +1002,7 @@ bool readSheetRows(QStringView xml, const QStringList& strings, QList<QVariantLi
         return false;
 
     const int width = last.column - first.column + 1;
-    QHash<int, QVariantList> stored;
+    QHash<int, QList<int>> stored;
     qsizetype at = dataStart + 11;
     QList<std::pair<QStringView, QStringView>> attributes;
     bool empty = false;
@@ -1017,7 +1017,7 @@ bool readSheetRows(QStringView xml, const QStringList& strings, QList<QVariantLi
         if (!ok || rowNumber - 1 <= previousRow || rowNumber - 1 < first.row || rowNumber - 1 > last.row)
             return false;
         previousRow = rowNumber - 1;
-        QVariantList* row = nullptr;
+        QList<int>* row = nullptr;
         int previousColumn = -1;
         while (!skip(xml, at, QLatin1String("</row>"))) {
             if (!skip(xml, at, QLatin1String("<c")) || !readAttributes(xml, at, attributes, empty) || empty
@@ -1038,9 +1038,9 @@ bool readSheetRows(QStringView xml, const QStringList& strings, QList<QVariantLi
                 return false;
             if (row == nullptr) {
                 row = &stored[previousRow];
-                row->fill(QVariant::fromValue(nullptr), width);
+                row->fill(-1, width);
             }
-            (*row)[cell.column - first.column] = strings.at(index);
+            (*row)[cell.column - first.column] = index;
         }
     }
     rows.clear();
@@ -1050,9 +1050,9 @@ bool readSheetRows(QStringView xml, const QStringList& strings, QList<QVariantLi
         if (found != stored.constEnd())
             rows.append(found.value());
         else if (r == first.row)
-            rows.append(QVariantList(width, QVariant::fromValue(nullptr)));
+            rows.append(QList<int>(width, -1));
         else
-            rows.append(QVariantList());
+            rows.append(QList<int>());
     }
     return true;
 }
@@ -1184,6 +1184,22 @@ QByteArray ScriptBytes::held(const QString& byteString) const
 void ScriptBytes::release()
 {
     m_held.clear();
+    m_offeredText = QString();
+    m_offeredBytes = QByteArray();
+}
+
+void ScriptBytes::offerArchive(const QString& base64, const QByteArray& bytes)
+{
+    m_offeredText = base64;
+    m_offeredBytes = bytes;
+}
+
+QByteArray ScriptBytes::archiveOf(const QString& base64) const
+{
+    if (!m_offeredText.isNull() && m_offeredText.constData() == base64.constData()
+        && m_offeredText.size() == base64.size())
+        return m_offeredBytes;
+    return QByteArray::fromBase64(base64.toLatin1());
 }
 
 bool ScriptBytes::inflateRaw(const QByteArray& data, qsizetype offset, qsizetype length, QByteArray& out,
@@ -1275,7 +1291,7 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
 QJSValue ScriptBytes::unzipBase64(const QString& base64)
 {
     QJSEngine* engine = qjsEngine(this);
-    const QByteArray zip = QByteArray::fromBase64(base64.toLatin1());
+    const QByteArray zip = archiveOf(base64);
     if (engine == nullptr || zip.size() < 22 || !zip.startsWith("PK"))
         return QJSValue(QJSValue::NullValue);
     QList<std::pair<QString, QByteArray>> entries;
@@ -1306,7 +1322,7 @@ QJSValue ScriptBytes::readSheet(const QString& base64)
 {
     const QJSValue none(QJSValue::NullValue);
     QJSEngine* engine = qjsEngine(this);
-    const QByteArray zip = QByteArray::fromBase64(base64.toLatin1());
+    const QByteArray zip = archiveOf(base64);
     QList<std::pair<QString, QByteArray>> entries;
     QString error;
     if (engine == nullptr || zip.size() < 22 || !zip.startsWith("PK") || !unpack(zip, entries, error))
@@ -1348,13 +1364,55 @@ QJSValue ScriptBytes::readSheet(const QString& base64)
     QString sheet;
     QString stringsXml;
     QStringList strings;
-    QList<QVariantList> rows;
+    QList<QList<int>> rows;
     if (!declared(sheetPath) || !declared(stringsPath) || !decodeUtf8(parts.value(sheetPath), sheet)
         || !decodeUtf8(parts.value(stringsPath), stringsXml) || !readSharedStrings(stringsXml, strings)
         || !readSheetRows(sheet, strings, rows))
         return none;
+    // A script string per shared string, each made once; the rows as the importer takes
+    // them, kept for it (takeRowsRead).
+    QList<QJSValue> texts(strings.size());
+    const QJSValue null(QJSValue::NullValue);
     QJSValue result = engine->newArray(quint32(rows.size()));
-    for (qsizetype r = 0; r < rows.size(); ++r)
-        result.setProperty(quint32(r), engine->toScriptValue(rows.at(r)));
+    m_rowsRead.clear();
+    m_rowsRead.reserve(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QList<int>& indexes = rows.at(r);
+        QJSValue row = engine->newArray(quint32(indexes.size()));
+        QStringList cells;
+        cells.reserve(indexes.size());
+        for (qsizetype c = 0; c < indexes.size(); ++c) {
+            const int index = indexes.at(c);
+            if (index < 0) {
+                row.setProperty(quint32(c), null);
+                cells.append(QString());
+                continue;
+            }
+            QJSValue& text = texts[index];
+            if (text.isUndefined())
+                text = engine->toScriptValue(strings.at(index));
+            row.setProperty(quint32(c), text);
+            cells.append(strings.at(index));
+        }
+        result.setProperty(quint32(r), row);
+        m_rowsRead.append(cells);
+    }
+    m_rowsValue = result;
     return result;
+}
+
+void ScriptBytes::forgetRowsRead()
+{
+    m_rowsRead.clear();
+    m_rowsValue = QJSValue();
+}
+
+bool ScriptBytes::takeRowsRead(const QJSValue& value, QList<QStringList>& rows)
+{
+    if (m_rowsValue.isUndefined() || !value.strictlyEquals(m_rowsValue))
+        return false;
+    rows = std::move(m_rowsRead);
+    m_rowsRead.clear();
+    m_rowsValue = QJSValue();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <QJSValue>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -59,8 +60,17 @@ public:
     /// read.
     Q_INVOKABLE QJSValue unzipBase64(const QString& base64);
 
-    /// Forgets the bytes behind the byte strings handed out (after each call of the script).
+    /// Forgets the bytes behind the byte strings handed out and the archive offered (after
+    /// each call of the script).
     void release();
+    /// The bytes of an archive the script is about to get as this Base64 text: handed back
+    /// unchanged, the text need not be decoded.
+    void offerArchive(const QString& base64, const QByteArray& bytes);
+    /// The rows readSheet read, as texts (a missing cell empty), when `value` is the array it
+    /// returned; the script handed them on unchanged, so they need not be read back.
+    bool takeRowsRead(const QJSValue& value, QList<QStringList>& rows);
+    /// Lets go of readSheet's last rows (before the engine goes).
+    void forgetRowsRead();
 
     /// The library's compressor over bytes (exposed for tests).
     static QByteArray deflateRaw(const QByteArray& data);
@@ -82,6 +92,11 @@ private:
 
     QString hand(QByteArray bytes);
     QByteArray held(const QString& byteString) const;
+    QByteArray archiveOf(const QString& base64) const;
 
     std::vector<Held> m_held;
+    QString m_offeredText;
+    QByteArray m_offeredBytes;
+    QJSValue m_rowsValue;
+    QList<QStringList> m_rowsRead;
 };

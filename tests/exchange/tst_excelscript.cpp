@@ -389,10 +389,19 @@ private slots:
         const QJSValue bytes = script.engine().globalObject().property(ScriptBytes::globalName());
         const QString base64 = QString::fromLatin1(workbook.toBase64());
         QVERIFY(!bytes.property(QStringLiteral("readSheet")).callWithInstance(bytes, {base64}).isNull());
-        const QVariant program = script.importSheet(workbook).toVariant();
+        const QJSValue programSheet = script.importSheet(workbook);
+        const QVariant program = programSheet.toVariant();
         QVERIFY(script.engine().globalObject().deleteProperty(ScriptBytes::globalName()));
-        const QVariant library = script.importSheet(workbook).toVariant();
+        const QJSValue librarySheet = script.importSheet(workbook);
+        const QVariant library = librarySheet.toVariant();
         QCOMPARE(program, library);
+        // The importer takes the program's reading as it takes the library's rows.
+        QList<QStringList> programRows;
+        QVERIFY(script.takeRowsRead(programSheet, programRows));
+        QVERIFY(!script.takeRowsRead(librarySheet, programRows));
+        ImporterExcel fromLibrary;
+        fromLibrary.setRows(librarySheet);
+        QCOMPARE(programRows, fromLibrary.rows());
         // The texts come back, a half of a surrogate pair alone as U+FFFD (it took the next
         // character with it once, and the workbook could not be read).
         const QVariantList read = program.toList();
