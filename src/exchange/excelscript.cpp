@@ -60,18 +60,23 @@ QString ExcelScript::scriptPath()
     return dataDirectory().absoluteFilePath(QStringLiteral("scripts/excel-exporter.mjs"));
 }
 
-QByteArray ExcelScript::exportSheet(const QJSValue& table)
+QByteArray ExcelScript::exportSheet(const QJSValue& table, const QList<QStringList>* rows)
 {
     if (!m_exportFunction.isCallable())
         fail(kExportContext + QLatin1Char('\n') + m_loadError);
     bool threw = false;
+    if (rows)
+        m_bytes.offerTable(table, *rows);
     const QJSValue result = guardedCall(m_exportFunction, table, threw);
     checkResult(result, kExportContext);
     if (threw || !result.isString()) {
         gLog("ExcelScript", WARN) << "exportSheet returned no workbook text:" << result.toString();
         fail(kExportContext);
     }
-    const QByteArray bytes = QByteArray::fromBase64(result.toString().toUtf8());
+    const QString text = result.toString();
+    QByteArray bytes;
+    if (!m_bytes.takeArchive(text, bytes))
+        bytes = QByteArray::fromBase64(text.toUtf8());
     if (bytes.isEmpty()) {
         gLog("ExcelScript", WARN) << "exportSheet returned an empty workbook";
         fail(kExportContext);

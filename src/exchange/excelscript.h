@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QJSValue>
 #include <QString>
+#include <QStringList>
 
 /// The bridge to the spreadsheet script "scripts/excel-exporter.mjs" of the data folder,
 /// which turns tables into .xlsx workbooks and back. Each bridge runs the script in an
@@ -23,7 +24,9 @@ public:
 
     /// The workbook the script makes of the table (an array of rows of strings, header first).
     /// Throws Error when the script fails or returns no workbook.
-    QByteArray exportSheet(const QJSValue& table);
+    /// `rows`, when given, are the table's texts, which the program's own sheet writer then
+    /// need not read back from the script values.
+    QByteArray exportSheet(const QJSValue& table, const QList<QStringList>* rows = nullptr);
     /// The sheet the script reads from the workbook bytes: an array of rows of cell values.
     /// Throws Error when the script fails or returns no array.
     QJSValue importSheet(const QByteArray& bytes);

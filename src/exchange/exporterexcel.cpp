@@ -21,8 +21,8 @@ LexonError ExporterExcel::exportTranslations(const QStringList& languageCodes, c
 {
     try {
         checkPreconditions(languageCodes);
-        const QStringList header = writeHeaderRow(languageCodes);
-        const QByteArray bytes = m_script.exportSheet(buildTable(header, languageCodes));
+        const QList<QStringList> rows = tableRows(writeHeaderRow(languageCodes), languageCodes);
+        const QByteArray bytes = m_script.exportSheet(scriptTable(rows), &rows);
         FileTools::writeFile(fileName, bytes, false);
     } catch (const Error& error) {
         return LexonError::fromError(error);
@@ -32,11 +32,25 @@ LexonError ExporterExcel::exportTranslations(const QStringList& languageCodes, c
 
 QJSValue ExporterExcel::buildTable(const QStringList& header, const QStringList& languageCodes)
 {
-    GJSEngine& engine = m_script.engine();
-    QJSValue table = engine.newArray(uint(m_concepts.size() + 1));
-    table.setProperty(0, stringArray(engine, header));
+    return scriptTable(tableRows(header, languageCodes));
+}
+
+QList<QStringList> ExporterExcel::tableRows(const QStringList& header, const QStringList& languageCodes) const
+{
+    QList<QStringList> rows;
+    rows.reserve(m_concepts.size() + 1);
+    rows.append(header);
     const auto asStored = [](const QString& text) { return text; };
-    for (qsizetype i = 0; i < m_concepts.size(); ++i)
-        table.setProperty(quint32(i + 1), stringArray(engine, dataRow(m_concepts.at(i), languageCodes, asStored)));
+    for (const ConceptNode* node : m_concepts)
+        rows.append(dataRow(node, languageCodes, asStored));
+    return rows;
+}
+
+QJSValue ExporterExcel::scriptTable(const QList<QStringList>& rows)
+{
+    GJSEngine& engine = m_script.engine();
+    QJSValue table = engine.newArray(uint(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        table.setProperty(quint32(i), stringArray(engine, rows.at(i)));
     return table;
 }

@@ -20,5 +20,10 @@ public:
     GJSEngine& engine() { return m_script.engine(); }
 
 private:
+    /// The table's texts: the header row, then one row per ID.
+    QList<QStringList> tableRows(const QStringList& header, const QStringList& languageCodes) const;
+    /// The rows as a script array made in the script's engine.
+    QJSValue scriptTable(const QList<QStringList>& rows);
+
     ExcelScript m_script;
 };

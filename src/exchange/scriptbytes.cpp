@@ -1162,8 +1162,11 @@ QString ScriptBytes::join(const QJSValue& parts)
 QString ScriptBytes::toBase64(const QString& bytes)
 {
     const QByteArray data = held(bytes);
-    release();
-    return QString::fromLatin1(data.toBase64());
+    m_held.clear();
+    // Kept for takeArchive: the text handed back unchanged need not be decoded.
+    m_archiveText = QString::fromLatin1(data.toBase64());
+    m_archiveBytes = data;
+    return m_archiveText;
 }
 
 QString ScriptBytes::hand(QByteArray bytes)
@@ -1186,6 +1189,25 @@ void ScriptBytes::release()
     m_held.clear();
     m_offeredText = QString();
     m_offeredBytes = QByteArray();
+    m_offeredTable = QJSValue();
+    m_offeredRows.clear();
+}
+
+void ScriptBytes::offerTable(const QJSValue& table, const QList<QStringList>& rows)
+{
+    m_offeredTable = table;
+    m_offeredRows = rows;
+}
+
+bool ScriptBytes::takeArchive(const QString& base64, QByteArray& bytes)
+{
+    const bool same = !m_archiveText.isNull() && m_archiveText.constData() == base64.constData()
+        && m_archiveText.size() == base64.size();
+    if (same)
+        bytes = m_archiveBytes;
+    m_archiveText = QString();
+    m_archiveBytes = QByteArray();
+    return same;
 }
 
 void ScriptBytes::offerArchive(const QString& base64, const QByteArray& bytes)
@@ -1218,7 +1240,27 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
     QJSEngine* engine = qjsEngine(this);
     if (engine == nullptr || !table.isArray())
         return QJSValue(QJSValue::NullValue);
-    const QVariantList rows = table.toVariant().toList();
+    // The table the program made, when it offered its texts; else the texts read back.
+    QList<QStringList> rows;
+    if (!m_offeredTable.isUndefined() && table.strictlyEquals(m_offeredTable)) {
+        rows = m_offeredRows;
+    } else {
+        const QVariantList values = table.toVariant().toList();
+        rows.reserve(values.size());
+        for (const QVariant& value : values) {
+            if (value.typeId() != QMetaType::QVariantList)
+                return QJSValue(QJSValue::NullValue);
+            const QVariantList& cells = *static_cast<const QVariantList*>(value.constData());
+            QStringList row;
+            row.reserve(cells.size());
+            for (const QVariant& cell : cells) {
+                if (cell.typeId() != QMetaType::QString)
+                    return QJSValue(QJSValue::NullValue);
+                row.append(*static_cast<const QString*>(cell.constData()));
+            }
+            rows.append(row);
+        }
+    }
     // The library's limits of a sheet and of a cell's text.
     constexpr qsizetype kMaxRows = 1048576;
     constexpr qsizetype kMaxColumns = 16384;
@@ -1227,11 +1269,9 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
     qsizetype lastRow = -1;
     qsizetype columns = 0;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        if (rows.at(r).typeId() != QMetaType::QVariantList)
-            return QJSValue(QJSValue::NullValue);
-        const QVariantList& row = *static_cast<const QVariantList*>(rows.at(r).constData());
-        for (const QVariant& cell : row)
-            if (cell.typeId() != QMetaType::QString || static_cast<const QString*>(cell.constData())->size() > kMaxText)
+        const QStringList& row = rows.at(r);
+        for (const QString& cell : row)
+            if (cell.size() > kMaxText)
                 return QJSValue(QJSValue::NullValue);
         if (row.isEmpty())
             continue;
@@ -1251,13 +1291,13 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
     QString markup;
     int count = 0;
     for (qsizetype r = firstRow; r <= lastRow; ++r) {
-        const QVariantList& row = *static_cast<const QVariantList*>(rows.at(r).constData());
+        const QStringList& row = rows.at(r);
         if (row.isEmpty())
             continue;
         const QString rowNumber = QString::number(r + 1);
         markup += QLatin1String("<row r=\"") + rowNumber + QLatin1String("\">");
         for (qsizetype c = 0; c < row.size(); ++c) {
-            const QString& text = *static_cast<const QString*>(row.at(c).constData());
+            const QString& text = row.at(c);
             auto found = indexOf.constFind(text);
             if (found == indexOf.constEnd()) {
                 found = indexOf.insert(text, int(indexOf.size()));
@@ -1405,6 +1445,9 @@ void ScriptBytes::forgetRowsRead()
 {
     m_rowsRead.clear();
     m_rowsValue = QJSValue();
+    m_offeredTable = QJSValue();
+    m_archiveText = QString();
+    m_archiveBytes = QByteArray();
 }
 
 bool ScriptBytes::takeRowsRead(const QJSValue& value, QList<QStringList>& rows)

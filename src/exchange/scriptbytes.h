@@ -69,7 +69,13 @@ public:
     /// The rows readSheet read, as texts (a missing cell empty), when `value` is the array it
     /// returned; the script handed them on unchanged, so they need not be read back.
     bool takeRowsRead(const QJSValue& value, QList<QStringList>& rows);
-    /// Lets go of readSheet's last rows (before the engine goes).
+    /// The texts of a table the script is about to get: handed to sheetData unchanged, the
+    /// table need not be read back.
+    void offerTable(const QJSValue& table, const QList<QStringList>& rows);
+    /// The bytes behind the Base64 text toBase64 made last, when `base64` is that text handed
+    /// back unchanged; forgets it either way.
+    bool takeArchive(const QString& base64, QByteArray& bytes);
+    /// Lets go of the script values kept (before the engine goes).
     void forgetRowsRead();
 
     /// The library's compressor over bytes (exposed for tests).
@@ -99,4 +105,8 @@ private:
     QByteArray m_offeredBytes;
     QJSValue m_rowsValue;
     QList<QStringList> m_rowsRead;
+    QJSValue m_offeredTable;
+    QList<QStringList> m_offeredRows;
+    QString m_archiveText;
+    QByteArray m_archiveBytes;
 };

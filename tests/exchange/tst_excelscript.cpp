@@ -351,6 +351,8 @@ private slots:
         const Rows rows = randomTable();
         ExcelScript script;
         const QByteArray native = script.exportSheet(tableIn(script.engine(), rows));
+        // The same when the program offers the table's texts with it.
+        QVERIFY(script.exportSheet(tableIn(script.engine(), rows), &rows) == native);
         const QJSValue nativeRows = script.importSheet(native);
         QVERIFY(script.engine().globalObject().deleteProperty(ScriptBytes::globalName()));
         const QByteArray library = script.exportSheet(tableIn(script.engine(), rows));
