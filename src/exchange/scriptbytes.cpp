@@ -5,8 +5,10 @@
 #include <QJSEngine>
 #include <QVariantList>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -191,9 +193,21 @@ QByteArray writeFixedCodes(const QByteArray& bytes)
                     match -= 32768;
                 // Bytes before the data or after its end match nothing (the earlier
                 // position is always the one to run out first).
-                if (match >= 0 && match < boff)
-                    while (boff + mlen < n && data[match + mlen] == data[boff + mlen] && mlen < 250)
+                if (match >= 0 && match < boff) {
+                    const long limit = std::min<long>(250, n - boff);
+                    // Eight bytes at a time while they agree; the first that differs ends it.
+                    while (mlen + 8 <= limit) {
+                        uint64_t earlier = 0;
+                        uint64_t here = 0;
+                        std::memcpy(&earlier, data + match + mlen, 8);
+                        std::memcpy(&here, data + boff + mlen, 8);
+                        if (earlier != here)
+                            break;
+                        mlen += 8;
+                    }
+                    while (mlen < limit && data[match + mlen] == data[boff + mlen])
                         ++mlen;
+                }
             }
             if (mlen > 2) {
                 d = t.lengthCode[mlen];
@@ -643,6 +657,13 @@ bool isHexDigit(QChar c)
 void appendEscaped(QString& out, const QString& text)
 {
     static const char hex[] = "0123456789abcdef";
+    const auto plain = [](char16_t c) {
+        return c >= 0x20 && c < 0xFFFE && c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"' && c != u'_';
+    };
+    if (std::all_of(text.cbegin(), text.cend(), [&](QChar c) { return plain(c.unicode()); })) {
+        out += text;
+        return;
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
         const char16_t c = ch.unicode();
@@ -1283,19 +1304,33 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
     if (firstRow < 0 || lastRow >= kMaxRows || columns > kMaxColumns)
         return QJSValue(QJSValue::NullValue);
 
-    QStringList names;
+    // The rows' markup is ASCII: made as bytes, a character a byte.
+    QList<QByteArray> names;
     for (int c = 0; c < columns; ++c)
-        names.append(columnName(c));
+        names.append(columnName(c).toLatin1());
     QHash<QString, int> indexOf;
+    indexOf.reserve(rows.size() * columns / 2 + 16);
     QString strings;
-    QString markup;
+    QByteArray markup;
+    markup.reserve(rows.size() * columns * 36 + 64);
+    char number[16];
+    const auto appendNumber = [&number](QByteArray& out, qsizetype value) {
+        int length = 0;
+        do {
+            number[length++] = char('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (length > 0)
+            out.append(number[--length]);
+    };
     int count = 0;
     for (qsizetype r = firstRow; r <= lastRow; ++r) {
         const QStringList& row = rows.at(r);
         if (row.isEmpty())
             continue;
-        const QString rowNumber = QString::number(r + 1);
-        markup += QLatin1String("<row r=\"") + rowNumber + QLatin1String("\">");
+        QByteArray rowNumber;
+        appendNumber(rowNumber, r + 1);
+        markup.append("<row r=\"").append(rowNumber).append("\">");
         for (qsizetype c = 0; c < row.size(); ++c) {
             const QString& text = row.at(c);
             auto found = indexOf.constFind(text);
@@ -1312,16 +1347,17 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
                 strings += QLatin1String("</t></si>");
             }
             ++count;
-            markup += QLatin1String("<c r=\"") + names.at(c) + rowNumber + QLatin1String("\" t=\"s\"><v>")
-                + QString::number(found.value()) + QLatin1String("</v></c>");
+            markup.append("<c r=\"").append(names.at(c)).append(rowNumber).append("\" t=\"s\"><v>");
+            appendNumber(markup, found.value());
+            markup.append("</v></c>");
         }
-        markup += QLatin1String("</row>");
+        markup.append("</row>");
     }
     const QString first = columnName(0) + QString::number(firstRow + 1);
     const QString last = columnName(int(columns - 1)) + QString::number(lastRow + 1);
     QJSValue result = engine->newObject();
     result.setProperty(QStringLiteral("ref"), first == last ? first : first + QLatin1Char(':') + last);
-    result.setProperty(QStringLiteral("rows"), markup);
+    result.setProperty(QStringLiteral("rows"), QString::fromLatin1(markup));
     result.setProperty(QStringLiteral("strings"), strings);
     result.setProperty(QStringLiteral("count"), count);
     result.setProperty(QStringLiteral("unique"), int(indexOf.size()));
