@@ -73,86 +73,67 @@ const DeflateTables& deflateTables()
     return tables;
 }
 
-class BitWriter
+// Bits go out lowest first, as the format has them. The library's own writer places them by
+// bit position and sometimes writes a few zero bits beyond the code it writes (later codes
+// then overwrite them); the bits that stay are the same as these.
+class BitSink
 {
 public:
-    explicit BitWriter(size_t capacity)
-        : m_bytes(capacity, 0)
-    {
-    }
+    explicit BitSink(qsizetype capacity) { m_bytes.reserve(capacity); }
 
-    uint8_t& at(size_t index)
+    void put(uint32_t value, int count)
     {
-        if (index >= m_bytes.size()) [[unlikely]]
-            m_bytes.resize(std::max(index + 1, m_bytes.size() * 2), 0);
-        return m_bytes[index];
-    }
-    long bits3(long bl, int v)
-    {
-        const int w = int(bl & 7);
-        const size_t h = size_t(bl) >> 3;
-        if (w <= 5) {
-            at(h) |= uint8_t((v & 7) << w);
-        } else {
-            at(h) |= uint8_t((v << w) & 255);
-            at(h + 1) = uint8_t((v & 7) >> (8 - w));
+        m_bits |= uint64_t(value) << m_count;
+        m_count += count;
+        if (m_count >= 32) {
+            const uint32_t word = uint32_t(m_bits);
+            const char bytes[4] = {char(word), char(word >> 8), char(word >> 16), char(word >> 24)};
+            m_bytes.append(bytes, 4);
+            m_bits >>= 32;
+            m_count -= 32;
         }
-        return bl + 3;
     }
-    long bits1(long bl, int v)
+    /// Fills the current byte with zero bits.
+    void align()
     {
-        at(size_t(bl) >> 3) |= uint8_t((v & 1) << (bl & 7));
-        return bl + 1;
+        if (m_count & 7)
+            m_count += 8 - (m_count & 7);
+        while (m_count > 0) {
+            m_bytes.append(char(m_bits & 255));
+            m_bits >>= 8;
+            m_count -= 8;
+        }
+        m_count = 0;
+        m_bits = 0;
     }
-    long bits8(long bl, int v)
+    /// Whole bytes, after align().
+    void bytes(const char* data, qsizetype length) { m_bytes.append(data, length); }
+    QByteArray finish()
     {
-        const size_t h = size_t(bl) >> 3;
-        v <<= (bl & 7);
-        at(h) |= uint8_t(v & 255);
-        at(h + 1) = uint8_t(unsigned(v) >> 8);
-        return bl + 8;
-    }
-    long bits16(long bl, int v)
-    {
-        const size_t h = size_t(bl) >> 3;
-        v <<= (bl & 7);
-        at(h) |= uint8_t(v & 255);
-        const unsigned rest = unsigned(v) >> 8;
-        at(h + 1) = uint8_t(rest & 255);
-        at(h + 2) = uint8_t(rest >> 8);
-        return bl + 16;
-    }
-    void put16(size_t& l, int v)
-    {
-        at(l) = uint8_t(v & 255);
-        at(l + 1) = uint8_t((unsigned(v) >> 8) & 255);
-        l += 2;
-    }
-    QByteArray take(size_t length)
-    {
-        at(length);
-        return QByteArray(reinterpret_cast<const char*>(m_bytes.data()), qsizetype(length));
+        align();
+        return m_bytes;
     }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    QByteArray m_bytes;
+    uint64_t m_bits = 0;
+    int m_count = 0;
 };
 
 QByteArray writeStored(const QByteArray& data)
 {
-    BitWriter out(size_t(data.size()) + 5 * (size_t(data.size()) / 65535 + 1));
-    size_t l = 0;
+    BitSink out(data.size() + 5 * (data.size() / 65535 + 1));
     qsizetype boff = 0;
     while (boff < data.size()) {
-        int length = int(std::min<qsizetype>(65535, data.size() - boff));
+        const int length = int(std::min<qsizetype>(65535, data.size() - boff));
         const bool last = boff + length == data.size();
-        out.at(l++) = last ? 1 : 0;
-        out.put16(l, length);
-        out.put16(l, ~length & 65535);
-        while (length-- > 0)
-            out.at(l++) = uint8_t(data[boff++]);
+        const char header[5] = {char(last ? 1 : 0), char(length & 255), char(length >> 8), char(~length & 255),
+                                char((~length >> 8) & 255)};
+        out.bytes(header, 5);
+        out.bytes(data.constData() + boff, length);
+        boff += length;
     }
-    return out.take(l);
+    return out.finish();
 }
 
 QByteArray writeFixedCodes(const QByteArray& bytes)
@@ -160,27 +141,25 @@ QByteArray writeFixedCodes(const QByteArray& bytes)
     const DeflateTables& t = deflateTables();
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
     const long n = long(bytes.size());
-    BitWriter out(size_t(64 + n + n / 8 + (n / 65535 + 1) * 16));
+    BitSink out(qsizetype(64 + n + n / 4));
     std::vector<uint16_t> addresses(32768, 0);
-    long bl = 0;
     long boff = 0;
     bool finalBlock = false;
     while (boff < n) {
         long remaining = std::min<long>(65535, n - boff);
         finalBlock = boff + remaining == n;
         if (remaining < 10) {
-            bl = out.bits3(bl, boff + remaining == n ? 1 : 0);
-            if (bl & 7)
-                bl += 8 - (bl & 7);
-            size_t l = size_t(bl / 8);
-            out.put16(l, int(remaining));
-            out.put16(l, int(~remaining & 65535));
-            while (remaining-- > 0)
-                out.at(l++) = data[boff++];
-            bl = long(l) * 8;
+            // A short tail is stored.
+            out.put(finalBlock ? 1 : 0, 3);
+            out.align();
+            const char header[4] = {char(remaining & 255), char(remaining >> 8), char(~remaining & 255),
+                                    char((~remaining >> 8) & 255)};
+            out.bytes(header, 4);
+            out.bytes(bytes.constData() + boff, remaining);
+            boff += remaining;
             continue;
         }
-        bl = out.bits3(bl, (boff + remaining == n ? 1 : 0) + 2);
+        out.put((finalBlock ? 1 : 0) + 2, 3);
         int hash = 0;
         while (remaining-- > 0) {
             int d = data[boff];
@@ -212,26 +191,19 @@ QByteArray writeFixedCodes(const QByteArray& bytes)
             if (mlen > 2) {
                 d = t.lengthCode[mlen];
                 if (d <= 22) {
-                    bl = out.bits8(bl, t.bitSwap[d + 1] >> 1) - 1;
+                    out.put(t.bitSwap[d + 1] >> 1, 7);
                 } else {
-                    out.bits8(bl, 3);
-                    bl += 5;
-                    out.bits8(bl, t.bitSwap[d - 23] >> 5);
-                    bl += 3;
+                    out.put(3, 5);
+                    out.put(t.bitSwap[d - 23] >> 5, 3);
                 }
                 const int lengthExtra = d < 8 ? 0 : (d - 4) >> 2;
-                if (lengthExtra > 0) {
-                    out.bits16(bl, mlen - kLengthBase[d]);
-                    bl += lengthExtra;
-                }
+                if (lengthExtra > 0)
+                    out.put(uint32_t(mlen - kLengthBase[d]), lengthExtra);
                 d = t.distanceCode[boff - match];
-                bl = out.bits8(bl, t.bitSwap[d] >> 3);
-                bl -= 3;
+                out.put(t.bitSwap[d] >> 3, 5);
                 const int distanceExtra = d < 4 ? 0 : (d - 2) >> 1;
-                if (distanceExtra > 0) {
-                    out.bits16(bl, int(boff - match - kDistanceBase[d]));
-                    bl += distanceExtra;
-                }
+                if (distanceExtra > 0)
+                    out.put(uint32_t(boff - match - kDistanceBase[d]), distanceExtra);
                 for (int q = 0; q < mlen; ++q) {
                     addresses[hash] = uint16_t(boff & 32767);
                     hash = ((hash << 5) ^ data[boff]) & 32767;
@@ -239,24 +211,25 @@ QByteArray writeFixedCodes(const QByteArray& bytes)
                 }
                 remaining -= mlen - 1;
             } else {
-                if (d <= 143)
-                    d = d + 48;
-                else
-                    bl = out.bits1(bl, 1);
-                bl = out.bits8(bl, t.bitSwap[d]);
+                if (d <= 143) {
+                    out.put(t.bitSwap[d + 48], 8);
+                } else {
+                    out.put(1, 1);
+                    out.put(t.bitSwap[d], 8);
+                }
                 addresses[hash] = uint16_t(boff & 32767);
                 ++boff;
             }
         }
-        bl = out.bits8(bl, 0) - 1;
+        out.put(0, 7);
     }
     if (!finalBlock) {
         // A match ran from the last block but one to the end of the data, so the block
         // marked last never came: end the stream with an empty one, which readers need.
-        bl = out.bits3(bl, 1 + 2);
-        bl = out.bits8(bl, 0) - 1;
+        out.put(1 + 2, 3);
+        out.put(0, 7);
     }
-    return out.take(size_t((bl + 7) / 8));
+    return out.finish();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1110,16 +1083,48 @@ QString ScriptBytes::globalName()
 
 QString ScriptBytes::utf8(const QString& text)
 {
-    const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+    QByteArray out;
+    appendUtf8(out, text);
+    return hand(out);
+}
+
+QString ScriptBytes::utf8Parts(const QJSValue& parts)
+{
+    QStringList texts;
+    const int count = parts.property(QStringLiteral("length")).toInt();
+    texts.reserve(count);
+    qsizetype size = 0;
+    for (int i = 0; i < count; ++i) {
+        texts.append(parts.property(quint32(i)).toString());
+        size += texts.last().size();
+    }
+    // A surrogate pair split between two parts is one character: such parts are joined.
+    for (int i = 0; i + 1 < count; ++i) {
+        const QString& part = texts.at(i);
+        const QString& next = texts.at(i + 1);
+        if (!part.isEmpty() && !next.isEmpty() && QChar::isHighSurrogate(part.back().unicode())
+            && QChar::isLowSurrogate(next.front().unicode()))
+            return utf8(texts.join(QString()));
+    }
+    QByteArray out;
+    out.reserve(size + size / 8 + 16);
+    for (const QString& text : std::as_const(texts))
+        appendUtf8(out, text);
+    return hand(out);
+}
+
+void ScriptBytes::appendUtf8(QByteArray& out, QStringView text)
+{
+    const char16_t* s = text.utf16();
     const qsizetype n = text.size();
     qsizetype surrogate = 0;
     while (surrogate < n && (s[surrogate] & 0xF800) != 0xD800)
         ++surrogate;
+    out.append(text.left(surrogate).toUtf8());
     if (surrogate == n)
-        return hand(text.toUtf8());
+        return;
     // A surrogate pair as four bytes, a half of one alone as U+FFFD.
-    QByteArray out = QStringView(text).left(surrogate).toUtf8();
-    out.reserve(n * 3);
+    out.reserve(out.size() + (n - surrogate) * 3);
     for (qsizetype i = surrogate; i < n; ++i) {
         unsigned c = s[i];
         if (c < 128) {
@@ -1143,7 +1148,6 @@ QString ScriptBytes::utf8(const QString& text)
             out.append(char(128 | (c & 63)));
         }
     }
-    return hand(out);
 }
 
 int ScriptBytes::crc32(const QString& bytes)

@@ -30,6 +30,9 @@ public:
     /// The UTF-8 bytes of the text as a byte string; a half of a surrogate pair alone is
     /// written as U+FFFD.
     Q_INVOKABLE QString utf8(const QString& text);
+    /// The UTF-8 bytes of the parts of a text (an array of strings) as one byte string, as
+    /// utf8 of the parts joined.
+    Q_INVOKABLE QString utf8Parts(const QJSValue& parts);
     /// The CRC-32 of a byte string, as the library's checksum gives it (a signed number).
     Q_INVOKABLE int crc32(const QString& bytes);
     /// The raw deflate stream the library's own compressor makes of a byte string: fixed
@@ -96,6 +99,7 @@ private:
         QByteArray bytes;
     };
 
+    static void appendUtf8(QByteArray& out, QStringView text);
     QString hand(QByteArray bytes);
     QByteArray held(const QString& byteString) const;
     QByteArray archiveOf(const QString& base64) const;

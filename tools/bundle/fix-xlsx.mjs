@@ -268,6 +268,25 @@ const mends = [
         before: '  return s.replace(decregex, function(y) {\n    return rencoding[y];\n  }).replace(charegex, function(s2) {\n    return "_x" + ("000" + s2.charCodeAt(0).toString(16)).slice(-4) + "_";\n  });\n}\nfunction escapexmltag(text) {',
         after: '  return s.replace(decregex, function(y) {\n    return rencoding[y];\n  }).replace(/_(?=x[\\da-fA-F]{4}_)/ig, "_x005F_").replace(charegex, function(s2) {\n    return "_x" + ("000" + s2.charCodeAt(0).toString(16)).slice(-4) + "_";\n  });\n}\nfunction escapexmltag(text) {',
     },
+    {
+        // The sheet of a table the program wrote is handed on as its pieces, which the
+        // program encodes one after the other: the sheet's text, tens of megabytes, is not
+        // joined in script only to be encoded.
+        what: 'the end of the sheet writer',
+        count: 1,
+        before: '    o[o.length] = "</worksheet>";\n    o[1] = o[1].replace("/>", ">");\n  }\n  return o.join("");\n}',
+        after: '    o[o.length] = "</worksheet>";\n    o[1] = o[1].replace("/>", ">");\n  }\n'
+            + '  if (ws["!prepared"] && typeof NativeBytes != "undefined") return o;\n'
+            + '  return o.join("");\n}',
+    },
+    {
+        what: 'the UTF-8 of an archive part given in pieces',
+        count: 1,
+        before: '    if (Array.isArray(content) && typeof content[0] == "string") {\n      content = content.join("");\n    }',
+        after: '    if (Array.isArray(content) && typeof content[0] == "string") {\n'
+            + '      if (!has_buf && typeof NativeBytes != "undefined") return CFB.utils.cfb_add(zip, path, NativeBytes.utf8Parts(content));\n'
+            + '      content = content.join("");\n    }',
+    },
 ];
 
 const file = process.argv[2];
