@@ -3,15 +3,7 @@
 #include "core/error.h"
 #include "core/filetools.h"
 
-namespace {
-
-QJSValue stringArray(QJSEngine& engine, const QStringList& cells)
-{
-    // Made by the engine in one go: a property set per cell costs several times as much.
-    return engine.toScriptValue(cells);
-}
-
-} // namespace
+#include <QHash>
 
 ExporterExcel::ExporterExcel() = default;
 
@@ -48,9 +40,21 @@ QList<QStringList> ExporterExcel::tableRows(const QStringList& header, const QSt
 
 QJSValue ExporterExcel::scriptTable(const QList<QStringList>& rows)
 {
+    // One script string per distinct text (approved flags, empty cells and repeated texts
+    // are most of a table's cells), shared by the rows that hold it.
     GJSEngine& engine = m_script.engine();
+    QHash<QString, QJSValue> texts;
     QJSValue table = engine.newArray(uint(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        table.setProperty(quint32(i), stringArray(engine, rows.at(i)));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList& cells = rows.at(i);
+        QJSValue row = engine.newArray(uint(cells.size()));
+        for (qsizetype j = 0; j < cells.size(); ++j) {
+            auto found = texts.find(cells.at(j));
+            if (found == texts.end())
+                found = texts.insert(cells.at(j), engine.toScriptValue(cells.at(j)));
+            row.setProperty(quint32(j), found.value());
+        }
+        table.setProperty(quint32(i), row);
+    }
     return table;
 }
