@@ -60,13 +60,13 @@ QString ExcelScript::scriptPath()
     return dataDirectory().absoluteFilePath(QStringLiteral("scripts/excel-exporter.mjs"));
 }
 
-QByteArray ExcelScript::exportSheet(const QJSValue& table, const QList<QStringList>* rows)
+QByteArray ExcelScript::exportSheet(const QJSValue& table, const ScriptBytes::TableTexts* texts)
 {
     if (!m_exportFunction.isCallable())
         fail(kExportContext + QLatin1Char('\n') + m_loadError);
     bool threw = false;
-    if (rows)
-        m_bytes.offerTable(table, *rows);
+    if (texts)
+        m_bytes.offerTable(table, *texts);
     const QJSValue result = guardedCall(m_exportFunction, table, threw);
     checkResult(result, kExportContext);
     if (threw || !result.isString()) {

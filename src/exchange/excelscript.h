@@ -24,9 +24,9 @@ public:
 
     /// The workbook the script makes of the table (an array of rows of strings, header first).
     /// Throws Error when the script fails or returns no workbook.
-    /// `rows`, when given, are the table's texts, which the program's own sheet writer then
+    /// `texts`, when given, are the table's texts, which the program's own sheet writer then
     /// need not read back from the script values.
-    QByteArray exportSheet(const QJSValue& table, const QList<QStringList>* rows = nullptr);
+    QByteArray exportSheet(const QJSValue& table, const ScriptBytes::TableTexts* texts = nullptr);
     /// The sheet the script reads from the workbook bytes: an array of rows of cell values.
     /// Throws Error when the script fails or returns no array.
     QJSValue importSheet(const QByteArray& bytes);

@@ -3,8 +3,6 @@
 #include "core/error.h"
 #include "core/filetools.h"
 
-#include <QHash>
-
 ExporterExcel::ExporterExcel() = default;
 
 ExporterExcel::~ExporterExcel() = default;
@@ -13,8 +11,9 @@ LexonError ExporterExcel::exportTranslations(const QStringList& languageCodes, c
 {
     try {
         checkPreconditions(languageCodes);
-        const QList<QStringList> rows = tableRows(writeHeaderRow(languageCodes), languageCodes);
-        const QByteArray bytes = m_script.exportSheet(scriptTable(rows), &rows);
+        const ScriptBytes::TableTexts texts =
+            ScriptBytes::indexTexts(tableRows(writeHeaderRow(languageCodes), languageCodes));
+        const QByteArray bytes = m_script.exportSheet(scriptTable(texts), &texts);
         FileTools::writeFile(fileName, bytes, false);
     } catch (const Error& error) {
         return LexonError::fromError(error);
@@ -24,7 +23,7 @@ LexonError ExporterExcel::exportTranslations(const QStringList& languageCodes, c
 
 QJSValue ExporterExcel::buildTable(const QStringList& header, const QStringList& languageCodes)
 {
-    return scriptTable(tableRows(header, languageCodes));
+    return scriptTable(ScriptBytes::indexTexts(tableRows(header, languageCodes)));
 }
 
 QList<QStringList> ExporterExcel::tableRows(const QStringList& header, const QStringList& languageCodes) const
@@ -38,22 +37,21 @@ QList<QStringList> ExporterExcel::tableRows(const QStringList& header, const QSt
     return rows;
 }
 
-QJSValue ExporterExcel::scriptTable(const QList<QStringList>& rows)
+QJSValue ExporterExcel::scriptTable(const ScriptBytes::TableTexts& texts)
 {
     // One script string per distinct text (approved flags, empty cells and repeated texts
     // are most of a table's cells), shared by the rows that hold it.
     GJSEngine& engine = m_script.engine();
-    QHash<QString, QJSValue> texts;
-    QJSValue table = engine.newArray(uint(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QStringList& cells = rows.at(i);
+    QList<QJSValue> strings;
+    strings.reserve(texts.distinct.size());
+    for (const QString& text : texts.distinct)
+        strings.append(engine.toScriptValue(text));
+    QJSValue table = engine.newArray(uint(texts.cells.size()));
+    for (qsizetype i = 0; i < texts.cells.size(); ++i) {
+        const QList<int>& cells = texts.cells.at(i);
         QJSValue row = engine.newArray(uint(cells.size()));
-        for (qsizetype j = 0; j < cells.size(); ++j) {
-            auto found = texts.find(cells.at(j));
-            if (found == texts.end())
-                found = texts.insert(cells.at(j), engine.toScriptValue(cells.at(j)));
-            row.setProperty(quint32(j), found.value());
-        }
+        for (qsizetype j = 0; j < cells.size(); ++j)
+            row.setProperty(quint32(j), strings.at(cells.at(j)));
         table.setProperty(quint32(i), row);
     }
     return table;

@@ -23,7 +23,7 @@ private:
     /// The table's texts: the header row, then one row per ID.
     QList<QStringList> tableRows(const QStringList& header, const QStringList& languageCodes) const;
     /// The rows as a script array made in the script's engine.
-    QJSValue scriptTable(const QList<QStringList>& rows);
+    QJSValue scriptTable(const ScriptBytes::TableTexts& texts);
 
     ExcelScript m_script;
 };

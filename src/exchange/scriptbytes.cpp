@@ -1215,13 +1215,13 @@ void ScriptBytes::release()
     m_offeredText = QString();
     m_offeredBytes = QByteArray();
     m_offeredTable = QJSValue();
-    m_offeredRows.clear();
+    m_offeredTexts = TableTexts();
 }
 
-void ScriptBytes::offerTable(const QJSValue& table, const QList<QStringList>& rows)
+void ScriptBytes::offerTable(const QJSValue& table, const TableTexts& texts)
 {
     m_offeredTable = table;
-    m_offeredRows = rows;
+    m_offeredTexts = texts;
 }
 
 bool ScriptBytes::takeArchive(const QString& base64, QByteArray& bytes)
@@ -1260,17 +1260,39 @@ bool ScriptBytes::inflateRaw(const QByteArray& data, qsizetype offset, qsizetype
     return ok;
 }
 
+ScriptBytes::TableTexts ScriptBytes::indexTexts(QList<QStringList> rows)
+{
+    TableTexts texts;
+    QHash<QString, int> indexOf;
+    texts.cells.reserve(rows.size());
+    for (const QStringList& row : std::as_const(rows)) {
+        QList<int> cells;
+        cells.reserve(row.size());
+        for (const QString& text : row) {
+            auto found = indexOf.constFind(text);
+            if (found == indexOf.constEnd()) {
+                found = indexOf.insert(text, int(texts.distinct.size()));
+                texts.distinct.append(text);
+            }
+            cells.append(found.value());
+        }
+        texts.cells.append(cells);
+    }
+    texts.rows = std::move(rows);
+    return texts;
+}
+
 QJSValue ScriptBytes::sheetData(const QJSValue& table)
 {
     QJSEngine* engine = qjsEngine(this);
     if (engine == nullptr || !table.isArray())
         return QJSValue(QJSValue::NullValue);
     // The table the program made, when it offered its texts; else the texts read back.
-    QList<QStringList> rows;
-    if (!m_offeredTable.isUndefined() && table.strictlyEquals(m_offeredTable)) {
-        rows = m_offeredRows;
-    } else {
+    TableTexts read;
+    const TableTexts* texts = &m_offeredTexts;
+    if (m_offeredTable.isUndefined() || !table.strictlyEquals(m_offeredTable)) {
         const QVariantList values = table.toVariant().toList();
+        QList<QStringList> rows;
         rows.reserve(values.size());
         for (const QVariant& value : values) {
             if (value.typeId() != QMetaType::QVariantList)
@@ -1285,36 +1307,49 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
             }
             rows.append(row);
         }
+        read = indexTexts(std::move(rows));
+        texts = &read;
     }
+    const QList<QStringList>& rows = texts->rows;
     // The library's limits of a sheet and of a cell's text.
     constexpr qsizetype kMaxRows = 1048576;
     constexpr qsizetype kMaxColumns = 16384;
     constexpr qsizetype kMaxText = 32767;
+    for (const QString& text : texts->distinct)
+        if (text.size() > kMaxText)
+            return QJSValue(QJSValue::NullValue);
     qsizetype firstRow = -1;
     qsizetype lastRow = -1;
     qsizetype columns = 0;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QStringList& row = rows.at(r);
-        for (const QString& cell : row)
-            if (cell.size() > kMaxText)
-                return QJSValue(QJSValue::NullValue);
-        if (row.isEmpty())
+        if (rows.at(r).isEmpty())
             continue;
         if (firstRow < 0)
             firstRow = r;
         lastRow = r;
-        columns = std::max(columns, row.size());
+        columns = std::max(columns, rows.at(r).size());
     }
     if (firstRow < 0 || lastRow >= kMaxRows || columns > kMaxColumns)
         return QJSValue(QJSValue::NullValue);
 
+    // The shared strings in the order of their first use, which is the order of the
+    // distinct texts (every row with a cell lies in the range).
+    QString strings;
+    for (const QString& text : texts->distinct) {
+        strings += QLatin1String("<si><t");
+        if (!text.isEmpty()
+            && (isScriptSpace(text.front().unicode()) || isScriptSpace(text.back().unicode())
+                || text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n'))
+                || text.contains(QLatin1Char('\r'))))
+            strings += QLatin1String(" xml:space=\"preserve\"");
+        strings += QLatin1Char('>');
+        appendEscaped(strings, text);
+        strings += QLatin1String("</t></si>");
+    }
     // The rows' markup is ASCII: made as bytes, a character a byte.
     QList<QByteArray> names;
     for (int c = 0; c < columns; ++c)
         names.append(columnName(c).toLatin1());
-    QHash<QString, int> indexOf;
-    indexOf.reserve(rows.size() * columns / 2 + 16);
-    QString strings;
     QByteArray markup;
     markup.reserve(rows.size() * columns * 36 + 64);
     char number[16];
@@ -1329,30 +1364,16 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
     };
     int count = 0;
     for (qsizetype r = firstRow; r <= lastRow; ++r) {
-        const QStringList& row = rows.at(r);
-        if (row.isEmpty())
+        const QList<int>& cells = texts->cells.at(r);
+        if (cells.isEmpty())
             continue;
         QByteArray rowNumber;
         appendNumber(rowNumber, r + 1);
         markup.append("<row r=\"").append(rowNumber).append("\">");
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            const QString& text = row.at(c);
-            auto found = indexOf.constFind(text);
-            if (found == indexOf.constEnd()) {
-                found = indexOf.insert(text, int(indexOf.size()));
-                strings += QLatin1String("<si><t");
-                if (!text.isEmpty()
-                    && (isScriptSpace(text.front().unicode()) || isScriptSpace(text.back().unicode())
-                        || text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n'))
-                        || text.contains(QLatin1Char('\r'))))
-                    strings += QLatin1String(" xml:space=\"preserve\"");
-                strings += QLatin1Char('>');
-                appendEscaped(strings, text);
-                strings += QLatin1String("</t></si>");
-            }
+        for (qsizetype c = 0; c < cells.size(); ++c) {
             ++count;
             markup.append("<c r=\"").append(names.at(c)).append(rowNumber).append("\" t=\"s\"><v>");
-            appendNumber(markup, found.value());
+            appendNumber(markup, cells.at(c));
             markup.append("</v></c>");
         }
         markup.append("</row>");
@@ -1364,7 +1385,7 @@ QJSValue ScriptBytes::sheetData(const QJSValue& table)
     result.setProperty(QStringLiteral("rows"), QString::fromLatin1(markup));
     result.setProperty(QStringLiteral("strings"), strings);
     result.setProperty(QStringLiteral("count"), count);
-    result.setProperty(QStringLiteral("unique"), int(indexOf.size()));
+    result.setProperty(QStringLiteral("unique"), int(texts->distinct.size()));
     return result;
 }
 

@@ -72,9 +72,18 @@ public:
     /// The rows readSheet read, as texts (a missing cell empty), when `value` is the array it
     /// returned; the script handed them on unchanged, so they need not be read back.
     bool takeRowsRead(const QJSValue& value, QList<QStringList>& rows);
+    /// A table's texts: its rows, its distinct texts in the order of their first use, and each
+    /// cell as the number of its text among them.
+    struct TableTexts
+    {
+        QList<QStringList> rows;
+        QStringList distinct;
+        QList<QList<int>> cells;
+    };
+    static TableTexts indexTexts(QList<QStringList> rows);
     /// The texts of a table the script is about to get: handed to sheetData unchanged, the
     /// table need not be read back.
-    void offerTable(const QJSValue& table, const QList<QStringList>& rows);
+    void offerTable(const QJSValue& table, const TableTexts& texts);
     /// The bytes behind the Base64 text toBase64 made last, when `base64` is that text handed
     /// back unchanged; forgets it either way.
     bool takeArchive(const QString& base64, QByteArray& bytes);
@@ -110,7 +119,7 @@ private:
     QJSValue m_rowsValue;
     QList<QStringList> m_rowsRead;
     QJSValue m_offeredTable;
-    QList<QStringList> m_offeredRows;
+    TableTexts m_offeredTexts;
     QString m_archiveText;
     QByteArray m_archiveBytes;
 };

@@ -352,7 +352,8 @@ private slots:
         ExcelScript script;
         const QByteArray native = script.exportSheet(tableIn(script.engine(), rows));
         // The same when the program offers the table's texts with it.
-        QVERIFY(script.exportSheet(tableIn(script.engine(), rows), &rows) == native);
+        const ScriptBytes::TableTexts texts = ScriptBytes::indexTexts(rows);
+        QVERIFY(script.exportSheet(tableIn(script.engine(), rows), &texts) == native);
         const QJSValue nativeRows = script.importSheet(native);
         QVERIFY(script.engine().globalObject().deleteProperty(ScriptBytes::globalName()));
         const QByteArray library = script.exportSheet(tableIn(script.engine(), rows));
