@@ -7,6 +7,7 @@
 // See tests/journeys/README.md.
 
 #include "support/actinganswerer.h"
+#include "support/widgettesting.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -130,8 +131,6 @@ QPushButton* hintButton(MainWindow* window, const QString& text);
 /// Types into the language's text edit of the shown ID as a user does: a click into it, the
 /// old text selected with the keyboard when `replace`, then the keys; false without the row.
 bool typeInto(MainWindow* window, const QString& code, const QString& text, bool replace);
-/// Drops the files on the widget as a file manager does; false when it refused them.
-bool dropFiles(QWidget* target, const QStringList& paths);
 
 /// The keys whose entries differ between two versions of a PO file (new ones included),
 /// but for new untranslated entries: a catalogue holds every message of its project, and

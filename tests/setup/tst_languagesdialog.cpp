@@ -20,6 +20,7 @@
 #include "setup/packageconfigwidget.h"
 #include "setup/selectexistinglanguagedialog.h"
 #include "setup/selectlanguagedialog.h"
+#include "support/widgettesting.h"
 #include "setup/sourcelanguagedialog.h"
 #include "support/actinganswerer.h"
 #include "support/recordingreporter.h"
@@ -97,21 +98,6 @@ QStringList namesOfPackages(const Project& project)
     for (int i = 0; i < project.translationPackages()->count(); ++i)
         names << project.translationPackages()->at(i)->name();
     return names;
-}
-
-void dropOn(QWidget* target, const QStringList& paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    const QPoint position = target->rect().center();
-    QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(position), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
 }
 
 /// Cancels every file chooser, noting how many usage events were sent before it was asked.
@@ -584,11 +570,11 @@ private slots:
             QApplication::sendEvent(frame, &leave);
             QCOMPARE(frame->styleSheet(), normal);
         }
-        dropOn(frames(dialog).first(), {folder + QStringLiteral("/fr.json")});
+        QVERIFY(dropFiles(frames(dialog).first(), {folder + QStringLiteral("/fr.json")}));
         QTRY_COMPARE(dropped.size(), 1);
         QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList{folder + "/fr.json"});
         QCOMPARE(dropped.at(0).at(1).toString(), QStringLiteral("main"));
-        dropOn(dialog.packagesWidget()->dropZone(), {folder + QStringLiteral("/de.json")});
+        QVERIFY(dropFiles(dialog.packagesWidget()->dropZone(), {folder + QStringLiteral("/de.json")}));
         QTRY_COMPARE(dropped.size(), 2);
         QCOMPARE(dropped.at(1).at(1).toString(), QString());
         // The folder scan from the drop zone's button.

@@ -15,6 +15,7 @@
 #include "support/actinganswerer.h"
 #include "support/recordingreporter.h"
 #include "support/settingssandbox.h"
+#include "support/widgettesting.h"
 #include "views/iprojectuiactions.h"
 #include "widgets/dialoganswerer.h"
 #include "widgets/grecentfileprovider.h"
@@ -158,19 +159,7 @@ class tst_ProjectWizard : public QObject
     }
 
     /// Drops the paths on the start page as the desktop does; the page acts on them later.
-    void dropOnStartPage(const QStringList& paths)
-    {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(startPage(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(startPage(), &drop);
-    }
+    void dropOnStartPage(const QStringList& paths) { QVERIFY(dropFiles(startPage(), paths, QPoint(5, 5))); }
 
     QString demoCopy()
     {

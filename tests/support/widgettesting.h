@@ -3,14 +3,36 @@
 #include "widgets/gvalidationstate.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QUrl>
 
 // Small helpers of the widget kit's tests.
+
+/// Drops the files on the widget as the desktop does (drag enter, then drop, at `at` or the
+/// widget's centre); false when the widget refuses the drag.
+inline bool dropFiles(QWidget* target, const QStringList& paths, QPoint at = QPoint(-1, -1))
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint position = at == QPoint(-1, -1) ? target->rect().center() : at;
+    QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(position), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return true;
+}
 
 /// Focuses the line edit and replaces its text by typing, as a user does: select all,
 /// Backspace, then the keys of `text`.
