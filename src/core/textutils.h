@@ -36,3 +36,12 @@ bool pathListLessThan(const QStringList& a, const QStringList& b, NameCompareMod
 /// UTF-8 bytes as text, every character kept: unlike `QString::fromUtf8`, a leading byte-order
 /// mark (U+FEFF) stays part of the text.
 QString utf8ToText(QByteArrayView bytes);
+
+/// The value of a hexadecimal digit (either case), -1 for any other character.
+constexpr int hexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    const char16_t lower = c | 0x20;
+    return lower >= u'a' && lower <= u'f' ? lower - u'a' + 10 : -1;
+}

@@ -49,7 +49,7 @@ ExcelScript::ExcelScript()
 ExcelScript::~ExcelScript()
 {
     // The values belong to the engine: release them before it goes.
-    m_bytes.forgetRowsRead();
+    m_bytes.forgetScriptValues();
     m_importFunction = QJSValue();
     m_exportFunction = QJSValue();
     m_guard = QJSValue();

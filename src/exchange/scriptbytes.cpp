@@ -1,5 +1,7 @@
 #include "exchange/scriptbytes.h"
 
+#include "core/textutils.h"
+
 #include <QHash>
 #include <QStringDecoder>
 #include <QJSEngine>
@@ -619,11 +621,21 @@ bool isScriptSpace(char16_t c)
     }
 }
 
-bool isHexDigit(QChar c)
+/// The character "_xHHHH_" at `i` stands for in markup (the format's escape), -1 where no
+/// such escape begins.
+int escapedCharacterAt(QStringView text, qsizetype i)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    if (i + 6 >= text.size() || text[i] != u'_' || (text[i + 1] != u'x' && text[i + 1] != u'X') || text[i + 6] != u'_')
+        return -1;
+    int value = 0;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+        const int digit = hexDigitValue(text[k].unicode());
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
 }
-
 // The library's escape of a text in markup: the five characters with their entities, the
 // underscore of "_xHHHH_" as "_x005F_", control characters (but tab and line feed) and
 // U+FFFE/U+FFFF as "_xHHHH_".
@@ -640,8 +652,7 @@ void appendEscaped(QString& out, const QString& text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
         const char16_t c = ch.unicode();
-        if (c == u'_' && i + 6 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X') && isHexDigit(text[i + 2])
-            && isHexDigit(text[i + 3]) && isHexDigit(text[i + 4]) && isHexDigit(text[i + 5]) && text[i + 6] == u'_') {
+        if (escapedCharacterAt(text, i) >= 0) {
             out += QLatin1String("_x005F_");
             continue;
         }
@@ -858,33 +869,14 @@ bool decodeText(QStringView raw, QString& out)
     }
     out.clear();
     out.reserve(text.size());
-    const auto hexValue = [](QChar c) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return int(u - u'0');
-        if (u >= u'a' && u <= u'f')
-            return int(u - u'a' + 10);
-        if (u >= u'A' && u <= u'F')
-            return int(u - u'A' + 10);
-        return -1;
-    };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'_' && i + 6 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X')
-            && text[i + 6] == u'_') {
-            int value = 0;
-            bool hex = true;
-            for (int k = 2; k < 6 && hex; ++k) {
-                const int digit = hexValue(text[i + k]);
-                hex = digit >= 0;
-                value = value * 16 + digit;
-            }
-            if (hex) {
-                out += QChar(char16_t(value));
-                i += 6;
-                continue;
-            }
+        const int escaped = escapedCharacterAt(text, i);
+        if (escaped >= 0) {
+            out += QChar(char16_t(escaped));
+            i += 6;
+        } else {
+            out += text[i];
         }
-        out += text[i];
     }
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return true;
@@ -1502,7 +1494,7 @@ QJSValue ScriptBytes::readSheet(const QString& base64)
     return result;
 }
 
-void ScriptBytes::forgetRowsRead()
+void ScriptBytes::forgetScriptValues()
 {
     m_rowsRead.clear();
     m_rowsValue = QJSValue();

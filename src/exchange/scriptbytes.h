@@ -88,7 +88,7 @@ public:
     /// back unchanged; forgets it either way.
     bool takeArchive(const QString& base64, QByteArray& bytes);
     /// Lets go of the script values kept (before the engine goes).
-    void forgetRowsRead();
+    void forgetScriptValues();
 
     /// The library's compressor over bytes (exposed for tests).
     static QByteArray deflateRaw(const QByteArray& data);

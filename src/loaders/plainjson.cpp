@@ -1,6 +1,7 @@
 #include "loaders/plainjson.h"
 
 #include "core/strictutf8.h"
+#include "core/textutils.h"
 
 #include <QSet>
 
@@ -45,14 +46,6 @@ bool isScriptSpace(char32_t c)
 bool isUncertainSpace(char32_t c)
 {
     return c == 0x180E;
-}
-
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    const char16_t lower = c | 0x20;
-    return lower >= u'a' && lower <= u'f' ? lower - u'a' + 10 : -1;
 }
 
 // Characters of a text as UTF-16 code units (a QString's) or as UTF-8 bytes.
@@ -119,7 +112,7 @@ bool decodeLiteral(const Unit* p, qsizetype n, qsizetype at, QString* value, qsi
                 return false;
             int code = 0;
             for (qsizetype k = i + 2; k < i + 6; ++k) {
-                const int digit = hexValue(p[k]);
+                const int digit = hexDigitValue(p[k]);
                 if (digit < 0)
                     return false;
                 code = code * 16 + digit;
@@ -625,7 +618,7 @@ QuoteStyle quoteStyleOf(const Unit* p, qsizetype n)
             int code = 0;
             bool hex = true;
             for (qsizetype k = i + 2; k < i + 6 && hex; ++k) {
-                const int digit = hexValue(p[k]);
+                const int digit = hexDigitValue(p[k]);
                 hex = digit >= 0;
                 code = code * 16 + digit;
             }

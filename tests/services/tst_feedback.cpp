@@ -524,10 +524,7 @@ private slots:
         QVERIFY(localhostTlsIsUsable(tls));
         HttpTestServer secure;
         QVERIFY(secure.start(tls));
-        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
-        const QSslConfiguration original = trusting;
-        trusting.addCaCertificate(tls.localCertificate());
-        QSslConfiguration::setDefaultConfiguration(trusting);
+        const LocalhostTlsTrust trust(tls);
 
         secure.enqueueReply({307, QByteArray(), {{"Location", server.baseUrl().toUtf8() + "/api/feedback"}}});
         server.enqueueReply({200, "OK", {}});
@@ -535,7 +532,6 @@ private slots:
         QSignalSpy answered(&sender, &FeedbackSender::answered);
         sender.send(QUrl(secure.baseUrl() + "/api/feedback"), "<feedback/>");
         const bool arrived = answered.wait(5000);
-        QSslConfiguration::setDefaultConfiguration(original);
         QVERIFY(arrived);
         const auto received = answered.first().first().value<FeedbackSender::Answer>();
         QVERIFY(!received.delivered);

@@ -268,17 +268,13 @@ private slots:
         QVERIFY(localhostTlsIsUsable(tls));
         HttpTestServer secure;
         QVERIFY(secure.start(tls));
-        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
-        const QSslConfiguration original = trusting;
-        trusting.addCaCertificate(tls.localCertificate());
-        QSslConfiguration::setDefaultConfiguration(trusting);
+        const LocalhostTlsTrust trust(tls);
 
         secure.enqueueReply(redirect(server.baseUrl().toUtf8() + "/pkg.deb"));
         server.enqueueReply({200, package, {}});
         RecordingAnswerer answers;
         DownloadDialog dialog(secure.baseUrl() + "/pkg.deb", publicKey, signature(package));
         const int result = finish(dialog);
-        QSslConfiguration::setDefaultConfiguration(original);
         QCOMPARE(result, int(QDialog::Rejected));
         QCOMPARE(secure.requests().size(), 1);
         QVERIFY(server.requests().isEmpty());

@@ -24,3 +24,25 @@ inline bool localhostTlsIsUsable(const QSslConfiguration& tls)
 {
     return !tls.localCertificate().isNull() && !tls.privateKey().isNull();
 }
+
+/// Trusts the fixture certificate in the process's default TLS configuration while it lives,
+/// as a system store holding it would; the configuration before it comes back however the
+/// test ends.
+class LocalhostTlsTrust
+{
+public:
+    explicit LocalhostTlsTrust(const QSslConfiguration& tls)
+        : m_original(QSslConfiguration::defaultConfiguration())
+    {
+        QSslConfiguration trusting = m_original;
+        trusting.addCaCertificate(tls.localCertificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~LocalhostTlsTrust() { QSslConfiguration::setDefaultConfiguration(m_original); }
+
+    LocalhostTlsTrust(const LocalhostTlsTrust&) = delete;
+    LocalhostTlsTrust& operator=(const LocalhostTlsTrust&) = delete;
+
+private:
+    QSslConfiguration m_original;
+};

@@ -2,6 +2,7 @@
 
 #include "core/filetools.h"
 #include "core/gstringconverter.h"
+#include "core/textutils.h"
 #include "model/lexonerror.h"
 
 #include <QStringDecoder>
@@ -36,18 +37,6 @@ bool hasBackslash(QStringView text)
 bool isOctal(QChar c)
 {
     return c >= u'0' && c <= u'7';
-}
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return int(u - u'0');
-    if (u >= u'a' && u <= u'f')
-        return int(u - u'a' + 10);
-    if (u >= u'A' && u <= u'F')
-        return int(u - u'A' + 10);
-    return -1;
 }
 
 } // namespace
@@ -199,10 +188,10 @@ void POParser::appendUnescaped(QString& result, QStringView text) const
         if (isOctal(next)) {
             while (end < text.size() && end < i + 4 && isOctal(text.at(end)))
                 value = value * 8 + (text.at(end++).unicode() - u'0');
-        } else if (next == u'x' && i + 2 < text.size() && hexValue(text.at(i + 2)) >= 0) {
+        } else if (next == u'x' && i + 2 < text.size() && hexDigitValue(text.at(i + 2).unicode()) >= 0) {
             end = i + 2;
-            while (end < text.size() && hexValue(text.at(end)) >= 0) {
-                value = value * 16 + hexValue(text.at(end++));
+            while (end < text.size() && hexDigitValue(text.at(end).unicode()) >= 0) {
+                value = value * 16 + hexDigitValue(text.at(end++).unicode());
                 if (value > 0xFF)
                     fail(QStringLiteral("Hexadecimal escape sequence out of range"));
             }
@@ -230,7 +219,7 @@ bool POParser::hasNumericEscape(QStringView text)
     // The pairs as appendUnescaped walks them: a backslash that an escape before takes starts none.
     for (qsizetype i = text.indexOf(u'\\'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'\\', i + 2)) {
         const QChar next = text.at(i + 1);
-        if (isOctal(next) || (next == u'x' && i + 2 < text.size() && hexValue(text.at(i + 2)) >= 0))
+        if (isOctal(next) || (next == u'x' && i + 2 < text.size() && hexDigitValue(text.at(i + 2).unicode()) >= 0))
             return true;
     }
     return false;
