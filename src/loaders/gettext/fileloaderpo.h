@@ -154,6 +154,10 @@ private:
     /// file did not exist.
     void keepUnchanged(const PreparedTranslationFile& prepared, const QByteArray* oldBytes,
                        const std::function<QByteArray()>& inputs);
+    /// For a file whose lines end in more than one way, which the writer cannot keep: nothing
+    /// is written, and a warning tells so where the bytes prepared (with line feeds) hold more
+    /// than the old bytes with their line ends made line feeds.
+    static void keepMixedLineEnds(const QByteArray& oldBytes, PreparedTranslationFile& prepared);
     bool prepareFromKeptEntries(const QString& path, const QByteArray& oldBytes, const QList<TranslationToSave>& pairs,
                                 const QList<ConceptNode*>& withTranslation, PreparedTranslationFile& prepared) const;
     /// A digest of everything the save of the file at path works from, but the project's

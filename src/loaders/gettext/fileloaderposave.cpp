@@ -709,8 +709,24 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     }
     // Room for the old file's bytes and some more: a save mostly changes a few texts.
     encodeFallingBackToUtf8(file, path, prepared, oldBytes.size() + oldBytes.size() / 16 + 4096);
+    if (file.lineEnds() == LineEnds::Mixed)
+        keepMixedLineEnds(oldBytes, prepared);
     keepUnchanged(prepared, exists ? &oldBytes : nullptr, inputs);
     return prepared;
+}
+
+void FileLoaderPO::keepMixedLineEnds(const QByteArray& oldBytes, PreparedTranslationFile& prepared)
+{
+    // The lines are written with line feeds. Where that is all a write would change, the file
+    // stays as it is; otherwise it is not written, and the user hears why.
+    QByteArray old = oldBytes;
+    POLineReader::normaliseLineEnds(&old);
+    prepared.write = false;
+    prepared.warningsAfterWrite.clear();
+    if (prepared.bytes != old)
+        prepared.warningsBeforeWrite.append(
+            std::make_shared<const LexonWarning>(mixedLineEndsNotWritten(), prepared.path, -1));
+    prepared.bytes.clear();
 }
 
 void FileLoaderPO::keepUnchanged(const PreparedTranslationFile& prepared, const QByteArray* oldBytes,

@@ -42,7 +42,7 @@ void POFile::clear()
     m_sourceSpans.clear();
     m_omitted.clear();
     m_wrapWidth = -1;
-    m_crlf = false;
+    m_lineEnds = LineEnds::None;
     m_byteOrderMark = false;
     m_utf8DeclaredOtherwise = false;
 }
@@ -155,11 +155,8 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     const bool byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
     if (byteOrderMark)
         bytes.remove(0, 3);
-    // The line ends of the first line are the file's; a save writes all lines with them.
-    const qsizetype firstLineFeed = bytes.indexOf('\n');
-    const bool crlf = firstLineFeed > 0 && bytes.at(firstLineFeed - 1) == '\r';
-    if (bytes.contains('\r'))
-        bytes.replace("\r\n", "\n");
+    // The parse sees line feeds only; a save writes the lines with the file's own line ends.
+    const LineEnds lineEnds = POLineReader::normaliseLineEnds(&bytes);
     POParser parser(path);
     parser.setKeepingReferences(keep == Keep::All || keep == Keep::SavedEntries);
     QString charset;
@@ -178,8 +175,9 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     // in, joined by the line feeds it writes. What an entry leaves out is read again from them;
     // the comments before an obsolete entry are written from the parse. A header that names
     // another charset is written anew.
-    const bool sources = (keep == Keep::SavedEntries || keep == Keep::TextsAndSpans) && !crlf && isUtf8Name(charset)
-        && !utf8DeclaredOtherwise;
+    const bool lineFeeds = lineEnds == LineEnds::Lf || lineEnds == LineEnds::None;
+    const bool sources = (keep == Keep::SavedEntries || keep == Keep::TextsAndSpans) && lineFeeds
+        && isUtf8Name(charset) && !utf8DeclaredOtherwise;
     parser.setRecordingLineSpans(sources && !sink);
     parser.setOmitting(sources && !sink && keep == Keep::SavedEntries && !bytes.contains("#~"));
     parser.setEntrySink(sink);
@@ -200,7 +198,7 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
         file.setWrapWidth(known->wrapWidth);
     if (found)
         *found = Layout{charset, utf8DeclaredOtherwise, file.wrapWidth(), parser.reader().measure()};
-    file.setCrlfLineEnds(crlf);
+    file.setLineEnds(lineEnds);
     file.setByteOrderMark(byteOrderMark);
     file.m_utf8DeclaredOtherwise = utf8DeclaredOtherwise;
     return file;

@@ -77,9 +77,12 @@ public:
     static int headerPluralCount(const POHeader& header);
     void setCharset(const QString& charset) { m_header.setContentType(charset); }
 
-    /// The line end the file was written with ("\n" or "\r\n"); a save keeps it.
-    QString lineEnd() const { return m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"); }
-    void setCrlfLineEnds(bool crlf) { m_crlf = crlf; }
+    /// The line ends the file was written with; a save keeps them. The parse reads every kind.
+    LineEnds lineEnds() const { return m_lineEnds; }
+    void setLineEnds(LineEnds ends) { m_lineEnds = ends; }
+    /// What a save ends each line with: the file's line ends, a line feed for a new file. A file
+    /// of Mixed line ends cannot keep them: it is written with line feeds, where it is written.
+    QString lineEnd() const { return lineEndText(m_lineEnds); }
     /// Whether the file began with a UTF-8 byte-order mark; a save keeps it.
     bool hasByteOrderMark() const { return m_byteOrderMark; }
     void setByteOrderMark(bool mark) { m_byteOrderMark = mark; }
@@ -171,7 +174,7 @@ private:
     QList<QPair<qsizetype, qsizetype>> m_sourceSpans;
     QList<quint8> m_omitted;
     int m_wrapWidth = -1;
-    bool m_crlf = false;
+    LineEnds m_lineEnds = LineEnds::None;
     bool m_byteOrderMark = false;
     bool m_utf8DeclaredOtherwise = false;
 };

@@ -67,6 +67,70 @@ void appendFeeds(const Unit* units, qsizetype size, QList<qsizetype>* starts)
 
 } // namespace
 
+LineEnds POLineReader::normaliseLineEnds(QByteArray* bytes)
+{
+    const qsizetype carriageReturns = bytes->count('\r');
+    if (carriageReturns == 0)
+        return bytes->contains('\n') ? LineEnds::Lf : LineEnds::None;
+    const qsizetype lineFeeds = bytes->count('\n');
+    const qsizetype crLfs = QByteArrayView(*bytes).count("\r\n");
+    if (crLfs == carriageReturns) {
+        // Each carriage return ends a line with the line feed after it.
+        bytes->replace("\r\n", "\n");
+        return lineEndsOf(lineFeeds - crLfs, crLfs, 0);
+    }
+    // A CR alone ends a line where gettext reads it as white space between the keyword lines:
+    // not within a quoted string. Comment lines hold no strings ("#~" and "#|" lines do), and
+    // a file without line feeds has its lines ended by CRs alone.
+    const bool crEndsEveryLine = lineFeeds == 0;
+    qsizetype alone = 0;
+    const qsizetype size = bytes->size();
+    char* const units = bytes->data();
+    qsizetype out = 0;
+    bool lineStart = true;
+    bool comment = false;
+    bool quoted = false;
+    const auto endLine = [&] {
+        units[out++] = '\n';
+        lineStart = true;
+        comment = false;
+        quoted = false;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = units[i];
+        if (c == '\n') {
+            endLine();
+            continue;
+        }
+        if (c == '\r') {
+            if (i + 1 < size && units[i + 1] == '\n') {
+                ++i;
+                endLine();
+            } else if (crEndsEveryLine || !quoted) {
+                ++alone;
+                endLine();
+            } else {
+                units[out++] = c;
+            }
+            continue;
+        }
+        if (lineStart && c != ' ' && c != '\t') {
+            lineStart = false;
+            const char next = i + 1 < size ? units[i + 1] : '\0';
+            comment = c == '#' && next != '~' && next != '|';
+        }
+        units[out++] = c;
+        if (comment)
+            continue;
+        if (quoted && c == '\\' && i + 1 < size && units[i + 1] != '\r' && units[i + 1] != '\n')
+            units[out++] = units[++i];
+        else if (c == '"')
+            quoted = !quoted;
+    }
+    bytes->truncate(out);
+    return lineEndsOf(lineFeeds - crLfs, crLfs, alone);
+}
+
 void POLineReader::appendLineStarts(QStringView text, QList<qsizetype>* starts)
 {
     appendFeeds(text.utf16(), text.size(), starts);

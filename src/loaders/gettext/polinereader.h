@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loaders/gettext/lineends.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -78,6 +80,12 @@ public:
     bool atEnd() const { return m_index >= m_pieceEndLine && m_finalPiece; }
     /// The 1-based number of the line read last.
     int lineNumber() const { return m_index; }
+
+    /// Makes every line end of a PO file's bytes a line feed, as gettext ends lines: a CR LF,
+    /// and a CR that stands alone outside a quoted string (gettext reads a CR within a string
+    /// as a character of it); in a file without line feeds every CR ends a line. Gives the
+    /// kind of line ends found. Bytes without a carriage return are left as they are.
+    static LineEnds normaliseLineEnds(QByteArray* bytes);
 
     /// Appends the position after each line feed of the text, or of the bytes.
     static void appendLineStarts(QStringView text, QList<qsizetype>* starts);

@@ -34,6 +34,10 @@ private slots:
     void linesInPieces();
     void errorsInPieces_data();
     void errorsInPieces();
+    void lineEnds_data();
+    void lineEnds();
+    void lineEndErrors_data();
+    void lineEndErrors();
 
 private:
     QString write(const QByteArray& bytes);
@@ -633,6 +637,105 @@ void tst_POReader::errorsInPieces()
             QCOMPARE(e.message(), message);
             QCOMPARE(e.lineNumber(), line);
         }
+    }
+}
+
+namespace {
+
+/// A file with a line of every kind: comments, flags, references, a context, continuation
+/// lines, plural forms, an obsolete entry.
+const QByteArray everyKindOfLine = "# Translation of the test\n#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
+                                   "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                   "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+                                   "#. extracted\n#: src/a.c:1\n#, c-format\n#| msgid \"old\"\nmsgctxt \"menu\"\n"
+                                   "msgid \"Open\"\nmsgstr \"\xC3\x96\x66\x66nen\"\n\n"
+                                   "msgid \"\"\n\"one\\n\"\n\"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"eine Datei\"\n"
+                                   "msgstr[1] \"Dateien\"\n\n#~ msgid \"gone\"\n#~ msgstr \"weg\"\n";
+
+} // namespace
+
+// A CR alone ends a line as gettext ends it: each line of a file with classic Mac line ends,
+// and, in a file with line feeds, a CR outside a quoted string. A CR within a string is a
+// character of it. A file read and written again keeps its line ends.
+void tst_POReader::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("sameAs");
+    QTest::addColumn<int>("lineEnds");
+    QTest::addColumn<bool>("writtenAsRead");
+
+    const QByteArray lf = everyKindOfLine;
+    QTest::newRow("LF") << lf << lf << int(LineEnds::Lf) << true;
+    QTest::newRow("CR LF") << QByteArray(lf).replace("\n", "\r\n") << lf << int(LineEnds::CrLf) << true;
+    QTest::newRow("CR alone") << QByteArray(lf).replace("\n", "\r") << lf << int(LineEnds::Cr) << true;
+    QTest::newRow("CR alone, no line end at the end")
+        << QByteArray(lf).replace("\n", "\r").chopped(1) << lf << int(LineEnds::Cr) << false;
+    QTest::newRow("no line") << QByteArray() << QByteArray() << int(LineEnds::None) << true;
+    QTest::newRow("a CR between entries of a file with line feeds")
+        << QByteArray("msgid \"a\"\nmsgstr \"A\"\rmsgid \"b\"\nmsgstr \"B\"\n")
+        << QByteArray("msgid \"a\"\nmsgstr \"A\"\nmsgid \"b\"\nmsgstr \"B\"\n") << int(LineEnds::Mixed) << false;
+    QTest::newRow("a CR ends a comment line")
+        << QByteArray("# note\r#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n")
+        << QByteArray("# note\n#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n") << int(LineEnds::Mixed) << false;
+    QTest::newRow("CR LF and a CR alone") << QByteArray("msgid \"a\"\r\nmsgstr \"A\"\r\rmsgid \"b\"\r\nmsgstr \"B\"\r\n")
+                                          << QByteArray("msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n")
+                                          << int(LineEnds::Mixed) << false;
+    QTest::newRow("a CR within a string is a character of it")
+        << QByteArray("msgid \"a\"\nmsgstr \"x\ry\"\n") << QByteArray("msgid \"a\"\nmsgstr \"x\\ry\"\n")
+        << int(LineEnds::Lf) << false;
+    QTest::newRow("after an escaped quote the string goes on")
+        << QByteArray("msgid \"a\"\r\nmsgstr \"x\\\"\ry\"\r\n#~ msgid \"q\r\"\r\n")
+        << QByteArray("msgid \"a\"\nmsgstr \"x\\\"\\ry\"\n#~ msgid \"q\r\"\n") << int(LineEnds::CrLf) << false;
+}
+
+void tst_POReader::lineEnds()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, sameAs);
+    QFETCH(int, lineEnds);
+    QFETCH(bool, writtenAsRead);
+    const QString path = write(input);
+    const POFile file = POFile::load(path);
+    const POFile expected = POFile::fromBytes(sameAs, path);
+    QCOMPARE(poDump(file), poDump(expected));
+    for (int i = 0; i < file.entryCount(); ++i)
+        QCOMPARE(file.entryAt(i).line(), expected.entryAt(i).line());
+    QCOMPARE(int(file.lineEnds()), lineEnds);
+    // Every way of parsing reads the lines alike.
+    for (const POFile::Keep keep : {POFile::Keep::Texts, POFile::Keep::SavedEntries, POFile::Keep::TextsAndSpans}) {
+        const POFile kept = POFile::fromBytes(input, path, nullptr, keep);
+        QCOMPARE(kept.entryCount(), file.entryCount());
+        QCOMPARE(int(kept.lineEnds()), lineEnds);
+    }
+    if (writtenAsRead)
+        QCOMPARE(file.encoded(path), input);
+}
+
+void tst_POReader::lineEndErrors_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("line");
+    QTest::newRow("CR alone") << QByteArray("msgid \"a\"\rmsgstr \"b\"\r\rbad\r") << "Unexpected token: 'bad'" << 4;
+    QTest::newRow("a CR alone among line feeds")
+        << QByteArray("msgid \"a\"\nmsgstr \"b\"\r\rbad\n") << "Unexpected token: 'bad'" << 4;
+    // In a file without line feeds a string does not go on past a CR.
+    QTest::newRow("a string cut by a CR alone")
+        << QByteArray("msgid \"a\"\rmsgstr \"b\rc\"\r") << "Unexpected token: 'msgstr \"b'" << 2;
+}
+
+void tst_POReader::lineEndErrors()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    QFETCH(int, line);
+    const QString path = write(input);
+    try {
+        POFile::load(path);
+        QFAIL("no error raised");
+    } catch (const LexonError& e) {
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.lineNumber(), line);
     }
 }
 
