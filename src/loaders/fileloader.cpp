@@ -24,6 +24,7 @@
 #include "core/strictutf8.h"
 #include "loaders/plainjson.h"
 #include "loaders/gettext/languagecodes.h"
+#include "loaders/gettext/lineends.h"
 #include "loaders/gettext/savetranslationfilevisitor.h"
 #include "model/compositename.h"
 #include "model/conceptnode.h"
@@ -140,11 +141,13 @@ QString decode(const QByteArray& bytes, const QString& encoding, const QString& 
     return QString::fromUtf8(utf8);
 }
 
-// A file's bytes as a script sees them: decoded, with every CR LF as a LF.
+// A file's bytes as a script sees them: decoded, with every line end a LF. A CR alone ends a
+// line as a CR LF does, as Java's properties and YAML read it; a save gives the lines the
+// file's own line ends again.
 QString textForScript(const QByteArray& bytes, const QString& encoding, const QString& path)
 {
     QString text = decode(bytes, encoding, path);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normaliseLineEnds(&text);
     return text;
 }
 
@@ -166,30 +169,45 @@ QByteArray encode(const QString& text, const QString& encoding, const QString& p
     return bytes;
 }
 
-// How the file at the path is laid out, so that a save keeps it: its byte-order mark and
-// whether it ends its lines with CR LF, judged by its first line end.
+// How a file is laid out, so that a save keeps it: its byte-order mark and its line ends.
 struct FileShape
 {
     ByteOrderMark mark = ByteOrderMark::None;
-    bool crLf = false;
+    LineEnds ends = LineEnds::None;
 };
 
-FileShape shapeOf(const QString& path)
+FileShape shapeOfBytes(const QByteArray& bytes)
 {
     FileShape shape;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return shape;
-    shape.mark = byteOrderMark(file.peek(4));
+    shape.mark = byteOrderMark(bytes);
     if (shape.mark == ByteOrderMark::Utf16LE || shape.mark == ByteOrderMark::Utf16BE) {
-        const QString text = QStringDecoder(utf16Encoding(shape.mark)).decode(file.readAll());
-        const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
-        shape.crLf = lineFeed > 0 && text.at(lineFeed - 1) == QLatin1Char('\r');
+        QString text = QStringDecoder(utf16Encoding(shape.mark)).decode(bytes);
+        shape.ends = normaliseLineEnds(&text);
         return shape;
     }
-    // Only the first line decides, so the rest of the file need not be read.
-    shape.crLf = file.readLine().endsWith("\r\n");
+    // The bytes of CR and LF are those characters in every other encoding a script's file has.
+    QByteArray copy = bytes;
+    shape.ends = normaliseLineEnds(&copy);
     return shape;
+}
+
+// The shape of the file at the path; that of a new file where it cannot be read.
+FileShape shapeOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return shapeOfBytes(file.readAll());
+}
+
+// The script's text (lines ended by LF) with the line ends of the file.
+QString withFileLineEnds(const QString& text, LineEnds ends)
+{
+    if (ends != LineEnds::CrLf && ends != LineEnds::Cr)
+        return text;
+    QString content = text;
+    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return withLineEnds(content, ends);
 }
 
 QByteArray encodeLike(const QString& text, const FileShape& shape, const QString& encoding, const QString& path)
@@ -203,6 +221,14 @@ QByteArray encodeLike(const QString& text, const FileShape& shape, const QString
     default:
         return encode(text, encoding, path);
     }
+}
+
+// The bytes of the script's text (lines ended by LF) as a file of that shape holds them: with
+// its line ends, and with its byte-order mark, which the script never saw (and with it its
+// encoding).
+QByteArray bytesLike(const QString& text, const FileShape& shape, const QString& encoding, const QString& path)
+{
+    return encodeLike(withFileLineEnds(text, shape.ends), shape, encoding, path);
 }
 
 // Tells the threads apart for as long as the program runs; a thread's address may be
@@ -485,7 +511,14 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
         }
         if (text.isNull())
             return prepared;
-        bytes = savedFileBytes(path, text, encoding);
+        const FileShape shape = modifies ? shapeOfBytes(existingBytes) : shapeOf(path);
+        if (shape.ends == LineEnds::Mixed) {
+            keepMixedLineEnds(path, text, modifies ? existingContent : readFileForScript(path, encoding), prepared);
+            if (modifies)
+                m_keptFiles.set(path, QByteArray(), false);
+            return prepared;
+        }
+        bytes = bytesLike(text, shape, encoding, path);
     }
     prepared.path = path;
     prepared.bytes = *bytes;
@@ -724,6 +757,19 @@ std::optional<QByteArray> FileLoader::plainJsonSaveBytes(const QList<Translation
     }
 }
 
+void FileLoader::keepMixedLineEnds(const QString& path, const QString& text, const QString& existingContent,
+                                   PreparedTranslationFile& prepared)
+{
+    // A file whose lines end in more than one way cannot be written with its line ends. Where
+    // the script's text is the file's as the script saw it, the file stays as it is; otherwise
+    // it is not written, and the user hears why.
+    prepared.path = path;
+    prepared.write = false;
+    prepared.warningsAfterWrite.clear();
+    if (text != existingContent)
+        prepared.warningsBeforeWrite.append(std::make_shared<const LexonWarning>(mixedLineEndsNotWritten(), path, -1));
+}
+
 QString FileLoader::readFileForScript(const QString& path, const QString& encoding)
 {
     // Read as bytes: Qt's text mode would also drop a carriage return that stands alone.
@@ -739,13 +785,8 @@ void FileLoader::writeSavedFile(const QString& path, const QString& text, const 
 
 QByteArray FileLoader::savedFileBytes(const QString& path, const QString& text, const QString& encoding)
 {
-    QString content = text;
     const FileShape shape = shapeOf(path);
-    // Scripts see and write LF only; a file that had CR LF keeps them.
-    if (shape.crLf) {
-        content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        content.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    }
-    // The script never saw the file's byte-order mark; the file keeps it, and with it its encoding.
-    return encodeLike(content, shape, encoding, path);
+    if (shape.ends == LineEnds::Mixed)
+        throw Error(mixedLineEndsNotWritten(), path);
+    return bytesLike(text, shape, encoding, path);
 }

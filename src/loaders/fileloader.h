@@ -76,17 +76,23 @@ public:
                            const QString& language, bool primaryLanguage, const QList<ExportItem>& items,
                            const QString& existingContent);
 
-    /// The whole file as a script sees it: decoded, with every CR LF as a LF. An empty
+    /// The whole file as a script sees it: decoded, with every line end (CR LF, a CR alone)
+    /// as a LF. An empty
     /// encoding means UTF-8. Throws Error for a file that cannot be read, an unknown
     /// encoding or bytes that are not text in the encoding.
     static QString readFileForScript(const QString& path, const QString& encoding);
-    /// Writes the text through a save file in the encoding, with CR LF line ends where the
-    /// file on disk has them; a null text writes nothing. Throws Error for an unknown encoding,
-    /// text the encoding cannot hold, or a failed write (the old file then stays intact).
+    /// Writes the text through a save file in the encoding, with the line ends the file on disk
+    /// has (CR LF, a CR alone), a LF for a new file; a null text writes nothing. Throws Error
+    /// for an unknown encoding, text the encoding cannot hold, a file whose lines end in more
+    /// than one way (it cannot keep them), or a failed write (the old file then stays intact).
     static void writeSavedFile(const QString& path, const QString& text, const QString& encoding);
-    /// The bytes writeSavedFile writes for a text that is not null. Throws Error for an
-    /// unknown encoding or text the encoding cannot hold.
+    /// The bytes writeSavedFile writes for a text that is not null. Throws as writeSavedFile
+    /// does, but for the write.
     static QByteArray savedFileBytes(const QString& path, const QString& text, const QString& encoding);
+    /// The save of a file whose lines end in more than one way: it is not written; where the
+    /// script's text differs from the file's as the script saw it, a warning says why.
+    static void keepMixedLineEnds(const QString& path, const QString& text, const QString& existingContent,
+                                  PreparedTranslationFile& prepared);
 
     /// What the script is told of one translation: the ID's segments below the package (and
     /// below the file, for a language folder), split into ID, plural ID and context where the

@@ -105,7 +105,10 @@ private slots:
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<QString>("text");
         QTest::newRow("CR LF") << QByteArray("a=1\r\nb=2\r\n") << QString() << QStringLiteral("a=1\nb=2\n");
-        QTest::newRow("a lone CR stays") << QByteArray("a=x\ry\n") << QString() << QStringLiteral("a=x\ry\n");
+        // A CR alone ends a line as Java's properties and YAML read it.
+        QTest::newRow("CR alone") << QByteArray("a=1\rb=2\r") << QString() << QStringLiteral("a=1\nb=2\n");
+        QTest::newRow("a CR alone among line feeds")
+            << QByteArray("a=x\ry\n\r\n") << QString() << QStringLiteral("a=x\ny\n\n");
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFk=v") << QString() << QStringLiteral("k=v");
         QTest::newRow("Latin-1") << QByteArray("k=Gr\xFC\xDF") << QStringLiteral("ISO-8859-1")
                                  << QStringLiteral("k=Grüß");
@@ -207,6 +210,11 @@ private slots:
         QTest::newRow("CR LF file keeps CR LF") << QByteArray("x\r\ny\r\n") << "a\nb\n"
                                                 << QString() << QByteArray("a\r\nb\r\n");
         QTest::newRow("LF file stays LF") << QByteArray("x\ny\n") << "a\nb\n" << QString() << QByteArray("a\nb\n");
+        QTest::newRow("CR file keeps CR") << QByteArray("x\ry\r") << "a\nb\n" << QString() << QByteArray("a\rb\r");
+        QTest::newRow("a file of one line gets LF") << QByteArray("x") << "a\nb\n" << QString() << QByteArray("a\nb\n");
+        QTest::newRow("UTF-16 with CR stays so")
+            << (QByteArray("\xFE\xFF") + utf16(u"x\r", true)) << "k=€\n"
+            << "ISO-8859-1" << (QByteArray("\xFE\xFF") + utf16(u"k=€\r", true));
         QTest::newRow("Latin-1") << QByteArray("<missing>") << "k=Grüß"
                                  << "ISO-8859-1" << QByteArray("k=Gr\xFC\xDF");
         QTest::newRow("UTF-8 without BOM")
@@ -238,12 +246,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("old");
         QTest::newRow("text the encoding cannot hold") << "k=€"
                                                        << "ISO-8859-1"
-                                                       << "cannot represent";
+                                                       << "cannot represent" << QByteArray("old");
         QTest::newRow("unknown encoding") << "k=v"
                                           << "no-such-charset"
-                                          << "Unknown encoding 'no-such-charset'";
+                                          << "Unknown encoding 'no-such-charset'" << QByteArray("old");
+        // The lines of such a file would all get one kind of line end.
+        for (const char* old : {"a=1\nb=2\r\n", "a=1\r\nb=2\r", "a=1\rb=2\n"})
+            QTest::addRow("mixed line ends %s", QByteArray(old).toPercentEncoding().constData())
+                << "a=1\nb=2\n" << QString() << "its lines end in more than one way" << QByteArray(old);
     }
 
     void writingFailuresKeepTheOldFile()
@@ -251,8 +264,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, encoding);
         QFETCH(QString, message);
+        QFETCH(QByteArray, old);
         const QString path = m_dir.filePath(QStringLiteral("kept.txt"));
-        put(path, "old");
+        put(path, old);
         try {
             FileLoader::writeSavedFile(path, text, encoding);
             QFAIL("no error");
@@ -260,7 +274,7 @@ private slots:
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
             QCOMPARE(e.fileName(), path);
         }
-        QCOMPARE(contents(path), QByteArray("old"));
+        QCOMPARE(contents(path), old);
     }
 
     void inspection_data()

@@ -1,6 +1,7 @@
 // Saving a package's file of one language through a loader script, from a small project.
 
 #include "loaders/fileloader.h"
+#include "loaders/gettext/lineends.h"
 #include "support/appendwithoutundo.h"
 #include "core/error.h"
 #include "model/editorconfiguration.h"
@@ -223,7 +224,7 @@ private slots:
         QTest::newRow("CR LF") << crLf << QStringLiteral("neu");
         QTest::newRow("CR LF after the first line")
             << QByteArray(json).replace(",\n  \"d\"", ",\r\n  \"d\"") << QStringLiteral("neu");
-        // Where the script sees a line feed, the file's first line decides what is written.
+        // Line ends of two kinds cannot be kept: a changed file is not written.
         QTest::newRow("CR LF after the last brace") << json.chopped(1) + "\r\n" << QStringLiteral("neu");
         QTest::newRow("CR LF after the last brace, nothing changed") << json.chopped(1) + "\r\n" << QStringLiteral("x");
         QTest::newRow("UTF-16") << QByteArray(
@@ -276,6 +277,9 @@ private slots:
         QByteArray expected;
         bool expectedWrite = false;
         QString expectedError;
+        QByteArray normalised = bytes;
+        const bool mixed = normaliseLineEnds(&normalised) == LineEnds::Mixed;
+        bool expectedWarning = false;
         try {
             QList<FileLoader::ExportItem> items;
             for (TreeNode* node :
@@ -286,7 +290,8 @@ private slots:
             const QString saved =
                 small.loader->exportToScript(FileLoader::configurationMembers(*project), path, de, false, items,
                                              FileLoader::readFileForScript(path, project->encoding()));
-            expectedWrite = !saved.isNull();
+            expectedWrite = !saved.isNull() && !mixed;
+            expectedWarning = mixed && saved != FileLoader::readFileForScript(path, project->encoding());
             if (expectedWrite)
                 expected = FileLoader::savedFileBytes(path, saved, project->encoding());
         } catch (const Error& e) {
@@ -298,6 +303,7 @@ private slots:
             QVERIFY2(expectedError.isEmpty(), qPrintable(expectedError));
             QCOMPARE(prepared.write, expectedWrite);
             QCOMPARE(prepared.bytes, expected);
+            QCOMPARE(prepared.warningsBeforeWrite.size(), expectedWarning ? 1 : 0);
         } catch (const Error& e) {
             QCOMPARE(e.text(), expectedError);
         }

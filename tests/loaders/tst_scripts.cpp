@@ -1480,6 +1480,54 @@ private slots:
         }
     }
 
+    void lineEnds_data()
+    {
+        addCaseRows([](const QJsonObject& o) { return !o.contains(QStringLiteral("errorLine")); });
+    }
+
+    // Every script reads a file whose lines end in CR LF, or in a CR alone, as the file with
+    // line feeds; a save after an edit gives the lines the file's own ends again.
+    void lineEnds()
+    {
+        QFETCH(int, index);
+        const Case c = caseAt(cases().at(index).toObject());
+        const QString lfPath = fixture(c.file);
+        const QByteArray lf = readBytes(lfPath);
+        // Line ends in UTF-16 are not single bytes; a fixture with carriage returns of its own
+        // has no plain line feeds to turn into others.
+        if (lf.contains('\r') || lf.startsWith("\xFF\xFE") || lf.startsWith("\xFE\xFF")
+            || c.encoding.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive))
+            return;
+        try {
+            Harness h(c);
+            const Loaded plain = h.loadFile(lfPath);
+            QVERIFY(plain.errors.isEmpty());
+            QVERIFY(!plain.entries.isEmpty());
+            QList<SaveItem> items = h.itemsFor(plain.entries);
+            items.first().text = QStringLiteral("changed");
+            const QString savedLf = h.save(lfPath, items, ScriptHost::readText(lfPath, c.encoding));
+            const QByteArray bytesLf = FileLoader::savedFileBytes(lfPath, savedLf, c.encoding);
+            QTemporaryDir dir;
+            for (const char* ends : {"\r\n", "\r"}) {
+                const QString path = dir.filePath(QFileInfo(c.file).fileName());
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(lf).replace("\n", ends));
+                file.close();
+                const Loaded loaded = h.loadFile(path);
+                QVERIFY(loaded.errors.isEmpty());
+                QCOMPARE(describe(loaded.entries), describe(plain.entries));
+                const QString saved = h.save(path, items, ScriptHost::readText(path, c.encoding));
+                QCOMPARE(saved, savedLf);
+                const QByteArray bytes = FileLoader::savedFileBytes(path, saved, c.encoding);
+                QVERIFY2(bytes == QByteArray(bytesLf).replace("\n", ends),
+                         qPrintable(firstDifference(QByteArray(bytesLf).replace("\n", ends), bytes)));
+            }
+        } catch (const ScriptFailure& f) {
+            QFAIL(qPrintable(f.toString()));
+        }
+    }
+
     void edit_data()
     {
         addCaseRows([](const QJsonObject& o) { return o.contains(QStringLiteral("edit")); });
