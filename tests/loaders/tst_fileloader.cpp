@@ -212,9 +212,8 @@ private slots:
         QTest::newRow("LF file stays LF") << QByteArray("x\ny\n") << "a\nb\n" << QString() << QByteArray("a\nb\n");
         QTest::newRow("CR file keeps CR") << QByteArray("x\ry\r") << "a\nb\n" << QString() << QByteArray("a\rb\r");
         QTest::newRow("a file of one line gets LF") << QByteArray("x") << "a\nb\n" << QString() << QByteArray("a\nb\n");
-        QTest::newRow("UTF-16 with CR stays so")
-            << (QByteArray("\xFE\xFF") + utf16(u"x\r", true)) << "k=€\n"
-            << "ISO-8859-1" << (QByteArray("\xFE\xFF") + utf16(u"k=€\r", true));
+        QTest::newRow("UTF-16 with CR stays so") << (QByteArray("\xFE\xFF") + utf16(u"x\r", true)) << "k=€\n"
+                                                 << "ISO-8859-1" << (QByteArray("\xFE\xFF") + utf16(u"k=€\r", true));
         QTest::newRow("Latin-1") << QByteArray("<missing>") << "k=Grüß"
                                  << "ISO-8859-1" << QByteArray("k=Gr\xFC\xDF");
         QTest::newRow("UTF-8 without BOM")
@@ -256,7 +255,8 @@ private slots:
         // The lines of such a file would all get one kind of line end.
         for (const char* old : {"a=1\nb=2\r\n", "a=1\r\nb=2\r", "a=1\rb=2\n"})
             QTest::addRow("mixed line ends %s", QByteArray(old).toPercentEncoding().constData())
-                << "a=1\nb=2\n" << QString() << "its lines end in more than one way" << QByteArray(old);
+                << "a=1\nb=2\n"
+                << QString() << "its lines end in more than one way" << QByteArray(old);
     }
 
     void writingFailuresKeepTheOldFile()

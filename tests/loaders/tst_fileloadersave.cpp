@@ -222,6 +222,8 @@ private slots:
         QByteArray crLf = json;
         crLf.replace("\n", "\r\n");
         QTest::newRow("CR LF") << crLf << QStringLiteral("neu");
+        QTest::newRow("CR alone") << QByteArray(json).replace("\n", "\r") << QStringLiteral("neu");
+        QTest::newRow("CR alone, nothing changed") << QByteArray(json).replace("\n", "\r") << QStringLiteral("x");
         QTest::newRow("CR LF after the first line")
             << QByteArray(json).replace(",\n  \"d\"", ",\r\n  \"d\"") << QStringLiteral("neu");
         // Line ends of two kinds cannot be kept: a changed file is not written.

@@ -197,7 +197,8 @@ Outcome openChangeSave(const QString& framework, const QString& name, const QByt
         if (!controller.newProject(framework).project
             || !controller.addLanguageFiles(QStringLiteral("main"), {language}, {path})
             || !controller.saveProject(projectPath)) {
-            outcome.failure = QStringLiteral("not bound: ") + (reporter.errorTexts() + reporter.warningTexts()).join(u'\n');
+            outcome.failure =
+                QStringLiteral("not bound: ") + (reporter.errorTexts() + reporter.warningTexts()).join(u'\n');
             return outcome;
         }
     }
@@ -286,7 +287,8 @@ Outcome tst_LineEnds::check(const QString& framework, const QString& name)
         QVERIFY2(outcome.openMessages.isEmpty(), qPrintable(outcome.openMessages.join(u'\n')));
         QCOMPARE(QStringList(outcome.texts.values()), texts);
         QVERIFY2(outcome.bytes == expected,
-                 qPrintable(QStringLiteral("written:\n%1\nexpected:\n%2").arg(printable(outcome.bytes), printable(expected))));
+                 qPrintable(
+                     QStringLiteral("written:\n%1\nexpected:\n%2").arg(printable(outcome.bytes), printable(expected))));
         QCOMPARE(outcome.saved, complete);
         // A save that leaves the file alone where only its line ends would change tells nothing.
         if (complete) {
@@ -353,9 +355,8 @@ void tst_LineEnds::properties_data()
     for (const auto& [ends, tag] : {std::pair("\n", "LF"), std::pair("\r\n", "CR LF"), std::pair("\r", "CR")}) {
         QTest::addRow("%s, an edit", tag) << withEnds(propertiesFile, ends) << "greeting"
                                           << "Servus" << withEnds(edited, ends) << true << texts;
-        QTest::addRow("%s, a settings change", tag)
-            << withEnds(propertiesFile, ends) << QString() << QString() << withEnds(propertiesFile, ends) << true
-            << texts;
+        QTest::addRow("%s, a settings change", tag) << withEnds(propertiesFile, ends) << QString() << QString()
+                                                    << withEnds(propertiesFile, ends) << true << texts;
     }
     const QByteArray mixed = QByteArray(propertiesFile).replace("Hallo\n", "Hallo\r");
     QTest::newRow("a CR among line feeds, an edit") << mixed << "greeting"

@@ -176,8 +176,8 @@ POFile POFile::parseBytes(QByteArray bytes, const QString& path, Layout* found, 
     // the comments before an obsolete entry are written from the parse. A header that names
     // another charset is written anew.
     const bool lineFeeds = lineEnds == LineEnds::Lf || lineEnds == LineEnds::None;
-    const bool sources = (keep == Keep::SavedEntries || keep == Keep::TextsAndSpans) && lineFeeds
-        && isUtf8Name(charset) && !utf8DeclaredOtherwise;
+    const bool sources = (keep == Keep::SavedEntries || keep == Keep::TextsAndSpans) && lineFeeds && isUtf8Name(charset)
+        && !utf8DeclaredOtherwise;
     parser.setRecordingLineSpans(sources && !sink);
     parser.setOmitting(sources && !sink && keep == Keep::SavedEntries && !bytes.contains("#~"));
     parser.setEntrySink(sink);

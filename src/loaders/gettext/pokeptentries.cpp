@@ -253,9 +253,10 @@ void POKeptEntries::Builder::add(const POFile& parsed, const POEntry& entry, QBy
 std::shared_ptr<POKeptEntries> POKeptEntries::Builder::finish(const POFile& file, const POLineReader::Measure& measure)
 {
     std::shared_ptr<POKeptEntries> kept = std::move(m_kept);
-    if (!kept || kept->m_begins.isEmpty() || file.hasByteOrderMark() || (file.lineEnds() != LineEnds::Lf && file.lineEnds() != LineEnds::None)
-        || file.obsoleteEntryCount() > 0 || file.charset().compare(utf8(), Qt::CaseInsensitive) != 0
-        || measure.wrapWidth() != file.wrapWidth() || m_headerBefore != !file.header().isEmpty())
+    if (!kept || kept->m_begins.isEmpty() || file.hasByteOrderMark()
+        || (file.lineEnds() != LineEnds::Lf && file.lineEnds() != LineEnds::None) || file.obsoleteEntryCount() > 0
+        || file.charset().compare(utf8(), Qt::CaseInsensitive) != 0 || measure.wrapWidth() != file.wrapWidth()
+        || m_headerBefore != !file.header().isEmpty())
         return nullptr;
     // The last entry ends the file with its line feed.
     if (m_bytes.size() != qsizetype(kept->m_end) + 1)

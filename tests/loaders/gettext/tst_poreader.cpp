@@ -644,13 +644,14 @@ namespace {
 
 /// A file with a line of every kind: comments, flags, references, a context, continuation
 /// lines, plural forms, an obsolete entry.
-const QByteArray everyKindOfLine = "# Translation of the test\n#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
-                                   "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                                   "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
-                                   "#. extracted\n#: src/a.c:1\n#, c-format\n#| msgid \"old\"\nmsgctxt \"menu\"\n"
-                                   "msgid \"Open\"\nmsgstr \"\xC3\x96\x66\x66nen\"\n\n"
-                                   "msgid \"\"\n\"one\\n\"\n\"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"eine Datei\"\n"
-                                   "msgstr[1] \"Dateien\"\n\n#~ msgid \"gone\"\n#~ msgstr \"weg\"\n";
+const QByteArray everyKindOfLine =
+    "# Translation of the test\n#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+    "#. extracted\n#: src/a.c:1\n#, c-format\n#| msgid \"old\"\nmsgctxt \"menu\"\n"
+    "msgid \"Open\"\nmsgstr \"\xC3\x96\x66\x66nen\"\n\n"
+    "msgid \"\"\n\"one\\n\"\n\"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"eine Datei\"\n"
+    "msgstr[1] \"Dateien\"\n\n#~ msgid \"gone\"\n#~ msgstr \"weg\"\n";
 
 } // namespace
 
@@ -677,9 +678,9 @@ void tst_POReader::lineEnds_data()
     QTest::newRow("a CR ends a comment line")
         << QByteArray("# note\r#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n")
         << QByteArray("# note\n#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n") << int(LineEnds::Mixed) << false;
-    QTest::newRow("CR LF and a CR alone") << QByteArray("msgid \"a\"\r\nmsgstr \"A\"\r\rmsgid \"b\"\r\nmsgstr \"B\"\r\n")
-                                          << QByteArray("msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n")
-                                          << int(LineEnds::Mixed) << false;
+    QTest::newRow("CR LF and a CR alone")
+        << QByteArray("msgid \"a\"\r\nmsgstr \"A\"\r\rmsgid \"b\"\r\nmsgstr \"B\"\r\n")
+        << QByteArray("msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n") << int(LineEnds::Mixed) << false;
     QTest::newRow("a CR within a string is a character of it")
         << QByteArray("msgid \"a\"\nmsgstr \"x\ry\"\n") << QByteArray("msgid \"a\"\nmsgstr \"x\\ry\"\n")
         << int(LineEnds::Lf) << false;
