@@ -151,6 +151,11 @@ private slots:
         answers.queueAct([&](QDialog& dialog) {
             [&] {
                 QCOMPARE(child<QLabel>(dialog, "conceptCount")->text(), QString::number(known));
+                // The count and its words read with one space between them.
+                const QLabel* countText = child<QLabel>(dialog, "conceptCountText");
+                QCOMPARE(countText->text(), QStringLiteral("existing IDs found"));
+                QCOMPARE(countText->geometry().left() - child<QLabel>(dialog, "conceptCount")->geometry().right() - 1,
+                         countText->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
                 const QString knownTip = child<QLabel>(dialog, "conceptCount")->toolTip();
                 QCOMPARE(child<QLabel>(dialog, "conceptCountText")->toolTip(), knownTip);
                 QVERIFY(knownTip.contains(QStringLiteral("<b>The following translation IDs will be imported:</b>")));
