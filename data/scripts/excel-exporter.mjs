@@ -84,9 +84,63 @@ export function exportSheet(table) {
     return typeof NativeBytes != 'undefined' ? NativeBytes.toBase64(bytes) : toBase64(bytes);
 }
 
+/// What a spreadsheet shows of a cell as the library read it: a text as it is; a number of the
+/// General format as the number, to the 15 significant digits spreadsheets show, and of any
+/// other format (dates, percentages, decimals) as the text that format gives; a boolean as it
+/// is (shown TRUE or FALSE); an error as { error: its text, such as "#N/A" }; null for an
+/// empty cell; any other value as an object without text, which the program refuses.
+function cellValue(cell) {
+    if (cell == null)
+        return null;
+    switch (cell.t) {
+    case 's':
+        return cell.v == null ? '' : String(cell.v);
+    case 'b':
+        return cell.v === true;
+    case 'n':
+        if (typeof cell.v != 'number')
+            return { kind: 'n' };
+        if (cell.z != null && cell.z !== 'General' && typeof cell.w == 'string')
+            return cell.w;
+        return isFinite(cell.v) ? Number(cell.v.toPrecision(15)) : cell.v;
+    case 'd':
+        return typeof cell.w == 'string' ? cell.w : { kind: 'd' };
+    case 'e':
+        return { error: typeof cell.w == 'string' ? cell.w : '#' + cell.v };
+    case 'z':
+        return null;
+    }
+    return { kind: String(cell.t) };
+}
+
+/// The rows of a sheet of the library's dense reading, from the first row and column of its
+/// range: a row that holds cells as wide as the range, an empty one as no cells (the first
+/// excepted). The array's firstRow and firstColumn tell where the range starts (from 0).
+function sheetRows(sheet) {
+    var rows = [];
+    rows.firstRow = 0;
+    rows.firstColumn = 0;
+    if (sheet['!ref'] == null)
+        return rows;
+    var range = utils.decode_range(sheet['!ref']);
+    var data = sheet['!data'] || [];
+    rows.firstRow = range.s.r;
+    rows.firstColumn = range.s.c;
+    for (var r = range.s.r; r <= range.e.r; ++r) {
+        var cells = data[r];
+        var row = [];
+        if (cells || r == range.s.r) {
+            for (var c = range.s.c; c <= range.e.c; ++c)
+                row.push(cellValue(cells ? cells[c] : null));
+        }
+        rows.push(row);
+    }
+    return rows;
+}
+
 /// data: a workbook file in Base64. Returns the first sheet as an array of rows, each an
-/// array of cell values (strings, numbers, booleans; null for an empty cell). Blank rows
-/// stay, so that row numbers in messages are those of the sheet.
+/// array of cell values (see cellValue). Blank rows stay, so that row numbers in messages
+/// are those of the sheet.
 export function importSheet(data) {
     // A workbook of the plain form this program writes is read by the program, with the
     // values the library reads; any other the library reads itself.
@@ -95,7 +149,7 @@ export function importSheet(data) {
         if (rows)
             return rows;
     }
-    var options = { dense: true, cellFormula: false, cellHTML: false, cellStyles: false };
+    var options = { dense: true, cellFormula: false, cellHTML: false, cellStyles: false, cellNF: true };
     if (typeof NativeBytes != 'undefined')
         options.type = 'base64';
     else {
@@ -105,6 +159,18 @@ export function importSheet(data) {
     var book = read(data, options);
     if (!book.SheetNames || book.SheetNames.length === 0)
         throw new Error('The workbook holds no sheet.');
-    var sheet = book.Sheets[book.SheetNames[0]];
-    return utils.sheet_to_json(sheet, { header: 1, raw: true, defval: null, blankrows: true });
+    var name = book.SheetNames[0];
+    var sheet = book.Sheets[name];
+    if (!sheet) {
+        // The library leaves out a sheet it cannot read: read again, stopping where it fails,
+        // to tell why.
+        options.WTF = true;
+        try {
+            read(data, options);
+        } catch (e) {
+            throw new Error('The sheet "' + name + '" cannot be read: ' + (e && e.message ? e.message : String(e)));
+        }
+        throw new Error('The sheet "' + name + '" cannot be read.');
+    }
+    return sheetRows(sheet);
 }

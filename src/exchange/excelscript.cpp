@@ -71,7 +71,8 @@ QByteArray ExcelScript::exportSheet(const QJSValue& table, const ScriptBytes::Ta
     checkResult(result, kExportContext);
     if (threw || !result.isString()) {
         gLog("ExcelScript", WARN) << "exportSheet returned no workbook text:" << result.toString();
-        fail(kExportContext);
+        // A thrown value that is no Error object is the script's reason all the same.
+        fail(threw ? kExportContext + QLatin1Char('\n') + result.toString() : kExportContext);
     }
     const QString text = result.toString();
     QByteArray bytes;
@@ -95,7 +96,7 @@ QJSValue ExcelScript::importSheet(const QByteArray& bytes)
     checkResult(result, kImportContext);
     if (threw || !result.isArray()) {
         gLog("ExcelScript", WARN) << "importSheet returned no array of rows:" << result.toString();
-        fail(kImportContext);
+        fail(threw ? kImportContext + QLatin1Char('\n') + result.toString() : kImportContext);
     }
     return result;
 }
@@ -104,10 +105,15 @@ void ExcelScript::checkResult(const QJSValue& value, const QString& context)
 {
     if (!GJSEngine::isErrorObject(value))
         return;
-    gLog("ExcelScript", WARN) << property(value, "name") + QStringLiteral(": ") + property(value, "message")
-            + QStringLiteral(" (") + property(value, "fileName") + QLatin1Char(':') + property(value, "lineNumber")
-            + QStringLiteral(")\n") + property(value, "stack");
-    fail(context);
+    const QString name = property(value, "name");
+    const QString message = property(value, "message");
+    gLog("ExcelScript", WARN) << name + QStringLiteral(": ") + message + QStringLiteral(" (")
+            + property(value, "fileName") + QLatin1Char(':') + property(value, "lineNumber") + QStringLiteral(")\n")
+            + property(value, "stack");
+    // The script's message is what the reader found wrong with the workbook: the user sees
+    // it under the context. A plain Error needs no name before it.
+    fail(context + QLatin1Char('\n')
+         + (name == QLatin1String("Error") || name.isEmpty() ? message : name + QStringLiteral(": ") + message));
 }
 
 QJSValue ExcelScript::guardedCall(const QJSValue& function, const QJSValue& argument, bool& threw)

@@ -23,16 +23,18 @@ public:
     ExcelScript& operator=(const ExcelScript&) = delete;
 
     /// The workbook the script makes of the table (an array of rows of strings, header first).
-    /// Throws Error when the script fails or returns no workbook.
+    /// Throws Error when the script fails (its reason on the message's second line) or returns
+    /// no workbook.
     /// `texts`, when given, are the table's texts, which the program's own sheet writer then
     /// need not read back from the script values.
     QByteArray exportSheet(const QJSValue& table, const ScriptBytes::TableTexts* texts = nullptr);
     /// The sheet the script reads from the workbook bytes: an array of rows of cell values.
-    /// Throws Error when the script fails or returns no array.
+    /// Throws Error when the script fails (its reason, such as what is wrong with the workbook,
+    /// on the message's second line) or returns no array.
     QJSValue importSheet(const QByteArray& bytes);
 
-    /// Throws Error "Excel import/export failed: <context>" when the value is an Error
-    /// object, after logging the script's details.
+    /// Throws Error "Excel import/export failed: <context>", with the script's message on the
+    /// next line, when the value is an Error object, after logging the script's details.
     static void checkResult(const QJSValue& value, const QString& context);
 
     /// The engine the script runs in; tables handed to exportSheet are made in it.

@@ -2,6 +2,14 @@
 
 #include "core/error.h"
 #include "core/filetools.h"
+#include "model/conceptnode.h"
+
+namespace {
+
+// The most characters a workbook cell holds.
+constexpr qsizetype kMaxCellText = 32767;
+
+} // namespace
 
 ExporterExcel::ExporterExcel() = default;
 
@@ -11,8 +19,9 @@ LexonError ExporterExcel::exportTranslations(const QStringList& languageCodes, c
 {
     try {
         checkPreconditions(languageCodes);
-        const ScriptBytes::TableTexts texts =
-            ScriptBytes::indexTexts(tableRows(writeHeaderRow(languageCodes), languageCodes));
+        QList<QStringList> rows = tableRows(writeHeaderRow(languageCodes), languageCodes);
+        checkCellSizes(rows);
+        const ScriptBytes::TableTexts texts = ScriptBytes::indexTexts(std::move(rows));
         const QByteArray bytes = m_script.exportSheet(scriptTable(texts), &texts);
         FileTools::writeFile(fileName, bytes, false);
     } catch (const Error& error) {
@@ -35,6 +44,38 @@ QList<QStringList> ExporterExcel::tableRows(const QStringList& header, const QSt
     for (const ConceptNode* node : m_concepts)
         rows.append(dataRow(node, languageCodes, asStored));
     return rows;
+}
+
+void ExporterExcel::checkCellSizes(const QList<QStringList>& rows) const
+{
+    const QStringList& header = rows.first();
+    const qsizetype commentColumn = m_includeComments ? header.size() - 1 : -1;
+    const qsizetype descriptionColumn = m_includeDescription ? 2 : -1;
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const QStringList& row = rows.at(r);
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const qsizetype size = row.at(c).size();
+            if (size <= kMaxCellText)
+                continue;
+            QString id = m_concepts.at(r - 1)->translationId(FullId);
+            if (id.size() > 80)
+                id = id.left(80) + QStringLiteral("...");
+            QString what;
+            if (c < 2)
+                what = QStringLiteral("the translation ID '%1'").arg(id);
+            else if (c == descriptionColumn)
+                what = QStringLiteral("the description of '%1'").arg(id);
+            else if (c == commentColumn)
+                what = QStringLiteral("the comment of '%1'").arg(id);
+            else
+                what = QStringLiteral("the text of '%1' in %2").arg(id, header.value(c));
+            throwIfFailed(true,
+                          QStringLiteral("%1 has %2 characters, more than the %3 a workbook cell holds.")
+                              .arg(what)
+                              .arg(size)
+                              .arg(kMaxCellText));
+        }
+    }
 }
 
 QJSValue ExporterExcel::scriptTable(const ScriptBytes::TableTexts& texts)

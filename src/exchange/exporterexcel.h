@@ -22,6 +22,9 @@ public:
 private:
     /// The table's texts: the header row, then one row per ID.
     QList<QStringList> tableRows(const QStringList& header, const QStringList& languageCodes) const;
+    /// Throws "Export failed: ..." naming the ID, the column (the language) and the limit at
+    /// the first cell longer than a workbook cell holds.
+    void checkCellSizes(const QList<QStringList>& rows) const;
     /// The rows as a script array made in the script's engine.
     QJSValue scriptTable(const ScriptBytes::TableTexts& texts);
 

@@ -37,15 +37,19 @@ LexonError Importer::readWith(const QSharedPointer<Project>& project, const QStr
 {
     m_project = project;
     m_filePath = filePath;
+    m_refusedCells.clear();
+    m_firstColumn = 0;
     try {
         failIf(m_project.isNull(), QStringLiteral("No project to import into."));
         buildIdIndex();
         fillRows();
         mapColumns();
+        checkRefusedCells();
         checkRows();
     } catch (const Error& error) {
         m_rows.clear();
         m_rowLines.clear();
+        m_refusedCells.clear();
         m_languagesFound.clear();
         m_knownIds.clear();
         m_newIds.clear();
@@ -138,6 +142,30 @@ void Importer::mapColumns()
     }
     failIf(!m_approvedColumns.isEmpty() && !withoutApproved.isEmpty(),
            QStringLiteral("'Approved' column missing for ") + withoutApproved.join(QLatin1Char(',')));
+}
+
+void Importer::checkRefusedCells()
+{
+    if (m_refusedCells.isEmpty())
+        return;
+    QSet<int> used{m_packageColumn, m_idColumn, m_commentColumn};
+    for (const int column : std::as_const(m_languageColumns))
+        used.insert(column);
+    for (const int column : std::as_const(m_approvedColumns))
+        used.insert(column);
+    for (const RefusedCell& cell : std::as_const(m_refusedCells)) {
+        // A row without translation ID is not imported, unless its ID is what cannot be read.
+        if (cell.row == 0 || cell.row >= m_rows.size() || !used.contains(cell.column)
+            || (cell.column != m_idColumn && cell.column != m_packageColumn
+                && rowTranslationId(m_rows.at(cell.row)).isNull()))
+            continue;
+        // Cells are named as the file names them: column letters, then the row number.
+        QString name;
+        for (int column = m_firstColumn + cell.column + 1; column > 0; column = (column - 1) / 26)
+            name.prepend(QLatin1Char(char('A' + (column - 1) % 26)));
+        const int line = lineOfRow(cell.row);
+        failIf(true, QStringLiteral("Cell %1%2 holds %3.").arg(name).arg(line).arg(cell.holds), line);
+    }
 }
 
 void Importer::checkRows()

@@ -80,11 +80,25 @@ protected:
     QList<QStringList> m_rows;
     /// Where each row starts in the file (1-based line); empty when rows are counted instead.
     QList<int> m_rowLines;
+    /// A cell the reader has no text for (an error such as #N/A, a value of another kind): its
+    /// row and column in the table and what it holds, for the message. Such a cell in a column
+    /// the import uses, in a row with a translation ID, refuses the read.
+    struct RefusedCell
+    {
+        qsizetype row = 0;
+        int column = 0;
+        QString holds;
+    };
+    QList<RefusedCell> m_refusedCells;
+    /// The file's column of the table's first column (0 for A), to name cells as the file does.
+    int m_firstColumn = 0;
     QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
 
 private:
     void buildIdIndex();
     void mapColumns();
+    /// Fails at the first refused cell that the import would use, naming it.
+    void checkRefusedCells();
     void checkRows();
     /// "package:id" of the row; a null string when the package or the ID cell is blank.
     QString rowTranslationId(const QStringList& row, QString* packageOut = nullptr) const;

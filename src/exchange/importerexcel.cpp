@@ -3,6 +3,8 @@
 #include "core/error.h"
 #include "core/filetools.h"
 
+#include <cmath>
+
 ImporterExcel::ImporterExcel() = default;
 
 ImporterExcel::~ImporterExcel() = default;
@@ -17,6 +19,8 @@ LexonError ImporterExcel::read(const QSharedPointer<Project>& project, const QSt
             if (m_script.takeRowsRead(sheet, rows)) {
                 m_rows = std::move(rows);
                 m_rowLines.clear();
+                m_refusedCells.clear();
+                m_firstColumn = 0;
             } else {
                 setRows(sheet);
             }
@@ -31,9 +35,18 @@ void ImporterExcel::setRows(const QJSValue& value)
 {
     m_rows.clear();
     m_rowLines.clear();
+    m_refusedCells.clear();
     const QString lengthName = QStringLiteral("length");
     const int rowCount = value.property(lengthName).toInt();
+    // Where the sheet's range starts, so that messages name rows and cells as the sheet does.
+    const int firstRow = qMax(0, value.property(QStringLiteral("firstRow")).toInt());
+    m_firstColumn = qMax(0, value.property(QStringLiteral("firstColumn")).toInt());
     m_rows.reserve(rowCount);
+    if (firstRow > 0) {
+        m_rowLines.reserve(rowCount);
+        for (int i = 0; i < rowCount; ++i)
+            m_rowLines.append(firstRow + i + 1);
+    }
     for (int i = 0; i < rowCount; ++i) {
         const QJSValue rowValue = value.property(quint32(i));
         // A row's values are converted in one go; a number keeps the script's spelling.
@@ -43,16 +56,40 @@ void ImporterExcel::setRows(const QJSValue& value)
         row.reserve(cellCount);
         for (int j = 0; j < cellCount; ++j) {
             const QVariant cell = cells.value(j);
-            if (cell.typeId() == QMetaType::QString) {
-                row.append(cell.toString().replace(QLatin1String("\r\n"), QLatin1String("\n")));
+            switch (cell.typeId()) {
+            case QMetaType::QString:
+                // As the cell holds it: a CR LF stays, as in a CSV cell.
+                row.append(cell.toString());
                 continue;
-            }
-            if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Int) {
-                // As the script writes the number.
-                row.append(rowValue.property(quint32(j)).toString());
+            case QMetaType::Double:
+            case QMetaType::Int:
+                if (std::isfinite(cell.toDouble())) {
+                    // As the script writes the number.
+                    row.append(rowValue.property(quint32(j)).toString());
+                    continue;
+                }
+                break;
+            case QMetaType::Bool:
+                // As a spreadsheet shows it.
+                row.append(cell.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
                 continue;
+            case QMetaType::UnknownType:
+            case QMetaType::Nullptr:
+                // An empty cell.
+                row.append(QString());
+                continue;
+            default:
+                break;
             }
-            row.append(QString());
+            // No text: an error cell ({ error: "#N/A" }) or a value of another kind. Kept as
+            // what the sheet shows, refused when the import would use it.
+            const QString error = cell.typeId() == QMetaType::QVariantMap
+                ? cell.toMap().value(QStringLiteral("error")).toString()
+                : QString();
+            row.append(error);
+            m_refusedCells.append({m_rows.size(), j,
+                                   error.isEmpty() ? QStringLiteral("a value that is not a text")
+                                                   : QStringLiteral("the error %1 instead of a text").arg(error)});
         }
         m_rows.append(row);
     }

@@ -13,8 +13,11 @@ public:
 
     LexonError read(const QSharedPointer<Project>& project, const QString& filePath) override;
 
-    /// Takes the script's rows: string and number cells as text (CR LF made LF), any other
-    /// cell empty; a value without "length" gives no rows.
+    /// Takes the script's rows: texts as they are, numbers in the script's spelling, booleans as
+    /// a spreadsheet shows them (TRUE, FALSE), null and missing cells empty; any other cell (an
+    /// error { error: "#N/A" }, an object, a number that is no value) is refused when the
+    /// import would use it. The value's "firstRow" and "firstColumn" (from 0) tell where the
+    /// sheet's rows start, for messages. A value without "length" gives no rows.
     void setRows(const QJSValue& value);
 
 private:

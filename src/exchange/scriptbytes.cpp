@@ -838,8 +838,9 @@ bool skip(QStringView xml, qsizetype& at, QLatin1String text)
     return true;
 }
 
-/// A text's characters as the library decodes them: the five named entities, then "_xHHHH_"
-/// (either case), then CR LF as LF. False for any other '&' (left to the library).
+/// A text's characters as the library decodes them: the five named entities, CR LF as LF,
+/// then "_xHHHH_" (either case), so that an escaped CR stays. False for any other '&' (left to
+/// the library).
 bool decodeText(QStringView raw, QString& out)
 {
     QString text;
@@ -867,6 +868,7 @@ bool decodeText(QStringView raw, QString& out)
         if (!known)
             return false;
     }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     out.clear();
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -878,7 +880,6 @@ bool decodeText(QStringView raw, QString& out)
             out += text[i];
         }
     }
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return true;
 }
 

@@ -230,7 +230,8 @@ private slots:
         ExporterExcel exporter;
         const LexonError error = exportWith(exporter, file);
         const QByteArray log = capture.take();
-        QCOMPARE(error.text(), QStringLiteral("Excel import/export failed: Failed to export translations"));
+        QVERIFY2(error.text().startsWith(QStringLiteral("Excel import/export failed: Failed to export translations")),
+                 qPrintable(error.text()));
         QVERIFY2(log.contains("ExcelScript") && log.contains(logged.toUtf8()), log.constData());
         QCOMPARE(readBytes(file), QByteArray("old"));
     }
@@ -298,7 +299,7 @@ private slots:
                                    "    return [['Package', 'Translation ID', 'de', 'fr', 'Comment'],\n"
                                    "            ['main', 'a', 2, 2.5, true],\n"
                                    "            ['main', 'b', 'x\\r\\ny', 'p\\rq', \"'keep\"],\n"
-                                   "            ['main', 'c', null, undefined, { text: 'object' }],\n"
+                                   "            ['main', 'c', null, undefined, '', { text: 'object' }],\n"
                                    "            ['main']];\n"
                                    "}\n"));
         QTemporaryDir folder;
@@ -309,9 +310,9 @@ private slots:
         QVERIFY2(!error.isSet(), qPrintable(error.text()));
         QCOMPARE(importer.rows(),
                  (Rows{{"Package", "Translation ID", "de", "fr", "Comment"},
-                       {"main", "a", "2", "2.5", ""},
-                       {"main", "b", "x\ny", "p\rq", "'keep"},
-                       {"main", "c", "", "", ""},
+                       {"main", "a", "2", "2.5", "TRUE"},
+                       {"main", "b", "x\r\ny", "p\rq", "'keep"},
+                       {"main", "c", "", "", "", ""},
                        {"main", "", "", "", ""}}));
         QCOMPARE(importer.knownIds(), (QStringList{"main:a", "main:b"}));
         QCOMPARE(importer.newIds(), QStringList{"main:c"});
@@ -336,9 +337,7 @@ private slots:
         importer.setRows(sheet);
         QCOMPARE(importer.rows().size(), rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            QStringList expected = rows.at(i);
-            expected.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            QCOMPARE(importer.rows().at(i), expected);
+            QCOMPARE(importer.rows().at(i), rows.at(i));
         }
     }
 
@@ -412,7 +411,6 @@ private slots:
         for (qsizetype r = 0; r < rows.size(); ++r) {
             QStringList expected = rows.at(r);
             expected.replaceInStrings(QString(QChar(0xD83D)) + QStringLiteral("lone"), QStringLiteral("\ufffdlone"));
-            expected.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
             QStringList got = read.at(r).toStringList();
             if (!expected.isEmpty() || r == 0)
                 got.resize(expected.size());
@@ -520,10 +518,10 @@ private slots:
         const LexonError error =
             importer.read(project, QStringLiteral(LX_TEST_DATA_DIR "/exchange/workbook/other-writer.xlsx"));
         QVERIFY2(!error.isSet(), qPrintable(error.text()));
-        QCOMPARE(importer.rows().value(1), (QStringList{"main", "count", "a number", "2", "", "2.5", "", ""}));
+        QCOMPARE(importer.rows().value(1), (QStringList{"main", "count", "a number", "2", "TRUE", "2.5", "FALSE", ""}));
         QCOMPARE(importer.rows().value(2),
                  (QStringList{"main", "markup", "", QString::fromUtf8("Tom &amp; Jerry 😀"), "yes", "'quoted", "0",
-                              "line one\nline two"}));
+                              "line one\r\nline two"}));
         QCOMPARE(importer.rows().value(3), (QStringList{"main", "lone.cr", "", "a\rb", "", "=not a formula", "", ""}));
         QCOMPARE(importer.languagesFound(), (QStringList{"de", "fr"}));
         QVERIFY(importer.hasApprovedColumns());
@@ -534,11 +532,11 @@ private slots:
         ConceptNode* markup = conceptAt(project.data(), {"main", "markup"});
         QVERIFY(markup);
         QVERIFY(markup->findTranslation(QStringLiteral("de"), QString())->isApproved());
-        QCOMPARE(markup->comment(), QStringLiteral("line one\nline two"));
-        // A boolean cell reads as empty: not approved.
-        QVERIFY(!conceptAt(project.data(), {"main", "count"})
-                     ->findTranslation(QStringLiteral("de"), QString())
-                     ->isApproved());
+        QCOMPARE(markup->comment(), QStringLiteral("line one\r\nline two"));
+        // A boolean cell reads as a spreadsheet shows it: TRUE, approved.
+        QVERIFY(conceptAt(project.data(), {"main", "count"})
+                    ->findTranslation(QStringLiteral("de"), QString())
+                    ->isApproved());
     }
 };
 

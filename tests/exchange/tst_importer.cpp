@@ -1,12 +1,17 @@
-// Reading CSV tables (separator, line ends, UTF-8, the apostrophe rule), mapping their columns,
-// checking their rows against the project, and applying them as one undo step.
+// Reading CSV tables (separator, line ends, UTF-8, the apostrophe rule) and the cells of
+// workbooks of other writers, mapping their columns, checking their rows against the project,
+// and applying them as one undo step.
 
+#include "core/datadirectory.h"
 #include "exchange/importercsv.h"
+#include "exchange/importerexcel.h"
 #include "exchangefixture.h"
+#include "workbookfixture.h"
 #include "model/defaultprototypes.h"
 #include "project/projectfixture.h"
 #include "properties/gundostack.h"
 
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +68,8 @@ private:
 private slots:
     void initTestCase()
     {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.compiler=false\nqt.qml.compiler.critical=true"));
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
         createDefaultPrototypes();
         QVERIFY(m_dir.isValid());
     }
@@ -420,6 +427,97 @@ private slots:
         QCOMPARE(many->text(), QStringLiteral("a\\b"));
         QVERIFY(one->isApproved());
         QVERIFY(!many->isApproved()); // only the first translation of a language carries the flag
+    }
+
+    // A cell of any kind in a workbook of another writer is imported as the text the
+    // spreadsheet shows, or the read is refused naming the cell: never as an empty text in
+    // place of the translation. The German cell of app:a (whose text was "A") is C2; D2, the
+    // approved column, holds the boolean TRUE.
+    void workbookCells_data()
+    {
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<QString>("strings");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString none;
+        QTest::newRow("boolean TRUE") << "<c r=\"C2\" t=\"b\"><v>1</v></c>" << none << "TRUE" << none;
+        QTest::newRow("boolean FALSE") << "<c r=\"C2\" t=\"b\"><v>0</v></c>" << none << "FALSE" << none;
+        QTest::newRow("number") << "<c r=\"C2\"><v>2</v></c>" << none << "2" << none;
+        QTest::newRow("decimal number") << "<c r=\"C2\"><v>2.5</v></c>" << none << "2.5" << none;
+        QTest::newRow("number of a formula")
+            << "<c r=\"C2\"><f>0.1+0.2</f><v>0.30000000000000004</v></c>" << none << "0.3" << none;
+        QTest::newRow("percentage") << "<c r=\"C2\" s=\"1\"><v>0.5</v></c>" << none << "50%" << none;
+        QTest::newRow("two decimals") << "<c r=\"C2\" s=\"2\"><v>2.5</v></c>" << none << "2.50" << none;
+        QTest::newRow("date") << "<c r=\"C2\" s=\"3\"><v>45366</v></c>" << none << "3/15/24" << none;
+        QTest::newRow("text of a formula") << "<c r=\"C2\" t=\"str\"><f>A2</f><v>app</v></c>" << none << "app" << none;
+        QTest::newRow("inline string with CR LF")
+            << "<c r=\"C2\" t=\"inlineStr\"><is><t>one&#13;\ntwo</t></is></c>" << none << "one\r\ntwo" << none;
+        QTest::newRow("shared string with CR LF") << "<c r=\"C2\" t=\"s\"><v>0</v></c>"
+                                                  << "<si><t>one_x000D_\ntwo</t></si>"
+                                                  << "one\r\ntwo" << none;
+        QTest::newRow("rich text with CR LF")
+            << "<c r=\"C2\" t=\"s\"><v>0</v></c>"
+            << "<si><r><t xml:space=\"preserve\">Rich </t></r><r><rPr><b/></rPr><t>bold_x000D_\ntext</t></r></si>"
+            << "Rich bold\r\ntext" << none;
+        QTest::newRow("line end of the markup") << "<c r=\"C2\" t=\"s\"><v>0</v></c>"
+                                                << "<si><t>one\r\ntwo</t></si>"
+                                                << "one\ntwo" << none;
+        QTest::newRow("error") << "<c r=\"C2\" t=\"e\"><v>#N/A</v></c>" << none << "A"
+                               << "Cell C2 holds the error #N/A instead of a text.";
+        QTest::newRow("error in the ID column") << "<c r=\"B2\" t=\"e\"><v>#REF!</v></c>" << none << "A"
+                                                << "Cell B2 holds the error #REF! instead of a text.";
+        QTest::newRow("error in a column not imported")
+            << "<c r=\"C2\" t=\"inlineStr\"><is><t>neu</t></is></c><c r=\"E2\" t=\"e\"><v>#DIV/0!</v></c>" << none
+            << "neu" << none;
+    }
+    void workbookCells()
+    {
+        QFETCH(QString, cells);
+        QFETCH(QString, strings);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        using namespace workbookfixture;
+        const QSharedPointer<Project> project = sampleProject();
+        const QString header = inlineCell("A1", "Package") + inlineCell("B1", "Translation ID") + inlineCell("C1", "de")
+            + inlineCell("D1", "de approved") + inlineCell("E1", "Notes");
+        QString second = cells;
+        if (!second.contains(QLatin1String("\"B2\"")))
+            second.prepend(inlineCell("B2", "a"));
+        second.prepend(inlineCell("A2", "app"));
+        second += QStringLiteral("<c r=\"D2\" t=\"b\"><v>1</v></c>");
+        const QString file = m_dir.filePath(QStringLiteral("cells%1.xlsx").arg(++m_files));
+        QVERIFY(writeBytes(file, workbook(row(1, header) + row(2, second), strings)));
+
+        ImporterExcel importer;
+        const LexonError error = importer.read(project, file);
+        QCOMPARE(error.isSet() ? error.message() : QString(), message);
+        Translation* de = conceptAt(project.data(), {"app", "a"})->findTranslation(QStringLiteral("de"), QString());
+        if (error.isSet()) {
+            QCOMPARE(error.fileName(), file);
+            QCOMPARE(error.lineNumber(), 2);
+        } else {
+            QVERIFY(!importer.importFile({"de"}, false, false, Importer::ImportApprovedColumn).error.isSet());
+        }
+        QCOMPARE(de->text(), text);
+        // A boolean approved cell counts as a spreadsheet shows it: TRUE.
+        QCOMPARE(de->isApproved(), !error.isSet());
+    }
+
+    // Messages name cells and rows as the sheet does where its table starts elsewhere than A1.
+    void workbookTableAwayFromTheCorner()
+    {
+        using namespace workbookfixture;
+        const QSharedPointer<Project> project = sampleProject();
+        const QString header =
+            inlineCell("C3", "Package") + inlineCell("D3", "Translation ID") + inlineCell("E3", "de");
+        const QString first = inlineCell("C4", "app") + inlineCell("D4", "a") + inlineCell("E4", "neu");
+        const QString second =
+            inlineCell("C5", "app") + inlineCell("D5", "b") + QStringLiteral("<c r=\"E5\" t=\"e\"><v>#VALUE!</v></c>");
+        const QString file = m_dir.filePath(QStringLiteral("corner.xlsx"));
+        QVERIFY(writeBytes(file, workbook(row(3, header) + row(4, first) + row(5, second))));
+        ImporterExcel importer;
+        const LexonError error = importer.read(project, file);
+        QCOMPARE(error.text(), file + QStringLiteral(":5: Cell E5 holds the error #VALUE! instead of a text."));
     }
 };
 

@@ -78,12 +78,9 @@ private slots:
         QVERIFY(ids.size() >= 5);
         ids.at(1)->commentProperty()->setValueWithoutUndo(QStringLiteral("a \"comment\"\nover two lines"));
         ids.at(2)->translations()->at(0)->approvedProperty()->setValueWithoutUndo(true);
-        // Texts from Windows-style files keep their line ends through a CSV file. (A workbook
-        // cell knows only LF.)
-        if (kind != Workbook) {
-            ids.at(3)->translations()->at(0)->textProperty()->setValueWithoutUndo(
-                QStringLiteral("CR LF\r\nCR\rLF\nend"));
-        }
+        // Texts from Windows-style files keep their line ends through a CSV file and a
+        // workbook alike.
+        ids.at(3)->translations()->at(0)->textProperty()->setValueWithoutUndo(QStringLiteral("CR LF\r\nCR\rLF\nend"));
         const QStringList languages = source->languageCodes(LanguageSet::WithFiles);
 
         std::unique_ptr<Exporter> exporter;

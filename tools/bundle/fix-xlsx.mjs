@@ -14,6 +14,41 @@ const mends = [
             + '(parseInt($1, $$.indexOf("x") > -1 ? 16 : 10))',
     },
     {
+        // A text's CR LF became LF after its references were decoded, so a carriage return
+        // that the markup spells as a reference ("_x000D_", "&#13;", as writers store it
+        // because markup readers take a bare one for a line end) was lost before a line feed:
+        // the cell's text came back changed. The line ends of the markup itself are still read
+        // as LF, before the references are decoded.
+        what: 'the line ends of a decoded text',
+        count: 1,
+        before: '  return function unescapexml2(text, xlsx) {\n'
+            + '    var out = raw_unescapexml(text);\n'
+            + '    return xlsx ? out.replace(/\\r\\n/g, "\\n") : out;\n'
+            + '  };',
+        after: '  return function unescapexml2(text, xlsx) {\n'
+            + '    return raw_unescapexml(xlsx ? (text + "").replace(/\\r\\n/g, "\\n") : text);\n'
+            + '  };',
+    },
+    {
+        // A text cell whose number names no shared string failed on the string's absence
+        // ("Cannot read properties of undefined"); it names the cell and the number instead.
+        what: 'the shared string of a text cell',
+        count: 1,
+        before: '              sstr = strs[parseInt(p.v, 10)];\n',
+        after: '              sstr = strs[parseInt(p.v, 10)];\n'
+            + '              if (sstr == null) throw new Error("Cell " + tag.r + " names shared string " + p.v + ", which the workbook does not hold");\n',
+    },
+    {
+        // The shared strings were the pieces between the items' end tags, the one after the
+        // last item too: an empty text that a cell naming one string more than the workbook
+        // holds read silently. That piece is left out where it is blank.
+        what: 'the shared strings read',
+        count: 1,
+        before: '    ss = sst[1].replace(sstr1, "").split(sstr2);\n',
+        after: '    ss = sst[1].replace(sstr1, "").split(sstr2);\n'
+            + '    if (!ss[ss.length - 1].trim()) ss.pop();\n',
+    },
+    {
         // The shared strings of a workbook being written are indexed by text in a Map, whose
         // keys the program's script engine searches one by one: a sheet of a few hundred
         // thousand distinct texts took minutes. A prototype-less object is hashed; the prefix

@@ -95,7 +95,6 @@ QVBoxLayout* ImportDialog::setupContent()
     contentLayout->addWidget(label(this, QStringLiteral("label_5"), tr("File content:")));
     QFrame* infoBox = panel(this, QStringLiteral("infoBox"));
     gridLayout = new QGridLayout(infoBox);
-    gridLayout->setHorizontalSpacing(6);
     gridLayout->setVerticalSpacing(2);
     conceptCount = label(infoBox, QStringLiteral("conceptCount"), QStringLiteral("234"));
     conceptCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -103,6 +102,8 @@ QVBoxLayout* ImportDialog::setupContent()
     unknownCount = label(infoBox, QStringLiteral("unknownCount"), QStringLiteral("0"));
     unknownCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     unknownCountText = label(infoBox, QStringLiteral("unknownCountText"), tr("unknown IDs found"));
+    // A count and its words read as one line: one space between them, in the labels' font.
+    gridLayout->setHorizontalSpacing(conceptCountText->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     importUnknownConcepts = new QCheckBox(tr("Import unknown IDs"), infoBox);
     importUnknownConcepts->setObjectName(QStringLiteral("importUnknownConcepts"));
     unknownSpacer = new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed);

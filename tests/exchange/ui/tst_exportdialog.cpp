@@ -263,6 +263,37 @@ private slots:
         QCOMPARE(events.names(), QStringList({"lx export"}));
     }
 
+    // A text longer than a workbook cell holds fails the export, naming the ID, the language
+    // and the limit; nothing is written. A text of just the limit is written.
+    void textPastTheCellLimit_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("the limit") << 32767;
+        QTest::newRow("one more") << 32768;
+    }
+
+    void textPastTheCellLimit()
+    {
+        QFETCH(int, length);
+        title->findTranslation(QStringLiteral("fr"), QString())
+            ->textProperty()
+            ->setValueWithoutUndo(QString(length, QLatin1Char('x')));
+        ActingAnswerer answers;
+        answers.queueDialogResult(QDialog::Accepted);
+        const QString fileName = dir->filePath(QStringLiteral("long.xlsx"));
+        answers.queueFiles({fileName});
+        run();
+        if (length <= 32767) {
+            QCOMPARE(answers.messages(), QStringList());
+            QVERIFY(readBytes(fileName).startsWith("PK"));
+            return;
+        }
+        QCOMPARE(answers.messages(),
+                 QStringList({"Error\nExport failed: the text of 'app:menu.title' in fr has 32768 "
+                              "characters, more than the 32767 a workbook cell holds.\n"}));
+        QVERIFY(!QFile::exists(fileName));
+    }
+
     // The workbook is made under the wait cursor, which is gone when the command ends, also
     // after a failed write.
     void busyWhileTheWorkbookIsMade_data()

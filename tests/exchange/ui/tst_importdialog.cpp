@@ -2,6 +2,7 @@
 // the preview of known and new IDs with its choices, and the import as one undo step.
 
 #include "../exchangefixture.h"
+#include "../workbookfixture.h"
 #include "core/datadirectory.h"
 #include "dialogfixture.h"
 #include "exchange/ui/importdialog.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -149,6 +151,11 @@ private slots:
         answers.queueAct([&](QDialog& dialog) {
             [&] {
                 QCOMPARE(child<QLabel>(dialog, "conceptCount")->text(), QString::number(known));
+                // The count and its words read with one space between them.
+                const QLabel* countText = child<QLabel>(dialog, "conceptCountText");
+                QCOMPARE(countText->text(), QStringLiteral("existing IDs found"));
+                QCOMPARE(countText->geometry().left() - child<QLabel>(dialog, "conceptCount")->geometry().right() - 1,
+                         countText->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
                 const QString knownTip = child<QLabel>(dialog, "conceptCount")->toolTip();
                 QCOMPARE(child<QLabel>(dialog, "conceptCountText")->toolTip(), knownTip);
                 QVERIFY(knownTip.contains(QStringLiteral("<b>The following translation IDs will be imported:</b>")));
@@ -376,6 +383,79 @@ private slots:
         QCOMPARE(answers.dialogsRun(), QStringList({"GErrorDialog"}));
         QCOMPARE(GlobalSettings().lastImportExportPath(), file);
         QVERIFY(events.names().isEmpty());
+    }
+
+    // A damaged workbook is refused with what the reader found wrong, shown to the user under
+    // the import's own words; the dialog is not shown.
+    void damagedWorkbooks_data()
+    {
+        using namespace workbookfixture;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString rows =
+            row(1, inlineCell("A1", "Package") + inlineCell("B1", "Translation ID") + inlineCell("C1", "de"))
+            + row(2,
+                  inlineCell("A2", "app") + inlineCell("B2", "a") + QStringLiteral("<c r=\"C2\" t=\"s\"><v>0</v></c>"));
+        const Parts parts = workbookParts(rows, QStringLiteral("<si><t>A</t></si>"));
+        const QByteArray whole = zipped(parts);
+        const auto without = [&parts](const char* name) {
+            Parts left = parts;
+            left.removeIf([name](const auto& part) { return part.first == QLatin1String(name); });
+            return zipped(left);
+        };
+        const auto replaced = [&parts](const char* name, const QByteArray& content) {
+            Parts changed = parts;
+            for (auto& part : changed)
+                if (part.first == QLatin1String(name))
+                    part.second = content;
+            return zipped(changed);
+        };
+        QByteArray changed = whole;
+        for (qsizetype i = 60; i < 200; ++i)
+            changed[i] = char(~changed.at(i));
+        // An empty reason: any text of the archive reader's own will do.
+        QTest::newRow("cut in half") << whole.left(whole.size() / 2) << "";
+        QTest::newRow("compressed data changed") << changed << "";
+        QTest::newRow("no content types") << without("[Content_Types].xml") << "Unsupported ZIP file";
+        QTest::newRow("no workbook part") << without("xl/workbook.xml") << "Cannot find file xl/workbook.xml in zip";
+        QTest::newRow("no sheet part") << without("xl/worksheets/sheet1.xml")
+                                       << "The sheet \"Sheet1\" cannot be read: Cannot find file "
+                                          "xl/worksheets/sheet1.xml in zip";
+        QTest::newRow("no sheet in the workbook")
+            << replaced("xl/workbook.xml",
+                        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                        "main\"><sheets/></workbook>")
+            << "The workbook holds no sheet.";
+        QTest::newRow("the shared string missing")
+            << replaced("xl/sharedStrings.xml",
+                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                        "main\"></sst>")
+            << "The sheet \"Sheet1\" cannot be read: Cell C2 names shared string 0, which the workbook does not hold";
+    }
+
+    void damagedWorkbooks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        addIds({QStringLiteral("a")});
+        const QString file = write(bytes, QStringLiteral(".xlsx"));
+        ActingAnswerer answers;
+        QString shown;
+        answers.queueAct([&shown](QDialog& dialog) {
+            if (auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView")))
+                shown = view->toPlainText();
+            return int(QDialog::Accepted);
+        });
+        answers.queueFiles({file});
+        QVERIFY(ImportDialog::importFile(nullptr, project).isEmpty());
+        QCOMPARE(answers.dialogsRun(), QStringList({"GErrorDialog"}));
+        const QString context = QStringLiteral("Excel import/export failed: Failed to import translations.\n");
+        QVERIFY2(shown.contains(context), qPrintable(shown));
+        const QString found = shown.mid(shown.indexOf(context) + context.size()).trimmed();
+        if (reason.isEmpty())
+            QVERIFY2(!found.isEmpty(), qPrintable(shown));
+        else
+            QVERIFY2(found.startsWith(reason), qPrintable(shown));
     }
 };
 

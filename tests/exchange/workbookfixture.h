@@ -1,0 +1,95 @@
+#pragma once
+
+// Workbooks as another spreadsheet program writes them, made from the markup of their parts:
+// cells of every kind (shared, inline and rich-text strings, numbers with and without a
+// format, booleans, errors), and parts left out or damaged on purpose.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <QtGui/private/qzipwriter_p.h>
+
+namespace workbookfixture {
+
+using Parts = QList<QPair<QString, QByteArray>>;
+
+/// The parts of a workbook of one sheet "Sheet1" whose sheetData holds `rows` (the markup of
+/// its row elements), with the shared strings `strings` (the markup of their items) and a
+/// styles part whose cell formats are 0 General, 1 "0%", 2 "0.00" and 3 "m/d/yy".
+inline Parts workbookParts(const QString& rows, const QString& strings = QString())
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray package = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const QByteArray types = head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        + "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        + "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        + "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        + "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        + "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+        + "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/></Types>";
+    const QByteArray rootRelationships = head + "<Relationships xmlns=\"" + package
+        + "\"><Relationship Id=\"rId1\" Type=\"" + relationships
+        + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    const QByteArray workbook = head + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + relationships
+        + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray workbookRelationships = head + "<Relationships xmlns=\"" + package
+        + "\"><Relationship Id=\"rId1\" Type=\"" + relationships
+        + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + relationships
+        + "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\"" + relationships
+        + "/styles\" Target=\"styles.xml\"/></Relationships>";
+    const QByteArray styles = head + "<styleSheet xmlns=\"" + main
+        + "\"><cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"9\" applyNumberFormat=\"1\"/>"
+          "<xf numFmtId=\"2\" applyNumberFormat=\"1\"/><xf numFmtId=\"14\" applyNumberFormat=\"1\"/></cellXfs>"
+          "</styleSheet>";
+    const QByteArray sheet =
+        head + "<worksheet xmlns=\"" + main + "\"><sheetData>" + rows.toUtf8() + "</sheetData></worksheet>";
+    const QByteArray sharedStrings = head + "<sst xmlns=\"" + main + "\">" + strings.toUtf8() + "</sst>";
+    return {{"[Content_Types].xml", types},
+            {"_rels/.rels", rootRelationships},
+            {"xl/workbook.xml", workbook},
+            {"xl/_rels/workbook.xml.rels", workbookRelationships},
+            {"xl/styles.xml", styles},
+            {"xl/worksheets/sheet1.xml", sheet},
+            {"xl/sharedStrings.xml", sharedStrings}};
+}
+
+/// The parts as a ZIP archive, compressed.
+inline QByteArray zipped(const Parts& parts)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter writer(&buffer);
+    writer.setCompressionPolicy(QZipWriter::AlwaysCompress);
+    for (const auto& [name, content] : parts)
+        writer.addFile(name, content);
+    writer.close();
+    return buffer.data();
+}
+
+inline QByteArray workbook(const QString& rows, const QString& strings = QString())
+{
+    return zipped(workbookParts(rows, strings));
+}
+
+/// A cell holding a text of its own (an inline string).
+inline QString inlineCell(const QString& ref, const QString& text)
+{
+    return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, text);
+}
+
+/// A row element of the cells' markup.
+inline QString row(int number, const QString& cells)
+{
+    return QStringLiteral("<row r=\"%1\">%2</row>").arg(number).arg(cells);
+}
+
+} // namespace workbookfixture
