@@ -646,8 +646,13 @@ private slots:
         QTest::newRow("stored") << input << zlibDeflate(input, Z_NO_COMPRESSION);
         QTest::newRow("fixed codes") << input << zlibDeflate(input, 6, Z_FIXED);
         QTest::newRow("dynamic codes") << input << zlibDeflate(input, 9);
-        QTest::newRow("sync flushes") << input << zlibDeflate(input, 6, Z_DEFAULT_STRATEGY, 60);
-        QTest::newRow("stored stretches") << input << zlibDeflate(input, 6, Z_DEFAULT_STRATEGY, 25, true);
+        // Streams whose stored blocks (a sync flush ends with an empty one) come where the
+        // reader holds bytes it read ahead.
+        const QByteArray flushed = input.left(21150);
+        QTest::newRow("sync flushes") << flushed << zlibDeflate(flushed, 6, Z_DEFAULT_STRATEGY, 23);
+        const QByteArray stretched = input.left(21500);
+        QTest::newRow("stored stretches") << stretched << zlibDeflate(stretched, 1, Z_DEFAULT_STRATEGY, 30, true);
+        QTest::newRow("many sync flushes") << input << zlibDeflate(input, 6, Z_DEFAULT_STRATEGY, 60);
         QTest::newRow("fixed, stored stretches") << input << zlibDeflate(input, 1, Z_FIXED, 25, true);
         QTest::newRow("empty") << QByteArray() << zlibDeflate(QByteArray(), 6);
         QTest::newRow("empty, sync flushed") << QByteArray() << zlibDeflate(QByteArray(), 6, Z_DEFAULT_STRATEGY, 3);
