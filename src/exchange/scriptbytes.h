@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/workbookarchive.h"
+
 #include <QByteArray>
 #include <QJSValue>
 #include <QObject>
@@ -54,13 +56,14 @@ public:
     /// The first sheet of a workbook given in Base64 as the script's importSheet returns it
     /// (rows of cell values, null for a missing cell), for a workbook of the plain form this
     /// program writes: a single sheet of shared-string cells, each shared string one text.
-    /// Null for any other workbook, which the library then reads itself.
+    /// Null for any other workbook, which the library then reads itself. Throws a script error
+    /// saying what is wrong for an archive that cannot be read or a sheet past the limits
+    /// (workbooksheet.h).
     Q_INVOKABLE QJSValue readSheet(const QString& base64);
     /// The entries of a ZIP archive given in Base64, as an array of [name, content] pairs in
-    /// the order of its central directory: content is a byte string for markup parts
-    /// (.xml, .rels, .vml) and an array of byte numbers for others. Null when the bytes are
-    /// not a ZIP archive; throws a script error naming the entry for an archive it cannot
-    /// read.
+    /// the order of its central directory, each content a byte string. Null when the bytes are
+    /// not a ZIP archive; throws a script error saying what is wrong (naming the part) for an
+    /// archive it cannot read or a sheet whose range the library would read past the limits.
     Q_INVOKABLE QJSValue unzipBase64(const QString& base64);
 
     /// Forgets the bytes behind the byte strings handed out and the archive offered (after
@@ -90,15 +93,6 @@ public:
     /// Lets go of the script values kept (before the engine goes).
     void forgetScriptValues();
 
-    /// The library's compressor over bytes (exposed for tests).
-    static QByteArray deflateRaw(const QByteArray& data);
-    /// The raw deflate stream in `length` bytes of `data` from `offset`, decompressed onto
-    /// `out`; false when the stream is broken or would give more than `limit` bytes.
-    /// `finished` tells whether it ended with its last block rather than where its input
-    /// ended.
-    static bool inflateRaw(const QByteArray& data, qsizetype offset, qsizetype length, QByteArray& out,
-                           bool* finished = nullptr, qsizetype limit = qsizetype(1) << 30);
-
 private:
     /// A byte string handed to the script, with its bytes: when the script hands it back
     /// (the same text, not a copy), its bytes need not be made again.
@@ -112,6 +106,10 @@ private:
     QString hand(QByteArray bytes);
     QByteArray held(const QString& byteString) const;
     QByteArray archiveOf(const QString& base64) const;
+    /// The parts of the archive in the Base64 text, read once for readSheet and unzipBase64
+    /// (until release); false when it is no ZIP archive. m_unpackError says why an archive
+    /// could not be read.
+    bool unpacked(const QString& base64, QList<workbook::Part>& parts);
 
     std::vector<Held> m_held;
     QString m_offeredText;
@@ -122,4 +120,8 @@ private:
     TableTexts m_offeredTexts;
     QString m_archiveText;
     QByteArray m_archiveBytes;
+    QString m_unpackedText;
+    QList<workbook::Part> m_unpackedParts;
+    QString m_unpackError;
+    bool m_isArchive = false;
 };

@@ -6,6 +6,8 @@
 #include "exchange/exporterexcel.h"
 #include "exchange/importerexcel.h"
 #include "exchange/scriptbytes.h"
+#include "exchange/workbookarchive.h"
+#include "exchange/workbookdeflate.h"
 #include "exchangefixture.h"
 #include "model/defaultprototypes.h"
 
@@ -15,6 +17,9 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
 
 using namespace exchangefixture;
 using Rows = QList<QStringList>;
@@ -96,6 +101,171 @@ Rows randomTable()
         rows.append(row);
     }
     return rows;
+}
+
+/// A raw deflate stream of the bytes made by zlib: the level and strategy, and when `pieces` is
+/// above one, that many pieces each ended by a sync flush; `storedStretches` switches every
+/// other piece to no compression (stored blocks after compressed ones).
+QByteArray zlibDeflate(const QByteArray& data, int level, int strategy = Z_DEFAULT_STRATEGY, int pieces = 1,
+                       bool storedStretches = false)
+{
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, strategy) != Z_OK)
+        return {};
+    QByteArray out(int(deflateBound(&z, uLong(data.size()))) * 2 + 1024 * pieces, Qt::Uninitialized);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const qsizetype step = data.size() / pieces + 1;
+    for (int piece = 0; piece < pieces; ++piece) {
+        if (storedStretches)
+            deflateParams(&z, piece % 2 ? Z_NO_COMPRESSION : level, strategy);
+        const qsizetype from = std::min(data.size(), piece * step);
+        const qsizetype to = std::min(data.size(), from + step);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData() + from));
+        z.avail_in = uInt(to - from);
+        deflate(&z, piece + 1 < pieces ? Z_SYNC_FLUSH : Z_FINISH);
+    }
+    out.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+/// The raw deflate stream inflated by zlib; null when zlib finds it broken or unfinished.
+QByteArray zlibInflate(const QByteArray& stream, qsizetype size)
+{
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray out(size + 1, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
+    z.avail_in = uInt(stream.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int status = inflate(&z, Z_FINISH);
+    out.truncate(qsizetype(z.total_out));
+    inflateEnd(&z);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+/// A part of a ZIP archive as the test writes it: deflated by zlib with the given pieces (or
+/// stored), and what its directory entry may say wrongly.
+struct ZipPart
+{
+    QByteArray name;
+    QByteArray content;
+    bool stored = false;
+    int pieces = 1;
+    bool storedStretches = false;
+    /// A ZIP64 field giving this offset instead of the real one.
+    std::optional<quint64> zip64Offset = {};
+};
+
+QByteArray zipOf(const QList<ZipPart>& parts)
+{
+    const auto put16 = [](QByteArray& out, quint32 v) { out.append(char(v & 255)).append(char(v >> 8 & 255)); };
+    const auto put32 = [&](QByteArray& out, quint32 v) {
+        put16(out, v & 0xFFFF);
+        put16(out, v >> 16);
+    };
+    QByteArray zip;
+    QByteArray directory;
+    for (const ZipPart& part : parts) {
+        const QByteArray data = part.stored
+            ? part.content
+            : zlibDeflate(part.content, Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY, part.pieces, part.storedStretches);
+        const quint32 crc =
+            quint32(::crc32(0, reinterpret_cast<const Bytef*>(part.content.constData()), uInt(part.content.size())));
+        const quint32 offset = quint32(zip.size());
+        QByteArray common;
+        put16(common, 20);
+        put16(common, 0);
+        put16(common, part.stored ? 0 : 8);
+        put32(common, 0);
+        put32(common, crc);
+        put32(common, quint32(data.size()));
+        put32(common, quint32(part.content.size()));
+        put16(common, quint32(part.name.size()));
+        put32(zip, 0x04034b50);
+        zip.append(common);
+        put16(zip, 0);
+        zip.append(part.name).append(data);
+        QByteArray extra;
+        if (part.zip64Offset) {
+            put16(extra, 1);
+            put16(extra, 8);
+            put32(extra, quint32(*part.zip64Offset));
+            put32(extra, quint32(*part.zip64Offset >> 32));
+        }
+        put32(directory, 0x02014b50);
+        put16(directory, 20);
+        directory.append(common);
+        put16(directory, quint32(extra.size()));
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, 0);
+        put32(directory, part.zip64Offset ? 0xFFFFFFFFu : offset);
+        directory.append(part.name).append(extra);
+    }
+    const quint32 directoryAt = quint32(zip.size());
+    zip.append(directory);
+    put32(zip, 0x06054b50);
+    put32(zip, 0);
+    put16(zip, quint32(parts.size()));
+    put16(zip, quint32(parts.size()));
+    put32(zip, quint32(directory.size()));
+    put32(zip, directoryAt);
+    put16(zip, 0);
+    return zip;
+}
+
+/// The parts of a workbook of one sheet whose range is `range` and whose rows' markup is
+/// `rows`, over the shared strings.
+QList<ZipPart> workbookParts(const QByteArray& range, const QByteArray& rows, const QList<QByteArray>& strings)
+{
+    QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst count=\""
+        + QByteArray::number(strings.size()) + "\">";
+    for (const QByteArray& text : strings)
+        sst += "<si><t>" + text + "</t></si>";
+    sst += "</sst>";
+    return {
+        {"[Content_Types].xml",
+         "<Types><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+         "<Override PartName=\"/xl/sharedStrings.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>"},
+        {"_rels/.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+         "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<workbook><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+         "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+         "Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet><dimension ref=\"" + range + "\"/><sheetData>" + rows + "</sheetData></worksheet>"},
+        {"xl/sharedStrings.xml", sst},
+    };
+}
+
+/// The rows' markup of a table of shared-string indexes (row r, columns from A).
+QByteArray rowsMarkup(const QList<QList<int>>& rows, const QByteArray& cellAttributes = {})
+{
+    QByteArray markup;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QByteArray number = QByteArray::number(r + 1);
+        markup += "<row r=\"" + number + "\">";
+        for (qsizetype c = 0; c < rows.at(r).size(); ++c)
+            markup += "<c r=\"" + QByteArray(1, char('A' + c)) + number + "\"" + cellAttributes + " t=\"s\"><v>"
+                + QByteArray::number(rows.at(r).at(c)) + "</v></c>";
+        markup += "</row>";
+    }
+    return markup;
 }
 
 QJSValue tableIn(QJSEngine& engine, const Rows& rows)
@@ -425,11 +595,13 @@ private slots:
 
     void compressionRoundTrip()
     {
-        // The library's compressor and the program's decompressor agree on inputs of every
-        // shape the compressor treats apart: short (stored), a tail under ten bytes, more
-        // than one block, long runs, repeats at the greatest distance. Each stream ends with
-        // its last block (the library's own code leaves it out where a match runs from one
-        // block to the end of the data, as in the run of 65540 bytes).
+        // The program's port of the spreadsheet library's own compressor (workbookdeflate.h:
+        // its output is part of the written workbook's bytes) makes streams that zlib decodes
+        // to their input, over inputs of every shape the compressor treats apart: short
+        // (stored), a tail under ten bytes, more than one block, long runs, repeats at the
+        // greatest distance. Each stream ends with its last block (the library's own code leaves
+        // it out where a match runs from one block to the end of the data, as in the run of
+        // 65540 bytes).
         QRandomGenerator random(7);
         QByteArray noise(200000, Qt::Uninitialized);
         for (char& c : noise)
@@ -449,34 +621,177 @@ private slots:
                                        text + noise.left(70000) + text};
         for (qsizetype i = 0; i < inputs.size(); ++i) {
             const QByteArray& input = inputs.at(i);
-            const QByteArray packed = ScriptBytes::deflateRaw(input);
-            if (input.isEmpty())
-                continue;
-            QByteArray unpacked;
-            bool finished = false;
+            const QByteArray packed = workbook::libraryDeflate(input);
+            const QByteArray unpacked = zlibInflate(packed, input.size());
             QVERIFY2(
-                ScriptBytes::inflateRaw(packed, 0, packed.size(), unpacked, &finished) && finished,
+                unpacked.size() == input.size() && unpacked == input,
                 qPrintable(QStringLiteral("input %1: %2 of %3 bytes").arg(i).arg(unpacked.size()).arg(input.size())));
-            QCOMPARE(unpacked.size(), input.size());
-            QVERIFY(unpacked == input);
+        }
+    }
+
+    void zlibStreamsAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("stream");
+        QRandomGenerator random(11);
+        QByteArray input;
+        while (input.size() < 120000) {
+            input += "<si><t>Text " + QByteArray::number(random.bounded(3000)) + " of the sheet</t></si>";
+            if (random.bounded(20) == 0)
+                for (int n = 0; n < 300; ++n)
+                    input += char(random.bounded(256));
+        }
+        QTest::newRow("stored") << input << zlibDeflate(input, Z_NO_COMPRESSION);
+        QTest::newRow("fixed codes") << input << zlibDeflate(input, 6, Z_FIXED);
+        QTest::newRow("dynamic codes") << input << zlibDeflate(input, 9);
+        // Streams whose stored blocks (a sync flush ends with an empty one) come where the
+        // reader holds bytes it read ahead.
+        const QByteArray flushed = input.left(21150);
+        QTest::newRow("sync flushes") << flushed << zlibDeflate(flushed, 6, Z_DEFAULT_STRATEGY, 23);
+        const QByteArray stretched = input.left(21500);
+        QTest::newRow("stored stretches") << stretched << zlibDeflate(stretched, 1, Z_DEFAULT_STRATEGY, 30, true);
+        QTest::newRow("many sync flushes") << input << zlibDeflate(input, 6, Z_DEFAULT_STRATEGY, 60);
+        QTest::newRow("fixed, stored stretches") << input << zlibDeflate(input, 1, Z_FIXED, 25, true);
+        QTest::newRow("empty") << QByteArray() << zlibDeflate(QByteArray(), 6);
+        QTest::newRow("empty, sync flushed") << QByteArray() << zlibDeflate(QByteArray(), 6, Z_DEFAULT_STRATEGY, 3);
+    }
+
+    void zlibStreamsAreRead()
+    {
+        // Streams of other writers, made here by zlib, read by the workbook reader; a stream
+        // that gives more or fewer bytes than its part declares is refused.
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, stream);
+        QVERIFY(!stream.isEmpty());
+        QByteArray out;
+        QString error;
+        QVERIFY2(workbook::inflateRaw(stream, input.size(), out, error), qPrintable(error));
+        QVERIFY(out == input);
+        QVERIFY(!workbook::inflateRaw(stream, input.size() + 1, out, error));
+        QVERIFY2(error.contains(QStringLiteral("not the %1 declared").arg(input.size() + 1)), qPrintable(error));
+        if (!input.isEmpty()) {
+            QVERIFY(!workbook::inflateRaw(stream, input.size() - 1, out, error));
+            QVERIFY2(error.contains(QStringLiteral("longer than")), qPrintable(error));
+            QVERIFY(!workbook::inflateRaw(stream.left(stream.size() / 2), input.size(), out, error));
+            QVERIFY2(error.contains(QStringLiteral("cut short")), qPrintable(error));
+        }
+    }
+
+    void zlibWrittenWorkbooksAreRead_data()
+    {
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<bool>("storedStretches");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("sync flushes") << 40 << false << false;
+        QTest::newRow("stored stretches") << 40 << true << false;
+        QTest::newRow("stored parts") << 1 << false << true;
+    }
+
+    void zlibWrittenWorkbooksAreRead()
+    {
+        // A workbook whose parts were deflated by another writer (zlib, with sync flushes or
+        // stretches left uncompressed) is read as any other.
+        QFETCH(int, pieces);
+        QFETCH(bool, storedStretches);
+        QFETCH(bool, stored);
+        useShippedScript();
+        Rows expected{{"Package", "Translation ID", "de"}};
+        QList<QByteArray> strings{"Package", "Translation ID", "de"};
+        QList<QList<int>> indexes{{0, 1, 2}};
+        for (int i = 0; i < 400; ++i) {
+            expected.append({"main", QStringLiteral("id%1").arg(i), QStringLiteral("Text %1 auf Deutsch").arg(i * 37)});
+            strings << "main" << expected.last().at(1).toUtf8() << expected.last().at(2).toUtf8();
+            indexes.append({int(strings.size()) - 3, int(strings.size()) - 2, int(strings.size()) - 1});
+        }
+        QList<ZipPart> parts = workbookParts("A1:C401", rowsMarkup(indexes), strings);
+        for (ZipPart& part : parts) {
+            part.pieces = pieces;
+            part.storedStretches = storedStretches;
+            part.stored = stored;
+        }
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("zlib.xlsx"));
+        QVERIFY(writeBytes(file, zipOf(parts)));
+        ImporterExcel importer;
+        const LexonError error = importer.read(sampleProject(), file);
+        QVERIFY2(!error.isSet(), qPrintable(error.text()));
+        QCOMPARE(importer.rows(), expected);
+    }
+
+    void sheetRanges_data()
+    {
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<QByteArray>("cellAttributes");
+        QTest::addColumn<QString>("reason");
+        const QString wide = QStringLiteral(
+            "declared sheet range A1:XFD1000 of xl/worksheets/sheet1.xml exceeds the 1000 cells it holds");
+        QTest::newRow("plain cells, range far past them")
+            << QByteArray("A1:XFD1000") << 1000 << 1 << QByteArray() << wide;
+        QTest::newRow("styled cells (read by the library), range far past them")
+            << QByteArray("A1:XFD1000") << 1000 << 1 << QByteArray(" s=\"0\"") << wide;
+        QTest::newRow("rows far past the cells") << QByteArray("A1:B1048576") << 2 << 2 << QByteArray()
+                                                 << QStringLiteral("declared sheet range A1:B1048576");
+        QTest::newRow("the range of the cells") << QByteArray("A1:C1000") << 1000 << 3 << QByteArray() << QString();
+    }
+
+    void sheetRanges()
+    {
+        // Reading a sheet gives every cell of the range it declares: a range far past the cells
+        // it holds is refused, saying why, before it costs time or memory.
+        QFETCH(QByteArray, range);
+        QFETCH(int, rows);
+        QFETCH(int, cells);
+        QFETCH(QByteArray, cellAttributes);
+        QFETCH(QString, reason);
+        useShippedScript();
+        QList<QList<int>> indexes(rows, QList<int>(cells, 0));
+        ExcelScript script;
+        StderrCapture capture;
+        QString message;
+        QJSValue sheet;
+        try {
+            sheet = script.importSheet(zipOf(workbookParts(range, rowsMarkup(indexes, cellAttributes), {"x"})));
+        } catch (const Error& error) {
+            message = error.text();
+        }
+        message += QString::fromUtf8(capture.take());
+        if (reason.isEmpty()) {
+            QVERIFY2(sheet.isArray(), qPrintable(message));
+            QCOMPARE(sheet.property(QStringLiteral("length")).toInt(), rows);
+            QCOMPARE(sheet.property(quint32(rows - 1)).property(QStringLiteral("length")).toInt(), cells);
+        } else {
+            QVERIFY2(message.contains(reason), qPrintable(message));
         }
     }
 
     void damagedWorkbooks_data()
     {
         QTest::addColumn<int>("damage");
-        QTest::newRow("cut in half") << 0;
-        QTest::newRow("compressed data changed") << 1;
-        QTest::newRow("no directory") << 2;
-        QTest::newRow("sizes wrong") << 3;
-        QTest::newRow("data longer than said") << 4;
-        QTest::newRow("a part too large") << 5;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut in half") << 0 << "its directory is missing";
+        QTest::newRow("compressed data changed") << 1 << "xl/_rels/workbook.xml.rels";
+        QTest::newRow("no directory") << 2 << "its directory is missing";
+        QTest::newRow("sizes wrong")
+            << 3
+            << "[Content_Types].xml cannot be decompressed: its data gives 2205 bytes, not the "
+               "2206 declared";
+        QTest::newRow("data longer than said")
+            << 4
+            << "[Content_Types].xml cannot be decompressed: its data is longer than its declared size of 2204 bytes";
+        QTest::newRow("a part too large")
+            << 5 << "too large to read: its part [Content_Types].xml declares 2130708637 bytes";
+        QTest::newRow("wrong CRC") << 6 << "CRC mismatch in [Content_Types].xml";
+        QTest::newRow("ZIP64 offset near 2^63") << 7 << "the entry offset of xl/workbook.xml lies outside the archive";
     }
 
     void damagedWorkbooks()
     {
-        // A damaged workbook fails the import with an error, whatever is wrong with it.
+        // A damaged workbook fails the import with an error that says what is wrong with it
+        // (in the error, or in the log until the importer passes it on).
         QFETCH(int, damage);
+        QFETCH(QString, reason);
         useShippedScript();
         QByteArray bytes = readBytes(QStringLiteral(LX_TEST_DATA_DIR "/exchange/workbook/written-before.xlsx"));
         const qsizetype directory = bytes.lastIndexOf("PK\x01\x02");
@@ -501,13 +816,23 @@ private slots:
         case 5:
             bytes[directory + 27] = char(0x7F);
             break;
+        case 6:
+            bytes[directory + 16] = char(~bytes.at(directory + 16));
+            break;
+        case 7:
+            bytes = zipOf({{"xl/workbook.xml", "<workbook/>", true, 1, false, (quint64(1) << 63) - 16}});
+            break;
         }
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("damaged.xlsx"));
         QVERIFY(writeBytes(file, bytes));
+        StderrCapture capture;
         ImporterExcel importer;
         const LexonError error = importer.read(sampleProject(), file);
+        const QString told = error.text() + QString::fromUtf8(capture.take());
         QVERIFY(error.isSet());
+        QCOMPARE(error.fileName(), file);
+        QVERIFY2(told.contains(reason), qPrintable(told));
     }
 
     void workbookOfAnotherWriter()
