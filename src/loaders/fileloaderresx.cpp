@@ -7,6 +7,7 @@
 #include "loaders/gettext/savetranslationfilevisitor.h"
 #include "loaders/xmlcontent.h"
 #include "model/classifyidsbyspaces.h"
+#include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/editorconfiguration.h"
 #include "model/frameworkinfo.h"
@@ -376,10 +377,21 @@ void FileLoaderRESX::writeDocument(const Project& project, const QString& langua
         }
     }
 
-    // Entries whose names the file no longer needs go, every entry of such a name.
-    for (const QList<QDomElement>& entries : std::as_const(unwritten)) {
-        for (const QDomElement& entry : entries)
-            m_document->root.removeChild(entry);
+    // Entries of IDs the project no longer has go, every entry of such a name. An ID whose
+    // text the save leaves out (an empty translation where those are not saved) keeps its
+    // entries as they were; an entry holding a text the user emptied gets the empty value,
+    // or the text would come back on reload.
+    QSet<QString> ids;
+    for (ConceptNode* conceptNode : collectConceptNodes(node))
+        ids.insert(conceptNode->translationId(WithoutPackageAndFile));
+    for (auto it = unwritten.begin(); it != unwritten.end(); ++it) {
+        QList<QDomElement>& entries = it.value();
+        if (!ids.contains(it.key())) {
+            for (const QDomElement& entry : std::as_const(entries))
+                m_document->root.removeChild(entry);
+        } else if (entries.size() == 1 && entries.first().firstChildElement(valueTag).hasChildNodes()) {
+            setChildXml(QString(), entries.first(), valueTag);
+        }
     }
 }
 

@@ -42,7 +42,9 @@ public:
     /// FileTools' Error when the file cannot be written. The file keeps its encoding, byte-order
     /// mark and line ends. A name on several entries keeps them all as they are: a text of such
     /// an ID that differs from the last entry's is not written but warned of, naming the
-    /// file and the entries' lines.
+    /// file and the entries' lines. Entries of IDs the project no longer has go; an ID whose
+    /// empty text is not saved keeps its entry as it was (with an empty value where the user
+    /// emptied the text).
     /// Loads run on several threads at once, each on a loader of its own.
     bool loadsConcurrently() const override { return true; }
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,

@@ -4,6 +4,7 @@
 #include "properties/io/xmlhelpers.h"
 
 #include <QCoreApplication>
+#include <QDomElement>
 #include <QString>
 
 #include <functional>
@@ -15,7 +16,6 @@ class KeptConceptIds;
 class KeptFiles;
 class Error;
 class FrameworkInfo;
-class QDomElement;
 
 namespace xliff {
 class KeptUnitFiles;
@@ -73,7 +73,10 @@ public:
     /// own targets when it is saved. Units that share an id stay as they are: each keeps its
     /// text (in another language's file, the text its counterpart had there), and a text of
     /// such an ID that differs from the last unit's is not written but warned of, naming the
-    /// file and the units' lines. Units the save adds carry a source (the source language's
+    /// file and the units' lines. Units of IDs the project no longer has go (those right in
+    /// the first body); an ID whose empty text is not saved keeps the units the language's
+    /// file had of it as they were (with an empty target where the user emptied the text).
+    /// Units the save adds carry a source (the source language's
     /// text, or without one another language's file's) and the file's "xml:space".
     /// The template's layout is dropped afterwards, as after a save of several files.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, TreeNode* node,
@@ -160,12 +163,36 @@ private:
     void writeDocument(const NodeIds* ids);
     /// False when the ID (the node's, without package and file) is left out of the file.
     bool writeNode(ConceptNode* node, const QString& id);
+    /// What becomes of the units of an ID the save leaves out (see leavesOut).
+    enum class LeftOutUnit {
+        /// The file keeps its units of the ID as they were.
+        Kept,
+        /// The file had no unit of it: it gets none.
+        Absent,
+        /// The file's unit holds a text the user emptied: the empty text is written.
+        Emptied
+    };
+    /// Keeps the units the language's file had of a left-out ID in the document.
+    LeftOutUnit keepLeftOutUnit(const QString& id);
+    /// Puts the unit of the language's old file (old, the index-th unit of the ID there) in
+    /// place of unit, as it was: its bytes where they are known, else as the writer lays it out.
+    void keepUnitAsItWas(QDomElement& unit, const QDomElement& old, const QString& id, qsizetype index);
+    /// Puts the bytes of the units kept as they were in place of their placeholders.
+    void putInKeptUnits(QByteArray& bytes);
+    /// A unit kept as it was: its placeholder in the document, the unit and its bytes.
+    struct KeptUnit
+    {
+        QDomElement placeholder;
+        QDomElement copy;
+        QByteArray bytes;
+    };
     /// The node's text in the file's language (empty without one).
     QString fileText(ConceptNode* node);
     /// The same, looking first where hint says (see ConceptNode::findTranslation).
     QString fileText(ConceptNode* node, int& hint) const;
-    /// Whether the save leaves out the unit of an ID with this text: an empty text in another
-    /// language's file, unless the project saves empty translations.
+    /// Whether the save leaves out the text of an ID with this text: an empty text in another
+    /// language's file, unless the project saves empty translations. The file's units of the
+    /// ID stay as they were (see keepLeftOutUnit).
     bool leavesOut(const QString& text) const;
     /// The attributes a file element gets from the save, given the languages it names: the
     /// source language where it names none, and the file's language as its target in another
@@ -298,6 +325,11 @@ private:
     TreeNode* m_node = nullptr;
     /// The path of the file the save writes.
     QString m_targetPath;
+    /// The language's file as it was before the save, whose units of IDs left out stay.
+    QByteArray m_oldBytes;
+    /// Where each unit of the ID is in m_oldBytes, once a unit was kept; empty where not known.
+    std::optional<QHash<QString, QList<std::pair<qsizetype, qsizetype>>>> m_oldUnitSpans;
+    QList<KeptUnit> m_keptUnits;
     /// The sources of other languages' files by ID, once sourceTextElsewhere needed them.
     std::optional<QHash<QString, QString>> m_sourcesElsewhere;
     /// What the save of the file has to tell the user.

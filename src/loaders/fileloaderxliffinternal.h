@@ -53,6 +53,8 @@ inline constexpr int layoutIndent = 2;
 void appendLayoutBreak(QByteArray& out, int depth);
 /// The tag of the element that stands for a unit in a file's skeleton (see writeStreamed).
 inline const QString unitPlaceholderTag = QStringLiteral("lx-unit");
+/// The tag of the element that stands for a unit kept as it was (see keepUnitAsItWas).
+inline const QString keptUnitTag = QStringLiteral("lx-kept-unit");
 
 /// Where a reader of a file as a stream stands towards the first file element, whose
 /// languages are the file's and whose body takes the units a save adds.

@@ -374,6 +374,9 @@ PreparedTranslationFile FileLoaderXLIFF::prepareFromDocument(const SaveFiles& fi
         m_document = newDocument(m_sourceLanguage, files.targetPath);
     }
 
+    m_oldBytes = files.targetExists ? files.targetBytes : QByteArray();
+    m_oldUnitSpans.reset();
+    m_keptUnits.clear();
     writeDocument(m_node ? &files.ids : nullptr);
     m_previous.reset();
     m_previousFile.reset();
@@ -381,6 +384,8 @@ PreparedTranslationFile FileLoaderXLIFF::prepareFromDocument(const SaveFiles& fi
     PreparedTranslationFile prepared;
     prepared.path = files.targetPath;
     prepared.bytes = domToByteArray(m_document->document, m_document->attributeOrder, contentTags, 2);
+    putInKeptUnits(prepared.bytes);
+    m_oldBytes.clear();
     prepared.textMode = true;
     prepared.warningsBeforeWrite = std::exchange(m_warnings, {});
     m_document.reset();

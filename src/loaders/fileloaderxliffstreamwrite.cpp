@@ -32,6 +32,8 @@ struct FileLoaderXLIFF::StreamedPlan
     /// The IDs the file lacks, as indexes into the IDs in the order of the tree: they go at
     /// the end of the body.
     QList<qsizetype> created;
+    /// The IDs left out that the file lacks: the language's old file may have units of them.
+    QList<qsizetype> leftOutWithoutUnit;
 };
 
 /// Units of the file a save writes from that follow each other in the output, read and
@@ -46,6 +48,11 @@ struct FileLoaderXLIFF::UnitRun
         const StreamedUnit* unit;
         /// Null for a unit written as it is.
         const WrittenUnit* written;
+        /// Where the ID is left out (see keepLeftOutUnit): the unit of the language's file
+        /// as it was, written in place of this one, and the bytes it is in. Null for none.
+        const StreamedUnit* kept = nullptr;
+        const QByteArray* keptData = nullptr;
+        ConceptNode* keptNode = nullptr;
     };
     QList<Unit> units;
     /// The units of the base's layout, which the run's units are among.
@@ -81,6 +88,14 @@ private:
     /// What the save puts into the unit at this position among the base's units: null for a
     /// unit without an ID of the tree that has a text here.
     const WrittenUnit* writtenOf(qsizetype unit) const;
+    /// Whether the unit at this position has an ID of the tree that the save leaves out.
+    bool leftOut(qsizetype unit) const;
+    /// The unit of the ID in the language's old file, written in place of the template's
+    /// unit of an ID left out; null for none.
+    const StreamedUnit* oldUnitOf(const QString& id) const;
+    /// Whether the unit at this position, of an ID left out, stays as the language's file
+    /// had it: the file's own unit, or the old file's unit of its ID.
+    bool keeps(qsizetype unit, const QString& id) const;
     /// A unit read from the input itself.
     bool inputUnit();
     /// An element other than a unit, with its start tag's attributes.
@@ -382,19 +397,21 @@ bool FileLoaderXLIFF::planStreamedSave(const TemplateLayout& layout, const TreeM
         }
     });
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (written[i].node && match.unitOfTree.at(i) < 0)
-            plan.created.append(i);
+        if (match.unitOfTree.at(i) < 0)
+            (written[i].node ? plan.created : plan.leftOutWithoutUnit).append(i);
     }
     return true;
 }
 
 bool FileLoaderXLIFF::createsOnlyNewUnits(const StreamedPlan& plan, const NodeIds& ids) const
 {
-    // A unit of the old file for an ID the template lacks is copied from its document.
+    // A unit of the old file for an ID the template lacks is copied from its document, also
+    // where the ID is left out.
     if (!m_previousFile)
         return true;
-    return std::none_of(plan.created.cbegin(), plan.created.cend(),
-                        [&](qsizetype i) { return m_previousFile->lastUnitOf(ids.at(i).second) >= 0; });
+    const auto inOldFile = [&](qsizetype i) { return m_previousFile->lastUnitOf(ids.at(i).second) >= 0; };
+    return std::none_of(plan.created.cbegin(), plan.created.cend(), inOldFile)
+        && std::none_of(plan.leftOutWithoutUnit.cbegin(), plan.leftOutWithoutUnit.cend(), inOldFile);
 }
 
 FileLoaderXLIFF::StreamWriter::StreamWriter(FileLoaderXLIFF& loader, const QByteArray& base,
@@ -474,6 +491,26 @@ const FileLoaderXLIFF::WrittenUnit* FileLoaderXLIFF::StreamWriter::writtenOf(qsi
     return &m_plan.written.at(tree);
 }
 
+bool FileLoaderXLIFF::StreamWriter::leftOut(qsizetype unit) const
+{
+    const qsizetype tree = unit < 0 ? -1 : m_match.treeOfUnit.at(unit);
+    return tree >= 0 && !m_plan.written.at(tree).node;
+}
+
+bool FileLoaderXLIFF::StreamWriter::keeps(qsizetype unit, const QString& id) const
+{
+    return leftOut(unit) && (m_loader.m_templateIsOwnFile || oldUnitOf(id));
+}
+
+const StreamedUnit* FileLoaderXLIFF::StreamWriter::oldUnitOf(const QString& id) const
+{
+    const std::shared_ptr<PreviousFile>& previous = m_loader.m_previousFile;
+    if (m_loader.m_templateIsOwnFile || !previous)
+        return nullptr;
+    const qsizetype found = previous->lastUnitOf(id);
+    return found < 0 ? nullptr : &previous->streamed.units.at(found);
+}
+
 bool FileLoaderXLIFF::StreamWriter::placeholder()
 {
     m_reader.skipCurrentElement();
@@ -503,9 +540,26 @@ bool FileLoaderXLIFF::StreamWriter::placeholderUnit(bool inBody)
     const qsizetype index = m_nextUnit++;
     const StreamedUnit& streamed = m_units.at(index);
     const WrittenUnit* tree = writtenOf(index);
-    if (!tree && inBody)
+    // A unit of an ID left out stays as the file had it, byte for byte: in a file written
+    // from itself, the unit read; else the old file's, where it had one.
+    const StreamedUnit* kept = nullptr;
+    const QByteArray* keptData = nullptr;
+    if (!tree && leftOut(index)) {
+        if (m_loader.m_templateIsOwnFile) {
+            kept = &streamed;
+            keptData = &m_base;
+        } else if ((kept = oldUnitOf(streamed.id))) {
+            if (!m_loader.m_previousFile->streamed.unitBytesKnown)
+                return false;
+            keptData = &m_loader.m_previousFile->data;
+        }
+    }
+    if (!tree && inBody && !kept)
         return true;
     if (!m_writer.laysOut()) {
+        // Its bytes go in the document's way.
+        if (kept)
+            return false;
         // Inside text kept as it is; rare enough to be written here.
         QDomElement unit = readUnitBytes(m_base, streamed, m_loader.m_document->document);
         if (unit.isNull() || (tree && !m_loader.writeTreeUnit(m_writer, unit, streamed.id, *tree)))
@@ -523,7 +577,8 @@ bool FileLoaderXLIFF::StreamWriter::placeholderUnit(bool inBody)
         run.layoutUnits = m_units.constData();
         m_runEnd = m_output->size();
     }
-    m_runs.back().units.append({&streamed, tree});
+    ConceptNode* keptNode = kept ? m_ids.at(m_match.treeOfUnit.at(index)).first : nullptr;
+    m_runs.back().units.append({&streamed, tree, kept, keptData, keptNode});
     return true;
 }
 
@@ -535,9 +590,13 @@ bool FileLoaderXLIFF::StreamWriter::inputUnit()
     const bool inBody = inBodyItself();
     --m_depth;
     const QString id = unit.attribute(idAttribute);
-    const WrittenUnit* tree = id.isEmpty() ? nullptr : writtenOf(m_layout.unitOfId.value(id, -1));
+    const qsizetype index = id.isEmpty() ? -1 : m_layout.unitOfId.value(id, -1);
+    const WrittenUnit* tree = writtenOf(index);
     if (tree)
         return m_loader.writeTreeUnit(m_writer, unit, id, *tree);
+    // A unit kept as the file had it goes in the document's way.
+    if (keeps(index, id))
+        return false;
     if (id.isEmpty() || !inBody) {
         // Left as it is; a stale unit inside a group is the group's business.
         m_writer.node(unit);
@@ -689,9 +748,24 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
     std::optional<XmlLayoutWriter> writer;
     UnitBytesOrders orders;
     const auto write = [&](const UnitRun::Unit& item, bool& fromBytes) {
+        const WrittenUnit* tree = item.written;
+        WrittenUnit emptied;
+        if (item.kept) {
+            // As it was, unless it holds a text the user emptied: that is written empty.
+            const QByteArray& data = *item.keptData;
+            const QDomElement old = readUnitBytes(data, *item.kept, m_document->document);
+            if (old.isNull())
+                return false;
+            if (old.firstChildElement(targetTag).hasChildNodes()) {
+                emptied = {item.keptNode, QString(QLatin1String(""))};
+                tree = &emptied;
+            } else {
+                output.append(data.constData() + item.kept->start, item.kept->end - item.kept->start);
+                return true;
+            }
+        }
         UnitPiece* const piece = m_unitPieces ? &m_unitPieces[item.unit - run.layoutUnits] : nullptr;
-        fromBytes = item.written && m_shortcuts
-            && writeUnitBytes(base, *item.unit, *item.written, run.depth, orders, output, piece);
+        fromBytes = tree && m_shortcuts && writeUnitBytes(base, *item.unit, *tree, run.depth, orders, output, piece);
         if (fromBytes)
             return true;
         QDomElement unit = readUnitBytes(base, *item.unit, m_document->document);
@@ -700,8 +774,8 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
         if (!writer)
             writer.emplace(&written, m_document->attributeOrder, contentTags, layoutIndent, run.depth);
         const qsizetype before = written.size();
-        if (item.written) {
-            if (!writeTreeUnit(*writer, unit, item.unit->id, *item.written))
+        if (tree) {
+            if (!writeTreeUnit(*writer, unit, item.unit->id, *tree))
                 return false;
         } else {
             writer->node(unit);
@@ -736,7 +810,8 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
         }
         KeptUnitSpan span{item.unit - run.layoutUnits};
         span.start = start;
-        if (copyKeptUnit(item.written, span, output)) {
+        // A unit kept as the file had it is not the writer's own: never copied.
+        if (!item.kept && copyKeptUnit(item.written, span, output)) {
             ++m_unitsCopiedOfLastSave;
         } else {
             if (!write(item, fromBytes))
@@ -746,7 +821,7 @@ bool FileLoaderXLIFF::writeUnitRun(const QByteArray& base, UnitRun& run)
             span.withSource = !(fromBytes && m_textsInTargets);
             span.inputs = unitInputsHash(item.written, span.withSource);
             span.size = output.size() - start;
-            span.copyable = givesBackOldUnit(item.unit->id, QByteArrayView(output).sliced(start));
+            span.copyable = !item.kept && givesBackOldUnit(item.unit->id, QByteArrayView(output).sliced(start));
         }
         run.kept.append(span);
     }

@@ -48,9 +48,12 @@ void FileLoaderXLIFF::writeDocument(const NodeIds* ids)
 bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
 {
     const QString text = fileText(node);
-    // Left pending, so that a unit of the template without a translation here goes.
-    if (leavesOut(text))
-        return false;
+    if (leavesOut(text)) {
+        const LeftOutUnit leftOut = keepLeftOutUnit(id);
+        // Left pending where the file had no unit of it: one of the template goes.
+        if (leftOut != LeftOutUnit::Emptied)
+            return leftOut == LeftOutUnit::Kept;
+    }
 
     if (m_templateIsOwnFile && m_document->shadowed.contains(id)) {
         keepRepeatedUnits(id, text);
@@ -86,6 +89,122 @@ bool FileLoaderXLIFF::writeNode(ConceptNode* node, const QString& id)
         }
     }
     return true;
+}
+
+FileLoaderXLIFF::LeftOutUnit FileLoaderXLIFF::keepLeftOutUnit(const QString& id)
+{
+    QList<QDomElement> units = m_document->shadowed.value(id);
+    if (m_document->units.contains(id))
+        units.append(m_document->units.value(id));
+    if (m_templateIsOwnFile) {
+        // The document is the file itself: its units stay as they are, unless the user
+        // emptied the text they hold.
+        if (units.isEmpty())
+            return LeftOutUnit::Kept;
+        if (units.last().firstChildElement(targetTag).hasChildNodes())
+            return LeftOutUnit::Emptied;
+        for (qsizetype k = 0; k < units.size(); ++k)
+            keepUnitAsItWas(units[k], units.at(k), id, k);
+        return LeftOutUnit::Kept;
+    }
+    PreviousUnit previous;
+    if (!previousUnit(id, &previous))
+        return LeftOutUnit::Absent;
+    if (previous.element.isNull()) {
+        usePreviousDocument();
+        previousUnit(id, &previous);
+    }
+    if (previous.element.firstChildElement(targetTag).hasChildNodes())
+        return LeftOutUnit::Emptied;
+
+    // The language's file keeps its units of the ID as they were, in the template's places.
+    QList<QDomElement> oldUnits = m_previous->shadowed.value(id);
+    oldUnits.append(previous.element);
+    if (units.isEmpty()) {
+        // As a unit only this language's file has keeps what it held.
+        QDomElement unit = m_document->document.createElement(unitTag);
+        m_document->body.appendChild(unit);
+        keepUnitAsItWas(unit, previous.element, id, oldUnits.size() - 1);
+        return LeftOutUnit::Kept;
+    }
+    // Several units of the ID are matched in order where both files have as many; otherwise
+    // the last takes the old file's last, and the others go as units of IDs the file lacks.
+    const bool paired = units.size() == oldUnits.size();
+    for (qsizetype k = 0; k < units.size(); ++k) {
+        if (paired || k == units.size() - 1) {
+            const qsizetype old = paired ? k : oldUnits.size() - 1;
+            keepUnitAsItWas(units[k], oldUnits.at(old), id, old);
+        } else if (units.at(k).parentNode() == m_document->body) {
+            m_document->body.removeChild(units[k]);
+        }
+    }
+    return LeftOutUnit::Kept;
+}
+
+void FileLoaderXLIFF::keepUnitAsItWas(QDomElement& unit, const QDomElement& old, const QString& id, qsizetype index)
+{
+    // The unit as the writer lays it out, to be written where its bytes are not known.
+    const QDomElement copy =
+        old.ownerDocument() == m_document->document ? old : m_document->document.importNode(old, true).toElement();
+    QDomElement written = copy;
+    if (!m_oldUnitSpans) {
+        // Where the old file's bytes are read as a stream, its units' bytes are known.
+        StreamedFile file;
+        QHash<QString, QList<std::pair<qsizetype, qsizetype>>> spans;
+        if (readStreamed(m_oldBytes, file, StreamedFor::OldFile) && file.unitBytesKnown) {
+            for (const StreamedUnit& streamed : std::as_const(file.units))
+                spans[streamed.id].append({streamed.start, streamed.end});
+        }
+        m_oldUnitSpans = std::move(spans);
+    }
+    const QList<std::pair<qsizetype, qsizetype>> spans = m_oldUnitSpans->value(id);
+    if (index >= 0 && index < spans.size()) {
+        const auto [start, end] = spans.at(index);
+        written = m_document->document.createElement(keptUnitTag);
+        written.setAttribute(idAttribute, QString::number(m_keptUnits.size()));
+        m_keptUnits.append({written, copy, m_oldBytes.mid(start, end - start)});
+    }
+    if (written != unit) {
+        unit.parentNode().replaceChild(written, unit);
+        if (m_document->units.value(id) == unit)
+            m_document->units.insert(id, written);
+        unit = written;
+    }
+}
+
+void FileLoaderXLIFF::putInKeptUnits(QByteArray& bytes)
+{
+    QList<KeptUnit> kept = std::exchange(m_keptUnits, {});
+    m_oldUnitSpans.reset();
+    if (kept.isEmpty())
+        return;
+    // The writer put each placeholder where the unit goes; a file holding such text
+    // elsewhere (inside a comment) gets the units as the writer lays them out instead.
+    QByteArray out;
+    out.reserve(bytes.size());
+    qsizetype at = 0;
+    QList<bool> used(kept.size(), false);
+    const QByteArray open = '<' + keptUnitTag.toLatin1() + ' ' + idAttribute.toLatin1() + "=\"";
+    for (qsizetype found = bytes.indexOf(open); found >= 0; found = bytes.indexOf(open, at)) {
+        const qsizetype number = found + open.size();
+        const qsizetype close = bytes.indexOf("\"/>", number);
+        bool ok = false;
+        const qsizetype index = close < 0 ? -1 : bytes.mid(number, close - number).toLongLong(&ok);
+        if (!ok || index < 0 || index >= kept.size() || used.at(index))
+            break;
+        used[index] = true;
+        out.append(bytes.constData() + at, found - at);
+        out.append(kept.at(index).bytes);
+        at = close + 3;
+    }
+    if (used.contains(false) || bytes.indexOf(open, at) >= 0) {
+        for (KeptUnit& unit : kept)
+            unit.placeholder.parentNode().replaceChild(unit.copy, unit.placeholder);
+        bytes = domToByteArray(m_document->document, m_document->attributeOrder, contentTags, 2);
+        return;
+    }
+    out.append(bytes.constData() + at, bytes.size() - at);
+    bytes = std::move(out);
 }
 
 bool FileLoaderXLIFF::writeRepeatedUnits(ConceptNode* node, const QString& id, const QString& text)

@@ -155,7 +155,7 @@ private slots:
 
     void saveGermanFromTemplate();
     void saveSourceLanguage();
-    void untranslatedIdsLeaveTheFile();
+    void leftOutIdsKeepTheirUnits();
     void newIdsAreAppended();
     void withoutSourceLanguage();
     void inlineMarkupRoundTrip();
@@ -1096,22 +1096,40 @@ void tst_FileLoaderXLIFF::saveSourceLanguage()
     QCOMPARE(withoutNewUnit, original);
 }
 
-void tst_FileLoaderXLIFF::untranslatedIdsLeaveTheFile()
+void tst_FileLoaderXLIFF::leftOutIdsKeepTheirUnits()
 {
     openFixtureProject();
+    const QByteArray original = readBytes(m_dePath);
     for (const QString& id : {QStringLiteral("app.paired"), QStringLiteral("grouped")})
         idNode(id)->findTranslation(QStringLiteral("de"), QString())->textProperty()->setValueWithoutUndo(QString());
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
+    const QByteArray saved = readBytes(m_dePath);
     QDomDocument document = readDom(m_dePath);
-    // "app..empty.segment" had no German text either. The grouped unit stays, untouched.
-    QCOMPARE(unitIds(document), (QStringList{"app.greeting", "dup", "", "grouped", "dup", "space", "only.german"}));
-    QVERIFY(unitOf(document, QStringLiteral("grouped")).firstChildElement(QStringLiteral("target")).isNull());
+    // "segmented" has no unit in de.xlf and gets none. "app..empty.segment" had no German
+    // text either: its unit stays as de.xlf had it, byte for byte.
+    QCOMPARE(unitIds(document),
+             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "dup", "space",
+                          "only.german"}));
+    const QByteArray untranslated = "<trans-unit id=\"app..empty.segment\">\n        <source>Two dots</source>\n"
+                                    "      </trans-unit>";
+    QVERIFY(original.contains(untranslated));
+    QVERIFY2(saved.contains(untranslated), saved.constData());
+    // The texts the user emptied are written empty, the grouped one too; a target's state stays.
+    for (const QString& id : {QStringLiteral("app.paired"), QStringLiteral("grouped")}) {
+        const QDomElement target = unitOf(document, id).firstChildElement(QStringLiteral("target"));
+        QVERIFY(!target.isNull());
+        QVERIFY(!target.hasChildNodes());
+    }
+    QCOMPARE(unitOf(document, QStringLiteral("app.paired"))
+                 .firstChildElement(QStringLiteral("target"))
+                 .attribute(QStringLiteral("state")),
+             QStringLiteral("needs-review-translation"));
 
-    // Saved with empty translations, they come back with empty targets.
+    // Saved with empty translations, every ID has its unit with a target.
     m_project->editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true);
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
     document = readDom(m_dePath);
-    QCOMPARE(unitOf(document, QStringLiteral("app.paired")).firstChildElement(QStringLiteral("target")).text(),
+    QCOMPARE(unitOf(document, QStringLiteral("segmented")).firstChildElement(QStringLiteral("target")).text(),
              QString());
     QCOMPARE(unitIds(document).size(), 10);
 }
@@ -1127,8 +1145,8 @@ void tst_FileLoaderXLIFF::newIdsAreAppended()
     m_project->fileLoader()->saveTranslationFile(m_project, QStringLiteral("de"), m_package, nullptr);
     const QDomDocument document = readDom(m_dePath);
     QCOMPARE(unitIds(document),
-             (QStringList{"app.greeting", "app.paired", "dup", "", "grouped", "dup", "space", "alpha", "only.german",
-                          "zeta"}));
+             (QStringList{"app.greeting", "app.paired", "app..empty.segment", "dup", "", "grouped", "dup", "space",
+                          "alpha", "only.german", "zeta"}));
     const QDomElement zeta = unitOf(document, QStringLiteral("zeta"));
     QCOMPARE(childTags(zeta), (QStringList{"source", "target"}));
     QCOMPARE(zeta.firstChildElement(QStringLiteral("target")).firstChildElement().tagName(), QStringLiteral("x"));
@@ -1303,10 +1321,20 @@ void tst_FileLoaderXLIFF::saveWithAndWithoutShortcuts_data()
                                       "<note from=\"translator\">mine</note>")))
                .replace("<xliff version", "<!DOCTYPE xliff>\n<xliff version")
         << false;
+    // Units without a German text stay as the German file had them, in a group of its own too,
+    // its bytes as they were (an empty element written out in full).
+    QTest::newRow("units without German text")
+        << file("en", en)
+        << file("de",
+                unit("a", "<source>A</source><target>Ah</target>") + "<group id=\"g\">\n  "
+                    + unit("b", "<source>B</source>\n   <target state=\"new\"></target><note>later</note>",
+                           " resname=\"b\"")
+                    + "</group>\n" + unit("c", "<source>old C</source>"))
+        << true;
     QTest::newRow("fixtures") << readBytes(dataPath(QStringLiteral("en.xlf")))
                               << readBytes(dataPath(QStringLiteral("de.xlf"))) << false;
     // What lies around the units: outside the root, in the header, in groups and in a later
-    // file; unit c has no German text, so it leaves the body but not the group.
+    // file; unit c has no German text, so the German file keeps its units of c as they were.
     const auto laidOut = [](const QByteArray& language, const QByteArray& a, const QByteArray& b,
                             const QByteArray& c) -> QByteArray {
         const QByteArray target = language == "en" ? QByteArray() : " target-language=\"" + language + "\"";

@@ -75,4 +75,16 @@ inline QByteArray french(bool edited = false)
                  {edited ? "translated" : "new", edited ? editedQuit.toUtf8() : "Quitter"}});
 }
 
+/// The file with one more unit, before "menu.open", that the translator's tool added to every
+/// file with an empty target still to be translated ("new"), laid out as that tool writes it.
+inline QByteArray withUntranslatedUnit(QByteArray file)
+{
+    static const QByteArray unit = "      <trans-unit id=\"cart.items\">\n"
+                                   "        <source>You have {count} items in your cart</source>\n"
+                                   "        <target state=\"new\"></target>\n"
+                                   "      </trans-unit>\n";
+    const qsizetype at = file.indexOf("      <trans-unit id=\"menu.open\">");
+    return at < 0 ? file : file.insert(at, unit);
+}
+
 } // namespace xliffpair

@@ -475,9 +475,11 @@ private slots:
         f.project->fileLoader()->saveTranslationFile(f.project, QStringLiteral("de"), f.package, &reporter);
         if (error.isEmpty())
             QCOMPARE(reporter.warningTexts(), QStringList());
-        else
+        else {
             QVERIFY2(reporter.warningTexts().size() == 1 && reporter.warningTexts().first().contains(error),
                      qPrintable(reporter.warningTexts().join(u'\n')));
+            QCOMPARE(reporter.warnings.first().fileName(), path);
+        }
         QCOMPARE(read(path), original);
     }
 
