@@ -486,7 +486,7 @@ private slots:
         second.prepend(inlineCell("A2", "app"));
         second += QStringLiteral("<c r=\"D2\" t=\"b\"><v>1</v></c>");
         const QString file = m_dir.filePath(QStringLiteral("cells%1.xlsx").arg(++m_files));
-        QVERIFY(writeBytes(file, workbook(row(1, header) + row(2, second), strings)));
+        QVERIFY(writeBytes(file, workbookBytes(row(1, header) + row(2, second), strings)));
 
         ImporterExcel importer;
         const LexonError error = importer.read(project, file);
@@ -514,7 +514,7 @@ private slots:
         const QString second =
             inlineCell("C5", "app") + inlineCell("D5", "b") + QStringLiteral("<c r=\"E5\" t=\"e\"><v>#VALUE!</v></c>");
         const QString file = m_dir.filePath(QStringLiteral("corner.xlsx"));
-        QVERIFY(writeBytes(file, workbook(row(3, header) + row(4, first) + row(5, second))));
+        QVERIFY(writeBytes(file, workbookBytes(row(3, header) + row(4, first) + row(5, second))));
         ImporterExcel importer;
         const LexonError error = importer.read(project, file);
         QCOMPARE(error.text(), file + QStringLiteral(":5: Cell E5 holds the error #VALUE! instead of a text."));

@@ -75,7 +75,7 @@ inline QByteArray zipped(const Parts& parts)
     return buffer.data();
 }
 
-inline QByteArray workbook(const QString& rows, const QString& strings = QString())
+inline QByteArray workbookBytes(const QString& rows, const QString& strings = QString())
 {
     return zipped(workbookParts(rows, strings));
 }
