@@ -146,6 +146,20 @@ public:
             }
             if (m_reads.options)
                 addStruct(inputs, project.configuration());
+            // An editor setting not named here may be one a writer reads: it reaches every file.
+            static const QStringList known{
+                QStringLiteral("save_empty_translations"),
+                QStringLiteral("translation_order"),
+                QStringLiteral("copy_templates"),
+                QStringLiteral("custom_languages"),
+                QStringLiteral("id_extractor_ignores"),
+                QStringLiteral("machine_translation_formality"),
+                QStringLiteral("machine_translation_context"),
+            };
+            const QStringList members = project.editorConfiguration()->memberNames();
+            if (std::any_of(members.cbegin(), members.cend(),
+                            [](const QString& name) { return !known.contains(name); }))
+                addStruct(inputs, project.editorConfiguration());
             if (m_reads.order) {
                 inputs.addNumber(order);
                 // Files other than the source language's are ordered as it is.
@@ -354,9 +368,8 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         const QList<ConceptNode*> nodes = collectConceptNodesInParallel(unit);
         QList<RunDigests> runs((nodes.size() + runSize - 1) / runSize);
         forEachRunInParallel(runs.size(), [&](qsizetype run) {
-            runs[run] =
-                digestRun(nodes, run * runSize, std::min(nodes.size(), (run + 1) * runSize), primary, source,
-                          fileLanguages);
+            runs[run] = digestRun(nodes, run * runSize, std::min(nodes.size(), (run + 1) * runSize), primary, source,
+                                  fileLanguages);
         });
         // The runs' digests joined in the tree's order.
         SaveInputs ids;

@@ -101,7 +101,9 @@ private slots:
             auto* node = dynamic_cast<ConceptNode*>(project.findNode({QStringLiteral("app"), QStringLiteral("one")}));
             node->findTranslation(QStringLiteral("en"), QString())->setTextWithoutUndo(QStringLiteral("changed"));
         };
-        const Change noSource = [](Project& project) { project.primaryLanguageProperty()->setValueWithoutUndo(QString()); };
+        const Change noSource = [](Project& project) {
+            project.primaryLanguageProperty()->setValueWithoutUndo(QString());
+        };
         const Change saveEmpty = [](Project& project) {
             project.editorConfiguration()->saveEmptyTranslationsProperty()->setValueWithoutUndo(true);
         };

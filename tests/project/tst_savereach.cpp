@@ -5,6 +5,8 @@
 
 #include "core/datadirectory.h"
 #include "loaders/gettext/languagefilefinder.h"
+#include "model/customlanguage.h"
+#include "model/customlanguagelist.h"
 #include "model/defaultprototypes.h"
 #include "model/editorconfiguration.h"
 #include "model/project.h"
@@ -82,14 +84,16 @@ Files oddlyLaidOut(const QString& fixture)
                  "\t\t</body>\n\t</file>\n</xliff>\n"}};
     }
     if (fixture == QLatin1String("resx")) {
-        return {{"Strings.de.resx", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-                                    "    <data name=\"Menu.Open\" xml:space=\"preserve\">\n"
-                                    "        <value>Öffnen</value>\n    </data>\n</root>\n"},
-                {"Strings.resx", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-                                 "    <data name=\"Menu.Open\" xml:space=\"preserve\">\n"
-                                 "        <value>Open</value>\n        <comment>The menu entry</comment>\n    </data>\n"
-                                 "    <data name=\"Welcome\" xml:space=\"preserve\">\n"
-                                 "        <value>Welcome</value>\n    </data>\n</root>\n"}};
+        return {{"Strings.de.resx",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+                 "    <data name=\"Menu.Open\" xml:space=\"preserve\">\n"
+                 "        <value>Öffnen</value>\n    </data>\n</root>\n"},
+                {"Strings.resx",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+                 "    <data name=\"Menu.Open\" xml:space=\"preserve\">\n"
+                 "        <value>Open</value>\n        <comment>The menu entry</comment>\n    </data>\n"
+                 "    <data name=\"Welcome\" xml:space=\"preserve\">\n"
+                 "        <value>Welcome</value>\n    </data>\n</root>\n"}};
     }
     if (fixture == QLatin1String("json")) {
         return {{"de-DE.json", "{\"app\": {\"quit\": \"Beenden\", \"title\": \"\"}}\n"},
@@ -107,8 +111,8 @@ Files oddlyLaidOut(const QString& fixture)
 /// The fixture's project file, which saves no empty translations.
 Files withoutEmptyTranslations(const QString& fixture)
 {
-    QByteArray project = readAll(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + fixture
-                                 + QStringLiteral("/project.lexon"));
+    QByteArray project =
+        readAll(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + fixture + QStringLiteral("/project.lexon"));
     project.replace("\t<primary_language>",
                     "\t<editor_configuration>\n\t\t<save_empty_translations>false</save_empty_translations>\n"
                     "\t</editor_configuration>\n\t<primary_language>");
@@ -117,8 +121,10 @@ Files withoutEmptyTranslations(const QString& fixture)
 
 /// The name of a new language's file beside a fixture's files.
 const QHash<QString, QString> newFileNames{
-    {QStringLiteral("po"), QStringLiteral("fr-FR.po")},         {QStringLiteral("xliff"), QStringLiteral("messages.fr.xlf")},
-    {QStringLiteral("resx"), QStringLiteral("Strings.fr.resx")}, {QStringLiteral("json"), QStringLiteral("fr-FR.json")},
+    {QStringLiteral("po"), QStringLiteral("fr-FR.po")},
+    {QStringLiteral("xliff"), QStringLiteral("messages.fr.xlf")},
+    {QStringLiteral("resx"), QStringLiteral("Strings.fr.resx")},
+    {QStringLiteral("json"), QStringLiteral("fr-FR.json")},
     {QStringLiteral("yaml"), QStringLiteral("fr-FR.yaml")},
 };
 
@@ -167,10 +173,15 @@ private slots:
                  project->editorConfiguration()->machineTranslationContextProperty()->setValue(
                      QStringLiteral("A shop for garden tools"), QStringLiteral("change context"));
              }},
-            {"machine translation formality and the ID extractor's ignore list",
+            {"spell checking, formality and the ID extractor's ignore list",
              [](ProjectController&, const QSharedPointer<Project>& project, const QStringList&) {
-                 project->editorConfiguration()->setMachineTranslationFormality(QStringLiteral("less"));
-                 project->editorConfiguration()->addIdExtractorIgnore(QStringLiteral("not.an.id"));
+                 EditorConfiguration* editor = project->editorConfiguration();
+                 auto* custom = new CustomLanguage(project.data());
+                 custom->update(QStringLiteral("Swabian"), QStringLiteral("de-x-swabian"), QStringLiteral("de-DE"),
+                                QStringLiteral("de"));
+                 editor->customLanguages()->append(custom, QStringLiteral("add custom language"));
+                 editor->setMachineTranslationFormality(QStringLiteral("less"));
+                 editor->addIdExtractorIgnore(QStringLiteral("not.an.id"));
              }},
         };
         for (const char* fixture : {"po", "xliff", "resx", "json", "yaml"}) {
@@ -214,37 +225,37 @@ private slots:
         const auto saveEmpty = [](bool save) {
             return Change([save](ProjectController&, const QSharedPointer<Project>& project, const QStringList&) {
                 project->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(save,
-                                                                                        QStringLiteral("save empty"));
+                                                                                          QStringLiteral("save empty"));
             });
         };
         QTest::newRow("save empty translations, json")
             << "json" << QString()
-            << Files{{"de-DE.json", "{\n    \"app\": {\n        \"quit\": \"Beenden\",\n        \"title\": \"\"\n    },\n"
-                                    "    \"greeting\": \"Hallo\"\n}\n"}}
+            << Files{{"de-DE.json",
+                      "{\n    \"app\": {\n        \"quit\": \"Beenden\",\n        \"title\": \"\"\n    },\n"
+                      "    \"greeting\": \"Hallo\"\n}\n"}}
             << saveEmpty(false) << QStringList{"de-DE.json"};
         // The source language's file lists every ID whatever the setting says.
-        QTest::newRow("save empty translations, po") << "po-keys" << QString() << Files() << saveEmpty(true)
-                                                     << QStringList{"de-DE.po"};
-        QTest::newRow("save empty translations, xliff")
-            << "xliff" << QString()
-            << withoutEmptyTranslations(QStringLiteral("xliff"))
-                   + Files{{"messages.de.xlf",
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
-                            "  <file source-language=\"en-US\" datatype=\"plaintext\" original=\"messages\" "
-                            "target-language=\"de-DE\">\n    <body>\n"
-                            "      <trans-unit id=\"app.quit\">\n        <source>Quit</source>\n"
-                            "        <target>Beenden</target>\n      </trans-unit>\n"
-                            "      <trans-unit id=\"app.title\">\n        <source>Overview</source>\n"
-                            "      </trans-unit>\n    </body>\n  </file>\n</xliff>\n"}}
-            << saveEmpty(true) << QStringList{"messages.de.xlf"};
-        QTest::newRow("save empty translations, resx")
-            << "resx" << QString()
-            << withoutEmptyTranslations(QStringLiteral("resx"))
-                   + Files{{"Strings.de.resx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
-                                               "  <data name=\"Menu.Open\" xml:space=\"preserve\">\n"
-                                               "    <value>Öffnen</value>\n  </data>\n</root>\n"}}
-            << saveEmpty(true) << QStringList{"Strings.de.resx"};
+        QTest::newRow("save empty translations, po")
+            << "po-keys" << QString() << Files() << saveEmpty(true) << QStringList{"de-DE.po"};
+        QTest::newRow("save empty translations, xliff") << "xliff" << QString()
+                                                        << withoutEmptyTranslations(QStringLiteral("xliff"))
+                + Files{{"messages.de.xlf",
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+                         "  <file source-language=\"en-US\" datatype=\"plaintext\" original=\"messages\" "
+                         "target-language=\"de-DE\">\n    <body>\n"
+                         "      <trans-unit id=\"app.quit\">\n        <source>Quit</source>\n"
+                         "        <target>Beenden</target>\n      </trans-unit>\n"
+                         "      <trans-unit id=\"app.title\">\n        <source>Overview</source>\n"
+                         "      </trans-unit>\n    </body>\n  </file>\n</xliff>\n"}}
+                                                        << saveEmpty(true) << QStringList{"messages.de.xlf"};
+        QTest::newRow("save empty translations, resx") << "resx" << QString()
+                                                       << withoutEmptyTranslations(QStringLiteral("resx"))
+                + Files{{"Strings.de.resx",
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
+                         "  <data name=\"Menu.Open\" xml:space=\"preserve\">\n"
+                         "    <value>Öffnen</value>\n  </data>\n</root>\n"}}
+                                                       << saveEmpty(true) << QStringList{"Strings.de.resx"};
 
         // An option of the framework's: the German file's letter beyond ASCII in Latin-1 now.
         QTest::newRow("encoding, properties")
