@@ -63,6 +63,10 @@ struct WriterInputs
     bool sourceFile = true;
     /// The source language and its texts, written into every file (XLIFF's source elements).
     bool sourceTexts = true;
+    /// Whether a write drops what a file holds for an ID without a text where the file leaves
+    /// such IDs out (which the source language decides too). A PO file keeps every entry it
+    /// has: there only the setting itself counts, which decides whether empty ones are added.
+    bool dropsEmpty = true;
     /// The rest of the editor settings and the list of languages: the writer of a framework
     /// the program does not know may read anything.
     bool everything = true;
@@ -78,11 +82,12 @@ WriterInputs writerInputs(const Project& project)
     switch (entry->loader) {
     case LoaderKind::Po:
         // Entries keep their place and text in the file: the order decides only where new
-        // entries go.
+        // entries go, and the source language only whether empty ones are added.
         reads.options = false;
         reads.order = false;
         reads.sourceFile = false;
         reads.sourceTexts = false;
+        reads.dropsEmpty = false;
         break;
     case LoaderKind::Xliff:
         reads.options = false;
@@ -93,9 +98,14 @@ WriterInputs writerInputs(const Project& project)
         reads.options = false;
         reads.sourceTexts = false;
         break;
-    case LoaderKind::Script:
+    case LoaderKind::Script: {
         reads.sourceTexts = false;
+        // The script loader hands a file's comments and parameters over only for the source
+        // language's ARB file.
+        const IFrameworkInfo* info = project.frameworkInfo();
+        reads.sourceFile = info && info->name() == QLatin1String("arb");
         break;
+    }
     }
     return reads;
 }
@@ -177,6 +187,10 @@ public:
     void addFor(SaveInputs& file, const QString& language) const
     {
         file.addBytes(&m_digest);
+        if (!m_reads.dropsEmpty) {
+            file.addFlag(m_saveEmpty);
+            return;
+        }
         // Whether a file keeps the IDs without a text: a source language turns that off for
         // the other languages' files only where empty translations are not saved, so it
         // reaches no file where they are.

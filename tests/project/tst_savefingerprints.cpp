@@ -135,14 +135,17 @@ private slots:
             {"xliff", "a source text", sourceText, true, true},
             {"resx", "a source text", sourceText, false, true},
             {"generic-json", "a source text", sourceText, false, true},
-            // Without a source language every file keeps its IDs without a text; RESX writes
-            // comments, and scripts their metadata, into the source language's file alone.
-            {"gettext", "no source language", noSource, true, false},
+            // Without a source language every file keeps its IDs without a text (a PO file
+            // keeps its entries anyway); RESX writes comments, and ARB its metadata, into the
+            // source language's file alone.
+            {"gettext", "no source language", noSource, false, false},
             {"xliff", "no source language", noSource, true, true},
             {"resx", "no source language", noSource, true, true},
-            {"generic-json", "no source language", noSource, true, true},
-            // The source language's file keeps them anyway.
-            {"gettext", "save empty translations", saveEmpty, true, false},
+            {"generic-json", "no source language", noSource, true, false},
+            {"arb", "no source language", noSource, true, true},
+            // The source language's file keeps them anyway, except in PO, where IDs the file
+            // lacks are added without a text only where empty translations are saved.
+            {"gettext", "save empty translations", saveEmpty, true, true},
             {"xliff", "save empty translations", saveEmpty, true, false},
             {"resx", "save empty translations", saveEmpty, true, false},
             {"generic-json", "save empty translations", saveEmpty, true, false},

@@ -222,6 +222,20 @@ private slots:
             << "po-keys"
             << "gettext" << Files() << proposeSource << QStringList();
 
+        // A source language changed in the languages dialog, where the framework needs no reload.
+        const auto changeSource = [](const QString& code) {
+            return Change([code](ProjectController& controller, const QSharedPointer<Project>& project,
+                                 const QStringList&) {
+                controller.changeSourceLanguage(code, false);
+                QCOMPARE(project->primaryLanguageProperty()->value(), code);
+            });
+        };
+        QTest::newRow("source language cleared, po")
+            << "po-keys" << QString() << Files() << changeSource(QString()) << QStringList();
+        QTest::newRow("source language changed, json laid out otherwise")
+            << "json" << QString() << oddlyLaidOut(QStringLiteral("json")) << changeSource(QStringLiteral("de-DE"))
+            << QStringList();
+
         const auto saveEmpty = [](bool save) {
             return Change([save](ProjectController&, const QSharedPointer<Project>& project, const QStringList&) {
                 project->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(save,
@@ -234,9 +248,9 @@ private slots:
                       "{\n    \"app\": {\n        \"quit\": \"Beenden\",\n        \"title\": \"\"\n    },\n"
                       "    \"greeting\": \"Hallo\"\n}\n"}}
             << saveEmpty(false) << QStringList{"de-DE.json"};
-        // The source language's file lists every ID whatever the setting says.
+        // Each file gets the ID only the other has, without a text.
         QTest::newRow("save empty translations, po")
-            << "po-keys" << QString() << Files() << saveEmpty(true) << QStringList{"de-DE.po"};
+            << "po-keys" << QString() << Files() << saveEmpty(true) << QStringList{"de-DE.po", "en-US.po"};
         QTest::newRow("save empty translations, xliff") << "xliff" << QString()
                                                         << withoutEmptyTranslations(QStringLiteral("xliff"))
                 + Files{{"messages.de.xlf",
