@@ -224,11 +224,11 @@ private slots:
 
         // A source language changed in the languages dialog, where the framework needs no reload.
         const auto changeSource = [](const QString& code) {
-            return Change([code](ProjectController& controller, const QSharedPointer<Project>& project,
-                                 const QStringList&) {
-                controller.changeSourceLanguage(code, false);
-                QCOMPARE(project->primaryLanguageProperty()->value(), code);
-            });
+            return Change(
+                [code](ProjectController& controller, const QSharedPointer<Project>& project, const QStringList&) {
+                    controller.changeSourceLanguage(code, false);
+                    QCOMPARE(project->primaryLanguageProperty()->value(), code);
+                });
         };
         QTest::newRow("source language cleared, po")
             << "po-keys" << QString() << Files() << changeSource(QString()) << QStringList();
