@@ -4,6 +4,7 @@
 #include "core/freedmemory.h"
 #include "core/keptfiles.h"
 #include "core/parallelruns.h"
+#include "loaders/frameworkregistry.h"
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/conceptparameters.h"
@@ -47,21 +48,169 @@ void addStruct(SaveInputs& inputs, PropertyStruct* settings)
     }
 }
 
-/// What every file of the project is written with.
-QByteArray settingsDigest(const Project& project)
+/// What a framework's writer reads of the project beside the IDs below a file's unit and the
+/// texts of the file's own language. A setting no writer of the project reads reaches none of
+/// its files: written again, a file would change by the writer's own layout alone.
+struct WriterInputs
 {
-    SaveInputs inputs;
-    inputs.addText(project.frameworkProperty()->value());
-    inputs.addText(project.primaryLanguageProperty()->value());
-    inputs.addFlag(project.hasEmbeddedSourceTexts());
-    addStruct(inputs, project.configuration());
-    addStruct(inputs, project.editorConfiguration());
-    const PropertyListT<Language>* languages = project.languages();
-    inputs.addNumber(languages->count());
-    for (int i = 0; i < languages->count(); ++i)
-        addStruct(inputs, languages->at(i));
-    return inputs.result();
+    /// The framework's options (file format, nesting, encoding, whatever a script declares):
+    /// the script loader hands them all to its script.
+    bool options = true;
+    /// "translation_order", and under "primary_language" the order of the source language's
+    /// translations, by which the other files are ordered.
+    bool order = true;
+    /// Whether the file is the source language's: RESX writes comments only there, ARB its metadata.
+    bool sourceFile = true;
+    /// The source language and its texts, written into every file (XLIFF's source elements).
+    bool sourceTexts = true;
+    /// Whether a write drops what a file holds for an ID without a text where the file leaves
+    /// such IDs out (which the source language decides too). A PO file keeps every entry it
+    /// has: there only the setting itself counts, which decides whether empty ones are added.
+    bool dropsEmpty = true;
+    /// The rest of the editor settings and the list of languages: the writer of a framework
+    /// the program does not know may read anything.
+    bool everything = true;
+};
+
+WriterInputs writerInputs(const Project& project)
+{
+    WriterInputs reads;
+    const FrameworkEntry* entry = findFrameworkEntry(project.frameworkProperty()->value());
+    if (!entry)
+        return reads;
+    reads.everything = false;
+    switch (entry->loader) {
+    case LoaderKind::Po:
+        // Entries keep their place and text in the file: the order decides only where new
+        // entries go, and the source language only whether empty ones are added.
+        reads.options = false;
+        reads.order = false;
+        reads.sourceFile = false;
+        reads.sourceTexts = false;
+        reads.dropsEmpty = false;
+        break;
+    case LoaderKind::Xliff:
+        reads.options = false;
+        reads.order = false;
+        reads.sourceFile = false;
+        break;
+    case LoaderKind::Resx:
+        reads.options = false;
+        reads.sourceTexts = false;
+        break;
+    case LoaderKind::Script: {
+        reads.sourceTexts = false;
+        // The script loader hands a file's comments and parameters over only for the source
+        // language's ARB file.
+        const IFrameworkInfo* info = project.frameworkInfo();
+        reads.sourceFile = info && info->name() == QLatin1String("arb");
+        break;
+    }
+    }
+    return reads;
 }
+
+/// How the source language's translations reach the digest of every file.
+enum class SourceInput {
+    None,
+    /// Their places in the source file (the order of the other files).
+    Order,
+    /// All of them: texts, flags and places.
+    Whole,
+};
+
+/// The settings of a save, as far as the writer reads them: what all files are written with,
+/// and what each file is written with by its language.
+class SettingsInputs
+{
+public:
+    explicit SettingsInputs(const Project& project)
+        : m_reads(writerInputs(project))
+        , m_primary(project.primaryLanguageProperty()->value())
+    {
+        const EditorConfiguration* editor = project.editorConfiguration();
+        m_saveEmpty = editor->saveEmptyTranslationsProperty()->value();
+        const int order = editor->translationOrder();
+        if (m_reads.sourceTexts)
+            m_source = SourceInput::Whole;
+        else if (m_reads.order && order == EditorConfiguration::PrimaryLanguage)
+            m_source = SourceInput::Order;
+        const IFrameworkInfo* info = project.frameworkInfo();
+        m_pluralSuffixes = info && !info->pluralSuffixes().isEmpty();
+
+        SaveInputs inputs;
+        inputs.addText(project.frameworkProperty()->value());
+        if (m_reads.everything) {
+            inputs.addText(m_primary);
+            inputs.addFlag(project.hasEmbeddedSourceTexts());
+            addStruct(inputs, project.configuration());
+            addStruct(inputs, project.editorConfiguration());
+            const PropertyListT<Language>* languages = project.languages();
+            inputs.addNumber(languages->count());
+            for (int i = 0; i < languages->count(); ++i)
+                addStruct(inputs, languages->at(i));
+        } else {
+            if (m_reads.sourceTexts) {
+                inputs.addText(m_primary);
+                inputs.addFlag(project.hasEmbeddedSourceTexts());
+            }
+            if (m_reads.options)
+                addStruct(inputs, project.configuration());
+            // An editor setting not named here may be one a writer reads: it reaches every file.
+            static const QStringList known{
+                QStringLiteral("save_empty_translations"),
+                QStringLiteral("translation_order"),
+                QStringLiteral("copy_templates"),
+                QStringLiteral("custom_languages"),
+                QStringLiteral("id_extractor_ignores"),
+                QStringLiteral("machine_translation_formality"),
+                QStringLiteral("machine_translation_context"),
+            };
+            const QStringList members = project.editorConfiguration()->memberNames();
+            if (std::any_of(members.cbegin(), members.cend(),
+                            [](const QString& name) { return !known.contains(name); }))
+                addStruct(inputs, project.editorConfiguration());
+            if (m_reads.order) {
+                inputs.addNumber(order);
+                // Files other than the source language's are ordered as it is.
+                if (order == EditorConfiguration::PrimaryLanguage)
+                    inputs.addText(m_primary);
+            }
+        }
+        m_digest = inputs.result();
+    }
+
+    SourceInput source() const { return m_source; }
+    const QString& primary() const { return m_primary; }
+
+    /// What all files are written with, then what the file of the language is written with.
+    void addFor(SaveInputs& file, const QString& language) const
+    {
+        file.addBytes(&m_digest);
+        if (!m_reads.dropsEmpty) {
+            file.addFlag(m_saveEmpty);
+            return;
+        }
+        // Whether a file keeps the IDs without a text: a source language turns that off for
+        // the other languages' files only where empty translations are not saved, so it
+        // reaches no file where they are.
+        const bool noSource = m_primary.isEmpty();
+        file.addFlag(m_saveEmpty || noSource || language == m_primary);
+        // IDs with a plural suffix are left out of the source language's file too.
+        if (m_pluralSuffixes)
+            file.addFlag(m_saveEmpty || noSource);
+        if (m_reads.sourceFile)
+            file.addFlag(!noSource && language == m_primary);
+    }
+
+private:
+    WriterInputs m_reads;
+    QString m_primary;
+    bool m_saveEmpty = true;
+    bool m_pluralSuffixes = false;
+    SourceInput m_source = SourceInput::None;
+    QByteArray m_digest;
+};
 
 void addTranslation(SaveInputs& inputs, qint64 ordinal, const Translation* translation)
 {
@@ -100,7 +249,7 @@ struct RunDigests
 };
 
 RunDigests digestRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetype end, const QString& primary,
-                     const QStringList& fileLanguages)
+                     SourceInput source, const QStringList& fileLanguages)
 {
     SaveInputs ids;
     std::vector<std::unique_ptr<SaveInputs>> texts;
@@ -159,9 +308,14 @@ RunDigests digestRun(const QList<ConceptNode*>& nodes, qsizetype first, qsizetyp
         for (int i = 0; i < translations->count(); ++i) {
             const auto* translation = static_cast<const Translation*>(translations->PropertyList::at(i));
             const QString& language = translation->languageRef();
-            // The source text is written into other languages' files in several formats.
-            if (!primary.isEmpty() && language == primary)
-                addTranslation(ids, ordinal, translation);
+            if (source != SourceInput::None && !primary.isEmpty() && language == primary) {
+                if (source == SourceInput::Whole) {
+                    addTranslation(ids, ordinal, translation);
+                } else {
+                    ids.addNumber(ordinal);
+                    ids.addNumber(translation->sortId());
+                }
+            }
             if (SaveInputs* inputs = textsOf(language, next))
                 addTranslation(*inputs, ordinal, translation);
         }
@@ -207,8 +361,9 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
     QHash<QString, QByteArray> result;
     if (languages.isEmpty())
         return result;
-    const QByteArray settings = settingsDigest(project);
-    const QString primary = project.primaryLanguageProperty()->value();
+    const SettingsInputs settings(project);
+    const SourceInput source = settings.source();
+    const QString& primary = settings.primary();
     const qsizetype runSize = idsPerRun(project);
     for (TreeNode* unit : units) {
         // Only the languages whose file the unit has.
@@ -227,8 +382,8 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
         const QList<ConceptNode*> nodes = collectConceptNodesInParallel(unit);
         QList<RunDigests> runs((nodes.size() + runSize - 1) / runSize);
         forEachRunInParallel(runs.size(), [&](qsizetype run) {
-            runs[run] =
-                digestRun(nodes, run * runSize, std::min(nodes.size(), (run + 1) * runSize), primary, fileLanguages);
+            runs[run] = digestRun(nodes, run * runSize, std::min(nodes.size(), (run + 1) * runSize), primary, source,
+                                  fileLanguages);
         });
         // The runs' digests joined in the tree's order.
         SaveInputs ids;
@@ -244,7 +399,7 @@ QHash<QString, QByteArray> saveFingerprints(const Project& project, const QList<
             ++index;
             const QByteArray textsDigest = texts.result();
             SaveInputs file;
-            file.addBytes(&settings);
+            settings.addFor(file, language);
             file.addText(path);
             file.addText(language);
             file.addBytes(&idsDigest);

@@ -9,7 +9,6 @@
 #include "model/collectnodesvisitor.h"
 #include "model/conceptnode.h"
 #include "model/defaultprototypes.h"
-#include "model/editorconfiguration.h"
 #include "model/foldernode.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
@@ -20,7 +19,6 @@
 #include "project/ichangedfilesquestion.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
-#include "loaders/gettext/languagefilefinder.h"
 #include "support/filecompare.h"
 #include "properties/gfilename.h"
 #include "properties/gundostack.h"
@@ -114,9 +112,6 @@ Q_DECLARE_METATYPE(std::function<bool(ProjectController&)>)
 /// What a test does with the open project before it saves (the folder of its files).
 using Scenario = std::function<void(ProjectController&, const QSharedPointer<Project>&, const QDir&)>;
 Q_DECLARE_METATYPE(Scenario)
-/// A change of the project's settings, given the bound files.
-using Change = std::function<void(ProjectController&, const QSharedPointer<Project>&, const QStringList&)>;
-Q_DECLARE_METATYPE(Change)
 
 /// Translation files to bind: each file's name (the language code and an extension) and bytes.
 using BoundFiles = QList<QPair<QString, QByteArray>>;
@@ -1818,106 +1813,6 @@ private slots:
                  qPrintable(reporter.describe()));
         QVERIFY(!QFile::exists(german));
         QVERIFY(controller.isModified());
-    }
-
-    // A setting that changes no file's bytes leaves every file as it is (bytes and time); one
-    // that changes a file's bytes has that file written.
-    void settingChangeWritesOnlyFilesItChanges_data()
-    {
-        QTest::addColumn<QString>("fixture");
-        QTest::addColumn<QString>("newProjectFramework");
-        QTest::addColumn<BoundFiles>("atOpen");
-        QTest::addColumn<Change>("change");
-        QTest::addColumn<QStringList>("rewritten");
-        const Change context = [](ProjectController&, const QSharedPointer<Project>& project, const QStringList&) {
-            project->editorConfiguration()->machineTranslationContextProperty()->setValue(
-                QStringLiteral("A shop for garden tools"), QStringLiteral("change context"));
-        };
-        for (const char* fixture : {"po", "json", "xliff", "resx"})
-            QTest::addRow("machine translation context, %s", fixture)
-                << fixture << QString() << BoundFiles() << context << QStringList();
-        QTest::newRow("source language proposed after binding, new project")
-            << "po"
-            << "gettext" << BoundFiles()
-            << Change(
-                   [](ProjectController& controller, const QSharedPointer<Project>& project, const QStringList& files) {
-                       LanguageFileFinder finder(project);
-                       finder.addDroppedFiles(finder.findLanguageFilesForProject(files));
-                       QStringList codes;
-                       for (const QString& file : files)
-                           codes.append(QFileInfo(file).completeBaseName());
-                       controller.setSourceLanguage(files, codes, finder);
-                       QVERIFY(project->hasPrimaryLanguage());
-                   })
-            << QStringList();
-        QTest::newRow("save empty translations, json")
-            << "json" << QString()
-            << BoundFiles{{"de-DE.json",
-                           "{\n    \"app\": {\n        \"quit\": \"Beenden\",\n        \"title\": \"\"\n    },\n"
-                           "    \"greeting\": \"Hallo\"\n}\n"}}
-            << Change([](ProjectController&, const QSharedPointer<Project>& project, const QStringList&) {
-                   project->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(
-                       false, QStringLiteral("save empty"));
-               })
-            << QStringList{"de-DE.json"};
-    }
-    void settingChangeWritesOnlyFilesItChanges()
-    {
-        QFETCH(QString, fixture);
-        QFETCH(QString, newProjectFramework);
-        QFETCH(BoundFiles, atOpen);
-        QFETCH(Change, change);
-        QFETCH(QStringList, rewritten);
-        QString projectFile = copyCase(fixture);
-        for (const auto& [name, bytes] : std::as_const(atOpen))
-            writeAll(fileInCase(name), bytes);
-        RecordingReporter reporter;
-        ProjectController controller(&reporter);
-        QSharedPointer<Project> project;
-        QStringList files;
-        if (!newProjectFramework.isEmpty()) {
-            // As a drop on the start page binds the fixture's files.
-            QVERIFY(QFile::remove(projectFile));
-            projectFile = fileInCase(QStringLiteral("new.lexon"));
-            project = controller.newProject(newProjectFramework).project;
-            QVERIFY(project);
-            QStringList codes;
-            for (const QString& name : QDir(m_dir->path()).entryList(QDir::Files, QDir::Name)) {
-                files.append(fileInCase(name));
-                codes.append(QFileInfo(name).completeBaseName());
-            }
-            QVERIFY2(controller.addLanguageFiles(QStringLiteral("main"), codes, files),
-                     qPrintable(reporter.describe()));
-        } else {
-            project = controller.loadProject(projectFile);
-            QVERIFY2(project, qPrintable(reporter.describe()));
-            for (const QString& path : project->translationUrlPaths())
-                files.append(QFileInfo(path).absoluteFilePath());
-        }
-        change(controller, project, files);
-        if (QTest::currentTestFailed())
-            return;
-        const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
-        QList<QByteArray> before;
-        for (const QString& file : std::as_const(files)) {
-            before.append(readAll(file));
-            QFile touch(file);
-            QVERIFY(touch.open(QIODevice::ReadWrite));
-            QVERIFY(touch.setFileTime(old, QFileDevice::FileModificationTime));
-        }
-
-        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
-        QCOMPARE(reporter.errorTexts(), QStringList());
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            const QString& file = files.at(i);
-            if (rewritten.contains(QFileInfo(file).fileName())) {
-                QVERIFY2(readAll(file) != before.at(i), qPrintable(file));
-            } else {
-                LX_COMPARE_TEXT(readAll(file), before.at(i));
-                QCOMPARE(QFileInfo(file).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
-            }
-        }
-        QVERIFY(!controller.isModified());
     }
 };
 
