@@ -490,7 +490,8 @@ private slots:
         QCOMPARE(react->manuallyDescription()->text().count(QStringLiteral("<a href=")), 1);
         QVERIFY(!react->formatJsDescription()->text().contains(QStringLiteral("%1")));
         QVERIFY(!react->formatJsDescription()->text().contains(QStringLiteral("\"%2\"")));
-        QVERIFY(react->formatJsDescription()->openExternalLinks());
+        // The links open through the kit, which says why one without an address does not.
+        QVERIFY(!react->formatJsDescription()->openExternalLinks());
         saveShot(m_wizard.get(), QStringLiteral("wizard-react"));
         react->findChild<QPushButton*>(QStringLiteral("manuallyButton"))->click();
         QCOMPARE(m_log, (QStringList{"project react-json", "done 1"}));
