@@ -26,7 +26,6 @@ const QList<FrameworkEntry>& frameworkRegistry()
 {
     using K = TranslationFileKind;
     static const QList<FrameworkEntry> entries = {
-        builtIn("xliff", LoaderKind::Xliff, K::Xliff),
         builtIn("ng-xliff", LoaderKind::Xliff, K::Xliff, {QStringLiteral("@angular/core")}),
         script("angular-transloco", K::Json,
                {QStringLiteral("@ngneat/transloco"), QStringLiteral("@jsverse/transloco")}, false),
@@ -51,6 +50,8 @@ const QList<FrameworkEntry>& frameworkRegistry()
         script("arb", K::Arb, {}, true, true),
         builtIn("resx", LoaderKind::Resx, K::Resx, {}, true),
         builtIn("gettext", LoaderKind::Po, K::Po, {}, true),
+        // XLIFF files name no framework; Angular's are told by its manifest.
+        builtIn("xliff", LoaderKind::Xliff, K::Xliff, {}, true),
     };
     return entries;
 }

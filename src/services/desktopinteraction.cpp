@@ -1,8 +1,10 @@
 #include "services/desktopinteraction.h"
 
 #include "core/glogstream.h"
+#include "services/gapplicationaddons.h"
 #include "services/gurlprovider.h"
 #include "widgets/gmessagebox.h"
+#include "widgets/linkopening.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -23,6 +25,25 @@ QString& katePath()
 {
     static QString path = QStringLiteral("/usr/bin/kate");
     return path;
+}
+
+// The address of a page is formed in front of its path: while the web site's base address is
+// not configured, the page has no scheme and no host.
+void tellWebSiteNotConfigured()
+{
+    GMessageBox::warning(
+        QCoreApplication::translate("DesktopInteraction", "The web site address is not configured."),
+        QCoreApplication::translate("DesktopInteraction",
+                                    "Set the environment variable %1 to the address of the web site "
+                                    "(for example https://www.example.com) and start the program again.")
+            .arg(QString::fromLatin1(GUrlProvider::webSiteVariable())));
+}
+
+bool webSiteConfigured()
+{
+    const GApplicationAddons* addons = GApplicationAddons::instance();
+    const QSharedPointer<GUrlProvider> provider = addons ? addons->urlProvider() : nullptr;
+    return provider && !provider->webSiteBaseUrl().isEmpty();
 }
 
 } // namespace
@@ -99,12 +120,7 @@ bool openPage(const QUrl& url)
     if (url.isRelative()) {
         // The desktop would try the address as a file name and show nothing.
         gWarning() << "Not opening" << url.toString() << ": the web site address is not configured";
-        GMessageBox::warning(
-            QCoreApplication::translate("DesktopInteraction", "The web site address is not configured."),
-            QCoreApplication::translate("DesktopInteraction",
-                                        "Set the environment variable %1 to the address of the web site "
-                                        "(for example https://www.example.com) and start the program again.")
-                .arg(QString::fromLatin1(GUrlProvider::webSiteVariable())));
+        tellWebSiteNotConfigured();
         return false;
     }
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
@@ -116,6 +132,14 @@ bool openPage(const QUrl& url)
         return false;
     }
     return QDesktopServices::openUrl(url);
+}
+
+void explainRefusedLink(const QUrl& url)
+{
+    if (url.isRelative() && !webSiteConfigured())
+        tellWebSiteNotConfigured();
+    else
+        showRefusedLink(url);
 }
 
 } // namespace DesktopInteraction

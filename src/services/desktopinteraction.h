@@ -28,6 +28,11 @@ bool openInTextEditor(const QString& path, int line, QString* editorName = nullp
 /// box seam. False when nothing was opened.
 bool openPage(const QUrl& url);
 
+/// Tells the user why a clicked link was refused: a page link without an address while the
+/// web site's base address is not configured names the variable to set; any other link gets
+/// the kit's warning. The application object installs it as the kit's `RefusedLinkNotice`.
+void explainRefusedLink(const QUrl& url);
+
 /// Where the two editors are looked for ("/usr/bin/gedit", "/usr/bin/kate"); tests point
 /// them elsewhere. Empty texts restore the fixed paths.
 void setEditorPaths(const QString& gedit, const QString& kate);

@@ -1,8 +1,10 @@
 #include "services/gapplicationaddons.h"
 
 #include "core/dependencyregistry.h"
+#include "services/desktopinteraction.h"
 #include "services/gfileassociationhandler.h"
 #include "services/gurlprovider.h"
+#include "widgets/linkopening.h"
 
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>
@@ -14,10 +16,13 @@ GApplicationAddons::GApplicationAddons(const QString& applicationName, const QSt
     m_urlProvider = DependencyRegistry::instance().create<GUrlProvider, GUrlProvider>(
         QStringLiteral("GApplication::UrlProvider"), applicationName);
     QNetworkProxyFactory::setUseSystemConfiguration(true);
+    // A refused link in any window says why, in the words of this application's addresses.
+    setRefusedLinkNotice(&DesktopInteraction::explainRefusedLink);
 }
 
 GApplicationAddons::~GApplicationAddons()
 {
+    setRefusedLinkNotice({});
     delete m_fileAssociationHandler;
 }
 

@@ -21,6 +21,8 @@ const QMap<QString, QStringList>& FrameworkButton::frameworkButtonTable()
     static const QMap<QString, QStringList> table{
         {QStringLiteral("generic-json"), {QStringLiteral("Generic\nJSON"), FrameworkGenericJson, QString()}},
         {QStringLiteral("generic-yaml"), {QStringLiteral("Generic\nYAML"), FrameworkGenericYaml, QString()}},
+        // Offered where dropped XLIFF files leave the framework open.
+        {QStringLiteral("xliff"), {QStringLiteral("Generic\nXLIFF"), FrameworkGenericXliff, QString()}},
         {QStringLiteral("svelte-i18n"), {QStringLiteral("Svelte\nsvelte-i18n"), FrameworkSvelte, QString()}},
         {QStringLiteral("react-refinement"), {QStringLiteral("React"), FrameworkReact, QString()}},
         {QStringLiteral("i18next"), {QStringLiteral("i18next"), FrameworkI18next, QString()}},

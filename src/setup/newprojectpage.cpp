@@ -3,6 +3,7 @@
 #include "core/datadirectory.h"
 #include "core/metrics.h"
 #include "loaders/frameworkdetector.h"
+#include "loaders/frameworkregistry.h"
 #include "model/project.h"
 #include "project/projectcontroller.h"
 #include "setup/frameworkbutton.h"
@@ -17,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int buttonsPerRow = 7;
@@ -26,6 +29,45 @@ NewProjectPage::Detection detectWithFiles(const QStringList& paths)
     FrameworkDetector detector;
     const QStringList frameworks = detector.detectFramework(paths);
     return {frameworks, detector.isSettled()};
+}
+
+// Whether a button of the start page (a group's variant, or the React button's page) makes a
+// project of the framework.
+bool offeredOnStartPage(const QString& id)
+{
+    if (id == QLatin1String("react-formatjs-extract") || id == QLatin1String("react-json"))
+        return true;
+    const QMap<QString, QStringList>& groups = FrameworkButton::frameworkGroupTable();
+    for (const QString& button : NewProjectPage::frameworkButtonIds()) {
+        if (button == id)
+            return true;
+        const auto group = groups.constFind(button);
+        if (group != groups.constEnd() && group->mid(2).contains(id))
+            return true;
+    }
+    return false;
+}
+
+// The frameworks to choose from for a guess that names one the start page has no button for
+// (plain XLIFF): the guessed ids, each of those followed by the other frameworks that read
+// files of its kind. Empty when the start page's buttons offer every guessed id.
+QStringList choicesBeyondStartPage(const QStringList& guessed)
+{
+    if (std::all_of(guessed.begin(), guessed.end(), offeredOnStartPage))
+        return {};
+    QStringList choices;
+    for (const QString& id : guessed) {
+        if (!choices.contains(id))
+            choices.append(id);
+        const FrameworkEntry* entry = findFrameworkEntry(id);
+        if (!entry || offeredOnStartPage(id))
+            continue;
+        for (const FrameworkEntry& other : frameworkRegistry()) {
+            if (other.files == entry->files && !choices.contains(other.id))
+                choices.append(other.id);
+        }
+    }
+    return choices;
 }
 
 QString dropNoticeStyleSheet()
@@ -255,7 +297,14 @@ void NewProjectPage::dropFiles(const QStringList& fileNames)
     Metrics::track(QStringLiteral("lx startup screen files dropped"),
                    {{QStringLiteral("frameworks"), frameworks.join(QLatin1Char(','))}});
     // Where detection cannot decide, the user does, with the framework buttons; the files wait.
+    // A guess the buttons do not offer (plain XLIFF) is chosen on the refinement page instead.
     if (!detection.settled || frameworks.isEmpty()) {
+        const QStringList choices = choicesBeyondStartPage(frameworks);
+        if (!choices.isEmpty()) {
+            emit nextPage(QStringLiteral("FrameworkRefinement"),
+                          QVariantMap{{QStringLiteral("frameworks"), choices}, {QStringLiteral("files"), fileNames}});
+            return;
+        }
         askForFramework(fileNames, frameworks.isEmpty());
         return;
     }

@@ -2,11 +2,13 @@
 
 #include "model/project.h"
 #include "translation/urlprovider.h"
+#include "widgets/linkopening.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 ReactRefinementPage::ReactRefinementPage(QWidget* parent)
@@ -49,7 +51,11 @@ ReactRefinementPage::ReactRefinementPage(QWidget* parent)
     for (QLabel* label : {m_formatJsDescription, m_manuallyDescription}) {
         label->setWordWrap(true);
         label->setTextFormat(Qt::RichText);
-        label->setOpenExternalLinks(true);
+        // Through the kit, so that a link without an address (the web site's is not
+        // configured) says why it does not open.
+        label->setOpenExternalLinks(false);
+        connect(label, &QLabel::linkActivated, this,
+                [](const QString& link) { openClickedLink(QUrl(link, QUrl::TolerantMode)); });
     }
     grid->addWidget(m_formatJsButton, 0, 0);
     grid->addWidget(m_formatJsDescription, 0, 1);

@@ -77,6 +77,13 @@ void GErrorDialog::updateHeadline()
         headline =
             QCoreApplication::translate("GErrorDialog", "<b>The following %n problems occurred:</b>", nullptr, n);
     m_form->title->setText(headline);
+    // The window's title names what the list holds: warnings alone are no error.
+    if (m_errorCount == 0)
+        setWindowTitle(QCoreApplication::translate("GErrorDialog", "Warning"));
+    else if (m_errorCount == n)
+        setWindowTitle(QCoreApplication::translate("GErrorDialog", "Error"));
+    else
+        setWindowTitle(QCoreApplication::translate("GErrorDialog", "Errors and warnings"));
 }
 
 void GErrorDialog::addSignImages()

@@ -13,6 +13,7 @@ LX_ICON(FrameworkDotNet, "lx-frameworks/dot-net.svg");
 LX_ICON(FrameworkEmber, "lx-frameworks/ember.svg");
 LX_ICON(FrameworkFlutter, "lx-frameworks/flutter.svg");
 LX_ICON(FrameworkGenericJson, "lx-frameworks/generic-json.svg");
+LX_ICON(FrameworkGenericXliff, "lx-frameworks/generic-xliff.svg");
 LX_ICON(FrameworkGenericYaml, "lx-frameworks/generic-yaml.svg");
 LX_ICON(FrameworkGettext, "lx-frameworks/gettext.svg");
 LX_ICON(FrameworkI18next, "lx-frameworks/i18next.svg");

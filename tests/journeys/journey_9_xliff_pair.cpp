@@ -1,9 +1,10 @@
-// Journey 9: a pair of XLIFF files. A new XLIFF project opened; the German and French files
-// of an application, which hold the English sources beside their targets, dropped on the
-// languages dialog and their languages mapped; the dialog holds out for a source language,
-// whose dialog proposes the files' own; every ID shows its English source and both
-// translations; two French texts typed; Save. Only the French file and the project file
-// change, and in the French file only the two targets and their states.
+// Journey 9: a pair of XLIFF files. The German and French files of an application, which
+// hold the English sources beside their targets, dropped on the start page; nothing names
+// their framework, so the program offers plain XLIFF beside Angular's, and the translator
+// takes plain XLIFF. The languages mapped; the help zone asks for the source language, whose
+// dialog offers the sources the files hold; every ID shows its English source and both
+// translations; two French texts typed; Save. Only the French file changes, in it only the
+// two targets and their states, and the project file is written.
 
 #include "journey.h"
 
@@ -11,24 +12,22 @@
 #include "model/project.h"
 #include "model/translation.h"
 #include "views/editsingletranslationwidget.h"
+#include "setup/frameworkbutton.h"
+#include "setup/frameworkrefinementpage.h"
 #include "setup/languagecombobox.h"
-#include "project/projectcontroller.h"
-#include "setup/packageconfiglistwidget.h"
+#include "setup/projectwizard.h"
 #include "setup/sourcelanguagedialog.h"
-#include "support/recordingreporter.h"
 #include "support/xliffpair.h"
 #include "views/conceptsidebar.h"
 #include "views/concepttreeview.h"
-#include "widgets/gtoolbar.h"
 
-#include <QAction>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
-#include <QToolButton>
 
 using namespace journey;
 
@@ -67,76 +66,89 @@ private slots:
     {
         MainWindow* window = waitForMainWindows(1);
         QVERIFY(window);
+        QCOMPARE(window->pages()->currentIndex(), 0);
         const QString folder = m_work.filePath(QStringLiteral("messages"));
         QVERIFY(QDir().mkpath(folder));
         const QString de = QDir(folder).filePath(QStringLiteral("messages.de.xlf"));
         const QString fr = QDir(folder).filePath(QStringLiteral("messages.fr.xlf"));
         QVERIFY(writeFile(de, xliffpair::german()));
         QVERIFY(writeFile(fr, xliffpair::french()));
-        // The project the translator started: XLIFF, without languages yet.
-        const QString projectFile = QDir(folder).filePath(QStringLiteral("messages.lexon"));
-        {
-            RecordingErrorReporter reporter;
-            ProjectController controller(&reporter);
-            QVERIFY(controller.newProject(QStringLiteral("xliff")).project);
-            QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
-        }
+        const QHash<QString, QByteArray> before = snapshot(folder);
         JourneyAnswerer answers(QStringLiteral("9"));
-        window = openFromMenu(window, answers, projectFile);
-        QVERIFY(window);
+
+        // The two files dropped on the start page. No manifest names their framework: the
+        // program offers plain XLIFF and Angular's.
+        ProjectWizard* wizard = window->projectWizard();
+        QVERIFY(dropFiles(wizard->currentWidget(), {de, fr}));
+        QTRY_COMPARE(wizard->currentPageName(), QStringLiteral("FrameworkRefinement"));
+        auto* refinement = qobject_cast<FrameworkRefinementPage*>(wizard->currentWidget());
+        QVERIFY(refinement);
+        FrameworkButton* plain = nullptr;
+        QStringList offered;
+        for (FrameworkButton* button : refinement->candidateButtons()) {
+            offered << button->id();
+            if (button->id() == QLatin1String("xliff"))
+                plain = button;
+        }
+        QCOMPARE(offered, (QStringList{"xliff", "ng-xliff"}));
+        QVERIFY(shoot(window, QStringLiteral("9-framework-choice")));
+
+        // Plain XLIFF: the project takes the dropped files, their languages mapped.
+        answers.queueAct([&](QDialog& mapping) {
+            [&] {
+                QCOMPARE(mapping.objectName(), QStringLiteral("LanguageMappingDialog"));
+                QVERIFY(shoot(&mapping, QStringLiteral("9-mapping")));
+            }();
+            click(find<QPushButton>(&mapping, QStringLiteral("okButton")));
+            return mapping.result();
+        });
+        click(plain->mainButton());
+        QCOMPARE(answers.pendingActs(), 0);
+        QTRY_COMPARE(window->pages()->currentIndex(), 1);
         const QSharedPointer<Project> project = window->currentProject();
         QCOMPARE(project->frameworkProperty()->value(), QStringLiteral("xliff"));
-        const QHash<QString, QByteArray> before = snapshot(folder);
+        QCOMPARE(project->languageCodes(LanguageSet::WithFiles), (QStringList{"de-DE", "fr-FR"}));
+        QVERIFY(!project->hasPrimaryLanguage());
 
-        // The languages dialog: the two files dropped on it, their languages mapped; it holds
-        // out for a source language, whose dialog offers and proposes the language the files
-        // hold their sources in.
+        // The help zone asks for the source language. Its dialog offers the sources the files
+        // hold, in the language they name, and proposes them.
+        QPushButton* configure = nullptr;
+        QTRY_VERIFY((configure = hintButton(window, QStringLiteral("Configure..."))));
+        QVERIFY(shoot(window, QStringLiteral("9-source-language-hint")));
+        // The languages dialog opens the source language dialog as soon as it shows.
         bool proposed = false;
         answers.queueAct([&](QDialog& languages) {
             [&] {
                 QCOMPARE(languages.objectName(), QStringLiteral("ConfigureLanguagesDialog"));
-                answers.queueAct([&](QDialog& mapping) {
-                    [&] {
-                        QCOMPARE(mapping.objectName(), QStringLiteral("LanguageMappingDialog"));
-                        QVERIFY(shoot(&mapping, QStringLiteral("9-mapping")));
-                    }();
-                    click(find<QPushButton>(&mapping, QStringLiteral("okButton")));
-                    return mapping.result();
-                });
-                auto* packages = find<PackageConfigListWidget>(&languages, QStringLiteral("packagesWidget"));
-                QVERIFY(packages && dropFiles(packages->dropZone(), {de, fr}));
-                QTRY_COMPARE(project->languageCodes(LanguageSet::WithFiles), (QStringList{"de-DE", "fr-FR"}));
-                QVERIFY(!project->hasPrimaryLanguage());
+                QTRY_VERIFY(proposed);
                 auto* close = find<QPushButton>(&languages, QStringLiteral("closeButton"));
-                QVERIFY(!close->isEnabled());
-                QVERIFY(shoot(&languages, QStringLiteral("9-languages-without-source")));
-                answers.queueAct([&](QDialog& dialog) {
-                    auto* source = dynamic_cast<SourceLanguageDialog*>(&dialog);
-                    [&] {
-                        QVERIFY(source);
-                        QVERIFY(source->embeddedSourceRadioButton()->isVisible());
-                        QVERIFY(source->embeddedSourceRadioButton()->isChecked());
-                        QCOMPARE(source->sourceLanguageCombox()->languageCode(), QStringLiteral("en-US"));
-                        QVERIFY(shoot(&dialog, QStringLiteral("9-source-language")));
-                        proposed = true;
-                    }();
-                    click(source->okButton());
-                    return dialog.result();
-                });
-                click(find<QPushButton>(&languages, QStringLiteral("sourceLanguageButton")));
                 QTRY_VERIFY(close->isEnabled());
                 QVERIFY(shoot(&languages, QStringLiteral("9-languages-with-source")));
             }();
             click(find<QPushButton>(&languages, QStringLiteral("closeButton")));
             return languages.result();
         });
-        auto* languagesAction = window->findChild<QAction*>(QStringLiteral("languagesAction"));
-        QVERIFY(languagesAction);
-        click(qobject_cast<QToolButton*>(window->projectToolBar()->toolBar()->widgetForAction(languagesAction)));
+        answers.queueAct([&](QDialog& dialog) {
+            auto* source = dynamic_cast<SourceLanguageDialog*>(&dialog);
+            [&] {
+                QVERIFY(source);
+                QVERIFY(source->embeddedSourceRadioButton()->isVisible());
+                QCOMPARE(source->embeddedSourceRadioButton()->text(),
+                         QStringLiteral("use the source texts of the translation files"));
+                QVERIFY(source->embeddedSourceRadioButton()->isChecked());
+                QCOMPARE(source->sourceLanguageCombox()->languageCode(), QStringLiteral("en-US"));
+                QVERIFY(shoot(&dialog, QStringLiteral("9-source-language")));
+                proposed = true;
+            }();
+            click(source->okButton());
+            return dialog.result();
+        });
+        click(configure);
         QCOMPARE(answers.pendingActs(), 0);
         QVERIFY(proposed);
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('|'))));
         QCOMPARE(project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+        QVERIFY(project->hasEmbeddedSourceTexts());
 
         // An ID: its English source above the German and French translations.
         QVERIFY(clickIdPath(window, {QStringLiteral("app"), QStringLiteral("title")}));
@@ -154,13 +166,25 @@ private slots:
         QVERIFY(clickIdPath(window, {QStringLiteral("app"), QStringLiteral("greeting")}));
         QTRY_VERIFY(window->isWindowModified());
 
-        // Saved with the keyboard.
+        // Saved with the keyboard: the new project asks where its file goes (after saying,
+        // the first time, what a save writes).
+        const QString projectFile = QDir(folder).filePath(QStringLiteral("messages.lexon"));
+        answers.queueAct([&](QDialog& info) {
+            [&] { QCOMPARE(info.objectName(), QStringLiteral("InfoOnSaveDialog")); }();
+            click(find<QPushButton>(&info, QStringLiteral("pushButton")));
+            return info.result();
+        });
+        answers.queueFiles({projectFile});
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(!window->isWindowModified());
+        QCOMPARE(answers.pendingActs(), 0);
+        QCOMPARE(answers.pendingAnswers(), 0);
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('|'))));
+        QCOMPARE(window->documentPath(), projectFile);
         QVERIFY(shoot(window, QStringLiteral("9-saved")));
 
         QCOMPARE(changedFiles(folder, before), (QStringList{"messages.fr.xlf", "messages.lexon"}));
+        QCOMPARE(readFile(de), xliffpair::german());
         QCOMPARE(readFile(fr), xliffpair::french(true));
     }
 };

@@ -81,13 +81,15 @@ private slots:
         QTest::newRow("Gemfile with a gem that only begins with rails")
             << QStringList{"Gemfile=gem 'rails-i18n'\n", "config/locales/en.yml"} << QStringList{""}
             << QStringList{"generic-yaml"} << QStringList();
+        // Plain XLIFF, guessed: without a manifest nothing tells Angular's files apart.
         QTest::newRow("XLIFF files alone")
-            << QStringList{"src/locale/messages.xlf"} << QStringList{""} << QStringList() << QStringList();
+            << QStringList{"src/locale/messages.xlf"} << QStringList{""} << QStringList{"xliff"} << QStringList();
         QTest::newRow("JSON and PO files") << QStringList{"po/de.po", "i18n/de.json"} << QStringList{""}
                                            << QStringList{"generic-json", "gettext"} << QStringList();
         QTest::newRow("every fallback in its order")
             << QStringList{"a.po", "b.resx", "c.arb", "d.properties", "e.yml", "f.json", "g.php", "h.xliff"}
-            << QStringList{""} << QStringList{"generic-json", "generic-yaml", "prop-files", "arb", "resx", "gettext"}
+            << QStringList{""}
+            << QStringList{"generic-json", "generic-yaml", "prop-files", "arb", "resx", "gettext", "xliff"}
             << QStringList();
         QTest::newRow("upper-case suffix")
             << QStringList{"po/MESSAGES.PO"} << QStringList{""} << QStringList() << QStringList();
@@ -160,7 +162,7 @@ private slots:
         QTest::newRow("i18next folder without a manifest")
             << QStringList{"locales/de/translation.json", "locales/en/translation.json"} << QStringList{"generic-json"}
             << false;
-        QTest::newRow("XLIFF files alone") << QStringList{"de.xlf", "fr.xlf"} << QStringList() << false;
+        QTest::newRow("XLIFF files alone") << QStringList{"de.xlf", "fr.xlf"} << QStringList{"xliff"} << false;
         QTest::newRow("YAML files alone")
             << QStringList{"config/locales/en.yml"} << QStringList{"generic-yaml"} << false;
         QTest::newRow("JSON and PO files")

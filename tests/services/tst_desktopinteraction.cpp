@@ -221,6 +221,29 @@ private slots:
             QVERIFY2(answerer.messages().first().contains(message), qPrintable(answerer.messages().first()));
         }
     }
+
+    // What a refused click says: a page without an address names the variable to set, any
+    // other link is named itself.
+    void explainRefusedLink_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("page without the web site") << "/api/redirect?s=privacy"
+                                                   << "LX_WEBSITE_URL";
+        QTest::newRow("script link of a server text") << "javascript:alert(1)"
+                                                      << "javascript:alert(1)";
+    }
+
+    void explainRefusedLink()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        ScriptedDialogAnswerer answerer;
+        DesktopInteraction::explainRefusedLink(QUrl(address));
+        QCOMPARE(answerer.messages().size(), 1);
+        QVERIFY2(answerer.messages().first().contains(message), qPrintable(answerer.messages().first()));
+        QVERIFY(catcher.opened.isEmpty());
+    }
 };
 
 QTEST_MAIN(tst_DesktopInteraction)

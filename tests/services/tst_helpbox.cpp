@@ -5,6 +5,7 @@
 #include "support/httptestserver.h"
 #include "support/linkcatcher.h"
 #include "testapplication.h"
+#include "widgets/dialoganswerer.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/iconpaths.h"
 #include "widgets/stylesheets.h"
@@ -270,6 +271,7 @@ private slots:
             QVERIFY(!GSettings().shouldDisplayHelpItem("a"));
 
             QSignalSpy clicked(&first, &GHelpBox::urlClicked);
+            ScriptedDialogAnswerer answers;
             QLabel* label = first.findChild<QLabel*>();
             const QStringList links{"https://x.test/a",   "lx://preferences", "lexonedit://show-language-dialog",
                                     "file:///etc/passwd", "smb://host/share", "javascript:alert(1)"};
@@ -281,6 +283,8 @@ private slots:
             QCOMPARE(catcher.opened,
                      QList<QUrl>({QUrl("https://x.test/a"), QUrl("lx://preferences"),
                                   QUrl("lexonedit://show-language-dialog")}));
+            // Each refused link says why it opens nothing.
+            QCOMPARE(answers.messages().size(), 3);
         }
 
         client->startSending();

@@ -365,9 +365,11 @@ private slots:
         QCOMPARE(request.body, QByteArray());
 
         LinkCatcher catcher({"https"});
+        ScriptedDialogAnswerer refusal;
         emit browser->anchorClicked(QUrl("https://web.test/n"));
         emit browser->anchorClicked(QUrl("file:///etc/passwd"));
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl("https://web.test/n")});
+        QCOMPARE(refusal.messages().size(), 1);
         QCOMPARE(browser->source(), QUrl());
     }
 

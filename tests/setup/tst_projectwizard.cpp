@@ -204,7 +204,7 @@ private slots:
     {
         const auto& buttons = FrameworkButton::frameworkButtonTable();
         const auto& groups = FrameworkButton::frameworkGroupTable();
-        QCOMPARE(buttons.size(), 21);
+        QCOMPARE(buttons.size(), 22);
         QCOMPARE(groups.size(), 4);
         for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
             for (const QString& variant : it.value().mid(2)) {
@@ -490,7 +490,8 @@ private slots:
         QCOMPARE(react->manuallyDescription()->text().count(QStringLiteral("<a href=")), 1);
         QVERIFY(!react->formatJsDescription()->text().contains(QStringLiteral("%1")));
         QVERIFY(!react->formatJsDescription()->text().contains(QStringLiteral("\"%2\"")));
-        QVERIFY(react->formatJsDescription()->openExternalLinks());
+        // The links open through the kit, which says why one without an address does not.
+        QVERIFY(!react->formatJsDescription()->openExternalLinks());
         saveShot(m_wizard.get(), QStringLiteral("wizard-react"));
         react->findChild<QPushButton*>(QStringLiteral("manuallyButton"))->click();
         QCOMPARE(m_log, (QStringList{"project react-json", "done 1"}));
@@ -522,6 +523,9 @@ private slots:
                                        << QStringLiteral("NewProject");
         QTest::newRow("a guess") << QStringList{"en.json"} << QStringList{"generic-json"} << false << QStringList()
                                  << QStringLiteral("NewProject");
+        // Plain XLIFF has no button on the start page: the refinement page offers it.
+        QTest::newRow("an XLIFF guess") << QStringList{"de.xlf"} << QStringList{"xliff"} << false << QStringList()
+                                        << QStringLiteral("FrameworkRefinement");
         QTest::newRow("only react") << QStringList{"en.json"} << QStringList{"react-formatjs-extract", "react-json"}
                                     << true << QStringList() << QStringLiteral("ReactRefinement");
         QTest::newRow("react and others") << QStringList{"en.json"} << QStringList{"i18next", "react-json"} << true
@@ -563,8 +567,9 @@ private slots:
         QCOMPARE(m_wizard->currentPageName(), page);
         QCOMPARE(events.lines.value(0),
                  QStringLiteral("lx startup screen files dropped frameworks=") + detected.join(QLatin1Char(',')));
-        QCOMPARE(startPage()->pendingFiles(), settled ? QStringList() : paths);
-        QCOMPARE(startPage()->dropNotice()->isVisibleTo(startPage()), !settled);
+        const bool waits = page == QLatin1String("NewProject") && !settled;
+        QCOMPARE(startPage()->pendingFiles(), waits ? paths : QStringList());
+        QCOMPARE(startPage()->dropNotice()->isVisibleTo(startPage()), waits);
     }
 
     // Drops the detector cannot decide: the page says so and keeps the files for the framework
@@ -577,10 +582,6 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QString>("page");
-        QTest::newRow("two XLIFF files") << QStringList{"de.xlf", "fr.xlf"} << QStringList{"de.xlf", "fr.xlf"}
-                                         << QStringLiteral("Angular\n...") << QStringLiteral("XLIFF")
-                                         << QStringList{"project ng-xliff", "files", "done 0"}
-                                         << QStringLiteral("ProjectInfo");
         QTest::newRow("i18next folder without a manifest")
             << QStringList{"app/locales/de/translation.json", "app/locales/en/translation.json"} << QStringList{"app"}
             << QString() << QStringLiteral("i18next") << QStringList{"project i18next", "files", "done 0"}
@@ -616,7 +617,7 @@ private slots:
         QVERIFY(startPage()->dropNotice()->isVisibleTo(startPage()));
         QVERIFY2(startPage()->dropNotice()->text().contains(QStringLiteral("cannot tell")),
                  qPrintable(startPage()->dropNotice()->text()));
-        if (QByteArray(QTest::currentDataTag()) == "two XLIFF files")
+        if (QByteArray(QTest::currentDataTag()) == "i18next folder without a manifest")
             saveShot(m_wizard.get(), QStringLiteral("wizard-undecided-drop"));
 
         if (!group.isEmpty())
@@ -634,6 +635,47 @@ private slots:
             QCOMPARE(refinement->files(), paths);
             QCOMPARE(refinement->candidateButtons().size(), 2);
         }
+    }
+
+    // XLIFF files without a manifest: plain XLIFF or Angular's, chosen on the refinement page,
+    // which hands the dropped files on to the project of the choice.
+    void xliffDropOffersPlainXliff_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("framework");
+        QTest::newRow("plain") << QStringLiteral("Generic\nXLIFF") << QStringLiteral("xliff");
+        QTest::newRow("Angular") << QStringLiteral("Angular\nXLIFF") << QStringLiteral("ng-xliff");
+    }
+
+    void xliffDropOffersPlainXliff()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, framework);
+        const QDir folder(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        QStringList paths;
+        for (const char* name : {"messages.de.xlf", "messages.fr.xlf"}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            paths << file.fileName();
+        }
+
+        dropOnStartPage(paths);
+        QTRY_COMPARE(m_wizard->currentPageName(), QStringLiteral("FrameworkRefinement"));
+        auto* refinement = qobject_cast<FrameworkRefinementPage*>(m_wizard->currentWidget());
+        QVERIFY(refinement);
+        QStringList offered;
+        for (FrameworkButton* candidate : refinement->candidateButtons())
+            offered << candidate->id();
+        QCOMPARE(offered, (QStringList{"xliff", "ng-xliff"}));
+        QCOMPARE(refinement->files(), paths);
+        QVERIFY(startPage()->pendingFiles().isEmpty());
+        if (framework == QLatin1String("xliff"))
+            saveShot(m_wizard.get(), QStringLiteral("wizard-xliff-choice"));
+
+        buttonWithText(refinement, button)->click();
+        QCOMPARE(m_log, (QStringList{"project " + framework, "files " + paths.join(QLatin1Char('|')), "done 0"}));
+        QCOMPARE(m_wizard->currentPageName(), QStringLiteral("ProjectInfo"));
     }
 
     // Forgetting the waiting files: the next framework button makes an empty project again.

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -154,11 +155,18 @@ private slots:
         QTest::addColumn<int>("errors");
         QTest::addColumn<int>("warnings");
         QTest::addColumn<QString>("headline");
-        QTest::newRow("warnings") << 0 << 3 << "<b>The following 3 warnings occurred:</b>";
-        QTest::newRow("errors") << 2 << 0 << "<b>The following 2 errors occurred:</b>";
-        QTest::newRow("problems") << 1 << 2 << "<b>The following 3 problems occurred:</b>";
-        QTest::newRow("one error") << 1 << 0 << "<b>The following error occurred:</b>";
-        QTest::newRow("one warning") << 0 << 1 << "<b>The following warning occurred:</b>";
+        // Warnings alone are no error: the window's title says what the list holds.
+        QTest::addColumn<QString>("title");
+        QTest::newRow("warnings") << 0 << 3 << "<b>The following 3 warnings occurred:</b>"
+                                  << "Warning";
+        QTest::newRow("errors") << 2 << 0 << "<b>The following 2 errors occurred:</b>"
+                                << "Error";
+        QTest::newRow("problems") << 1 << 2 << "<b>The following 3 problems occurred:</b>"
+                                  << "Errors and warnings";
+        QTest::newRow("one error") << 1 << 0 << "<b>The following error occurred:</b>"
+                                   << "Error";
+        QTest::newRow("one warning") << 0 << 1 << "<b>The following warning occurred:</b>"
+                                     << "Warning";
     }
 
     void errorHeadlines()
@@ -166,6 +174,7 @@ private slots:
         QFETCH(int, errors);
         QFETCH(int, warnings);
         QFETCH(QString, headline);
+        QFETCH(QString, title);
         GErrorDialog dialog;
         for (int i = 0; i < errors; ++i)
             dialog.addError(Error(QStringLiteral("broken %1").arg(i)));
@@ -174,12 +183,14 @@ private slots:
         QVERIFY(dialog.hasEntries());
 
         QString shownHeadline;
+        QString shownTitle;
         QString shownHtml;
         QImage errorSign;
         QImage warningSign;
         QImage shot;
         QTimer::singleShot(0, &dialog, [&] {
             shownHeadline = dialog.findChild<QLabel*>(QStringLiteral("title"))->text();
+            shownTitle = dialog.windowTitle();
             auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
             shownHtml = view->toHtml();
             errorSign = view->document()
@@ -193,6 +204,7 @@ private slots:
         });
         QCOMPARE(dialog.showErrors(), int(QDialog::Accepted));
         QCOMPARE(shownHeadline, headline);
+        QCOMPARE(shownTitle, title);
         // The signs are drawn by the program, not taken from an emoji font.
         QCOMPARE(int(shownHtml.count(QStringLiteral("src=\"lx-sign:error\""))), errors);
         QCOMPARE(int(shownHtml.count(QStringLiteral("src=\"lx-sign:warning\""))), warnings);
@@ -232,7 +244,7 @@ private slots:
         dialog.addError(Error(QStringLiteral("second")));
         dialog.showError(Warning(QStringLiteral("only this")));
         auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
-        QCOMPARE(answers.dialogTitles(), QStringList{QStringLiteral("Error")});
+        QCOMPARE(answers.dialogTitles(), QStringList{QStringLiteral("Warning")});
         QVERIFY(view->toPlainText().contains(QStringLiteral("only this")));
         QVERIFY(!view->toPlainText().contains(QStringLiteral("first")));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("title"))->text(),
@@ -259,6 +271,7 @@ private slots:
 
     void errorDialogOpensOnlySafeLinks()
     {
+        ScriptedDialogAnswerer answers;
         GErrorDialog dialog;
         auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
         const QList<QUrl> clicked = {QUrl(QStringLiteral("file:///tmp/x.po")),
@@ -267,6 +280,8 @@ private slots:
         for (const QUrl& url : clicked)
             emit view->anchorClicked(url);
         QCOMPARE(m_links.opened, clicked.mid(0, 2));
+        // Each refused link says so.
+        QCOMPARE(answers.messages().size(), 2);
     }
 
     void linkScopes_data()
@@ -292,10 +307,32 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, web);
         QFETCH(bool, withFiles);
+        ScriptedDialogAnswerer answers;
         QCOMPARE(isOpenableLink(QUrl(url), LinkScope::WebAndProgram), web);
         QCOMPARE(isOpenableLink(QUrl(url), LinkScope::WebProgramAndLocalFile), withFiles);
         QCOMPARE(openClickedLink(QUrl(url)), web);
         QCOMPARE(m_links.opened.size(), web ? 1 : 0);
+        // A refused click does not pass in silence: a warning names the link.
+        if (web) {
+            QVERIFY(answers.messages().isEmpty());
+        } else {
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages().first().contains(QUrl(url).toString(QUrl::FullyEncoded)),
+                     qPrintable(answers.messages().first()));
+        }
+    }
+
+    // The application's notice, where one is installed, speaks instead of the kit's box.
+    void refusedLinkNoticeReplacesTheBox()
+    {
+        ScriptedDialogAnswerer answers;
+        QList<QUrl> told;
+        const RefusedLinkNotice previous = setRefusedLinkNotice([&told](const QUrl& url) { told << url; });
+        const auto restore = qScopeGuard([&previous] { setRefusedLinkNotice(previous); });
+        QVERIFY(!openClickedLink(QUrl(QStringLiteral("/api/redirect?s=privacy"))));
+        QCOMPARE(told, QList<QUrl>{QUrl(QStringLiteral("/api/redirect?s=privacy"))});
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY(m_links.opened.isEmpty());
     }
 
     // --- progress dialog

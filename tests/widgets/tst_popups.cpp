@@ -1,4 +1,5 @@
 #include "core/gsettings.h"
+#include "widgets/dialoganswerer.h"
 #include "widgets/gfancypopup.h"
 #include "widgets/gglobalignorelist.h"
 #include "widgets/glinkdispatcher.h"
@@ -245,11 +246,13 @@ private slots:
         QCOMPARE(desktop.opened, QStringList{"https://example.org/x"});
         QCOMPARE(desktop.watchedVisible, QList<bool>{false});
 
-        // Schemes outside the kit's link rule are refused.
+        // Schemes outside the kit's link rule are refused, and the user is told.
         popup.show();
+        ScriptedDialogAnswerer answers;
         box.linkActivated(QStringLiteral("javascript:alert(1)"));
         box.linkActivated(QStringLiteral("ftp://example.org/f"));
         QCOMPARE(desktop.opened.size(), 1);
+        QCOMPARE(answers.messages().size(), 2);
         QVERIFY(!popup.isVisible());
     }
 
@@ -269,9 +272,11 @@ private slots:
         QCOMPARE(replacedTriggered.count(), 0);
         QVERIFY(desktop.opened.isEmpty());
 
+        ScriptedDialogAnswerer answers;
         dispatcher.linkActivated(QStringLiteral("https://example.org/page"));
         dispatcher.linkActivated(QStringLiteral("ftp://example.org/page"));
         QCOMPARE(desktop.opened, QStringList{"https://example.org/page"});
+        QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(triggered.count(), 1);
 
         // Exact text only: another letter case is not the registered link.

@@ -22,6 +22,7 @@
 #include "widgets/dialoganswerer.h"
 #include "widgets/gsvgiconengine.h"
 #include "widgets/iconpaths.h"
+#include "widgets/linkopening.h"
 #include "widgets/stylesheets.h"
 #include "widgets/theme.h"
 
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -175,7 +177,10 @@ QVBoxLayout* PreTranslateDialog::setupHeading()
                                 "provided by online translation services. Your source language<br>\n"
                                 "texts will be sent to these services.<br>\n"
                                 "Have a look in our <a href=\"POLICY_URL\">privacy policy</a> for details!</small>"));
-    descriptionLabel->setOpenExternalLinks(true);
+    // Through the kit: a policy link without an address says why it does not open.
+    descriptionLabel->setOpenExternalLinks(false);
+    connect(descriptionLabel, &QLabel::linkActivated, this,
+            [](const QString& link) { openClickedLink(QUrl(link, QUrl::TolerantMode)); });
     formatLayout->addWidget(descriptionLabel);
     return formatLayout;
 }

@@ -1,0 +1,77 @@
+#pragma once
+
+// Clicking a link of a label or a text browser as a user does: the mouse goes over the text
+// until the widget reports a link whose address holds the given part, and clicks there.
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace linkclicking {
+
+/// Brings the widget's tab to the front in every tab widget around it.
+inline void showItsTabs(QWidget* widget)
+{
+    for (QWidget* child = widget; child && child->parentWidget(); child = child->parentWidget()) {
+        auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget());
+        if (!tabs)
+            continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i) == child || tabs->widget(i)->isAncestorOf(child))
+                tabs->setCurrentIndex(i);
+        }
+    }
+}
+
+inline void moveMouse(QWidget* widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+/// Clicks the first link of the label whose address contains `part`; false when the label,
+/// shown, has none there.
+inline bool clickLink(QLabel* label, const QString& part)
+{
+    showItsTabs(label);
+    label->window()->show();
+    if (!QTest::qWaitForWindowExposed(label->window()))
+        return false;
+    QSignalSpy hovered(label, &QLabel::linkHovered);
+    for (int y = 1; y < label->height(); y += 2) {
+        for (int x = 1; x < label->width(); x += 2) {
+            moveMouse(label, QPoint(x, y));
+            if (!hovered.isEmpty() && hovered.last().value(0).toString().contains(part)) {
+                QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// The same for a text browser: the point over the link comes from the browser's anchorAt.
+inline bool clickLink(QTextBrowser* browser, const QString& part)
+{
+    showItsTabs(browser);
+    browser->window()->show();
+    if (!QTest::qWaitForWindowExposed(browser->window()))
+        return false;
+    QWidget* viewport = browser->viewport();
+    for (int y = 1; y < viewport->height(); y += 2) {
+        for (int x = 1; x < viewport->width(); x += 2) {
+            if (browser->anchorAt(QPoint(x, y)).contains(part)) {
+                QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace linkclicking
