@@ -455,8 +455,8 @@ bool LanguageMappingDialog::noteRow(qsizetype row, const QString& code, const Tr
             if (m_project->translationPackages()->count() > (package ? 1 : 0))
                 tip += QLatin1Char(' ') + tr("The other packages have no %1 for it.").arg(m_itemWord);
         } else if (code == newSource) {
-            note = tr("becomes the source language: its texts, not the IDs, are the source texts").toHtmlEscaped()
-                + QStringLiteral(" <a href=\"ids\">%1</a>").arg(tr("Use the IDs").toHtmlEscaped());
+            note = tr("becomes the source language with this %1's texts").arg(m_itemWord).toHtmlEscaped()
+                + QStringLiteral(" (<a href=\"ids\">%1</a>)").arg(tr("use the IDs").toHtmlEscaped());
             tip = tr("%1 becomes the source language of the project, with this %2's texts as the source texts. "
                      "Use the IDs to have the IDs as the source texts of %1 instead; this %2 is then left out.")
                       .arg(code, m_itemWord);

@@ -564,6 +564,7 @@ private slots:
                 QVERIFY(notes.at(english)->isVisibleTo(&dialog));
                 QVERIFY2(notes.at(english)->text().contains(QLatin1String("becomes the source language")),
                          qPrintable(notes.at(english)->text()));
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("languagemappingdialog-new-source")));
             }();
             if (!useIds || QTest::currentTestFailed())
                 return;
