@@ -51,8 +51,8 @@ public:
 
 private:
     /// The proposal with the project's languages with files as they are then.
-    Proposal proposal(const QStringList& filePaths, const QStringList& languageCodes,
-                      const LanguageFileFinder& finder, const QStringList& projectCodes) const;
+    Proposal proposal(const QStringList& filePaths, const QStringList& languageCodes, const LanguageFileFinder& finder,
+                      const QStringList& projectCodes) const;
     void addLanguageStep(const QString& code);
     void removeLanguageStep(const QString& code);
     /// False when nothing was renamed (the old code names no language or the new one does).

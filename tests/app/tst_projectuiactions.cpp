@@ -552,29 +552,31 @@ private slots:
             file.write(QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: ") + name
                        + "\\n\"\n\nmsgid \"Open the file\"\nmsgstr \"\"\n");
         }
-        const MappingRound mapping = dropAndAccept(actions(), {dir.path()}, QString(), [&](LanguageMappingDialog& dialog) {
-            const QList<ElidedLabel*> paths = dialog.findChildren<ElidedLabel*>();
-            const QList<QLabel*> notes = dialog.findChildren<QLabel*>(QStringLiteral("rowNote"));
-            qsizetype english = 0;
-            while (english < paths.size() && paths.at(english)->text() != QLatin1String(".../en.po"))
-                ++english;
-            [&] {
-                QVERIFY(english < paths.size());
-                QCOMPARE(dialog.combos().at(english)->languageCode(), QStringLiteral("en-US"));
-                QVERIFY(notes.at(english)->isVisibleTo(&dialog));
-                QVERIFY2(notes.at(english)->text().contains(QLatin1String("becomes the source language")),
-                         qPrintable(notes.at(english)->text()));
-                QVERIFY(saveScreenshot(dialog, QStringLiteral("languagemappingdialog-new-source")));
-            }();
-            if (!useIds || QTest::currentTestFailed())
-                return;
-            emit notes.at(english)->linkActivated(QStringLiteral("ids"));
-            [&] {
-                QCOMPARE(dialog.combos().at(english)->languageCode(), QString());
-                QCOMPARE(notes.at(english)->text(), QStringLiteral("en-US: source language, its texts are the IDs"));
-                QVERIFY(dialog.okButton()->isEnabled());
-            }();
-        });
+        const MappingRound mapping =
+            dropAndAccept(actions(), {dir.path()}, QString(), [&](LanguageMappingDialog& dialog) {
+                const QList<ElidedLabel*> paths = dialog.findChildren<ElidedLabel*>();
+                const QList<QLabel*> notes = dialog.findChildren<QLabel*>(QStringLiteral("rowNote"));
+                qsizetype english = 0;
+                while (english < paths.size() && paths.at(english)->text() != QLatin1String(".../en.po"))
+                    ++english;
+                [&] {
+                    QVERIFY(english < paths.size());
+                    QCOMPARE(dialog.combos().at(english)->languageCode(), QStringLiteral("en-US"));
+                    QVERIFY(notes.at(english)->isVisibleTo(&dialog));
+                    QVERIFY2(notes.at(english)->text().contains(QLatin1String("becomes the source language")),
+                             qPrintable(notes.at(english)->text()));
+                    QVERIFY(saveScreenshot(dialog, QStringLiteral("languagemappingdialog-new-source")));
+                }();
+                if (!useIds || QTest::currentTestFailed())
+                    return;
+                emit notes.at(english)->linkActivated(QStringLiteral("ids"));
+                [&] {
+                    QCOMPARE(dialog.combos().at(english)->languageCode(), QString());
+                    QCOMPARE(notes.at(english)->text(),
+                             QStringLiteral("en-US: source language, its texts are the IDs"));
+                    QVERIFY(dialog.okButton()->isEnabled());
+                }();
+            });
         QCOMPARE(mapping.rows.size(), 3);
         QCOMPARE(project()->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
         QCOMPARE(project()->hasEmbeddedSourceTexts(), useIds);
