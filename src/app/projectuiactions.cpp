@@ -242,9 +242,21 @@ void ProjectUiActions::addDroppedLanguageFiles(const QStringList& paths, const Q
         QWidget* parent = QApplication::activeModalWidget();
         if (!parent)
             parent = m_parent;
-        LanguageMappingDialog dialog(parent, project());
+        const QSharedPointer<Project> project = this->project();
+        if (m_ignoredFilesProject.toStrongRef() != project) {
+            m_ignoredDroppedFiles.clear();
+            m_ignoredFilesProject = project;
+        }
+        LanguageMappingDialog dialog(parent, project);
+        dialog.setIgnoredBefore(m_ignoredDroppedFiles);
         dialog.setFiles(finder, proposedPackage);
-        return LanguageFileMapping{dialog.packageName(), dialog.languageCodes(), dialog.filePaths()};
+        // The files left ignored now come last in the next mapping, after those left before.
+        for (const QString& path : dialog.leftIgnored()) {
+            m_ignoredDroppedFiles.removeAll(path);
+            m_ignoredDroppedFiles.append(path);
+        }
+        return LanguageFileMapping{dialog.packageName(), dialog.languageCodes(), dialog.filePaths(),
+                                   dialog.embeddedSourceLanguage()};
     };
     const DroppedFilesResult result = m_controller->addDroppedLanguageFiles(paths, packageName, mapFiles);
     if (result.outcome == DroppedFilesResult::Outcome::NoFilesFound)

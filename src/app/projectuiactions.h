@@ -51,4 +51,8 @@ private:
 
     QWidget* m_parent;
     ProjectController* m_controller;
+    /// The dropped files the user left ignored in the language mappings of the project, the
+    /// longest ago first: later mappings list them last.
+    QStringList m_ignoredDroppedFiles;
+    QWeakPointer<Project> m_ignoredFilesProject;
 };

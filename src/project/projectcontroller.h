@@ -32,6 +32,9 @@ struct LanguageFileMapping
     QString packageName;
     QStringList languageCodes;
     QStringList filePaths;
+    /// For a project without a source language: the language the user chose to have the IDs
+    /// as its source texts; empty: one is proposed from the files.
+    QString embeddedSourceLanguage;
 };
 
 /// What became of translation files dropped on the window.
@@ -129,6 +132,9 @@ public:
     /// and loads them, and proposes a source language when the project has none.
     DroppedFilesResult addDroppedLanguageFiles(const QStringList& paths, const QString& packageName,
                                                const LanguageFileMappingQuestion& mapFiles);
+    /// Makes the language the source language whose texts are the IDs (one undo macro "set
+    /// source language"), reloading the files when that needs it.
+    void setIdsAsSourceTexts(const QString& languageCode);
 
     // Translation files, languages, packages (projectcontrollerfiles.cpp)
 

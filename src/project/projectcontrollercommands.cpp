@@ -13,6 +13,8 @@
 #include "model/treemanipulator.h"
 #include "model/treenodelist.h"
 #include "project/itemselectionmodel.h"
+#include "project/sourcelanguagetools.h"
+#include "properties/gundomacroguard.h"
 
 QStringList ProjectController::defaultTreePath(TreeNode* node) const
 {
@@ -82,8 +84,21 @@ DroppedFilesResult ProjectController::addDroppedLanguageFiles(const QStringList&
         return result;
     }
     const bool bound = addLanguageFiles(mapping.packageName, mapping.languageCodes, mapping.filePaths);
-    if (!m_project->hasPrimaryLanguage())
-        setSourceLanguage(mapping.filePaths, mapping.languageCodes, finder);
+    if (!m_project->hasPrimaryLanguage()) {
+        if (mapping.embeddedSourceLanguage.isEmpty())
+            setSourceLanguage(mapping.filePaths, mapping.languageCodes, finder);
+        else
+            setIdsAsSourceTexts(mapping.embeddedSourceLanguage);
+    }
     result.outcome = bound ? DroppedFilesResult::Outcome::Bound : DroppedFilesResult::Outcome::Failed;
     return result;
+}
+
+void ProjectController::setIdsAsSourceTexts(const QString& languageCode)
+{
+    GUndoMacroGuard guard(m_project->undoStack(), tr("set source language"), true);
+    bool needsReload = false;
+    SourceLanguageTools(m_project).setSourceLanguage(languageCode, true, needsReload);
+    if (needsReload)
+        reloadTranslationFiles();
 }

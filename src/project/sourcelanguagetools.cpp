@@ -76,44 +76,64 @@ void SourceLanguageTools::clearSourceLanguage()
     setSourceLanguage(QString(), false, ignored);
 }
 
-void SourceLanguageTools::proposeSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
-                                                const LanguageFileFinder& finder, bool& needsReload)
+SourceLanguageTools::Proposal SourceLanguageTools::sourceLanguageProposal(const QStringList& filePaths,
+                                                                          const QStringList& languageCodes,
+                                                                          const LanguageFileFinder& finder) const
 {
-    needsReload = false;
+    // The files' languages are the project's once they are added.
+    QStringList projectCodes = m_project->languageCodes(LanguageSet::WithFiles);
+    for (const QString& code : languageCodes) {
+        if (!projectCodes.contains(code))
+            projectCodes.append(code);
+    }
+    return proposal(filePaths, languageCodes, finder, projectCodes);
+}
+
+SourceLanguageTools::Proposal SourceLanguageTools::proposal(const QStringList& filePaths,
+                                                            const QStringList& languageCodes,
+                                                            const LanguageFileFinder& finder,
+                                                            const QStringList& projectCodes) const
+{
+    Proposal result;
     if (m_project->hasPrimaryLanguage() || filePaths.isEmpty())
-        return;
+        return result;
     const IFrameworkInfo* info = m_project->frameworkInfo();
     if (!info || !info->supportsEmbeddedSourceTexts())
-        return;
+        return result;
 
-    const QStringList projectCodes = m_project->languageCodes(LanguageSet::WithFiles);
     const bool singleFile = filePaths.size() == 1;
     const LanguageCodes table = LanguageCodes::forProject(m_project);
-    QString proposal;
-    bool embedded = false;
     if (finder.firstEntryFlag()) {
         // A file names its source language in its own spelling; a code the table does not
         // know would make the project fail its check when it is opened next.
         const QString named = table.normalizeCode(finder.mostCommonSourceLanguage());
         if (!finder.mostCommonSourceLanguage().isEmpty()) {
-            proposal = named;
-            embedded = !projectCodes.contains(named);
+            result.code = named;
+            result.embedded = !projectCodes.contains(named);
         } else if (singleFile) {
             const QString fallback = QStringLiteral("en-US");
             if (!projectCodes.contains(fallback))
-                proposal = fallback;
-            embedded = true;
+                result.code = fallback;
+            result.embedded = true;
         } else {
-            proposal = preferredSourceLanguage(projectCodes);
+            result.code = preferredSourceLanguage(projectCodes);
         }
     } else if (singleFile) {
-        proposal = languageCodes.value(0);
+        result.code = languageCodes.value(0);
     } else {
-        proposal = preferredSourceLanguage(projectCodes);
+        result.code = preferredSourceLanguage(projectCodes);
     }
+    return result;
+}
 
-    if (!proposal.isEmpty())
-        setSourceLanguage(proposal, embedded, needsReload);
+void SourceLanguageTools::proposeSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
+                                                const LanguageFileFinder& finder, bool& needsReload)
+{
+    needsReload = false;
+    const Proposal chosen =
+        proposal(filePaths, languageCodes, finder, m_project->languageCodes(LanguageSet::WithFiles));
+    if (!chosen.code.isEmpty())
+        setSourceLanguage(chosen.code, chosen.embedded, needsReload);
 }
 
 void SourceLanguageTools::addTranslationUrls(Project* project, const QString& code)

@@ -26,6 +26,17 @@ public:
     void setSourceLanguage(const QString& code, bool embedded, bool& needsReload);
     /// No source language; an embedded one leaves the language list with its translations.
     void clearSourceLanguage();
+    /// A source language and how it lives.
+    struct Proposal
+    {
+        /// Empty: none is proposed.
+        QString code;
+        bool embedded = false;
+    };
+    /// What proposeSourceLanguage would set after the files (paths and their chosen codes,
+    /// parallel lists) that finder found are added, asked before they are; changes nothing.
+    Proposal sourceLanguageProposal(const QStringList& filePaths, const QStringList& languageCodes,
+                                    const LanguageFileFinder& finder) const;
     /// Picks and sets a source language for a gettext project that has none, after the
     /// files (paths and their chosen codes, parallel lists) that finder found were added.
     void proposeSourceLanguage(const QStringList& filePaths, const QStringList& languageCodes,
@@ -39,6 +50,9 @@ public:
     static void removeTranslationUrls(Project* project, const QString& code);
 
 private:
+    /// The proposal with the project's languages with files as they are then.
+    Proposal proposal(const QStringList& filePaths, const QStringList& languageCodes, const LanguageFileFinder& finder,
+                      const QStringList& projectCodes) const;
     void addLanguageStep(const QString& code);
     void removeLanguageStep(const QString& code);
     /// False when nothing was renamed (the old code names no language or the new one does).

@@ -70,6 +70,14 @@ EnterTreePathDialog::EnterTreePathDialog(QWidget* parent, Project* project, cons
 
 EnterTreePathDialog::~EnterTreePathDialog() = default;
 
+void EnterTreePathDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A window manager activates a dialog that opens; not every desktop runs one, and the
+    // path is typed as soon as the dialog is there.
+    activateWindow();
+}
+
 QStringList EnterTreePathDialog::treePath() const
 {
     const QString package = m_packageSelector->currentPackage();

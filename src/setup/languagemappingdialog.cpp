@@ -6,6 +6,7 @@
 #include "model/translationpackage.h"
 #include "core/filetools.h"
 #include "model/translationurl.h"
+#include "project/sourcelanguagetools.h"
 #include "properties/propertylistt.h"
 #include "setup/customlanguagesdialog.h"
 #include "setup/languagecombobox.h"
@@ -22,6 +23,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,11 +191,25 @@ void LanguageMappingDialog::setFiles(const LanguageFileFinder& finder, const QSt
     const IFrameworkInfo* info = m_project->frameworkInfo();
     m_itemWord = info && info->fileMode() == FileMode::LanguageDir ? QStringLiteral("folder") : QStringLiteral("file");
     m_packageName = packageName;
-    m_entries = finder.entries();
+    // Files left ignored before come after the others, the longest ago first: repeated drops
+    // of a folder larger than the rows reach every file of it.
+    QList<FoundLanguageFile> ignored;
+    for (const FoundLanguageFile& entry : finder.entries()) {
+        if (m_ignoredBefore.contains(entry.path))
+            ignored.append(entry);
+        else
+            m_entries.append(entry);
+    }
+    std::stable_sort(ignored.begin(), ignored.end(), [this](const FoundLanguageFile& a, const FoundLanguageFile& b) {
+        return m_ignoredBefore.indexOf(a.path) < m_ignoredBefore.indexOf(b.path);
+    });
+    m_entries += ignored;
     m_alreadyInProject = finder.paths(true);
+    m_finder = &finder;
     populate();
     if (DialogAnswerer::runModal(*this) == QDialog::Accepted)
         collectMapping();
+    m_finder = nullptr;
 }
 
 void LanguageMappingDialog::populate()
@@ -263,6 +280,13 @@ void LanguageMappingDialog::fitToScreen(int preferredWidth)
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     // Room for the window's frame and title bar, which the dialog's own size leaves out.
     constexpr int frame = 60;
+    // The layouts keep the sizes they measured before the rows and notes were added until the
+    // event loop tells them otherwise; a dialog not shown yet has not been through it.
+    m_languageSelector->updateGeometry();
+    m_scrollArea->widget()->layout()->invalidate();
+    m_scrollArea->widget()->updateGeometry();
+    m_scrollArea->updateGeometry();
+    layout()->invalidate();
     const int scrolled = m_scrollArea->widget()->sizeHint().height();
     const int rest = layout()->sizeHint().height() - m_scrollArea->sizeHint().height();
     resize(qMin(preferredWidth, available.width() - frame),
@@ -271,21 +295,23 @@ void LanguageMappingDialog::fitToScreen(int preferredWidth)
 
 void LanguageMappingDialog::addFileRow(const FoundLanguageFile& entry, const QString& code, QGridLayout* grid)
 {
-    const int row = grid->rowCount();
+    const int gridRow = grid->rowCount();
     auto* label = new ElidedLabel(entry.displayPath, m_languageSelector, Qt::ElideLeft);
-    grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(label, gridRow, 0, Qt::AlignLeft | Qt::AlignVCenter);
     auto* combo = new LanguageComboBox(this);
     combo->setProject(m_project, {});
     combo->enableIgnoreLanguage();
     combo->setLanguageCode(code);
-    grid->addWidget(combo, row, 1, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(combo, gridRow, 1, Qt::AlignRight | Qt::AlignVCenter);
     auto* note = new QLabel(m_languageSelector);
     note->setObjectName(QStringLiteral("rowNote"));
-    note->setTextFormat(Qt::PlainText);
+    note->setTextFormat(Qt::RichText);
+    const qsizetype row = m_combos.size();
+    connect(note, &QLabel::linkActivated, this, [this, row] { useIdsAsSourceTexts(row); });
     note->setWordWrap(true);
     note->setMaximumWidth(260);
     note->hide();
-    grid->addWidget(note, row, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(note, gridRow, 2, Qt::AlignLeft | Qt::AlignVCenter);
     m_rowNotes.append(note);
     connect(combo, &LanguageComboBox::languageCodeChanged, this, &LanguageMappingDialog::validate);
     connect(combo, &LanguageComboBox::internalErrorStateChanged, this, &LanguageMappingDialog::validate);
@@ -318,26 +344,28 @@ void LanguageMappingDialog::proposePackage(const QStringList& codes)
         m_packageCombobox->setCurrentIndex(best);
         return;
     }
+    // The files repeat languages every package has. They make a package of their own only
+    // when they bring a file for each language of the project and no other language: such a
+    // package holds a file for each of its languages, and no package is left with a language
+    // without one. Otherwise the first package takes the new languages, and the rows of the
+    // repeated ones start ignored, saying which file has them.
     const QStringList projectCodes = m_project->languageCodes(LanguageSet::WithFiles);
-    for (const QString& code : codes) {
-        if (projectCodes.contains(code)) {
-            // The files repeat languages the packages have: they make a package of their own.
-            int number = packages->count() + 1;
-            while (m_project->findTranslationPackage(QStringLiteral("Package %1").arg(number)))
-                ++number;
-            m_newPackage = QStringLiteral("Package %1").arg(number);
-            QStringList withFiles;
-            for (const QString& other : codes) {
-                if (projectCodes.contains(other))
-                    withFiles.append(other);
-            }
-            m_newPackageReason = QStringLiteral("A new package is proposed: every package has files for %1 already.")
-                                     .arg(withFiles.join(QStringLiteral(", ")));
-            m_packageCombobox->setEditText(m_newPackage);
-            return;
-        }
+    bool ownPackage = !codes.isEmpty();
+    for (const QString& code : codes)
+        ownPackage = ownPackage && projectCodes.contains(code);
+    for (const QString& code : projectCodes)
+        ownPackage = ownPackage && codes.contains(code);
+    if (!ownPackage) {
+        m_packageCombobox->setCurrentIndex(0);
+        return;
     }
-    m_packageCombobox->setCurrentIndex(0);
+    int number = packages->count() + 1;
+    while (m_project->findTranslationPackage(QStringLiteral("Package %1").arg(number)))
+        ++number;
+    m_newPackage = QStringLiteral("Package %1").arg(number);
+    m_newPackageReason =
+        tr("A new package is proposed: every package has files for %1 already.").arg(codes.join(QStringLiteral(", ")));
+    m_packageCombobox->setEditText(m_newPackage);
 }
 
 bool LanguageMappingDialog::validate()
@@ -347,6 +375,12 @@ bool LanguageMappingDialog::validate()
     QHash<QString, LanguageComboBox*> byCode;
     const QString name = m_packageCombobox->currentText();
     const TranslationPackage* package = m_project->findTranslationPackage(name);
+    // Choosing the language whose texts were to be the IDs takes them from the file again.
+    for (const LanguageComboBox* combo : std::as_const(m_combos)) {
+        if (!m_embeddedSourceLanguage.isEmpty() && combo->languageCode() == m_embeddedSourceLanguage)
+            m_embeddedSourceLanguage.clear();
+    }
+    const QString newSource = sourceLanguageFromFile();
     for (qsizetype row = 0; row < m_combos.size(); ++row) {
         LanguageComboBox* combo = m_combos.at(row);
         const QString code = combo->languageCode();
@@ -361,7 +395,7 @@ bool LanguageMappingDialog::validate()
                 byCode.insert(code, combo);
             }
         }
-        if (noteRow(row, code, package, errorText))
+        if (noteRow(row, code, package, newSource, errorText))
             conflict = true;
         combo->setError(conflict);
         // The first box of a repeated code is marked too; a unique code leaves its box unmarked.
@@ -397,7 +431,7 @@ bool LanguageMappingDialog::validate()
 }
 
 bool LanguageMappingDialog::noteRow(qsizetype row, const QString& code, const TranslationPackage* package,
-                                    QString& errorText)
+                                    const QString& newSource, QString& errorText)
 {
     const FoundLanguageFile& entry = m_entries.at(row);
     const QString& guess = m_guesses.at(row);
@@ -408,32 +442,37 @@ bool LanguageMappingDialog::noteRow(qsizetype row, const QString& code, const Tr
         const QString bound = boundFile(package, code, entry.path);
         if (!bound.isEmpty()) {
             conflict = true;
-            note = QStringLiteral("%1 is bound to %2").arg(code, displayPath(bound));
-            errorText += red(QStringLiteral("Package %1 already has a %2 for %3: %4.")
+            note = tr("%1 is bound to %2").arg(code, displayPath(bound)).toHtmlEscaped();
+            errorText += red(tr("Package %1 already has a %2 for %3: %4.")
                                  .arg(package->name(), m_itemWord, code, displayPath(bound))
                                  .toHtmlEscaped())
                 + QStringLiteral("<br>");
         } else if (isEmbeddedSource(code)) {
-            note = QStringLiteral("source texts from here, not the IDs");
-            tip = QStringLiteral("%1 is the source language. Bound, this %2's texts become the source texts "
-                                 "instead of the IDs.")
+            note = tr("source texts from here, not the IDs").toHtmlEscaped();
+            tip = tr("%1 is the source language. Bound, this %2's texts become the source texts "
+                     "instead of the IDs.")
                       .arg(code, m_itemWord);
             if (m_project->translationPackages()->count() > (package ? 1 : 0))
-                tip += QStringLiteral(" The other packages have no %1 for it.").arg(m_itemWord);
+                tip += QLatin1Char(' ') + tr("The other packages have no %1 for it.").arg(m_itemWord);
+        } else if (code == newSource) {
+            note = tr("becomes the source language with this %1's texts").arg(m_itemWord).toHtmlEscaped()
+                + QStringLiteral(" (<a href=\"ids\">%1</a>)").arg(tr("use the IDs").toHtmlEscaped());
+            tip = tr("%1 becomes the source language of the project, with this %2's texts as the source texts. "
+                     "Use the IDs to have the IDs as the source texts of %1 instead; this %2 is then left out.")
+                      .arg(code, m_itemWord);
         }
     } else if (!guess.isEmpty()) {
         // Why a file with a language starts ignored.
         const QString bound = boundFile(package, guess, entry.path);
         if (!bound.isEmpty()) {
-            note = QStringLiteral("%1 is bound to %2").arg(guess, displayPath(bound));
+            note = tr("%1 is bound to %2").arg(guess, displayPath(bound)).toHtmlEscaped();
         } else if (isEmbeddedSource(guess)) {
-            note = QStringLiteral("%1: source language, its texts are the IDs").arg(guess);
-            tip = QStringLiteral("Choose %1 to take the source texts from this %2 instead of the IDs.")
-                      .arg(guess, m_itemWord);
+            note = tr("%1: source language, its texts are the IDs").arg(guess).toHtmlEscaped();
+            tip = tr("Choose %1 to take the source texts from this %2 instead of the IDs.").arg(guess, m_itemWord);
         } else {
             const qsizetype first = m_guesses.indexOf(guess);
             if (first >= 0 && first < row)
-                note = QStringLiteral("guessed %1, like %2").arg(guess, m_entries.at(first).displayPath);
+                note = tr("guessed %1, like %2").arg(guess, m_entries.at(first).displayPath).toHtmlEscaped();
         }
     }
     QLabel* label = m_rowNotes.at(row);
@@ -444,9 +483,41 @@ bool LanguageMappingDialog::noteRow(qsizetype row, const QString& code, const Tr
     return conflict;
 }
 
+QString LanguageMappingDialog::sourceLanguageFromFile()
+{
+    if (!m_finder || m_project->hasPrimaryLanguage() || !m_embeddedSourceLanguage.isEmpty())
+        return QString();
+    QStringList paths;
+    QStringList codes;
+    for (qsizetype row = 0; row < m_combos.size(); ++row) {
+        const QString code = m_combos.at(row)->languageCode();
+        if (!code.isEmpty() && !m_combos.at(row)->hasError()) {
+            paths.append(m_entries.at(row).path);
+            codes.append(code);
+        }
+    }
+    const SourceLanguageTools::Proposal proposal =
+        SourceLanguageTools(m_project).sourceLanguageProposal(paths, codes, *m_finder);
+    return proposal.embedded ? QString() : proposal.code;
+}
+
+void LanguageMappingDialog::useIdsAsSourceTexts(qsizetype row)
+{
+    const QString code = m_combos.at(row)->languageCode();
+    if (code.isEmpty())
+        return;
+    m_embeddedSourceLanguage = code;
+    m_combos.at(row)->setLanguageCode(QString());
+    validate();
+}
+
 bool LanguageMappingDialog::isEmbeddedSource(const QString& code) const
 {
-    return !code.isEmpty() && m_project->hasEmbeddedSourceTexts() && m_project->isPrimaryLanguage(code);
+    if (code.isEmpty())
+        return false;
+    if (!m_project->hasPrimaryLanguage())
+        return code == m_embeddedSourceLanguage;
+    return m_project->hasEmbeddedSourceTexts() && m_project->isPrimaryLanguage(code);
 }
 
 QString LanguageMappingDialog::displayPath(const QString& path) const
@@ -510,9 +581,13 @@ void LanguageMappingDialog::collectMapping()
         if (!combo)
             continue;
         const QString code = combo->languageCode();
-        if (code.isEmpty())
+        if (code.isEmpty()) {
+            m_leftIgnored.append(entry.path);
             continue;
+        }
         m_languageCodes.append(code);
         m_filePaths.append(entry.path);
     }
+    if (m_project->hasPrimaryLanguage())
+        m_embeddedSourceLanguage.clear();
 }

@@ -31,6 +31,10 @@ public:
     LanguageMappingDialog(QWidget* parent, QSharedPointer<Project> project);
     ~LanguageMappingDialog() override;
 
+    /// Files the user left on "- ignore -" in earlier mappings of these drops, the longest ago
+    /// first: they are listed after the other files, so that they leave the rows to files not
+    /// shown yet. Given before setFiles.
+    void setIgnoredBefore(const QStringList& paths) { m_ignoredBefore = paths; }
     /// Takes the finder's entries and the package to propose (empty: one is chosen), runs
     /// the dialog modally and, when it is accepted, collects the mapping.
     void setFiles(const LanguageFileFinder& finder, const QString& packageName);
@@ -40,6 +44,11 @@ public:
     QStringList languageCodes() const { return m_languageCodes; }
     /// After OK the package name as typed, untrimmed; otherwise the proposal.
     QString packageName() const { return m_packageName; }
+    /// After OK: the listed files left on "- ignore -", in row order.
+    QStringList leftIgnored() const { return m_leftIgnored; }
+    /// After OK, for a project without a source language: the language the user chose to
+    /// have the IDs as its source texts rather than a file's texts; empty otherwise.
+    QString embeddedSourceLanguage() const { return m_embeddedSourceLanguage; }
 
     QList<LanguageComboBox*> combos() const { return m_combos; }
     QComboBox* packageCombobox() const { return m_packageCombobox; }
@@ -63,9 +72,17 @@ private:
     /// Fits the dialog to its rows and notes within the screen; the rows scroll beyond it.
     void fitToScreen(int preferredWidth);
     /// What a row's choice means beyond the binding of its file, or why it starts ignored;
-    /// true when it is a conflict.
-    bool noteRow(qsizetype row, const QString& code, const TranslationPackage* package, QString& errorText);
-    /// Whether the code is the source language whose texts are the IDs.
+    /// true when it is a conflict. `newSource` is the language the mapping makes the source
+    /// language with the texts of its file.
+    bool noteRow(qsizetype row, const QString& code, const TranslationPackage* package, const QString& newSource,
+                 QString& errorText);
+    /// The language the mapping as it stands makes the source language of a project without
+    /// one, with the texts of the file bound to it; "" when none, or when its texts are the IDs.
+    QString sourceLanguageFromFile();
+    /// The row's language becomes the source language whose texts are the IDs; its file is
+    /// left out.
+    void useIdsAsSourceTexts(qsizetype row);
+    /// Whether the code is the source language whose texts are the IDs, or becomes it.
     bool isEmbeddedSource(const QString& code) const;
     /// A path as the rows show theirs: below the dropped files' common folder.
     QString displayPath(const QString& path) const;
@@ -87,6 +104,12 @@ private:
     QString m_newPackageReason;
     QStringList m_filePaths;
     QStringList m_languageCodes;
+    QStringList m_ignoredBefore;
+    QStringList m_leftIgnored;
+    /// The finder while setFiles runs.
+    const LanguageFileFinder* m_finder = nullptr;
+    /// The language whose texts the user chose to be the IDs (see embeddedSourceLanguage).
+    QString m_embeddedSourceLanguage;
 
     QLabel* m_header;
     QWidget* m_packageWidgets;

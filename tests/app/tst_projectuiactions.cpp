@@ -9,12 +9,16 @@
 #include "model/defaultprototypes.h"
 #include "model/foldernode.h"
 #include "model/project.h"
+#include "model/translationpackage.h"
 #include "project/itemselectionmodel.h"
 #include "project/projectcontroller.h"
 #include "properties/gundostack.h"
+#include "properties/propertylistt.h"
 #include "properties/propertystring.h"
 #include "services/startupenvironment.h"
 #include "setup/entertreepathdialog.h"
+#include "setup/languagecombobox.h"
+#include "setup/languagemappingdialog.h"
 #include "support/usageevents.h"
 #include "views/conceptpathlineedit.h"
 #include "shell/globalsettings.h"
@@ -26,6 +30,7 @@
 #include "translation/ui/startconsistencycheckdialog.h"
 #include "support/actinganswerer.h"
 #include "widgets/dialoganswerer.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/gprogressdialog.h"
 
 #include <QAction>
@@ -34,12 +39,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QFile>
+#include <QComboBox>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -121,6 +131,73 @@ void copyFolder(const QString& from, const QString& to)
         else
             QFile::copy(entry.filePath(), QDir(to).filePath(entry.fileName()));
     }
+}
+
+/// Writes gettext catalogues as a desktop toolkit ships its 118: one per locale, each declaring
+/// it. Among them bn and bn_IN (one code of the language table), en, and ab, which the table
+/// lacks. Returns the folder.
+QString writeToolkitCatalogues(const QString& folder)
+{
+    static const char names[] =
+        "ab af am an ar as ast az be be@latin bg bn bn_IN br bs ca ca@valencia ckb crh cs cy da de dz el en "
+        "en_CA en_GB eo es et eu fa fi fil fr fr_CA fur fy ga gd gl gu he hi hr hu hy ia id io is it ja ka kab "
+        "kk km kn ko ku lg li lt lv mai mjw mk ml mn mr ms my nb nds ne nl nn nso oc or pa pl ps pt pt_BR ro ru "
+        "rw si sk sl sq sr sr@ije sr@latin sv ta te tg th ti tk tr tt ug uk ur uz uz@cyrillic vi wa xh yi "
+        "zh_CN zh_HK zh_TW zu";
+    QDir().mkpath(folder);
+    for (const QString& name : QString::fromLatin1(names).split(u' ')) {
+        QFile file(QDir(folder).filePath(name + QStringLiteral(".po")));
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: "
+                   + name.toUtf8() + "\\n\"\n\nmsgid \"Open\"\nmsgstr \"\"\n");
+    }
+    return folder;
+}
+
+/// What one language mapping showed.
+struct MappingRound
+{
+    /// The display paths of its rows.
+    QStringList rows;
+    /// The files it said it skipped.
+    int skipped = 0;
+    QString package;
+};
+
+/// The number in the note of skipped files; 0 while it is hidden.
+int skippedFiles(const LanguageMappingDialog& dialog)
+{
+    const auto* label = dialog.findChild<QLabel*>(QStringLiteral("skippedFilesLabel"));
+    if (!label || !label->isVisibleTo(&dialog))
+        return 0;
+    if (label->text().contains(QLatin1String("one more")))
+        return 1;
+    return QRegularExpression(QStringLiteral("\\d+")).match(label->text()).captured().toInt();
+}
+
+/// Drops the paths on the window's actions and answers the mapping with OK, in the package
+/// typed (empty: the one proposed), after `act` (when given) worked on the dialog.
+MappingRound dropAndAccept(ProjectUiActions* actions, const QStringList& paths, const QString& package,
+                           const std::function<void(LanguageMappingDialog&)>& act = {})
+{
+    MappingRound round;
+    ActingAnswerer answers;
+    answers.queueAct([&](QDialog& d) {
+        auto& dialog = dynamic_cast<LanguageMappingDialog&>(d);
+        for (const ElidedLabel* label : dialog.findChildren<ElidedLabel*>())
+            round.rows << label->text();
+        round.skipped = skippedFiles(dialog);
+        if (!package.isEmpty())
+            dialog.packageCombobox()->setEditText(package);
+        if (act)
+            act(dialog);
+        round.package = dialog.packageCombobox()->currentText();
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    actions->addDroppedLanguageFiles(paths, QString());
+    return round;
 }
 
 } // namespace
@@ -403,6 +480,108 @@ private slots:
         QCOMPARE(answers.classes, QStringList({"LanguageMappingDialog"}));
         QVERIFY(project()->translationUrlPaths().contains(file.fileName()));
         QVERIFY(project()->languageCodes(LanguageSet::All).contains(QStringLiteral("fr-FR")));
+    }
+
+    // Repeated drops of a folder larger than the mapping's rows, each accepted as it stands:
+    // the files left ignored (unknown codes, a second file of a language, the source
+    // language's) leave the rows to files not shown yet, and the skipped files fall.
+    void repeatedDropsReachEveryFile()
+    {
+        m_window->setNewProject(controller()->newProject(QStringLiteral("gettext")).project);
+        const QString folder = writeToolkitCatalogues(m_dir.filePath(QStringLiteral("toolkit")));
+        QVERIFY(!folder.isEmpty());
+        QSet<QString> shown;
+        int skipped = std::numeric_limits<int>::max();
+        bool bound = true;
+        for (int round = 1; shown.size() < 118; ++round) {
+            QVERIFY2(round <= 12, qPrintable(QStringLiteral("%1 files never listed").arg(118 - shown.size())));
+            const qsizetype files = project()->translationUrlPaths().size();
+            const MappingRound mapping = dropAndAccept(actions(), {folder}, QStringLiteral("main"));
+            const qsizetype before = shown.size();
+            for (const QString& row : mapping.rows)
+                shown.insert(row);
+            QCOMPARE(mapping.rows.size(), 19);
+            QVERIFY2(shown.size() > before, qPrintable(QStringLiteral("round %1 listed no new file").arg(round)));
+            // Fewer files are skipped after every round that bound some.
+            QVERIFY2(bound ? mapping.skipped < skipped : mapping.skipped == skipped,
+                     qPrintable(QStringLiteral("round %1 skipped %2 files").arg(round).arg(mapping.skipped)));
+            skipped = mapping.skipped;
+            bound = project()->translationUrlPaths().size() > files;
+        }
+        QVERIFY(shown.contains(QStringLiteral(".../yi.po")));
+        QCOMPARE(project()->translationPackages()->count(), 1);
+    }
+
+    // The package the mapping proposes holds the files bound to it: accepting the proposal of
+    // every round leaves no language of a package without its file, so no dialog asks for one.
+    void proposedPackageHoldsItsFiles()
+    {
+        m_window->setNewProject(controller()->newProject(QStringLiteral("gettext")).project);
+        const QString folder = writeToolkitCatalogues(m_dir.filePath(QStringLiteral("toolkit")));
+        QVERIFY(!folder.isEmpty());
+        for (int round = 1; round <= 4; ++round) {
+            const MappingRound mapping = dropAndAccept(actions(), {folder}, QString());
+            QCOMPARE(mapping.package, QStringLiteral("main"));
+            QCOMPARE(project()->translationPackages()->count(), 1);
+            QVERIFY2(!controller()->hasTranslationUrlWithoutFile(), qPrintable(QString::number(round)));
+        }
+        // Dropped on the tree, the rounds go on without the languages dialog.
+        Answers answers;
+        answers.queueDialogResult(QDialog::Accepted);
+        actions()->languageFilesDropped({folder});
+        QCOMPARE(answers.classes, QStringList({"LanguageMappingDialog"}));
+    }
+
+    // In a project without a source language the row of the file that would become the source
+    // language says so, and lets the user keep the IDs as the source texts instead.
+    void sourceFileOrIdsAsSourceTexts_data()
+    {
+        QTest::addColumn<bool>("useIds");
+        QTest::newRow("the file's texts") << false;
+        QTest::newRow("the IDs") << true;
+    }
+
+    void sourceFileOrIdsAsSourceTexts()
+    {
+        QFETCH(bool, useIds);
+        m_window->setNewProject(controller()->newProject(QStringLiteral("gettext")).project);
+        QTemporaryDir dir;
+        for (const char* name : {"en", "fr", "de"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name) + QStringLiteral(".po")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: ") + name
+                       + "\\n\"\n\nmsgid \"Open the file\"\nmsgstr \"\"\n");
+        }
+        const MappingRound mapping =
+            dropAndAccept(actions(), {dir.path()}, QString(), [&](LanguageMappingDialog& dialog) {
+                const QList<ElidedLabel*> paths = dialog.findChildren<ElidedLabel*>();
+                const QList<QLabel*> notes = dialog.findChildren<QLabel*>(QStringLiteral("rowNote"));
+                qsizetype english = 0;
+                while (english < paths.size() && paths.at(english)->text() != QLatin1String(".../en.po"))
+                    ++english;
+                [&] {
+                    QVERIFY(english < paths.size());
+                    QCOMPARE(dialog.combos().at(english)->languageCode(), QStringLiteral("en-US"));
+                    QVERIFY(notes.at(english)->isVisibleTo(&dialog));
+                    QVERIFY2(notes.at(english)->text().contains(QLatin1String("becomes the source language")),
+                             qPrintable(notes.at(english)->text()));
+                    QVERIFY(saveScreenshot(dialog, QStringLiteral("languagemappingdialog-new-source")));
+                }();
+                if (!useIds || QTest::currentTestFailed())
+                    return;
+                emit notes.at(english)->linkActivated(QStringLiteral("ids"));
+                [&] {
+                    QCOMPARE(dialog.combos().at(english)->languageCode(), QString());
+                    QCOMPARE(notes.at(english)->text(),
+                             QStringLiteral("en-US: source language, its texts are the IDs"));
+                    QVERIFY(dialog.okButton()->isEnabled());
+                }();
+            });
+        QCOMPARE(mapping.rows.size(), 3);
+        QCOMPARE(project()->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+        QCOMPARE(project()->hasEmbeddedSourceTexts(), useIds);
+        QCOMPARE(project()->translationUrlPaths().contains(dir.filePath(QStringLiteral("en.po"))), !useIds);
+        QVERIFY(project()->translationUrlPaths().contains(dir.filePath(QStringLiteral("fr.po"))));
     }
 
     void requireLanguages()

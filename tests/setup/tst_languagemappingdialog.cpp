@@ -195,6 +195,33 @@ private slots:
         QVERIFY(dialog.languageCodes().isEmpty());
     }
 
+    // The first dialog of the process, before any event loop has measured its rows.
+    void opensShowingItsRows()
+    {
+        for (int i = 0; i < 25; ++i)
+            writePo(path(QStringLiteral("many/file%1.po").arg(i, 2, 10, QLatin1Char('0'))), QString());
+        const QSharedPointer<Project> project = gettextProject();
+        LanguageFileFinder finder(project);
+        find(finder, path("many"));
+        ActingAnswerer answers;
+        answers.queueAct([&](QDialog& d) {
+            auto* scroll = d.findChild<QScrollArea*>();
+            const QRect screen = d.screen()->availableGeometry();
+            [&] {
+                QVERIFY(scroll);
+                QVERIFY(screen.height() >= 800);
+                QVERIFY(screen.contains(d.frameGeometry()));
+                // All 19 rows and the note of the skipped files, without scrolling.
+                QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+                QVERIFY(saveScreenshot(d, QStringLiteral("languagemappingdialog-first")));
+            }();
+            return int(QDialog::Rejected);
+        });
+        LanguageMappingDialog dialog(nullptr, project);
+        dialog.setFiles(finder, QString());
+        QCOMPARE(answers.pendingActs(), 0);
+    }
+
     void nothingNewFoundLeavesOnlyCancel()
     {
         writePo(path("known/de.po"), QStringLiteral("de"));
@@ -349,8 +376,18 @@ private slots:
         QCOMPARE(dialog.packageName(), QStringLiteral("Package 4"));
     }
 
+    void boundLanguageNeverReplacesItsFile_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::newRow("the package given") << "main";
+        // A file of a language the package has stays out of the proposal: beside the new
+        // language it would make a package with every other language of the project unbound.
+        QTest::newRow("the package proposed") << "";
+    }
+
     void boundLanguageNeverReplacesItsFile()
     {
+        QFETCH(QString, given);
         writePo(path("g/bn_IN.po"), QStringLiteral("bn_IN"));
         writePo(path("g/de.po"), QStringLiteral("de"));
         const QSharedPointer<Project> project = gettextProject();
@@ -387,8 +424,9 @@ private slots:
             return dialog.result();
         });
         LanguageMappingDialog dialog(nullptr, project);
-        dialog.setFiles(finder, QStringLiteral("main"));
+        dialog.setFiles(finder, given);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.packageName(), QStringLiteral("main"));
         QCOMPARE(dialog.languageCodes(), QStringList{QStringLiteral("de-DE")});
     }
 

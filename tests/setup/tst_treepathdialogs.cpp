@@ -8,6 +8,7 @@
 #include "views/packageselectorwidget.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -213,6 +214,39 @@ private slots:
         packages->setCurrentIndex(packages->findText(QStringLiteral("web")));
         QVERIFY(!move.okButton()->isEnabled());
         QCOMPARE(message(move), QStringLiteral("A translation for this ID already exists."));
+    }
+
+    // A user types the ID as soon as the dialog opens: the keys reach the path field.
+    void typedRightAwayGoesToThePath_data()
+    {
+        QTest::addColumn<bool>("extraction");
+        QTest::newRow("OK and Cancel") << false;
+        QTest::newRow("with the extraction button") << true;
+    }
+
+    void typedRightAwayGoesToThePath()
+    {
+        QFETCH(bool, extraction);
+        const QSharedPointer<Project> project = pathProject({.extraction = extraction});
+        ActingAnswerer answers;
+        answers.queueAct([](QDialog& d) {
+            auto& dialog = dynamic_cast<AddConceptDialog&>(d);
+            // Nobody but the dialog makes it the active window (on X11 without a window
+            // manager nobody else does).
+            [&] { QVERIFY(QTest::qWaitForWindowActive(&dialog)); }();
+            if (QTest::currentTestFailed())
+                return int(QDialog::Rejected);
+            // No widget named: the keys go where the window sends them, as a user's do.
+            QTest::keyClicks(nullptr, QStringLiteral("new"));
+            [&] {
+                QCOMPARE(QApplication::focusWidget(), dialog.pathEdit());
+                QCOMPARE(dialog.pathEdit()->text(), QStringLiteral("common.new"));
+            }();
+            return int(QDialog::Rejected);
+        });
+        AddConceptDialog dialog(nullptr, project.data(), {QStringLiteral("main"), QStringLiteral("common")});
+        DialogAnswerer::runModal(dialog);
+        QCOMPARE(answers.pendingActs(), 0);
     }
 
     void textsDependOnTheFramework()

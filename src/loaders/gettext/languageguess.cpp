@@ -216,6 +216,22 @@ QString likelyCode(const QString& language)
     return likely.value(language);
 }
 
+/// The one code of the table for the language, whatever its script or region: a language the
+/// table knows in one place only ("ti" is "ti-ER"); "" when it has none or several.
+QString onlyCodeOf(const LanguageCodes& codes, const QString& language)
+{
+    const QString prefix = language + u'-';
+    QString found;
+    for (const QString& code : codes.codes()) {
+        if (!code.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        if (!found.isEmpty() && found != code)
+            return QString();
+        found = code;
+    }
+    return found;
+}
+
 } // namespace
 
 QString languageFromGettextLocale(const LanguageCodes& codes, const QString& locale)
@@ -236,6 +252,8 @@ QString languageFromGettextLocale(const LanguageCodes& codes, const QString& loc
     QString usual = codes.normalizeCode(likelyCode(language));
     if (usual.isEmpty())
         usual = codes.normalizeCode(language);
+    if (usual.isEmpty())
+        usual = onlyCodeOf(codes, language);
     if (script.isEmpty() && usual.count(u'-') == 2)
         script = usual.section(u'-', 1, 1);
 

@@ -481,6 +481,8 @@ void tst_LanguageFileFinder::gettextCatalogueNames_data()
     QTest::newRow("@cyrillic") << u"uz@cyrillic.po"_s << u"uz@cyrillic"_s << u"uz-Cyrl-UZ"_s;
     QTest::newRow("bare ky is Kyrgyzstan") << u"ky.po"_s << u"ky"_s << u"ky-KG"_s;
     QTest::newRow("bare ku, without an alias") << u"ku.po"_s << u"ku"_s << u"ku-TR"_s;
+    QTest::newRow("bare ti, the table's one code") << u"ti.po"_s << u"ti"_s << u"ti-ER"_s;
+    QTest::newRow("undeclared bare syr") << u"syr.po"_s << QString() << u"syr-SY"_s;
     QTest::newRow("region and script") << u"x.po"_s << u"sr_RS@latin"_s << u"sr-Latn-RS"_s;
     QTest::newRow("region without script") << u"x.po"_s << u"sr_RS"_s << u"sr-Cyrl-RS"_s;
     QTest::newRow("region from the name") << u"pt_BR.po"_s << u"pt"_s << u"pt-BR"_s;
