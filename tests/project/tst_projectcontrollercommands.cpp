@@ -205,7 +205,7 @@ private slots:
                     offered << QFileInfo(entry.path).fileName();
                 proposedPackage = package;
                 return LanguageFileMapping{
-                    QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")}, {german, english}};
+                    QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")}, {german, english}, {}};
             });
         QCOMPARE(reporter.errorTexts(), QStringList());
         QCOMPARE(result.outcome, DroppedFilesResult::Outcome::Bound);
