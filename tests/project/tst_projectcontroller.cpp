@@ -40,6 +40,9 @@
 
 #include <sys/stat.h>
 
+using testsupport::readAll;
+using testsupport::writeAll;
+
 namespace {
 
 using RecordingReporter = RecordingErrorReporter;
@@ -75,21 +78,6 @@ struct ChangedFilesQuestion : IChangedFilesQuestion
     Answer answer;
     QList<QStringList> asked;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 ConceptNode* conceptAt(const QSharedPointer<Project>& project, const QStringList& path)
 {

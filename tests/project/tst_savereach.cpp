@@ -29,6 +29,9 @@
 #include <functional>
 #include <memory>
 
+using testsupport::readAll;
+using testsupport::writeAll;
+
 namespace {
 
 /// Translation files written over a fixture's before it is opened, or bound to a new
@@ -36,21 +39,6 @@ namespace {
 using Files = QList<QPair<QString, QByteArray>>;
 /// A change of the project, given the bound files.
 using Change = std::function<void(ProjectController&, const QSharedPointer<Project>&, const QStringList&)>;
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 /// Per fixture, files that hold what the fixture's do, laid out otherwise than their writer
 /// lays them out (indentation, quoting, wrapping, the spelling of the encoding, a key that

@@ -74,6 +74,23 @@ inline QByteArray unifiedDiff(const QByteArray& expected, const QByteArray& actu
     return out;
 }
 
+/// A file's bytes; empty when it cannot be read.
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+/// Puts the bytes in place of the file's (a test's own file, made or changed by hand).
+inline void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
 inline QByteArray readForCompare(const QString& path, bool* ok)
 {
     QFile file(path);
