@@ -186,8 +186,7 @@ FileShape shapeOfBytes(const QByteArray& bytes)
         return shape;
     }
     // The bytes of CR and LF are those characters in every other encoding a script's file has.
-    QByteArray copy = bytes;
-    shape.ends = normaliseLineEnds(&copy);
+    shape.ends = lineEndsIn(bytes);
     return shape;
 }
 

@@ -16,6 +16,12 @@ LineEnds lineEndsOf(qsizetype lineFeeds, qsizetype crLfs, qsizetype carriageRetu
     return LineEnds::None;
 }
 
+LineEnds lineEndsIn(QByteArrayView bytes)
+{
+    const qsizetype crLfs = bytes.count("\r\n");
+    return lineEndsOf(bytes.count('\n') - crLfs, crLfs, bytes.count('\r') - crLfs);
+}
+
 QString lineEndText(LineEnds ends)
 {
     switch (ends) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 /// The line ends a text file was written with. A file whose lines end in two or more ways
@@ -18,6 +19,10 @@ enum class LineEnds : quint8 {
 
 /// The kind of line ends from how many of each a text holds.
 LineEnds lineEndsOf(qsizetype lineFeeds, qsizetype crLfs, qsizetype carriageReturns);
+
+/// The kind of line ends of bytes in an encoding in which the bytes of CR and LF stand for
+/// nothing else (a CR alone ends a line), without changing them.
+LineEnds lineEndsIn(QByteArrayView bytes);
 
 /// What a writer ends each line with to keep the line ends: a line feed for None, Lf and Mixed
 /// (which a writer must not write in place of the file's).
