@@ -46,6 +46,7 @@ public:
     QString exporterName() const override;
     bool loadDocument(const QString& path) override;
     bool writeDocument(const QString& path) override;
+    bool documentFileWritten() const override;
     bool isDocumentModified() const override;
 
     void observableChanged(Observable* observable) override;

@@ -108,6 +108,11 @@ bool MainWindow::writeDocument(const QString& path)
     return saved;
 }
 
+bool MainWindow::documentFileWritten() const
+{
+    return m_projectController->projectFileWritten();
+}
+
 void MainWindow::save()
 {
     ProjectUsage::trackSave(m_project,

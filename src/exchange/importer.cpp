@@ -4,6 +4,7 @@
 #include "core/glogstream.h"
 #include "model/collectnodesvisitor.h"
 #include "model/foldernode.h"
+#include "model/iframeworkinfo.h"
 #include "model/conceptnode.h"
 #include "model/isvalidpathvisitor.h"
 #include "model/project.h"
@@ -206,12 +207,22 @@ bool Importer::approvedCellValue(const QString& cell)
     return ok && number > 0;
 }
 
+QString Importer::commentsNotImported() const
+{
+    const IFrameworkInfo* info = m_project ? m_project->frameworkInfo() : nullptr;
+    if (!hasCommentColumn() || !info || !info->commentsAreReadOnly())
+        return QString();
+    return tr("The Comment column is not imported: this project's translation files hold the comments of its "
+              "IDs, which a save does not write, so the next open would read them from the files again.");
+}
+
 ImportResult Importer::importFile(const QStringList& languages, bool createMissingIds, bool importComments,
                                   ApprovedFlag approvedFlag)
 {
     ImportResult result;
     if (m_rows.isEmpty() || languages.isEmpty() || m_project.isNull())
         return result;
+    importComments = importComments && commentsNotImported().isEmpty();
     GUndoStack* stack = m_project->undoStack();
     TreeManipulator manipulator(m_project);
     {

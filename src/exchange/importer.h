@@ -50,8 +50,9 @@ public:
     /// (and the line or row where one is known); then the table and the ID lists are empty.
     virtual LexonError read(const QSharedPointer<Project>& project, const QString& filePath) = 0;
 
-    /// Writes the texts of the languages (codes of languagesFound), optionally the comments and
-    /// the approved flags, into the IDs of the table: one undo macro "Import translations".
+    /// Writes the texts of the languages (codes of languagesFound), optionally the comments
+    /// (not where commentsNotImported says why) and the approved flags, into the IDs of the
+    /// table: one undo macro "Import translations".
     /// New IDs are created only when createMissingIds is set; an invalid one undoes everything.
     ImportResult importFile(const QStringList& languages, bool createMissingIds, bool importComments,
                             ApprovedFlag approvedFlag);
@@ -63,6 +64,10 @@ public:
     QStringList newIds() const { return m_newIds; }
     bool hasApprovedColumns() const { return !m_approvedColumns.isEmpty(); }
     bool hasCommentColumn() const { return m_commentColumn != -1; }
+    /// Why the table's Comment column is not imported: the project's translation files hold
+    /// the IDs' comments themselves, and the next open would take them from there. Empty
+    /// when the table has no such column or its comments are imported.
+    QString commentsNotImported() const;
 
     /// The table as read (row 0 the header), padded by the mapping.
     QList<QStringList> rows() const { return m_rows; }

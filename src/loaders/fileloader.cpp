@@ -29,6 +29,7 @@
 #include "model/compositename.h"
 #include "model/conceptnode.h"
 #include "model/conceptparameters.h"
+#include "model/encodingchangedwarning.h"
 #include "model/lexonerror.h"
 #include "model/lexonwarning.h"
 #include "model/project.h"
@@ -382,6 +383,7 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& format,
                                      const QString& encoding)
 {
     const QString content = readFileForScript(path, encoding);
+    m_fileEncodings.setRead(path, encoding);
     // A file of a known format that holds nothing unusual is read here as the script reads it.
     if (m_plainJson && !format.isEmpty() && !content.trimmed().isEmpty()) {
         const auto send = [importer](const PlainJson::ImportBatch& batch) {
@@ -430,6 +432,13 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     const bool modifies = m_frameworkInfo.modifiesExistingFiles() && QFileInfo::exists(path);
     if (modifies)
         existingBytes = FileTools::readFile(path, false);
+    // A file read before the project's encoding changed is still in the encoding it was read
+    // in: it is decoded in that one and written in the new one (a byte-order mark decides
+    // both alike).
+    const QString readEncoding = modifies && byteOrderMark(existingBytes) == ByteOrderMark::None
+        ? m_fileEncodings.of(path, existingBytes, encoding)
+        : encoding;
+    const bool converts = readEncoding != encoding;
     // Within a save the walk over every ID is made once for all languages.
     const TranslationsByLanguage* index = TreeSnapshotScope::translationsByLanguage(project.data(), node);
     const QList<TranslationToSave> entries = index ? collectTranslationsToSave(*index, *project, language)
@@ -469,12 +478,12 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     // It works on the file's bytes where they are the script's text in UTF-8.
     const bool plainFromTree = m_plainJson && savesFromTree(primaryLanguage);
     std::optional<QByteArray> bytes;
-    if (plainFromTree && modifies)
+    if (plainFromTree && modifies && !converts)
         bytes = plainJsonSaveBytes(entries, existingBytes, encoding);
     if (!bytes) {
         // Decoded only for the script: the bytes of a file left alone decoded when it was read.
         if (modifies)
-            existingContent = textForScript(existingBytes, encoding, path);
+            existingContent = textForScript(existingBytes, readEncoding, path);
         QString text;
         if (plainFromTree) {
             text = plainJsonSave(entries, existingContent);
@@ -522,6 +531,12 @@ PreparedTranslationFile FileLoader::prepareTranslationFile(const QSharedPointer<
     prepared.path = path;
     prepared.bytes = *bytes;
     prepared.write = true;
+    if (converts && prepared.bytes != existingBytes) {
+        m_fileEncodings.setPrepared(path, prepared.bytes, encoding);
+        prepared.warningsAfterWrite.append(std::make_shared<const EncodingChangedWarning>(
+            tr("'%1' was read in %2 and is written in %3 now, the project's encoding."), QFileInfo(path).fileName(),
+            readEncoding, encoding));
+    }
     if (modifies) {
         // A save that told of a text it left out is no save to be skipped next time.
         const bool kept = prepared.bytes == existingBytes && prepared.warningsBeforeWrite.isEmpty();

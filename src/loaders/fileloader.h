@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/keptfiles.h"
+#include "loaders/fileencodings.h"
 #include "loaders/loaderscript.h"
 #include "loaders/plainjson.h"
 #include "model/frameworkinfo.h"
@@ -144,6 +145,7 @@ private:
     /// The engines of the worker threads, each made and used by its thread only.
     std::unique_ptr<ThreadScripts> m_threadScripts;
     KeptFiles m_keptFiles;
+    FileEncodings m_fileEncodings;
     /// What the script says of its JSON files through `fileio.plainJson`, where it does.
     std::optional<PlainJson::Framework> m_plainJson;
 };

@@ -5,6 +5,8 @@
 #include "model/iframeworkinfo.h"
 #include "model/project.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const FrameworkFileFormat* formatOf(const Project* project)
@@ -24,6 +26,14 @@ bool projectAllowsIdEditing(const Project* project)
 {
     const FrameworkFileFormat* format = formatOf(project);
     return format && format->addRemoveRenameConcepts();
+}
+
+QString idEditingRefusal()
+{
+    return QCoreApplication::translate("FrameworkAbilities",
+                                       "The translation IDs of this project come from its translation files, which "
+                                       "a save does not remove or rename IDs in: the next open would bring them "
+                                       "back. Change the IDs in the files themselves, then reload them.");
 }
 
 bool projectHasNestedKeys(const Project* project)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Project;
 
 // What a project's framework and file format let the user do, asked by the window and the
@@ -8,6 +10,9 @@ class Project;
 
 /// Whether IDs may be added, removed and renamed.
 bool projectAllowsIdEditing(const Project* project);
+/// Why IDs may not be removed, renamed or moved where projectAllowsIdEditing is false: the
+/// next open would read them from the files as they were.
+QString idEditingRefusal();
 /// Whether IDs nest in folders.
 bool projectHasNestedKeys(const Project* project);
 

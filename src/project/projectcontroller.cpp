@@ -5,6 +5,7 @@
 #include "core/freedmemory.h"
 #include "core/glogstream.h"
 #include "model/editorconfiguration.h"
+#include "model/frameworkabilities.h"
 #include "model/ierrorreporter.h"
 #include "model/lexonerror.h"
 #include "model/lexonwarning.h"
@@ -93,6 +94,15 @@ bool ProjectController::requireProject() const
         return true;
     if (m_errorReporter)
         m_errorReporter->reportError(LexonError(LexonErrorCode::Other, tr("No project is open."), QStringList()));
+    return false;
+}
+
+bool ProjectController::requireIdEditing() const
+{
+    if (projectAllowsIdEditing(m_project.data()))
+        return true;
+    if (m_errorReporter)
+        m_errorReporter->reportError(LexonError(LexonErrorCode::Other, idEditingRefusal(), QStringList()));
     return false;
 }
 
@@ -248,6 +258,7 @@ bool ProjectController::saveProject(const QString& fileName)
     // A failed "Save As" must not leave the project pointing at a file it never wrote.
     const GFileName previousFileName = filename->value();
     bool saved = false;
+    m_projectFileWritten = false;
     try {
         convertDemoProject(fileName);
         const QString absoluteFileName = QFileInfo(fileName).absoluteFilePath();
@@ -283,15 +294,17 @@ bool ProjectController::saveProject(const QString& fileName)
             complete = m_saveTools->saveTranslationFiles();
         }
         // The project file and the files written are saved; what the save could not write
-        // has been named, and only that stays unsaved. Another name would not help it.
-        saved = true;
+        // has been named, stays unsaved and makes the save's answer false. Another name
+        // would not help it: the project keeps the name it was written under.
+        m_projectFileWritten = true;
         markSaved(replacedAny, complete);
+        saved = !isModified();
     } catch (const Error& error) {
         if (m_errorReporter)
             m_errorReporter->reportError(LexonError::fromError(error));
         saved = false;
     }
-    if (!saved)
+    if (!saved && !m_projectFileWritten)
         filename->setValueWithoutUndo(previousFileName);
     return saved;
 }
@@ -443,7 +456,10 @@ void ProjectController::markSaved(bool replacedFiles, bool complete)
     // language not written completely still needs its old files.
     if (complete)
         m_project->updateTranslationPackagesFromTree();
-    m_project->undoStack()->setClean();
+    // A unit that has no file in a language (a language added without one) keeps what the
+    // project holds for it nowhere: the project stays modified until a save writes it.
+    if (!m_saveTools->failedWithoutFile())
+        m_project->undoStack()->setClean();
     updateModified();
 }
 

@@ -98,9 +98,13 @@ public:
     /// An empty project of the framework; for a framework without usable loader no project
     /// and the reason, and the window keeps the project it had.
     NewProjectResult newProject(const QString& frameworkId);
-    /// Writes the project file and every translation file; the undo stack is marked clean
-    /// only when all of it was written.
+    /// Writes the project file and every translation file the user's work reached. True only
+    /// when all of that was written; what was not is reported, and the project stays
+    /// modified for it.
     bool saveProject(const QString& fileName);
+    /// Whether the last saveProject wrote the project file under the name it was given,
+    /// even where it could not write every translation file: another name would not help.
+    bool projectFileWritten() const { return m_projectFileWritten; }
     /// Loads every translation file again, replacing the project's translations.
     bool reloadTranslationFiles();
     /// One load of the given files, their errors shown together.
@@ -183,6 +187,9 @@ private:
     void updateModified();
     /// True when a project is open; otherwise reports "No project is open.".
     bool requireProject() const;
+    /// True when the project's files let IDs be removed and renamed; otherwise reports why
+    /// not (the next open would undo it).
+    bool requireIdEditing() const;
     /// Makes the tools of the current project; the load tools may be made already.
     void bindProject(std::unique_ptr<TranslationLoadTools> loadTools = {});
     void unbindProject();
@@ -270,4 +277,6 @@ private:
     /// them): the project stays modified for them until a save writes them or a load reads
     /// them again.
     QStringList m_unwrittenFiles;
+    /// Whether the last saveProject got as far as writing the project file.
+    bool m_projectFileWritten = false;
 };

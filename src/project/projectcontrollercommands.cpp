@@ -6,6 +6,7 @@
 #include "loaders/gettext/languagefilefinder.h"
 #include "model/conceptnode.h"
 #include "model/foldernode.h"
+#include "model/frameworkabilities.h"
 #include "model/iframeworkinfo.h"
 #include "model/lexonerror.h"
 #include "model/packagenode.h"
@@ -47,7 +48,10 @@ LexonError ProjectController::renameNode(TreeNode* node, const QString& newName)
         return LexonError::noError;
     LexonError error = LexonError::noError;
     if (dynamic_cast<PackageNode*>(node)) {
+        // A package's name is the project file's alone.
         renamePackage(node->name(), newName);
+    } else if (!projectAllowsIdEditing(m_project.data())) {
+        return LexonError(LexonErrorCode::Other, idEditingRefusal(), QStringList());
     } else {
         TreeManipulator manipulator(m_project);
         error = manipulator.rename(node->treePath(), newName);

@@ -44,14 +44,15 @@ ConceptNode* ProjectController::addTranslationId(const QStringList& path)
 
 void ProjectController::removeSelectedIds()
 {
-    if (!requireProject())
+    if (!requireProject() || !requireIdEditing())
         return;
     m_projectTools->removeIds(m_selectionModel.data());
 }
 
 TreeNode* ProjectController::copyOrMoveSelectedIds(const QStringList& targetPath, bool copy)
 {
-    if (!requireProject())
+    // A copy adds IDs, which the files take; a move removes the IDs it moves.
+    if (!requireProject() || (!copy && !requireIdEditing()))
         return nullptr;
     return m_projectTools->moveSelectedConcepts(m_selectionModel.data(), targetPath, copy);
 }

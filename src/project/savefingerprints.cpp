@@ -65,7 +65,7 @@ struct WriterInputs
     bool sourceTexts = true;
     /// Whether a write drops what a file holds for an ID without a text where the file leaves
     /// such IDs out (which the source language decides too). A PO file keeps every entry it
-    /// has: there only the setting itself counts, which decides whether empty ones are added.
+    /// has: there the setting and the source language decide only whether empty ones are added.
     bool dropsEmpty = true;
     /// The rest of the editor settings and the list of languages: the writer of a framework
     /// the program does not know may read anything.
@@ -187,14 +187,17 @@ public:
     void addFor(SaveInputs& file, const QString& language) const
     {
         file.addBytes(&m_digest);
+        const bool noSource = m_primary.isEmpty();
         if (!m_reads.dropsEmpty) {
             file.addFlag(m_saveEmpty);
+            // An ID the file lacks is added without a text where empty translations are saved,
+            // where the project has no source language, and to the source language's file.
+            file.addFlag(m_saveEmpty || noSource || language == m_primary);
             return;
         }
         // Whether a file keeps the IDs without a text: a source language turns that off for
         // the other languages' files only where empty translations are not saved, so it
         // reaches no file where they are.
-        const bool noSource = m_primary.isEmpty();
         file.addFlag(m_saveEmpty || noSource || language == m_primary);
         // IDs with a plural suffix are left out of the source language's file too.
         if (m_pluralSuffixes)

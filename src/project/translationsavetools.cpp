@@ -258,6 +258,7 @@ bool TranslationSaveTools::saveTranslationFiles()
     QSet<QString> savedLanguages;
     m_written.emplace();
     m_unwritten.clear();
+    m_failedWithoutFile = false;
     for (qsizetype i = 0; i < plan.languages.size(); ++i) {
         const QString& language = plan.languages.at(i);
         if (i == first && i > 0)
@@ -429,6 +430,8 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
         } catch (const Error& error) {
             if (m_errorReporter)
                 m_errorReporter->reportError(LexonError::fromError(error));
+            if (file.isEmpty())
+                m_failedWithoutFile = true;
             // This file and the language's files after it stay as they are on disk.
             for (qsizetype j = i; j < units.size(); ++j) {
                 const QString rest = m_project->translationFilePath(language, units.at(j));
@@ -437,7 +440,16 @@ bool TranslationSaveTools::saveUnits(const QList<TreeNode*>& units, const QStrin
             }
             return false;
         }
-        if (!file.isEmpty()) {
+        if (file.isEmpty()) {
+            // A loader that writes nothing where the unit has no file in the language leaves
+            // what the project holds for it saved nowhere: that is no complete save.
+            if (m_errorReporter)
+                m_errorReporter->reportError(
+                    LexonError(LexonErrorCode::Other, tr("No translation file is set for language '%1'.").arg(language),
+                               QStringList()));
+            m_failedWithoutFile = true;
+            complete = false;
+        } else {
             states.setRead(file);
             states.setContentState(file, written);
             if (leftOut) {

@@ -46,6 +46,9 @@ public:
     /// or wrote without some of the project's texts (each named in a report): what the
     /// project holds for them is saved nowhere. In the order of the save.
     const QStringList& unwrittenFiles() const { return m_unwritten; }
+    /// Whether the last saveTranslationFiles failed for a unit that has no file in a
+    /// language: what the project holds for it is saved nowhere, and no file can say so.
+    bool failedWithoutFile() const { return m_failedWithoutFile; }
     /// What the last saveTranslationFiles wrote: the state of each file written, by
     /// TranslationFileStates::key. Nothing when it cannot tell, because the loader wrote
     /// files of its own accord (it prepares none) or to another path than the file's.
@@ -129,4 +132,5 @@ private:
     std::optional<Selection> m_selection;
     std::optional<QHash<QString, FileContentState>> m_written;
     QStringList m_unwritten;
+    bool m_failedWithoutFile = false;
 };

@@ -118,7 +118,7 @@ void GMainWindow::save()
         return;
     if (!m_documentPath.isEmpty()) {
         saveWindowSettings(QString());
-        if (writeDocument(m_documentPath))
+        if (writeDocument(m_documentPath) || documentFileWritten())
             return;
     }
     saveUnderChosenPath();
@@ -144,7 +144,7 @@ void GMainWindow::saveUnderChosenPath()
         const QString path = GFileDialog::getSaveFileName(this, tr("Save project"), startLocation, types, false, false);
         if (path.isEmpty())
             return;
-        if (writeDocument(path)) {
+        if (writeDocument(path) || documentFileWritten()) {
             setDocumentPath(path);
             saveWindowSettings(QString());
             return;

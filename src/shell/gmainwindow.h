@@ -32,7 +32,12 @@ public:
     QString windowSettingsGroup(const QString& key) const;
 
     virtual bool loadDocument(const QString& path) = 0;
+    /// Writes the document to the path; true only when all of it was written.
     virtual bool writeDocument(const QString& path) = 0;
+    /// After writeDocument answered false: whether the document's own file was written at
+    /// the path all the same (what could not be written was reported, and the document stays
+    /// modified for it), so that choosing another path would not help.
+    virtual bool documentFileWritten() const { return false; }
     virtual bool isDocumentModified() const = 0;
 
     /// True with a document path, else when the document has unsaved changes.

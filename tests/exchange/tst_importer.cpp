@@ -8,9 +8,12 @@
 #include "exchangefixture.h"
 #include "workbookfixture.h"
 #include "model/defaultprototypes.h"
+#include "project/projectcontroller.h"
 #include "project/projectfixture.h"
 #include "properties/gundostack.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -409,6 +412,60 @@ private slots:
         QCOMPARE(a->findTranslation(QStringLiteral("fr"), QString())->text(), QStringLiteral("A-fr"));
         QCOMPARE(a->comment(), QStringLiteral("keep"));
         QVERIFY(!project->findNode({"app", "unknown"}));
+    }
+
+    // A PO file's "#." lines are the comments of a gettext project: a comment imported into
+    // the project would be replaced by the file's at the next open. The import leaves the
+    // comments alone and says why; the texts are imported, saved and read back.
+    void gettextCommentsStayTheFiles()
+    {
+        QTemporaryDir dir;
+        const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"));
+        for (const QString& file : source.entryList(QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
+        const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        const QString fileComment = QStringLiteral("Shown on the start page");
+        QCOMPARE(conceptAt(project.data(), {"main", "Hello"})->comment(), fileComment);
+
+        ImporterCSV importer;
+        QVERIFY(!readBytes(importer, project,
+                           csv({{"Package", "Translation ID", "de-DE", "Comment"},
+                                {"main", "Hello", "Servus", "Imported note"},
+                                {"main", "World", "Erde", ""}}))
+                     .isSet());
+        QVERIFY(importer.hasCommentColumn());
+        QVERIFY2(importer.commentsNotImported().contains(QStringLiteral("The Comment column is not imported")),
+                 qPrintable(importer.commentsNotImported()));
+        const ImportResult result = importer.importFile({"de-DE"}, false, true, Importer::KeepApproved);
+        QVERIFY(!result.error.isSet());
+        QCOMPARE(result.nodes.size(), 2);
+        QCOMPARE(conceptAt(project.data(), {"main", "Hello"})->comment(), fileComment);
+        QCOMPARE(conceptAt(project.data(), {"main", "World"})->comment(), QString());
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+
+        ProjectController reopened(&reporter);
+        const QSharedPointer<Project> again = reopened.loadProject(projectFile);
+        QVERIFY2(again, qPrintable(reporter.describe()));
+        ConceptNode* hello = conceptAt(again.data(), {"main", "Hello"});
+        QCOMPARE(hello->comment(), fileComment);
+        QCOMPARE(hello->findTranslation(QStringLiteral("de-DE"), QString())->text(), QStringLiteral("Servus"));
+    }
+
+    // Where the files store the comments, the column is imported as ever.
+    void commentColumnImportedWhereFilesStoreIt()
+    {
+        const QSharedPointer<Project> project = sampleProject();
+        ImporterCSV importer;
+        QVERIFY(
+            !readBytes(importer, project, csv({{"Package", "Translation ID", "de", "Comment"}, {"app", "a", "x", "c"}}))
+                 .isSet());
+        QCOMPARE(importer.commentsNotImported(), QString());
+        QVERIFY(!importer.importFile({"de"}, false, true, Importer::KeepApproved).error.isSet());
+        QCOMPARE(conceptAt(project.data(), {"app", "a"})->comment(), QStringLiteral("c"));
     }
 
     void gettextPluralForms()

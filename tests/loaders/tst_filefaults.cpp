@@ -53,6 +53,8 @@ struct Outcome
     QStringList loadMessages;
     QStringList saveMessages;
     bool saved = false;
+    /// The project stays modified after the save.
+    bool modified = false;
     /// The texts the project read, by "id|plural form".
     QHash<QString, QString> texts;
 };
@@ -98,6 +100,7 @@ Outcome openEditSave(const QString& framework, const QString& name, const QByteA
     }
     translation->setText(edit.at(3), QString());
     outcome.saved = controller.saveProject(dir.filePath(QStringLiteral("project.lexon")));
+    outcome.modified = controller.isModified();
     outcome.saveMessages << reporter.errorTexts() << reporter.warningTexts();
     outcome.bytes = readBytes(path);
     return outcome;
@@ -186,7 +189,10 @@ void tst_FileFaults::check()
              qPrintable(QStringLiteral("written:\n%1\nexpected:\n%2")
                             .arg(QString::fromLatin1(outcome.bytes.toPercentEncoding(" \n<>=\"/!?:;,.()%|")),
                                  QString::fromLatin1(expected.toPercentEncoding(" \n<>=\"/!?:;,.()%|")))));
-    QVERIFY(outcome.saved);
+    // An edit the file refused stays unsaved: the save answers so, and the project stays modified.
+    const bool refused = outcome.saveMessages.join(u'\n').contains(QStringLiteral("was not written"));
+    QCOMPARE(outcome.saved, !refused);
+    QCOMPARE(outcome.modified, refused);
 }
 
 void tst_FileFaults::resxRepeatedNames_data()

@@ -110,11 +110,12 @@ QMap<QString, QString> javaProperties(const QString& text)
                     c = d == u't' ? u'\t' : d == u'n' ? u'\n' : d == u'r' ? u'\r' : d == u'f' ? u'\f' : d;
                 }
             } else if (inKey && (c == u'=' || c == u':' || isBlank(c))) {
+                // Blanks after the key may hold the separator; blanks after it are no part of the value.
                 inKey = false;
-                i = skipBlanks(logical, i);
-                if (i < logical.size() && (logical.at(i) == u'=' || logical.at(i) == u':') && !(c == u'=' || c == u':'))
-                    ++i;
-                i = skipBlanks(logical, i) - 1;
+                qsizetype next = skipBlanks(logical, i + 1);
+                if (isBlank(c) && next < logical.size() && (logical.at(next) == u'=' || logical.at(next) == u':'))
+                    next = skipBlanks(logical, next + 1);
+                i = next - 1;
                 continue;
             }
             (inKey ? key : value).append(c);
@@ -157,11 +158,25 @@ const QByteArray poFile = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; 
 const QByteArray propertiesFile = "# Greetings\ngreeting=Hallo\nfarewell=Tsch\\u00fcss\n"
                                   "multi=eins \\\n    zwei\n";
 
-/// The ID, the language's text before and after the edit; no ID for a settings change.
+/// What a row changes before the save: a text, the review mark of a text, or a setting the
+/// framework's writer reads (each file is then written again, with whatever line ends it keeps).
+enum class Edit {
+    Text,
+    /// The translation is marked as needing review: a PO file gets a "#, fuzzy" line.
+    Review,
+    /// Whether empty translations are saved, switched.
+    SaveEmpty,
+    /// The order of the translations in a file, switched to another.
+    Order,
+    /// The project's file encoding, from ISO-8859-1 to UTF-8.
+    Encoding,
+};
+
+/// The edit, and for a text or its review mark the ID and the language's text after the edit.
 struct Change
 {
+    Edit edit = Edit::Text;
     QString id;
-    QString before;
     QString after;
 };
 
@@ -212,9 +227,26 @@ Outcome openChangeSave(const QString& framework, const QString& name, const QByt
     outcome.openMessages << reporter.errorTexts() << reporter.warningTexts();
     reporter.clear();
     outcome.texts = textsOf(project, language);
-    if (change.id.isEmpty()) {
-        project->editorConfiguration()->setMachineTranslationContext(QStringLiteral("A manual"));
-    } else {
+    EditorConfiguration* settings = project->editorConfiguration();
+    switch (change.edit) {
+    case Edit::SaveEmpty:
+        settings->saveEmptyTranslationsProperty()->setValue(!settings->saveEmptyTranslationsProperty()->value(),
+                                                            QStringLiteral("save empty translations"));
+        break;
+    case Edit::Order:
+        settings->setTranslationOrder(settings->translationOrder() == EditorConfiguration::KeepOriginal
+                                          ? EditorConfiguration::Alphabetically
+                                          : EditorConfiguration::KeepOriginal);
+        break;
+    case Edit::Encoding:
+        if (project->encoding() != QLatin1String("ISO-8859-1")) {
+            outcome.failure = QStringLiteral("read as ") + project->encoding();
+            return outcome;
+        }
+        project->setFileEncoding(QStringLiteral("UTF-8"));
+        break;
+    case Edit::Text:
+    case Edit::Review: {
         Translation* translation = nullptr;
         for (ConceptNode* node : collectConceptNodes(project->folderNode())) {
             if (node->name() == change.id)
@@ -224,7 +256,12 @@ Outcome openChangeSave(const QString& framework, const QString& name, const QByt
             outcome.failure = QStringLiteral("no ID ") + change.id;
             return outcome;
         }
-        translation->setText(change.after, QStringLiteral("change translation"));
+        if (change.edit == Edit::Review)
+            translation->setSourceChanged(true, QStringLiteral("needs review"));
+        else
+            translation->setText(change.after, QStringLiteral("change translation"));
+        break;
+    }
     }
     // A save that left a file unwritten keeps the project modified.
     outcome.saved = controller.saveProject(projectPath) && !controller.isModified();
@@ -241,6 +278,8 @@ QString printable(const QByteArray& bytes)
 const QString notWritten = QStringLiteral("The file was not written: its lines end in more than one way");
 
 } // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 class tst_LineEnds : public QObject
 {
@@ -267,21 +306,26 @@ private:
 void tst_LineEnds::addColumns()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QString>("id"); // empty: a settings change
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<bool>("complete");
+    /// What the one message of the save says; none when empty (and the save complete).
+    QTest::addColumn<QString>("message");
 }
 
 Outcome tst_LineEnds::check(const QString& framework, const QString& name)
 {
     QFETCH(QByteArray, input);
+    QFETCH(Edit, edit);
     QFETCH(QString, id);
     QFETCH(QString, after);
     QFETCH(QByteArray, expected);
     QFETCH(bool, complete);
+    QFETCH(QString, message);
     QFETCH(QStringList, texts);
-    const Outcome outcome = openChangeSave(framework, name, input, {id, QString(), after});
+    const Outcome outcome = openChangeSave(framework, name, input, {edit, id, after});
     [&] {
         QVERIFY2(outcome.failure.isEmpty(), qPrintable(outcome.failure));
         QVERIFY2(outcome.openMessages.isEmpty(), qPrintable(outcome.openMessages.join(u'\n')));
@@ -291,11 +335,11 @@ Outcome tst_LineEnds::check(const QString& framework, const QString& name)
                      QStringLiteral("written:\n%1\nexpected:\n%2").arg(printable(outcome.bytes), printable(expected))));
         QCOMPARE(outcome.saved, complete);
         // A save that leaves the file alone where only its line ends would change tells nothing.
-        if (complete) {
+        if (message.isEmpty()) {
             QVERIFY2(outcome.saveMessages.isEmpty(), qPrintable(outcome.saveMessages.join(u'\n')));
         } else {
             QCOMPARE(outcome.saveMessages.size(), 1);
-            QVERIFY2(outcome.saveMessages.first().contains(notWritten), qPrintable(outcome.saveMessages.first()));
+            QVERIFY2(outcome.saveMessages.first().contains(message), qPrintable(outcome.saveMessages.first()));
             QVERIFY2(outcome.saveMessages.first().contains(name), qPrintable(outcome.saveMessages.first()));
         }
     }();
@@ -308,22 +352,34 @@ void tst_LineEnds::po_data()
     QTest::addColumn<QStringList>("texts");
     const QStringList texts{"Zeile eins\nZeile zwei", "\u00d6ffnen", "Speichern", "eine Datei", "%d Dateien"};
     const QByteArray edited = QByteArray(poFile).replace("\"Speichern\"", "\"Sichern\"");
+    const QByteArray reviewed = QByteArray(poFile).replace("msgid \"Save\"", "#, fuzzy\nmsgid \"Save\"");
     for (const auto& [ends, tag] : {std::pair("\n", "LF"), std::pair("\r\n", "CR LF"), std::pair("\r", "CR")}) {
-        QTest::addRow("%s, an edit", tag) << withEnds(poFile, ends) << "Save"
-                                          << "Sichern" << withEnds(edited, ends) << true << texts;
-        QTest::addRow("%s, a settings change", tag)
-            << withEnds(poFile, ends) << QString() << QString() << withEnds(poFile, ends) << true << texts;
+        QTest::addRow("%s, an edit", tag) << withEnds(poFile, ends) << Edit::Text << "Save"
+                                          << "Sichern" << withEnds(edited, ends) << true << QString() << texts;
+        // The one setting a PO file's writer reads.
+        QTest::addRow("%s, empty translations saved or not", tag)
+            << withEnds(poFile, ends) << Edit::SaveEmpty << QString() << QString() << withEnds(poFile, ends) << true
+            << QString() << texts;
     }
+    QTest::newRow("LF, marked for review")
+        << poFile << Edit::Review << "Save" << QString() << reviewed << true << QString() << texts;
+    QTest::newRow("CR LF, marked for review") << withEnds(poFile, "\r\n") << Edit::Review << "Save" << QString()
+                                              << withEnds(reviewed, "\r\n") << true << QString() << texts;
+    // gettext runs a comment line on to the next line feed: the "#, fuzzy" line would swallow
+    // the rest of a file without any, so the file gets line feeds, and the user hears why.
+    QTest::newRow("CR, marked for review")
+        << withEnds(poFile, "\r") << Edit::Review << "Save" << QString() << reviewed << true
+        << QStringLiteral("The lines of the file end in line feeds now") << texts;
     // A CR between two entries of a file with line feeds ends a line as well. No save can keep
     // the file's line ends: it stays as it is.
     const QByteArray mixed = QByteArray(poFile).replace("\"Speichern\"\n\n", "\"Speichern\"\n\r");
-    QTest::newRow("a CR among line feeds, an edit") << mixed << "Save"
-                                                    << "Sichern" << mixed << false << texts;
-    QTest::newRow("a CR among line feeds, a settings change")
-        << mixed << QString() << QString() << mixed << true << texts;
+    QTest::newRow("a CR among line feeds, an edit") << mixed << Edit::Text << "Save"
+                                                    << "Sichern" << mixed << false << notWritten << texts;
+    QTest::newRow("a CR among line feeds, empty translations saved or not")
+        << mixed << Edit::SaveEmpty << QString() << QString() << mixed << true << QString() << texts;
     const QByteArray crLfAndCr = withEnds(poFile, "\r\n").replace("\"Speichern\"\r\n", "\"Speichern\"\r");
-    QTest::newRow("CR LF and a CR alone, an edit") << crLfAndCr << "Save"
-                                                   << "Sichern" << crLfAndCr << false << texts;
+    QTest::newRow("CR LF and a CR alone, an edit") << crLfAndCr << Edit::Text << "Save"
+                                                   << "Sichern" << crLfAndCr << false << notWritten << texts;
 }
 
 void tst_LineEnds::po()
@@ -352,17 +408,30 @@ void tst_LineEnds::properties_data()
     QTest::addColumn<QStringList>("texts");
     const QStringList texts{"Tsch\u00fcss", "Hallo", "eins zwei"};
     const QByteArray edited = QByteArray(propertiesFile).replace("=Hallo", "=Servus");
+    // The farewell in the project's encoding, ISO-8859-1, and after a switch to UTF-8.
+    const QByteArray latin1 = QByteArray(propertiesFile).replace("\\u00fc", "\xFC");
+    const QByteArray utf8 = QByteArray(propertiesFile).replace("\\u00fc", "\xC3\xBC");
+    // Alphabetically, a comment going with the key after it.
+    const QByteArray sorted = "farewell=Tsch\\u00fcss\n# Greetings\ngreeting=Hallo\nmulti=eins \\\n    zwei\n";
     for (const auto& [ends, tag] : {std::pair("\n", "LF"), std::pair("\r\n", "CR LF"), std::pair("\r", "CR")}) {
-        QTest::addRow("%s, an edit", tag) << withEnds(propertiesFile, ends) << "greeting"
-                                          << "Servus" << withEnds(edited, ends) << true << texts;
-        QTest::addRow("%s, a settings change", tag) << withEnds(propertiesFile, ends) << QString() << QString()
-                                                    << withEnds(propertiesFile, ends) << true << texts;
+        QTest::addRow("%s, an edit", tag) << withEnds(propertiesFile, ends) << Edit::Text << "greeting"
+                                          << "Servus" << withEnds(edited, ends) << true << QString() << texts;
+        // Settings the writer reads: each file is written again, with its line ends.
+        QTest::addRow("%s, empty translations saved or not", tag)
+            << withEnds(propertiesFile, ends) << Edit::SaveEmpty << QString() << QString()
+            << withEnds(propertiesFile, ends) << true << QString() << texts;
+        QTest::addRow("%s, another order", tag)
+            << withEnds(propertiesFile, ends) << Edit::Order << QString() << QString() << withEnds(sorted, ends) << true
+            << QString() << texts;
+        QTest::addRow("%s, another encoding", tag)
+            << withEnds(latin1, ends) << Edit::Encoding << QString() << QString() << withEnds(utf8, ends) << true
+            << QStringLiteral("was read in ISO-8859-1 and is written in UTF-8 now") << texts;
     }
     const QByteArray mixed = QByteArray(propertiesFile).replace("Hallo\n", "Hallo\r");
-    QTest::newRow("a CR among line feeds, an edit") << mixed << "greeting"
-                                                    << "Servus" << mixed << false << texts;
-    QTest::newRow("a CR among line feeds, a settings change")
-        << mixed << QString() << QString() << mixed << true << texts;
+    QTest::newRow("a CR among line feeds, an edit") << mixed << Edit::Text << "greeting"
+                                                    << "Servus" << mixed << false << notWritten << texts;
+    QTest::newRow("a CR among line feeds, empty translations saved or not")
+        << mixed << Edit::SaveEmpty << QString() << QString() << mixed << true << QString() << texts;
 }
 
 void tst_LineEnds::properties()
@@ -372,8 +441,14 @@ void tst_LineEnds::properties()
         return;
     // Java reads the keys of the file the save left, with their texts.
     QFETCH(QByteArray, expected);
-    const QMap<QString, QString> read = javaProperties(QString::fromLatin1(outcome.bytes));
-    QCOMPARE(read, javaProperties(QString::fromLatin1(expected)));
+    QFETCH(Edit, edit);
+    // Java reads a properties file in the encoding it is given, as the project does.
+    const auto decoded = [edit](const QByteArray& bytes) {
+        return edit == Edit::Encoding ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    };
+    const QMap<QString, QString> read = javaProperties(decoded(outcome.bytes));
+    QCOMPARE(read, javaProperties(decoded(expected)));
+    QCOMPARE(read.value(QStringLiteral("farewell")), QStringLiteral("Tsch\u00fcss"));
     QCOMPARE(read.keys(), (QStringList{"farewell", "greeting", "multi"}));
 }
 

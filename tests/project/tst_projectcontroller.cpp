@@ -738,9 +738,10 @@ private slots:
         // project file is saved, the edit is not.
         ChangedFilesQuestion question(IChangedFilesQuestion::Answer::Overwrite);
         controller.setChangedFilesQuestion(&question);
-        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(question.asked, QList<QStringList>{{german}});
         QVERIFY(!reporter.errors.isEmpty());
+        QVERIFY(controller.projectFileWritten());
         QVERIFY(QFile::exists(projectFile));
         QVERIFY(controller.isModified());
         QVERIFY(controller.hasUnsavedChanges());
@@ -1259,7 +1260,7 @@ private slots:
         conceptAt(project, {"main", "greeting"})
             ->findTranslation(QStringLiteral("en-US"), QString())
             ->setText(QStringLiteral("Howdy"), QString());
-        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(readAll(german), broken);
         QVERIFY(readAll(fileInCase(QStringLiteral("en-US.json"))).contains("Howdy"));
         QVERIFY2(reporter.warningTexts().join(u'\n').contains(QStringLiteral("de-DE.json: Not saved")),
@@ -1318,7 +1319,7 @@ private slots:
         conceptAt(project, {"main", "greeting"})
             ->findTranslation(QStringLiteral("de-DE"), QString())
             ->setText(QStringLiteral("Servus"), QString());
-        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY(!controller.saveProject(projectFile));
         QVERIFY2(reporter.warningTexts().join(u'\n').contains(
                      QStringLiteral("de-DE.json: Not saved, because it was missing when the project was opened")),
                  qPrintable(reporter.describe()));
@@ -1443,7 +1444,7 @@ private slots:
         conceptAt(project, {"main", "greeting"})
             ->findTranslation(QStringLiteral("en-US"), QString())
             ->setText(QStringLiteral("Howdy"), QString());
-        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(readAll(german), otherProgram);
         QVERIFY(readAll(fileInCase(QStringLiteral("en-US.json"))).contains("Howdy"));
         QVERIFY2(reporter.warningTexts().join(u'\n').contains(
@@ -1748,7 +1749,8 @@ private slots:
         QSignalSpy modified(&controller, &ProjectController::modifiedChanged);
 
         for (int save = 0; save < 2; ++save) {
-            QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+            // The answer is the state the project is left in: true only when no edit stays unsaved.
+            QCOMPARE(controller.saveProject(projectFile), !staysModified);
             QVERIFY2(reporter.warningTexts().join(u'\n').contains(warning), qPrintable(reporter.describe()));
             QVERIFY(readAll(fileInCase(written)).contains(writtenText));
             QCOMPARE(controller.isModified(), staysModified);
@@ -1781,7 +1783,7 @@ private slots:
             ->setText(QStringLiteral("Servus"), QString());
         QVERIFY(QFile::remove(german));
 
-        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QVERIFY2(!controller.saveProject(projectFile), qPrintable(reporter.describe()));
         QCOMPARE(question.asked, QList<QStringList>{{german}});
         const QString warnings = reporter.warningTexts().join(u'\n');
         QVERIFY2(warnings.contains(QStringLiteral("de-DE.json: The translation file is missing")),
@@ -1795,7 +1797,7 @@ private slots:
 
         reporter.clear();
         question.asked.clear();
-        QVERIFY(controller.saveProject(projectFile));
+        QVERIFY(!controller.saveProject(projectFile));
         QCOMPARE(question.asked, QList<QStringList>());
         QVERIFY2(reporter.warningTexts().join(u'\n').contains(QStringLiteral("de-DE.json: Not saved")),
                  qPrintable(reporter.describe()));

@@ -136,6 +136,54 @@ private slots:
         QCOMPARE(id->name(), QStringLiteral("title"));
     }
 
+    // Where the files give the IDs (gettext: a save keeps every entry of a PO file), removing,
+    // renaming or moving an ID would come back at the next open: the controller refuses it
+    // with the reason, and nothing changes.
+    void idChangesTheFilesWouldUndoAreRefused_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("remove") << 0;
+        QTest::newRow("rename") << 1;
+        QTest::newRow("move") << 2;
+    }
+    void idChangesTheFilesWouldUndoAreRefused()
+    {
+        QFETCH(int, operation);
+        QTemporaryDir dir;
+        const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"));
+        for (const QString& file : source.entryList(QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
+        const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        const QSharedPointer<Project> project = controller.loadProject(projectFile);
+        QVERIFY2(project, qPrintable(reporter.describe()));
+        TreeNode* hello = project->findNode({"main", "Hello"});
+        QVERIFY(hello);
+        controller.selectionModel()->setSelection({hello});
+        const int commands = project->undoStack()->count();
+
+        QString refusal;
+        switch (operation) {
+        case 0:
+            controller.removeSelectedIds();
+            refusal = reporter.errorTexts().join(u'\n');
+            break;
+        case 1:
+            refusal = controller.renameNode(hello, QStringLiteral("Hi")).text();
+            break;
+        case 2:
+            QVERIFY(!controller.copyOrMoveSelectedIds({"main", "moved"}, false));
+            refusal = reporter.errorTexts().join(u'\n');
+            break;
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("come from its translation files")), qPrintable(refusal));
+        QVERIFY(project->findNode({"main", "Hello"}));
+        QVERIFY(!project->findNode({"main", "Hi"}));
+        QCOMPARE(project->undoStack()->count(), commands);
+        QVERIFY(!controller.isModified());
+    }
+
     void renamePackageReportsItsFailure()
     {
         RecordingErrorReporter reporter;

@@ -1,16 +1,28 @@
 #include "project/savefingerprints.h"
 
+#include "core/datadirectory.h"
+#include "core/error.h"
 #include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
 #include "model/editorconfiguration.h"
+#include "model/ifileloader.h"
 #include "model/project.h"
 #include "model/translation.h"
 #include "model/translationfilestates.h"
+#include "project/projectcontroller.h"
+#include "support/filecompare.h"
 #include "support/projectbuilder.h"
+#include "support/recordingreporter.h"
+#include "oddlylaidout.h"
 
 #include "properties/propertybool.h"
 #include "properties/propertydescriptionenum.h"
 #include "properties/propertyenum.h"
+#include "properties/propertystring.h"
+#include "properties/propertystructdynamic.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +31,98 @@
 /// A change of the project between two digests.
 using Change = std::function<void(Project&)>;
 Q_DECLARE_METATYPE(Change)
+
+namespace {
+
+/// What the framework's writer would give each file of the project now, by
+/// TranslationFileStates::key: the bytes it prepares, the file's own where it would leave the
+/// file as it is, or the error it would report.
+QHash<QString, QByteArray> writerBytes(const QSharedPointer<Project>& project)
+{
+    QHash<QString, QByteArray> bytes;
+    const QSharedPointer<IFileLoader> loader = project->fileLoader();
+    for (const QString& language : project->languageCodes(LanguageSet::WithFiles)) {
+        for (TreeNode* unit : translationSaveUnits(*project)) {
+            const QString path = project->translationFilePath(language, unit);
+            if (path.isEmpty())
+                continue;
+            QByteArray written;
+            try {
+                const PreparedTranslationFile prepared = loader->prepareTranslationFile(project, language, unit);
+                written = prepared.write ? prepared.bytes : testsupport::readAll(path);
+            } catch (const Error& error) {
+                written = "<error> " + error.text().toUtf8();
+            }
+            bytes.insert(TranslationFileStates::key(path), written);
+        }
+    }
+    return bytes;
+}
+
+/// A named change of one setting.
+struct SettingChange
+{
+    QString name;
+    Change change;
+};
+
+/// Every other value of every setting a writer might read: the editor settings, the source
+/// language, and each option of the framework (its file format among them).
+QList<SettingChange> settingChanges(Project& project)
+{
+    QList<SettingChange> changes;
+    changes.append({QStringLiteral("save empty translations switched"), [](Project& p) {
+                        PropertyBool* save = p.editorConfiguration()->saveEmptyTranslationsProperty();
+                        save->setValueWithoutUndo(!save->value());
+                    }});
+    const PropertyEnum* order = project.editorConfiguration()->translationOrderProperty();
+    for (const PropertyEnumElement& element : order->description()->elements()) {
+        if (element.name() == order->value().name())
+            continue;
+        changes.append({QStringLiteral("order ") + element.name(), [element](Project& p) {
+                            p.editorConfiguration()->translationOrderProperty()->setValueWithoutUndo(element);
+                        }});
+    }
+    changes.append({QStringLiteral("machine translation context"), [](Project& p) {
+                        p.editorConfiguration()->setMachineTranslationContext(QStringLiteral("Garden tools"));
+                    }});
+    const QString source = project.primaryLanguageProperty()->value();
+    for (const QString& language : project.languageCodes(LanguageSet::All)) {
+        if (language != source)
+            changes.append({QStringLiteral("source language ") + language,
+                            [language](Project& p) { p.primaryLanguageProperty()->setValueWithoutUndo(language); }});
+    }
+    if (!source.isEmpty())
+        changes.append({QStringLiteral("no source language"),
+                        [](Project& p) { p.primaryLanguageProperty()->setValueWithoutUndo(QString()); }});
+    PropertyStructDynamic* options = project.configuration();
+    for (const QString& name : options->memberNames()) {
+        Property* member = options->member(name);
+        if (auto* enumeration = dynamic_cast<PropertyEnum*>(member)) {
+            for (const PropertyEnumElement& element : enumeration->description()->elements()) {
+                if (element.name() == enumeration->value().name())
+                    continue;
+                changes.append(
+                    {name + QLatin1Char(' ') + element.name(), [name, element](Project& p) {
+                         dynamic_cast<PropertyEnum*>(p.configuration()->member(name))->setValueWithoutUndo(element);
+                     }});
+            }
+        } else if (dynamic_cast<PropertyBool*>(member)) {
+            changes.append({name + QStringLiteral(" switched"), [name](Project& p) {
+                                auto* flag = dynamic_cast<PropertyBool*>(p.configuration()->member(name));
+                                flag->setValueWithoutUndo(!flag->value());
+                            }});
+        } else if (dynamic_cast<PropertyString*>(member)) {
+            changes.append({name + QStringLiteral(" changed"), [name](Project& p) {
+                                auto* text = dynamic_cast<PropertyString*>(p.configuration()->member(name));
+                                text->setValueWithoutUndo(text->value() + QStringLiteral("_x"));
+                            }});
+        }
+    }
+    return changes;
+}
+
+} // namespace
 
 // Which files' digests a change reaches: a file's own language and the source language
 // count, a language without a file reaches none; of the settings, only those the
@@ -136,9 +240,9 @@ private slots:
             {"resx", "a source text", sourceText, false, true},
             {"generic-json", "a source text", sourceText, false, true},
             // Without a source language every file keeps its IDs without a text (a PO file
-            // keeps its entries anyway); RESX writes comments, and ARB its metadata, into the
-            // source language's file alone.
-            {"gettext", "no source language", noSource, false, false},
+            // keeps its entries anyway, and gets those of IDs it lacks); RESX writes comments,
+            // and ARB its metadata, into the source language's file alone.
+            {"gettext", "no source language", noSource, true, false},
             {"xliff", "no source language", noSource, true, true},
             {"resx", "no source language", noSource, true, true},
             {"generic-json", "no source language", noSource, true, false},
@@ -192,6 +296,65 @@ private slots:
         const QString enKey = TranslationFileStates::key(en);
         QCOMPARE(after.value(deKey) != before.value(deKey), reachesDe);
         QCOMPARE(after.value(enKey) != before.value(enKey), reachesSource);
+    }
+
+    // The digest is what decides whether a save writes a file: wherever a setting changes the
+    // bytes the writer gives a file, it must change the file's digest, or the save would leave
+    // the file as it was. Checked against the writers themselves, over files laid out unlike
+    // their writer lays them out, one setting at a time.
+    void writerBytesChangeOnlyWithTheDigest_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        for (const char* fixture : {"po", "po-keys", "xliff", "resx", "json", "yaml", "properties"})
+            QTest::newRow(fixture) << QString::fromLatin1(fixture);
+    }
+    void writerBytesChangeOnlyWithTheDigest()
+    {
+        QFETCH(QString, fixture);
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+        QStringList unseen;
+        int compared = 0;
+        const auto open = [&fixture](QTemporaryDir& dir, ProjectController& controller) {
+            const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + fixture);
+            for (const QString& file : source.entryList(QDir::Files))
+                QFile::copy(source.filePath(file), dir.filePath(file));
+            for (const auto& [name, bytes] : oddlylaidout::oddlyLaidOut(fixture))
+                testsupport::writeAll(dir.filePath(name), bytes);
+            return controller.loadProject(dir.filePath(QStringLiteral("project.lexon")));
+        };
+        QList<SettingChange> changes;
+        {
+            QTemporaryDir dir;
+            RecordingErrorReporter reporter;
+            ProjectController controller(&reporter);
+            const QSharedPointer<Project> project = open(dir, controller);
+            QVERIFY2(project, qPrintable(reporter.describe()));
+            changes = settingChanges(*project);
+        }
+        for (const SettingChange& change : std::as_const(changes)) {
+            // A fresh project each time: a writer may keep what it worked out for a file.
+            QTemporaryDir dir;
+            RecordingErrorReporter reporter;
+            ProjectController controller(&reporter);
+            const QSharedPointer<Project> project = open(dir, controller);
+            QVERIFY2(project, qPrintable(reporter.describe()));
+            const QHash<QString, QByteArray> digestsBefore = saveFingerprints(*project);
+            const QHash<QString, QByteArray> bytesBefore = writerBytes(project);
+            change.change(*project);
+            const QHash<QString, QByteArray> digestsAfter = saveFingerprints(*project);
+            const QHash<QString, QByteArray> bytesAfter = writerBytes(project);
+            for (auto it = bytesBefore.cbegin(); it != bytesBefore.cend(); ++it) {
+                if (!digestsBefore.contains(it.key()))
+                    continue;
+                ++compared;
+                if (bytesAfter.value(it.key()) != it.value()
+                    && digestsAfter.value(it.key()) == digestsBefore.value(it.key()))
+                    unseen.append(change.name + QStringLiteral(": ") + QFileInfo(it.key()).fileName());
+            }
+        }
+        QVERIFY(compared > 0);
+        QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("bytes changed, digest did not:\n") + unseen.join(u'\n')));
     }
 };
 

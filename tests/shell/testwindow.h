@@ -29,6 +29,8 @@ public:
     QStringList calls;
     bool modified = false;
     bool writeSucceeds = true;
+    /// A failed write that wrote the document's own file all the same.
+    bool documentWrittenAnyway = false;
     bool saveAllowed = true;
     bool dialogConfirmed = true;
     int saveChecks = 0;
@@ -50,6 +52,7 @@ public:
             modified = false;
         return writeSucceeds;
     }
+    bool documentFileWritten() const override { return !writeSucceeds && documentWrittenAnyway; }
     bool isDocumentModified() const override { return modified; }
     QString exporterName() const override { return QStringLiteral("test-exporter"); }
 

@@ -130,6 +130,38 @@ private slots:
                               QStringLiteral("setDocumentPath ") + path(QStringLiteral("good.lxtest"))}));
     }
 
+    // A write that wrote the document's file but not all it holds (reported, the document
+    // stays modified) asks for no other path: another one would not help. Save As records the
+    // path it was written to.
+    void incompleteWriteAsksForNoOtherPath_data()
+    {
+        QTest::addColumn<bool>("saveAs");
+        QTest::newRow("save") << false;
+        QTest::newRow("save as") << true;
+    }
+    void incompleteWriteAsksForNoOtherPath()
+    {
+        QFETCH(bool, saveAs);
+        auto* window = new TestWindow;
+        window->setDocumentPath(path(QStringLiteral("doc.lxtest")));
+        window->calls.clear();
+        window->modified = true;
+        window->writeSucceeds = false;
+        window->documentWrittenAnyway = true;
+        ScriptedDialogAnswerer answers;
+        if (saveAs) {
+            answers.queueFiles({path(QStringLiteral("other.lxtest"))});
+            window->saveAs();
+        } else {
+            window->save();
+        }
+        QCOMPARE(answers.fileRequests().size(), saveAs ? 1 : 0);
+        const QString written = path(saveAs ? QStringLiteral("other.lxtest") : QStringLiteral("doc.lxtest"));
+        QCOMPARE(window->calls.count(QStringLiteral("write ") + written), 1);
+        QCOMPARE(window->documentPath(), written);
+        QVERIFY(window->isDocumentModified());
+    }
+
     // Whether the document can be saved is asked once per command, also when a failed
     // write goes on to the file dialog; a "no" stops the command before anything else.
     void saveChecksOnce_data()

@@ -151,6 +151,12 @@ QVBoxLayout* ImportDialog::setupMetadata()
     gridLayout_2->addWidget(approvedComboBox, 0, 1, Qt::AlignLeft);
     gridLayout_2->addWidget(label(metadataBox, QStringLiteral("label_4"), tr("Comments:")), 1, 0);
     gridLayout_2->addWidget(commentsComboBox, 1, 1, Qt::AlignLeft);
+    commentsNote = new QLabel(metadataBox);
+    commentsNote->setObjectName(QStringLiteral("commentsNote"));
+    commentsNote->setTextFormat(Qt::PlainText);
+    commentsNote->setWordWrap(true);
+    commentsNote->hide();
+    gridLayout_2->addWidget(commentsNote, 2, 0, 1, 2);
     gridLayout_2->setColumnStretch(1, 1);
     metadataLayout->addWidget(metadataBox);
     return metadataLayout;
@@ -323,14 +329,19 @@ void ImportDialog::setupMetadataChoices()
     approvedComboBox->setCurrentIndex(0);
 
     commentsComboBox->clear();
-    if (importer->hasCommentColumn()) {
+    const QString notImported = importer->commentsNotImported();
+    if (!notImported.isEmpty()) {
+        commentsComboBox->addItem(QStringLiteral("not imported"), false);
+    } else if (importer->hasCommentColumn()) {
         commentsComboBox->addItem(QStringLiteral("import"), true);
         commentsComboBox->addItem(QStringLiteral("don't import"), false);
     } else {
         commentsComboBox->addItem(QStringLiteral("not found"), false);
     }
-    commentsComboBox->setEnabled(importer->hasCommentColumn());
+    commentsComboBox->setEnabled(importer->hasCommentColumn() && notImported.isEmpty());
     commentsComboBox->setCurrentIndex(0);
+    commentsNote->setText(notImported);
+    commentsNote->setVisible(!notImported.isEmpty());
 }
 
 QList<ConceptNode*> ImportDialog::runImport(const QString& fileName)

@@ -76,6 +76,8 @@ private:
     LanguageSelectionWidget* mLanguages = nullptr;
     QComboBox* approvedComboBox = nullptr;
     QComboBox* commentsComboBox = nullptr;
+    /// Why the Comment column is not imported, where it is not; hidden otherwise.
+    QLabel* commentsNote = nullptr;
     QPushButton* cancelButton = nullptr;
     QPushButton* importButton = nullptr;
 };

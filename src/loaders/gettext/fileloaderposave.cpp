@@ -411,6 +411,14 @@ void encodeFallingBackToUtf8(POFile& file, const QString& path, PreparedTranslat
     }
 }
 
+/// Whether PO bytes whose lines end in carriage returns alone have a comment line ("#",
+/// "#.", "#,", "#~"...): no quoted string starts a line with "#".
+bool holdsCommentLine(const QByteArray& bytes)
+{
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return bytes.indexOf('#', start) == start || bytes.contains("\r#");
+}
+
 } // namespace
 
 void FileLoaderPO::NameTable::insert(CachedName name)
@@ -709,6 +717,19 @@ PreparedTranslationFile FileLoaderPO::prepareTranslationFile(const QSharedPointe
     }
     // Room for the old file's bytes and some more: a save mostly changes a few texts.
     encodeFallingBackToUtf8(file, path, prepared, oldBytes.size() + oldBytes.size() / 16 + 4096);
+    if (file.lineEnds() == LineEnds::Cr && holdsCommentLine(prepared.bytes)) {
+        // gettext ends a comment line at a line feed alone: in a file without line feeds,
+        // everything after a comment's "#" would be one comment, and its entries lost to it.
+        file.setLineEnds(LineEnds::Lf);
+        encodeFallingBackToUtf8(file, path, prepared, prepared.bytes.size());
+        prepared.warningsAfterWrite.append(std::make_shared<const LexonWarning>(
+            QCoreApplication::translate("FileLoaderPO",
+                                        "The lines of the file end in line feeds now: they ended in carriage "
+                                        "returns alone, which gettext does not take as the end of a comment line, "
+                                        "so it would have read the entries after the file's first comment as part "
+                                        "of that comment."),
+            path, -1));
+    }
     if (file.lineEnds() == LineEnds::Mixed)
         keepMixedLineEnds(oldBytes, prepared);
     keepUnchanged(prepared, exists ? &oldBytes : nullptr, inputs);

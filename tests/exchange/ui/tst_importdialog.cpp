@@ -258,6 +258,26 @@ private slots:
         QCOMPARE(comments->isEnabled(), commentsEnabled);
     }
 
+    // Where the project's files hold the comments (gettext), the Comment column found is not
+    // offered for import, and the dialog says why before anything is imported.
+    void commentColumnOfFilesWithTheirOwnComments()
+    {
+        project = exchangeProject(QStringLiteral("gettext"), {QStringLiteral("de"), QStringLiteral("fr")});
+        addIds({QStringLiteral("a")});
+        ImportDialog dialog(nullptr, project);
+        ActingAnswerer answers;
+        QVERIFY(dialog.readFile(write(csv({{"Package", "Translation ID", "de", "Comment"}, {"app", "a", "A", "n"}}))));
+        auto* comments = child<QComboBox>(dialog, "commentsComboBox");
+        QCOMPARE(comments->count(), 1);
+        QCOMPARE(comments->itemText(0), QStringLiteral("not imported"));
+        QVERIFY(!comments->itemData(0).toBool());
+        QVERIFY(!comments->isEnabled());
+        auto* note = child<QLabel>(dialog, "commentsNote");
+        QVERIFY(!note->isHidden());
+        QVERIFY2(note->text().contains(QStringLiteral("The Comment column is not imported")), qPrintable(note->text()));
+        QCOMPARE(note->textFormat(), Qt::PlainText);
+    }
+
     // Accepted: the texts, flags and comments land as one undo step, the IDs come back for
     // the window to select, and the use is counted; new IDs are created when asked.
     void importAppliedAndUndoneInOneStep()

@@ -1,0 +1,50 @@
+#include "loaders/fileencodings.h"
+
+#include "core/keptfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+QString FileEncodings::key(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QByteArray FileEncodings::digest(const QByteArray& bytes)
+{
+    SaveInputs inputs;
+    inputs.addBytes(&bytes);
+    return inputs.result();
+}
+
+void FileEncodings::setRead(const QString& path, const QString& encoding)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_entries.insert(key(path), Entry{encoding, QByteArray(), QString()});
+}
+
+QString FileEncodings::of(const QString& path, const QByteArray& bytes, const QString& fallback)
+{
+    const QMutexLocker lock(&m_mutex);
+    const auto found = m_entries.find(key(path));
+    if (found == m_entries.end())
+        return fallback;
+    if (!found->preparedDigest.isEmpty() && digest(bytes) == found->preparedDigest) {
+        // The save's bytes reached the file: it is in their encoding from now on.
+        found->read = found->prepared;
+        found->preparedDigest.clear();
+        found->prepared.clear();
+    }
+    return found->read;
+}
+
+void FileEncodings::setPrepared(const QString& path, const QByteArray& bytes, const QString& encoding)
+{
+    const QMutexLocker lock(&m_mutex);
+    const auto found = m_entries.find(key(path));
+    if (found == m_entries.end())
+        return;
+    found->preparedDigest = digest(bytes);
+    found->prepared = encoding;
+}

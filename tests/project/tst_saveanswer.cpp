@@ -1,0 +1,178 @@
+// What a save answers: true only when it wrote everything the user's work reached. Whatever
+// it reports as not written (a language without a file, an edit a file refuses) makes the
+// answer false and leaves the project modified, save after save, as the window shows it.
+
+#include "core/datadirectory.h"
+#include "model/collectnodesvisitor.h"
+#include "model/conceptnode.h"
+#include "model/defaultprototypes.h"
+#include "model/foldernode.h"
+#include "model/project.h"
+#include "model/translation.h"
+#include "project/projectcontroller.h"
+#include "support/filecompare.h"
+#include "support/recordingreporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using testsupport::readAll;
+using testsupport::writeAll;
+
+namespace {
+
+/// The translation of the language whose text is the one given; null when there is none.
+Translation* translationWithText(const QSharedPointer<Project>& project, const QString& language, const QString& text)
+{
+    for (ConceptNode* node : collectConceptNodes(project->folderNode())) {
+        Translation* translation = node->findTranslation(language, QString());
+        if (translation && translation->text() == text)
+            return translation;
+    }
+    return nullptr;
+}
+
+/// Files written over a fixture's before it is opened: name and bytes.
+using Files = QList<QPair<QString, QByteArray>>;
+
+/// The fixture's file with one replacement.
+Files replacedIn(const QString& fixture, const QString& name, const QByteArray& before, const QByteArray& after)
+{
+    QByteArray bytes = readAll(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/%1/%2").arg(fixture, name));
+    bytes.replace(before, after);
+    return {{name, bytes}};
+}
+
+/// What a row does after the open, before the saves.
+using Scenario = std::function<void(ProjectController&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scenario)
+
+class tst_SaveAnswer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setDataDirectory(QStringLiteral(LX_DATA_BUILD_DIR));
+        createDefaultPrototypes();
+    }
+
+    void answerFollowsWhatWasWritten_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<Files>("atOpen");
+        QTest::addColumn<Scenario>("scenario");
+        // The German text edited alongside, where a file can take it: "Hallo" in the PO and JSON
+        // fixtures, "Beenden" in the XLIFF one, "Willkommen" in the RESX one.
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("report");
+
+        const Scenario italian = [](ProjectController& controller) {
+            QVERIFY(controller.addLanguage(QStringLiteral("it-IT")));
+        };
+        const QString noFile = QStringLiteral("No translation file is set for language 'it-IT'.");
+        QTest::newRow("a language without a file, po") << "po" << Files() << italian << "Hallo" << noFile;
+        QTest::newRow("a language without a file, xliff") << "xliff" << Files() << italian << "Beenden" << noFile;
+        QTest::newRow("a language without a file, resx") << "resx" << Files() << italian << "Willkommen" << noFile;
+        QTest::newRow("a language without a file, json") << "json" << Files() << italian << "Hallo" << noFile;
+
+        // An ID that stands for two entries of the file: its edit is refused at the save.
+        const auto refusedEdit = [](const QString& text) {
+            return Scenario([text](ProjectController& controller) {
+                Translation* translation = translationWithText(controller.project(), QStringLiteral("de-DE"), text);
+                QVERIFY(translation);
+                translation->setText(QStringLiteral("Refused"), QString());
+            });
+        };
+        QTest::newRow("an edit refused, resx name on two entries")
+            << "resx"
+            << replacedIn(
+                   QStringLiteral("resx"), QStringLiteral("Strings.de.resx"),
+                   "  <data name=\"Welcome\" xml:space=\"preserve\">\n    <value>Willkommen</value>\n  </data>\n",
+                   "  <data name=\"Welcome\" xml:space=\"preserve\">\n    <value>Willkommen</value>\n  </data>\n"
+                   "  <data name=\"Menu.Open\" xml:space=\"preserve\">\n    <value>Auf</value>\n  </data>\n")
+            << refusedEdit(QStringLiteral("Auf")) << "Willkommen"
+            << "was not written: the file has the resource name";
+    }
+
+    void answerFollowsWhatWasWritten()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(Files, atOpen);
+        QFETCH(Scenario, scenario);
+        QFETCH(QString, edited);
+        QFETCH(QString, report);
+        QTemporaryDir dir;
+        const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/") + fixture);
+        for (const QString& file : source.entryList(QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
+        for (const auto& [name, bytes] : std::as_const(atOpen))
+            writeAll(dir.filePath(name), bytes);
+        const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        QVERIFY2(controller.loadProject(projectFile), qPrintable(reporter.describe()));
+        scenario(controller);
+        if (QTest::currentTestFailed())
+            return;
+        Translation* german = translationWithText(controller.project(), QStringLiteral("de-DE"), edited);
+        QVERIFY(german);
+        german->setText(QStringLiteral("Bearbeitet"), QString());
+        reporter.clear();
+        QSignalSpy modified(&controller, &ProjectController::modifiedChanged);
+
+        for (int save = 0; save < 2; ++save) {
+            QVERIFY2(!controller.saveProject(projectFile), qPrintable(reporter.describe()));
+            const QString told = (reporter.errorTexts() + reporter.warningTexts()).join(u'\n');
+            QVERIFY2(told.contains(report), qPrintable(told));
+            QVERIFY(controller.isModified());
+            QVERIFY(controller.hasUnsavedChanges());
+            // The project file is written, under the name given: another name would not help.
+            QVERIFY(controller.projectFileWritten());
+            reporter.clear();
+        }
+        // The window was never told the project was saved.
+        QCOMPARE(modified.count(), 0);
+
+        // What the files could take is in them: the next open reads it.
+        RecordingErrorReporter reopenReporter;
+        ProjectController reopened(&reopenReporter);
+        QVERIFY2(reopened.loadProject(projectFile), qPrintable(reopenReporter.describe()));
+        QVERIFY(translationWithText(reopened.project(), QStringLiteral("de-DE"), QStringLiteral("Bearbeitet")));
+        QVERIFY(!translationWithText(reopened.project(), QStringLiteral("de-DE"), QStringLiteral("Refused")));
+    }
+
+    // Once the language has a file, or is gone, the save writes everything and says so.
+    void answerTrueOnceEverythingIsWritten()
+    {
+        QTemporaryDir dir;
+        const QDir source(QStringLiteral(LX_TEST_DATA_DIR "/project/controller/po"));
+        for (const QString& file : source.entryList(QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(file), dir.filePath(file)));
+        const QString projectFile = dir.filePath(QStringLiteral("project.lexon"));
+        RecordingErrorReporter reporter;
+        ProjectController controller(&reporter);
+        QVERIFY2(controller.loadProject(projectFile), qPrintable(reporter.describe()));
+        QVERIFY(controller.addLanguage(QStringLiteral("it-IT")));
+        QVERIFY(!controller.saveProject(projectFile));
+        QVERIFY(controller.isModified());
+        controller.removeLanguage(QStringLiteral("it-IT"));
+        reporter.clear();
+        QVERIFY2(controller.saveProject(projectFile), qPrintable(reporter.describe()));
+        QVERIFY2(reporter.errorTexts().isEmpty(), qPrintable(reporter.describe()));
+        QVERIFY(!controller.isModified());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SaveAnswer)
+#include "tst_saveanswer.moc"
