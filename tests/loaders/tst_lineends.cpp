@@ -420,9 +420,8 @@ void tst_LineEnds::properties_data()
         QTest::addRow("%s, empty translations saved or not", tag)
             << withEnds(propertiesFile, ends) << Edit::SaveEmpty << QString() << QString()
             << withEnds(propertiesFile, ends) << true << QString() << texts;
-        QTest::addRow("%s, another order", tag)
-            << withEnds(propertiesFile, ends) << Edit::Order << QString() << QString() << withEnds(sorted, ends) << true
-            << QString() << texts;
+        QTest::addRow("%s, another order", tag) << withEnds(propertiesFile, ends) << Edit::Order << QString()
+                                                << QString() << withEnds(sorted, ends) << true << QString() << texts;
         QTest::addRow("%s, another encoding", tag)
             << withEnds(latin1, ends) << Edit::Encoding << QString() << QString() << withEnds(utf8, ends) << true
             << QStringLiteral("was read in ISO-8859-1 and is written in UTF-8 now") << texts;
