@@ -107,7 +107,12 @@ void FrameworkButton::setupMainButton(bool group)
 {
     m_mainButton = new QToolButton(this);
     m_mainButton->setIconSize(QSize(32, 32));
-    m_mainButton->setFixedSize(buttonWidth, buttonHeight);
+    // 110 wide at least, wider where the style's font and padding need it for the label: a
+    // narrower button would cut the label in the middle ("Ruby on Rails").
+    m_mainButton->setMinimumSize(buttonWidth, buttonHeight);
+    m_mainButton->setMaximumHeight(buttonHeight);
+    m_mainButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_mainButton->resize(buttonWidth, buttonHeight);
     m_mainButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_mainButton->setProperty("type", QStringLiteral("frameworkButton"));
     const QStringList entry = group ? frameworkGroupTable().value(m_id) : frameworkButtonTable().value(m_id);
