@@ -77,6 +77,15 @@ Edit copyOrMove(const QStringList& path, const QStringList& target, bool copy)
     };
 }
 
+/// Renames the node at the path as F2 does.
+Edit renameTo(const QStringList& path, const QString& name)
+{
+    return [=](ProjectController& controller, const QSharedPointer<Project>& project) {
+        TreeNode* node = project->findNode(path);
+        return node && !controller.renameNode(node, name).isSet();
+    };
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(BoundFiles)
@@ -310,6 +319,96 @@ private slots:
         QCOMPARE(m_reporter->errorTexts(), QStringList());
         QCOMPARE(QString::fromUtf8(readAll(pathOf(QStringLiteral("de-DE.properties")))),
                  QStringLiteral("greeting=\ntitle=Liste\n"));
+    }
+
+    // A renamed key keeps its place, its comments and its metadata in every file; a moved key
+    // takes them along.
+    void renameOrMoveKeepsComments_data()
+    {
+        QTest::addColumn<QString>("framework");
+        QTest::addColumn<BoundFiles>("files");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("result");
+        QTest::addColumn<FileBytes>("expected");
+
+        const BoundFiles properties{
+            {"en-US", "messages_en.properties", "messages_en.properties",
+             "# Label of the sign-in button\nlogin.button = Sign in\ntitle=Orders\n"},
+            {"de-DE", "messages_de.properties", "messages_de.properties",
+             "# Beschriftung der Anmeldeschaltfl\\u00e4che\nlogin.button = Anmelden\ntitle=Bestellungen\n"},
+        };
+        QTest::newRow("properties rename")
+            << "prop-files" << properties << renameTo({"main", "login", "button"}, "submit")
+            << QStringList{"main", "login", "submit"}
+            << FileBytes{
+                   {"messages_en.properties", "# Label of the sign-in button\nlogin.submit = Sign in\ntitle=Orders\n"},
+                   {"messages_de.properties",
+                    "# Beschriftung der Anmeldeschaltfl\\u00e4che\nlogin.submit = "
+                    "Anmelden\ntitle=Bestellungen\n"}};
+        QTest::newRow("properties move")
+            << "prop-files" << properties << copyOrMove({"main", "login", "button"}, {"main", "account"}, false)
+            << QStringList{"main", "account", "button"}
+            << FileBytes{{"messages_en.properties",
+                          "# Label of the sign-in button\naccount.button = Sign in\ntitle=Orders\n"},
+                         {"messages_de.properties",
+                          "# Beschriftung der Anmeldeschaltfl\\u00e4che\naccount.button = "
+                          "Anmelden\ntitle=Bestellungen\n"}};
+
+        QTest::newRow("Rails rename")
+            << "rails-yaml"
+            << BoundFiles{{"en-US", "config/locales/en.yml", "config/locales/en.yml",
+                           "en:\n  # The person doing it\n  pronoun: he # subject form\n  title: Orders\n"},
+                          {"de-DE", "config/locales/de.yml", "config/locales/de.yml",
+                           "de:\n  pronoun: er # Nominativ\n  title: Bestellungen\n"}}
+            << renameTo({"main", "pronoun"}, "subjectPronoun") << QStringList{"main", "subjectPronoun"}
+            << FileBytes{{"config/locales/en.yml",
+                          "en:\n  # The person doing it\n  subjectPronoun: he # subject form\n  title: Orders\n"},
+                         {"config/locales/de.yml", "de:\n  subjectPronoun: er # Nominativ\n  title: Bestellungen\n"}};
+
+        QTest::newRow("Laravel rename")
+            << "laravel"
+            << BoundFiles{{"en-US", "lang/en", "lang/en/shop.php",
+                           "<?php\n\nreturn [\n    // Shown in the browser tab\n    'title' => 'Orders',\n"
+                           "    'total' => 'Total',\n];\n"},
+                          {"de-DE", "lang/de", "lang/de/shop.php",
+                           "<?php\n\nreturn [\n    // Im Browser-Tab\n    'title' => 'Bestellungen',\n"
+                           "    'total' => 'Summe',\n];\n"}}
+            << renameTo({"main", "shop", "title"}, "pageTitle") << QStringList{"main", "shop", "pageTitle"}
+            << FileBytes{{"lang/en/shop.php",
+                          "<?php\n\nreturn [\n    // Shown in the browser tab\n    'pageTitle' => "
+                          "'Orders',\n    'total' => 'Total',\n];\n"},
+                         {"lang/de/shop.php",
+                          "<?php\n\nreturn [\n    // Im Browser-Tab\n    'pageTitle' => "
+                          "'Bestellungen',\n    'total' => 'Summe',\n];\n"}};
+
+        const QByteArray arbEnglish =
+            "{\n    \"@@locale\": \"en\",\n    \"pronoun\": \"{who} and {whom}\",\n    \"@pronoun\": {\n"
+            "        \"description\": \"Who meets whom\",\n        \"placeholders\": {\n"
+            "            \"who\": {\n                \"type\": \"String\",\n                \"example\": \"Ann\"\n"
+            "            },\n            \"whom\": {}\n        }\n    },\n    \"title\": \"Orders\"\n}\n";
+        const QByteArray arbGerman = "{\n    \"@@locale\": \"de\",\n    \"pronoun\": \"{who} und {whom}\",\n"
+                                     "    \"@pronoun\": {\n        \"description\": \"Wer wen trifft\"\n    },\n"
+                                     "    \"title\": \"Bestellungen\"\n}\n";
+        QByteArray arbEnglishRenamed = arbEnglish;
+        arbEnglishRenamed.replace("pronoun", "subjectPronoun");
+        QByteArray arbGermanRenamed = arbGerman;
+        arbGermanRenamed.replace("pronoun", "subjectPronoun");
+        QTest::newRow("ARB rename") << "arb"
+                                    << BoundFiles{{"en-US", "app_en.arb", "app_en.arb", arbEnglish},
+                                                  {"de-DE", "app_de.arb", "app_de.arb", arbGerman}}
+                                    << renameTo({"main", "pronoun"}, "subjectPronoun")
+                                    << QStringList{"main", "subjectPronoun"}
+                                    << FileBytes{{"app_en.arb", arbEnglishRenamed}, {"app_de.arb", arbGermanRenamed}};
+    }
+    void renameOrMoveKeepsComments()
+    {
+        QFETCH(QString, framework);
+        QFETCH(BoundFiles, files);
+        QFETCH(Edit, edit);
+        QFETCH(QStringList, result);
+        QFETCH(FileBytes, expected);
+        editAndSave(framework, files, edit, expected,
+                    [&](const QSharedPointer<Project>& opened) { QVERIFY(conceptAt(opened, result)); });
     }
 
     // A copy's name is one the framework's keys can carry: ARB message names are identifiers.

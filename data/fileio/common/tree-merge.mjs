@@ -167,8 +167,10 @@ export class TreeMerger {
             const path = this.find(segments, false);
             entry = path ? path[path.length - 1] : null;
         }
-        if (!entry && meta && meta.origin)
-            entry = this.carry(segments, meta.origin);
+        // The JSON writers hand the whole item, whose meta holds the origin.
+        const origin = meta ? meta.origin || (meta.meta && meta.meta.origin) : null;
+        if (!entry && origin)
+            entry = this.carry(segments, origin);
         if (entry) {
             const old = entry.value;
             // A value that is no text (a list, a number, code) was never loaded: the empty
