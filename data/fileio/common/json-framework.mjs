@@ -120,6 +120,7 @@ export function makeJsonFileio(options) {
         reorderTexts: reorder,
         // The program reads such files of a known format, and rewrites them, as scan and
         // rewriteTexts do, without calling the script where the file holds nothing unusual.
-        plainJson: { delimiter: o.delimiter, nestedFormat: o.nestedFormat, flatFormat: o.flatFormat }
+        plainJson: { delimiter: o.delimiter, nestedFormat: o.nestedFormat, flatFormat: o.flatFormat,
+                     indent: o.indent, flatFile: o.flatFile }
     } : {});
 }

@@ -16,6 +16,7 @@
 #include "widgets/gfiledialog.h"
 #include "widgets/gmessagebox.h"
 #include "widgets/theme.h"
+#include "widgets/widgethelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +67,7 @@ void ImportDialog::setupForm()
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(tr("Import translations"));
     resize(287, 414);
+    keepTitleWhole(this);
 
     auto* verticalLayout = new QVBoxLayout(this);
     QMargins margins = verticalLayout->contentsMargins();

@@ -11,6 +11,8 @@
 #include "properties/gundostack.h"
 #include "setup/languageselectionwidget.h"
 #include "shell/globalsettings.h"
+#include "support/desktopstandin.h"
+#include "support/linkclicking.h"
 #include "support/settingssandbox.h"
 #include "widgets/iconpaths.h"
 
@@ -383,6 +385,40 @@ private slots:
         QCOMPARE(answers.dialogsRun(), QStringList({"GErrorDialog"}));
         QCOMPARE(GlobalSettings().lastImportExportPath(), file);
         QVERIFY(events.names().isEmpty());
+    }
+
+    // The read error's box opens over the window the import was started from, though the
+    // import dialog itself is not shown yet; the file link it names, refused by a desktop
+    // without a handler, shows the file's path.
+    void readErrorBoxOverItsWindow()
+    {
+        addIds({QStringLiteral("a")});
+        const QString file = write(csv({{"Package", "Key", "de"}, {"app", "a", "A"}}));
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("main window"));
+        window.setGeometry(200, 120, 560, 420);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ActingAnswerer answers;
+        DesktopStandIn desktop(DesktopStandIn::Refuses);
+        answers.queueAct([&](QDialog& dialog) {
+            [&] {
+                QCOMPARE(dialog.parentWidget(), &window);
+                QVERIFY2(window.frameGeometry().contains(dialog.frameGeometry().center()),
+                         qPrintable(QStringLiteral("%1,%2").arg(dialog.x()).arg(dialog.y())));
+                QVERIFY(saveScreenshot(dialog, QStringLiteral("importdialog-read-error")));
+                QVERIFY(linkclicking::clickLink(child<QTextBrowser>(dialog, "errorView"), QStringLiteral("file://")));
+            }();
+            return int(QDialog::Accepted);
+        });
+        answers.queueFiles({file});
+        QVERIFY(ImportDialog::importFile(&window, project).isEmpty());
+        QCOMPARE(answers.dialogsRun(), QStringList({"GErrorDialog"}));
+        QCOMPARE(answers.pendingActs(), 0);
+        QCOMPARE(desktop.offered, QList<QUrl>{QUrl::fromLocalFile(file)});
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().split(QLatin1Char('\n')).contains(QDir::toNativeSeparators(file)),
+                 qPrintable(answers.messages().first()));
     }
 
     // A damaged workbook is refused with what the reader found wrong, shown to the user under
