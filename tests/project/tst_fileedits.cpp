@@ -447,17 +447,6 @@ private slots:
         QTest::addColumn<bool>("copy");
         QTest::addColumn<FileBytes>("expected");
 
-        QTest::newRow("i18next copy")
-            << "i18next"
-            << BoundFiles{{"en-US", "locales/en-US", "locales/en-US/common.json",
-                           "{\n  \"checkout\": {\n    \"title\": \"Checkout\"\n  },\n"
-                           "  \"cart\": {\n    \"empty\": \"Your cart is empty\"\n  },\n"
-                           "  \"order\": {\n    \"number\": \"Order number\"\n  }\n}\n"}}
-            << QStringList{"main", "common", "checkout", "title"} << QStringList{"main", "common", "order"} << true
-            << FileBytes{{"locales/en-US/common.json",
-                          "{\n  \"checkout\": {\n    \"title\": \"Checkout\"\n  },\n"
-                          "  \"cart\": {\n    \"empty\": \"Your cart is empty\"\n  },\n"
-                          "  \"order\": {\n    \"title\": \"Checkout\",\n    \"number\": \"Order number\"\n  }\n}\n"}};
         QTest::newRow("Rails copy")
             << "rails-yaml"
             << BoundFiles{{"en-US", "config/locales/en.yml", "config/locales/en.yml",

@@ -86,10 +86,15 @@ export function makeJsonFileio(options) {
             changesBetweenPuts: !!o.afterPut,
             // An ID two keys of the file spell keeps both; an edit of its text is told.
             onRepeated: (segments, lines) => s.warn(repeatedKeyNotWritten(segments, lines, o.delimiter), lines[0]),
-            renameKey: (e, key) => {
+            // Plain JSON holds nothing beside a key to carry along (and the program's own writer of
+            // such files must give the same bytes); ARB's "@key" is carried.
+            renameKey: o.carried ? (e, key) => {
                 e.key = key;
                 e.rawKey = quote(key, style);
-            },
+            } : null,
+            // Where the program writes plain files itself, a group takes its place from all its
+            // keys, as there.
+            keepGroupsInPlace: !rewrites,
             carried: o.carried ? (e, oldKey, oldParent, newParent) => o.carried(e, oldKey, oldParent, newParent, style)
                                : null,
             savedKeys: savedKeys(s.items),

@@ -389,7 +389,7 @@ export class TreeMerger {
         for (let i = 1; i < kept.length && sorted; ++i)
             sorted = kept[i - 1]._lxSort <= kept[i]._lxSort;
         obj.entries = sorted ? kept : stableSortBy(kept, e => e._lxSort);
-        return firstHeld !== Infinity ? firstHeld : first;
+        return firstHeld !== Infinity && o.keepGroupsInPlace !== false ? firstHeld : first;
     }
 }
 
